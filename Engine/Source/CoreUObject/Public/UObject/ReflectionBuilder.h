@@ -914,6 +914,14 @@ public:
                 Params.Flags |= CLASS_Interface | CLASS_Abstract;
             }
             CreateNativeClass(Class, Params);
+            // A class family may note facts of each native class that only its C++ type knows (for
+            // example which virtual operations it overrides): a base declaring
+            // `template <typename TClass> static void OnNativeClassCreated(UClass*)` is told of every
+            // class built here that derives from it, with that class as TClass.
+            if constexpr (requires { T::template OnNativeClassCreated<T>(Class); })
+            {
+                T::template OnNativeClassCreated<T>(Class);
+            }
         }
         return Class;
     }

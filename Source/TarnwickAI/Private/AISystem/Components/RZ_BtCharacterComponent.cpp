@@ -60,6 +60,8 @@ void URZ_BtCharacterComponent::HoldStop(FName Reason, int32 Count)
 
 bool URZ_BtCharacterComponent::IsHeldIdle() const
 {
+    // Every reason of its own is a stop reason: with none set (a running brain's every frame) it is not held.
+    if (!HasStopReasons()) return false;
     if (bSelectionPending || Replacement || (Instance && Instance->HasActiveWork())) return false;
     for (const FName Reason : {BrainSelectionReason, ControllerConflictReason, BrainStopTagReason, DeathReason, SaveLoadReason, RestorationReason})
     {
@@ -193,6 +195,7 @@ void URZ_BtCharacterComponent::DeathChanged(ARZ_CharacterBase* InCharacter, bool
 void URZ_BtCharacterComponent::OnActiveLoadCountChanged(UWorld* World, int32 Count)
 {
     if (World != GetWorld()) return;
+    WorldLoadCount = Count;
     HoldStop(SaveLoadReason, Count);
     if (Count > 0 && SelectedBrain == ERZ_BrainKind::ScriptableBehaviorTree) RebuildDefinition();
 }
@@ -301,7 +304,9 @@ void URZ_BtCharacterComponent::Advance(double DeltaTime)
 bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
 {
     if (bRestoring || bSelectionPending || SelectedBrain != ERZ_BrainKind::ScriptableBehaviorTree) return false;
-    if (URZ_SaveLoadObject::GetActiveLoadCount(GetWorld()) != 0) return false;
+    // Told of every change since begin play; asked directly before that.
+    const int32 Loads = LoadCountHandle.IsValid() ? WorldLoadCount : URZ_SaveLoadObject::GetActiveLoadCount(GetWorld());
+    if (Loads != 0) return false;
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner || !Owner->HasActorBegunPlay() || !Owner->GetCharacterDataAsset()) return false;
     if (!Cast<AAIController>(Owner->GetController())) return false;

@@ -82,6 +82,8 @@ private:
     TWeakObjectPtr<UBrainComponent> PreviousBrain;
     FDelegateHandle BrainStopTagHandle;
     FDelegateHandle LoadCountHandle;
+    // The active save-load count of this component's world, as last told through LoadCountHandle.
+    int32 WorldLoadCount = 0;
     ERZ_BrainKind SelectedBrain = ERZ_BrainKind::LegacyStateTree;
     uint64 SelectionFrame = 0;
     bool bSelectionPending = false;

@@ -21,7 +21,11 @@ bool UBtControl::ProbeChildren() const
 
 UBtInstance* UBtControl::Allowed(ECallback Callback, bool bDuringRead) const
 {
-    UBtInstance* Owner = IsInGameThread() ? GetCallingInstance() : nullptr;
+    return AllowedFor(IsInGameThread() ? GetCallingInstance() : nullptr, Callback, bDuringRead);
+}
+
+UBtInstance* UBtControl::AllowedFor(UBtInstance* Owner, ECallback Callback, bool bDuringRead) const
+{
     if (!Owner) return nullptr;
     const FBtCallFrame& Frame = Owner->Frame;
     bool bAllowed = Frame.Occurrence == GetOccurrenceId() && (bDuringRead || Owner->ProviderReadDepth == 0) &&
@@ -58,21 +62,42 @@ EBtResult UBtControl::EvaluateChild(int32 Child, bool bAllowWork)
     if (!Owner) return EBtResult::Failure;
     const int32 Occurrence = ChildOccurrence(*Owner, Child);
     if (Occurrence < 0) return EBtResult::Failure;
-    const bool bEffective = bAllowWork && Owner->bEntryPermission;
-    if (bEffective && Owner->States[Occurrence].Phase == EBtPhase::Inactive && !GetClass()->GetDefaultObject<UBtControl>()->bConcurrentChildren)
+    return EvaluateChildOccurrence(*Owner, Occurrence, bAllowWork);
+}
+
+EBtResult UBtControl::EvaluateChildUnlessFailing(int32 Child, bool bAllowWork)
+{
+    // In the order of the two queries and the evaluation it stands for: the phase and result are read
+    // without the evaluation's checks (a query needs no frame), then the evaluation checks its caller.
+    UBtInstance* Calling = IsInGameThread() ? GetCallingInstance() : nullptr;
+    const int32 Occurrence = Calling && Calling->GetDefinition() ? ChildOccurrence(*Calling, Child) : -1;
+    if (Occurrence >= 0)
     {
-        for (int32 Sibling : Owner->ChildrenOf(GetOccurrenceId()))
+        const FBtOccurrenceState& Record = Calling->States[Occurrence];
+        if (Record.Phase == EBtPhase::Stopping && Record.Result == EBtResult::Failure) return EBtResult::Failure;
+    }
+    UBtInstance* Owner = AllowedFor(Calling, ECallback::Evaluate, false);
+    if (!Owner || Occurrence < 0) return EBtResult::Failure;
+    return EvaluateChildOccurrence(*Owner, Occurrence, bAllowWork);
+}
+
+EBtResult UBtControl::EvaluateChildOccurrence(UBtInstance& Owner, int32 Occurrence, bool bAllowWork)
+{
+    const bool bEffective = bAllowWork && Owner.bEntryPermission;
+    if (bEffective && Owner.States[Occurrence].Phase == EBtPhase::Inactive && !GetClass()->GetDefaultObject<UBtControl>()->bConcurrentChildren)
+    {
+        for (int32 Sibling : Owner.ChildrenOf(GetOccurrenceId()))
         {
-            const EBtPhase Phase = Owner->States[Sibling].Phase;
+            const EBtPhase Phase = Owner.States[Sibling].Phase;
             if (Sibling == Occurrence || (Phase != EBtPhase::Running && Phase != EBtPhase::Stopping)) continue;
-            const EBtTraceKind Kind = Owner->IsProtected(Sibling) ? EBtTraceKind::BlockedByProtection : EBtTraceKind::ControlEvaluate;
-            Owner->RecordTrace(Occurrence, Kind, EBtResult::Running, EBtExitReason::Succeeded,
-                               FString(TEXT("Waiting for sibling ownership: ")) + Owner->PathOf(Sibling));
-            Owner->ConsumeWork(GetOccurrenceId());
+            const EBtTraceKind Kind = Owner.IsProtected(Sibling) ? EBtTraceKind::BlockedByProtection : EBtTraceKind::ControlEvaluate;
+            Owner.RecordTrace(Occurrence, Kind, EBtResult::Running, EBtExitReason::Succeeded,
+                               FString(TEXT("Waiting for sibling ownership: ")) + Owner.PathOf(Sibling));
+            Owner.ConsumeWork(GetOccurrenceId());
             return EBtResult::Running;
         }
     }
-    return Owner->EvaluateOccurrence(Occurrence, bEffective);
+    return Owner.EvaluateOccurrence(Occurrence, bEffective);
 }
 
 bool UBtControl::ProbeChild(int32 Child) const

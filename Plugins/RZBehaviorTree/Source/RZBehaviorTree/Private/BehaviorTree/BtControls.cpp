@@ -123,8 +123,7 @@ EBtResult UBtControl_ParallelAll::EvaluateChildren_Implementation(bool bAllowWor
     EBtResult Combined = EBtResult::Success;
     for (int32 Child = 0, Count = GetChildCount(); Child < Count; ++Child)
     {
-        if (GetChildPhase(Child) == EBtPhase::Stopping && GetChildResult(Child) == EBtResult::Failure) return EBtResult::Failure;
-        const EBtResult Result = EvaluateChild(Child, bAllowWork);
+        const EBtResult Result = EvaluateChildUnlessFailing(Child, bAllowWork);
         if (Result == EBtResult::Failure) return EBtResult::Failure;
         if (Result == EBtResult::Running) Combined = EBtResult::Running;
     }

@@ -124,6 +124,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     const int32 Count = InDefinition->GetOccurrenceCount();
     States.SetNum(Count);
     ParameterFrames.SetNumZeroed(Count);
+    TraceRecords.Reserve(MaxTraceEventsPerTick);
     Runtime.SetNum(Count);
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
@@ -144,6 +145,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
         Entry.Node = Node;
         Entry.Control = Cast<UBtControl>(Node);
         Entry.bScripted = !Node->GetClass()->HasAnyClassFlags(CLASS_Native);
+        Entry.OverriddenOperations = UBtRuntimeNode::GetOverriddenOperations(Node->GetClass());
         if (!Node->InitializeNode(InContext))
         {
             const FString Error = PathOf(Occurrence) + TEXT(": node rejected the context.");
@@ -322,8 +324,6 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         Record.Occurrence = Occurrence;
         Record.Activation = States[Occurrence].Activation;
     }
-    Record.TickNumber = TickNumber;
-    Record.GameTime = GameTime;
     Record.Kind = Kind;
     Record.Result = Result;
     Record.Reason = Reason;
@@ -332,18 +332,34 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         if (TraceDetailCount == TraceDetails.Num()) TraceDetails.AddDefaulted();
         FString& Stored = TraceDetails[TraceDetailCount];
         Stored = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
-        Record.Detail = TraceDetailCount++;
+        Record.Detail = static_cast<int16>(TraceDetailCount++);
     }
     bTraceEventsCurrent = false;
     if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, MakeTraceEvent(Record));
+}
+
+void UBtInstance::RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult Result)
+{
+    // The walk's own decisions, always about a valid occurrence and without a detail.
+    if (TraceRecords.Num() >= MaxTraceEventsPerTick || !DebugNodes.IsEmpty())
+    {
+        RecordTrace(Occurrence, Kind, Result, EBtExitReason::Succeeded, FString());
+        return;
+    }
+    FTraceRecord& Record = TraceRecords.Emplace_GetRef();
+    Record.Occurrence = Occurrence;
+    Record.Activation = States[Occurrence].Activation;
+    Record.Kind = Kind;
+    Record.Result = Result;
+    bTraceEventsCurrent = false;
 }
 
 FBtTraceEvent UBtInstance::MakeTraceEvent(const FTraceRecord& Record) const
 {
     FBtTraceEvent Event;
     if (Record.Occurrence >= 0) Event.Token = {InstanceGuid, Record.Occurrence, Record.Activation};
-    Event.TickNumber = Record.TickNumber;
-    Event.GameTime = Record.GameTime;
+    Event.TickNumber = TickNumber;
+    Event.GameTime = GameTime;
     Event.Kind = Record.Kind;
     Event.Result = Record.Result;
     Event.Reason = Record.Reason;
@@ -473,14 +489,15 @@ bool UBtInstance::CheckContinuation(int32 Occurrence)
 {
     if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running) return true;
     if (!ConsumeWork(Occurrence)) return false;
-    bool bContinue = false;
+    const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+    bool bContinue = true;
+    if (Entry.Overrides(BtNodeOperation::CanContinue))
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanContinue);
-        bContinue = NodeCanContinue(Runtime[Occurrence]);
+        bContinue = NodeCanContinue(Entry);
     }
-    RecordTrace(Occurrence, EBtTraceKind::CanContinue, bContinue ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
-                FString());
-    if (bContinue && RunGuards(Occurrence, false))
+    RecordDecision(Occurrence, EBtTraceKind::CanContinue, bContinue ? EBtResult::Success : EBtResult::Failure);
+    if (bContinue && (!Entry.bHasGuards || RunGuards(Occurrence, false)))
     {
         for (int32 Child : ChildrenOf(Occurrence)) CheckContinuation(Child);
         return true;
@@ -536,11 +553,12 @@ bool UBtInstance::CheckControlStatus(int32 Occurrence)
     if (!ConsumeWork(Occurrence)) return false;
     States[Occurrence].LastStatusTick = TickNumber;
     EBtResult Status = EBtResult::Running;
+    if (Entry.Overrides(BtNodeOperation::CheckStatus))
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::ControlStatus);
         Status = ControlCheckStatus(Entry);
     }
-    RecordTrace(Occurrence, EBtTraceKind::ControlStatus, Status, EBtExitReason::Succeeded, FString());
+    RecordDecision(Occurrence, EBtTraceKind::ControlStatus, Status);
     if (Status != EBtResult::Running && State == EBtInstanceState::Running && !bPendingStop) CompleteOccurrence(Occurrence, Status);
     return true;
 }
@@ -566,13 +584,14 @@ bool UBtInstance::CheckEntry(int32 Occurrence)
     FBtOccurrenceState& Record = States[Occurrence];
     if (Record.LastEntryCheckTick == TickNumber) return Record.bEntryAllowed;
     if (!ConsumeWork(Occurrence)) return false;
-    bool bAllowed = false;
+    const FOccurrenceRuntime& Entry = Runtime[Occurrence];
+    bool bAllowed = true;
+    if (Entry.Overrides(BtNodeOperation::CanEnter))
     {
         FFrameScope Scope(*this, Occurrence, false, EBtTraceKind::CanEnter);
-        bAllowed = NodeCanEnter(Runtime[Occurrence]);
+        bAllowed = NodeCanEnter(Entry);
     }
-    RecordTrace(Occurrence, EBtTraceKind::CanEnter, bAllowed ? EBtResult::Success : EBtResult::Failure, EBtExitReason::Succeeded,
-                FString());
+    RecordDecision(Occurrence, EBtTraceKind::CanEnter, bAllowed ? EBtResult::Success : EBtResult::Failure);
     bAllowed = bAllowed && RunGuards(Occurrence, true);
     States[Occurrence].LastEntryCheckTick = TickNumber;
     States[Occurrence].bEntryAllowed = bAllowed;
@@ -650,11 +669,12 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
         Record.LastEvaluatedTick = TickNumber;
         bOutCalled = true;
         EBtResult Result = EBtResult::Running;
+        if (const FOccurrenceRuntime& Entry = Runtime[Occurrence]; Entry.Overrides(BtNodeOperation::Enter))
         {
             FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Enter);
-            Result = NodeEnter(Runtime[Occurrence]);
+            Result = NodeEnter(Entry);
         }
-        RecordTrace(Occurrence, EBtTraceKind::Enter, Result, EBtExitReason::Succeeded, FString());
+        RecordDecision(Occurrence, EBtTraceKind::Enter, Result);
         States[Occurrence].ElapsedSinceTick = 0.0;
         return Result;
     }
@@ -665,11 +685,12 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
     if (!bAllowEntry) return EBtResult::Running;
     EBtResult Result = EBtResult::Running;
     const double Elapsed = Record.ElapsedSinceTick;
+    if (const FOccurrenceRuntime& Entry = Runtime[Occurrence]; Entry.Overrides(BtNodeOperation::Tick))
     {
         FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Tick);
-        Result = NodeTick(Runtime[Occurrence], Elapsed);
+        Result = NodeTick(Entry, Elapsed);
     }
-    RecordTrace(Occurrence, EBtTraceKind::Tick, Result, EBtExitReason::Succeeded, FString());
+    RecordDecision(Occurrence, EBtTraceKind::Tick, Result);
     States[Occurrence].ElapsedSinceTick = 0.0;
     return Result;
 }
@@ -688,12 +709,13 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
         if (Entry.Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
         {
             EBtResult Children = EBtResult::Running;
+            if (Entry.Overrides(BtNodeOperation::EvaluateChildren))
             {
                 TGuardValue<bool> Permission(bEntryPermission, bAllowEntry);
                 FFrameScope Scope(*this, Occurrence, bAllowEntry, EBtTraceKind::ControlEvaluate);
                 Children = ControlEvaluateChildren(Entry, bAllowEntry);
             }
-            RecordTrace(Occurrence, EBtTraceKind::ControlEvaluate, Children, EBtExitReason::Succeeded, FString());
+            RecordDecision(Occurrence, EBtTraceKind::ControlEvaluate, Children);
             if (Children != EBtResult::Running && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
             {
                 CompleteOccurrence(Occurrence, Children);

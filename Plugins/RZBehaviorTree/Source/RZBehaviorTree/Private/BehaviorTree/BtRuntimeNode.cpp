@@ -200,6 +200,29 @@ EBtResult UBtControl::EvaluateChildren(bool bAllowWork)
     return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("EvaluateChildren"), bAllowWork) : EvaluateChildren_Implementation(bAllowWork);
 }
 
+namespace
+{
+// The overridden-operations mask of every native node class, filled as the classes are made (during
+// static initialization or at a class's first StaticClass call, both on one thread before any tick).
+TMap<const UClass*, uint8>& NativeOverrides()
+{
+    static TMap<const UClass*, uint8> Masks;
+    return Masks;
+}
+}
+
+void UBtRuntimeNode::NoteNativeOverrides(const UClass* Class, uint8 Operations)
+{
+    NativeOverrides().Add(Class, Operations);
+}
+
+uint8 UBtRuntimeNode::GetOverriddenOperations(const UClass* Class)
+{
+    if (!Class || !Class->HasAnyClassFlags(CLASS_Native)) return BtNodeOperation::All;
+    const uint8* Operations = NativeOverrides().Find(Class);
+    return Operations ? *Operations : static_cast<uint8>(BtNodeOperation::All);
+}
+
 void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence)
 {
     Instance = InInstance;

@@ -391,6 +391,14 @@ void URZ_BtComponent::Advance(double DeltaTime)
         ShutdownInstance();
         return;
     }
+    if (IsSteadilyRunning())
+    {
+        // Nothing below the checks would act: no shutdown, no stopping tree to finish, no fault to
+        // latch, and a reconciliation with nothing to swap, rebuild, restart or start. The authority
+        // found above still holds, since nothing has run since.
+        GatherTime(DeltaTime);
+        return;
+    }
     if (Instance && (bPaused || HasStopReasons() || !bRunRequested || !IsContextReady())) ShutdownInstance();
     if (Instance && Instance->GetState() != EBtInstanceState::Running && Instance->HasActiveWork()) Instance->Tick(DeltaTime);
     if (Instance && Instance->GetState() == EBtInstanceState::Faulted && !bRestartRequested && !bRebuildRequested && !Replacement)
@@ -399,6 +407,17 @@ void URZ_BtComponent::Advance(double DeltaTime)
     }
     Reconcile();
     if (!IsRunning()) return;
+    GatherTime(DeltaTime);
+}
+
+bool URZ_BtComponent::IsSteadilyRunning() const
+{
+    return Instance && Instance->GetState() == EBtInstanceState::Running && !Replacement && !bRebuildRequested && !bRestartRequested &&
+           !bPaused && !HasStopReasons() && bRunRequested && IsContextReady();
+}
+
+void URZ_BtComponent::GatherTime(double DeltaTime)
+{
     TickAccumulator += DeltaTime;
     if (TickAccumulator + 1e-8 < 1.0 / TickRate) return;
     const double Elapsed = TickAccumulator;

@@ -182,7 +182,9 @@ private:
 
     // What a tick needs of one occurrence, flattened at Initialize from the definition and the nodes, so
     // the walk reads one plain array: the node (and the node as a control, null for a task), its
-    // declaration, its children in ChildList, and whether its operations go through a script override.
+    // declaration, its children in ChildList, whether its operations go through a script override, and
+    // which of the tick's operations its class overrides (BtNodeOperation bits): for one it keeps, the
+    // walk takes the base answer itself, with no call and no call frame, and records the same trace.
     struct FOccurrenceRuntime
     {
         UBtRuntimeNode* Node = nullptr;
@@ -192,6 +194,8 @@ private:
         int32 ChildEnd = 0;
         bool bScripted = false;
         bool bHasGuards = false;
+        uint8 OverriddenOperations = BtNodeOperation::All;
+        bool Overrides(uint8 Operation) const { return (OverriddenOperations & Operation) != 0; }
     };
 
     bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
@@ -280,20 +284,24 @@ private:
     // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
     // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are
     // kept from tick to tick and overwritten in place. TraceEvents is made from them on demand.
+    // A record holds neither the tick number nor the game time: every record of the list belongs to the
+    // tick that ended last (or runs now), whose number is TickNumber, and was made at GameTime (the one
+    // record a tick can make before it adds its elapsed time is the bad-time fault, after which it adds 0).
     struct FTraceRecord
     {
         int64 Activation = 0;
-        int64 TickNumber = 0;
-        double GameTime = 0.0;
         // -1: recorded for no occurrence (an empty token).
         int32 Occurrence = -1;
-        // Index into TraceDetails; -1: no detail.
-        int32 Detail = -1;
+        // Index into TraceDetails (at most one per record, so below 256); -1: no detail.
+        int16 Detail = -1;
         EBtTraceKind Kind = EBtTraceKind::CanEnter;
         EBtResult Result = EBtResult::Running;
         EBtExitReason Reason = EBtExitReason::Succeeded;
     };
+    static_assert(sizeof(FTraceRecord) == 24, "a trace record is three 8-byte words");
     FBtTraceEvent MakeTraceEvent(const FTraceRecord& Record) const;
+    // RecordTrace for one of the walk's decisions about Occurrence: reason Succeeded, no detail.
+    void RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult Result);
     void ClearTrace();
     TArray<FTraceRecord> TraceRecords;
     TArray<FString> TraceDetails;

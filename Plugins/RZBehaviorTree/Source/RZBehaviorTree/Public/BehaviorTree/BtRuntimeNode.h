@@ -6,10 +6,13 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <type_traits>
+
 class UBtNodeDefinition;
 class UBtContext;
 class UBtInstance;
 struct FBtProviderContext;
+class UBtControl;
 
 // The base of every node that runs in a behaviour tree: leaf tasks derive from UBtTask, composites and
 // decorators from UBtControl. The instance makes one node object per occurrence and drives it only
@@ -56,6 +59,15 @@ public:
     // callback, else the empty view through which every access fails.
     FBtProviderContext GetInputs() const;
     UBtInstance* GetInstance() const { return Instance.Get(); }
+    // Which of the tick's operations (BtNodeOperation bits) Class answers otherwise than this base and
+    // UBtControl do. A native class is noted when its class object is made, from its C++ type; a script
+    // class, whose overrides a reload may change while an instance runs, counts as overriding them all.
+    // A class never noted counts as overriding them all too.
+    static uint8 GetOverriddenOperations(const UClass* Class);
+    // Called by the class builder for every native node class (see OnNativeClassCreated in the engine's
+    // class builder).
+    template <typename TClass>
+    static void OnNativeClassCreated(UClass* Class);
     // A named value or timer on this node's debug record; only from the node's own callback while
     // debug capture is on, ignored otherwise.
     void RecordDebugValue(FName Name, const FString& Value) const;
@@ -70,6 +82,8 @@ private:
     friend class UBtInstance;
     void Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence);
     void Detach();
+
+    static void NoteNativeOverrides(const UClass* Class, uint8 Operations);
 
     TWeakObjectPtr<UBtInstance> Instance;
     // The same instance as a plain pointer for the operations' hot paths: set and cleared with Instance,
@@ -114,6 +128,10 @@ public:
     virtual EBtResult EvaluateChildren_Implementation(bool bAllowWork) { return EBtResult::Running; }
 
     EBtResult EvaluateChild(int32 Child, bool bAllowWork);
+    // For a control to which a child stopping with Failure is a failure of its own: Failure for such a
+    // child without evaluating it (as GetChildPhase and GetChildResult would tell), else EvaluateChild.
+    // The caller and the position are checked once for both.
+    EBtResult EvaluateChildUnlessFailing(int32 Child, bool bAllowWork);
     bool ProbeChild(int32 Child) const;
     bool ResetChild(int32 Child);
     bool TryCancelChild(int32 Child);
@@ -146,8 +164,49 @@ private:
     };
     // The instance when the operation is allowed now; else null, having faulted a ticking instance.
     UBtInstance* Allowed(ECallback Callback, bool bDuringRead) const;
+    // The same for Owner, the calling instance already found on the game thread.
+    UBtInstance* AllowedFor(UBtInstance* Owner, ECallback Callback, bool bDuringRead) const;
+    // EvaluateChild once the operation is allowed and the child's occurrence is known.
+    EBtResult EvaluateChildOccurrence(UBtInstance& Owner, int32 Occurrence, bool bAllowWork);
     // The child's occurrence index; -1 (faulting the instance) for a bad position.
     int32 ChildOccurrence(UBtInstance& Owner, int32 Child) const;
     // The child's occurrence for a query: no frame needed, but a bad position still faults.
     int32 QueryChild(int32 Child, UBtInstance*& OutOwner) const;
 };
+
+// A member-function pointer's type names the class that declared the function that name lookup found:
+// when it is still the base that introduced the operation, TClass and every class between keep the
+// base answer.
+template <typename TClass>
+void UBtRuntimeNode::OnNativeClassCreated(UClass* Class)
+{
+    uint8 Operations = 0;
+    if constexpr (!std::is_same_v<decltype(&TClass::CanEnter_Implementation), bool (UBtRuntimeNode::*)() const>)
+    {
+        Operations |= BtNodeOperation::CanEnter;
+    }
+    if constexpr (!std::is_same_v<decltype(&TClass::CanContinue_Implementation), bool (UBtRuntimeNode::*)() const>)
+    {
+        Operations |= BtNodeOperation::CanContinue;
+    }
+    if constexpr (!std::is_same_v<decltype(&TClass::Enter_Implementation), EBtResult (UBtRuntimeNode::*)()>)
+    {
+        Operations |= BtNodeOperation::Enter;
+    }
+    if constexpr (!std::is_same_v<decltype(&TClass::Tick_Implementation), EBtResult (UBtRuntimeNode::*)(double)>)
+    {
+        Operations |= BtNodeOperation::Tick;
+    }
+    if constexpr (std::is_base_of_v<UBtControl, TClass>)
+    {
+        if constexpr (!std::is_same_v<decltype(&TClass::CheckStatus_Implementation), EBtResult (UBtControl::*)() const>)
+        {
+            Operations |= BtNodeOperation::CheckStatus;
+        }
+        if constexpr (!std::is_same_v<decltype(&TClass::EvaluateChildren_Implementation), EBtResult (UBtControl::*)(bool)>)
+        {
+            Operations |= BtNodeOperation::EvaluateChildren;
+        }
+    }
+    NoteNativeOverrides(Class, Operations);
+}

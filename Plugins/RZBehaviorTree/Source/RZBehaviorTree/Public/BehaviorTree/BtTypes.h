@@ -167,3 +167,19 @@ struct FBtEvent
     FGameplayTag Tag;
     FInstancedStruct Payload;
 };
+
+// The operations of a tick whose base answer the runner can give itself when a class keeps it: one bit
+// each in a class's overridden-operations mask.
+namespace BtNodeOperation
+{
+enum : uint8
+{
+    CanEnter = 1 << 0,
+    CanContinue = 1 << 1,
+    Enter = 1 << 2,
+    Tick = 1 << 3,
+    CheckStatus = 1 << 4,
+    EvaluateChildren = 1 << 5,
+    All = (1 << 6) - 1,
+};
+}

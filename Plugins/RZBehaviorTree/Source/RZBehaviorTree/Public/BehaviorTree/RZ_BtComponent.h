@@ -94,6 +94,12 @@ private:
     void FailBuild(const FString& Error);
     bool CanRun() const;
     void LatchInstanceFault();
+    // A running instance with no pause, stop reason, missing request, pending swap, rebuild or restart,
+    // and a ready context: a frame of Advance then only gathers time (the reconciliation would find
+    // nothing to do).
+    bool IsSteadilyRunning() const;
+    // Adds DeltaTime to the accumulator and ticks the running instance once a period has gathered.
+    void GatherTime(double DeltaTime);
     static bool IsBusy(const UBtInstance* Candidate);
 
     TMap<FName, int32> StopReasons;
