@@ -102,12 +102,18 @@ void GatherSubObjects(AActor* Actor, TArray<TPair<UObject*, ELifetimeCondition>>
 {
     // A set keeps the gathering linear in the sub-objects (an inventory registers one per item);
     // kept per thread, so a gathering allocates nothing once it has grown.
+    // Filled when the first object is met: most actors have no replicated component or sub-object.
     thread_local TSet<const UObject*> Seen;
-    Seen.Reset();
-    for (const auto& Existing : Out) Seen.Add(Existing.Key);
-    auto AddObject = [&Out](UObject* Object, ELifetimeCondition Condition)
+    bool bSeenFilled = false;
+    auto AddObject = [&Out, &bSeenFilled](UObject* Object, ELifetimeCondition Condition)
     {
         if (!IsValid(Object) || !Object->IsSupportedForNetworking()) return;
+        if (!bSeenFilled)
+        {
+            Seen.Reset();
+            for (const auto& Existing : Out) Seen.Add(Existing.Key);
+            bSeenFilled = true;
+        }
         bool bAlreadyIn = false;
         Seen.Add(Object, &bAlreadyIn);
         if (bAlreadyIn) return;
