@@ -3,8 +3,9 @@
 // changed before each frame, the properties compared every frame or push-based (marked by the
 // write). Measured: the server world's frame (receive, tick, replicate and send), against the same
 // world (the same host, actors and changes) before any client joined; counters: the bytes of actor
-// updates sent per frame, the ratio, and the cost of an idle actor or of a changed property for each
-// client.
+// updates sent per frame, the ratio, the same in processor time of the server's thread (cpu_ms,
+// cpu_ratio: steadier on a shared machine), and the cost of an idle actor or of a changed property
+// for each client.
 //
 // Relevancy: 10^4 actors spread over 400 x 400 m with a 50 m cull distance, clients with pawns
 // among them; each connection looks only at what the grid finds near its pawn, against the scan of
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -85,6 +87,13 @@ namespace
 {
 constexpr int32 PropertiesPerActor = ANetBenchActor::NumProperties;
 
+double ThreadCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
+
 struct FBenchWorld
 {
     std::unique_ptr<FNetTestSession> Session;
@@ -129,12 +138,18 @@ struct FBenchWorld
         return Open(NumClients, NumActors, ActorClass) && Join(NumClients);
     }
 
+    // The processor time of the server frames timed so far: on a shared machine the wall time
+    // also counts the moments the thread waited for a core.
+    double ServerCpuSeconds = 0.0;
+
     // The server's frame alone, timed; the clients then keep up untimed.
     double ServerFrame()
     {
+        const double CpuBegin = ThreadCpuSeconds();
         const auto Begin = std::chrono::steady_clock::now();
         Session->Server()->Tick(LEVELTICK_All, Session->GetDeltaSeconds());
         const auto End = std::chrono::steady_clock::now();
+        ServerCpuSeconds += ThreadCpuSeconds() - CpuBegin;
         Session->Network().Pump();
         for (int32 ClientIndex = 0; ClientIndex < Session->NumClients(); ++ClientIndex)
         {
@@ -190,6 +205,7 @@ void BM_ServerReplicationFrame(benchmark::State& State)
         Changes.Apply(Replicated.Actors);
         ReferenceSeconds += Replicated.ServerFrame();
     }
+    const double ReferenceCpuSeconds = Replicated.ServerCpuSeconds;
     if (!Replicated.Join(NumClients))
     {
         State.SkipWithError("the clients did not join or the actors did not reach them");
@@ -199,6 +215,7 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     int64 Bits = 0;
     int64 Frames = 0;
     double ReplicatedSeconds = 0.0;
+    Replicated.ServerCpuSeconds = 0.0;
     for (auto _ : State)
     {
         Changes.Apply(Replicated.Actors);
@@ -214,6 +231,11 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     State.counters["bytes_per_frame"] = benchmark::Counter(static_cast<double>(Bits) / 8.0 / static_cast<double>(Frames));
     State.counters["reference_ms"] = benchmark::Counter(ReferencePerFrame * 1e3);
     State.counters["ratio"] = benchmark::Counter(ReferencePerFrame > 0.0 ? PerFrame / ReferencePerFrame : 0.0);
+    const double CpuPerFrame = Replicated.ServerCpuSeconds / static_cast<double>(Frames);
+    const double ReferenceCpuPerFrame = ReferenceCpuSeconds / static_cast<double>(ReferenceFrames);
+    State.counters["cpu_ms"] = benchmark::Counter(CpuPerFrame * 1e3);
+    State.counters["reference_cpu_ms"] = benchmark::Counter(ReferenceCpuPerFrame * 1e3);
+    State.counters["cpu_ratio"] = benchmark::Counter(ReferenceCpuPerFrame > 0.0 ? CpuPerFrame / ReferenceCpuPerFrame : 0.0);
     if (Changed == 0)
     {
         State.counters["ns_per_idle_actor_client"] = benchmark::Counter(Extra * 1e9 / (static_cast<double>(NumActors) * NumClients));

@@ -11,9 +11,11 @@
 #include "Net/NetRelevancyGrid.h"
 #include "NetTestTypes.h"
 #include "Serialization/BitWriter.h"
+#include "UObject/GarbageCollection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -53,6 +55,25 @@ public:
     FString Title;
 };
 IMPLEMENT_CLASS(ANetPushTestActor)
+    .Property("Score", &ThisClass::Score).Replicated()
+    .Property("Title", &ThisClass::Title).Replicated();
+
+// Compared every frame: nothing marks what its writes change.
+class ANetComparedTestActor : public AActor
+{
+    DECLARE_CLASS(ANetComparedTestActor, AActor)
+
+public:
+    ANetComparedTestActor()
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+    }
+    int32 Score = 0;
+    FString Title;
+};
+IMPLEMENT_CLASS(ANetComparedTestActor)
     .Property("Score", &ThisClass::Score).Replicated()
     .Property("Title", &ThisClass::Title).Replicated();
 
@@ -407,5 +428,177 @@ TEST(NetReplicationCost, ActorsChangedAfterLongIdleReachEveryClientWithTheirLate
         ASSERT_TRUE(Session.TickUntil(EveryCopyMatches, 10)) << "round of " << Round.size() << " changes, first " << Round.front();
         Session.Tick(60);
         EXPECT_TRUE(EveryCopyMatches());
+    }
+}
+
+// Changes of push-based actors (marked by their setters) and of compared ones (written without a
+// mark) reach every client, round after round; a client joining after them gets the whole state.
+TEST(NetReplicationCost, EveryClientGetsMarkedAndUnmarkedChangesAndALateJoinerTheWholeState)
+{
+    FNetTestSession Session({.NumClients = 3});
+    ASSERT_TRUE(Session.IsReady());
+    Session.ServerDriver()->MaxClientRate = 0.0f;
+    std::vector<ANetPushTestActor*> Pushed;
+    std::vector<ANetComparedTestActor*> Compared;
+    for (int32 Index = 0; Index < 40; ++Index)
+    {
+        ANetPushTestActor* Actor = Session.Server()->SpawnActor<ANetPushTestActor>(ANetPushTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        Actor->bAlwaysRelevant = true;
+        Pushed.push_back(Actor);
+        Compared.push_back(
+            Session.Server()->SpawnActor<ANetComparedTestActor>(ANetComparedTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator));
+    }
+    const auto EveryCopyMatches = [&](int32 Client)
+    {
+        for (int32 Index = 0; Index < 40; ++Index)
+        {
+            const ANetPushTestActor* PushedCopy = Session.FindClientCopy(Client, Pushed[Index]);
+            const ANetComparedTestActor* ComparedCopy = Session.FindClientCopy(Client, Compared[Index]);
+            if (!PushedCopy || PushedCopy->Score != Pushed[Index]->Score || PushedCopy->Title != Pushed[Index]->Title) return false;
+            if (!ComparedCopy || ComparedCopy->Score != Compared[Index]->Score || ComparedCopy->Title != Compared[Index]->Title) return false;
+        }
+        return true;
+    };
+    const auto EveryClientMatches = [&]
+    {
+        for (int32 Client = 0; Client < Session.NumClients(); ++Client)
+        {
+            if (!EveryCopyMatches(Client)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Session.TickUntil(EveryClientMatches, 120));
+
+    struct FRound
+    {
+        const char* Name;
+        bool bPushed;
+        bool bCompared;
+        std::vector<int32> Picks;
+    };
+    const FRound Rounds[] = {
+        {"marked only", true, false, {0, 7, 39}},
+        {"unmarked only", false, true, {1, 20, 38}},
+        {"both, the same actors", true, true, {5, 6, 7, 8}},
+        {"both, every actor", true, true, {}},
+    };
+    int32 Value = 1000;
+    for (const FRound& Round : Rounds)
+    {
+        SCOPED_TRACE(Round.Name);
+        std::vector<int32> Picks = Round.Picks;
+        if (Picks.empty())
+        {
+            for (int32 Index = 0; Index < 40; ++Index) Picks.push_back(Index);
+        }
+        for (const int32 Index : Picks)
+        {
+            ++Value;
+            if (Round.bPushed)
+            {
+                Pushed[Index]->SetScore(Value);
+                Pushed[Index]->SetTitle(FString::Printf(TEXT("Pushed %d"), Value));
+            }
+            if (Round.bCompared)
+            {
+                Compared[Index]->Score = Value;
+                Compared[Index]->Title = FString::Printf(TEXT("Compared %d"), Value);
+            }
+        }
+        ASSERT_TRUE(Session.TickUntil(EveryClientMatches, 10));
+        Session.Tick(10);
+        EXPECT_TRUE(EveryClientMatches());
+    }
+
+    // Unmarked writes go as well after a long idle time; then a new client comes.
+    Session.Tick(60);
+    Compared[13]->Score = -5;
+    const int32 Late = Session.AddClient(TEXT("?Name=Late"));
+    ASSERT_NE(Late, INDEX_NONE);
+    ASSERT_TRUE(Session.TickUntil([&] { return EveryCopyMatches(Late); }, 120));
+    EXPECT_TRUE(EveryClientMatches());
+    EXPECT_EQ(Session.FindClientCopy(Late, Compared[13])->Score, -5);
+    EXPECT_EQ(Session.FindClientCopy(Late, Pushed[39])->Title, Pushed[39]->Title);
+}
+
+// Actors spawned after others were destroyed and collected may take their object indices: each
+// replicates as itself, with its own values, and the destroyed ones are gone from the clients.
+TEST(NetReplicationCost, ActorsInThePlacesOfCollectedOnesReplicateAsThemselves)
+{
+    struct FCase
+    {
+        const char* Name;
+        // Destroyed through the world, or only marked as garbage (the driver is not told).
+        bool bDestroy;
+        bool bCollect;
+        // How many of the new actors at least take an object index of a gone actor or its component.
+        int32 MinReused;
+    };
+    for (const FCase& Case : {FCase{"destroyed", true, false, 0}, FCase{"destroyed and collected", true, true, 1},
+                              FCase{"marked as garbage and collected", false, true, 1}})
+    {
+        SCOPED_TRACE(Case.Name);
+        FNetTestSession Session({.NumClients = 2});
+        ASSERT_TRUE(Session.IsReady());
+        Session.ServerDriver()->MaxClientRate = 0.0f;
+        const auto Spawn = [&](int32 Score)
+        {
+            ANetPushTestActor* Actor = Session.Server()->SpawnActor<ANetPushTestActor>(ANetPushTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+            Actor->bAlwaysRelevant = true;
+            Actor->SetScore(Score);
+            return Actor;
+        };
+        std::vector<ANetPushTestActor*> Old;
+        for (int32 Index = 0; Index < 20; ++Index) Old.push_back(Spawn(Index));
+        const auto CopiesMatch = [&](const std::vector<ANetPushTestActor*>& Actors)
+        {
+            for (int32 Client = 0; Client < 2; ++Client)
+            {
+                for (ANetPushTestActor* Actor : Actors)
+                {
+                    const ANetPushTestActor* Copy = Session.FindClientCopy(Client, Actor);
+                    if (!Copy || Copy->Score != Actor->Score) return false;
+                }
+            }
+            return true;
+        };
+        ASSERT_TRUE(Session.TickUntil([&] { return CopiesMatch(Old); }, 60));
+        Session.Tick(5);
+
+        std::vector<TWeakObjectPtr<ANetPushTestActor>> OldCopies;
+        std::vector<int32> OldIndices;
+        for (int32 Index = 0; Index < 10; ++Index)
+        {
+            OldCopies.emplace_back(Session.FindClientCopy(0, Old[Index]));
+            OldIndices.push_back(Old[Index]->GetInternalIndex());
+            OldIndices.push_back(Old[Index]->GetRootComponent()->GetInternalIndex());
+            if (Case.bDestroy) Session.Server()->DestroyActor(Old[Index]);
+            else Old[Index]->MarkAsGarbage();
+        }
+        if (Case.bCollect)
+        {
+            // The driver sees the gone actors first (a collection comes between frames).
+            Session.Tick();
+            CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+        }
+        std::vector<ANetPushTestActor*> New;
+        int32 Reused = 0;
+        for (int32 Index = 0; Index < 10; ++Index)
+        {
+            New.push_back(Spawn(500 + Index));
+            Reused += std::find(OldIndices.begin(), OldIndices.end(), New.back()->GetInternalIndex()) != OldIndices.end() ? 1 : 0;
+        }
+        EXPECT_GE(Reused, Case.MinReused);
+        const std::vector<ANetPushTestActor*> Kept(Old.begin() + 10, Old.end());
+        ASSERT_TRUE(Session.TickUntil([&] { return CopiesMatch(New) && CopiesMatch(Kept); }, 60));
+        for (const TWeakObjectPtr<ANetPushTestActor>& Copy : OldCopies) EXPECT_TRUE(!Copy.IsValid() || Copy->IsActorBeingDestroyed());
+
+        // Changed after they settled: the new actors and the kept ones follow.
+        for (int32 Index = 0; Index < 10; ++Index)
+        {
+            New[Index]->SetScore(900 + Index);
+            Kept[Index]->SetScore(800 + Index);
+        }
+        ASSERT_TRUE(Session.TickUntil([&] { return CopiesMatch(New) && CopiesMatch(Kept); }, 10));
     }
 }

@@ -102,12 +102,18 @@ void GatherSubObjects(AActor* Actor, TArray<TPair<UObject*, ELifetimeCondition>>
 {
     // A set keeps the gathering linear in the sub-objects (an inventory registers one per item);
     // kept per thread, so a gathering allocates nothing once it has grown.
+    // Filled when the first object is met: most actors have no replicated component or sub-object.
     thread_local TSet<const UObject*> Seen;
-    Seen.Reset();
-    for (const auto& Existing : Out) Seen.Add(Existing.Key);
-    auto AddObject = [&Out](UObject* Object, ELifetimeCondition Condition)
+    bool bSeenFilled = false;
+    auto AddObject = [&Out, &bSeenFilled](UObject* Object, ELifetimeCondition Condition)
     {
         if (!IsValid(Object) || !Object->IsSupportedForNetworking()) return;
+        if (!bSeenFilled)
+        {
+            Seen.Reset();
+            for (const auto& Existing : Out) Seen.Add(Existing.Key);
+            bSeenFilled = true;
+        }
         bool bAlreadyIn = false;
         Seen.Add(Object, &bAlreadyIn);
         if (bAlreadyIn) return;
@@ -1557,8 +1563,22 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     TArray<FConsider>& Sleepers = Scratch->Sleepers;
     Considered.Reset();
     Sleepers.Reset();
-    for (AActor* Actor : Candidates)
+    // The actors and their entries are scattered in memory and each is read once here: the walk
+    // asks for the actors a few steps ahead, and for the entries of those a few steps nearer (their
+    // slots are read then), so their memory arrives while earlier actors are dealt with.
+    constexpr int32 ActorsAhead = 16;
+    constexpr int32 EntriesAhead = 8;
+    for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
     {
+        if (CandidateIndex + ActorsAhead < Candidates.Num())
+        {
+            if (const AActor* Ahead = Candidates[CandidateIndex + ActorsAhead]) PrefetchActor(Ahead);
+        }
+        if (CandidateIndex + EntriesAhead < Candidates.Num())
+        {
+            if (const AActor* Ahead = Candidates[CandidateIndex + EntriesAhead]) PrefetchSlot(Ahead);
+        }
+        AActor* Actor = Candidates[CandidateIndex];
         // A dormant actor every client has is passed by until something wakes it.
         if (Actor && Actor->bNetAsleep)
         {
@@ -1574,8 +1594,9 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         {
             continue;
         }
-        const FNetworkGUID Guid = GUIDCache->GetOrAssignGUID(Actor);
-        FActorInfo& Info = ActorInfos[Guid.Value];
+        const FObjectSlot& Slot = SlotOf(Actor);
+        const FNetworkGUID Guid(Slot.Guid);
+        FActorInfo& Info = *Slot.Info;
         const uint64 PreviousStamp = Info.ChangeStamp;
         const bool bPreviousStampValid = Info.bStampValid;
         Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
@@ -1598,7 +1619,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 for (UActorComponent* Component : Components)
                 {
                     if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
-                    Component->PreReplication(ActorInfos[GUIDCache->GetOrAssignGUID(Component).Value].Tracker);
+                    Component->PreReplication(SlotOf(Component).Info->Tracker);
                 }
             }
             const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
@@ -1949,6 +1970,63 @@ bool UNetDriver::IsChannelSettled(const FActorChannel& Channel, const AActor* Ac
            Channel.bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel.LastSentRole == RoleFor(Actor, Connection);
 }
 
+const UNetDriver::FObjectSlot& UNetDriver::SlotOf(const UObject* Object)
+{
+    const int32 Collections = GetNumGarbageCollections();
+    if (Collections != ObjectSlotsCollections)
+    {
+        ObjectSlots.clear();
+        ObjectSlotsCollections = Collections;
+    }
+    const int32 Index = Object->GetInternalIndex();
+    thread_local FObjectSlot Unindexed;
+    if (Index < 0)
+    {
+        Unindexed.Object = Object;
+        Unindexed.Guid = GUIDCache->GetOrAssignGUID(Object).Value;
+        Unindexed.Info = &ActorInfos[Unindexed.Guid];
+        return Unindexed;
+    }
+    if (static_cast<size_t>(Index) >= ObjectSlots.size()) ObjectSlots.resize(static_cast<size_t>(Index) + 1 + static_cast<size_t>(Index) / 2);
+    FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
+    if (Slot.Object != Object)
+    {
+        // The entry stays where it is while it exists (ActorInfos is a node table).
+        Slot.Object = Object;
+        Slot.Guid = GUIDCache->GetOrAssignGUID(Object).Value;
+        Slot.Info = &ActorInfos[Slot.Guid];
+    }
+    return Slot;
+}
+
+void UNetDriver::PrefetchActor(const AActor* Actor)
+{
+    // What the frame's walk reads of it: its object header, its replication switches, its state.
+    __builtin_prefetch(Actor);
+    __builtin_prefetch(&Actor->bNetAsleep);
+    __builtin_prefetch(&Actor->NetUpdateFrequency);
+    __builtin_prefetch(&Actor->NetCullDistanceSquared);
+}
+
+void UNetDriver::PrefetchSlot(const UObject* Object) const
+{
+    const int32 Index = Object->GetInternalIndex();
+    if (Index < 0 || static_cast<size_t>(Index) >= ObjectSlots.size()) return;
+    const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
+    if (Slot.Object != Object || !Slot.Info) return;
+    const char* Entry = reinterpret_cast<const char*>(Slot.Info);
+    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) __builtin_prefetch(Entry + Offset);
+}
+
+void UNetDriver::ForgetSlot(const UObject* Object)
+{
+    const int32 Index = Object ? Object->GetInternalIndex() : -1;
+    if (Index >= 0 && static_cast<size_t>(Index) < ObjectSlots.size() && ObjectSlots[static_cast<size_t>(Index)].Object == Object)
+    {
+        ObjectSlots[static_cast<size_t>(Index)] = FObjectSlot();
+    }
+}
+
 void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
 {
     const auto Mix = MixHash;
@@ -1979,8 +2057,9 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
     if (!StampObject(Actor, Info, Hash)) return;
     for (FActorInfo::FSubObjectRef& Ref : Info.SubObjects)
     {
-        Ref.Guid = GUIDCache->GetOrAssignGUID(Ref.Object).Value;
-        Ref.Info = &ActorInfos[Ref.Guid];
+        const FObjectSlot& Slot = SlotOf(Ref.Object);
+        Ref.Guid = Slot.Guid;
+        Ref.Info = Slot.Info;
         if (!StampObject(Ref.Object, *Ref.Info, Hash)) return;
         Hash = Mix(Hash, static_cast<uint64>(Ref.Condition));
     }
@@ -2087,8 +2166,9 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (!IsLifetimeConditionActive(Ref.Condition, Flags)) continue;
         if (Ref.Guid == 0)
         {
-            Ref.Guid = GUIDCache->GetOrAssignGUID(Object).Value;
-            Ref.Info = &ActorInfos[Ref.Guid];
+            const FObjectSlot& Slot = SlotOf(Object);
+            Ref.Guid = Slot.Guid;
+            Ref.Info = Slot.Info;
         }
         const FNetworkGUID Guid(Ref.Guid);
         Seen.Add(Guid.Value);
@@ -2276,6 +2356,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
             if (!Connection) continue;
             if (FActorChannel* Channel = Connection->FindActorChannel(Guid)) CloseChannel(Connection, *Channel, true);
         }
+        ForgetSlot(Actor);
         ActorInfos.erase(Guid.Value);
         if (RelevancyGrid) RelevancyGrid->Remove(Guid.Value);
         // A spawned actor's number is not needed once its copies are told to go.

@@ -193,6 +193,24 @@ private:
         std::vector<FSubObjectRef> SubObjects;
         uint64 SubObjectsFrame = 0;
     };
+    // The GUID and entry of a replicated object, found by its object index in a plain array (the
+    // GUID cache and ActorInfos are hash tables, looked up for each of thousands of actors each
+    // frame). A slot holds while its object lives: the array is emptied after a garbage collection
+    // (an index and an address may then belong to another object) and an actor's slot goes with
+    // its entry.
+    struct FObjectSlot
+    {
+        const UObject* Object = nullptr;
+        uint32 Guid = 0;
+        FActorInfo* Info = nullptr;
+    };
+    std::vector<FObjectSlot> ObjectSlots;
+    int32 ObjectSlotsCollections = -1;
+    const FObjectSlot& SlotOf(const UObject* Object);
+    void ForgetSlot(const UObject* Object);
+    // Hints for walks that know which actors come next (they change nothing).
+    static void PrefetchActor(const AActor* Actor);
+    void PrefetchSlot(const UObject* Object) const;
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
     void StampActor(AActor* Actor, FActorInfo& Info);
 

@@ -34,20 +34,26 @@ bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent,
 
 struct FObjectReplicator::FImpl
 {
+    // What an update reads of every property (kept small: the whole list is walked for each
+    // update); what this connection was sent of it is read only when it is compared or sent.
     struct FSenderParent
+    {
+        // The unreliable bunch that carried its latest value (0: it went reliably), and whether that
+        // bunch was lost, so the property goes again.
+        uint64 LastSendTag = 0;
+        bool bResend = false;
+        // The tracker's version of the property when this connection last compared it, and whether
+        // it was active then (a property that becomes active is compared whatever its version).
+        bool bWasActive = false;
+        uint32 SeenVersion = 0;
+    };
+    static_assert(sizeof(FSenderParent) == 16);
+    struct FSenderValue
     {
         // The value this connection was last sent (null for delta structs).
         std::unique_ptr<FPropertyValue> Shadow;
         // What a delta struct last sent to this connection.
         TSharedPtr<INetDeltaBaseState> BaseState;
-        // The tracker's version of the property when this connection last compared it, and whether
-        // it was active then (a property that becomes active is compared whatever its version).
-        uint32 SeenVersion = 0;
-        bool bWasActive = false;
-        // The unreliable bunch that carried its latest value (0: it went reliably), and whether that
-        // bunch was lost, so the property goes again.
-        uint64 LastSendTag = 0;
-        bool bResend = false;
     };
     struct FReceiverParent
     {
@@ -68,6 +74,7 @@ struct FObjectReplicator::FImpl
     TSharedPtr<const FRepLayout> Layout;
     bool bSender = false;
     TArray<FSenderParent> Senders;
+    TArray<FSenderValue> SenderValues;
     TArray<FReceiverParent> Receivers;
     TArray<int32> NotifyOrder;
     TWeakObjectPtr<UPackageMap> LastMap;
@@ -120,11 +127,12 @@ void FObjectReplicator::InitWithObject(UObject* Object, bool bSender)
     {
         const UObject* Defaults = Object->GetClass()->GetDefaultObject();
         Impl->Senders.SetNum(NumParents);
+        Impl->SenderValues.SetNum(NumParents);
         for (int32 I = 0; I < NumParents; ++I)
         {
             const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
             if (Parent.bIsDeltaStruct) continue;
-            Impl->Senders[I].Shadow = Defaults && Defaults != Object
+            Impl->SenderValues[I].Shadow = Defaults && Defaults != Object
                                           ? std::make_unique<FPropertyValue>(Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Defaults))
                                           : std::make_unique<FPropertyValue>(Parent.Property);
         }
@@ -255,7 +263,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
             const UScriptStruct* Struct = CastField<FStructProperty>(Parent.Property)->Struct;
             FNetDeltaSerializeInfo Parms;
             Parms.Writer = &Payload;
-            Parms.OldState = Flags.bForceInitialDirty ? nullptr : State.BaseState.get();
+            Parms.OldState = Flags.bForceInitialDirty ? nullptr : Impl->SenderValues[I].BaseState.get();
             Parms.NewState = &NewState;
             Parms.Map = Map;
             Parms.Object = Obj;
@@ -271,13 +279,13 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
             if (!bWrote)
             {
                 // Nothing to send; a new state still tells what the connection has.
-                if (NewState) State.BaseState = NewState;
+                if (NewState) Impl->SenderValues[I].BaseState = NewState;
                 continue;
             }
         }
         else
         {
-            if (!Flags.bForceInitialDirty && !State.bResend && Parent.Property->IdenticalComplete(Value, State.Shadow->Get()))
+            if (!Flags.bForceInitialDirty && !State.bResend && Parent.Property->IdenticalComplete(Value, Impl->SenderValues[I].Shadow->Get()))
             {
                 State.SeenVersion = Version;
                 State.bWasActive = true;
@@ -307,8 +315,9 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(Sent.ParentIndex);
         FImpl::FSenderParent& State = Impl->Senders[Sent.ParentIndex];
-        if (Parent.bIsDeltaStruct) State.BaseState = Sent.NewState;
-        else Parent.Property->CopyCompleteValue(State.Shadow->Get(), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+        FImpl::FSenderValue& Values = Impl->SenderValues[Sent.ParentIndex];
+        if (Parent.bIsDeltaStruct) Values.BaseState = Sent.NewState;
+        else Parent.Property->CopyCompleteValue(Values.Shadow->Get(), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
         State.SeenVersion = Sent.Version;
         State.bWasActive = true;
         State.LastSendTag = 0;
