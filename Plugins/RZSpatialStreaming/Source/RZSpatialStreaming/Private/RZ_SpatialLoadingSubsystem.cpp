@@ -164,7 +164,7 @@ FRZ_StreamingHandle URZ_SpatialLoadingSubsystem::RegisterElement(FName GridName,
     Element->Handle = Handle;
     RegisteredElements.Add(Handle, Element);
     // An element made around something that exists already reports loaded from the start.
-    Grid->UnloadChecks.Add(Handle);
+    NoteUnloadCheck(*Grid, Handle);
     TrackMovement(Element);
     return Handle;
 }
@@ -259,7 +259,7 @@ void URZ_SpatialLoadingSubsystem::OnElementTransformUpdated(URZ_StreamingData* E
     RemoveHandleFromCell(*Grid, Element->CellKey, Element->Handle.Handle);
     Grid->Cells.FindOrAdd(NewKey).Handles.Add(Element->Handle.Handle);
     Element->CellKey = NewKey;
-    Grid->UnloadChecks.Add(Element->Handle.Handle);
+    NoteUnloadCheck(*Grid, Element->Handle.Handle);
 }
 
 void URZ_SpatialLoadingSubsystem::RegisterStreamingSource(URZ_SpatialStreamingSourceComponent* Source)
@@ -470,6 +470,18 @@ void URZ_SpatialLoadingSubsystem::ConsiderUnload(const FRZ_StreamingGrid& Grid, 
     }
 }
 
+void URZ_SpatialLoadingSubsystem::NoteUnloadCheck(FRZ_StreamingGrid& Grid, int32 Handle) const
+{
+    if (Grid.bCheckEveryElement) return;
+    if (Grid.UnloadChecks.Num() > 2 * RegisteredElements.Num())
+    {
+        Grid.bCheckEveryElement = true;
+        Grid.UnloadChecks.Empty();
+        return;
+    }
+    Grid.UnloadChecks.Add(Handle);
+}
+
 void URZ_SpatialLoadingSubsystem::CollectUnloads(FRZ_StreamingGrid& Grid)
 {
     // Only an element whose cell stopped being active, or one noted as possibly loaded outside an
@@ -483,8 +495,13 @@ void URZ_SpatialLoadingSubsystem::CollectUnloads(FRZ_StreamingGrid& Grid)
         for (const int32 Handle : Cell->Handles) ConsiderUnload(Grid, Handle);
     }
     for (const int32 Handle : Grid.UnloadChecks) ConsiderUnload(Grid, Handle);
+    if (Grid.bCheckEveryElement)
+    {
+        for (const auto& [Handle, Element] : RegisteredElements) ConsiderUnload(Grid, Handle);
+    }
     Grid.LeftCells.Reset();
     Grid.UnloadChecks.Reset();
+    Grid.bCheckEveryElement = false;
     // The elements go in the order of RegisteredElements, as a walk over all of them would find them.
     if (ElementsToUnload.Num() - First < 2) return;
     TArray<TPair<int32, int32>> Slots;
@@ -509,7 +526,7 @@ void URZ_SpatialLoadingSubsystem::SweepForStrayLoads()
         if (!RegisteredElements.IsValidId(Id)) continue;
         const URZ_StreamingData* Element = RegisteredElements.Get(Id).Value;
         if (!IsUsable(Element) || !Element->IsLoaded()) continue;
-        if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName)) Grid->UnloadChecks.Add(Element->Handle.Handle);
+        if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName)) NoteUnloadCheck(*Grid, Element->Handle.Handle);
     }
 }
 
@@ -569,7 +586,7 @@ void URZ_SpatialLoadingSubsystem::ProcessElements()
             ProcessingHandle = Handle;
             Element->Unload(this);
             // An unload that did not take is tried again by the next update.
-            if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName)) Grid->UnloadChecks.Add(Handle);
+            if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName)) NoteUnloadCheck(*Grid, Handle);
         }
     }
     ProcessingHandle = -1;

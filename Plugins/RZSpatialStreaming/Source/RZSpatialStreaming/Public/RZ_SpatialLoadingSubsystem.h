@@ -61,6 +61,8 @@ private:
     // RegisteredElements.
     void CollectUnloads(FRZ_StreamingGrid& Grid);
     void ConsiderUnload(const FRZ_StreamingGrid& Grid, int32 Handle);
+    // Notes that the element may be loaded outside an active cell of the grid.
+    void NoteUnloadCheck(FRZ_StreamingGrid& Grid, int32 Handle) const;
     // Looks at the next slice of registered elements, so that one loaded behind the subsystem's back
     // far from every source is found within a bounded number of updates without each update
     // reading every element.

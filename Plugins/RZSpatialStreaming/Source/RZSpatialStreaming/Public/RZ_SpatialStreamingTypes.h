@@ -104,6 +104,9 @@ struct FRZ_StreamingGrid
     // unloaded without taking).
     TArray<FRZ_CellKey> LeftCells;
     TArray<int32> UnloadChecks;
+    // Set instead of growing UnloadChecks past twice the registered elements (many moves between
+    // updates): the next update looks at every element of the grid.
+    bool bCheckEveryElement = false;
 
     // The key of the cell holding the position on this grid.
     FRZ_CellKey MakeKey(const FVector& Position) const;

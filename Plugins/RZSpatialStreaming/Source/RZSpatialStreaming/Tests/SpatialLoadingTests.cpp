@@ -572,3 +572,33 @@ TEST_F(FSpatialLoadingTest, LargeMovesLoadAndUnloadExactlyWhatEveryElementAgains
     for (const URZTestStreamingElement* Element : Elements) EverLoaded += Element && Element->Loads > 0;
     EXPECT_GT(EverLoaded, 100) << "the moves cross many elements";
 }
+
+TEST_F(FSpatialLoadingTest, ManyMovesBetweenUpdatesKeepTheNotesBoundedAndStillUnload)
+{
+    MakeWorld();
+    URZTestStreamingElement* Wanderer = nullptr;
+    URZTestStreamingElement* Other = nullptr;
+    AddElement(FVector::ZeroVector, Wanderer);
+    AddElement(FVector(1000, 0, 0), Other);
+    ARZTestStreamingSourceActor* Source = SpawnSource(FVector::ZeroVector);
+    ASSERT_TRUE(Wanderer && Other && Source);
+    ASSERT_TRUE(Wanderer->bLoaded);
+
+    // A thousand cell changes with no update in between; the last one leaves it far away.
+    for (int32 Move = 0; Move < 1000; ++Move)
+    {
+        Subsystem->OnElementTransformUpdated(Wanderer, FTransform(FVector(Move % 2 == 0 ? 60000.0 : 0.0, 0.0, 0.0)));
+    }
+    Subsystem->OnElementTransformUpdated(Wanderer, FTransform(FVector(80000, 0, 0)));
+    const FRZ_StreamingGrid* Grid = Subsystem->FindGrid(FName(TEXT("Default")));
+    EXPECT_LE(Grid->UnloadChecks.Num(), 2 * Subsystem->RegisteredElements.Num() + 1);
+
+    Subsystem->UpdateElements();
+    EXPECT_EQ(Wanderer->Unloads, 1);
+    EXPECT_FALSE(Wanderer->bLoaded);
+    EXPECT_TRUE(Other->bLoaded);
+    // The unloaded element is looked at once more (an unload may not take), then no longer.
+    Subsystem->UpdateElements();
+    EXPECT_EQ(Wanderer->Unloads, 1);
+    EXPECT_TRUE(Grid->UnloadChecks.IsEmpty());
+}
