@@ -7,6 +7,7 @@
 #include "Inventory/RZ_InventoryItemInstance.h"
 #include "Inventory/RZ_ItemTransferor.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace InventoryTest;
@@ -168,4 +169,61 @@ TEST_F(FInventoryNetTest, AClientMovesWhatItHasAndOnlyWithinReachOfAnOpenedChest
     TheirOwn->Transferor->TransferItems(TheirChest->Inventory, {TheirOwn->Inventory});
     Session->Tick(6);
     EXPECT_EQ(Chest->Inventory->GetItemCount(), 2);
+}
+
+// A chest of 40 stacks seen by one client: each frame the server sends what changed and nothing
+// when nothing did, and the client ends up with the server's cells either way.
+TEST(InventoryNetFrames, AFrameSendsOnlyWhenAStackChangedAndTheClientFollows)
+{
+    FNetTestSession::FParams Params;
+    Params.NumClients = 1;
+    FNetTestSession Session(Params);
+    ASSERT_TRUE(Session.IsReady());
+    UWorld* Server = Session.Server();
+    AInvTestChest* Chest = Server->SpawnActor<AInvTestChest>(AInvTestChest::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_TRUE(Chest->Inventory->SetInventorySize(FIntPoint(8, 5)));
+    for (int32 I = 0; I < 40; ++I) ASSERT_TRUE(Chest->Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 20));
+    AInvTestChest* OnClient = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        OnClient = Session.FindClientCopy(0, Chest);
+        return OnClient && Cells(OnClient->Inventory) == Cells(Chest->Inventory);
+    }));
+    Session.Tick(5);
+
+    // One server frame; answers the bits it sent, the client having taken them in.
+    auto ServerFrame = [&] {
+        Server->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+        const int64 Bits = Session.ServerDriver()->LastFlushBits;
+        Session.Network().Pump();
+        Session.Client(0)->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+        Session.Network().Pump();
+        return Bits;
+    };
+    URZ_InventoryComponent* Inventory = Chest->Inventory;
+    struct FCase
+    {
+        const char* What;
+        std::function<void()> Change;
+        bool bSends;
+    };
+    const FCase Cases[] = {
+        {"nothing changed", [] {}, false},
+        {"one stack shrinks", [&] { ASSERT_TRUE(Inventory->RemoveItemByIndex(7, 3)); }, true},
+        {"still nothing after a change", [] {}, false},
+        {"one stack grows back", [&] { ASSERT_TRUE(Inventory->AddToExistingStack(7, 3).IsSet()); }, true},
+        {"a whole stack goes", [&] { ASSERT_TRUE(Inventory->RemoveItemByIndex(33, 20)); }, true},
+        {"a stack comes into the empty cell", [&] { ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStick::StaticClass(), 4)); }, true},
+        {"nothing again", [] {}, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Case.Change();
+        const int64 Bits = ServerFrame();
+        EXPECT_EQ(Bits > 0, Case.bSends) << Bits << " bits";
+        EXPECT_TRUE(Session.TickUntil([&] { return Cells(OnClient->Inventory) == Cells(Inventory); }, 30));
+        // Once the client has it, an untouched inventory is quiet again.
+        EXPECT_EQ(ServerFrame(), 0);
+    }
+    EXPECT_EQ(Cells(OnClient->Inventory)[33], TEXT("InvTestStick:4"));
 }

@@ -27,6 +27,9 @@ int32 GLastStreamingHandle = 0;
 // grid would cost more than any world needs.
 constexpr int64 MaxCellsPerSide = 1024;
 
+// Registered elements looked at by each update's sweep for loads made behind the subsystem's back.
+constexpr int32 SweepSlice = 256;
+
 bool DebugUpdateListening()
 {
     return FRZ_SpatialStreamingDebugDelegates::UpdateListenerCount > 0;
@@ -160,6 +163,8 @@ FRZ_StreamingHandle URZ_SpatialLoadingSubsystem::RegisterElement(FName GridName,
     Element->CellKey = Key;
     Element->Handle = Handle;
     RegisteredElements.Add(Handle, Element);
+    // An element made around something that exists already reports loaded from the start.
+    NoteUnloadCheck(*Grid, Handle);
     TrackMovement(Element);
     return Handle;
 }
@@ -254,6 +259,7 @@ void URZ_SpatialLoadingSubsystem::OnElementTransformUpdated(URZ_StreamingData* E
     RemoveHandleFromCell(*Grid, Element->CellKey, Element->Handle.Handle);
     Grid->Cells.FindOrAdd(NewKey).Handles.Add(Element->Handle.Handle);
     Element->CellKey = NewKey;
+    NoteUnloadCheck(*Grid, Element->Handle.Handle);
 }
 
 void URZ_SpatialLoadingSubsystem::RegisterStreamingSource(URZ_SpatialStreamingSourceComponent* Source)
@@ -372,7 +378,11 @@ void URZ_SpatialLoadingSubsystem::ApplySourceCells(FRZ_StreamingGrid& Grid, cons
         if (Count <= 0)
         {
             Grid.ActiveSourceCounts.Remove(Key);
-            if (bWasActive) Grid.ActiveCells.Remove(Key);
+            if (bWasActive)
+            {
+                Grid.ActiveCells.Remove(Key);
+                Grid.LeftCells.Add(Key);
+            }
         }
         else if (!bWasActive)
         {
@@ -433,9 +443,8 @@ void URZ_SpatialLoadingSubsystem::UpdateGrid(FRZ_StreamingGrid& Grid)
         }
     }
 
-    // Every update looks at every active cell and every element of the grid, so an element loaded or
-    // unloaded behind the subsystem's back is put right: one that is already as it should be costs its
-    // IsLoaded test.
+    // Every active cell's elements are asked whether they are loaded, so one unloaded behind the
+    // subsystem's back in range comes back; an element that stayed in an active cell is left alone.
     for (const FRZ_CellKey& Key : Grid.ActiveCells)
     {
         const FRZ_CellInfo* Cell = Grid.Cells.Find(Key);
@@ -446,17 +455,78 @@ void URZ_SpatialLoadingSubsystem::UpdateGrid(FRZ_StreamingGrid& Grid)
             if (IsUsable(Element) && !Element->IsLoaded()) ElementsToLoad.Add(Handle);
         }
     }
-    // Most elements are unloaded and stay so: whether one is loaded is asked first (the element is
-    // read anyway), and only a loaded one's validity and cell are looked up.
-    const FName GridName = Grid.Settings.GridName;
-    for (const auto& [Handle, Element] : RegisteredElements)
+    CollectUnloads(Grid);
+}
+
+void URZ_SpatialLoadingSubsystem::ConsiderUnload(const FRZ_StreamingGrid& Grid, int32 Handle)
+{
+    if (UnloadingHandles.Contains(Handle)) return;
+    const URZ_StreamingData* Element = FindElement(Handle);
+    if (IsUsable(Element) && Element->CellKey.GridName == Grid.Settings.GridName && Element->IsLoaded() &&
+        !Grid.ActiveCells.Contains(Element->CellKey))
     {
-        if (Element && Element->CellKey.GridName == GridName && Element->IsLoaded() && IsUsable(Element) &&
-            !Grid.ActiveCells.Contains(Element->CellKey))
-        {
-            ElementsToUnload.Add(Handle);
-            UnloadingHandles.Add(Handle);
-        }
+        ElementsToUnload.Add(Handle);
+        UnloadingHandles.Add(Handle);
+    }
+}
+
+void URZ_SpatialLoadingSubsystem::NoteUnloadCheck(FRZ_StreamingGrid& Grid, int32 Handle) const
+{
+    if (Grid.bCheckEveryElement) return;
+    if (Grid.UnloadChecks.Num() > 2 * RegisteredElements.Num())
+    {
+        Grid.bCheckEveryElement = true;
+        Grid.UnloadChecks.Empty();
+        return;
+    }
+    Grid.UnloadChecks.Add(Handle);
+}
+
+void URZ_SpatialLoadingSubsystem::CollectUnloads(FRZ_StreamingGrid& Grid)
+{
+    // Only an element whose cell stopped being active, or one noted as possibly loaded outside an
+    // active cell, can be loaded where no source reaches: every other loaded element sits in a cell
+    // that has stayed active.
+    const int32 First = ElementsToUnload.Num();
+    for (const FRZ_CellKey& Key : Grid.LeftCells)
+    {
+        const FRZ_CellInfo* Cell = Grid.ActiveCells.Contains(Key) ? nullptr : Grid.Cells.Find(Key);
+        if (!Cell) continue;
+        for (const int32 Handle : Cell->Handles) ConsiderUnload(Grid, Handle);
+    }
+    for (const int32 Handle : Grid.UnloadChecks) ConsiderUnload(Grid, Handle);
+    if (Grid.bCheckEveryElement)
+    {
+        for (const auto& [Handle, Element] : RegisteredElements) ConsiderUnload(Grid, Handle);
+    }
+    Grid.LeftCells.Reset();
+    Grid.UnloadChecks.Reset();
+    Grid.bCheckEveryElement = false;
+    // The elements go in the order of RegisteredElements, as a walk over all of them would find them.
+    if (ElementsToUnload.Num() - First < 2) return;
+    TArray<TPair<int32, int32>> Slots;
+    Slots.Reserve(ElementsToUnload.Num() - First);
+    for (int32 Index = First; Index < ElementsToUnload.Num(); ++Index)
+    {
+        const int32 Handle = ElementsToUnload[Index];
+        Slots.Add(TPair<int32, int32>(RegisteredElements.FindId(Handle).AsInteger(), Handle));
+    }
+    Slots.Sort([](const TPair<int32, int32>& A, const TPair<int32, int32>& B) { return A.Key < B.Key; });
+    for (int32 Index = 0; Index < Slots.Num(); ++Index) ElementsToUnload[First + Index] = Slots[Index].Value;
+}
+
+void URZ_SpatialLoadingSubsystem::SweepForStrayLoads()
+{
+    const int32 Slots = RegisteredElements.GetMaxIndex();
+    const int32 Count = FMath::Min(SweepSlice, Slots);
+    for (int32 Step = 0; Step < Count; ++Step)
+    {
+        if (SweepCursor >= Slots) SweepCursor = 0;
+        const FSetElementId Id = FSetElementId::FromInteger(SweepCursor++);
+        if (!RegisteredElements.IsValidId(Id)) continue;
+        const URZ_StreamingData* Element = RegisteredElements.Get(Id).Value;
+        if (!IsUsable(Element) || !Element->IsLoaded()) continue;
+        if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName)) NoteUnloadCheck(*Grid, Element->Handle.Handle);
     }
 }
 
@@ -479,6 +549,7 @@ void URZ_SpatialLoadingSubsystem::UpdateElements()
             FRZ_SpatialStreamingDebugDelegates::OnUpdateElements.Broadcast(this);
         }
         RefreshMovingElements();
+        SweepForStrayLoads();
         for (auto& Entry : Grids)
         {
             UpdateGrid(Entry.Value);
@@ -514,6 +585,8 @@ void URZ_SpatialLoadingSubsystem::ProcessElements()
         {
             ProcessingHandle = Handle;
             Element->Unload(this);
+            // An unload that did not take is tried again by the next update.
+            if (FRZ_StreamingGrid* Grid = Grids.Find(Element->CellKey.GridName)) NoteUnloadCheck(*Grid, Handle);
         }
     }
     ProcessingHandle = -1;

@@ -56,6 +56,17 @@ private:
     bool RefreshSourceState(int32 Index);
     bool RefreshAllSourceStates();
     void UpdateGrid(FRZ_StreamingGrid& Grid);
+    // Collects the grid's elements that are loaded outside its active cells, from what may have
+    // changed since the last update; appends them to ElementsToUnload in the order of
+    // RegisteredElements.
+    void CollectUnloads(FRZ_StreamingGrid& Grid);
+    void ConsiderUnload(const FRZ_StreamingGrid& Grid, int32 Handle);
+    // Notes that the element may be loaded outside an active cell of the grid.
+    void NoteUnloadCheck(FRZ_StreamingGrid& Grid, int32 Handle) const;
+    // Looks at the next slice of registered elements, so that one loaded behind the subsystem's back
+    // far from every source is found within a bounded number of updates without each update
+    // reading every element.
+    void SweepForStrayLoads();
     // Adds (Delta 1) or removes (Delta -1) one source's cells from the grid's active counts and cells.
     static void ApplySourceCells(FRZ_StreamingGrid& Grid, const TArray<FRZ_CellKey>& Cells, int32 Delta);
     static void RemoveHandleFromCell(FRZ_StreamingGrid& Grid, const FRZ_CellKey& Key, int32 Handle);
@@ -74,6 +85,8 @@ private:
     // The handles of elements whose thing is live and can move (loaded actors, hidden or shown).
     TSet<int32> MovingElements;
     int32 ProcessingHandle = -1;
+    // The storage slot of RegisteredElements where the next sweep starts.
+    int32 SweepCursor = 0;
     bool bUpdating = false;
     bool bUpdateRequested = false;
     FTimerHandle UpdateTimerHandle;

@@ -98,6 +98,15 @@ struct FRZ_StreamingGrid
     TMap<FRZ_CellKey, int32> ActiveSourceCounts;
     // Per source (same indices as the subsystem's sources): the cells it contributes.
     TArray<FRZ_GridSourceCells> SourceCells;
+    // What the next update's unloading looks at, so that it costs what changed rather than every
+    // element: the cells that stopped being active since the last update, and the handles of
+    // elements that may be loaded outside an active cell (registered, moved to another cell, or
+    // unloaded without taking).
+    TArray<FRZ_CellKey> LeftCells;
+    TArray<int32> UnloadChecks;
+    // Set instead of growing UnloadChecks past twice the registered elements (many moves between
+    // updates): the next update looks at every element of the grid.
+    bool bCheckEveryElement = false;
 
     // The key of the cell holding the position on this grid.
     FRZ_CellKey MakeKey(const FVector& Position) const;

@@ -5,6 +5,7 @@
 #include "UObject/Package.h"
 
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_CLASS(URZTestStreamingElement);
 
@@ -494,4 +495,110 @@ TEST_F(FSpatialLoadingTest, EveryUpdatePutsRightWhatWasLoadedOrUnloadedBehindIts
     Tick(2.0f);
     EXPECT_EQ(Near->Loads, 2);
     EXPECT_EQ(Far->Unloads, 1);
+}
+
+TEST_F(FSpatialLoadingTest, LargeMovesLoadAndUnloadExactlyWhatEveryElementAgainstEverySourceGives)
+{
+    MakeWorld();
+    constexpr double CellSize = 4000.0;
+    constexpr double Range = 12000.0;
+    // Elements spread over a wide square; some unregistered and others registered after them, so the
+    // elements' storage order is not their handle order.
+    std::vector<URZTestStreamingElement*> Elements;
+    std::vector<FRZ_StreamingHandle> Handles;
+    uint32 Seed = 12345;
+    auto Coordinate = [&Seed] {
+        Seed = Seed * 1664525u + 1013904223u;
+        return (double(Seed >> 8) / double(1u << 24)) * 120000.0 - 60000.0;
+    };
+    auto Add = [&] {
+        URZTestStreamingElement* Element = nullptr;
+        const double X = Coordinate();
+        const double Y = Coordinate();
+        Handles.push_back(AddElement(FVector(X, Y, 0.0), Element));
+        Elements.push_back(Element);
+    };
+    for (int32 Index = 0; Index < 1500; ++Index) Add();
+    for (size_t Index = 0; Index < Elements.size(); Index += 7)
+    {
+        Subsystem->UnregisterElement(Handles[Index]);
+        Elements[Index] = nullptr;
+    }
+    for (int32 Index = 0; Index < 300; ++Index) Add();
+
+    ARZTestStreamingSourceActor* Still = SpawnSource(FVector(-30000, -30000, 0));
+    ARZTestStreamingSourceActor* Moving = SpawnSource(FVector::ZeroVector);
+    ASSERT_TRUE(Still && Moving);
+    std::vector<int32> UnloadOrder;
+    for (URZTestStreamingElement* Element : Elements)
+    {
+        if (Element) Element->OnUnload = [&UnloadOrder, Element](URZ_SpatialLoadingSubsystem*) { UnloadOrder.push_back(Element->Handle.Handle); };
+    }
+    auto InRange = [&](const URZTestStreamingElement* Element) {
+        const FVector Location = Element->Transform.GetLocation();
+        const FVector Centre(RZ_SpatialStreaming::CellIndex(Location.X, CellSize) * CellSize, RZ_SpatialStreaming::CellIndex(Location.Y, CellSize) * CellSize, 0.0);
+        return FVector::Dist2D(Centre, Still->GetActorLocation()) < Range || FVector::Dist2D(Centre, Moving->GetActorLocation()) < Range;
+    };
+
+    const FVector Moves[] = {FVector(30000, 0, 0), FVector(-45000, 20000, 0), FVector(-30000, -26000, 0), FVector(59000, 59000, 0), FVector(0, 0, 0)};
+    for (const FVector& Target : Moves)
+    {
+        // The unloads this move must cause, in the order of the registered elements.
+        std::vector<int32> ExpectedUnloads;
+        std::vector<int32> LoadsBefore(Elements.size(), 0);
+        Moving->SetActorLocation(Target);
+        for (const auto& [Handle, Data] : Subsystem->RegisteredElements)
+        {
+            const URZTestStreamingElement* Element = static_cast<const URZTestStreamingElement*>(Data.Get());
+            if (Element->bLoaded && !InRange(Element)) ExpectedUnloads.push_back(Handle);
+        }
+        for (size_t Index = 0; Index < Elements.size(); ++Index) LoadsBefore[Index] = Elements[Index] ? Elements[Index]->Loads : 0;
+        UnloadOrder.clear();
+        Tick(2.0f);
+
+        EXPECT_EQ(UnloadOrder, ExpectedUnloads) << "moved to " << Target.X << "," << Target.Y;
+        int32 Wrong = 0;
+        for (size_t Index = 0; Index < Elements.size(); ++Index)
+        {
+            const URZTestStreamingElement* Element = Elements[Index];
+            if (!Element) continue;
+            const bool bExpected = InRange(Element);
+            // Loaded at most once per move, and only when it was not loaded before.
+            Wrong += (Element->bLoaded != bExpected) || (Element->Loads - LoadsBefore[Index] > 1);
+        }
+        EXPECT_EQ(Wrong, 0) << "moved to " << Target.X << "," << Target.Y;
+    }
+    int32 EverLoaded = 0;
+    for (const URZTestStreamingElement* Element : Elements) EverLoaded += Element && Element->Loads > 0;
+    EXPECT_GT(EverLoaded, 100) << "the moves cross many elements";
+}
+
+TEST_F(FSpatialLoadingTest, ManyMovesBetweenUpdatesKeepTheNotesBoundedAndStillUnload)
+{
+    MakeWorld();
+    URZTestStreamingElement* Wanderer = nullptr;
+    URZTestStreamingElement* Other = nullptr;
+    AddElement(FVector::ZeroVector, Wanderer);
+    AddElement(FVector(1000, 0, 0), Other);
+    ARZTestStreamingSourceActor* Source = SpawnSource(FVector::ZeroVector);
+    ASSERT_TRUE(Wanderer && Other && Source);
+    ASSERT_TRUE(Wanderer->bLoaded);
+
+    // A thousand cell changes with no update in between; the last one leaves it far away.
+    for (int32 Move = 0; Move < 1000; ++Move)
+    {
+        Subsystem->OnElementTransformUpdated(Wanderer, FTransform(FVector(Move % 2 == 0 ? 60000.0 : 0.0, 0.0, 0.0)));
+    }
+    Subsystem->OnElementTransformUpdated(Wanderer, FTransform(FVector(80000, 0, 0)));
+    const FRZ_StreamingGrid* Grid = Subsystem->FindGrid(FName(TEXT("Default")));
+    EXPECT_LE(Grid->UnloadChecks.Num(), 2 * Subsystem->RegisteredElements.Num() + 1);
+
+    Subsystem->UpdateElements();
+    EXPECT_EQ(Wanderer->Unloads, 1);
+    EXPECT_FALSE(Wanderer->bLoaded);
+    EXPECT_TRUE(Other->bLoaded);
+    // The unloaded element is looked at once more (an unload may not take), then no longer.
+    Subsystem->UpdateElements();
+    EXPECT_EQ(Wanderer->Unloads, 1);
+    EXPECT_TRUE(Grid->UnloadChecks.IsEmpty());
 }
