@@ -603,10 +603,13 @@ bool IsInOutParameter(const UFunction* Function, FName ParamName)
     return false;
 }
 
+// Callable or pure functions, and reflected functions without those flags whose "ScriptCallable"
+// metadata opens them to scripts (not to visual scripting).
 bool IsScriptCallable(const UFunction* Function)
 {
-    return Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure) &&
-           !Function->HasAnyFunctionFlags(FUNC_Delegate | FUNC_MulticastDelegate);
+    const bool bOpened = Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure) ||
+                         Function->FindMetaData(FName(TEXT("ScriptCallable"))) != nullptr;
+    return bOpened && !Function->HasAnyFunctionFlags(FUNC_Delegate | FUNC_MulticastDelegate);
 }
 
 const UClass* MixinTarget(const UClass* Library)

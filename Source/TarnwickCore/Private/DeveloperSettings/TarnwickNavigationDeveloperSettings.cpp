@@ -29,7 +29,8 @@ IMPLEMENT_CLASS(UTarnwickNavigationDeveloperSettings)
     .Property("PopulateClosedSet", &ThisClass::PopulateClosedSet, CPF_Config | CPF_Edit)
     .Property("Use2DHeuristics", &ThisClass::Use2DHeuristics, CPF_Config | CPF_Edit)
     .Property("PreallocateEstimations", &ThisClass::PreallocateEstimations, CPF_Config | CPF_Edit)
-    .Property("EnablePurroNav", &ThisClass::EnablePurroNav, CPF_Config | CPF_Edit);
+    .Property("EnablePurroNav", &ThisClass::EnablePurroNav, CPF_Config | CPF_Edit)
+    .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable | FUNC_Static);
 
 UTarnwickNavigationDeveloperSettings::UTarnwickNavigationDeveloperSettings()
 {

@@ -60,7 +60,10 @@ void UNavGenerationDataAsset::PostLoad()
     }
 }
 
-IMPLEMENT_CLASS(UNavGenerationDataAsset);
+IMPLEMENT_CLASS(UNavGenerationDataAsset)
+    // A reference natively, a copy to scripts.
+    .Function("GetNavGenerationData", &ThisClass::GetNavGenerationData, FUNC_BlueprintCallable | FUNC_Const)
+    .Function("ResetGrid", &ThisClass::ResetGrid, FUNC_BlueprintCallable);
 
 void UNavGenerationDataAsset::RegisterEditorNavSystem(ATarnwickEditorNavSystem* Tester)
 {

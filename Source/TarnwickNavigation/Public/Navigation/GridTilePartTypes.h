@@ -13,22 +13,26 @@ enum class ETileSurfaceType : uint8
     Unknown, Walkable, Crouchable, Climbable, Hangable, Swimmable, Slideable, Jumpable, NonNavigable, Doorway,
     Teleportable, Droppable, Obstacle,
 };
+DECLARE_ENUM(ETileSurfaceType)
 
 enum class EPathConnectionType : uint8
 {
     None, Walkable, Slope, Climbable, Air,
 };
+DECLARE_ENUM(EPathConnectionType)
 
 enum class EImpactPointType : uint8
 {
     NotSet, NoImpactPoint, FoundImpactPoint, FoundImpactPointWrongTile, FoundImpactPointOppositeNormal, IsOverlapping,
     IsOverlappingOutsideGrid,
 };
+DECLARE_ENUM(EImpactPointType)
 
 enum class EImpactPointComplexityType : uint8
 {
     NoData, Overlap, NoOverlap, CorrectedOverlap,
 };
+DECLARE_ENUM(EImpactPointComplexityType)
 
 // One cube of a grid tile's octree of air: Tile counts in units of the cube's own edge (Size tiles of
 // TileSize units).
@@ -83,6 +87,7 @@ struct FTarnwickPathTileData
     TArray<FVector> ImpactPointNormals;
     TArray<ETileSurfaceType> SurfaceTypes;
 };
+TW_STRUCT(FTarnwickPathTileData)
 
 struct FTarnwickAirConnection
 {
@@ -91,6 +96,7 @@ struct FTarnwickAirConnection
     float ConnectionDistance = 0.0f;
     EPathConnectionType PathConnection = EPathConnectionType::Air;
 };
+TW_STRUCT(FTarnwickAirConnection)
 
 struct FTarnwickAirTileData
 {
@@ -131,6 +137,7 @@ struct FTarnwickTileData
     TArray<FVector> TracedFromPoints;
     TArray<EImpactPointComplexityType> ImpactPointComplexityType;
 };
+TW_STRUCT(FTarnwickTileData)
 
 using FPathTileMap = TMap<FTarnwickTile, FTarnwickPathTileData>;
 using FAirTileMap = TMap<FTarnwickOctreeTile, FTarnwickAirTileData>;

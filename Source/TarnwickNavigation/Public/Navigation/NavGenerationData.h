@@ -78,6 +78,7 @@ protected:
     float CharacterCapsuleHalfHeight = 50.0f;
     float CharacterCapsuleRadius = 25.0f;
 };
+TW_STRUCT(FNavGenerationData)
 
 // The generation data of one kind of character and its planner's search parameters. One world grid
 // controller exists per asset.

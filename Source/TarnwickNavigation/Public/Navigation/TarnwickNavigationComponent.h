@@ -50,6 +50,7 @@ struct FNonNavigatableTileData
     int32 Count = 0;
     double TimeLastAccessed = 0.0;
 };
+TW_STRUCT(FNonNavigatableTileData)
 
 // Connects one character to the grid navigation, on the owner's authority: it makes the character's
 // path follower at restart, begins and ends the movements of the grid move-to task, applies the

@@ -3,6 +3,8 @@
 #include "CoreTypes.h"
 #include "Math/Vector.h"
 #include "Templates/TypeHash.h"
+#include "UObject/Object.h"
+#include "UObject/ObjectMacros.h"
 
 #include <cmath>
 
@@ -17,6 +19,7 @@ enum class ETileDirection : uint8
     ForwardUpLeft, ForwardUpRight, ForwardDownLeft, ForwardDownRight,
     BackwardUpLeft, BackwardUpRight, BackwardDownLeft, BackwardDownRight,
 };
+DECLARE_ENUM(ETileDirection)
 
 // 27 points of an axis-aligned box: the centre plus -h, 0 or +h per axis. Values above 26 mean Center.
 enum class ETileAnchor : uint8
@@ -29,6 +32,7 @@ enum class ETileAnchor : uint8
     CenterTop, CenterBottom, CenterFront, CenterBack, CenterLeft, CenterRight,
     Center,
 };
+DECLARE_ENUM(ETileAnchor)
 
 // A cell of the navigation lattice: a tile or a grid tile, as the operation that made it says.
 struct FTarnwickTile
@@ -55,6 +59,7 @@ struct FTarnwickTile
         return Hash;
     }
 };
+TW_STRUCT(FTarnwickTile)
 
 namespace TarnwickTileSteps
 {
@@ -93,8 +98,12 @@ constexpr FTarnwickTile FTarnwickTile::GetTileInDirection(ETileDirection Directi
 
 // The conversions between world locations, tiles and grid tiles. Every world-to-lattice conversion
 // rounds half up to a whole unit, then floor-divides by the cell size; a zero cell size gives (0,0,0).
-struct UTileFunctionLibrary
+// Scripts call them as the static functions of this library.
+class UTileFunctionLibrary : public UObject
 {
+    DECLARE_CLASS(UTileFunctionLibrary, UObject)
+
+public:
     // floor(V + 0.5) over the 32-bit range, computed as the engine does: round-to-even of 2V + 0.5,
     // shifted right by one.
     static int32 RoundHalfUp(double V)

@@ -10,6 +10,8 @@ IMPLEMENT_CLASS(URZ_WorldFunctionLibrary)
     .Function("IsInMainLevel", &ThisClass::IsInMainLevel, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"})
     .Function("FindTeleportSpot", &ThisClass::FindTeleportSpot, FUNC_BlueprintCallable | FUNC_Static,
               {"TestActor", "PlaceLocation", "PlaceRotation", "WorldContextObject"})
+        // The place to try goes in; the spot found comes back out.
+        .Meta(TEXT("ScriptInOut"), TEXT("PlaceLocation"))
     .Function("GetGravityZ", &ThisClass::GetGravityZ, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"});
 
 bool URZ_WorldFunctionLibrary::IsInMainLevel(const UObject* WorldContextObject)

@@ -1,5 +1,7 @@
-// What scripts reach of the world services: world creation's end, the voxel camera freeze and the
-// session mutators. A script freezes the voxel camera and reads the mutators.
+// What scripts reach of the world services: world creation's end, the voxel camera freeze, the
+// session mutators, the world lifecycle, the world library, the character population layers and
+// the microbiome data. A script freezes the voxel camera and reads the mutators; another finds a
+// teleport spot from its own place and sets and clears the current world's information.
 
 #include "Engine/GameInstance.h"
 #include "ScriptHost.h"
@@ -7,16 +9,52 @@
 #include "Voxel/RZ_VoxelCameraFreezeSubsystem.h"
 #include "World/RZ_MutatorSubsystem.h"
 #include "World/RZ_MutatorSyncActor.h"
+#include "World/RZ_WorldLifecycleSubsystem.h"
 #include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+constexpr const char* Lifecycle = "URZ_WorldLifecycleSubsystem";
+constexpr const char* Collection = "UPCGMicroBiomeDataCollection";
 const FScriptReachEntry WorldServicesReach[] = {
     {"URZ_WorldCreationSubsystem", "bool B = Self.GetHasFinishedWorldCreation();"},
     {"URZ_VoxelCameraFreezeSubsystem", "Self.FreezeVoxelCamera(!Self.IsVoxelCameraFrozen());"},
     {"URZ_MutatorSubsystem", "FRZ_Mutators M = Self.GetMutators(); int Seed = M.Seed + M.SpawnCharactersModifier; bool B = M.SkipTutorial || M.UsePOICameras;"},
+    {Lifecycle, "Self.CreateNewWorldInfo(\"Reach\", 3); Self.DeleteWorld(\"Reach\"); bool B = Self.DoesMetadataExistOnDisk(\"Reach\");"},
+    {Lifecycle, "array<FRZ_WorldSaveData> All; Self.GetAllWorldSaves(All, true); FRZ_WorldSaveData Recent; bool B = Self.GetMostRecentSavedWorld(Recent);"},
+    {Lifecycle, "array<FRZ_WorldInfo> Known = Self.GetMetaDataFiles(); FRZ_WorldInfo I = Self.GetWorldInfo(); Self.SetWorldInfo(I);"},
+    {Lifecycle, "bool B = Self.HasValidWorldInfo(); Self.InvalidateWorldInfo(); bool S = Self.SetCurrentWorldSeed(5);"},
+    {"FRZ_WorldInfo", "FString N = Self.Name; int S = Self.Seed; FDateTime T = Self.CreationTime; Self.Name = N; Self.Seed = S; Self.CreationTime = T;"},
+    {"FRZ_WorldSaveData", "FRZ_WorldInfo I = Self.WorldInfo; int N = Self.SaveFiles.length();"},
+    {"FRZ_SaveFileInfo", "FString N = Self.Name + Self.Path; FDateTime T = Self.LastModified; int64 S = Self.Size;"},
+    {"AActor", "bool M = RZ_WorldFunctionLibrary::IsInMainLevel(Self); float G = RZ_WorldFunctionLibrary::GetGravityZ(Self);"},
+    {"AActor", "FVector L = Self.GetActorLocation(); bool T = RZ_WorldFunctionLibrary::FindTeleportSpot(Self, L, FRotator(), Self);"},
+    {"URZ_CharacterPopulationSettings", "FVoxelStackHeightLayer L = RZ_CharacterPopulationSettings::GetVoxelLayers();"},
+    {"URZ_MicroBiomeCollection", "FMicroBiomeData D = Self.MicroBiomes[0]; int A = D.Amount; bool H = D.UseTargetWorldHeight || D.UseTargetDistanceFromStart;"},
+    {"FMicroBiomeData", "float F = Self.TargetWorldHeight + Self.TargetDistanceFromStart + Self.Spread; FMicroBiomeHeightStampValues V = Self.StampValues;"},
+    {"FMicroBiomeHeightStampValues", "float F = Self.SizeXMin + Self.SizeXMax + Self.SizeYMin + Self.SizeYMax + Self.NoiseAmplitude + Self.NoiseFeatureScale;"},
+    {Collection, "int N = Self.MicroBiomeAssets.length() + Self.BiomeMaterialOverrides.length(); UVoxelFloatMetadata@ M = Self.MicroBiomeMetaData;"},
+    {Collection, "URZ_MicrobiomeActorPopulationSettings@ P = Self.ActorPopulationSettings; bool W = Self.IsWaterBiome; FText D = Self.DisplayName; FText E = Self.Description; FColor C = Self.BiomeColor;"},
+    {"FPCGMicroBiomeAssetCollectionData", "bool B = Self.Enabled && Self.HasBounds && Self.UseMeshBounds && Self.OnWaterSurface && Self.AffectedByOtherBounds; FString N = Self.CollectionName;"},
+    {"FPCGMicroBiomeAssetCollectionData", "FVector A = Self.CustomBoundsMin; A = Self.CustomBoundsMax; FAssetType T = Self.AssetType; FPlacement P = Self.Placement; FRotation R = Self.Rotation; FFiltering F = Self.Filtering;"},
+    {"FPCGMicroBiomeAssetCollectionData", "int N = Self.WildcardEntries.length() + Self.ChildEntries.length();"},
+    {"FAssetType", "ESizeCategory S = Self.SizeCategory; EAssetTypeEnum T = Self.AssetType; UResourceCollectionPrimaryDataAsset@ R = Self.Resources;"},
+    {"FWildcardAssetType", "UPCGAssemblyCollectionPrimaryDataAsset@ A = Self.Assemblies; UPCGMicroBiomeMeshCollection@ M = Self.Meshes;"},
+    {"FPlacement", "float F = Self.MinDistanceFromSelf + Self.HeightOffsetMin + Self.HeightOffsetMax + Self.CloseToCenterMin + Self.CloseToCenterMax;"},
+    {"FChildPlacement", "float F = Self.AssetRatio + Self.AssetSpawnRadius + Self.HeightOffsetMin + Self.HeightOffsetMax;"},
+    {"FWildcardPlacement", "float F = Self.HeightOffsetMin + Self.HeightOffsetMax; int N = Self.MaxWildcardAmount;"},
+    {"FRotation", "bool B = Self.bAlignToTerrain; FRotator R = Self.RandomRotationMin; R = Self.RandomRotationMax;"},
+    {"FFiltering", "float F = Self.SlopeFilterMin + Self.SlopeFilterMax + Self.KnockoutMin + Self.KnockoutMax + Self.SpatialNoiseMin + Self.SpatialNoiseMax + Self.SpatialNoiseScale;"},
+    {"FChildFiltering", "float F = Self.SlopeFilterMin + Self.DistanceFadeNoise; int N = Self.MaxChildAmount;"},
+    {"FPCGWildcardEntry", "FWildcardAssetType T = Self.AssetType; FWildcardPlacement P = Self.Placement; FRotation R = Self.Rotation; FFiltering F = Self.Filtering;"},
+    {"FPCGChildEntry", "FAssetType T = Self.AssetType; bool B = Self.HasBounds && Self.UseMeshBounds && Self.OnWaterSurface && Self.AffectedByOtherBounds; float S = Self.CustomBoundsSize;"},
+    {"FPCGChildEntry", "FChildPlacement P = Self.Placement; FRotation R = Self.Rotation; FChildFiltering F = Self.Filtering; int N = Self.WildcardEntries.length();"},
+    {"UPCGMicroBiomeMeshCollection", "FPCGMicroBiomeAssetData D = Self.Assets[0]; FSoftObjectPath M = D.Mesh; float W = D.Weight;"},
+    {"UPCGAssemblyCollectionPrimaryDataAsset", "FPCGAssemblyData D = Self.PCGAssemblies[0]; UPCGDataAsset@ A = D.PCGDataAsset; float W = D.Weight;"},
+    {"UResourceCollectionPrimaryDataAsset", "FPCGResourceSpawnerData D = Self.Resources[0]; UResourceSpawnerPrimaryDataAsset@ R = D.Resource; float W = D.Weight;"},
+    {"FRZ_PCGBiomeMaterialOverride", "FSoftObjectPath O = Self.OriginalMaterial; O = Self.OverrideMaterial;"},
 };
 
 const char* const FreezeScript = R"(
@@ -24,6 +62,27 @@ int Run(URZ_VoxelCameraFreezeSubsystem@ Freeze, URZ_MutatorSubsystem@ Mutators)
 {
     Freeze.FreezeVoxelCamera(true);
     return Freeze.IsVoxelCameraFrozen() ? Mutators.GetMutators().Seed : -2;
+}
+)";
+
+// The place to try goes in and the spot found comes out; the current world is described and cleared.
+const char* const TeleportScript = R"(
+int Run(AActor@ Traveller, URZ_WorldLifecycleSubsystem@ Lifecycle)
+{
+    FVector Place;
+    Place.X = 640.0;
+    Place.Y = -20.0;
+    Place.Z = 150.0;
+    if (!RZ_WorldFunctionLibrary::FindTeleportSpot(Traveller, Place, FRotator(), Traveller)) return -1;
+    FRZ_WorldInfo Info;
+    Info.Name = "Mossbank";
+    Info.Seed = 77;
+    Info.CreationTime.Ticks = 639000000000000000;
+    Lifecycle.SetWorldInfo(Info);
+    if (!Lifecycle.HasValidWorldInfo() || Lifecycle.GetWorldInfo().Seed != 77) return -2;
+    Lifecycle.InvalidateWorldInfo();
+    if (Lifecycle.HasValidWorldInfo()) return -3;
+    return int(Place.X) + (RZ_WorldFunctionLibrary::GetGravityZ(Traveller) < 0.0 ? 1 : 0);
 }
 )";
 
@@ -65,4 +124,19 @@ TEST_F(FWorldServicesScriptTest, AScriptFreezesTheVoxelCameraAndReadsTheMutators
     EXPECT_EQ(IConsoleManager::Get().FindConsoleVariable(TEXT("voxel.FreezeCamera"))->GetInt(), 1);
     EXPECT_EQ(Result, 4242);
     Mutators->SetMutators(FRZ_Mutators());
+}
+
+// The script's place reaches the native search and the spot comes back (an open world keeps it).
+TEST_F(FWorldServicesScriptTest, AScriptFindsATeleportSpotFromItsOwnPlaceAndClearsTheWorldInfo)
+{
+    AActor* Traveller = World->SpawnActor<AActor>(AActor::StaticClass(), FVector(0.0, 0.0, 100.0), FRotator::ZeroRotator);
+    URZ_WorldLifecycleSubsystem* Lifecycle = World->GetGameInstance() ? World->GetGameInstance()->GetSubsystem<URZ_WorldLifecycleSubsystem>() : nullptr;
+    ASSERT_NE(Traveller, nullptr);
+    ASSERT_NE(Lifecycle, nullptr);
+
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Teleport"), TEXT("Teleport.as"), TeleportScript));
+    const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Teleport"), "int Run(AActor@, URZ_WorldLifecycleSubsystem@)", {Traveller, Lifecycle});
+    EXPECT_EQ(Result, TOptional<int32>(641)) << "the spot is the script's own place, and gravity pulls down";
+    EXPECT_FALSE(Lifecycle->HasValidWorldInfo());
 }

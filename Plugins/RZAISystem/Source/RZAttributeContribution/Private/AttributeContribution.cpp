@@ -9,6 +9,7 @@
 DEFINE_LOG_CATEGORY_STATIC(LogRZAttributeContribution, Log, All);
 
 IMPLEMENT_STRUCT(FAttributeContribution)
+    .Property("Source", &FAttributeContribution::Source, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("Id", &FAttributeContribution::Id, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("Amount", &FAttributeContribution::Amount, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("AmountDecayPerSecond", &FAttributeContribution::AmountDecayPerSecond, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
@@ -17,12 +18,31 @@ IMPLEMENT_STRUCT(FAttributeContribution)
 
 IMPLEMENT_CLASS(UAttributeContributionAggregateComponent)
     .Property("Sources", &ThisClass::Sources, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_InstancedReference)
-    .Property("Responders", &ThisClass::Responders, CPF_Edit | CPF_InstancedReference);
+    .Property("Responders", &ThisClass::Responders, CPF_Edit | CPF_InstancedReference)
+    .Function("AddContribution", &ThisClass::AddContribution, FUNC_BlueprintCallable, {"Contribution"})
+    .Function("AddSource", &ThisClass::AddSource, FUNC_BlueprintCallable, {"Source"})
+    .Function("AddResponder", &ThisClass::AddResponder, FUNC_BlueprintCallable, {"Responder"})
+    .Function("GetActiveContributions", &ThisClass::GetActiveContributions, FUNC_BlueprintCallable | FUNC_Const)
+    .Function("HasContribution", &ThisClass::HasContribution, FUNC_BlueprintCallable | FUNC_Const, {"Id"});
+
+namespace
+{
+// The source's own operations, for its script code.
+constexpr EFunctionFlags SourceFunctionFlags = FUNC_BlueprintCallable | FUNC_Protected | FUNC_Const;
+}
 
 IMPLEMENT_CLASS(UAttributeContributionSource)
     .Property("ContributionId", &ThisClass::ContributionId, CPF_Edit)
     .Property("bShouldTick", &ThisClass::bShouldTick, CPF_Edit | CPF_BlueprintVisible)
     .Property("AggregateComponent", &ThisClass::AggregateComponent, CPF_None)
+    .Function("ApplyContribution", &ThisClass::ApplyContribution, SourceFunctionFlags, {"Amount", "DecayRate"})
+    .Function("ApplyContributionWithDuration", &ThisClass::ApplyContributionWithDuration, SourceFunctionFlags, {"Amount", "Seconds", "DecayRate"})
+    .Function("ApplyContributionMomentarily", &ThisClass::ApplyContributionMomentarily, SourceFunctionFlags, {"Amount"})
+    .Function("ApplyContributionRaw", &ThisClass::ApplyContributionRaw, SourceFunctionFlags, {"Contribution"})
+    .Function("ClearContribution", &ThisClass::ClearContribution, SourceFunctionFlags)
+    .Function("ClearContributionId", &ThisClass::ClearContributionId, SourceFunctionFlags, {"Id"})
+    .Function("GetAggregateComponent", &ThisClass::GetAggregateComponent, SourceFunctionFlags)
+    .Function("GetOwningActor", &ThisClass::GetOwningActor, SourceFunctionFlags)
     .Event("OnInitialized", &ThisClass::OnInitialized_Implementation)
     .Event("Tick", &ThisClass::Tick_Implementation, FUNC_None, {"DeltaTime"});
 
@@ -30,7 +50,8 @@ IMPLEMENT_CLASS(UAttributeContributionResponder)
     .Event("Initialize", &ThisClass::Initialize_Implementation, FUNC_None, {"Component"})
     .Event("Respond", &ThisClass::Respond_Implementation, FUNC_None, {"AttributeValue"});
 
-IMPLEMENT_CLASS(UAttributeContributionLibrary);
+IMPLEMENT_CLASS(UAttributeContributionLibrary)
+    .Function("Make", &ThisClass::Make, FUNC_BlueprintCallable | FUNC_Static, {"Source", "Id", "Amount", "AmountDecayPerSecond", "SecondsDuration"});
 
 namespace
 {

@@ -80,10 +80,12 @@ void RaiseNullObject(const char* What)
     if (asIScriptContext* Context = asGetActiveContext()) Context->SetException((std::string("Null handle: ") + What + " called on an object that does not exist").c_str());
 }
 
-// UBtNodeDefinition methods.
+// UBtNodeDefinition methods. Natives that hand objects or values read from them to native code
+// open FScriptNativeCallScope first, so containers a script changed in place are written back.
 
 void AddChild(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     UBtNodeDefinition* Self = Cast<UBtNodeDefinition>(FScriptHost::ObjectOfHandle(Gen->GetObject()));
     UBtNodeDefinition* Child = TakeObjectArg<UBtNodeDefinition>(Gen, 0);
     if (!Self) return RaiseNullObject("UBtNodeDefinition.Add");
@@ -92,6 +94,7 @@ void AddChild(asIScriptGeneric* Gen)
 
 void AddClass(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     UBtNodeDefinition* Self = Cast<UBtNodeDefinition>(FScriptHost::ObjectOfHandle(Gen->GetObject()));
     UClass* ChildClass = TakeObjectArg<UClass>(Gen, 0);
     if (!Self) return RaiseNullObject("UBtNodeDefinition.Add");
@@ -101,6 +104,7 @@ void AddClass(asIScriptGeneric* Gen)
 // Uninterruptible without a reason (the reflected operation takes the reason).
 void UninterruptibleWithoutReason(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     const UBtNodeDefinition* Self = Cast<UBtNodeDefinition>(FScriptHost::ObjectOfHandle(Gen->GetObject()));
     if (!Self) return RaiseNullObject("UBtNodeDefinition.Uninterruptible");
     ReturnObject(Gen, Self->Uninterruptible());
@@ -115,6 +119,7 @@ void DefineSubtree(asIScriptGeneric* Gen)
 
 void Call(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     ReturnObject(Gen, UBtNodeDefinition::MakeCall(TakeObjectArg<UBtSubtreeDefinition>(Gen, 0)));
 }
 
@@ -126,6 +131,7 @@ void MakeCollection(asIScriptGeneric* Gen)
 
 void Node(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     UClass* NodeClass = TakeObjectArg<UClass>(Gen, 0);
     ReturnObject(Gen, UBtNodeDefinition::MakeNode(TSubclassOf<UBtRuntimeNode>(NodeClass), PlainValueArg<FName>(Gen, 1)));
 }
@@ -190,6 +196,7 @@ struct FTagsValue
 template <typename TProvider, typename TValue>
 void MakeConstant(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     ReturnObject(Gen, TProvider::Constant(TValue::Get(Gen, 0)));
 }
 
@@ -204,6 +211,7 @@ TArg& ConstructArg(asIScriptGeneric* Gen)
 template <typename TArg>
 void ArgFromProvider(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     typename TArg::FProvider* Provider = TakeObjectArg<typename TArg::FProvider>(Gen, 0);
     ConstructArg<TArg>(Gen).Provider = Provider;
 }
@@ -211,6 +219,7 @@ void ArgFromProvider(asIScriptGeneric* Gen)
 template <typename TArg, typename TValue>
 void ArgFromValue(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     typename TArg::FProvider* Provider = TArg::FProvider::Constant(TValue::Get(Gen, 0));
     ConstructArg<TArg>(Gen).Provider = Provider;
 }

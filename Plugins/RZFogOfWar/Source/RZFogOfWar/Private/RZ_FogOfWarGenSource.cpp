@@ -7,13 +7,19 @@
 #include "TimerManager.h"
 #include "UObject/ReflectionBuilder.h"
 
+// Reflected without the visual-scripting call flag; scripts call them.
 IMPLEMENT_CLASS(URZ_FogOfWarGenSource)
     .Property("DistanceForUpdate", &ThisClass::DistanceForUpdate, CPF_Edit)
     .Function("InitializeFrom", &ThisClass::InitializeFrom, FUNC_None, {"GenSourceViewActor"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("Invalidate", &ThisClass::Invalidate, FUNC_None)
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("InvalidateDirty", &ThisClass::InvalidateDirty, FUNC_None)
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("GetPosition", &ThisClass::GetPosition, FUNC_None)
-    .Function("GetIsPositionDirty", &ThisClass::GetIsPositionDirty, FUNC_None);
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
+    .Function("GetIsPositionDirty", &ThisClass::GetIsPositionDirty, FUNC_None)
+        .Meta(TEXT("ScriptCallable"), TEXT("true"));
 
 namespace
 {

@@ -19,19 +19,30 @@
 
 const FName URZ_FogOfWarSubsystem::RevealedAreaMaskParameter(TEXT("RevealedAreaMask"));
 
+// Reflected without the visual-scripting call flag; scripts call them.
 IMPLEMENT_CLASS(URZ_FogOfWarSubsystem)
     .Property("FogOfWarTexture", &ThisClass::FogOfWarTexture, CPF_Transient)
     .Property("RegisteredGenSources", &ThisClass::RegisteredGenSources, CPF_Transient)
     .Function("GetSubsystem", &ThisClass::GetSubsystem, FUNC_None, {"WorldContextObject"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("InitializeFogOfWar", &ThisClass::InitializeFogOfWar, FUNC_None, {"InMapSize", "InResolution", "InPlayerExploreRadius"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("ApplyFogOfWarToMaterial", &ThisClass::ApplyFogOfWarToMaterial, FUNC_None, {"Material"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("GetFogOfWarTexture", &ThisClass::GetFogOfWarTexture, FUNC_None)
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("IsFogOfWarRevealed", &ThisClass::IsFogOfWarRevealed, FUNC_None)
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("IsUVPositionRevealed", &ThisClass::IsUVPositionRevealed, FUNC_None, {"UVPosition"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("IsWorldPositionRevealed", &ThisClass::IsWorldPositionRevealed, FUNC_None, {"WorldPosition"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("ModifyFogOfWar", &ThisClass::ModifyFogOfWar, FUNC_None, {"Indices", "Value"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("PauseFogOfWar", &ThisClass::PauseFogOfWar, FUNC_None)
-    .Function("ResumeFogOfWar", &ThisClass::ResumeFogOfWar, FUNC_None);
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
+    .Function("ResumeFogOfWar", &ThisClass::ResumeFogOfWar, FUNC_None)
+        .Meta(TEXT("ScriptCallable"), TEXT("true"));
 
 namespace
 {

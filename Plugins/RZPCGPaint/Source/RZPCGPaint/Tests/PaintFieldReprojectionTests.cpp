@@ -10,6 +10,9 @@
 #include "UObject/Package.h"
 #include "VoxelAssets.h"
 
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -225,4 +228,28 @@ TEST_F(FPaintFieldReprojectionTest, VoxelPlacementsWithoutTheirVoxelWorldTimeOut
     EXPECT_TRUE(Capture.Contains(FName(TEXT("LogTemp")), ELogVerbosity::Error, FString::Printf(TEXT("PCG Paint %s: %s"), *Field->GetPathName(), TimedOut)));
     EXPECT_FALSE(Field->PCGComponent->IsGenerating());
 }
+}
+
+namespace
+{
+// What scripts reach of the painted placement field: the runtime reprojection.
+const FScriptReachEntry PaintFieldReach[] = {
+    {"ARZ_PCGPaintField", "bool Started = Self.ReprojectAtRuntime();"},
+};
+}
+
+TEST(PaintFieldScripts, EveryNameThePaintFieldGivesScriptsCompiles)
+{
+    FScriptHost Host;
+    EXPECT_TRUE(CompileScriptReach(Host, TEXT("PaintFieldReach"), PaintFieldReach));
+}
+
+// A point of interest written as a script starts the field's reprojection.
+TEST_F(FPaintFieldReprojectionTest, AScriptStartsTheRuntimeReprojection)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Poi"), TEXT("Poi.as"), "int Start(ARZ_PCGPaintField@ Field) { return Field.ReprojectAtRuntime() ? 1 : 0; }"));
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Poi"), "int Start(ARZ_PCGPaintField@)", {Field}), TOptional<int32>(1));
+    EXPECT_EQ(Field->Status, TEXT("Restoring static-mesh placements..."));
+    EXPECT_EQ(Field->PCGComponent->GetGraph(), Field->RuntimeGraph);
 }

@@ -98,6 +98,7 @@ void ConstructCopy(asIScriptGeneric* Gen)
 // The reference under which the object is bound now; empty when it is not bound.
 void ConstructFromObject(asIScriptGeneric* Gen)
 {
+    const FScriptNativeCallScope Sync;
     FRZ_PersistentReference* Reference = new (Gen->GetObject()) FRZ_PersistentReference();
     const UObject* Object = FScriptHost::ObjectOfHandle(Gen->GetArgObject(1));
     FScriptHost::ReleaseHandle(Gen->GetArgObject(1));

@@ -54,12 +54,14 @@ IMPLEMENT_CLASS(URZ_Dialogue).Property("ExpectedParticipants", &ThisClass::Expec
 IMPLEMENT_CLASS(URZ_DialogueCondition).Abstract();
 IMPLEMENT_CLASS(URZ_DialogueConditionAngelscriptBase)
     .Abstract()
-    .Event("K2_DoesConditionPass", &ThisClass::K2_DoesConditionPass_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ExecutionContext"});
+    .Event("K2_DoesConditionPass", &ThisClass::K2_DoesConditionPass_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ExecutionContext"})
+    .Event("K2_Validate", &ThisClass::K2_Validate_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ValidationContext"});
 IMPLEMENT_CLASS(URZ_DialogueAction).Abstract();
 IMPLEMENT_CLASS(URZ_DialogueActionAngelscriptBase)
     .Abstract()
     .Event("K2_ApplyAction", &ThisClass::K2_ApplyAction_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ExecutionContext"})
-    .Event("K2_DescribeAction", &ThisClass::K2_DescribeAction_Implementation, FUNC_BlueprintEvent | FUNC_Const);
+    .Event("K2_DescribeAction", &ThisClass::K2_DescribeAction_Implementation, FUNC_BlueprintEvent | FUNC_Const)
+    .Event("K2_Validate", &ThisClass::K2_Validate_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ValidationContext"});
 IMPLEMENT_CLASS(URZ_DialogueDelayedAction).Abstract();
 IMPLEMENT_CLASS(URZ_DialogueParticipantInterface);
 IMPLEMENT_CLASS(ARZ_DialogueExampleParticipant)

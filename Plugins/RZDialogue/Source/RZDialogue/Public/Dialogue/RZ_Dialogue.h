@@ -5,6 +5,7 @@
 #include "GameplayTagContainer.h"
 #include "RZ_CommonGraphAsset.h"
 #include "UObject/ScriptInterface.h"
+#include "Utils/RZ_ValidationContext.h"
 #include "UObject/WeakObjectPtr.h"
 
 class AActor;
@@ -202,6 +203,8 @@ public:
     bool DoesConditionPass(const FRZ_DialogueContext& Context) const override;
 
     bool K2_DoesConditionPass_Implementation(const FRZ_DialogueContext& ExecutionContext) { return true; }
+    // Editor validation by the script class; the running game does not call it.
+    void K2_Validate_Implementation(FRZ_ValidationContext& ValidationContext) {}
 };
 
 // Something done between lines.
@@ -227,6 +230,8 @@ public:
 
     void K2_ApplyAction_Implementation(const FRZ_DialogueContext& ExecutionContext) {}
     FText K2_DescribeAction_Implementation() { return FText::GetEmpty(); }
+    // Editor validation by the script class; the running game does not call it.
+    void K2_Validate_Implementation(FRZ_ValidationContext& ValidationContext) {}
 };
 
 // An action the dialogue waits for. It advances its instance (or releases the lock it took) itself
