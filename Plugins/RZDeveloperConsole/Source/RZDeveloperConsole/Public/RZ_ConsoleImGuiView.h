@@ -7,6 +7,7 @@
 #include "ImGuiIntegration.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleStateWidget.h"
+#include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleWidgets.h"
 
 #include <string>
@@ -88,6 +89,8 @@ private:
     // Asks for the input line's font (once) and says once when its file could not be read.
     void RequestInputFont();
     void DrawSuggestions(URZ_ConsoleSubsystem& Console);
+    // An option's picture at Min, fitted into the row's height; nothing unless the window can draw it.
+    static void DrawThumbnail(const URZ_ConsoleThumbnail& Thumbnail, const ImVec2& Min);
     // Right, without modifiers, takes the inline completion (the highlighted suggestion).
     static void TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion);
     void DrawInlineCompletion(const FString& Completion);
@@ -122,6 +125,8 @@ private:
     // The keys the console may route, found again at each opening.
     TArray<FKey> RoutedKeys;
     FRZ_ConsoleStateWidget StateWidget;
+    // The pictures of the visible suggestion rows, one a row; released at each opening.
+    FRZ_ConsoleThumbnailRows SuggestionThumbnails;
     // The rows' grips, one a row, and where they were drawn; the drag in progress.
     TArray<FRZ_ConsoleReorderGrip> FavouriteGrips;
     TArray<FRZ_ConsoleReorderGrip> GroupGrips;
