@@ -21,7 +21,8 @@
 // panel height, its resize grip on its top edge. While it is closed, the execution toast's card
 // shows at the bottom centre. The mouse wheel scrolls the suggestion and history lists through the
 // console's offsets, and their scroll bars are the console's too; the favourites and groups have
-// reorder grips, and a group runs on a click. Game thread only.
+// reorder grips, and a group runs on a click. A suggestion with an icon shows its thumbnail when the
+// window can draw the texture. Game thread only.
 class FRZ_ConsoleImGuiView
 {
 public:
