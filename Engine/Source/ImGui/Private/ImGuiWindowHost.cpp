@@ -2,6 +2,7 @@
 
 #include "Containers/Ticker.h"
 #include "ImGuiIntegration.h"
+#include "ImGuiTextures.h"
 #include "Misc/CoreDelegates.h"
 
 #include <SDL.h>
@@ -15,6 +16,34 @@
 
 DEFINE_LOG_CATEGORY_STATIC(LogImGuiWindow, Log, All);
 
+namespace
+{
+// An OpenGL texture of RGBA8 rows, top row first (as ImGui's vertices expect), linearly filtered.
+ImTextureID UploadTexture(int32 Width, int32 Height, const TArray<uint8>& Rgba)
+{
+    GLuint Name = 0;
+    glGenTextures(1, &Name);
+    if (Name == 0) return nullptr;
+    GLint Previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &Previous);
+    glBindTexture(GL_TEXTURE_2D, Name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Rgba.GetData());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(Previous));
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(Name));
+}
+
+void FreeTexture(ImTextureID Id)
+{
+    const GLuint Name = static_cast<GLuint>(reinterpret_cast<intptr_t>(Id));
+    glDeleteTextures(1, &Name);
+}
+}
+
 struct FImGuiWindowHost::FState
 {
     FOptions Options;
@@ -24,6 +53,7 @@ struct FImGuiWindowHost::FState
     bool bSDLStarted = false;
     bool bSDLBackEnd = false;
     bool bGLBackEnd = false;
+    bool bTexturesInstalled = false;
     bool bCloseRequested = false;
     bool bInFrame = false;
     int32 FrameCount = 0;
@@ -38,6 +68,8 @@ struct FImGuiWindowHost::FState
         FCoreDelegates::GetOnEndFrame().Remove(EndFrameHandle);
         if (Context && FImGuiIntegration::GetContext() == Context) FImGuiIntegration::SetContext(nullptr);
         if (Context) ImGui::SetCurrentContext(Context);
+        // The uploaded textures go while their context is still current.
+        if (bTexturesInstalled) FImGuiTextureCache::Get().Shutdown();
         if (bGLBackEnd) ImGui_ImplOpenGL3_Shutdown();
         if (bSDLBackEnd) ImGui_ImplSDL2_Shutdown();
         if (Context) ImGui::DestroyContext(Context);
@@ -137,6 +169,8 @@ bool FImGuiWindowHost::Open(const FOptions& Options, FString& OutError, bool& bO
     }
     FImGuiIntegration::SetContext(Made->Context);
     State = std::move(Made);
+    FImGuiTextureCache::Get().SetUploader({&UploadTexture, &FreeTexture});
+    State->bTexturesInstalled = true;
     State->BeginFrameHandle = FCoreDelegates::GetOnBeginFrame().AddLambda([this] { BeginFrame(); });
     State->EndFrameHandle = FCoreDelegates::GetOnEndFrame().AddLambda([this] { EndFrame(); });
     return true;
@@ -186,6 +220,8 @@ void FImGuiWindowHost::EndFrame()
     glClearColor(0.10f, 0.12f, 0.14f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // What this frame drew is on screen: the uploads of textures that are gone can go.
+    FImGuiTextureCache::Get().Prune();
     ++State->FrameCount;
     const bool bShoot = !State->Options.ScreenshotFile.IsEmpty() && !State->bScreenshotWritten && State->ScreenshotError.IsEmpty() &&
                         State->Options.ScreenshotFrame > 0 && State->FrameCount == State->Options.ScreenshotFrame;

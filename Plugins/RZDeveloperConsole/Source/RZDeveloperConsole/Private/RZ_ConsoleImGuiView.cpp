@@ -9,10 +9,12 @@
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "ImGuiIntegration.h"
+#include "ImGuiTextures.h"
 #include "Misc/CoreDelegates.h"
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleExecutionToast.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleView.h"
 #include "RZDeveloperConsoleLog.h"
 
@@ -267,6 +269,7 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
         Shown.Reset();
         ShownCaret = -1;
         StateWidget.Release();
+        SuggestionThumbnails.Reset();
         bViewFocused = bPreferencesOpen = bPreferencesRequested = false;
         bFocusInput = true;
         FocusCheckFrame.Reset();
@@ -810,10 +813,13 @@ void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
         {
             Clicked = Index;
         }
+        // An option with a picture shows it first, in a square of the row's height.
+        const float IconWidth = Option.Icon.IsNull() ? 0.0f : LabelMinHeight + 4.0f;
+        if (IconWidth > 0.0f) DrawThumbnail(SuggestionThumbnails.Show(Index - Console.SuggestionOffset, Option), ImVec2(Min.x + 4.0f, Min.y));
         // The label in the first three fifths, shrunk when too wide; the detail or status after it.
-        const float LabelWidth = Width * 0.6f - 8.0f;
+        const float LabelWidth = Width * 0.6f - 8.0f - IconWidth;
         const ImVec4 Text = ImGui::GetStyle().Colors[ImGuiCol_Text];
-        DrawFittedText(Option.Label.IsEmpty() ? Option.Value : Option.Label, ImVec2(Min.x + 4.0f, Min.y), LabelWidth, LabelMinHeight, Text);
+        DrawFittedText(Option.Label.IsEmpty() ? Option.Value : Option.Label, ImVec2(Min.x + 4.0f + IconWidth, Min.y), LabelWidth, LabelMinHeight, Text);
         const FString& Side = Option.Detail.IsEmpty() ? Option.Status : Option.Detail;
         if (!Side.IsEmpty())
         {
@@ -827,6 +833,17 @@ void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
     }
     ImGui::EndChild();
     if (Clicked) Console.Select(*Clicked);
+}
+
+void FRZ_ConsoleImGuiView::DrawThumbnail(const URZ_ConsoleThumbnail& Thumbnail, const ImVec2& Min)
+{
+    // Only textures with pixels the window could upload are drawn; a material has none here.
+    const UTexture2D* Texture = Thumbnail.DrawsImage() ? Cast<UTexture2D>(Thumbnail.GetBrushResource()) : nullptr;
+    const ImTextureID Id = FImGuiTextureCache::Get().Find(Texture);
+    if (!Id) return;
+    const FVector2D Size = URZ_ConsoleThumbnail::FitToBox(Thumbnail.GetBrush().ImageSize, FVector2D(LabelMinHeight, LabelMinHeight));
+    const ImVec2 Start(Min.x + static_cast<float>(LabelMinHeight - Size.X) * 0.5f, Min.y + static_cast<float>(LabelMinHeight - Size.Y) * 0.5f);
+    ImGui::GetWindowDrawList()->AddImage(Id, Start, ImVec2(Start.x + static_cast<float>(Size.X), Start.y + static_cast<float>(Size.Y)));
 }
 
 void FRZ_ConsoleImGuiView::DrawStateSummary(URZ_ConsoleSubsystem& Console, float Width, float MaxHeight)

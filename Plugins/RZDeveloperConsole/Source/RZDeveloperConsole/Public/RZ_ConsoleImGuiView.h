@@ -7,6 +7,7 @@
 #include "ImGuiIntegration.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleStateWidget.h"
+#include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleWidgets.h"
 
 #include <string>
@@ -20,7 +21,8 @@
 // panel height, its resize grip on its top edge. While it is closed, the execution toast's card
 // shows at the bottom centre. The mouse wheel scrolls the suggestion and history lists through the
 // console's offsets, and their scroll bars are the console's too; the favourites and groups have
-// reorder grips, and a group runs on a click. Game thread only.
+// reorder grips, and a group runs on a click. A suggestion with an icon shows its thumbnail when the
+// window can draw the texture. Game thread only.
 class FRZ_ConsoleImGuiView
 {
 public:
@@ -88,6 +90,8 @@ private:
     // Asks for the input line's font (once) and says once when its file could not be read.
     void RequestInputFont();
     void DrawSuggestions(URZ_ConsoleSubsystem& Console);
+    // An option's picture at Min, fitted into the row's height; nothing unless the window can draw it.
+    static void DrawThumbnail(const URZ_ConsoleThumbnail& Thumbnail, const ImVec2& Min);
     // Right, without modifiers, takes the inline completion (the highlighted suggestion).
     static void TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion);
     void DrawInlineCompletion(const FString& Completion);
@@ -122,6 +126,8 @@ private:
     // The keys the console may route, found again at each opening.
     TArray<FKey> RoutedKeys;
     FRZ_ConsoleStateWidget StateWidget;
+    // The pictures of the visible suggestion rows, one a row; released at each opening.
+    FRZ_ConsoleThumbnailRows SuggestionThumbnails;
     // The rows' grips, one a row, and where they were drawn; the drag in progress.
     TArray<FRZ_ConsoleReorderGrip> FavouriteGrips;
     TArray<FRZ_ConsoleReorderGrip> GroupGrips;

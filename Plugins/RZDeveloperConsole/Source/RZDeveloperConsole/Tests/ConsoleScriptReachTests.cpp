@@ -71,6 +71,7 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleValueProvider", "FRZ_ConsoleOption O; O.Resolution = ERZ_ConsoleValueStatus::Missing; O.Identity = FName(\"A:B\"); UObject@ Loaded = RZ_ConsoleAssetValues::LoadedObject(O);"},
     {"URZ_ConsoleValueProvider", "array<FRZ_ConsoleOption>@ Options = RZ_ConsoleAssetValues::Enumerate(FPrimaryAssetType()); FRZ_ConsoleValueResult R; R.bValid = false;"},
     {"URZ_ConsoleSubsystem", "FString Route = Self.Describe(\"help\"); FString Context = Self.GetContext(); Self.Save();"},
+    {"URZ_ConsoleThumbnail", "FRZ_ConsoleOption O; Self.SetOption(O); Self.SetPreview(O.Icon); Self.SetPreview(null);"},
 };
 
 const char* const DefinitionsScript = R"(
