@@ -7,6 +7,7 @@
 #include "Metadata/PCGMetadata.h"
 #include "Misc/Crc.h"
 #include "Engine/LevelStreamingDynamic.h"
+#include "Elements/PCGVoxelStampSpawner.h"
 #include "PCG/TarnwickContentPCGVolume.h"
 #include "PCG/TarnwickPCGSpawnLevelInstance.h"
 #include "PCG/TarnwickPCGSettingsDataNodes.h"
@@ -257,7 +258,7 @@ protected:
         }
         for (int32 Index = 0; Index < StampComponent->GetNumStamps(); ++Index)
         {
-            const auto* Stamp = static_cast<const FVoxelHeightGraphStamp*>(StampComponent->GetStamp(Index).Get());
+            const auto* Stamp = static_cast<const FVoxelHeightGraphStamp*>(StampComponent->GetStamp(Index).get());
             const FVector At = (Stamp->Transform * StampComponent->GetComponentTransform()).GetLocation();
             const FVoxelPinValue* Metadata = Stamp->ParameterOverrides.Find(FName(TEXT("MicrobiomeMetadata")));
             const FVoxelPinValue* SizeX = Stamp->ParameterOverrides.Find(FName(TEXT("SizeX")));
@@ -362,6 +363,28 @@ TEST_F(FWorldGenerationGraphTest, TheBiomeStampsBecomeTheSteppedTerrainsStampsAn
         EXPECT_EQ(SizeX, static_cast<float>(static_cast<int32>(SizeX))) << Index;
     }
     EXPECT_EQ(Generation.StepTerrainStampsAfterCleanup, 0);
+}
+
+TEST(WorldGenerationContent, TheBiomeStampPointsGoToTheSteppedTerrainAsStampsThatMoveNoHeight)
+{
+    FString Error;
+    const UPCGGraph* Graph = UPCGGraph::LoadFromContentFile(TEXT("PCG/WorldGeneration.json"), GetTransientPackage(), Error);
+    ASSERT_NE(Graph, nullptr) << *Error;
+    const int32 Spawner = Graph->FindNodeIndex(FName(TEXT("BiomeStamps")));
+    ASSERT_NE(Spawner, INDEX_NONE);
+    int32 Fed = 0;
+    for (const FPCGEdge& Edge : Graph->GetEdges())
+    {
+        if (Edge.FromNode != Spawner || Edge.FromPin != FName(TEXT("OutputPoints"))) continue;
+        const auto* Stamps = Cast<UPCGVoxelStampSpawnerSettings>(Graph->GetNodes()[Edge.ToNode]->GetSettings());
+        ASSERT_NE(Stamps, nullptr) << "the biome stamp points go to the voxel stamp step";
+        ++Fed;
+        EXPECT_EQ(Stamps->TargetActorTag, FName(TEXT("StepTerrain")));
+        // The stamps only mark the micro-biomes: they move no height.
+        EXPECT_EQ(Stamps->Height, 0.0f);
+        EXPECT_EQ(Stamps->BlendMode, EVoxelBlendMode::Additive);
+    }
+    EXPECT_EQ(Fed, 1);
 }
 
 TEST_F(FWorldGenerationGraphTest, ResourcesAndTreesBecomeMeshInstancesTheSameForOneSeed)

@@ -1,10 +1,8 @@
 #include "Dom/JsonObject.h"
-#include "Elements/PCGVoxelStampSpawner.h"
 #include "Map/GeneratedMap/RZ_GeneratedWorldMapLayers.h"
 #include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
-#include "PCGGraph.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "UObject/Package.h"
@@ -14,7 +12,7 @@
 #include <gtest/gtest.h>
 
 // The shipped content that paints the map of a played world: the layers the configuration gives
-// the map manager, the terrain they read, and the stamps world generation leaves for them.
+// the map manager, the terrain they read, and the volume that receives generation's micro-biome stamps.
 namespace
 {
 TSharedPtr<FJsonObject> ReadContentJson(const TCHAR* RelativePath)
@@ -83,7 +81,7 @@ TEST(GeneratedMapContent, TheConfigurationGivesTheManagerTheBiomeAndMicroBiomeLa
     EXPECT_EQ(Defaults->WaterMetadata.Get(), Water);
 }
 
-TEST(GeneratedMapContent, GenerationPutsTheBiomeStampsIntoTheMapsOneSteppedTerrain)
+TEST(GeneratedMapContent, TheMapHasOneSteppedTerrainWithAnInstancedStampComponent)
 {
     const TSharedPtr<FJsonObject> Map = ReadContentJson(TEXT("Maps/TarnwickWorld.json"));
     ASSERT_TRUE(Map);
@@ -103,23 +101,4 @@ TEST(GeneratedMapContent, GenerationPutsTheBiomeStampsIntoTheMapsOneSteppedTerra
         }
     }
     EXPECT_EQ(Stepped, 1);
-
-    FString Error;
-    const UPCGGraph* Graph = UPCGGraph::LoadFromContentFile(TEXT("PCG/WorldGeneration.json"), GetTransientPackage(), Error);
-    ASSERT_NE(Graph, nullptr) << *Error;
-    const int32 Spawner = Graph->FindNodeIndex(FName(TEXT("BiomeStamps")));
-    ASSERT_NE(Spawner, INDEX_NONE);
-    int32 Fed = 0;
-    for (const FPCGEdge& Edge : Graph->GetEdges())
-    {
-        if (Edge.FromNode != Spawner || Edge.FromPin != FName(TEXT("OutputPoints"))) continue;
-        const auto* Stamps = Cast<UPCGVoxelStampSpawnerSettings>(Graph->GetNodes()[Edge.ToNode]->GetSettings());
-        ASSERT_NE(Stamps, nullptr) << "the biome stamp points go to the voxel stamp step";
-        ++Fed;
-        EXPECT_EQ(Stamps->TargetActorTag, FName(TEXT("StepTerrain")));
-        // The stamps only mark the micro-biomes: they move no height.
-        EXPECT_EQ(Stamps->Height, 0.0f);
-        EXPECT_EQ(Stamps->BlendMode, EVoxelBlendMode::Additive);
-    }
-    EXPECT_EQ(Fed, 1);
 }
