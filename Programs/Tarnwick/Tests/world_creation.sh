@@ -33,6 +33,9 @@
 #               which says so once; a creation still running is left alone
 #   damaged-newest  continuing the most recent world when the newest metadata cannot be read says on
 #               the result line that a newer world was passed over
+#   world-map   the created world's map is painted: its biome and micro-biome layers at half the map's
+#               resolution and the micro-biome stamps generation placed; the same seed paints the same
+#               textures, continuing the world paints them again alike, another seed paints another map
 #   moved       a copy of the program out of the tree finds the project above its own folder, and
 #               without one says where it looked and fails
 # (These two host on a free port for no time: the world is made as the default run makes it.)
@@ -225,6 +228,23 @@ output)
     ! grep -E "(^|: )Warning: " "$SAVED/out" || fail "the default run printed warnings"
     expect_status 0 "$SAVED/quiet" -quiet -continue -saved "$SAVED/a"
     summary_shape "$SAVED/quiet" continued || { cat "$SAVED/quiet"; fail "-quiet printed other lines than the summary"; }
+    echo "PASSED"
+    ;;
+world-map)
+    expect_status 0 "$SAVED/first" -seed 1234 -world Mapped -saved "$SAVED/a"
+    expect_status 0 "$SAVED/second" -seed 1234 -world Mapped -saved "$SAVED/b"
+    expect_status 0 "$SAVED/cont" -continue -saved "$SAVED/a"
+    expect_status 0 "$SAVED/other" -seed 4321 -world Mapped -saved "$SAVED/c"
+    FIRST=$(grep '^World map: ' "$SAVED/first")
+    echo "$FIRST"
+    echo "$FIRST" | grep -qE '^World map: biome layer 512x512 \(CRC [0-9A-F]{8}\), micro-biome layer 512x512 \(CRC [0-9A-F]{8}, [1-9][0-9]* pixels painted\), [1-9][0-9]* stamps$' ||
+        { cat "$SAVED/first"; fail "no painted map with stamps"; }
+    ! grep -q "Failed to generate biomes texture" "$SAVED/first" || fail "the biome layer's render failed"
+    [ "$(grep '^World map: ' "$SAVED/second")" = "$FIRST" ] || fail "the same seed painted another map"
+    [ "$(grep '^World map: ' "$SAVED/cont")" = "$FIRST" ] || fail "continuing the world painted another map"
+    OTHER=$(grep '^World map: ' "$SAVED/other")
+    echo "$OTHER"
+    [ -n "$OTHER" ] && [ "$OTHER" != "$FIRST" ] || fail "another seed painted the same map"
     echo "PASSED"
     ;;
 race)

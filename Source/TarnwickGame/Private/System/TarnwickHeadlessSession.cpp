@@ -796,6 +796,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
     PrintLine("%s", *PopulationLine(Loop.GetWorld()));
     PrintLine("%s", *InteractableFoliageLine(Loop.GetWorld()));
+    PrintLine("%s", *WorldMapLine(Loop.GetWorld()));
     PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
     PrintLine("%s", *RZStructureReport::DescribeRecipes(Loop.GetWorld()));
     PrintQuests(Loop.GetWorld());

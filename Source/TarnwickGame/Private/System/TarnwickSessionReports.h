@@ -70,6 +70,12 @@ FString PopulationLine(UWorld* World);
 // "Interactable foliage: N instances in C components, R replaced": the interactable foliage
 // instances standing in the world, and the records of the foliage replacement.
 FString InteractableFoliageLine(UWorld* World);
+// "World map: biome layer WxH (CRC X), micro-biome layer WxH (CRC X, P pixels painted), N stamps"
+// once the game state's map is generated: the sizes and CRCs of its two layer textures (the biome
+// render target's texels, the micro-biome texture's bytes), the micro-biome pixels that are not
+// opaque black, and the micro-biome stamps of the stepped terrain;
+// "World map: not generated" before.
+FString WorldMapLine(UWorld* World);
 void PrintPlayers(UWorld* World);
 // Where this machine sees the other players' characters.
 void PrintOtherPlayers(UWorld* World);

@@ -120,6 +120,8 @@ TEST_F(FWorldServiceTasksTest, GenerationIsRefusedWithoutLayerClassesOrWhenLayer
 {
     URZ_GeneratedWorldMapManager* Manager = Map();
     GiveMapMaterial();
+    // The shipped configuration gives the manager its layers: this one has none.
+    Manager->LayerClasses.Empty();
     {
         FLogCapture Capture;
         Manager->GenerateMap();
@@ -142,6 +144,7 @@ TEST_F(FWorldServiceTasksTest, AProcessThatNeverRendersExpectsNoLayerClassesAndS
 {
     const FNeverRenderingScope Headless;
     URZ_GeneratedWorldMapManager* Manager = Map();
+    Manager->LayerClasses.Empty();
     FLogCapture Capture;
     Manager->GenerateMap();
     EXPECT_TRUE(Capture.Contains(TEXT("GeneratedWorldMapManager has no LayerClasses assigned!"), ELogVerbosity::Log));

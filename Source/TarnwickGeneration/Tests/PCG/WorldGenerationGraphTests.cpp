@@ -7,6 +7,7 @@
 #include "Metadata/PCGMetadata.h"
 #include "Misc/Crc.h"
 #include "Engine/LevelStreamingDynamic.h"
+#include "Elements/PCGVoxelStampSpawner.h"
 #include "PCG/TarnwickContentPCGVolume.h"
 #include "PCG/TarnwickPCGSpawnLevelInstance.h"
 #include "PCG/TarnwickPCGSettingsDataNodes.h"
@@ -16,11 +17,13 @@
 #include "PCGGraph.h"
 #include "PCGManagedResource.h"
 #include "PCGPoint.h"
+#include "PCGVolume.h"
 #include "RZ_SpatialLoadingSubsystem.h"
 #include "RZ_SpatialPointsWorldSubsystem.h"
 #include "UObject/Package.h"
 #include "UObject/SoftObjectPath.h"
 #include "VoxelAssets.h"
+#include "VoxelStampComponent.h"
 #include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +142,12 @@ struct FGeneration
     // The world's spatial points before the generation, and once it was cleaned up.
     int32 SpatialPointsBefore = -1;
     int32 SpatialPointsAfterCleanup = -1;
+    // The stamps in the stepped terrain's instanced stamp component: each one's world place, its
+    // "MicrobiomeMetadata" object's path and its "SizeX" and "SizeY"; and how many are left after
+    // the clean-up.
+    std::vector<FPlacedPoint> StepTerrainStamps;
+    std::vector<std::pair<float, float>> StepTerrainSizes;
+    int32 StepTerrainStampsAfterCleanup = -1;
 };
 
 class FWorldGenerationGraphTest : public FWorldGenerationFixture
@@ -155,6 +164,12 @@ protected:
         }
         VoxelWorld->FinishSpawning(FTransform());
         FramesUntilIdle();
+        // The map's stepped terrain, which receives the biome stamps.
+        APCGVolume* StepTerrain = World->SpawnActor<APCGVolume>(APCGVolume::StaticClass(), FTransform());
+        StepTerrain->Tags.Add(FName(TEXT("StepTerrain")));
+        UVoxelInstancedStampComponent* StampComponent = NewObject<UVoxelInstancedStampComponent>(StepTerrain);
+        StampComponent->AttachToComponent(StepTerrain->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+        StampComponent->RegisterComponent();
 
         ATarnwickContentPCGVolume* Volume = World->SpawnActorDeferred<ATarnwickContentPCGVolume>(ATarnwickContentPCGVolume::StaticClass(), FTransform());
         Volume->GraphFile = TEXT("PCG/WorldGeneration.json");
@@ -241,8 +256,21 @@ protected:
                 Generation.LevelInstances[Name.ToString().ToStdString()] = bOnGrid;
             }
         }
+        for (int32 Index = 0; Index < StampComponent->GetNumStamps(); ++Index)
+        {
+            const auto* Stamp = static_cast<const FVoxelHeightGraphStamp*>(StampComponent->GetStamp(Index).get());
+            const FVector At = (Stamp->Transform * StampComponent->GetComponentTransform()).GetLocation();
+            const FVoxelPinValue* Metadata = Stamp->ParameterOverrides.Find(FName(TEXT("MicrobiomeMetadata")));
+            const FVoxelPinValue* SizeX = Stamp->ParameterOverrides.Find(FName(TEXT("SizeX")));
+            const FVoxelPinValue* SizeY = Stamp->ParameterOverrides.Find(FName(TEXT("SizeY")));
+            Generation.StepTerrainStamps.emplace_back(At.X, At.Y, At.Z,
+                                                      Metadata && Metadata->Object ? Metadata->Object->GetPathName().ToStdString() : std::string());
+            Generation.StepTerrainSizes.emplace_back(SizeX ? SizeX->Float : 0.0f, SizeY ? SizeY->Float : 0.0f);
+        }
         Component->Cleanup();
         Generation.SpatialPointsAfterCleanup = SpatialPoints->Num();
+        Generation.StepTerrainStampsAfterCleanup = StampComponent->GetNumStamps();
+        StepTerrain->Destroy();
         Volume->Destroy();
         VoxelWorld->Destroy();
         Frame();
@@ -309,6 +337,54 @@ TEST_F(FWorldGenerationGraphTest, OneSeedPlacesTheSameStampsResourcesTreesAndRiv
         ASSERT_EQ(Other.count(Kind), 1u) << Kind;
         EXPECT_NE(First.at(Kind), Other.at(Kind)) << Kind << " do not change with the seed";
     }
+}
+
+TEST_F(FWorldGenerationGraphTest, TheBiomeStampsBecomeTheSteppedTerrainsStampsAndGoWithTheCleanup)
+{
+    const FGeneration Generation = Generate(1234);
+    ASSERT_EQ(Generation.Points.count("Stamps"), 1u);
+    const std::vector<FPlacedPoint>& Points = Generation.Points.at("Stamps");
+    ASSERT_EQ(Points.size(), 7u);
+    // One stamp per stamp point, in their order, where the point stands and naming its biome.
+    ASSERT_EQ(Generation.StepTerrainStamps.size(), Points.size());
+    for (size_t Index = 0; Index < Points.size(); ++Index)
+    {
+        const auto& [X, Y, Z, Biome] = Generation.StepTerrainStamps[Index];
+        EXPECT_NEAR(X, std::get<0>(Points[Index]), 1e-6) << Index;
+        EXPECT_NEAR(Y, std::get<1>(Points[Index]), 1e-6) << Index;
+        EXPECT_NEAR(Z, std::get<2>(Points[Index]), 1e-6) << Index;
+        EXPECT_EQ(Biome, std::get<3>(Points[Index])) << Index << ": the metadata object of the point's path";
+        // The content's sizes lie between 6000 and 16000 and are whole numbers.
+        const auto [SizeX, SizeY] = Generation.StepTerrainSizes[Index];
+        EXPECT_GE(SizeX, 6000.0f) << Index;
+        EXPECT_LE(SizeX, 16000.0f) << Index;
+        EXPECT_GE(SizeY, 6000.0f) << Index;
+        EXPECT_LE(SizeY, 16000.0f) << Index;
+        EXPECT_EQ(SizeX, static_cast<float>(static_cast<int32>(SizeX))) << Index;
+    }
+    EXPECT_EQ(Generation.StepTerrainStampsAfterCleanup, 0);
+}
+
+TEST(WorldGenerationContent, TheBiomeStampPointsGoToTheSteppedTerrainAsStampsThatMoveNoHeight)
+{
+    FString Error;
+    const UPCGGraph* Graph = UPCGGraph::LoadFromContentFile(TEXT("PCG/WorldGeneration.json"), GetTransientPackage(), Error);
+    ASSERT_NE(Graph, nullptr) << *Error;
+    const int32 Spawner = Graph->FindNodeIndex(FName(TEXT("BiomeStamps")));
+    ASSERT_NE(Spawner, INDEX_NONE);
+    int32 Fed = 0;
+    for (const FPCGEdge& Edge : Graph->GetEdges())
+    {
+        if (Edge.FromNode != Spawner || Edge.FromPin != FName(TEXT("OutputPoints"))) continue;
+        const auto* Stamps = Cast<UPCGVoxelStampSpawnerSettings>(Graph->GetNodes()[Edge.ToNode]->GetSettings());
+        ASSERT_NE(Stamps, nullptr) << "the biome stamp points go to the voxel stamp step";
+        ++Fed;
+        EXPECT_EQ(Stamps->TargetActorTag, FName(TEXT("StepTerrain")));
+        // The stamps only mark the micro-biomes: they move no height.
+        EXPECT_EQ(Stamps->Height, 0.0f);
+        EXPECT_EQ(Stamps->BlendMode, EVoxelBlendMode::Additive);
+    }
+    EXPECT_EQ(Fed, 1);
 }
 
 TEST_F(FWorldGenerationGraphTest, ResourcesAndTreesBecomeMeshInstancesTheSameForOneSeed)

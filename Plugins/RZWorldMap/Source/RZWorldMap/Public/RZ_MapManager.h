@@ -86,7 +86,7 @@ public:
     TMap<FRZ_MarkerHandle, FRZ_MarkerSpec> PersistentMarkers;
     // Transient: made at begin play.
     TObjectPtr<UMaterialInstanceDynamic> MapMaterialInstance;
-    // Edited on the class defaults.
+    // Edited on the class defaults (read from the configuration section of a config subclass).
     TObjectPtr<UMaterialInterface> MapMaterial;
     // World units.
     float MapWorldSize = 100000.0f;

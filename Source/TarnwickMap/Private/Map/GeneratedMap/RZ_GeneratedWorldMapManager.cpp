@@ -6,7 +6,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_GeneratedWorldMapManager)
-    .Property("LayerClasses", &ThisClass::LayerClasses, CPF_Edit | CPF_DisableEditOnInstance)
+    .Config("Game")
+    .Property("LayerClasses", &ThisClass::LayerClasses, CPF_Edit | CPF_DisableEditOnInstance | CPF_Config)
     .Property("LayerInstances", &ThisClass::LayerInstances, CPF_Transient)
     .Property("CompletedLayers", &ThisClass::CompletedLayers, CPF_Transient)
     .Function("GetLayerTexture", &ThisClass::GetLayerTexture, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"TextureName"});

@@ -25,7 +25,8 @@ public:
     // The texture of that name from the first layer that has one; null when none has.
     UTexture* GetLayerTexture(FName TextureName) const;
 
-    // Set on the class defaults: one layer is made per entry, in order.
+    // Set on the class defaults, from the game's configuration (the class's section, "+LayerClasses="
+    // entries): one layer is made per entry, in order.
     TArray<TSubclassOf<URZ_GeneratedWorldMapLayer>> LayerClasses;
     // The layers of the last generation, and those that have reported, in reporting order.
     TArray<TObjectPtr<URZ_GeneratedWorldMapLayer>> LayerInstances;
