@@ -188,8 +188,9 @@ void UGameUserSettings::LoadSettings(bool bForceReload)
     }
     if (!bRead || !IsReadStateValid(Why))
     {
+        const FConfigFile* File = GConfig->FindConfigFile(GGameUserSettingsIni);
         UE_LOG(LogGameUserSettings, Warning, TEXT("LoadSettings: the settings in %s are damaged (%s): they are refused and the defaults are kept"),
-               *GGameUserSettingsIni, *Why);
+               File && !File->SavedFilename.IsEmpty() ? *File->SavedFilename : *GGameUserSettingsIni, *Why);
         ImportConfigValues(Before);
         ScalabilityQuality = LevelsBefore;
         SetToDefaults();
