@@ -118,3 +118,37 @@ int32 FCsvCategory::GetIndex()
     }
     return Known;
 }
+
+namespace
+{
+struct FCsvMetadata
+{
+    std::mutex Mutex;
+    std::map<std::string, FString> Values;
+};
+
+FCsvMetadata& Metadata()
+{
+    static FCsvMetadata Instance;
+    return Instance;
+}
+
+std::string MetadataKey(const TCHAR* Key)
+{
+    return std::string(TCHAR_TO_UTF8(*FString(Key).ToLower()));
+}
+}
+
+void FCsvProfiler::SetMetadata(const TCHAR* Key, const TCHAR* Value)
+{
+    std::lock_guard Lock(Metadata().Mutex);
+    Metadata().Values[MetadataKey(Key)] = FString(Value);
+}
+
+std::optional<FString> FCsvProfiler::FindMetadata(const TCHAR* Key) const
+{
+    std::lock_guard Lock(Metadata().Mutex);
+    auto Found = Metadata().Values.find(MetadataKey(Key));
+    if (Found == Metadata().Values.end()) return std::nullopt;
+    return Found->second;
+}

@@ -4,6 +4,7 @@
 #include "HAL/PlatformTLS.h"
 #include "HAL/PlatformTime.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -183,4 +184,30 @@ FString FPlatformProcess::UserSettingsDir()
 void FPlatformProcess::SetUserSettingsDir(const FString& Dir)
 {
     UserSettingsDirOverride() = Dir;
+}
+
+namespace
+{
+std::atomic<bool> GFakeOnBattery{false};
+std::atomic<int32> GFakeMaxRefreshRate{60};
+}
+
+bool FPlatformMisc::IsRunningOnBattery()
+{
+    return GFakeOnBattery.load(std::memory_order_relaxed);
+}
+
+void FPlatformMisc::SetFakeRunningOnBattery(bool bOnBattery)
+{
+    GFakeOnBattery.store(bOnBattery, std::memory_order_relaxed);
+}
+
+int32 FPlatformMisc::GetMaxRefreshRate()
+{
+    return GFakeMaxRefreshRate.load(std::memory_order_relaxed);
+}
+
+void FPlatformMisc::SetFakeMaxRefreshRate(int32 RefreshRate)
+{
+    GFakeMaxRefreshRate.store(RefreshRate < 0 ? 0 : RefreshRate, std::memory_order_relaxed);
 }

@@ -4,6 +4,8 @@
 #include "Net/NetLog.h"
 
 #include "Engine/GameInstance.h"
+#include "GameFramework/GameUserSettings.h"
+#include "Misc/ConfigCacheIni.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/Level.h"
 #include "Engine/NetConnection.h"
@@ -26,6 +28,9 @@ UEngine* GEngine = nullptr;
 
 namespace
 {
+float GMaxFPS = 0.0f;
+FAutoConsoleVariableRef CVarMaxFPS(TEXT("t.MaxFPS"), GMaxFPS, TEXT("Caps FPS to the given value.  Set to <= 0 to be uncapped."), ECVF_Default);
+
 float GTimeBetweenPurgingPendingKillObjects = 61.1f;
 FAutoConsoleVariableRef CVarTimeBetweenPurgingPendingKillObjects(TEXT("gc.TimeBetweenPurgingPendingKillObjects"), GTimeBetweenPurgingPendingKillObjects,
                                                                   TEXT("Time in seconds (game time) we should wait between purging object references to objects that are pending kill."),
@@ -56,7 +61,35 @@ void UEngine::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collect
         Collector.AddReferencedObject(Context->PendingNetDriver, This);
         Collector.AddReferencedObject(Context->GameViewport, This);
     }
+    Collector.AddReferencedObject(This->GameUserSettings, This);
     Super::AddReferencedObjects(InThis, Collector);
+}
+
+UGameUserSettings* UEngine::GetGameUserSettings()
+{
+    if (!GameUserSettings)
+    {
+        UClass* Class = UGameUserSettings::StaticClass();
+        FString Name;
+        if (GConfig->GetString(TEXT("/Script/Engine.Engine"), TEXT("GameUserSettingsClassName"), Name, GEngineIni) && !Name.IsEmpty())
+        {
+            if (UClass* Configured = StaticLoadClass(UGameUserSettings::StaticClass(), nullptr, *Name)) Class = Configured;
+            else UE_LOG(LogWorld, Warning, TEXT("GetGameUserSettings: %s is not a game-user settings class; the engine's is used"), *Name);
+        }
+        GameUserSettings = NewObject<UGameUserSettings>(this, Class, FName(TEXT("GameUserSettings")));
+        if (GameUserSettings) GameUserSettings->LoadSettings(false);
+    }
+    return GameUserSettings;
+}
+
+void UEngine::SetMaxFPS(float MaxFPS)
+{
+    if (IConsoleVariable* Variable = CVarMaxFPS.AsVariable()) Variable->Set(FMath::Max(MaxFPS, 0.0f), ECVF_SetByCode);
+}
+
+float UEngine::GetMaxFPS() const
+{
+    return GMaxFPS;
 }
 
 void UEngine::Init()

@@ -57,3 +57,41 @@ Scalability::FQualityLevels Scalability::GetQualityLevels()
 {
     return CurrentLevels();
 }
+
+TArray<int32*> Scalability::FQualityLevels::GetGroupLevels()
+{
+    return {&ViewDistanceQuality, &AntiAliasingQuality, &ShadowQuality,   &GlobalIlluminationQuality,
+            &ReflectionQuality,   &PostProcessQuality,  &TextureQuality,  &EffectsQuality,
+            &FoliageQuality,      &ShadingQuality,      &LandscapeQuality};
+}
+
+int32 Scalability::FQualityLevels::GetSingleQualityLevel() const
+{
+    TArray<int32*> Levels = const_cast<FQualityLevels*>(this)->GetGroupLevels();
+    const int32 First = *Levels[0];
+    for (int32* Level : Levels)
+    {
+        if (*Level != First) return -1;
+    }
+    return First;
+}
+
+void Scalability::FQualityLevels::SetFromSingleQualityLevel(int32 Value)
+{
+    const int32 Level = FMath::Clamp(Value, 0, 4);
+    for (int32* Group : GetGroupLevels()) *Group = Level;
+    ResolutionQuality = 100.0f;
+}
+
+FText Scalability::GetScalabilityNameFromQualityLevel(int32 QualityLevel)
+{
+    switch (QualityLevel)
+    {
+    case 0: return NSLOCTEXT("EngineScalabiltySettings", "QualityLowLabel", "Low");
+    case 1: return NSLOCTEXT("EngineScalabiltySettings", "QualityMediumLabel", "Medium");
+    case 2: return NSLOCTEXT("EngineScalabiltySettings", "QualityHighLabel", "High");
+    case 3: return NSLOCTEXT("EngineScalabiltySettings", "QualityEpicLabel", "Epic");
+    case 4: return NSLOCTEXT("EngineScalabiltySettings", "QualityCineLabel", "Cinematic");
+    default: return NSLOCTEXT("EngineScalabiltySettings", "QualityCustomLabel", "Custom");
+    }
+}

@@ -25,7 +25,19 @@ struct FQualityLevels
     float GPUBenchmarkResults = -1.0f;
 
     bool operator==(const FQualityLevels& Other) const = default;
+
+    // The level every group shares (view distance through landscape; resolution quality does not
+    // count), or -1 when they differ.
+    int32 GetSingleQualityLevel() const;
+    // Every group to Value (clamped to 0..4, Cinematic being 4); resolution quality to 100.
+    void SetFromSingleQualityLevel(int32 Value);
+    // The eleven group levels, view distance first, global illumination fourth.
+    TArray<int32*> GetGroupLevels();
 };
+
+// The engine's name of an overall level: "Low", "Medium", "High", "Epic", "Cinematic"; "Custom" for
+// -1 or anything above 4.
+FText GetScalabilityNameFromQualityLevel(int32 QualityLevel);
 
 // Rates the machine and picks a level per group. There is no graphics hardware to time here: the
 // machine rates as the reference machine (index 100) scaled by the multipliers, and the levels

@@ -1,4 +1,5 @@
 #include "Components/BoxComponent.h"
+#include "Components/CapsuleComponent.h"
 #include "Components/SphereComponent.h"
 #include "GameFramework/Character.h"
 #include "UObject/ReflectionBuilder.h"

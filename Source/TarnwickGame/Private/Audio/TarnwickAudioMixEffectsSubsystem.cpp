@@ -20,7 +20,8 @@ IMPLEMENT_CLASS(UTarnwickAudioMixEffectsSubsystem)
     .Property("SoundFXControlBus", &ThisClass::SoundFXControlBus, CPF_Transient)
     .Property("AmbientControlBus", &ThisClass::AmbientControlBus, CPF_Transient)
     .Function("SetVideoIsPlaying", &ThisClass::SetVideoIsPlaying, FUNC_BlueprintCallable, {"bIsPlayingVideo"})
-    .Function("ApplyVolumeFromSettings", &ThisClass::ApplyVolumeFromSettings, FUNC_BlueprintCallable, {"WorldContextObject"});
+    .Function("ApplyVolumeFromSettings", &ThisClass::ApplyVolumeFromSettings, FUNC_BlueprintCallable, {"WorldContextObject"})
+    .Function("ApplySubmixEffectChain", &ThisClass::ApplySubmixEffectChain, FUNC_BlueprintCallable, {"bHDR"});
 
 TFunction<TOptional<FTarnwickAudioVolumes>()> UTarnwickAudioMixEffectsSubsystem::ReadLocalSettings;
 
@@ -176,6 +177,11 @@ void UTarnwickAudioMixEffectsSubsystem::ApplyVolumeFromSettings(UObject* WorldCo
         ActivateMix(DefaultBaseMix);
     }
     ApplySubmixChains(Volumes->bHDRAudioMode);
+}
+
+void UTarnwickAudioMixEffectsSubsystem::ApplySubmixEffectChain(bool bHDR)
+{
+    ApplySubmixChains(bHDR);
 }
 
 void UTarnwickAudioMixEffectsSubsystem::ApplySubmixChains(bool bHDR)

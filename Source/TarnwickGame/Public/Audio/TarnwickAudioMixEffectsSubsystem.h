@@ -47,6 +47,8 @@ public:
     void OnLoadingScreenStatusChanged(bool bShowingLoadingScreen);
     void SetVideoIsPlaying(bool bIsPlayingVideo);
     void ApplyVolumeFromSettings(UObject* WorldContextObject);
+    // Installs the HDR submix effect chains and removes the LDR ones (bHDR), or the reverse.
+    void ApplySubmixEffectChain(bool bHDR);
 
     EMode GetMode() const { return Mode; }
     // What the audio engine would have been told, in order ("Activate <mix>", "DeactivateAll",

@@ -1,10 +1,17 @@
 #include "Audio/TarnwickAudioMixEffectsSubsystem.h"
 #include "Components/StaticMeshComponent.h"
 #include "DeveloperSettings/TarnwickAudioSettings.h"
+#include "Engine/EngineLoop.h"
+#include "Misc/ConfigCacheIni.h"
+#include "Settings/TarnwickSettingsLocal.h"
+#include "TempSavedFolder.h"
 #include "UObject/Package.h"
 #include "WorldGenerationTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -150,4 +157,35 @@ TEST_F(FAudioMix, SwitchingFromHDRToLDRClearsTheSubmixesOnlyHDRNames)
     EXPECT_EQ(Count(TEXT("ClearChain MasterSubmix")), 0);
     EXPECT_TRUE(Mix->HasSubmixOverride(Master));
     EXPECT_FALSE(Mix->HasSubmixOverride(HDROnly));
+}
+
+// The local settings' HDR audio switch reaches the play world's mix-effects subsystem.
+TEST(LocalSettingsAudioMode, SwitchingHDRAudioSwapsTheSubmixChainsOfThePlayWorld)
+{
+    const std::string Prefix = "tw-local-audio-mode-" + std::to_string(getpid());
+    FTempSavedFolder Saved(Prefix.c_str());
+    GConfig->Flush(true, GGameUserSettingsIni);
+    FEngineLoop Loop;
+    ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
+    UTarnwickAudioMixEffectsSubsystem* Mix = Loop.GetWorld()->GetSubsystem<UTarnwickAudioMixEffectsSubsystem>();
+    ASSERT_NE(Mix, nullptr);
+    UObject* HDROnly = NewObject<UObject>(GetTransientPackage(), FName(TEXT("TwHDROnlySubmix")));
+    UObject* LDROnly = NewObject<UObject>(GetTransientPackage(), FName(TEXT("TwLDROnlySubmix")));
+    Mix->HDRSubmixEffectChain = {{HDROnly, {}}};
+    Mix->LDRSubmixEffectChain = {{LDROnly, {}}};
+
+    UTarnwickSettingsLocal* Settings = UTarnwickSettingsLocal::Get();
+    ASSERT_NE(Settings, nullptr);
+    Settings->SetHDRAudioModeEnabled(true);
+    EXPECT_TRUE(Settings->IsHDRAudioModeEnabled());
+    EXPECT_TRUE(Mix->HasSubmixOverride(HDROnly));
+    EXPECT_FALSE(Mix->HasSubmixOverride(LDROnly));
+    Settings->SetHDRAudioModeEnabled(false);
+    EXPECT_FALSE(Mix->HasSubmixOverride(HDROnly));
+    EXPECT_TRUE(Mix->HasSubmixOverride(LDROnly));
+
+    Mix->HDRSubmixEffectChain.Empty();
+    Mix->LDRSubmixEffectChain.Empty();
+    Loop.Exit();
+    GConfig->Flush(true, GGameUserSettingsIni);
 }

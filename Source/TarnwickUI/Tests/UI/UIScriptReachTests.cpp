@@ -1,6 +1,6 @@
 // What scripts reach of the user interface's game side: the UI visibility component, the shared
-// settings, the local settings' benchmark, drag and drop, the customization buttons and the settings
-// registry with its settings and values. A script hears a visibility broadcast.
+// settings, the local settings, drag and drop, the customization buttons and the settings registry with its
+// settings and values. A script hears a visibility broadcast.
 
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -19,6 +19,12 @@ const FScriptReachEntry UIReach[] = {
     {"UTarnwickSettingsShared", "Self.SetColorBlindMode(EColorBlindMode::Protanope); Self.SetColorBlindStrength(3); Self.SetSubtitleDisplaySpeed(ESubtitleDisplaySpeed::Fast); Self.SetSubtitlesTextSize(ESubtitleDisplayTextSize::Large);"},
     {"UTarnwickSettingsShared", "Self.SetAllowAudioInBackgroundSetting(ETarnwickAllowBackgroundAudioSetting::AllSounds); Self.ApplyImmersiveMode(); Self.ApplyDefaultMode(); Self.ApplySettings(); Self.SaveSettings(); double X = Self.GetMouseSensitivityX(); bool I = Self.GetInvertVerticalAxis(); Self.OnSettingsApplied.AddUFunction(null, FName(\"Z\"));"},
     {"UTarnwickSettingsLocal", "bool B = Self.CanRunAutoBenchmark() || Self.ShouldRunAutoBenchmarkAtStartup();"},
+    {"UTarnwickSettingsLocal", "Self.SetOverallVolume(0.5f); Self.SetMusicVolume(Self.GetMusicVolume()); Self.SetAmbientVolume(1.0f); Self.SetSoundFXVolume(1.0f); Self.ReloadVolumes(); float O = Self.GetOverallVolume() + Self.GetAmbientVolume() + Self.GetSoundFXVolume();"},
+    {"UTarnwickSettingsLocal", "Self.SetAudioOutputDeviceId(Self.GetAudioOutputDeviceId()); Self.SetHDRAudioModeEnabled(Self.IsHDRAudioModeEnabled()); bool H = Self.CanModifyHeadphoneModeEnabled(); Self.SetHeadphoneModeEnabled(Self.IsHeadphoneModeEnabled());"},
+    {"UTarnwickSettingsLocal", "Self.SetUseCustomFrameRateLimit(Self.GetUseCustomFrameRateLimit()); Self.SetFrameRateLimit_Always(Self.GetFrameRateLimit_Always()); Self.SetDesiredDeviceProfileQualitySuffix(Self.GetDesiredDeviceProfileQualitySuffix()); Self.SetControllerPlatform(Self.GetControllerPlatform());"},
+    {"UTarnwickSettingsLocal", "Self.SetUpscalingMode(ETarnwickUpscalingMode::TSR); Self.SetUpscalingQuality(Self.GetUpscalingQuality()); Self.SetDLSSFrameGenerationEnabled(Self.IsDLSSFrameGenerationEnabled()); Self.SetRayTracingEnabled(Self.IsRayTracingEnabled()); Self.SetRayTracingQuality(ETarnwickRayTracingQuality::High);"},
+    {"UTarnwickSettingsLocal", "Self.SetDisplayGamma(Self.GetDisplayGamma()); Self.SetResolutionScaleNormalized_Fixed(0.5f); Self.SetWindowMode(1); FRZ_RenderingSettingsSummary S = Self.GetAppliedRenderingSettingsSummary(); FText T = S.AAUpscaling; Self.RunAutoBenchmark(false);"},
+    {"UTarnwickSettingsLocal", "Self.bHasCompletedGammaCalibration = true; Self.OnGammaCalibrationRequested.AddUFunction(null, FName(\"G\")); Self.OnSettingsApplied.AddUFunction(null, FName(\"A\")); Self.ApplySettings(false); Self.SaveSettings(); Self.LoadSettings(false); int L = Self.GetOverallScalabilityLevel();"},
     {"URZ_DragDropSubsystem", "Self.StartDragDrop(null); Self.EndDragDrop(); Self.CancelDragDrop(); bool B = Self.IsDragging(); URZ_DragDropObject@ O = Self.GetDragDropObject(); Self.OnDragDropStarted.AddUFunction(null, FName(\"X\")); Self.OnDragDropEnded.AddUFunction(null, FName(\"Y\"));"},
     {"URZ_DragDropObject", "Self.SetDragDropWidget(null, FVector2D()); Self.SetStartDragAndDropSound(null); Self.SetStopDragAndDropSound(null); FVector2D V = Self.DragDropWidgetOrigo;"},
     {"URZ_CharacterCustomizationGenericButton", "Self.SetNamedAssetToPresent(FName(\"A\"), null); Self.SetUnamedAssetToPresent(null); FName N = Self.GetAssetName(); Self.SetIconImage(null);"},

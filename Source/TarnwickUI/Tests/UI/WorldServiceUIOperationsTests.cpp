@@ -117,10 +117,12 @@ TEST(AutoBenchmark, QualityCapsKeepGlobalIlluminationAtLeastMedium)
 TEST(AutoBenchmark, UpscalingSettingsReachTheConsoleVariablesThatExist)
 {
     IConsoleManager& Console = IConsoleManager::Get();
-    IConsoleVariable* Method = Console.RegisterConsoleVariable(TEXT("r.AntiAliasingMethod"), 4, TEXT("test"));
-    IConsoleVariable* Percentage = Console.RegisterConsoleVariable(TEXT("r.ScreenPercentage"), 100.0f, TEXT("test"));
-    ASSERT_NE(Method, nullptr);
+    IConsoleVariable* Method = Console.FindConsoleVariable(TEXT("r.AntiAliasingMethod"));
+    IConsoleVariable* Percentage = Console.FindConsoleVariable(TEXT("r.ScreenPercentage"));
+    ASSERT_NE(Method, nullptr) << "the renderer's variables exist";
     ASSERT_NE(Percentage, nullptr);
+    const FString MethodBefore = Method->GetString();
+    const FString PercentageBefore = Percentage->GetString();
     UTarnwickSettingsLocal* Settings = NewObject<UTarnwickSettingsLocal>();
     Settings->UpscalingMode = ETarnwickUpscalingMode::TAA;
     Settings->ApplyUpscalingSettings();
@@ -132,6 +134,6 @@ TEST(AutoBenchmark, UpscalingSettingsReachTheConsoleVariablesThatExist)
     EXPECT_EQ(Method->GetInt(), 4);
     EXPECT_FLOAT_EQ(Percentage->GetFloat(), 77.0f);
     EXPECT_EQ(Console.FindConsoleVariable(TEXT("r.NGX.DLSS.Enable")), nullptr) << "the missing switch is skipped";
-    Console.UnregisterConsoleObject(Method, false);
-    Console.UnregisterConsoleObject(Percentage, false);
+    Method->Set(*MethodBefore, Method->GetSetBy());
+    Percentage->Set(*PercentageBefore, Percentage->GetSetBy());
 }

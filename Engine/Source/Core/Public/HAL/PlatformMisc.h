@@ -12,4 +12,12 @@ struct FPlatformMisc
     static int32 NumberOfWorkerThreadsToSpawn();
     // The value of an environment variable; empty when it is not set.
     static FString GetEnvironmentVariable(const TCHAR* VariableName);
+
+    // The machine's power and display, as a fake platform: there is no battery or display to ask
+    // here, so hosts and tests say what they are. On mains and 60 Hz at start.
+    static bool IsRunningOnBattery();
+    static void SetFakeRunningOnBattery(bool bOnBattery);
+    // The highest refresh rate the primary display offers, in hertz (0: unknown).
+    static int32 GetMaxRefreshRate();
+    static void SetFakeMaxRefreshRate(int32 RefreshRate);
 };

@@ -34,6 +34,10 @@ public:
     std::optional<double> FindCustomStat(const FString& CategoryName, const FString& StatName) const;
     // Forgets every value (categories stay).
     void ResetCustomStats();
+
+    // Facts about the capture ("TargetFramerate" ...): the latest value of each key; keys ignore case.
+    void SetMetadata(const TCHAR* Key, const TCHAR* Value);
+    std::optional<FString> FindMetadata(const TCHAR* Key) const;
 };
 
 // A category declared at file scope and registered on first use.

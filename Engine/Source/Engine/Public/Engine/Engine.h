@@ -13,6 +13,7 @@ class FNetPlayerIdentity;
 class UEngineSubsystem;
 class UNetDriver;
 class UGameInstance;
+class UGameUserSettings;
 class UGameViewportClient;
 class USubsystem;
 class UWorld;
@@ -149,9 +150,22 @@ public:
     // The messages shown, top first.
     const TArray<FScreenMessageString>& GetOnScreenDebugMessages() const { return ScreenMessages; }
 
+    // The machine's user settings: made at the first call, of the class "GameUserSettingsClassName"
+    // of [/Script/Engine.Engine] in the engine configuration names (UGameUserSettings when it names
+    // none or a class that is not one), and loaded from the user's file.
+    UGameUserSettings* GetGameUserSettings();
+
+    // The frame-rate cap ("t.MaxFPS"; 0 for none), set by the game-user settings.
+    void SetMaxFPS(float MaxFPS);
+    float GetMaxFPS() const;
+
+    // The gamma the display is drawn with.
+    float DisplayGamma = 2.2f;
+
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
 private:
+    TObjectPtr<UGameUserSettings> GameUserSettings;
     TArray<TUniquePtr<FWorldContext>> WorldList;
     int32 NextWorldContextHandle = 0;
     TUniquePtr<FSubsystemCollection<UEngineSubsystem>> SubsystemCollection;
