@@ -153,7 +153,7 @@ protected:
         GConfig->Flush(true, GGameUserSettingsIni);
         FPlatformMisc::SetFakeMaxRefreshRate(60);
         FPlatformMisc::SetFakeRunningOnBattery(false);
-        FSlateApplication::Get().SetInitialized(false);
+        FSlateApplication::Shutdown();
         FSlateApplication::Get().SetActive(true);
         PlatformBefore->Restore(Platform());
         AudioBefore->Restore(*GetMutableDefault<UTarnwickAudioSettings>());
@@ -383,7 +383,7 @@ TEST_F(FLocalSettingsTest, RenderingIsLeftAloneWhereNothingCanRender)
 
 TEST_F(FLocalSettingsTest, TheEffectiveFrameRateLimitCombinesTheCaps)
 {
-    FSlateApplication::Get().SetInitialized(true);
+    FSlateApplication::Create();
     struct FCase
     {
         const char* Name;
