@@ -6,6 +6,7 @@
 #include "Engine/GameInstance.h"
 #include "GameFramework/LocalPlayerSaveGame.h"
 #include "GameSettingValueDiscreteDynamic.h"
+#include "LocalPlayerGameFixture.h"
 #include "Player/TarnwickLocalPlayer.h"
 #include "Settings/RZ_SettingValueDiscrete_UIVisibilityMode.h"
 #include "Settings/TarnwickSettingsShared.h"
@@ -27,15 +28,7 @@ std::string PlayerSettingsSavedPrefix()
     return "tw-player-settings-registry-" + std::to_string(getpid());
 }
 
-void WaitForSettingsSaves()
-{
-    for (int32 Attempt = 0; Attempt < 5000 && ULocalPlayerSaveGame::GetNumPendingAsyncSaves() > 0; ++Attempt)
-    {
-        FTaskGraphInterface::Get().ProcessGameThreadTasks();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(ULocalPlayerSaveGame::GetNumPendingAsyncSaves(), 0) << "a save did not finish";
-}
+void WaitForSettingsSaves() { WaitForLocalPlayerSaves(); }
 
 struct FPlayerSettingsRegistryTest : ::testing::Test
 {

@@ -17,29 +17,21 @@ using namespace LoreTesting;
 
 namespace
 {
-class FLoreComponentTest : public ::testing::Test
+class FLoreComponentTest : public FLoreWorldTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(Loop.Init({}));
-        ASSERT_NE(UAssetManager::InstallAssetManager(), nullptr);
-        SavedTypes = URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes;
-        URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = {FPrimaryAssetType(TEXT("TestCreature"))};
-        World = Loop.GetWorld();
-        ASSERT_NE(World, nullptr);
-        Player = World->SpawnActor<APlayerState>();
+        FLoreWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         Listener = NewObject<UTestLoreListener>(GetTransientPackage());
         Listener->AddToRoot();
     }
 
     void TearDown() override
     {
-        Listener->RemoveFromRoot();
-        Loop.Exit();
-        UAssetManager::UninstallAssetManager();
-        URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = SavedTypes;
-        CollectGarbage();
+        if (Listener) Listener->RemoveFromRoot();
+        FLoreWorldTest::TearDown();
     }
 
     // Spawns the game state (its lore component starts loading) and waits for the load.
@@ -56,10 +48,6 @@ protected:
 
     int32 DebugBindings() const { return URZ_CallbackSubsystem::Get(World)->GetBindingCount(RZCallbackTags::RZ_Callback_DebugCallback); }
 
-    FEngineLoop Loop;
-    TArray<FPrimaryAssetType> SavedTypes;
-    UWorld* World = nullptr;
-    APlayerState* Player = nullptr;
     ATestLoreGameState* State = nullptr;
     URZ_LoreComponent* Lore = nullptr;
     UTestLoreListener* Listener = nullptr;

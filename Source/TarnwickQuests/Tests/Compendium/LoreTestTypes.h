@@ -1,11 +1,19 @@
 #pragma once
 
-// Lore entries, slots and a listener for the lore tests, and a world whose actor holds a lore
-// component.
+// Lore entries, slots and a listener for the lore tests, a world whose actor holds a lore component,
+// and the fixture of a running world whose compendium lists the test category.
 
 #include "Compendium/RZ_LoreComponent.h"
 #include "Compendium/RZ_LoreDataAsset.h"
+#include "Compendium/RZ_LoreSettings.h"
+#include "Engine/AssetManager.h"
+#include "Engine/EngineLoop.h"
+#include "Engine/World.h"
 #include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerState.h"
+#include "UObject/GarbageCollection.h"
+
+#include <gtest/gtest.h>
 
 // An entry of the test category "TestCreature", named by its object name.
 class UTestCreatureLore : public URZ_LoreDataAsset
@@ -76,3 +84,33 @@ T* AddEntry(const TCHAR* Name, const TCHAR* TriggerMessage, bool bUnlockedByDefa
 // Emits a debug callback with the message for the player.
 void EmitDebug(UWorld* World, APlayerState* Player, const TCHAR* Message);
 }
+
+// A running engine with the asset manager installed, the compendium listing only "TestCreature" (the
+// settings' list is put back afterwards), its world and a player state.
+class FLoreWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Loop.Init({}));
+        ASSERT_NE(UAssetManager::InstallAssetManager(), nullptr);
+        SavedTypes = URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes;
+        URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = {FPrimaryAssetType(TEXT("TestCreature"))};
+        World = Loop.GetWorld();
+        ASSERT_NE(World, nullptr);
+        Player = World->SpawnActor<APlayerState>();
+    }
+
+    void TearDown() override
+    {
+        Loop.Exit();
+        UAssetManager::UninstallAssetManager();
+        URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = SavedTypes;
+        CollectGarbage();
+    }
+
+    FEngineLoop Loop;
+    TArray<FPrimaryAssetType> SavedTypes;
+    UWorld* World = nullptr;
+    APlayerState* Player = nullptr;
+};

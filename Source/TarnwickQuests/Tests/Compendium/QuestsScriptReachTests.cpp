@@ -125,32 +125,8 @@ int Acknowledge(URZ_LoreComponent@ Lore)
 }
 )";
 
-class FQuestsScriptTest : public ::testing::Test
+class FQuestsScriptTest : public FLoreWorldTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Loop.Init({}));
-        ASSERT_NE(UAssetManager::InstallAssetManager(), nullptr);
-        SavedTypes = URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes;
-        URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = {FPrimaryAssetType(TEXT("TestCreature"))};
-        World = Loop.GetWorld();
-        ASSERT_NE(World, nullptr);
-        Player = World->SpawnActor<APlayerState>();
-    }
-
-    void TearDown() override
-    {
-        Loop.Exit();
-        UAssetManager::UninstallAssetManager();
-        URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = SavedTypes;
-        CollectGarbage();
-    }
-
-    FEngineLoop Loop;
-    TArray<FPrimaryAssetType> SavedTypes;
-    UWorld* World = nullptr;
-    APlayerState* Player = nullptr;
 };
 }
 

@@ -14,6 +14,7 @@
 #include "GameSettingValueScalar.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/StringTable.h"
+#include "LocalPlayerGameFixture.h"
 #include "Misc/App.h"
 #include "Settings/RZ_SettingValueDiscrete_UIVisibilityMode.h"
 #include "Settings/TarnwickSettingsShared.h"
@@ -117,15 +118,7 @@ protected:
         EXPECT_NE(Added, nullptr) << *Error;
         return Added;
     }
-    static void WaitForSaves()
-    {
-        for (int32 Attempt = 0; Attempt < 5000 && ULocalPlayerSaveGame::GetNumPendingAsyncSaves() > 0; ++Attempt)
-        {
-            FTaskGraphInterface::Get().ProcessGameThreadTasks();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(ULocalPlayerSaveGame::GetNumPendingAsyncSaves(), 0) << "a save did not finish";
-    }
+    static void WaitForSaves() { WaitForLocalPlayerSaves(); }
     URZ_GameSettingRegistry* MakeRegistry(ULocalPlayer* Player)
     {
         URZ_GameSettingRegistry* Registry = NewObject<URZ_GameSettingRegistry>(Loop->GetGameInstance());

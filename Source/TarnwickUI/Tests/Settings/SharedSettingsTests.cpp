@@ -9,6 +9,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/FileManager.h"
 #include "Internationalization/Internationalization.h"
+#include "LocalPlayerGameFixture.h"
 #include "Logging/LogCapture.h"
 #include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
@@ -111,15 +112,7 @@ protected:
         EXPECT_NE(Added, nullptr) << *Error;
         return Added;
     }
-    static void WaitForSaves()
-    {
-        for (int32 Attempt = 0; Attempt < 5000 && ULocalPlayerSaveGame::GetNumPendingAsyncSaves() > 0; ++Attempt)
-        {
-            FTaskGraphInterface::Get().ProcessGameThreadTasks();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(ULocalPlayerSaveGame::GetNumPendingAsyncSaves(), 0) << "a save did not finish";
-    }
+    static void WaitForSaves() { WaitForLocalPlayerSaves(); }
     FString SlotPath(int32 UserIndex = 0) const { return ULocalPlayerSaveGame::GetSaveGameFilePath(SlotName, UserIndex); }
     void WriteSlot(const FString& Text) const
     {
