@@ -3,7 +3,8 @@
 #include "Engine/World.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UMeshBlendActivatorSubsystem);
+IMPLEMENT_CLASS(UMeshBlendActivatorSubsystem)
+    .Function("GetInstance", &ThisClass::GetInstance, FUNC_BlueprintCallable, {"WorldContextObject"});
 
 UMeshBlendActivatorSubsystem* UMeshBlendActivatorSubsystem::GetInstance(const UObject* WorldContextObject)
 {
