@@ -89,7 +89,7 @@ start_host() {
     rm -f "$OUT/host"
     "$PROGRAM" -quiet -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
     HOST_PID=$!
-    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
 }
 
@@ -202,7 +202,7 @@ rejoin)
     # the player is told.
     "$PROGRAM" -host -port 0 -seed 14 -time 25 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
-    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
     wait_for "^Players: 1, pawns on ground: 1$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the host's gnome did not land"; }
     # The running save is written on a worker once the world is played: on a loaded machine after the gnome lands.
@@ -339,7 +339,7 @@ cheats)
         rm -f "$OUT/host"
         "$PROGRAM" -host -port 0 -seed 11 -time 30 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
         HOST_PID=$!
-        wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+        wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
         PORT=$(host_port "$OUT/host")
         "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -exec "Cheat God" -saved "$OUT/client-saved" >"$OUT/client" 2>&1
         STATUS=$?
@@ -362,10 +362,11 @@ full-session)
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/TarnwickGame.RZ_GameSession]\nMaxPlayers=16\n' >"$OUT/host-saved/Config/Game.ini"
     # The clients play 8 s from their start (15 sanitizer builds starting at once on a loaded
-    # machine may take seconds to join), the host 12 s, so every client leaves before the host.
-    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 12 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    # machine may take many seconds to load their scripts and join), the host 20 s, so every client
+    # leaves before the host.
+    "$PROGRAM" -quiet -host -port 0 -seed 31 -time 20 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
-    wait_for "Hosting on UDP port " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
     # More clients than one address may bring (8): the rest come from a second loopback address.
     PIDS=""
@@ -390,10 +391,10 @@ full-session)
     grep -q "^Players: 16, pawns on ground: 16$" "$OUT/host" || fail "the host never had all 16 gnomes on the ground"
     FRAMES=$(sed -n 's/^Host frames: \([0-9]*\) in .*/\1/p' "$OUT/host")
     [ -n "$FRAMES" ] || fail "the host did not count its frames"
-    # Paced at 100 frames a second for 12 s (1,200); a host stalled by its clients' traffic plays a
+    # Paced at 100 frames a second for 20 s (2,000); a host stalled by its clients' traffic plays a
     # few dozen (35 in 7 s at the rate it was seen stalled). 15 a second leaves room for the sanitizer
     # builds on a loaded machine (152 in 7 s were seen under asan at a load of 30 on 15 cores).
-    [ "$FRAMES" -ge 180 ] || fail "the host played $FRAMES frames in 12 s"
+    [ "$FRAMES" -ge 300 ] || fail "the host played $FRAMES frames in 20 s"
     echo "PASSED"
     ;;
 walk)
@@ -403,7 +404,7 @@ walk)
         -exec "EnhancedInput.HoldAction /Game/Characters/Input/IA_Move.IA_Move 1.5 0 1" >"$OUT/walker" 2>&1 &
     WALKER_PID=$!
     PIDS="$WALKER_PID"
-    wait_for "^Players: 2, pawns on ground: 2$" 100 "$OUT/host" || { cat "$OUT/host"; fail "the walker did not land on the host"; }
+    wait_for "^Players: 2, pawns on ground: 2$" 300 "$OUT/host" || { cat "$OUT/host"; fail "the walker did not land on the host"; }
     # Where the host stood the walker before it walked (the only other player then).
     START=$(sed -n 's/^Other player at //p' "$OUT/host" | head -n 1)
     # The walk starts once the walker has its gnome (its first place printed) and lasts 1.5 s; the

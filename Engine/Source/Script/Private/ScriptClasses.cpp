@@ -587,8 +587,16 @@ void SetScriptProperty(asIScriptGeneric* Gen)
     if (!Property) return;
     const bool bString = Property->Property->IsA<FStrProperty>();
     const bool bByRef = bString || Property->Property->IsA<FNameProperty>();
-    const void* Source = bString ? Unbox(Gen->GetArgAddress(2)) : bByRef ? Gen->GetArgAddress(2) : Gen->GetAddressOfArg(2);
-    Property->Property->CopySingleValue(Property->Property->ContainerPtrToValuePtr<void>(Object), Source);
+    void* Dest = Property->Property->ContainerPtrToValuePtr<void>(Object);
+    if (!bByRef)
+    {
+        // A number or a bool is passed in its script stack slot, which is only 4-byte aligned: an 8-byte value
+        // there is copied as bytes, never read as its type.
+        std::memcpy(Dest, Gen->GetAddressOfArg(2), static_cast<size_t>(Property->Property->GetElementSize()));
+        return;
+    }
+    const void* Source = bString ? Unbox(Gen->GetArgAddress(2)) : Gen->GetArgAddress(2);
+    Property->Property->CopySingleValue(Dest, Source);
 }
 
 // The native value of a struct-valued property's script value: a script type of its own has the
