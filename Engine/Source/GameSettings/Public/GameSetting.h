@@ -92,6 +92,9 @@ public:
     void SetDisplayName(const FText& InDisplayName) { DisplayName = InDisplayName; }
     const FText& GetDescriptionRich() const { return DescriptionRich; }
     void SetDescriptionRich(const FText& InDescription) { DescriptionRich = InDescription; }
+    // A caution shown with the setting (empty: none).
+    const FText& GetWarningRichText() const { return WarningRichText; }
+    void SetWarningRichText(const FText& InWarning) { WarningRichText = InWarning; }
 
     // A details text made on demand for the owning player (empty without a player or a function).
     void SetDynamicDetails(TFunction<FText(ULocalPlayer&)> InDetails) { DynamicDetails = MoveTemp(InDetails); }
@@ -129,6 +132,7 @@ private:
     FName DevName;
     FText DisplayName;
     FText DescriptionRich;
+    FText WarningRichText;
     TFunction<FText(ULocalPlayer&)> DynamicDetails;
     TArray<TSharedRef<FGameSettingEditCondition>> EditConditions;
     bool bInitialized = false;

@@ -181,10 +181,6 @@ TEST(RZSettingValueDiscreteResolution, SelectsTheOfferedResolutionClosestToTheCu
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        URZ_SettingValueDiscrete_Resolution* Setting = NewObject<URZ_SettingValueDiscrete_Resolution>();
-        Setting->Resolutions = Case.Offered;
-        Setting->SelectedIndex = -1;
-        Setting->OnDependencyChanged(FIntPoint(1920, 1080));
-        EXPECT_EQ(Setting->SelectedIndex, Case.Expected);
+        EXPECT_EQ(URZ_SettingValueDiscrete_Resolution::FindClosestResolutionIndex(FIntPoint(1920, 1080), Case.Offered), Case.Expected);
     }
 }

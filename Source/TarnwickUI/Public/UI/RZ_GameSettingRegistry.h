@@ -25,8 +25,9 @@ public:
     // key itself while the table is not loaded (looked for again on the next call).
     virtual FText GetSettingsText(const FString& Key) const;
 
-    // Applies the player's shared settings and saves them to its slot (loading or creating them
-    // first when the player has none yet); nothing for a player that keeps no shared settings.
+    // Applies the machine's local settings and writes their file, then applies the player's shared
+    // settings and saves them to its slot (loading or creating them first when the player has none
+    // yet); the shared part is skipped for a player that keeps no shared settings.
     void SaveChanges() override;
 
     // The "AccessibilityCollection": interaction feedback, subtitles, mouse sensitivity and inversion,
