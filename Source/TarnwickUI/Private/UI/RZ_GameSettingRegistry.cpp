@@ -3,6 +3,7 @@
 #include "CommonInputPlatformSettings.h"
 #include "GameSettingCollection.h"
 #include "Settings/RZ_KeyBindingOrderDataAsset.h"
+#include "Settings/TarnwickSettingsLocal.h"
 #include "Settings/TarnwickSettingsShared.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -30,6 +31,11 @@ void URZ_GameSettingRegistry::OnInitialize(ULocalPlayer* InLocalPlayer)
 void URZ_GameSettingRegistry::SaveChanges()
 {
     Super::SaveChanges();
+    if (UTarnwickSettingsLocal* Local = UTarnwickSettingsLocal::Get())
+    {
+        Local->ApplySettings(false);
+        Local->SaveSettings();
+    }
     UTarnwickSettingsShared* Shared = UTarnwickSettingsShared::GetForLocalPlayer(GetOwningLocalPlayer());
     if (!Shared) return;
     Shared->ApplySettings();
