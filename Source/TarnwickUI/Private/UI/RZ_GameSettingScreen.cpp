@@ -153,7 +153,8 @@ bool URZ_GameSettingScreen::ShowDisplaySettingsPrompt()
 {
     ULocalPlayer* LocalPlayer = GetOwningLocalPlayer();
     UTarnwickUIMessaging* Messaging = UTarnwickUIMessaging::Get(LocalPlayer);
-    if (!GetWorld() || !Messaging) return false;
+    // A widget's world is its player's.
+    if (!LocalPlayer || !LocalPlayer->GetWorld() || !Messaging) return false;
 
     UCommonGameDialogDescriptor* Descriptor = NewObject<UCommonGameDialogDescriptor>(GetTransientPackage());
     Descriptor->Header = SettingsText(TEXT("MENU_Settings_DisplaySettingsPrompt_Title"));

@@ -2,6 +2,7 @@
 #include "Containers/Ticker.h"
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
+#include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "LocalPlayerGameFixture.h"
