@@ -29,6 +29,8 @@ public:
     void RegisterSetting(UGameSetting* Setting);
     const TArray<TObjectPtr<UGameSetting>>& GetTopLevelSettings() const { return TopLevelSettings; }
     UGameSetting* FindSettingByDevName(FName DevName) const;
+    // Every registered setting, the top-level ones and all under them.
+    const TArray<TObjectPtr<UGameSetting>>& GetRegisteredSettings() const { return RegisteredSettings; }
 
 protected:
     virtual void OnInitialize(ULocalPlayer* InLocalPlayer) {}

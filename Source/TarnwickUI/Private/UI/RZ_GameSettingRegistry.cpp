@@ -20,6 +20,10 @@ void URZ_GameSettingRegistry::OnInitialize(ULocalPlayer* InLocalPlayer)
 {
     AccessibilitySettings = InitializeAccessibilitySettings(InLocalPlayer);
     RegisterSetting(AccessibilitySettings);
+    GammaSettings = InitializeGammaSettings(InLocalPlayer);
+    RegisterSetting(GammaSettings);
+    AudioSettings = InitializeAudioSettings(InLocalPlayer);
+    RegisterSetting(AudioSettings);
     ControlSettings = InitializeMouseAndKeyboardSettings(InLocalPlayer);
     RegisterSetting(ControlSettings);
 }

@@ -6,14 +6,14 @@
 #include "UObject/ObjectPtr.h"
 
 class FGameSettingEditCondition;
+struct FGameplayTag;
 class UGameSettingCollection;
 class ULocalPlayer;
 class URZ_KeyBindingOrderDataAsset;
 
 // The player-facing settings of one local player. Its values live in the player's settings objects
 // (the registry keeps no copy), reached by getter and setter paths from the local player:
-// "GetSharedSettings" for the per-player ones. Built: the accessibility collection and the
-// mouse-and-keyboard one, in that order at the top level.
+// "GetLocalSettings" for the machine's, "GetSharedSettings" for the per-player ones.
 class URZ_GameSettingRegistry : public UGameSettingRegistry
 {
     DECLARE_CLASS(URZ_GameSettingRegistry, UGameSettingRegistry)
@@ -33,12 +33,18 @@ public:
     // The "AccessibilityCollection": interaction feedback, subtitles, mouse sensitivity and inversion,
     // colour-blindness correction and the HUD's visibility (a preset and the ten switches it sets).
     UGameSettingCollection* InitializeAccessibilitySettings(ULocalPlayer* InLocalPlayer);
+    // The "GammaCollection": the machine's display gamma.
+    UGameSettingCollection* InitializeGammaSettings(ULocalPlayer* InLocalPlayer);
+    // The "AudioCollection": the four volumes, then background audio, headphone mode and HDR audio.
+    UGameSettingCollection* InitializeAudioSettings(ULocalPlayer* InLocalPlayer);
     // The "MouseAndKeyboardCollection": the key-binding heading, then a collection per display
     // category of the player's rebindable keyboard rows, in the order of the key-binding order asset.
     UGameSettingCollection* InitializeMouseAndKeyboardSettings(ULocalPlayer* InLocalPlayer);
 
     // Hides a setting on a platform whose input has no mouse and keyboard.
     static TSharedRef<FGameSettingEditCondition> MakeWhenPlatformSupportsMouseAndKeyboard();
+    // Hides a setting, for DevReason, on a platform without the trait.
+    static TSharedRef<FGameSettingEditCondition> MakeWhenPlatformHasTrait(const FGameplayTag& Trait, const FString& DevReason);
 
     TObjectPtr<UGameSettingCollection> AccessibilitySettings;
     TObjectPtr<UGameSettingCollection> VideoSettings;

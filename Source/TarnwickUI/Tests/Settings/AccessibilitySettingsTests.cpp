@@ -147,10 +147,11 @@ TEST_F(FAccessibilitySettingsTest, TheTreeHasItsCollectionsAndSettingsInBuildOrd
     URZ_GameSettingRegistry* Registry = MakeRegistry(Primary);
     TArray<UGameSetting*> TopLevel;
     for (const TObjectPtr<UGameSetting>& Setting : Registry->GetTopLevelSettings()) TopLevel.Add(Setting.Get());
-    EXPECT_EQ(DevNames(TopLevel), (TArray<FString>{TEXT("AccessibilityCollection"), TEXT("MouseAndKeyboardCollection")}));
+    EXPECT_EQ(DevNames(TopLevel), (TArray<FString>{TEXT("AccessibilityCollection"), TEXT("GammaCollection"), TEXT("AudioCollection"),
+                                                   TEXT("MouseAndKeyboardCollection")}));
     ASSERT_NE(Registry->AccessibilitySettings, nullptr);
     EXPECT_EQ(Registry->GetTopLevelSettings()[0], Registry->AccessibilitySettings.Get());
-    EXPECT_EQ(Registry->GetTopLevelSettings()[1], Registry->ControlSettings.Get());
+    EXPECT_EQ(Registry->GetTopLevelSettings().Last(), Registry->ControlSettings.Get());
     EXPECT_EQ(Registry->AccessibilitySettings->GetDisplayName().ToString(), TEXT("MENU_Settings_Tab_Accessibility"));
 
     const TArray<UGameSetting*> Sections = Registry->AccessibilitySettings->GetChildSettings();
@@ -177,8 +178,6 @@ TEST_F(FAccessibilitySettingsTest, TheTreeHasItsCollectionsAndSettingsInBuildOrd
     EXPECT_EQ(Yaw->GetDescriptionRich().ToString(), TEXT("MENU_Settings_Option_MouseSensitivityYaw_Description"));
     EXPECT_TRUE(Yaw->IsInitialized());
     EXPECT_EQ(Registry->VideoSettings, nullptr);
-    EXPECT_EQ(Registry->GammaSettings, nullptr);
-    EXPECT_EQ(Registry->AudioSettings, nullptr);
 }
 
 TEST_F(FAccessibilitySettingsTest, ValuesAreWrittenToTheSharedSettingsAndResetToTheClassDefaults)

@@ -149,8 +149,8 @@ TEST_F(FKeyBindingSettingsTest, RowsFollowTheOrderAssetThenTheirNamesAndStrings)
     UGameSettingCollection* Screen = Build();
     ASSERT_NE(Screen, nullptr);
     EXPECT_EQ(Screen->GetDevName(), FName("MouseAndKeyboardCollection"));
-    ASSERT_EQ(Registry->GetTopLevelSettings().Num(), 2) << "accessibility, then mouse and keyboard";
-    EXPECT_EQ(Registry->GetTopLevelSettings()[1], Screen);
+    ASSERT_GE(Registry->GetTopLevelSettings().Num(), 2) << "mouse and keyboard comes after the other collections";
+    EXPECT_EQ(Registry->GetTopLevelSettings().Last(), Screen);
     EXPECT_EQ(SettingDevNames(Screen), (TArray<FString>{TEXT("KeyBindingCollection"), TEXT("Movement"), TEXT("Combat"), TEXT("Beta"),
                                                  TEXT("Default Experiences"), TEXT("zeta")}));
     const UGameSetting* Movement = Screen->GetChildSettings()[1];

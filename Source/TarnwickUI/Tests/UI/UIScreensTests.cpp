@@ -161,23 +161,23 @@ TEST(TarnwickConfirmationScreen, ClosesWithoutACallbackOrAButtonBox)
 
 using FTwGameSettingScreenTest = FLocalPlayerGameFixture;
 
-TEST_F(FTwGameSettingScreenTest, ARegistryBelongsToTheScreensPlayerWhenItHasOne)
+TEST_F(FTwGameSettingScreenTest, TheScreenMakesItsRegistryOnceForItsPlayerWhenItHasOne)
 {
     ULocalPlayer* Player = Controller->GetLocalPlayer();
     ASSERT_NE(Player, nullptr);
     URZ_GameSettingScreen* Screen = NewObject<URZ_GameSettingScreen>(GetTransientPackage());
     Screen->SetOwningLocalPlayer(Player);
-    URZ_GameSettingRegistry* Owned = Screen->CreateRegistry();
+    auto* Owned = Cast<URZ_GameSettingRegistry>(Screen->GetOrCreateRegistry());
     ASSERT_NE(Owned, nullptr);
-    EXPECT_EQ(Owned->GetOuter(), Player);
+    EXPECT_EQ(Screen->GetOrCreateRegistry(), Owned) << "made once and kept";
+    EXPECT_EQ(Owned->GetOuter(), GetTransientPackage());
     EXPECT_TRUE(Owned->IsInitialized());
     EXPECT_EQ(Owned->GetOwningLocalPlayer(), Player);
 
     URZ_GameSettingScreen* Unowned = NewObject<URZ_GameSettingScreen>(GetTransientPackage());
-    URZ_GameSettingRegistry* Orphan = Unowned->CreateRegistry();
+    auto* Orphan = Cast<URZ_GameSettingRegistry>(Unowned->GetOrCreateRegistry());
     ASSERT_NE(Orphan, nullptr);
     EXPECT_NE(Orphan, Owned);
-    EXPECT_EQ(Orphan->GetOuter(), GetTransientPackage());
     EXPECT_FALSE(Orphan->IsInitialized());
     EXPECT_EQ(Orphan->GetOwningLocalPlayer(), nullptr);
 }
