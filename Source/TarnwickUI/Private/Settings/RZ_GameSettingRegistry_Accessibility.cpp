@@ -2,9 +2,8 @@
 // read and written through the shared settings ("GetSharedSettings"); the defaults are those of the
 // shared settings' class default object.
 
-#include "GameSettingCollection.h"
-#include "GameSettingValueDiscreteDynamic.h"
 #include "GameSettingValueScalar.h"
+#include "RZ_SettingTreeBuilder.h"
 #include "Settings/RZ_SettingValueDiscrete_UIVisibilityMode.h"
 #include "Settings/TarnwickSettingsShared.h"
 #include "Subtitles/SubtitleDisplaySubsystem.h"
@@ -13,11 +12,6 @@
 
 namespace
 {
-TSharedRef<FGameSettingDataSource> SharedPath(const TCHAR* Name)
-{
-    return MakeSettingPath({TEXT("GetSharedSettings"), Name});
-}
-
 // A HUD switch: its dev name (also the key of its texts) and the shared settings' getter, setter and
 // default.
 struct FHudSwitch
@@ -48,10 +42,10 @@ const FHudSwitch HudSwitches[] = {
 };
 
 // Builds the accessibility tree for one player with the registry's texts.
-class FAccessibilityBuilder
+class FAccessibilityBuilder : public FRZ_SettingTreeBuilder
 {
 public:
-    FAccessibilityBuilder(URZ_GameSettingRegistry& InRegistry, ULocalPlayer* InLocalPlayer) : Registry(InRegistry), LocalPlayer(InLocalPlayer) {}
+    using FRZ_SettingTreeBuilder::FRZ_SettingTreeBuilder;
 
     UGameSettingCollection* Build()
     {
@@ -65,38 +59,16 @@ public:
     }
 
 private:
-    FText Text(const FString& Key) const { return Registry.GetSettingsText(Key); }
-
-    UGameSettingCollection* Collection(const TCHAR* DevName, const TCHAR* NameKey)
-    {
-        UGameSettingCollection* Made = NewObject<UGameSettingCollection>(&Registry);
-        Made->SetDevName(FName(DevName));
-        Made->SetDisplayName(Text(NameKey));
-        Made->Initialize(LocalPlayer);
-        return Made;
-    }
-
-    // Names a value "MENU_Settings_Option_<Key>" with its "_Description" and binds it to the shared
-    // settings' getter and setter.
+    // A value of the shared settings, named after Key.
     template <typename T>
     T* Value(const TCHAR* DevName, const FString& Key, const TCHAR* Getter, const TCHAR* Setter)
     {
-        T* Made = NewObject<T>(&Registry);
-        Made->SetDevName(FName(DevName));
-        Made->SetDisplayName(Text(TEXT("MENU_Settings_Option_") + Key));
-        Made->SetDescriptionRich(Text(TEXT("MENU_Settings_Option_") + Key + TEXT("_Description")));
-        Made->SetDynamicGetter(SharedPath(Getter));
-        Made->SetDynamicSetter(SharedPath(Setter));
-        return Made;
+        return FRZ_SettingTreeBuilder::Value<T>(DevName, Key, TEXT("GetSharedSettings"), Getter, Setter);
     }
 
     UGameSettingValueDiscreteDynamic_Bool* Switch(const TCHAR* DevName, const FString& Key, const TCHAR* Getter, const TCHAR* Setter, bool bDefault)
     {
-        UGameSettingValueDiscreteDynamic_Bool* Made = Value<UGameSettingValueDiscreteDynamic_Bool>(DevName, Key, Getter, Setter);
-        Made->SetTrueText(Text(TEXT("MENU_Settings_Selection_On")));
-        Made->SetFalseText(Text(TEXT("MENU_Settings_Selection_Off")));
-        Made->SetDefaultValue(bDefault);
-        return Made;
+        return FRZ_SettingTreeBuilder::Switch(DevName, Key, TEXT("GetSharedSettings"), Getter, Setter, bDefault);
     }
 
     UGameSettingValueScalarDynamic* Slider(const TCHAR* DevName, const FString& Key, const TCHAR* Getter, const TCHAR* Setter, double Default)
@@ -104,13 +76,6 @@ private:
         UGameSettingValueScalarDynamic* Made = Value<UGameSettingValueScalarDynamic>(DevName, Key, Getter, Setter);
         Made->SetDefaultValue(Default);
         return Made;
-    }
-
-    template <typename T>
-    T* Finish(T* Setting)
-    {
-        Setting->Initialize(LocalPlayer);
-        return Setting;
     }
 
     UGameSettingCollection* InteractionFeedback()
@@ -210,8 +175,6 @@ private:
         return Section;
     }
 
-    URZ_GameSettingRegistry& Registry;
-    ULocalPlayer* LocalPlayer;
     const UTarnwickSettingsShared* Defaults = GetDefault<UTarnwickSettingsShared>();
 };
 }

@@ -3,9 +3,8 @@
 // primary player may change any of them; the defaults are the class defaults of the two settings classes.
 
 #include "CommonInputPlatformSettings.h"
-#include "GameSettingCollection.h"
-#include "GameSettingValueDiscreteDynamic.h"
 #include "GameSettingValueScalar.h"
+#include "RZ_SettingTreeBuilder.h"
 #include "Settings/TarnwickSettingsLocal.h"
 #include "Settings/TarnwickSettingsShared.h"
 #include "System/TarnwickGameplayTags.h"
@@ -31,10 +30,10 @@ const FVolume Volumes[] = {
 };
 
 // Builds the audio tree for one player with the registry's texts.
-class FAudioBuilder
+class FAudioBuilder : public FRZ_SettingTreeBuilder
 {
 public:
-    FAudioBuilder(URZ_GameSettingRegistry& InRegistry, ULocalPlayer* InLocalPlayer) : Registry(InRegistry), LocalPlayer(InLocalPlayer) {}
+    using FRZ_SettingTreeBuilder::FRZ_SettingTreeBuilder;
 
     UGameSettingCollection* Build()
     {
@@ -45,45 +44,16 @@ public:
     }
 
 private:
-    FText Text(const FString& Key) const { return Registry.GetSettingsText(Key); }
-
-    UGameSettingCollection* Collection(const TCHAR* DevName, const TCHAR* NameKey)
-    {
-        UGameSettingCollection* Made = NewObject<UGameSettingCollection>(&Registry);
-        Made->SetDevName(FName(DevName));
-        Made->SetDisplayName(Text(NameKey));
-        Made->Initialize(LocalPlayer);
-        return Made;
-    }
-
-    // Names a value "MENU_Settings_Option_<DevName>" with its "_Description", binds it to Object's
-    // getter and setter and lets only the primary player edit it.
+    // A value named after its dev name, on the settings object the player's Object function gives.
     template <typename T>
     T* Value(const TCHAR* DevName, const TCHAR* Object, const TCHAR* Getter, const TCHAR* Setter)
     {
-        T* Made = NewObject<T>(&Registry);
-        Made->SetDevName(FName(DevName));
-        Made->SetDisplayName(Text(FString::Printf(TEXT("MENU_Settings_Option_%s"), DevName)));
-        Made->SetDescriptionRich(Text(FString::Printf(TEXT("MENU_Settings_Option_%s_Description"), DevName)));
-        Made->SetDynamicGetter(MakeSettingPath({Object, Getter}));
-        Made->SetDynamicSetter(MakeSettingPath({Object, Setter}));
-        return Made;
+        return FRZ_SettingTreeBuilder::Value<T>(DevName, DevName, Object, Getter, Setter);
     }
 
     UGameSettingValueDiscreteDynamic_Bool* Switch(const TCHAR* DevName, const TCHAR* Getter, const TCHAR* Setter, bool bDefault)
     {
-        UGameSettingValueDiscreteDynamic_Bool* Made = Value<UGameSettingValueDiscreteDynamic_Bool>(DevName, TEXT("GetLocalSettings"), Getter, Setter);
-        Made->SetTrueText(Text(TEXT("MENU_Settings_Selection_On")));
-        Made->SetFalseText(Text(TEXT("MENU_Settings_Selection_Off")));
-        Made->SetDefaultValue(bDefault);
-        return Made;
-    }
-
-    template <typename T>
-    T* Finish(T* Setting)
-    {
-        Setting->Initialize(LocalPlayer);
-        return Setting;
+        return FRZ_SettingTreeBuilder::Switch(DevName, DevName, TEXT("GetLocalSettings"), Getter, Setter, bDefault);
     }
 
     UGameSettingCollection* VolumeSection()
@@ -136,8 +106,6 @@ private:
         return Made;
     }
 
-    URZ_GameSettingRegistry& Registry;
-    ULocalPlayer* LocalPlayer;
     const UTarnwickSettingsLocal* LocalDefaults = GetDefault<UTarnwickSettingsLocal>();
 };
 }
