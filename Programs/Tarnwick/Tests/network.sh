@@ -200,7 +200,9 @@ rejoin)
     # A player who leaves is saved into the host's running save, which it gets back when it rejoins,
     # and the host's next save carries it. A player's file the host cannot load is kept aside, and
     # the player is told.
-    "$PROGRAM" -host -port 0 -seed 14 -time 25 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    # The host plays until the checks are done (three joins, each loading the content scripts first,
+    # may take most of a minute under a sanitizer), then is interrupted, which saves as its end does.
+    "$PROGRAM" -host -port 0 -seed 14 -time 110 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
@@ -262,11 +264,8 @@ rejoin)
     grep -q "The host could not load your saved character (" "$OUT/client3" || { grep "SaveLoad" "$OUT/host" | tail -8; fail "the player was not told"; }
     left "$ALONE" || fail "the host did not see the player leave a third time"
     [ -f "$FILE.damaged" ] && [ "$(cat "$FILE.damaged")" = "$DAMAGED" ] || { ls "$PLAYERS"; fail "the file the host could not load was not kept aside"; }
-    # The host's time runs out.
-    wait "$HOST_PID"
-    STATUS=$?
+    stop_with INT "$HOST_PID"
     HOST_PID=""
-    [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
     # The host's save at its end carries the player who left (the next run continues with it).
     END=$(grep '^World saved: ' "$OUT/host" | tail -n 1 | cut -d' ' -f3)
     SLOT_PLAYER=$(ls "$OUT"/host-saved/SaveGames/*/"$END"/ServerPlayerData/"$(basename "$FILE")")
