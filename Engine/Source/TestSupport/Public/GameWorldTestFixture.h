@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/URL.h"
 #include "Engine/World.h"
 #include "UObject/GarbageCollection.h"
 
@@ -22,4 +23,17 @@ protected:
     }
 
     UWorld* World = nullptr;
+};
+
+// A game world made for each test and playing (actors tick with the world), destroyed after it.
+class FPlayingGameWorldTest : public FGameWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FGameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        World->InitializeActorsForPlay(FURL(TEXT("GameWorldTestMap")));
+        World->BeginPlay();
+    }
 };

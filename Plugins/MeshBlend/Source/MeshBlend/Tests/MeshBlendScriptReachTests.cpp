@@ -1,9 +1,9 @@
 // What scripts reach of mesh blending: the world's activator. A script in a world finds the same
 // activator the world holds, and none without a world.
 
-#include "Engine/URL.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "GameWorldTestFixture.h"
 #include "MeshBlendActivatorSubsystem.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -27,26 +27,7 @@ int Find(AActor@ InWorld, UMeshBlendActivatorSubsystem@ Expected)
 }
 )";
 
-class FMeshBlendWorldTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("MeshBlendScriptMap")));
-        ASSERT_NE(World, nullptr);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL(TEXT("MeshBlendScriptMap")));
-        World->BeginPlay();
-    }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        World = nullptr;
-        CollectGarbage();
-    }
-
-    UWorld* World = nullptr;
-};
+using FMeshBlendWorldTest = FPlayingGameWorldTest;
 }
 
 TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsCompiles)
