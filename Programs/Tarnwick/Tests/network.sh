@@ -397,9 +397,10 @@ full-session)
     echo "PASSED"
     ;;
 walk)
-    # The host and the walker stay long enough for a slow (sanitizer) watcher to come and go after the walk.
-    start_host 52 -time 60 -saved "$OUT/host-saved"
-    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 20 -saved "$OUT/walker-saved" \
+    # The host and the walker stay until a slow (sanitizer) watcher has come and gone after the walk:
+    # the walker is interrupted once the host has seen the watcher leave.
+    start_host 52 -time 150 -saved "$OUT/host-saved"
+    "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 140 -saved "$OUT/walker-saved" \
         -exec "EnhancedInput.HoldAction /Game/Characters/Input/IA_Move.IA_Move 1.5 0 1" >"$OUT/walker" 2>&1 &
     WALKER_PID=$!
     PIDS="$WALKER_PID"
@@ -414,11 +415,16 @@ walk)
     STATUS=$?
     cat "$OUT/watcher"
     [ "$STATUS" -eq 0 ] || fail "the watcher's exit status $STATUS"
-    wait "$WALKER_PID"
-    STATUS=$?
+    # The host's players went from three back to two.
+    TRIES=0
+    until awk '/^Players: 3/ { three = 1 } three && /^Players: 2/ { found = 1 } END { exit !found }' "$OUT/host"; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 300 ] || { cat "$OUT/host"; fail "the host did not see the watcher leave"; }
+        sleep 0.1
+    done
+    stop_with INT "$WALKER_PID"
     PIDS=""
     cat "$OUT/walker"
-    [ "$STATUS" -eq 0 ] || fail "the walker's exit status $STATUS"
     END=$(sed -n 's/^Own gnome at //p' "$OUT/walker" | tail -n 1)
     # What the host printed when the watcher left: the walker, the only other player again.
     HOST_SEES=$(awk '/^Players: 3/ { three = 1 } three && /^Other player at / { line = $0 } three && /^Players: 2/ { print line; exit }' "$OUT/host" |
