@@ -1,6 +1,9 @@
 #include "Widgets/SWidget.h"
 
 #include "Framework/Application/SlateUser.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_STRUCT(FFocusEvent);
 
 void SWidget::AddChild(const TSharedRef<SWidget>& Child)
 {

@@ -1,6 +1,7 @@
 #include "Framework/Application/SlateApplication.h"
 
 #include "Math/UnrealMathUtility.h"
+#include "Widgets/SWidget.h"
 
 FSlateApplication& FSlateApplication::Get()
 {
@@ -36,6 +37,7 @@ void FSlateApplication::SetUserFocus(int32 UserIndex, const TSharedPtr<SWidget>&
     const TSharedPtr<SWidget> Previous = User->GetFocusedWidget();
     FocusChangingEvent.Broadcast(UserIndex, Previous, Widget, Cause);
     User->FocusedWidget = Widget;
+    if (Widget && Widget != Previous) Widget->OnFocusReceived(FFocusEvent(Cause, static_cast<uint32>(UserIndex)));
 }
 
 void FSlateApplication::SetActive(bool bInActive)

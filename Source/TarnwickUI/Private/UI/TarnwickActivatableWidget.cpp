@@ -54,3 +54,27 @@ void UTarnwickActivatableWidget::NativeOnDeactivated()
     }
     Super::NativeOnDeactivated();
 }
+
+FReply UTarnwickActivatableWidget::NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent)
+{
+    if (InFocusEvent.GetCause() == EFocusCause::Mouse) OnFocusedByMouse().Broadcast();
+    return Super::NativeOnFocusReceived(InGeometry, InFocusEvent);
+}
+
+namespace
+{
+// True when a script class (this class or one of its script parents) carries its own body of the
+// event; native classes only have the default.
+bool IsImplementedInScript(const UClass* Class, FName FunctionName)
+{
+    const UFunction* Function = Class ? Class->FindFunctionByName(FunctionName) : nullptr;
+    const UClass* Owner = Function ? Function->GetOwnerClass() : nullptr;
+    return Owner && !Owner->IsNative();
+}
+}
+
+UWidget* UTarnwickActivatableWidget::NativeGetDesiredFocusTarget() const
+{
+    if (IsImplementedInScript(GetClass(), FName(TEXT("BP_GetDesiredFocusTarget")))) return Super::NativeGetDesiredFocusTarget();
+    return GetDesiredFocusWidget();
+}

@@ -7,10 +7,16 @@
 
 // A node of the windowing layer's widget tree. Nothing is laid out or drawn: a widget knows its
 // children, its parent and the screen rectangle that its host gives it.
+struct FFocusEvent;
+
 class SWidget : public TSharedFromThis<SWidget>
 {
 public:
     virtual ~SWidget() = default;
+
+    // The application gave this widget a user's focus (it did not have it before). Nothing by
+    // default.
+    virtual void OnFocusReceived(const FFocusEvent& InFocusEvent) {}
 
     // Makes Child one of this widget's children (taking it from a parent it had).
     void AddChild(const TSharedRef<SWidget>& Child);

@@ -2,9 +2,47 @@
 
 #include "Blueprint/GameViewportSubsystem.h"
 #include "Engine/LocalPlayer.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
+#include "Widgets/SWidget.h"
 
-IMPLEMENT_CLASS(UUserWidget);
+IMPLEMENT_CLASS(UUserWidget)
+    .Property("DesiredFocusWidget", &ThisClass::DesiredFocusWidget, CPF_Edit | CPF_BlueprintVisible)
+    .Event("OnFocusReceived", &ThisClass::OnFocusReceived_Implementation, FUNC_BlueprintEvent, {"MyGeometry", "InFocusEvent"});
+
+namespace
+{
+// The Slate side of a user widget: hands the focus it receives to the widget while it exists.
+class SObjectWidget : public SWidget
+{
+public:
+    explicit SObjectWidget(UUserWidget& InOwner) : Owner(&InOwner) {}
+
+    void OnFocusReceived(const FFocusEvent& InFocusEvent) override
+    {
+        if (UUserWidget* Widget = Owner.Get()) Widget->NativeOnFocusReceived(FGeometry(), InFocusEvent);
+    }
+
+private:
+    TWeakObjectPtr<UUserWidget> Owner;
+};
+}
+
+FReply UUserWidget::NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent)
+{
+    return OnFocusReceived(InGeometry, InFocusEvent).IsEventHandled() ? FReply::Handled() : FReply::Unhandled();
+}
+
+FEventReply UUserWidget::OnFocusReceived(FGeometry MyGeometry, FFocusEvent InFocusEvent)
+{
+    return ProcessEventWithArgs<FEventReply>(this, TEXT("OnFocusReceived"), MyGeometry, InFocusEvent);
+}
+
+TSharedRef<SWidget> UUserWidget::TakeWidget()
+{
+    if (!MyWidget) MyWidget = std::make_shared<SObjectWidget>(*this);
+    return ToSharedRef(MyWidget);
+}
 
 ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const
 {

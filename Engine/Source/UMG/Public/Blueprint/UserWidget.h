@@ -2,11 +2,14 @@
 
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
+#include "Framework/Application/SlateUser.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class ULocalPlayer;
+class SWidget;
 
 // A widget made of other widgets. The owner runs the lifecycle: pre-construction (also at design
 // time), construction when it is shown, a tick per frame, destruction when it leaves the screen.
@@ -31,6 +34,23 @@ public:
     // Hands the widget's properties to what shows it (after an edit and before it is shown).
     virtual void SynchronizeProperties() {}
 
+    // A user's focus reached the widget's Slate widget (TakeWidget), with its cause. The base runs
+    // the OnFocusReceived event, which content may implement, and answers its reply.
+    virtual FReply NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent);
+    FEventReply OnFocusReceived(FGeometry MyGeometry, FFocusEvent InFocusEvent);
+    virtual FEventReply OnFocusReceived_Implementation(FGeometry MyGeometry, FFocusEvent InFocusEvent) { return FEventReply::Unhandled(); }
+
+    // The Slate widget that stands for this widget, made on first use; focus the application gives it
+    // reaches NativeOnFocusReceived. GetCachedWidget is null until then.
+    TSharedRef<SWidget> TakeWidget();
+    TSharedPtr<SWidget> GetCachedWidget() const { return MyWidget; }
+
+    // The child that should take focus when the widget does; null for the widget itself.
+    UWidget* GetDesiredFocusWidget() const { return DesiredFocusWidget; }
+    void SetDesiredFocusWidget(UWidget* InWidget) { DesiredFocusWidget = InWidget; }
+
+    TObjectPtr<UWidget> DesiredFocusWidget;
+
     // Puts the widget on the owning player's game viewport (above the widgets of lower z-order).
     // Nothing happens without an owning player or when it is there already.
     void AddToViewport(int32 ZOrder = 0);
@@ -50,5 +70,6 @@ public:
 
 private:
     TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;
+    TSharedPtr<SWidget> MyWidget;
     bool bDesignTime = false;
 };

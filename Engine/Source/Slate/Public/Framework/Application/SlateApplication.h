@@ -65,7 +65,8 @@ public:
 
     // The user of that index, made on first use; null for a negative index.
     FSlateUser* GetUser(int32 UserIndex);
-    // Gives the user's focus to Widget (null clears it), after telling OnFocusChanging().
+    // Gives the user's focus to Widget (null clears it), after telling OnFocusChanging(); a widget
+    // that did not have it then hears OnFocusReceived with the cause.
     void SetUserFocus(int32 UserIndex, const TSharedPtr<SWidget>& Widget, EFocusCause Cause);
     FOnFocusChanging& OnFocusChanging() { return FocusChangingEvent; }
 

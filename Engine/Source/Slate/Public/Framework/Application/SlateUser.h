@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreTypes.h"
+#include "CoreMinimal.h"
 #include "Math/Vector2D.h"
 #include "Templates/SharedPointer.h"
 
@@ -15,6 +15,22 @@ enum class EFocusCause : uint8
     Cleared,
     OtherWidgetLostFocus,
     WindowActivate,
+};
+
+// A user's focus arriving at a widget: why, and for which user.
+struct FFocusEvent
+{
+    DECLARE_STRUCT(FFocusEvent)
+
+    FFocusEvent() = default;
+    FFocusEvent(EFocusCause InCause, uint32 InUserIndex) : Cause(InCause), UserIndex(InUserIndex) {}
+
+    EFocusCause GetCause() const { return Cause; }
+    uint32 GetUser() const { return UserIndex; }
+
+private:
+    EFocusCause Cause = EFocusCause::SetDirectly;
+    uint32 UserIndex = 0;
 };
 
 // One user of the windowing application (a local player's keyboard, mouse and pad): the widget
