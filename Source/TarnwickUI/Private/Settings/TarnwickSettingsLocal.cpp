@@ -519,7 +519,7 @@ void UTarnwickSettingsLocal::SetHeadphoneModeEnabled(bool Enabled)
     if (Enabled != UseHeadphoneMode)
     {
         UseHeadphoneMode = Enabled;
-        SaveSettings();
+        if (HeadphoneSaveDeferrals == 0) SaveSettings();
     }
 }
 

@@ -19,9 +19,11 @@ IMPLEMENT_CLASS(URZ_GameSettingScreen)
 namespace
 {
 // Puts the settings' resolution, window mode and the rest in force without writing the file: a
-// resolution the player has not kept yet must not outlive the program.
+// resolution the player has not kept yet must not outlive the program. A headphone switch in the same
+// apply waits for the save on Keep.
 void ApplyWithoutSaving(UTarnwickSettingsLocal& Local)
 {
+    const UTarnwickSettingsLocal::FHeadphoneSaveDeferral Deferral(Local);
     Local.ApplyResolutionSettings(false);
     Local.ApplyNonResolutionSettings();
 }

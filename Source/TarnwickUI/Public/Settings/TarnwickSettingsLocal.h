@@ -140,8 +140,25 @@ public:
     bool IsHDRAudioModeEnabled() const { return UseHDRAudioMode; }
     void SetHDRAudioModeEnabled(bool Enabled);
     bool IsHeadphoneModeEnabled() const { return UseHeadphoneMode; }
+    // Puts the mode in force and, when it changes, stores it and saves the settings (unless a
+    // FHeadphoneSaveDeferral lives).
     void SetHeadphoneModeEnabled(bool Enabled);
     bool CanModifyHeadphoneModeEnabled() const;
+
+    // While one lives, a headphone-mode change is put in force and stored but not written: applying
+    // display values the player has not kept yet must not save them with it. The save that follows
+    // (the settings screen's on Keep) writes the mode with the rest.
+    class FHeadphoneSaveDeferral
+    {
+    public:
+        explicit FHeadphoneSaveDeferral(UTarnwickSettingsLocal& InSettings) : Settings(InSettings) { ++Settings.HeadphoneSaveDeferrals; }
+        ~FHeadphoneSaveDeferral() { --Settings.HeadphoneSaveDeferrals; }
+        FHeadphoneSaveDeferral(const FHeadphoneSaveDeferral&) = delete;
+        FHeadphoneSaveDeferral& operator=(const FHeadphoneSaveDeferral&) = delete;
+
+    private:
+        UTarnwickSettingsLocal& Settings;
+    };
 
     bool GetUseCustomFrameRateLimit() const { return bUseCustomFrameRateLimit; }
     void SetUseCustomFrameRateLimit(bool bEnabled);
@@ -250,6 +267,8 @@ public:
     FString DesiredUserChosenDeviceProfileSuffix;
     FString CurrentAppliedDeviceProfileOverrideSuffix;
     bool DesiredHeadphoneMode = false;
+    // Live FHeadphoneSaveDeferral scopes.
+    int32 HeadphoneSaveDeferrals = 0;
     TMap<FName, TObjectPtr<USoundControlBus>> ControlBusMap;
     TObjectPtr<USoundControlBusMix> ControlBusMix;
     bool SoundControlBusMixLoaded = false;

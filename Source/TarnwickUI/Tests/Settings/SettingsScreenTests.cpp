@@ -1,7 +1,7 @@
 // The settings screen: its Apply and Cancel-changes actions while there are changes, Back on a nested
 // page and on the top page, and the ten-second confirmation of a new resolution or window mode on a
 // fake clock (Keep, Cancel, the time running out, also with another dialog pushed over the prompt),
-// with nothing unconfirmed written to the settings file.
+// with nothing unconfirmed written to the settings file (not even by a headphone switch applied with it).
 
 #include "CommonGameDialog.h"
 #include "Containers/Ticker.h"
@@ -9,9 +9,11 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "GameSettingCollection.h"
+#include "GameSettingValueDiscreteDynamic.h"
 #include "GameSettingValueScalar.h"
 #include "GameUIManagerSubsystem.h"
 #include "GameplayTagsManager.h"
+#include "HAL/IConsoleManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
@@ -328,5 +330,86 @@ TEST_F(FSettingsScreenTest, DeactivatingStopsTheCountDownAndAGoneScreenRevertsNo
     Advance(11.0f, 11);
     EXPECT_EQ(FTSTicker::GetCoreTicker().Num(), Tickers - 1);
     EXPECT_EQ(Local->GetScreenResolution(), OldResolution);
+}
+
+// Headphone mode switched in the same apply as the resolution: the switch puts the mode in force
+// but writes nothing before Keep, so the file never holds the unconfirmed resolution; Keep writes
+// both, any other end leaves the file as it was.
+TEST_F(FSettingsScreenTest, AHeadphoneSwitchAppliedWithANewResolutionWaitsForKeep)
+{
+    IConsoleVariable* Binaural = IConsoleManager::Get().FindConsoleVariable(TEXT("au.DisableBinauralSpatialization"));
+    ASSERT_NE(Binaural, nullptr);
+    // The switch writes the variable at game-setting priority; it is put back however the test ends.
+    struct FRestoreVariable
+    {
+        ~FRestoreVariable()
+        {
+            Variable->SetFlags((Variable->GetFlags() & ~ECVF_SetByMask) | ECVF_SetByConstructor);
+            Variable->Set(*Value, SetBy);
+        }
+        IConsoleVariable* Variable;
+        FString Value;
+        EConsoleVariableFlags SetBy;
+    } Restore{Binaural, Binaural->GetString(), Binaural->GetSetBy()};
+    auto* Headphones = Cast<UGameSettingValueDiscreteDynamic_Bool>(Registry->FindSettingByDevName(FName(TEXT("HeadphoneMode"))));
+    ASSERT_NE(Headphones, nullptr);
+    const auto SavedHeadphones = [] { return SavedFile().Contains(TEXT("UseHeadphoneMode=True"), ESearchCase::IgnoreCase); };
+
+    enum class EEnd
+    {
+        Keep,
+        Cancel,
+        TimeOut,
+    };
+    struct FCase
+    {
+        const char* Name;
+        EEnd End;
+    };
+    const FCase Cases[] = {{"Keep", EEnd::Keep}, {"Cancel", EEnd::Cancel}, {"ten seconds without an answer", EEnd::TimeOut}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Local->SetScreenResolution(OldResolution);
+        Local->DesiredHeadphoneMode = false;
+        Local->SetHeadphoneModeEnabled(false);
+        Local->ApplySettings(false);
+        Screen->CaptureDisplaySettings();
+        Screen->ApplyChanges();
+        ASSERT_TRUE(SavedResolutionIs(OldResolution));
+        ASSERT_FALSE(SavedHeadphones());
+
+        Headphones->SetValue(true);
+        UTwScreenTestDialog* Prompt = ApplyNewResolution();
+        ASSERT_NE(Prompt, nullptr);
+        EXPECT_TRUE(Local->IsHeadphoneModeEnabled()) << "in force at once";
+        EXPECT_EQ(Binaural->GetInt(), 0);
+        EXPECT_TRUE(SavedResolutionIs(OldResolution)) << "the headphone switch wrote the unkept resolution";
+        EXPECT_FALSE(SavedHeadphones());
+
+        switch (Case.End)
+        {
+        case EEnd::Keep: Prompt->Answer(ECommonMessagingResult::Confirmed); break;
+        case EEnd::Cancel: Prompt->Answer(ECommonMessagingResult::Cancelled); break;
+        case EEnd::TimeOut: Advance(10.5f, 105); break;
+        }
+        Messaging->ActiveDialog = nullptr;
+
+        const bool bKept = Case.End == EEnd::Keep;
+        EXPECT_FALSE(Screen->IsDisplaySettingsPromptActive());
+        EXPECT_TRUE(SavedResolutionIs(bKept ? NewResolution : OldResolution));
+        EXPECT_EQ(SavedHeadphones(), bKept);
+        EXPECT_EQ(Local->IsHeadphoneModeEnabled(), bKept) << "a revert switches the mode back with the rest";
+    }
+
+    // Outside an apply the switch saves at once, as before.
+    Local->SetScreenResolution(OldResolution);
+    Local->ApplySettings(false);
+    Screen->CaptureDisplaySettings();
+    Screen->ApplyChanges();
+    Local->SetHeadphoneModeEnabled(false);
+    EXPECT_FALSE(SavedHeadphones());
+    Local->SetHeadphoneModeEnabled(true);
+    EXPECT_TRUE(SavedHeadphones());
 }
 }
