@@ -168,6 +168,8 @@ protected:
         Pacing().UserFacingDeviceProfileOptions.Reset();
         Rendering().bSupportsAutomaticVideoQualityBenchmark = true;
         RHISetFakeAvailableResolutions({{1920, 1080, 60}, {1280, 720, 60}});
+        // The system resolution a program starts with, whatever an earlier test applied.
+        GSystemResolution = FSystemResolution();
         Loop = std::make_unique<FEngineLoop>();
         ASSERT_TRUE(Loop->Init(FEngineLoop::FInitParams()));
         Local = UTarnwickSettingsLocal::Get();
