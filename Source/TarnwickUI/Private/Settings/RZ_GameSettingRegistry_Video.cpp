@@ -59,11 +59,11 @@ const FQualityGroup PresetGroups[] = {
 const FQualityGroup AntiAliasingGroup = {TEXT("AntiAliasingQuality"), TEXT("AntiAliasingQuality"), TEXT("GetAntiAliasingQuality"),
                                          TEXT("SetAntiAliasingQuality"), &CommonLevels};
 
-// Disables a setting with Reason while bDisabled() holds.
-TSharedRef<FGameSettingEditCondition> DisableWhile(TFunction<bool()> bDisabled, const FText& Reason)
+// Disables a setting with Reason while IsDisabled() holds.
+TSharedRef<FGameSettingEditCondition> DisableWhile(TFunction<bool()> IsDisabled, const FText& Reason)
 {
-    return MakeShared<FWhenCondition>([bDisabled = MoveTemp(bDisabled), Reason](const ULocalPlayer*, FGameSettingEditableState& State) {
-        if (bDisabled()) State.Disable(Reason);
+    return MakeShared<FWhenCondition>([IsDisabled = MoveTemp(IsDisabled), Reason](const ULocalPlayer*, FGameSettingEditableState& State) {
+        if (IsDisabled()) State.Disable(Reason);
     });
 }
 
