@@ -13,6 +13,11 @@ DEFINE_LOG_CATEGORY_STATIC(LogGameUserSettings, Log, All);
 
 FSystemResolution GSystemResolution;
 
+IMPLEMENT_ENUM(EWindowMode::Type)
+    .Value("Fullscreen", EWindowMode::Fullscreen)
+    .Value("WindowedFullscreen", EWindowMode::WindowedFullscreen)
+    .Value("Windowed", EWindowMode::Windowed);
+
 IMPLEMENT_CLASS(UGameUserSettings)
     .Config("GameUserSettings")
     .Property("bUseVSync", &ThisClass::bUseVSync, CPF_Config)
@@ -36,12 +41,30 @@ IMPLEMENT_CLASS(UGameUserSettings)
     .Function("ValidateSettings", &ThisClass::ValidateSettings, FUNC_BlueprintCallable)
     .Function("GetScreenResolution", &ThisClass::GetScreenResolution, FUNC_BlueprintCallable)
     .Function("SetScreenResolution", &ThisClass::SetScreenResolution, FUNC_BlueprintCallable, {"Resolution"})
+    .Function("GetFullscreenMode", &ThisClass::GetFullscreenMode, FUNC_BlueprintCallable)
+    .Function("SetFullscreenMode", &ThisClass::SetFullscreenMode, FUNC_BlueprintCallable, {"InFullscreenMode"})
     .Function("IsVSyncEnabled", &ThisClass::IsVSyncEnabled, FUNC_BlueprintCallable)
     .Function("SetVSyncEnabled", &ThisClass::SetVSyncEnabled, FUNC_BlueprintCallable, {"bEnable"})
     .Function("GetFrameRateLimit", &ThisClass::GetFrameRateLimit, FUNC_BlueprintCallable)
     .Function("SetFrameRateLimit", &ThisClass::SetFrameRateLimit, FUNC_BlueprintCallable, {"NewLimit"})
     .Function("SetOverallScalabilityLevel", &ThisClass::SetOverallScalabilityLevel, FUNC_BlueprintCallable, {"Value"})
     .Function("GetOverallScalabilityLevel", &ThisClass::GetOverallScalabilityLevel, FUNC_BlueprintCallable)
+    .Function("SetViewDistanceQuality", &ThisClass::SetViewDistanceQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetViewDistanceQuality", &ThisClass::GetViewDistanceQuality, FUNC_BlueprintCallable)
+    .Function("SetAntiAliasingQuality", &ThisClass::SetAntiAliasingQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetAntiAliasingQuality", &ThisClass::GetAntiAliasingQuality, FUNC_BlueprintCallable)
+    .Function("SetShadowQuality", &ThisClass::SetShadowQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetShadowQuality", &ThisClass::GetShadowQuality, FUNC_BlueprintCallable)
+    .Function("SetGlobalIlluminationQuality", &ThisClass::SetGlobalIlluminationQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetGlobalIlluminationQuality", &ThisClass::GetGlobalIlluminationQuality, FUNC_BlueprintCallable)
+    .Function("SetReflectionQuality", &ThisClass::SetReflectionQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetReflectionQuality", &ThisClass::GetReflectionQuality, FUNC_BlueprintCallable)
+    .Function("SetPostProcessingQuality", &ThisClass::SetPostProcessingQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetPostProcessingQuality", &ThisClass::GetPostProcessingQuality, FUNC_BlueprintCallable)
+    .Function("SetTextureQuality", &ThisClass::SetTextureQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetTextureQuality", &ThisClass::GetTextureQuality, FUNC_BlueprintCallable)
+    .Function("SetVisualEffectQuality", &ThisClass::SetVisualEffectQuality, FUNC_BlueprintCallable, {"Value"})
+    .Function("GetVisualEffectQuality", &ThisClass::GetVisualEffectQuality, FUNC_BlueprintCallable)
     .Function("RunHardwareBenchmark", &ThisClass::RunHardwareBenchmark, FUNC_BlueprintCallable, {"WorkScale", "CPUMultiplier", "GPUMultiplier"})
     .Function("ApplyHardwareBenchmarkResults", &ThisClass::ApplyHardwareBenchmarkResults, FUNC_BlueprintCallable);
 

@@ -11,6 +11,7 @@
 #include "Misc/Paths.h"
 #include "TempSavedFolder.h"
 #include "UObject/Package.h"
+#include "UObject/ReflectedCall.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,51 @@ TEST_F(FGameUserSettingsTest, ResetGoesBackToTheConfirmedModeAndTheLevelsInForce
     EXPECT_EQ(Settings->GetScreenResolution(), FIntPoint(1600, 900));
     EXPECT_EQ(Settings->GetFullscreenMode(), EWindowMode::Windowed);
     EXPECT_EQ(Settings->GetOverallScalabilityLevel(), 0);
+}
+
+// Each scalability group's setter and getter, called by name as the settings screens call them, reach
+// that group alone and keep its level between 0 and 4.
+TEST_F(FGameUserSettingsTest, EachGroupsSetterAndGetterReachItsLevelByName)
+{
+    struct FCase
+    {
+        const TCHAR* Group;
+        int32 Scalability::FQualityLevels::*Level;
+    };
+    const FCase Cases[] = {
+        {TEXT("ViewDistanceQuality"), &Scalability::FQualityLevels::ViewDistanceQuality},
+        {TEXT("AntiAliasingQuality"), &Scalability::FQualityLevels::AntiAliasingQuality},
+        {TEXT("ShadowQuality"), &Scalability::FQualityLevels::ShadowQuality},
+        {TEXT("GlobalIlluminationQuality"), &Scalability::FQualityLevels::GlobalIlluminationQuality},
+        {TEXT("ReflectionQuality"), &Scalability::FQualityLevels::ReflectionQuality},
+        {TEXT("PostProcessingQuality"), &Scalability::FQualityLevels::PostProcessQuality},
+        {TEXT("TextureQuality"), &Scalability::FQualityLevels::TextureQuality},
+        {TEXT("VisualEffectQuality"), &Scalability::FQualityLevels::EffectsQuality},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Group));
+        UGameUserSettings* Settings = Fresh();
+        const FName Setter(*(FString(TEXT("Set")) + Case.Group));
+        const FName Getter(*(FString(TEXT("Get")) + Case.Group));
+        for (const auto& [Written, Kept] : {std::pair{1, 1}, std::pair{7, 4}, std::pair{-2, 0}})
+        {
+            EXPECT_TRUE(ProcessEventWithArgs(Settings, Setter, Written).WasCalled());
+            EXPECT_EQ(Settings->ScalabilityQuality.*Case.Level, Kept);
+            const TReflectedCallResult<int32> Read = ProcessEventWithArgs<int32>(Settings, Getter);
+            EXPECT_TRUE(Read.WasCalled());
+            EXPECT_EQ(Read.GetValue(), Kept);
+        }
+        Scalability::FQualityLevels Others = Settings->ScalabilityQuality;
+        Others.*Case.Level = Scalability::FQualityLevels().*Case.Level;
+        EXPECT_TRUE(Others == Scalability::FQualityLevels()) << "the other groups are untouched";
+    }
+    // The window mode reads and writes by name too.
+    UGameUserSettings* Settings = Fresh();
+    EXPECT_TRUE(ProcessEventWithArgs(Settings, FName(TEXT("SetFullscreenMode")), EWindowMode::Windowed).WasCalled());
+    const TReflectedCallResult<EWindowMode::Type> Mode = ProcessEventWithArgs<EWindowMode::Type>(Settings, FName(TEXT("GetFullscreenMode")));
+    EXPECT_TRUE(Mode.WasCalled());
+    EXPECT_EQ(Mode.GetValue(), EWindowMode::Windowed);
 }
 
 TEST(DeviceProfiles, ProfilesBuildOnTheirParentsAndTheConfigurationDescribesOthers)

@@ -7,6 +7,9 @@
 IMPLEMENT_CLASS(UGameSettingRegistry)
     .Property("TopLevelSettings", &ThisClass::TopLevelSettings, CPF_Transient)
     .Property("RegisteredSettings", &ThisClass::RegisteredSettings, CPF_Transient)
+    // Scripts make a registry for a player as the settings screen does (NewObject, then Initialize).
+    .Function("Initialize", &ThisClass::Initialize, FUNC_None, {"InLocalPlayer"})
+        .Meta(TEXT("ScriptCallable"), TEXT("true"))
     .Function("FindSettingByDevName", &ThisClass::FindSettingByDevName, FUNC_BlueprintCallable, {"DevName"})
     .Function("SaveChanges", &ThisClass::SaveChanges, FUNC_BlueprintCallable);
 

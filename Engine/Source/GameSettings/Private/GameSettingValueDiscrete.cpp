@@ -52,7 +52,14 @@ FString UGameSettingValueDiscreteDynamic::GetValueAsString() const
 
 void UGameSettingValueDiscreteDynamic::SetValueFromString(const FString& InStringValue, EGameSettingChangeReason Reason)
 {
-    if (Binding.Set(GetOwningLocalPlayer(), InStringValue)) NotifySettingChanged(Reason);
+    ULocalPlayer* Player = GetOwningLocalPlayer();
+    if (Binding.Set(Player, InStringValue))
+    {
+        NotifySettingChanged(Reason);
+        return;
+    }
+    const FString Alternative = GetAlternativeValueString(InStringValue);
+    if (!Alternative.IsEmpty() && Binding.Set(Player, Alternative)) NotifySettingChanged(Reason);
 }
 
 void UGameSettingValueDiscreteDynamic::SetDiscreteOptionByIndex(int32 Index)
@@ -125,4 +132,28 @@ bool UGameSettingValueDiscreteDynamic_Number::AreOptionsEqual(const FString& A, 
 {
     if (A.IsNumeric() && B.IsNumeric()) return FCString::Atoi64(*A) == FCString::Atoi64(*B);
     return A == B;
+}
+
+namespace
+{
+// The value of the enumerator Name names; INDEX_NONE for no enumerator.
+int64 EnumeratorValue(const UEnum* Enum, const FString& Name)
+{
+    return Enum && !Name.IsEmpty() ? Enum->GetValueByNameString(Name) : INDEX_NONE;
+}
+}
+
+bool UGameSettingValueDiscreteDynamic_Enum::AreOptionsEqual(const FString& A, const FString& B) const
+{
+    if (A == B) return true;
+    const FString& Name = A.IsNumeric() ? B : A;
+    const FString& Number = A.IsNumeric() ? A : B;
+    const int64 Value = EnumeratorValue(Enum, Name);
+    return Value != INDEX_NONE && Number.IsNumeric() && FCString::Atoi64(*Number) == Value;
+}
+
+FString UGameSettingValueDiscreteDynamic_Enum::GetAlternativeValueString(const FString& Value) const
+{
+    const int64 Enumerator = EnumeratorValue(Enum, Value);
+    return Enumerator == INDEX_NONE ? FString() : FString::Printf(TEXT("%lld"), static_cast<long long>(Enumerator));
 }

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "GameSettingDataSource.h"
 #include "GameSettingValueDiscrete.h"
+#include "Misc/CString.h"
 #include "Misc/Optional.h"
 #include "UObject/Class.h"
 
@@ -46,6 +47,8 @@ protected:
     void OnInitialized() override;
     // Whether two value strings name the same value (the same text unless a kind knows better).
     virtual bool AreOptionsEqual(const FString& A, const FString& B) const { return A == B; }
+    // The value string to write instead when the setter refuses Value (empty: none).
+    virtual FString GetAlternativeValueString(const FString& Value) const { return FString(); }
     int32 FindOptionIndex(const FString& Value) const;
 
 private:
@@ -79,7 +82,8 @@ private:
     FText FalseText;
 };
 
-// One option per enumerator, stored as the enumerator's name.
+// One option per enumerator, stored as the enumerator's name. A target that takes the enumeration as
+// a number (an integer getter or setter) reads and writes the enumerator's value instead.
 class UGameSettingValueDiscreteDynamic_Enum : public UGameSettingValueDiscreteDynamic
 {
     DECLARE_CLASS(UGameSettingValueDiscreteDynamic_Enum, UGameSettingValueDiscreteDynamic)
@@ -90,18 +94,22 @@ public:
     template <typename EnumType>
     void AddEnumOption(EnumType InEnumValue, const FText& InOptionText)
     {
-        AddDynamicOption(StaticEnum<EnumType>()->GetNameStringByValue(static_cast<int64>(InEnumValue)), InOptionText);
+        Enum = StaticEnum<EnumType>();
+        AddDynamicOption(Enum->GetNameStringByValue(static_cast<int64>(InEnumValue)), InOptionText);
     }
     template <typename EnumType>
     void SetDefaultValue(EnumType InEnumValue)
     {
-        SetDefaultValueFromString(StaticEnum<EnumType>()->GetNameStringByValue(static_cast<int64>(InEnumValue)));
+        Enum = StaticEnum<EnumType>();
+        SetDefaultValueFromString(Enum->GetNameStringByValue(static_cast<int64>(InEnumValue)));
     }
-    // The enumerator the value names; the first one (value 0) when it names none.
+    // The enumerator the value names (or is the number of); the first one (value 0) when it names none.
     template <typename EnumType>
     EnumType GetValue() const
     {
-        const int64 Value = StaticEnum<EnumType>()->GetValueByNameString(GetValueAsString());
+        const FString Text = GetValueAsString();
+        int64 Value = StaticEnum<EnumType>()->GetValueByNameString(Text);
+        if (Value == INDEX_NONE && Text.IsNumeric()) Value = FCString::Atoi64(*Text);
         return static_cast<EnumType>(Value == INDEX_NONE ? 0 : Value);
     }
     template <typename EnumType>
@@ -109,6 +117,16 @@ public:
     {
         SetValueFromString(StaticEnum<EnumType>()->GetNameStringByValue(static_cast<int64>(InEnumValue)), Reason);
     }
+
+protected:
+    // An enumerator's name and its value as a decimal string are one value.
+    bool AreOptionsEqual(const FString& A, const FString& B) const override;
+    // An enumerator's name the setter refuses is written as the enumerator's value.
+    FString GetAlternativeValueString(const FString& Value) const override;
+
+private:
+    // The enumeration of the options.
+    UEnum* Enum = nullptr;
 };
 
 // One option per integer, stored as its decimal string.

@@ -323,6 +323,38 @@ TEST_F(FGameSettingValuesTest, OnOffEnumerationAndNumberKindsMatchTheValueTheGet
     EXPECT_EQ(Settings->Level, 3) << "a list without a default is not reset";
 }
 
+// A setting object may take an enumeration as its number (an integer setter, an integer getter):
+// the enumeration's options then write and read the enumerators' values.
+TEST_F(FGameSettingValuesTest, AnEnumerationOnAnIntegerTargetWritesAndReadsTheEnumeratorsValues)
+{
+    UGameSettingValueDiscreteDynamic_Enum* Mode = Make<UGameSettingValueDiscreteDynamic_Enum>(TEXT("Mode"));
+    Mode->SetDynamicGetter(KitPath(TEXT("GetLevel")));
+    Mode->SetDynamicSetter(KitPath(TEXT("SetLevel")));
+    Mode->AddEnumOption(ETwKitMode::Calm, FText::FromString(TEXT("Calm")));
+    Mode->AddEnumOption(ETwKitMode::Wild, FText::FromString(TEXT("Wild")));
+    Mode->SetDefaultValue(ETwKitMode::Wild);
+    InitializeAll();
+
+    ASSERT_EQ(Settings->Level, 2);
+    EXPECT_EQ(Mode->GetDiscreteOptionIndex(), 1) << "2 is Wild";
+    EXPECT_EQ(Mode->GetValue<ETwKitMode>(), ETwKitMode::Wild);
+    EXPECT_EQ(Mode->GetDiscreteOptionDefaultIndex(), 1);
+    Settings->Level = 1;
+    EXPECT_EQ(Mode->GetDiscreteOptionIndex(), INDEX_NONE) << "1 is Brisk, which is not offered";
+
+    Mode->SetDiscreteOptionByIndex(0);
+    EXPECT_EQ(Settings->Level, 0);
+    EXPECT_EQ(Mode->GetDiscreteOptionIndex(), 0);
+    EXPECT_EQ(Mode->GetValue<ETwKitMode>(), ETwKitMode::Calm);
+    Mode->ResetToDefault();
+    EXPECT_EQ(Settings->Level, 2);
+    // A name of no enumerator is written nowhere and tells no change.
+    Mode->SetValueFromString(TEXT("Sleepy"));
+    EXPECT_EQ(Settings->Level, 2);
+    const FName Dev("Mode");
+    EXPECT_EQ(Describe(Heard), Describe(TArray<FHeardChange>{{Dev, EGameSettingChangeReason::Change}, {Dev, EGameSettingChangeReason::ResetToDefault}}));
+}
+
 TEST_F(FGameSettingValuesTest, ASliderSnapsToItsStepsKeepsItsLimitsAndFormatsItsValue)
 {
     UGameSettingValueScalarDynamic* Amount = Make<UGameSettingValueScalarDynamic>(TEXT("Amount"));

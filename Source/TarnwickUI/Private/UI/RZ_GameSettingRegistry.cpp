@@ -20,6 +20,8 @@ void URZ_GameSettingRegistry::OnInitialize(ULocalPlayer* InLocalPlayer)
 {
     AccessibilitySettings = InitializeAccessibilitySettings(InLocalPlayer);
     RegisterSetting(AccessibilitySettings);
+    VideoSettings = InitializeVideoSettings(InLocalPlayer);
+    RegisterSetting(VideoSettings);
     GammaSettings = InitializeGammaSettings(InLocalPlayer);
     RegisterSetting(GammaSettings);
     AudioSettings = InitializeAudioSettings(InLocalPlayer);

@@ -222,7 +222,13 @@ void URZ_GameSettingScreen::RevertDisplaySettings()
         Local->SetFullscreenMode(BaselineWindowMode);
     }
     CancelChanges();
-    if (Local) ApplyWithoutSaving(*Local);
+    if (Local)
+    {
+        // Restoring the window-mode setting lets the resolution value pick the closest size of its
+        // list, which need not be the baseline: the baseline goes back once more.
+        Local->SetScreenResolution(BaselineResolution);
+        ApplyWithoutSaving(*Local);
+    }
     if (UGameSettingRegistry* Registry = GetOrCreateRegistry())
     {
         for (const TCHAR* Name : {TEXT("WindowMode"), TEXT("Resolution")})

@@ -33,6 +33,9 @@ public:
     // The "AccessibilityCollection": interaction feedback, subtitles, mouse sensitivity and inversion,
     // colour-blindness correction and the HUD's visibility (a preset and the ten switches it sets).
     UGameSettingCollection* InitializeAccessibilitySettings(ULocalPlayer* InLocalPlayer);
+    // The "VideoCollection": display mode and resolution, frame-rate limit, the quality presets with
+    // the scalability groups, and the advanced rendering options; all the machine's.
+    UGameSettingCollection* InitializeVideoSettings(ULocalPlayer* InLocalPlayer);
     // The "GammaCollection": the machine's display gamma.
     UGameSettingCollection* InitializeGammaSettings(ULocalPlayer* InLocalPlayer);
     // The "AudioCollection": the four volumes, then background audio, headphone mode and HDR audio.

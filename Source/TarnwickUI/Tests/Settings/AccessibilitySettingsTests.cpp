@@ -147,8 +147,8 @@ TEST_F(FAccessibilitySettingsTest, TheTreeHasItsCollectionsAndSettingsInBuildOrd
     URZ_GameSettingRegistry* Registry = MakeRegistry(Primary);
     TArray<UGameSetting*> TopLevel;
     for (const TObjectPtr<UGameSetting>& Setting : Registry->GetTopLevelSettings()) TopLevel.Add(Setting.Get());
-    EXPECT_EQ(DevNames(TopLevel), (TArray<FString>{TEXT("AccessibilityCollection"), TEXT("GammaCollection"), TEXT("AudioCollection"),
-                                                   TEXT("MouseAndKeyboardCollection")}));
+    EXPECT_EQ(DevNames(TopLevel), (TArray<FString>{TEXT("AccessibilityCollection"), TEXT("VideoCollection"), TEXT("GammaCollection"),
+                                                   TEXT("AudioCollection"), TEXT("MouseAndKeyboardCollection")}));
     ASSERT_NE(Registry->AccessibilitySettings, nullptr);
     EXPECT_EQ(Registry->GetTopLevelSettings()[0], Registry->AccessibilitySettings.Get());
     EXPECT_EQ(Registry->GetTopLevelSettings().Last(), Registry->ControlSettings.Get());
@@ -177,7 +177,6 @@ TEST_F(FAccessibilitySettingsTest, TheTreeHasItsCollectionsAndSettingsInBuildOrd
     EXPECT_EQ(Yaw->GetDisplayName().ToString(), TEXT("MENU_Settings_Option_MouseSensitivityYaw"));
     EXPECT_EQ(Yaw->GetDescriptionRich().ToString(), TEXT("MENU_Settings_Option_MouseSensitivityYaw_Description"));
     EXPECT_TRUE(Yaw->IsInitialized());
-    EXPECT_EQ(Registry->VideoSettings, nullptr);
 }
 
 TEST_F(FAccessibilitySettingsTest, ValuesAreWrittenToTheSharedSettingsAndResetToTheClassDefaults)

@@ -44,6 +44,8 @@ protected:
     void SetUp() override
     {
         GConfig->Flush(true, GGameUserSettingsIni);
+        // The system resolution a program starts with, whatever an earlier test applied.
+        GSystemResolution = FSystemResolution();
         Loop = std::make_unique<FEngineLoop>();
         ASSERT_TRUE(Loop->Init(FEngineLoop::FInitParams()));
         Settings = UGameUserSettings::GetGameUserSettings();

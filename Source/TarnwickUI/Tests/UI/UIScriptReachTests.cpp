@@ -1,6 +1,6 @@
 // What scripts reach of the user interface's game side: the UI visibility component, the shared
-// settings, the local settings, drag and drop, the customization buttons and the settings registry with its
-// settings and values. A script hears a visibility broadcast.
+// settings, the local settings (with the engine's video settings), drag and drop, the customization buttons and
+// the settings registry with its settings and values. A script hears a visibility broadcast.
 
 #include "ScriptHost.h"
 #include "ScriptReach.h"
@@ -40,6 +40,10 @@ const FScriptReachEntry UIReach[] = {
     {"UGameSettingValueScalar", "Self.SetValueNormalized(0.5); double V = Self.GetValueNormalized() + Self.GetNormalizedStepSize(); FText T = Self.GetFormattedText();"},
     {"UGameSettingAction", "Self.ExecuteAction(); FText T = Self.GetActionText();"},
     {"URZ_GameSettingRegistry", "UGameSetting@ S = Self.FindSettingByDevName(FName(\"UIVisibilityMode\")); Self.SaveChanges(); FText T = Self.GetSettingsText(\"MENU_Settings_Selection_On\");"},
+    {"URZ_GameSettingRegistry", "Self.Initialize(null);"},
+    {"UTarnwickSettingsLocal", "EWindowMode M = Self.GetFullscreenMode(); Self.SetFullscreenMode(EWindowMode::Windowed); Self.SetVSyncEnabled(Self.IsVSyncEnabled());"},
+    {"UTarnwickSettingsLocal", "Self.SetGlobalIlluminationQuality(Self.GetGlobalIlluminationQuality()); Self.SetShadowQuality(Self.GetShadowQuality()); Self.SetTextureQuality(Self.GetTextureQuality()); Self.SetVisualEffectQuality(Self.GetVisualEffectQuality());"},
+    {"UTarnwickSettingsLocal", "Self.SetReflectionQuality(Self.GetReflectionQuality()); Self.SetPostProcessingQuality(Self.GetPostProcessingQuality()); Self.SetViewDistanceQuality(Self.GetViewDistanceQuality()); Self.SetAntiAliasingQuality(Self.GetAntiAliasingQuality());"},
     {"URZ_SettingValueDiscrete_UIVisibilityMode", "Self.SetDiscreteOptionByIndex(0); int I = Self.GetDiscreteOptionIndex(); array<FText>@ O = Self.GetDiscreteOptions();"},
     {"UObject", "TarnwickCommonUILibrary::SetHasSeenNDAPrompt(); bool B = TarnwickCommonUILibrary::GetHasSeenNDAPrompt(); TarnwickCommonUILibrary::ActivateAsyncAction(null);"},
 };

@@ -17,6 +17,7 @@ enum Type : uint8
 // A stored number as a mode; anything out of range is WindowedFullscreen.
 Type ConvertIntToWindowMode(int32 InWindowMode);
 }
+DECLARE_ENUM(EWindowMode::Type)
 
 // The resolution and window mode the engine runs with (what the last applied settings asked).
 struct FSystemResolution
@@ -82,8 +83,23 @@ public:
     // Every scalability group to one level (clamped 0..4); -1 when the groups differ.
     virtual void SetOverallScalabilityLevel(int32 Value);
     virtual int32 GetOverallScalabilityLevel() const;
-    void SetGlobalIlluminationQuality(int32 Value) { ScalabilityQuality.GlobalIlluminationQuality = FMath::Clamp(Value, 0, 4); }
+    // One scalability group each (a level is kept between 0 and 4).
+    void SetViewDistanceQuality(int32 Value) { ScalabilityQuality.ViewDistanceQuality = ClampLevel(Value); }
+    int32 GetViewDistanceQuality() const { return ScalabilityQuality.ViewDistanceQuality; }
+    void SetAntiAliasingQuality(int32 Value) { ScalabilityQuality.AntiAliasingQuality = ClampLevel(Value); }
+    int32 GetAntiAliasingQuality() const { return ScalabilityQuality.AntiAliasingQuality; }
+    void SetShadowQuality(int32 Value) { ScalabilityQuality.ShadowQuality = ClampLevel(Value); }
+    int32 GetShadowQuality() const { return ScalabilityQuality.ShadowQuality; }
+    void SetGlobalIlluminationQuality(int32 Value) { ScalabilityQuality.GlobalIlluminationQuality = ClampLevel(Value); }
     int32 GetGlobalIlluminationQuality() const { return ScalabilityQuality.GlobalIlluminationQuality; }
+    void SetReflectionQuality(int32 Value) { ScalabilityQuality.ReflectionQuality = ClampLevel(Value); }
+    int32 GetReflectionQuality() const { return ScalabilityQuality.ReflectionQuality; }
+    void SetPostProcessingQuality(int32 Value) { ScalabilityQuality.PostProcessQuality = ClampLevel(Value); }
+    int32 GetPostProcessingQuality() const { return ScalabilityQuality.PostProcessQuality; }
+    void SetTextureQuality(int32 Value) { ScalabilityQuality.TextureQuality = ClampLevel(Value); }
+    int32 GetTextureQuality() const { return ScalabilityQuality.TextureQuality; }
+    void SetVisualEffectQuality(int32 Value) { ScalabilityQuality.EffectsQuality = ClampLevel(Value); }
+    int32 GetVisualEffectQuality() const { return ScalabilityQuality.EffectsQuality; }
     // The resolution quality as a percentage (kept between 10 and 100).
     void SetResolutionScaleValueEx(float NewScaleValue);
     float GetResolutionScaleValueEx() const { return ScalabilityQuality.ResolutionQuality; }
@@ -114,6 +130,7 @@ public:
     Scalability::FQualityLevels ScalabilityQuality;
 
 protected:
+    static int32 ClampLevel(int32 Value) { return FMath::Clamp(Value, 0, 4); }
     // A game's extra check of what was just read; false (with Why) refuses the file.
     virtual bool IsReadStateValid(FString& Why) const;
 
