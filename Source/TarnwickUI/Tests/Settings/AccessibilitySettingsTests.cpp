@@ -24,6 +24,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "SettingsTestLocalPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,24 +33,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-
-// A local player that keeps its shared settings and hands them out by name, as the game's does.
-class UTwSettingsLocalPlayer : public ULocalPlayer
-{
-    DECLARE_CLASS(UTwSettingsLocalPlayer, ULocalPlayer)
-
-public:
-    UTwSettingsLocalPlayer() = default;
-    UTarnwickSettingsShared* GetSharedSettings() const
-    {
-        if (!Shared) Shared = UTarnwickSettingsShared::LoadOrCreateSettings(this);
-        return Shared;
-    }
-    mutable TObjectPtr<UTarnwickSettingsShared> Shared;
-};
-IMPLEMENT_CLASS(UTwSettingsLocalPlayer)
-    .Property("Shared", &ThisClass::Shared, CPF_Transient)
-    .Function("GetSharedSettings", &ThisClass::GetSharedSettings, FUNC_BlueprintCallable);
 
 namespace TwAccessibilityTests
 {
@@ -100,8 +84,8 @@ protected:
     {
         Loop = std::make_unique<FEngineLoop>();
         ASSERT_TRUE(Loop->Init(FEngineLoop::FInitParams()));
-        Primary = static_cast<UTwSettingsLocalPlayer*>(AddPlayer(0, UTwSettingsLocalPlayer::StaticClass()));
-        Second = static_cast<UTwSettingsLocalPlayer*>(AddPlayer(1, UTwSettingsLocalPlayer::StaticClass()));
+        Primary = static_cast<USettingsTestLocalPlayer*>(AddPlayer(0, USettingsTestLocalPlayer::StaticClass()));
+        Second = static_cast<USettingsTestLocalPlayer*>(AddPlayer(1, USettingsTestLocalPlayer::StaticClass()));
         Plain = AddPlayer(2, nullptr);
     }
     void Restart()
@@ -137,8 +121,8 @@ protected:
     const TArray<ECommonInputType> SavedInputTypes = UCommonInputPlatformSettings::Get()->SupportedInputTypes;
     const TMap<FName, FReferencedStringTableData> SavedTables = GetDefault<URZ_LocalizationDeveloperSettings>()->StringTableReferences;
     std::unique_ptr<FEngineLoop> Loop;
-    UTwSettingsLocalPlayer* Primary = nullptr;
-    UTwSettingsLocalPlayer* Second = nullptr;
+    USettingsTestLocalPlayer* Primary = nullptr;
+    USettingsTestLocalPlayer* Second = nullptr;
     ULocalPlayer* Plain = nullptr;
 };
 

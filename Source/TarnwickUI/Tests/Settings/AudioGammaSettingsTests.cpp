@@ -22,31 +22,13 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "SettingsTestLocalPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-// A local player that hands out the machine's settings and keeps its own shared ones, as the game's does.
-class UTwAudioSettingsLocalPlayer : public ULocalPlayer
-{
-    DECLARE_CLASS(UTwAudioSettingsLocalPlayer, ULocalPlayer)
-
-public:
-    UTwAudioSettingsLocalPlayer() = default;
-    UTarnwickSettingsLocal* GetLocalSettings() const { return UTarnwickSettingsLocal::Get(); }
-    UTarnwickSettingsShared* GetSharedSettings() const
-    {
-        if (!Shared) Shared = UTarnwickSettingsShared::LoadOrCreateSettings(this);
-        return Shared;
-    }
-    mutable TObjectPtr<UTarnwickSettingsShared> Shared;
-};
-IMPLEMENT_CLASS(UTwAudioSettingsLocalPlayer)
-    .Property("Shared", &ThisClass::Shared, CPF_Transient)
-    .Function("GetLocalSettings", &ThisClass::GetLocalSettings, FUNC_BlueprintCallable)
-    .Function("GetSharedSettings", &ThisClass::GetSharedSettings, FUNC_BlueprintCallable);
 
 namespace TwAudioGammaTests
 {
@@ -103,7 +85,7 @@ protected:
     ULocalPlayer* AddPlayer(int32 ControllerId)
     {
         FString Error;
-        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, UTwAudioSettingsLocalPlayer::StaticClass());
+        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, USettingsTestLocalPlayer::StaticClass());
         EXPECT_NE(Added, nullptr) << *Error;
         return Added;
     }
@@ -203,7 +185,7 @@ TEST_F(FAudioGammaSettingsTest, SlidersWriteTheLocalSettingsAndShowPercentOrTwoD
 TEST_F(FAudioGammaSettingsTest, SwitchesAndBackgroundAudioWriteTheirObjectsAndResetToTheClassDefaults)
 {
     URZ_GameSettingRegistry* Registry = MakeRegistry(Primary);
-    UTarnwickSettingsShared* Shared = static_cast<UTwAudioSettingsLocalPlayer*>(Primary)->GetSharedSettings();
+    UTarnwickSettingsShared* Shared = static_cast<USettingsTestLocalPlayer*>(Primary)->GetSharedSettings();
     auto* Background = Find<UGameSettingValueDiscreteDynamic_Enum>(Registry, TEXT("BackgroundAudio"));
     auto* Headphones = Find<UGameSettingValueDiscreteDynamic_Bool>(Registry, TEXT("HeadphoneMode"));
     auto* Hdr = Find<UGameSettingValueDiscreteDynamic_Bool>(Registry, TEXT("HDRAudioMode"));

@@ -28,31 +28,13 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "SettingsTestLocalPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-// A local player that hands out the machine's settings and keeps its own shared ones.
-class UTwScreenLocalPlayer : public ULocalPlayer
-{
-    DECLARE_CLASS(UTwScreenLocalPlayer, ULocalPlayer)
-
-public:
-    UTwScreenLocalPlayer() = default;
-    UTarnwickSettingsLocal* GetLocalSettings() const { return UTarnwickSettingsLocal::Get(); }
-    UTarnwickSettingsShared* GetSharedSettings() const
-    {
-        if (!Shared) Shared = UTarnwickSettingsShared::LoadOrCreateSettings(this);
-        return Shared;
-    }
-    mutable TObjectPtr<UTarnwickSettingsShared> Shared;
-};
-IMPLEMENT_CLASS(UTwScreenLocalPlayer)
-    .Property("Shared", &ThisClass::Shared, CPF_Transient)
-    .Function("GetLocalSettings", &ThisClass::GetLocalSettings, FUNC_BlueprintCallable)
-    .Function("GetSharedSettings", &ThisClass::GetSharedSettings, FUNC_BlueprintCallable);
 
 // A dialog that keeps what it was set up with and answers when told.
 class UTwScreenTestDialog : public UCommonGameDialog
@@ -99,7 +81,7 @@ protected:
         Loop = std::make_unique<FEngineLoop>();
         ASSERT_TRUE(Loop->Init(FEngineLoop::FInitParams()));
         FString Error;
-        Player = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), 0, Error, true, UTwScreenLocalPlayer::StaticClass());
+        Player = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), 0, Error, true, USettingsTestLocalPlayer::StaticClass());
         MessagingDefaults->ConfirmationDialogClass.Reset();
         ASSERT_NE(Player, nullptr) << *Error;
         Messaging = UTarnwickUIMessaging::Get(Player);

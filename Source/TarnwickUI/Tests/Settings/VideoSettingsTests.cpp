@@ -31,32 +31,14 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "SettingsTestLocalPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
-
-// A local player that hands out the machine's settings and keeps its own shared ones, as the game's does.
-class UTwVideoSettingsLocalPlayer : public ULocalPlayer
-{
-    DECLARE_CLASS(UTwVideoSettingsLocalPlayer, ULocalPlayer)
-
-public:
-    UTwVideoSettingsLocalPlayer() = default;
-    UTarnwickSettingsLocal* GetLocalSettings() const { return UTarnwickSettingsLocal::Get(); }
-    UTarnwickSettingsShared* GetSharedSettings() const
-    {
-        if (!Shared) Shared = UTarnwickSettingsShared::LoadOrCreateSettings(this);
-        return Shared;
-    }
-    mutable TObjectPtr<UTarnwickSettingsShared> Shared;
-};
-IMPLEMENT_CLASS(UTwVideoSettingsLocalPlayer)
-    .Property("Shared", &ThisClass::Shared, CPF_Transient)
-    .Function("GetLocalSettings", &ThisClass::GetLocalSettings, FUNC_BlueprintCallable)
-    .Function("GetSharedSettings", &ThisClass::GetSharedSettings, FUNC_BlueprintCallable);
 
 // Counts the gamma-calibration requests.
 class UTwGammaCalibrationListener : public UObject
@@ -192,7 +174,7 @@ protected:
     ULocalPlayer* AddPlayer(int32 ControllerId)
     {
         FString Error;
-        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, UTwVideoSettingsLocalPlayer::StaticClass());
+        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, USettingsTestLocalPlayer::StaticClass());
         EXPECT_NE(Added, nullptr) << *Error;
         return Added;
     }
