@@ -97,7 +97,11 @@ void URZ_GameSettingScreen::NativeOnActivated()
 
 void URZ_GameSettingScreen::NativeOnDeactivated()
 {
+    // A prompt ended by closing the screen is not a Keep: the unkept display settings go back as on a
+    // time-out, or they would stay in force and the next save would write them.
+    const bool bWasPrompting = bPromptActive;
     ResetDisplaySettingsPrompt();
+    if (bWasPrompting) RevertDisplaySettings();
     Super::NativeOnDeactivated();
 }
 

@@ -293,25 +293,30 @@ TEST_F(FSettingsScreenTest, BackLeavesANestedPageFirstThenDiscardsTheChangesAndC
     EXPECT_FALSE(Screen->HaveSettingsBeenChanged());
 }
 
-TEST_F(FSettingsScreenTest, DeactivatingStopsTheCountDownAndAGoneScreenRevertsNothing)
+TEST_F(FSettingsScreenTest, DeactivatingStopsTheCountDownAndRevertsTheDisplayAndAGoneScreenRevertsNothing)
 {
     ASSERT_NE(ApplyNewResolution(), nullptr);
     const int32 Tickers = FTSTicker::GetCoreTicker().Num();
     Screen->DeactivateWidget();
     EXPECT_FALSE(Screen->IsDisplaySettingsPromptActive());
     EXPECT_EQ(FTSTicker::GetCoreTicker().Num(), Tickers - 1);
+    // Closing the screen is no Keep: the unkept resolution goes back and is never written.
+    EXPECT_EQ(Local->GetScreenResolution(), OldResolution);
+    EXPECT_EQ(GSystemResolution.ResX, OldResolution.X);
+    Local->SaveSettings();
+    EXPECT_TRUE(SavedResolutionIs(OldResolution));
 
     // A second screen's prompt whose screen is gone: the ticker lets go without reverting.
     URZ_GameSettingScreen* Other = NewObject<URZ_GameSettingScreen>(Player);
     Other->SetOwningLocalPlayer(Player);
     Other->ActivateWidget();
-    Local->SetScreenResolution(OldResolution);
+    Local->SetScreenResolution(NewResolution);
     Other->HandleApplyAction();
     ASSERT_TRUE(Other->IsDisplaySettingsPromptActive());
     Other->MarkAsGarbage();
     Advance(11.0f, 11);
     EXPECT_EQ(FTSTicker::GetCoreTicker().Num(), Tickers - 1);
-    EXPECT_EQ(Local->GetScreenResolution(), OldResolution);
+    EXPECT_EQ(Local->GetScreenResolution(), NewResolution);
 }
 
 // Headphone mode switched in the same apply as the resolution: the switch puts the mode in force
