@@ -746,11 +746,13 @@ bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* O
 void AActor::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)
 {
     FReplicatedSubObjectInfo::AddTo(ReplicatedSubObjects, SubObject, NetCondition);
+    ++ReplicatedSubObjectsVersion;
 }
 
 void AActor::RemoveReplicatedSubObject(UObject* SubObject)
 {
     FReplicatedSubObjectInfo::RemoveFrom(ReplicatedSubObjects, SubObject);
+    ++ReplicatedSubObjectsVersion;
 }
 
 bool AActor::IsReplicatedSubObjectRegistered(const UObject* SubObject) const

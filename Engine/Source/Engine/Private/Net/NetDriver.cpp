@@ -2027,11 +2027,23 @@ void UNetDriver::ForgetSlot(const UObject* Object)
     }
 }
 
+uint64 UNetDriver::SubObjectListKeyOf(const AActor* Actor)
+{
+    uint64 Key = MixHash(static_cast<uint64>(GetNumGarbageCollections()), Actor->GetReplicatedSubObjectsVersion());
+    for (const UActorComponent* Component : Actor->GetComponents())
+    {
+        Key = MixHash(Key, reinterpret_cast<UPTRINT>(Component));
+        const bool bReplicated = IsValid(Component) && Component->GetIsReplicated() && !Component->IsBeingDestroyed();
+        if (bReplicated) Key = MixHash(Key, static_cast<uint64>(Component->GetReplicatedSubObjectsVersion()) + 1);
+    }
+    return Key;
+}
+
 void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
 {
-    const auto Mix = MixHash;
-    Info.bStampValid = false;
-    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
+    // An object's stamp: its shared comparison's version, its switches, and what that comparison
+    // does not see (fast array keys, run-time conditions); false when some change could hide.
+    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& OutStamp) -> bool
     {
         // Layouts are kept for good once built, so the object's is remembered.
         if (ObjectInfo.LayoutClass != Object->GetClass())
@@ -2040,31 +2052,45 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
             ObjectInfo.Layout = FRepLayout::Get(Object->GetClass()).get();
         }
         const FRepLayout* Layout = ObjectInfo.Layout;
-        if (!Layout || Layout->HasDeltaOrDynamicParents()) return false;
+        if (!Layout) return false;
         ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
-        Hash = Mix(Hash, reinterpret_cast<UPTRINT>(Object));
-        Hash = Mix(Hash, ObjectInfo.Tracker.GetChangeVersion());
-        Hash = Mix(Hash, ObjectInfo.Tracker.GetConditionEpoch());
+        uint64 Unseen = 0;
+        if (!Layout->GetUnseenStateKey(Object, &ObjectInfo.Tracker, Unseen)) return false;
+        uint64 Stamp = MixHash(reinterpret_cast<UPTRINT>(Object), ObjectInfo.Tracker.GetChangeVersion());
+        Stamp = MixHash(Stamp, ObjectInfo.Tracker.GetConditionEpoch());
+        OutStamp = MixHash(Stamp, Unseen);
         return true;
     };
-    TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
-    SubObjects.Reset();
-    GatherSubObjects(Actor, SubObjects);
-    Info.SubObjects.clear();
-    for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
+    // The sub-objects are gathered again only when a list they come from changed.
+    const uint64 ListKey = SubObjectListKeyOf(Actor);
+    if (!Info.bSubObjectListKnown || Info.SubObjectListKey != ListKey)
+    {
+        TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
+        SubObjects.Reset();
+        GatherSubObjects(Actor, SubObjects);
+        Info.SubObjects.clear();
+        for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
+        Info.SubObjectListKey = ListKey;
+        Info.bSubObjectListKnown = true;
+    }
     Info.SubObjectsFrame = ReplicationFrame;
     uint64 Hash = 0;
-    if (!StampObject(Actor, Info, Hash)) return;
+    bool bValid = StampObject(Actor, Info, Hash);
     for (FActorInfo::FSubObjectRef& Ref : Info.SubObjects)
     {
-        const FObjectSlot& Slot = SlotOf(Ref.Object);
-        Ref.Guid = Slot.Guid;
-        Ref.Info = Slot.Info;
-        if (!StampObject(Ref.Object, *Ref.Info, Hash)) return;
-        Hash = Mix(Hash, static_cast<uint64>(Ref.Condition));
+        if (Ref.Guid == 0)
+        {
+            const FObjectSlot& Slot = SlotOf(Ref.Object);
+            Ref.Guid = Slot.Guid;
+            Ref.Info = Slot.Info;
+        }
+        Ref.bStampValid = StampObject(Ref.Object, *Ref.Info, Ref.Stamp);
+        if (Ref.bStampValid) Ref.Stamp = MixHash(Ref.Stamp, static_cast<uint64>(Ref.Condition));
+        bValid &= Ref.bStampValid;
+        Hash = MixHash(Hash, Ref.Stamp);
     }
     Info.ChangeStamp = Hash;
-    Info.bStampValid = true;
+    Info.bStampValid = bValid;
 }
 
 FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor)
@@ -2145,7 +2171,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
     // The sub-objects this frame's stamp gathered, or gathered now for an actor not stamped this frame.
     std::vector<FActorInfo::FSubObjectRef>* SubObjects = &Info.SubObjects;
-    if (Info.SubObjectsFrame != ReplicationFrame)
+    const bool bStampedNow = Info.SubObjectsFrame == ReplicationFrame;
+    if (!bStampedNow)
     {
         TArray<TPair<UObject*, ELifetimeCondition>>& Gathered = Scratch->UpdateSubObjects;
         Gathered.Reset();
@@ -2160,8 +2187,19 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     TArray<uint32>& Seen = Scratch->Seen;
     Seen.Reset();
     Seen.Add(Channel.GetActorGUID().Value);
-    for (FActorInfo::FSubObjectRef& Ref : *SubObjects)
+    // The same gathering as this channel's last update, under the same switches: the channel has
+    // exactly those sub-objects, so those whose stamp it has are passed by and none can be gone.
+    std::vector<uint64>& SentStamps = Channel.SentSubObjectStamps;
+    const bool bSameList = bStampedNow && !bOpen && !bForce && Channel.bSentInitial && Role == Channel.LastSentRole &&
+                           Channel.bLastNetOwner == (Flags.bNetOwner != 0) && Channel.SentSubObjectListKey == Info.SubObjectListKey &&
+                           SentStamps.size() == SubObjects->size();
+    if (!bSameList) SentStamps.assign(bStampedNow ? SubObjects->size() : 0, 0);
+    Channel.SentSubObjectListKey = bStampedNow ? Info.SubObjectListKey : 0;
+    bool bSubObjectsSettled = true;
+    for (size_t RefIndex = 0; RefIndex < SubObjects->size(); ++RefIndex)
     {
+        FActorInfo::FSubObjectRef& Ref = (*SubObjects)[RefIndex];
+        if (bSameList && Ref.bStampValid && SentStamps[RefIndex] == Ref.Stamp && Ref.Stamp != 0) continue;
         UObject* Object = Ref.Object;
         if (!IsLifetimeConditionActive(Ref.Condition, Flags)) continue;
         if (Ref.Guid == 0)
@@ -2185,6 +2223,10 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
+        // Settled for this channel once nothing of it waits for a later update.
+        const bool bObjectSettled = !State.Replicator->HasUnsentState();
+        if (bStampedNow) SentStamps[RefIndex] = Ref.bStampValid && bObjectSettled ? Ref.Stamp : 0;
+        bSubObjectsSettled &= bObjectSettled;
         if (!bNew && !bWrote) continue;
         if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, State.Replicator.get()));
         bStructural |= bNew;
@@ -2218,17 +2260,23 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     }
     Writer.WriteIntPacked(NumRecords);
     Writer.WriteBitsFrom(Records.GetData(), Records.GetNumBits());
+    // Objects whose condition holds only for the first update leave with the next one, which must
+    // therefore look at the whole gathering.
+    if (Flags.bNetInitial) SentStamps.clear();
 
     TArray<uint32>& Deleted = Scratch->Deleted;
     Deleted.Reset();
     // The channel's objects come in GUID order: walked beside the sorted GUIDs seen, what is not
     // among them is gone (in that order).
-    std::sort(Seen.begin(), Seen.end());
-    auto SeenAt = Seen.begin();
-    for (const auto& Pair : Channel.GetObjects())
+    if (!bSameList)
     {
-        while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
-        if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
+        std::sort(Seen.begin(), Seen.end());
+        auto SeenAt = Seen.begin();
+        for (const auto& Pair : Channel.GetObjects())
+        {
+            while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
+            if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
+        }
     }
     Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
     for (const uint32 Value : Deleted)
@@ -2245,11 +2293,13 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     if (bAnything && Writer.IsError())
     {
         Channel.bLastStampValid = false;
+        SentStamps.clear();
         UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
         return false;
     }
-    // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame.
-    Channel.bLastStampValid = Info.bStampValid;
+    // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame
+    // and nothing was left for a later update.
+    Channel.bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
     Channel.LastChangeStamp = Info.ChangeStamp;
     Channel.bLastNetOwner = Flags.bNetOwner != 0;
     if (!bAnything) return false;
@@ -2322,6 +2372,7 @@ void UNetDriver::SettleLost(UNetConnection* Connection, uint64 Tag)
                               // Looked at again on the next frame, whether due or not.
                               Channel->bUpdatePending = true;
                               Channel->bLastStampValid = false;
+                              Channel->SentSubObjectStamps.clear();
                               const auto Look = Looks.find(Connection);
                               if (Look != Looks.end()) Look->second.Unsettled.push_back(Channel->GetActorGUID().Value);
                           });

@@ -182,17 +182,26 @@ private:
         const FRepLayout* Layout = nullptr;
         // Actors: the replicated sub-objects as of the frame SubObjectsFrame stamped the actor, so
         // its updates to each connection that frame gather them once (a GUID of 0: none yet, its
-        // entry found when first needed).
+        // entry found when first needed). Each has its own stamp of that frame (valid when its
+        // state cannot change unseen), so an update passes by those a channel has as they are.
         struct FSubObjectRef
         {
             UObject* Object = nullptr;
             ELifetimeCondition Condition = COND_None;
             uint32 Guid = 0;
             FActorInfo* Info = nullptr;
+            uint64 Stamp = 0;
+            bool bStampValid = false;
         };
         std::vector<FSubObjectRef> SubObjects;
         uint64 SubObjectsFrame = 0;
+        // What the gathering above depends on (the registered lists' versions, the replicated
+        // components, the garbage collections): it is gathered again only when this moves.
+        uint64 SubObjectListKey = 0;
+        bool bSubObjectListKnown = false;
     };
+    // The key of what an actor's sub-object gathering depends on.
+    static uint64 SubObjectListKeyOf(const AActor* Actor);
     // The GUID and entry of a replicated object, found by its object index in a plain array (the
     // GUID cache and ActorInfos are hash tables, looked up for each of thousands of actors each
     // frame). A slot holds while its object lives: the array is emptied after a garbage collection

@@ -258,6 +258,8 @@ public:
     void RemoveReplicatedSubObject(UObject* SubObject);
     bool IsReplicatedSubObjectRegistered(const UObject* SubObject) const;
     const TArray<FReplicatedSubObjectInfo>& GetReplicatedSubObjects() const { return ReplicatedSubObjects; }
+    // Moves whenever a sub-object is registered or let go (the net driver keeps its gathering until then).
+    uint32 GetReplicatedSubObjectsVersion() const { return ReplicatedSubObjectsVersion; }
 
     // ---- Places.
     UWorld* GetWorld() const override;
@@ -303,6 +305,7 @@ private:
     TArray<TObjectPtr<AActor>> Children;
     TArray<TObjectPtr<UActorComponent>> OwnedComponents;
     TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
+    uint32 ReplicatedSubObjectsVersion = 0;
     EActorBeginPlayState ActorHasBegunPlay = EActorBeginPlayState::HasNotBegunPlay;
     bool bActorInitialized = false;
     bool bActorIsBeingDestroyed = false;

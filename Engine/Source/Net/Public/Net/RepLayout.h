@@ -165,6 +165,12 @@ public:
     // Whether some or all of the properties are push-based.
     bool HasPushBasedParents() const { return NumPushBased > 0; }
     bool AreAllParentsPushBased() const { return NumPushBased > 0 && NumPushBased == Parents.Num(); }
+    // What the shared comparison does not see, summed up in OutKey so that a sender can tell whether
+    // it moved: each fast array list's replication key (it moves with every marked item and
+    // removal) and the run-time condition of each COND_Dynamic property. False when a delta struct
+    // other than a fast array list is among the properties (its changes show only to its own
+    // serializer). OutKey is 0 for a layout without such properties.
+    bool GetUnseenStateKey(const UObject* Object, const FRepChangedPropertyTracker* Tracker, uint64& OutKey) const;
 
     explicit FRepLayout(const UClass* InClass);
 
@@ -173,6 +179,9 @@ private:
     TArray<FRepParent> Parents;
     bool bHasDeltaOrDynamicParents = false;
     int32 NumPushBased = 0;
+    // The parents GetUnseenStateKey reads, and whether a delta struct of another kind is among them.
+    TArray<int32> UnseenParents;
+    bool bHasOpaqueDeltaParents = false;
 };
 
 // Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:
