@@ -80,7 +80,7 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
             Shared->Shadows[Index] = std::make_unique<UE::Net::Private::FPropertyValue>(
                 Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Object));
         }
-        if (Layout.HasPushBasedParents()) Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents);
+        if (Layout.HasPushBasedParents()) Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents, PushWatcher);
         return;
     }
     if (Shared->LastFrame == Frame) return;
@@ -116,6 +116,16 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         Shared->Versions[Index] = Shared->Version;
     }
     UE::Net::PushModel::ClearDirty(Shared->PushHandle);
+}
+
+bool FRepChangedPropertyTracker::IsPushWatchedBy(int32 Watcher) const
+{
+    return Watcher > 0 && Shared && UE::Net::PushModel::GetWatcherOf(Shared->PushHandle) == Watcher;
+}
+
+bool FRepChangedPropertyTracker::HasPushMarks() const
+{
+    return Shared && UE::Net::PushModel::HasDirtyProperties(Shared->PushHandle);
 }
 
 uint32 FRepChangedPropertyTracker::GetChangeVersion() const
