@@ -1627,6 +1627,8 @@ bool UNetDriver::NeedsWholeWalk(int32 Collections) const
 {
     if (bRebuildList || ListCollections != Collections || ListEpoch != ConnectionEpoch || !UE::Net::PushModel::IsPushModelEnabled()) return true;
     if (Scratch->Considered.Num() <= IdleActorChecksPerFrame) return true;
+    // Mostly actors looked at every frame anyway: the plain walk costs less than picking them out.
+    if (Scratch->AlwaysVisit.Num() * 2 > Scratch->Considered.Num()) return true;
     const auto& Levels = World->GetLevels();
     if (ListLevels.size() != static_cast<size_t>(Levels.Num())) return true;
     for (int32 Index = 0; Index < Levels.Num(); ++Index)

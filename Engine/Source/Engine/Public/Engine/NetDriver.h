@@ -280,7 +280,8 @@ private:
     // (compared properties, sub-objects, movement, owner relevancy), those left with marks
     // because they were not due, and IdleActorChecksPerFrame more in turn, so that what nothing
     // notes (a switch written directly, a move without movement replication) is seen within a
-    // bounded number of frames. A quiet actor's PreReplication runs only when it is looked at.
+    // bounded number of frames (a list mostly of actors looked at every frame is walked whole). A
+    // quiet actor's PreReplication runs only when it is looked at.
     struct FConsider;
     static bool IsConsiderable(const AActor* Actor);
     bool IsQuietUnlessMarked(const AActor* Actor, const FActorInfo& Info) const;
