@@ -27,6 +27,7 @@ struct FEntry
     int32 FirstWord = 0;
     int32 NumWords = 0;
     bool bDirty = false;
+    int32 Watcher = 0;
 };
 
 struct FStore
@@ -37,6 +38,9 @@ struct FStore
     std::vector<std::vector<int32>> FreeRuns;
     uint32 NextGeneration = 1;
     int32 NumWatched = 0;
+    // Per watcher (index = watcher number; 0 unused): whether it is on, and its notes.
+    std::vector<bool> WatcherOn{false};
+    std::vector<std::vector<UE::Net::PushModel::FHandle>> Marked{{}};
 
     FEntry* Find(UE::Net::PushModel::FHandle Handle)
     {
@@ -81,6 +85,10 @@ void MarkPropertyDirty(const UObject* Object, int32 RepIndex)
     FEntry& Entry = S.Entries[static_cast<size_t>(Index)];
     if (Entry.Object != Object || RepIndex >= Entry.NumWords * 64) return;
     S.Words[static_cast<size_t>(Entry.FirstWord + RepIndex / 64)] |= uint64(1) << (RepIndex % 64);
+    if (!Entry.bDirty && Entry.Watcher > 0 && static_cast<size_t>(Entry.Watcher) < S.WatcherOn.size() && S.WatcherOn[static_cast<size_t>(Entry.Watcher)])
+    {
+        S.Marked[static_cast<size_t>(Entry.Watcher)].push_back(FHandle{Index, Entry.Generation});
+    }
     Entry.bDirty = true;
 }
 
@@ -96,7 +104,7 @@ const FProperty* FindReplicatedProperty(const UClass* Class, const TCHAR* Proper
     return Property;
 }
 
-FHandle AddObject(const UObject* Object, int32 NumRepIndices)
+FHandle AddObject(const UObject* Object, int32 NumRepIndices, int32 Watcher)
 {
     const int32 Index = Object ? Object->GetInternalIndex() : -1;
     if (Index < 0) return FHandle();
@@ -109,6 +117,7 @@ FHandle AddObject(const UObject* Object, int32 NumRepIndices)
     Entry.Object = Object;
     Entry.Generation = S.NextGeneration++;
     Entry.NumWords = NumWords;
+    Entry.Watcher = Watcher;
     if (NumWords > 0)
     {
         std::vector<int32>* Free = S.FreeRuns.size() > static_cast<size_t>(NumWords) ? &S.FreeRuns[static_cast<size_t>(NumWords)] : nullptr;
@@ -155,6 +164,54 @@ void ClearDirty(FHandle Handle)
     if (!Entry || !Entry->bDirty) return;
     for (int32 W = 0; W < Entry->NumWords; ++W) S.Words[static_cast<size_t>(Entry->FirstWord + W)] = 0;
     Entry->bDirty = false;
+}
+
+const UObject* GetWatchedObject(FHandle Handle)
+{
+    const FEntry* Entry = Store().Find(Handle);
+    return Entry ? Entry->Object : nullptr;
+}
+
+int32 GetWatcherOf(FHandle Handle)
+{
+    const FEntry* Entry = Store().Find(Handle);
+    return Entry ? Entry->Watcher : 0;
+}
+
+int32 AddWatcher()
+{
+    FStore& S = Store();
+    for (size_t Index = 1; Index < S.WatcherOn.size(); ++Index)
+    {
+        if (S.WatcherOn[Index]) continue;
+        S.WatcherOn[Index] = true;
+        S.Marked[Index].clear();
+        return static_cast<int32>(Index);
+    }
+    S.WatcherOn.push_back(true);
+    S.Marked.emplace_back();
+    return static_cast<int32>(S.WatcherOn.size() - 1);
+}
+
+void RemoveWatcher(int32 Watcher)
+{
+    FStore& S = Store();
+    if (Watcher <= 0 || static_cast<size_t>(Watcher) >= S.WatcherOn.size()) return;
+    S.WatcherOn[static_cast<size_t>(Watcher)] = false;
+    std::vector<FHandle>().swap(S.Marked[static_cast<size_t>(Watcher)]);
+    // Objects it watched note nothing from now on.
+    for (FEntry& Entry : S.Entries)
+    {
+        if (Entry.Watcher == Watcher) Entry.Watcher = 0;
+    }
+}
+
+void TakeMarkedObjects(int32 Watcher, std::vector<FHandle>& Out)
+{
+    Out.clear();
+    FStore& S = Store();
+    if (Watcher <= 0 || static_cast<size_t>(Watcher) >= S.WatcherOn.size()) return;
+    Out.swap(S.Marked[static_cast<size_t>(Watcher)]);
 }
 
 int32 GetNumWatchedObjects()

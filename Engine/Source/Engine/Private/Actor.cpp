@@ -361,6 +361,7 @@ float AActor::GetLifeSpan() const
 
 void AActor::SetOwner(AActor* NewOwner)
 {
+    NoteNetStateChanged();
     if (Owner == NewOwner) return;
     for (AActor* Test = NewOwner; Test; Test = Test->Owner)
     {
@@ -627,8 +628,15 @@ bool AActor::ActorHasTag(FName Tag) const
 
 // ---- Networking.
 
+void AActor::NoteNetStateChanged()
+{
+    const UWorld* ActorWorld = GetWorld();
+    if (UNetDriver* Driver = ActorWorld ? ActorWorld->GetNetDriver() : nullptr) Driver->NoteActorChanged(this);
+}
+
 void AActor::SetReplicates(bool bInReplicates)
 {
+    NoteNetStateChanged();
     if (bReplicates == bInReplicates) return;
     bReplicates = bInReplicates;
     if (Role == ROLE_Authority)
@@ -640,6 +648,7 @@ void AActor::SetReplicates(bool bInReplicates)
 
 void AActor::SetAutonomousProxy(bool bInAutonomousProxy)
 {
+    NoteNetStateChanged();
     if (bInAutonomousProxy && Role == ROLE_Authority) RemoteRole = ROLE_AutonomousProxy;
     else if (!bInAutonomousProxy && RemoteRole == ROLE_AutonomousProxy) RemoteRole = ROLE_SimulatedProxy;
 }
@@ -746,11 +755,13 @@ bool AActor::CallRemoteFunction(UFunction* Function, void* Parms, FOutParmRec* O
 void AActor::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)
 {
     FReplicatedSubObjectInfo::AddTo(ReplicatedSubObjects, SubObject, NetCondition);
+    ++ReplicatedSubObjectsVersion;
 }
 
 void AActor::RemoveReplicatedSubObject(UObject* SubObject)
 {
     FReplicatedSubObjectInfo::RemoveFrom(ReplicatedSubObjects, SubObject);
+    ++ReplicatedSubObjectsVersion;
 }
 
 bool AActor::IsReplicatedSubObjectRegistered(const UObject* SubObject) const

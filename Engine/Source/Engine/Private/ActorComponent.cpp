@@ -275,11 +275,13 @@ bool UActorComponent::CallRemoteFunction(UFunction* Function, void* Parms, FOutP
 void UActorComponent::AddReplicatedSubObject(UObject* SubObject, ELifetimeCondition NetCondition)
 {
     FReplicatedSubObjectInfo::AddTo(ReplicatedSubObjects, SubObject, NetCondition);
+    ++ReplicatedSubObjectsVersion;
 }
 
 void UActorComponent::RemoveReplicatedSubObject(UObject* SubObject)
 {
     FReplicatedSubObjectInfo::RemoveFrom(ReplicatedSubObjects, SubObject);
+    ++ReplicatedSubObjectsVersion;
 }
 
 bool UActorComponent::IsReplicatedSubObjectRegistered(const UObject* SubObject) const

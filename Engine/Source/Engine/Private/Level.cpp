@@ -53,6 +53,7 @@ void ULevel::UnregisterAllTickFunctions()
 
 void ULevel::AddActor(AActor* Actor)
 {
+    ++ActorListVersion;
     // Emptied places that outnumber the actors are closed up, so that a level whose list is never
     // read does not grow with every actor it ever had; each close-up costs no more than the removals
     // that led to it.
@@ -123,6 +124,7 @@ bool ULevel::RemoveActor(AActor* Actor, bool bKeepOrder)
     {
         return false;
     }
+    ++ActorListVersion;
     if (!bKeepOrder)
     {
         // The last actor takes its place; earlier removals are closed up first (once).
@@ -186,6 +188,7 @@ int32 FLevelActorList::RemoveSingle(AActor* Actor)
 
 void FLevelActorList::Insert(AActor* Actor, int32 Index)
 {
+    ++Level.ActorListVersion;
     Level.CloseUpActorSlots();
     Level.ActorSlots.Insert(Actor, Index);
     Level.RenumberActorSlots(Index);
@@ -193,6 +196,7 @@ void FLevelActorList::Insert(AActor* Actor, int32 Index)
 
 void FLevelActorList::Empty()
 {
+    ++Level.ActorListVersion;
     Level.ActorSlots.Empty();
     Level.ActorSlotIndices.Empty();
     Level.NumEmptiedSlots = 0;

@@ -602,3 +602,80 @@ TEST(NetReplicationCost, ActorsInThePlacesOfCollectedOnesReplicateAsThemselves)
         ASSERT_TRUE(Session.TickUntil([&] { return CopiesMatch(New) && CopiesMatch(Kept); }, 10));
     }
 }
+
+// Push-based throughout, counting the frames that look at it.
+class ANetQuietTestActor : public ANetPushTestActor
+{
+    DECLARE_CLASS(ANetQuietTestActor, ANetPushTestActor)
+
+public:
+    int32 Looks = 0;
+    void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) override
+    {
+        Super::PreReplication(ChangedPropertyTracker);
+        ++Looks;
+    }
+};
+IMPLEMENT_CLASS(ANetQuietTestActor);
+
+TEST(NetReplicationCost, QuietActorsAreLookedAtOnlyWhenMarkedOrNotedAndEveryChangeArrives)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->RelevantTimeout = 0.0f;
+    // No actor is looked at in turn: only what was marked or noted.
+    Driver->IdleActorChecksPerFrame = 0;
+    std::vector<ANetQuietTestActor*> Actors;
+    auto Spawn = [&] { Actors.push_back(Session.Server()->SpawnActor<ANetQuietTestActor>(ANetQuietTestActor::StaticClass())); };
+    for (int32 Index = 0; Index < 12; ++Index) Spawn();
+    auto CopyOf = [&](int32 Index) { return Session.FindClientCopy(0, Actors[static_cast<size_t>(Index)]); };
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyOf(11) != nullptr; }, 60));
+    Session.Tick(5);
+
+    // Left alone: no frame looks at them.
+    for (ANetQuietTestActor* Actor : Actors) Actor->Looks = 0;
+    Session.Tick(10);
+    for (ANetQuietTestActor* Actor : Actors) EXPECT_EQ(Actor->Looks, 0);
+
+    // A marked write: that actor alone is looked at, and its copy follows.
+    Actors[3]->SetScore(7);
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyOf(3)->Score == 7; }, 10));
+    EXPECT_GE(Actors[3]->Looks, 1);
+    EXPECT_EQ(Actors[4]->Looks, 0);
+
+    // Noted by their setters: hidden (the copy goes), forced, dormant and flushed.
+    TWeakObjectPtr<ANetQuietTestActor> HiddenCopy(CopyOf(5));
+    Actors[5]->SetActorHiddenInGame(true);
+    ASSERT_TRUE(Session.TickUntil([&] { return !HiddenCopy.IsValid() || HiddenCopy->IsActorBeingDestroyed(); }, 10));
+    Actors[5]->SetActorHiddenInGame(false);
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyOf(5) != nullptr; }, 10));
+    Actors[6]->ForceNetUpdate();
+    Session.Tick();
+    EXPECT_GE(Actors[6]->Looks, 1);
+    Actors[7]->SetNetDormancy(DORM_DormantAll);
+    Session.Tick(10);
+    Actors[7]->SetScore(70);
+    Session.Tick(10);
+    EXPECT_EQ(CopyOf(7)->Score, 0);
+    Actors[7]->FlushNetDormancy();
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyOf(7)->Score == 70; }, 10));
+
+    // Actors coming and going are seen at once.
+    Spawn();
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyOf(12) != nullptr; }, 10));
+    TWeakObjectPtr<ANetQuietTestActor> GoneCopy(CopyOf(2));
+    Session.Server()->DestroyActor(Actors[2]);
+    ASSERT_TRUE(Session.TickUntil([&] { return !GoneCopy.IsValid() || GoneCopy->IsActorBeingDestroyed(); }, 10));
+    Actors[8]->SetScore(80);
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyOf(8)->Score == 80; }, 10));
+
+    // What nothing notes (a switch written directly) is seen once the actor's turn comes.
+    Driver->IdleActorChecksPerFrame = 1;
+    for (int32 Index : {9, 10}) Actors[static_cast<size_t>(Index)]->Looks = 0;
+    TWeakObjectPtr<ANetQuietTestActor> UnnotedCopy(CopyOf(9));
+    Actors[9]->bOnlyRelevantToOwner = true;
+    ASSERT_TRUE(Session.TickUntil([&] { return !UnnotedCopy.IsValid() || UnnotedCopy->IsActorBeingDestroyed(); }, 120));
+    // Every actor's turn comes, one a frame.
+    EXPECT_TRUE(Session.TickUntil([&] { return Actors[10]->Looks >= 1; }, 120));
+}

@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
 #include "NetTestTypes.h"
@@ -258,6 +259,86 @@ TEST(NetReplication, FastArrayListsSendTheirChangesThroughTheActor)
     Actor->List.Items.RemoveAt(0);
     Actor->List.MarkArrayDirty();
     ASSERT_TRUE(Session.TickUntil([&] { return Copy->List.Values() == TArray<int32>({20, 3}); }, 60));
+}
+
+TEST(NetReplication, FastArrayItemsHeldBackByTheLimitArriveWithoutFurtherChanges)
+{
+    IConsoleVariable* Limit = IConsoleManager::Get().FindConsoleVariable(TEXT("net.MaxNumberOfAllowedTArrayChangesPerUpdate"));
+    ASSERT_NE(Limit, nullptr);
+    const int32 Before = Limit->GetInt();
+    struct FRestore
+    {
+        IConsoleVariable* Variable;
+        int32 Value;
+        ~FRestore() { Variable->Set(Value); }
+    } Restore{Limit, Before};
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    Session.Tick(5);
+
+    // Seven items in one frame, two a send: the list's key moves once, the rest follow unmarked.
+    Limit->Set(2);
+    for (int32 Value = 1; Value <= 7; ++Value)
+    {
+        FNetTestItem& Item = Actor->List.Items.AddDefaulted_GetRef();
+        Item.Value = Value;
+        Actor->List.MarkItemDirty(Item);
+    }
+    EXPECT_TRUE(Session.TickUntil([&] { return Copy->List.Values() == TArray<int32>({1, 2, 3, 4, 5, 6, 7}); }, 60));
+}
+
+TEST(NetReplication, AnActorWithManySubObjectsSendsEachChangeAdditionAndRemoval)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    TArray<UNetTestSubObject*> Subs;
+    TArray<TObjectPtr<UObject>> Keep;
+    auto AddSub = [&](int32 Index)
+    {
+        UNetTestSubObject* Sub = NewObject<UNetTestSubObject>(Actor, UNetTestSubObject::StaticClass(), FName(*FString::Printf(TEXT("Sub%d"), Index)));
+        Sub->Value = Index;
+        Actor->AddReplicatedSubObject(Sub);
+        Keep.Add(Sub);
+        return Sub;
+    };
+    for (int32 Index = 0; Index < 40; ++Index) Subs.Add(AddSub(Index));
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    auto CopyValue = [&](const UNetTestSubObject* Sub)
+    {
+        const UNetTestSubObject* SubCopy = Session.FindClientCopy(0, Sub);
+        return SubCopy ? SubCopy->Value : -1;
+    };
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyValue(Subs.Last()) == 39; }, 60));
+    Session.Tick(5);
+
+    // Unmarked writes to a few of them, frames apart and in the same frame.
+    Subs[3]->Value = 103;
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyValue(Subs[3]) == 103; }, 60));
+    Subs[17]->Value = 117;
+    Subs[39]->Value = 139;
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyValue(Subs[17]) == 117 && CopyValue(Subs[39]) == 139; }, 60));
+    Subs[3]->Value = 203;
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyValue(Subs[3]) == 203; }, 60));
+
+    // One added, one let go: the client follows both.
+    UNetTestSubObject* Added = AddSub(40);
+    TWeakObjectPtr<UNetTestSubObject> GoneCopy(Session.FindClientCopy(0, Subs[20]));
+    ASSERT_TRUE(GoneCopy.IsValid());
+    Actor->RemoveReplicatedSubObject(Subs[20]);
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyValue(Added) == 40 && !IsValid(GoneCopy.Get()); }, 60));
+    Subs[5]->Value = 105;
+    ASSERT_TRUE(Session.TickUntil([&] { return CopyValue(Subs[5]) == 105; }, 60));
+    for (int32 Index = 0; Index < Subs.Num(); ++Index)
+    {
+        if (Index == 20) continue;
+        const int32 Expected = Index == 3 ? 203 : Index == 5 ? 105 : Index == 17 ? 117 : Index == 39 ? 139 : Index;
+        EXPECT_EQ(CopyValue(Subs[Index]), Expected) << Index;
+    }
 }
 
 TEST(NetReplication, PossessionReachesTheOwnerAsAutonomous)

@@ -1,4 +1,5 @@
 #include "Engine/NetDriver.h"
+#include "Net/Core/PushModel/PushModel.h"
 
 #include "Components/ActorComponent.h"
 #include "Engine/ActorChannel.h"
@@ -239,19 +240,28 @@ uint64 RelevancyInputsOf(const AActor* Actor)
 }
 }
 
+struct UNetDriver::FConsider
+{
+    AActor* Actor;
+    FActorInfo* Info;
+    uint32 Guid = 0;
+    // Something happened to the actor since the previous frame that every connection must see.
+    bool bTouched = false;
+    // Relevant whatever the distance (always, to its owner, as its owner is): a connection's
+    // pawn moving changes nothing for it.
+    bool bDecidedOtherwise = false;
+    // Its place in the priority order, and which lists of distance it is in.
+    float Priority = 0.0f;
+    bool bUnculled = false;
+    bool bFarCulled = false;
+    // Nothing of it changes unless marked or noted (IsQuietUnlessMarked), now and at its last look.
+    bool bQuiet = false;
+    bool bWasQuiet = false;
+};
+
 struct UNetDriver::FReplicationScratch
 {
-    struct FConsider
-    {
-        AActor* Actor;
-        FActorInfo* Info;
-        uint32 Guid = 0;
-        // Something happened to the actor since the previous frame that every connection must see.
-        bool bTouched = false;
-        // Relevant whatever the distance (always, to its owner, as its owner is): a connection's
-        // pawn moving changes nothing for it.
-        bool bDecidedOtherwise = false;
-    };
+    using FConsider = UNetDriver::FConsider;
     struct FCandidate
     {
         AActor* Actor;
@@ -278,6 +288,12 @@ struct UNetDriver::FReplicationScratch
     // Of Considered: the touched ones, and those culled by a distance too large for the grid.
     TArray<int32> Touched;
     TArray<int32> FarCulled;
+    // Of Considered, kept between frames: the actors looked at every frame (not quiet), and the
+    // quiet ones left with marks because they were not due. This frame's looks (sorted).
+    TArray<int32> AlwaysVisit;
+    TArray<int32> NotDue;
+    TArray<int32> Visited;
+    TArray<int32> Walk;
     TArray<FLooked> Looked;
     // What one actor update is written with (ReplicateActor), emptied for each.
     FBitWriter Bunch;
@@ -317,6 +333,7 @@ bool UNetDriver::InitListen(UWorld* InWorld, uint16 Port, INetTransport& InTrans
     World = InWorld;
     Transport = &InTransport;
     GUIDCache = std::make_unique<FNetGUIDCache>(true);
+    if (PushWatcher == 0) PushWatcher = UE::Net::PushModel::AddWatcher();
     AddToRoot();
     UE_LOG(LogNet, Verbose, TEXT("Listening on port %u"), static_cast<uint32>(InTransport.GetLocalPort()));
     return true;
@@ -423,6 +440,8 @@ void UNetDriver::BeginDestroy()
     Shutdown();
     ClientConnections.Reset();
     ServerConnection = nullptr;
+    if (PushWatcher != 0) UE::Net::PushModel::RemoveWatcher(PushWatcher);
+    PushWatcher = 0;
     Super::BeginDestroy();
 }
 
@@ -1484,6 +1503,221 @@ void SortByPriority(TArray<FEntry>& List, TArray<FEntry>& Spare)
 }
 }
 
+namespace
+{
+// Puts Index into or out of the sorted list.
+void SetMember(TArray<int32>& List, int32 Index, bool bMember)
+{
+    auto At = std::lower_bound(List.begin(), List.end(), Index);
+    const bool bIn = At != List.end() && *At == Index;
+    if (bMember == bIn) return;
+    const int32 Place = static_cast<int32>(At - List.begin());
+    if (bMember) List.Insert(Index, Place);
+    else List.RemoveAt(Place);
+}
+}
+
+bool UNetDriver::IsConsiderable(const AActor* Actor)
+{
+    return IsValid(Actor) && !Actor->IsActorBeingDestroyed() && Actor->GetIsReplicated() && Actor->HasAuthority() &&
+           Actor->GetRemoteRole() != ROLE_None && Actor->IsActorInitialized();
+}
+
+bool UNetDriver::IsQuietUnlessMarked(const AActor* Actor, const FActorInfo& Info) const
+{
+    // Everything it sends is push-based and noted when marked, it has no sub-objects and no
+    // movement to gather, and its relevancy does not follow another actor's.
+    return UE::Net::PushModel::IsPushModelEnabled() && Info.bStampValid && Info.Layout && Info.Layout->AreAllParentsPushBased() &&
+           !Info.Layout->HasUnseenState() && Info.SubObjects.empty() && !Actor->bReplicateMovement && !Actor->bNetUseOwnerRelevancy &&
+           Info.Tracker.IsPushWatchedBy(PushWatcher);
+}
+
+UNetDriver::FConsider UNetDriver::ConsiderActor(AActor* Actor, FActorInfo& Info, uint32 Guid, double Now, bool bWasInList)
+{
+    const uint64 PreviousStamp = Info.ChangeStamp;
+    const bool bPreviousStampValid = Info.bStampValid;
+    const bool bDue = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
+    Info.DueFrame = bDue ? ReplicationFrame : 0;
+    if (bDue)
+    {
+        // Movement goes only where it replicates: gathered before the actor's own choices.
+        static const int32 MovementRepIndex = FRepLayout::FindRepIndex(AActor::StaticClass(), FName(TEXT("ReplicatedMovement")));
+        if (Actor->bReplicateMovement) Actor->GatherCurrentMovement();
+        if (MovementRepIndex != INDEX_NONE)
+        {
+            Info.Tracker.SetCustomIsActiveOverride(Actor, static_cast<uint16>(MovementRepIndex), Actor->bReplicateMovement);
+        }
+        Actor->PreReplication(Info.Tracker);
+        // A copy, as PreReplication may change the components; only taken when one replicates.
+        const bool bAnyReplicatedComponent = std::any_of(Actor->GetComponents().begin(), Actor->GetComponents().end(),
+                                                         [](UActorComponent* Component) { return Component && Component->GetIsReplicated(); });
+        if (bAnyReplicatedComponent)
+        {
+            const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
+            for (UActorComponent* Component : Components)
+            {
+                if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
+                Component->PreReplication(SlotOf(Component).Info->Tracker);
+            }
+        }
+        const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
+        Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
+        Actor->bNetForceUpdatePending = false;
+        StampActor(Actor, Info);
+    }
+    // New to the list (or back in it), changed, or with other relevancy inputs: every
+    // connection looks at it. One that follows its owner's relevancy is always looked at.
+    const uint64 Inputs = RelevancyInputsOf(Actor);
+    const bool bTouched = !bWasInList || Inputs != Info.RelevancyInputs || Actor->bNetUseOwnerRelevancy ||
+                          (bDue && (!Info.bStampValid || !bPreviousStampValid || Info.ChangeStamp != PreviousStamp));
+    Info.RelevancyInputs = Inputs;
+    FConsider Entry{Actor, &Info, Guid, bTouched};
+    Entry.Priority = PriorityKey(Actor);
+    Entry.bQuiet = IsQuietUnlessMarked(Actor, Info);
+    return Entry;
+}
+
+void UNetDriver::PlaceInLists(int32 Index, bool bAppend)
+{
+    FConsider& Entry = Scratch->Considered[Index];
+    AActor* Actor = Entry.Actor;
+    FActorInfo& Info = *Entry.Info;
+    const double CullSquared = static_cast<double>(Actor->NetCullDistanceSquared);
+    // As IsActorRelevant decides: these may be relevant whatever the distance.
+    const bool bDecidedOtherwise = Actor->bAlwaysRelevant || Actor->GetNetConnection() ||
+                                   (Actor->bNetUseOwnerRelevancy && Actor->GetOwner() && Actor->GetOwner() != Actor);
+    Entry.bDecidedOtherwise = bDecidedOtherwise;
+    // These are relevant to no one's pawn but as that pawn.
+    const bool bNeverNear = Actor->bOnlyRelevantToOwner || Actor->IsHidden();
+    const bool bByDistance = !bDecidedOtherwise && !bNeverNear;
+    const bool bInGrid = bByDistance && FNetRelevancyGrid::FitsGrid(CullSquared);
+    if (bInGrid)
+    {
+        RelevancyGrid->Update(Entry.Guid, Actor->GetActorLocation(), CullSquared);
+    }
+    else if (Info.bInGrid)
+    {
+        RelevancyGrid->Remove(Entry.Guid);
+    }
+    Info.bInGrid = bInGrid;
+    // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
+    const bool bFarCulled = bByDistance && !bInGrid && !(CullSquared <= 0.0);
+    const bool bUnculled = bDecidedOtherwise || bFarCulled;
+    if (bAppend)
+    {
+        (bUnculled ? Scratch->Unculled : Scratch->Culled).Add(Index);
+        if (bFarCulled) Scratch->FarCulled.Add(Index);
+        if (!Entry.bQuiet) Scratch->AlwaysVisit.Add(Index);
+    }
+    else
+    {
+        if (bUnculled != Entry.bUnculled)
+        {
+            SetMember(Scratch->Unculled, Index, bUnculled);
+            SetMember(Scratch->Culled, Index, !bUnculled);
+        }
+        if (bFarCulled != Entry.bFarCulled) SetMember(Scratch->FarCulled, Index, bFarCulled);
+        if (!Entry.bQuiet && Entry.bWasQuiet) SetMember(Scratch->AlwaysVisit, Index, true);
+    }
+    Entry.bUnculled = bUnculled;
+    Entry.bFarCulled = bFarCulled;
+}
+
+bool UNetDriver::NeedsWholeWalk(int32 Collections) const
+{
+    if (bRebuildList || ListCollections != Collections || ListEpoch != ConnectionEpoch || !UE::Net::PushModel::IsPushModelEnabled()) return true;
+    if (Scratch->Considered.Num() <= IdleActorChecksPerFrame) return true;
+    // Mostly actors looked at every frame anyway: the plain walk costs less than picking them out.
+    if (Scratch->AlwaysVisit.Num() * 2 > Scratch->Considered.Num()) return true;
+    const auto& Levels = World->GetLevels();
+    if (ListLevels.size() != static_cast<size_t>(Levels.Num())) return true;
+    for (int32 Index = 0; Index < Levels.Num(); ++Index)
+    {
+        const ULevel* Level = Levels[Index];
+        if (!Level || ListLevels[static_cast<size_t>(Index)].first != Level ||
+            ListLevels[static_cast<size_t>(Index)].second != Level->GetActorListVersion())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UNetDriver::NoteListState(int32 Collections)
+{
+    bRebuildList = false;
+    ListCollections = Collections;
+    ListEpoch = ConnectionEpoch;
+    ListLevels.clear();
+    for (const ULevel* Level : World->GetLevels()) ListLevels.emplace_back(Level, Level ? Level->GetActorListVersion() : 0);
+    // The walk looks at everything: what was noted so far is seen by it.
+    NotedActors.clear();
+    UE::Net::PushModel::TakeMarkedObjects(PushWatcher, MarkedObjects);
+    MarkedObjects.clear();
+    RotateCursor = 0;
+}
+
+bool UNetDriver::GatherChangedActors(TArray<AActor*>& Out)
+{
+    const TArray<FConsider>& Considered = Scratch->Considered;
+    TArray<int32>& Walk = Scratch->Walk;
+    Walk.Reset();
+    bool bKnown = true;
+    auto Take = [&](AActor* Actor)
+    {
+        if (!Actor || !bKnown) return;
+        const FObjectSlot* Slot = FindSlot(Actor);
+        FActorInfo* Info = Slot ? Slot->Info : nullptr;
+        if (!Info || Info->ListSerial != ListSerial || Info->ConsideredIndex < 0 || Info->ConsideredIndex >= Considered.Num() ||
+            Considered[Info->ConsideredIndex].Actor != Actor)
+        {
+            // Not in the list: one that replicates now needs the whole walk.
+            if (IsConsiderable(Actor)) bKnown = false;
+            return;
+        }
+        if (Info->WalkMark == ReplicationFrame) return;
+        Info->WalkMark = ReplicationFrame;
+        // One that left the list's terms (no longer replicated, gone) drops out in a whole walk.
+        if (!IsConsiderable(Actor) || Actor->bNetAsleep)
+        {
+            bKnown = false;
+            return;
+        }
+        Walk.Add(Info->ConsideredIndex);
+    };
+    for (const FWeakObjectPtr& Noted : NotedActors) Take(Cast<AActor>(Noted.Get()));
+    NotedActors.clear();
+    // Objects marked through their push-based properties; a sub-object's actor is looked at
+    // every frame anyway.
+    UE::Net::PushModel::TakeMarkedObjects(PushWatcher, MarkedObjects);
+    for (const UE::Net::PushModel::FHandle& Handle : MarkedObjects)
+    {
+        UObject* Object = const_cast<UObject*>(UE::Net::PushModel::GetWatchedObject(Handle));
+        if (AActor* Actor = Cast<AActor>(Object)) Take(Actor);
+    }
+    MarkedObjects.clear();
+    for (const int32 Index : Scratch->AlwaysVisit) Take(Considered[Index].Actor);
+    for (const int32 Index : Scratch->NotDue) Take(Considered[Index].Actor);
+    // A rotating share of the rest, for what nothing notes.
+    const int32 Num = Considered.Num();
+    for (int32 Step = 0; Step < std::min(IdleActorChecksPerFrame, Num); ++Step)
+    {
+        RotateCursor = RotateCursor >= Num ? 0 : RotateCursor;
+        Take(Considered[RotateCursor].Actor);
+        ++RotateCursor;
+    }
+    if (!bKnown) return false;
+    // In the list's order, as a whole walk would take them.
+    std::sort(Walk.begin(), Walk.end());
+    for (const int32 Index : Walk) Out.Add(Considered[Index].Actor);
+    return true;
+}
+
+void UNetDriver::NoteActorChanged(AActor* Actor)
+{
+    if (bIsServer && Actor && !bShutdown) NotedActors.emplace_back(Actor);
+}
+
 void UNetDriver::ServerReplicateActors(float DeltaSeconds)
 {
     if (!World) return;
@@ -1501,9 +1735,17 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                         return Connection && !Connection->IsClosed() &&
                                (Connection->GetLoginState() == ENetLoginState::Joined || Connection->GetNumChannels() > 0);
                     });
-    if (!bAnyoneToSendTo) return;
+    if (!bAnyoneToSendTo)
+    {
+        // Looked at anew once someone is there, every actor as new.
+        bRebuildList = true;
+        ++ListSerial;
+        NotedActors.clear();
+        return;
+    }
 
     if (!Scratch) Scratch = std::make_unique<FReplicationScratch>();
+    if (PushWatcher == 0) PushWatcher = UE::Net::PushModel::AddWatcher();
     using FConsider = FReplicationScratch::FConsider;
     using FCandidate = FReplicationScratch::FCandidate;
     using FLooked = FReplicationScratch::FLooked;
@@ -1511,24 +1753,36 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     // Objects gone in a collection may have left their index (and serial) to others.
     if (Collections != SweptCollections) SweptGoneActors.clear();
 
-    // Taken first: PreReplication may spawn or destroy actors.
+    // Taken first: PreReplication may spawn or destroy actors. A whole walk takes every actor of
+    // the levels; otherwise the list of the last whole walk stands and only the actors something
+    // may have happened to are looked at again (see GatherChangedActors).
     TArray<AActor*>& Candidates = Scratch->Actors;
     Candidates.Reset();
-    for (ULevel* Level : World->GetLevels())
+    bool bWholeWalk = NeedsWholeWalk(Collections);
+    if (!bWholeWalk && !GatherChangedActors(Candidates))
     {
-        if (!Level) continue;
-        for (AActor* Actor : Level->Actors)
+        bWholeWalk = true;
+        Candidates.Reset();
+    }
+    if (bWholeWalk)
+    {
+        NoteListState(Collections);
+        for (ULevel* Level : World->GetLevels())
         {
-            Candidates.Add(Actor);
-            // Marked as garbage without being destroyed through the world: its channels are looked
-            // for once (it stays in its level until the next collection).
-            if (Actor && (!IsValid(Actor) || Actor->IsActorBeingDestroyed()))
-            {
-                const FWeakObjectPtr Gone(Actor);
-                const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Gone.GetObjectIndex())) << 32) |
-                                   static_cast<uint32>(Gone.GetObjectSerialNumber());
-                if (SweptGoneActors.insert(Key).second) bSweepChannels = true;
-            }
+            if (!Level) continue;
+            for (AActor* Actor : Level->Actors) Candidates.Add(Actor);
+        }
+    }
+    for (AActor* Actor : Candidates)
+    {
+        // Marked as garbage without being destroyed through the world: its channels are looked
+        // for once (it stays in its level until the next collection).
+        if (Actor && (!IsValid(Actor) || Actor->IsActorBeingDestroyed()))
+        {
+            const FWeakObjectPtr Gone(Actor);
+            const uint64 Key = (static_cast<uint64>(static_cast<uint32>(Gone.GetObjectIndex())) << 32) |
+                               static_cast<uint32>(Gone.GetObjectSerialNumber());
+            if (SweptGoneActors.insert(Key).second) bSweepChannels = true;
         }
     }
 
@@ -1561,8 +1815,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
 
     TArray<FConsider>& Considered = Scratch->Considered;
     TArray<FConsider>& Sleepers = Scratch->Sleepers;
-    Considered.Reset();
+    TArray<int32>& Visited = Scratch->Visited;
+    const uint64 PreviousListSerial = ListSerial;
+    if (bWholeWalk)
+    {
+        Considered.Reset();
+        ++ListSerial;
+    }
     Sleepers.Reset();
+    Visited.Reset();
     // The actors and their entries are scattered in memory and each is read once here: the walk
     // asks for the actors a few steps ahead, and for the entries of those a few steps nearer (their
     // slots are read then), so their memory arrives while earlier actors are dealt with.
@@ -1589,97 +1850,72 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             Actor->bNetAsleep = false;
         }
-        if (!IsValid(Actor) || Actor->IsActorBeingDestroyed() || !Actor->GetIsReplicated() || !Actor->HasAuthority() ||
-            Actor->GetRemoteRole() == ROLE_None || !Actor->IsActorInitialized())
-        {
-            continue;
-        }
+        if (!IsConsiderable(Actor)) continue;
         const FObjectSlot& Slot = SlotOf(Actor);
-        const FNetworkGUID Guid(Slot.Guid);
         FActorInfo& Info = *Slot.Info;
-        const uint64 PreviousStamp = Info.ChangeStamp;
-        const bool bPreviousStampValid = Info.bStampValid;
-        Info.bDueThisFrame = Actor->bNetForceUpdatePending || Now + 1e-6 >= Info.NextUpdateTime;
-        if (Info.bDueThisFrame)
+        FConsider Entry = ConsiderActor(Actor, Info, Slot.Guid, Now, bWholeWalk ? Info.ListSerial == PreviousListSerial : true);
+        if (bWholeWalk)
         {
-            // Movement goes only where it replicates: gathered before the actor's own choices.
-            static const int32 MovementRepIndex = FRepLayout::FindRepIndex(AActor::StaticClass(), FName(TEXT("ReplicatedMovement")));
-            if (Actor->bReplicateMovement) Actor->GatherCurrentMovement();
-            if (MovementRepIndex != INDEX_NONE)
-            {
-                Info.Tracker.SetCustomIsActiveOverride(Actor, static_cast<uint16>(MovementRepIndex), Actor->bReplicateMovement);
-            }
-            Actor->PreReplication(Info.Tracker);
-            // A copy, as PreReplication may change the components; only taken when one replicates.
-            const bool bAnyReplicatedComponent = std::any_of(Actor->GetComponents().begin(), Actor->GetComponents().end(),
-                                                             [](UActorComponent* Component) { return Component && Component->GetIsReplicated(); });
-            if (bAnyReplicatedComponent)
-            {
-                const TArray<TObjectPtr<UActorComponent>> Components = Actor->GetComponents();
-                for (UActorComponent* Component : Components)
-                {
-                    if (!IsValid(Component) || !Component->GetIsReplicated()) continue;
-                    Component->PreReplication(SlotOf(Component).Info->Tracker);
-                }
-            }
-            const float Frequency = Actor->NetUpdateFrequency > 0.001f ? Actor->NetUpdateFrequency : 0.001f;
-            Info.NextUpdateTime = Now + 1.0 / static_cast<double>(Frequency);
-            Actor->bNetForceUpdatePending = false;
-            StampActor(Actor, Info);
+            Info.ListSerial = ListSerial;
+            Info.ConsideredIndex = Considered.Num();
+            Considered.Add(Entry);
         }
-        // New to the list (or back in it), changed, or with other relevancy inputs: every
-        // connection looks at it. One that follows its owner's relevancy is always looked at.
-        const uint64 Inputs = RelevancyInputsOf(Actor);
-        const bool bTouched = Info.ConsideredFrame + 1 != ReplicationFrame || Inputs != Info.RelevancyInputs || Actor->bNetUseOwnerRelevancy ||
-                              (Info.bDueThisFrame && (!Info.bStampValid || !bPreviousStampValid || Info.ChangeStamp != PreviousStamp));
-        Info.RelevancyInputs = Inputs;
-        Considered.Add({Actor, &Info, Guid.Value, bTouched});
-        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add({Actor, &Info, Guid.Value});
+        else
+        {
+            FConsider& Existing = Considered[Info.ConsideredIndex];
+            // Its place in the order is kept this frame; the next one walks everything anew.
+            if (Entry.Priority != Existing.Priority) bRebuildList = true;
+            Entry.bUnculled = Existing.bUnculled;
+            Entry.bFarCulled = Existing.bFarCulled;
+            Entry.bWasQuiet = Existing.bQuiet;
+            Existing = Entry;
+            Visited.Add(Info.ConsideredIndex);
+        }
+        if (Actor->NetDormancy >= DORM_DormantAll) Sleepers.Add(Entry);
     }
-    SortByPriority(Considered, Scratch->SortedConsidered);
+    if (bWholeWalk)
+    {
+        SortByPriority(Considered, Scratch->SortedConsidered);
+        for (int32 Index = 0; Index < Considered.Num(); ++Index) Considered[Index].Info->ConsideredIndex = Index;
+    }
+    else
+    {
+        std::sort(Visited.begin(), Visited.end());
+    }
 
     // Which actors a connection with a pawn must look at: those relevant whatever the distance
     // (checked one by one), and the distance-culled ones the grid finds near the pawn. The rest
     // (hidden, or only for an owner they do not have) matter only as the pawn or through a channel.
     if (!RelevancyGrid) RelevancyGrid = std::make_unique<FNetRelevancyGrid>();
-    TArray<int32>& Unculled = Scratch->Unculled;
-    TArray<int32>& Culled = Scratch->Culled;
     TArray<int32>& Touched = Scratch->Touched;
-    TArray<int32>& FarCulled = Scratch->FarCulled;
-    Unculled.Reset();
-    Culled.Reset();
     Touched.Reset();
-    FarCulled.Reset();
-    for (int32 Index = 0; Index < Considered.Num(); ++Index)
+    if (bWholeWalk)
     {
-        AActor* Actor = Considered[Index].Actor;
-        FActorInfo& Info = *Considered[Index].Info;
-        Info.ConsideredIndex = Index;
-        Info.ConsideredFrame = ReplicationFrame;
-        const double CullSquared = static_cast<double>(Actor->NetCullDistanceSquared);
-        // As IsActorRelevant decides: these may be relevant whatever the distance.
-        const bool bDecidedOtherwise = Actor->bAlwaysRelevant || Actor->GetNetConnection() ||
-                                       (Actor->bNetUseOwnerRelevancy && Actor->GetOwner() && Actor->GetOwner() != Actor);
-        Considered[Index].bDecidedOtherwise = bDecidedOtherwise;
-        // These are relevant to no one's pawn but as that pawn.
-        const bool bNeverNear = Actor->bOnlyRelevantToOwner || Actor->IsHidden();
-        const bool bByDistance = !bDecidedOtherwise && !bNeverNear;
-        const bool bInGrid = bByDistance && FNetRelevancyGrid::FitsGrid(CullSquared);
-        if (bInGrid)
+        Scratch->Unculled.Reset();
+        Scratch->Culled.Reset();
+        Scratch->FarCulled.Reset();
+        Scratch->AlwaysVisit.Reset();
+        for (int32 Index = 0; Index < Considered.Num(); ++Index) PlaceInLists(Index, /*bAppend*/ true);
+    }
+    else
+    {
+        for (const int32 Index : Visited) PlaceInLists(Index, /*bAppend*/ false);
+    }
+    TArray<int32>& NotDue = Scratch->NotDue;
+    NotDue.Reset();
+    const TArray<int32>* Placed = bWholeWalk ? nullptr : &Visited;
+    const int32 NumPlaced = Placed ? Placed->Num() : Considered.Num();
+    for (int32 PlacedIndex = 0; PlacedIndex < NumPlaced; ++PlacedIndex)
+    {
+        const int32 Index = Placed ? (*Placed)[PlacedIndex] : PlacedIndex;
+        const FConsider& Entry = Considered[Index];
+        if (Entry.bTouched) Touched.Add(Index);
+        // Not due yet with something marked: looked at again until it is due.
+        if (Entry.bQuiet && Entry.Info->DueFrame != ReplicationFrame &&
+            (Entry.Info->Tracker.HasPushMarks() || Entry.Actor->bNetForceUpdatePending))
         {
-            RelevancyGrid->Update(Considered[Index].Guid, Actor->GetActorLocation(), CullSquared);
+            NotDue.Add(Index);
         }
-        else if (Info.bInGrid)
-        {
-            RelevancyGrid->Remove(Considered[Index].Guid);
-        }
-        Info.bInGrid = bInGrid;
-        // A cull distance of zero or less reaches no one; NaN or one too large for the grid is checked.
-        const bool bFarCulled = bByDistance && !bInGrid && !(CullSquared <= 0.0);
-        if (bDecidedOtherwise || bFarCulled) Unculled.Add(Index);
-        else Culled.Add(Index);
-        if (bFarCulled) FarCulled.Add(Index);
-        if (Considered[Index].bTouched) Touched.Add(Index);
     }
     TArray<FLooked>& Looked = Scratch->Looked;
     for (auto It = Looks.begin(); It != Looks.end();)
@@ -1750,7 +1986,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (Channel)
             {
                 Channel->LastRelevantTime = Now;
-                if (!Entry.Info->bDueThisFrame && !Channel->bUpdatePending) continue;
+                if (Entry.Info->DueFrame != ReplicationFrame && !Channel->bUpdatePending) continue;
                 if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
                 {
                     if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
@@ -1866,6 +2102,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
         }
         if (!bEveryoneHasIt) continue;
+        // Asleep actors are left out of the list of actors looked at: it is walked anew.
+        bRebuildList = true;
         Actor->bNetAsleep = true;
         Actor->NetAsleepFlushCount = Actor->GetNetDormancyFlushCount();
         Actor->NetAsleepEpoch = ConnectionEpoch;
@@ -1882,7 +2120,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
     ++VisitSerial;
     auto Take = [&](FActorInfo* Info)
     {
-        if (!Info || Info->ConsideredFrame != ReplicationFrame || Info->VisitMark == VisitSerial) return;
+        if (!Info || Info->ListSerial != ListSerial || Info->VisitMark == VisitSerial) return;
         Info->VisitMark = VisitSerial;
         Near.Add(Info->ConsideredIndex);
     };
@@ -1941,7 +2179,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
                 for (const auto& Pair : Connection->GetChannels())
                 {
                     const auto Found = ActorInfos.find(Pair.second->GetActorGUID().Value);
-                    if (Found == ActorInfos.end() || Found->second.ConsideredFrame != ReplicationFrame) continue;
+                    if (Found == ActorInfos.end() || Found->second.ListSerial != ListSerial) continue;
                     if (!Considered[Found->second.ConsideredIndex].bDecidedOtherwise) Take(&Found->second);
                 }
             }
@@ -1995,8 +2233,18 @@ const UNetDriver::FObjectSlot& UNetDriver::SlotOf(const UObject* Object)
         Slot.Object = Object;
         Slot.Guid = GUIDCache->GetOrAssignGUID(Object).Value;
         Slot.Info = &ActorInfos[Slot.Guid];
+        Slot.Info->Tracker.SetPushWatcher(PushWatcher);
     }
     return Slot;
+}
+
+const UNetDriver::FObjectSlot* UNetDriver::FindSlot(const UObject* Object) const
+{
+    if (ObjectSlotsCollections != GetNumGarbageCollections()) return nullptr;
+    const int32 Index = Object->GetInternalIndex();
+    if (Index < 0 || static_cast<size_t>(Index) >= ObjectSlots.size()) return nullptr;
+    const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
+    return Slot.Object == Object && Slot.Info ? &Slot : nullptr;
 }
 
 void UNetDriver::PrefetchActor(const AActor* Actor)
@@ -2027,11 +2275,23 @@ void UNetDriver::ForgetSlot(const UObject* Object)
     }
 }
 
+uint64 UNetDriver::SubObjectListKeyOf(const AActor* Actor)
+{
+    uint64 Key = MixHash(static_cast<uint64>(GetNumGarbageCollections()), Actor->GetReplicatedSubObjectsVersion());
+    for (const UActorComponent* Component : Actor->GetComponents())
+    {
+        Key = MixHash(Key, reinterpret_cast<UPTRINT>(Component));
+        const bool bReplicated = IsValid(Component) && Component->GetIsReplicated() && !Component->IsBeingDestroyed();
+        if (bReplicated) Key = MixHash(Key, static_cast<uint64>(Component->GetReplicatedSubObjectsVersion()) + 1);
+    }
+    return Key;
+}
+
 void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
 {
-    const auto Mix = MixHash;
-    Info.bStampValid = false;
-    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& Hash) -> bool
+    // An object's stamp: its shared comparison's version, its switches, and what that comparison
+    // does not see (fast array keys, run-time conditions); false when some change could hide.
+    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& OutStamp) -> bool
     {
         // Layouts are kept for good once built, so the object's is remembered.
         if (ObjectInfo.LayoutClass != Object->GetClass())
@@ -2040,31 +2300,46 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
             ObjectInfo.Layout = FRepLayout::Get(Object->GetClass()).get();
         }
         const FRepLayout* Layout = ObjectInfo.Layout;
-        if (!Layout || Layout->HasDeltaOrDynamicParents()) return false;
+        if (!Layout) return false;
+        ObjectInfo.Tracker.SetPushWatcher(PushWatcher);
         ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
-        Hash = Mix(Hash, reinterpret_cast<UPTRINT>(Object));
-        Hash = Mix(Hash, ObjectInfo.Tracker.GetChangeVersion());
-        Hash = Mix(Hash, ObjectInfo.Tracker.GetConditionEpoch());
+        uint64 Unseen = 0;
+        if (!Layout->GetUnseenStateKey(Object, &ObjectInfo.Tracker, Unseen)) return false;
+        uint64 Stamp = MixHash(reinterpret_cast<UPTRINT>(Object), ObjectInfo.Tracker.GetChangeVersion());
+        Stamp = MixHash(Stamp, ObjectInfo.Tracker.GetConditionEpoch());
+        OutStamp = MixHash(Stamp, Unseen);
         return true;
     };
-    TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
-    SubObjects.Reset();
-    GatherSubObjects(Actor, SubObjects);
-    Info.SubObjects.clear();
-    for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
+    // The sub-objects are gathered again only when a list they come from changed.
+    const uint64 ListKey = SubObjectListKeyOf(Actor);
+    if (!Info.bSubObjectListKnown || Info.SubObjectListKey != ListKey)
+    {
+        TArray<TPair<UObject*, ELifetimeCondition>>& SubObjects = Scratch->SubObjects;
+        SubObjects.Reset();
+        GatherSubObjects(Actor, SubObjects);
+        Info.SubObjects.clear();
+        for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
+        Info.SubObjectListKey = ListKey;
+        Info.bSubObjectListKnown = true;
+    }
     Info.SubObjectsFrame = ReplicationFrame;
     uint64 Hash = 0;
-    if (!StampObject(Actor, Info, Hash)) return;
+    bool bValid = StampObject(Actor, Info, Hash);
     for (FActorInfo::FSubObjectRef& Ref : Info.SubObjects)
     {
-        const FObjectSlot& Slot = SlotOf(Ref.Object);
-        Ref.Guid = Slot.Guid;
-        Ref.Info = Slot.Info;
-        if (!StampObject(Ref.Object, *Ref.Info, Hash)) return;
-        Hash = Mix(Hash, static_cast<uint64>(Ref.Condition));
+        if (Ref.Guid == 0)
+        {
+            const FObjectSlot& Slot = SlotOf(Ref.Object);
+            Ref.Guid = Slot.Guid;
+            Ref.Info = Slot.Info;
+        }
+        Ref.bStampValid = StampObject(Ref.Object, *Ref.Info, Ref.Stamp);
+        if (Ref.bStampValid) Ref.Stamp = MixHash(Ref.Stamp, static_cast<uint64>(Ref.Condition));
+        bValid &= Ref.bStampValid;
+        Hash = MixHash(Hash, Ref.Stamp);
     }
     Info.ChangeStamp = Hash;
-    Info.bStampValid = true;
+    Info.bStampValid = bValid;
 }
 
 FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor)
@@ -2145,7 +2420,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
     // The sub-objects this frame's stamp gathered, or gathered now for an actor not stamped this frame.
     std::vector<FActorInfo::FSubObjectRef>* SubObjects = &Info.SubObjects;
-    if (Info.SubObjectsFrame != ReplicationFrame)
+    const bool bStampedNow = Info.SubObjectsFrame == ReplicationFrame;
+    if (!bStampedNow)
     {
         TArray<TPair<UObject*, ELifetimeCondition>>& Gathered = Scratch->UpdateSubObjects;
         Gathered.Reset();
@@ -2160,8 +2436,19 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     TArray<uint32>& Seen = Scratch->Seen;
     Seen.Reset();
     Seen.Add(Channel.GetActorGUID().Value);
-    for (FActorInfo::FSubObjectRef& Ref : *SubObjects)
+    // The same gathering as this channel's last update, under the same switches: the channel has
+    // exactly those sub-objects, so those whose stamp it has are passed by and none can be gone.
+    std::vector<uint64>& SentStamps = Channel.SentSubObjectStamps;
+    const bool bSameList = bStampedNow && !bOpen && !bForce && Channel.bSentInitial && Role == Channel.LastSentRole &&
+                           Channel.bLastNetOwner == (Flags.bNetOwner != 0) && Channel.SentSubObjectListKey == Info.SubObjectListKey &&
+                           SentStamps.size() == SubObjects->size();
+    if (!bSameList) SentStamps.assign(bStampedNow ? SubObjects->size() : 0, 0);
+    Channel.SentSubObjectListKey = bStampedNow ? Info.SubObjectListKey : 0;
+    bool bSubObjectsSettled = true;
+    for (size_t RefIndex = 0; RefIndex < SubObjects->size(); ++RefIndex)
     {
+        FActorInfo::FSubObjectRef& Ref = (*SubObjects)[RefIndex];
+        if (bSameList && Ref.bStampValid && SentStamps[RefIndex] == Ref.Stamp && Ref.Stamp != 0) continue;
         UObject* Object = Ref.Object;
         if (!IsLifetimeConditionActive(Ref.Condition, Flags)) continue;
         if (Ref.Guid == 0)
@@ -2185,6 +2472,10 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
         const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
         State.bSentInitial = true;
+        // Settled for this channel once nothing of it waits for a later update.
+        const bool bObjectSettled = !State.Replicator->HasUnsentState();
+        if (bStampedNow) SentStamps[RefIndex] = Ref.bStampValid && bObjectSettled ? Ref.Stamp : 0;
+        bSubObjectsSettled &= bObjectSettled;
         if (!bNew && !bWrote) continue;
         if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, State.Replicator.get()));
         bStructural |= bNew;
@@ -2218,17 +2509,23 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     }
     Writer.WriteIntPacked(NumRecords);
     Writer.WriteBitsFrom(Records.GetData(), Records.GetNumBits());
+    // Objects whose condition holds only for the first update leave with the next one, which must
+    // therefore look at the whole gathering.
+    if (Flags.bNetInitial) SentStamps.clear();
 
     TArray<uint32>& Deleted = Scratch->Deleted;
     Deleted.Reset();
     // The channel's objects come in GUID order: walked beside the sorted GUIDs seen, what is not
     // among them is gone (in that order).
-    std::sort(Seen.begin(), Seen.end());
-    auto SeenAt = Seen.begin();
-    for (const auto& Pair : Channel.GetObjects())
+    if (!bSameList)
     {
-        while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
-        if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
+        std::sort(Seen.begin(), Seen.end());
+        auto SeenAt = Seen.begin();
+        for (const auto& Pair : Channel.GetObjects())
+        {
+            while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
+            if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
+        }
     }
     Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
     for (const uint32 Value : Deleted)
@@ -2245,11 +2542,13 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     if (bAnything && Writer.IsError())
     {
         Channel.bLastStampValid = false;
+        SentStamps.clear();
         UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
         return false;
     }
-    // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame.
-    Channel.bLastStampValid = Info.bStampValid;
+    // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame
+    // and nothing was left for a later update.
+    Channel.bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
     Channel.LastChangeStamp = Info.ChangeStamp;
     Channel.bLastNetOwner = Flags.bNetOwner != 0;
     if (!bAnything) return false;
@@ -2322,6 +2621,7 @@ void UNetDriver::SettleLost(UNetConnection* Connection, uint64 Tag)
                               // Looked at again on the next frame, whether due or not.
                               Channel->bUpdatePending = true;
                               Channel->bLastStampValid = false;
+                              Channel->SentSubObjectStamps.clear();
                               const auto Look = Looks.find(Connection);
                               if (Look != Looks.end()) Look->second.Unsettled.push_back(Channel->GetActorGUID().Value);
                           });
@@ -2343,6 +2643,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
 {
     if (!Actor || !GUIDCache) return;
     const FNetworkGUID Guid = GUIDCache->GetGUID(Actor);
+    if (bIsServer) bRebuildList = true;
     if (!Guid.IsValid())
     {
         // Not found by its number: the next frame looks over every channel.

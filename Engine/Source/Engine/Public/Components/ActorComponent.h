@@ -104,6 +104,8 @@ public:
     void RemoveReplicatedSubObject(UObject* SubObject);
     bool IsReplicatedSubObjectRegistered(const UObject* SubObject) const;
     const TArray<FReplicatedSubObjectInfo>& GetReplicatedSubObjects() const { return ReplicatedSubObjects; }
+    // Moves whenever a sub-object is registered or let go (the net driver keeps its gathering until then).
+    uint32 GetReplicatedSubObjectsVersion() const { return ReplicatedSubObjectsVersion; }
 
     void PostInitProperties() override;
     void BeginDestroy() override;
@@ -118,6 +120,7 @@ private:
     AActor* OwnerPrivate = nullptr;
     UWorld* WorldPrivate = nullptr;
     TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
+    uint32 ReplicatedSubObjectsVersion = 0;
     bool bRegistered = false;
     bool bIsActive = false;
     bool bHasBeenInitialized = false;

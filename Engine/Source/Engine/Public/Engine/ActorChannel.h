@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class AActor;
 class FBitReader;
@@ -76,6 +77,10 @@ public:
     uint64 LastChangeStamp = 0;
     bool bLastStampValid = false;
     bool bLastNetOwner = false;
+    // The actor's sub-objects as this channel last sent them: the gathering's key and each one's
+    // stamp, in the gathering's order (0 for one to look at again); empty when not known.
+    uint64 SentSubObjectListKey = 0;
+    std::vector<uint64> SentSubObjectStamps;
     // Client bookkeeping: the actor was made here by the channel (destroyed when it closes).
     bool bSpawnedHere = false;
     bool bHasUnmapped = false;

@@ -101,6 +101,8 @@ public:
     // whose order no longer matters: its world is tearing down). False when the actor is not in the
     // level.
     bool RemoveActor(AActor* Actor, bool bKeepOrder);
+    // Moves whenever an actor is added or removed.
+    uint64 GetActorListVersion() const { return ActorListVersion; }
 
     AWorldSettings* GetWorldSettings(bool bChecked = true) const { return WorldSettings.Get(); }
     void SetWorldSettings(AWorldSettings* NewWorldSettings) { WorldSettings = NewWorldSettings; }
@@ -126,6 +128,7 @@ private:
     // removed and the list has not been closed up since.
     mutable TArray<TObjectPtr<AActor>> ActorSlots;
     mutable int32 NumEmptiedSlots = 0;
+    uint64 ActorListVersion = 0;
     // The place of each actor in ActorSlots.
     mutable TMap<const AActor*, int32> ActorSlotIndices;
     int32 FindActorSlot(const AActor* Actor) const;

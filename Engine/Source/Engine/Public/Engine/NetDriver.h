@@ -4,6 +4,7 @@
 #include "Engine/EngineTypes.h"
 #include "Engine/PackageMapClient.h"
 #include "Engine/URL.h"
+#include "Net/Core/PushModel/PushModel.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetTransport.h"
 #include "Net/RepLayout.h"
@@ -25,6 +26,7 @@ class FBitWriter;
 class FNetSentUpdates;
 class UFunction;
 class UNetConnection;
+class ULevel;
 class UWorld;
 
 // Runs a world online: the server end (one connection per client) or the client end (the server
@@ -86,6 +88,9 @@ public:
 
     // Actors leaving the world: their channels close (and their copies go).
     void NotifyActorDestroyed(AActor* Actor);
+    // Server: something of the actor's replication changed that no property mark shows (its
+    // dormancy, owner, hiddenness, a forced update); the next frame looks at it.
+    void NoteActorChanged(AActor* Actor);
 
     FNetGUIDCache& GetGUIDCache() { return *GUIDCache; }
     FNetworkGUID GetGUID(const UObject* Object) const { return GUIDCache->GetGUID(Object); }
@@ -151,6 +156,9 @@ public:
     // those it has channels to, and those relevant whatever the distance); off, it looks at every
     // actor. What is sent is the same either way.
     bool bUseRelevancyGrid = true;
+    // Server: how many actors beyond those that changed a frame looks at again in turn (see
+    // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
+    int32 IdleActorChecksPerFrame = 128;
     // Server, for tests and tools: called with every actor bunch as it is sent.
     TFunction<void(const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)> OnActorBunchSent;
 
@@ -162,18 +170,20 @@ private:
     {
         double NextUpdateTime = 0.0;
         FRepChangedPropertyTracker Tracker;
-        bool bDueThisFrame = false;
+        // The replication frame the actor was last due in.
+        uint64 DueFrame = 0;
         // Actors: what the actor and its sub-objects are this frame (their change versions and
         // condition switches, which sub-objects it has); a channel that sent this stamp has nothing
         // new to send. Not valid for actors whose state can change unseen (delta structs, conditions
         // chosen at run time).
         uint64 ChangeStamp = 0;
         bool bStampValid = false;
-        // Where the actor stands in this frame's list of actors to replicate (valid while
-        // ConsideredFrame is this frame), and the last connection pass that took it.
+        // Where the actor stands in the list of actors to replicate (valid while ListSerial is the
+        // list's), the last connection pass that took it, and the last frame that looked at it.
         int32 ConsideredIndex = -1;
-        uint64 ConsideredFrame = 0;
+        uint64 ListSerial = 0;
         uint64 VisitMark = 0;
+        uint64 WalkMark = 0;
         bool bInGrid = false;
         // What the relevancy of the actor depends on besides its place (see RelevancyInputsOf).
         uint64 RelevancyInputs = 0;
@@ -182,17 +192,26 @@ private:
         const FRepLayout* Layout = nullptr;
         // Actors: the replicated sub-objects as of the frame SubObjectsFrame stamped the actor, so
         // its updates to each connection that frame gather them once (a GUID of 0: none yet, its
-        // entry found when first needed).
+        // entry found when first needed). Each has its own stamp of that frame (valid when its
+        // state cannot change unseen), so an update passes by those a channel has as they are.
         struct FSubObjectRef
         {
             UObject* Object = nullptr;
             ELifetimeCondition Condition = COND_None;
             uint32 Guid = 0;
             FActorInfo* Info = nullptr;
+            uint64 Stamp = 0;
+            bool bStampValid = false;
         };
         std::vector<FSubObjectRef> SubObjects;
         uint64 SubObjectsFrame = 0;
+        // What the gathering above depends on (the registered lists' versions, the replicated
+        // components, the garbage collections): it is gathered again only when this moves.
+        uint64 SubObjectListKey = 0;
+        bool bSubObjectListKnown = false;
     };
+    // The key of what an actor's sub-object gathering depends on.
+    static uint64 SubObjectListKeyOf(const AActor* Actor);
     // The GUID and entry of a replicated object, found by its object index in a plain array (the
     // GUID cache and ActorInfos are hash tables, looked up for each of thousands of actors each
     // frame). A slot holds while its object lives: the array is emptied after a garbage collection
@@ -207,6 +226,8 @@ private:
     std::vector<FObjectSlot> ObjectSlots;
     int32 ObjectSlotsCollections = -1;
     const FObjectSlot& SlotOf(const UObject* Object);
+    // The slot when the object has one already (null otherwise); it assigns nothing.
+    const FObjectSlot* FindSlot(const UObject* Object) const;
     void ForgetSlot(const UObject* Object);
     // Hints for walks that know which actors come next (they change nothing).
     static void PrefetchActor(const AActor* Actor);
@@ -251,6 +272,34 @@ private:
     void UpdateUnmapped();
 
     void ServerReplicateActors(float DeltaSeconds);
+    // The replication frame's list of actors (FReplicationScratch::Considered) stands between
+    // frames. A whole walk of the levels rebuilds it when actors came or went, levels or clients
+    // changed, a collection ran or an actor fell asleep; otherwise a frame looks only at the actors
+    // something may have happened to (GatherChangedActors): those marked through push-based
+    // properties, those the actor's replication setters noted (NoteActorChanged), those not quiet
+    // (compared properties, sub-objects, movement, owner relevancy), those left with marks
+    // because they were not due, and IdleActorChecksPerFrame more in turn, so that what nothing
+    // notes (a switch written directly, a move without movement replication) is seen within a
+    // bounded number of frames (a list mostly of actors looked at every frame is walked whole). A
+    // quiet actor's PreReplication runs only when it is looked at.
+    struct FConsider;
+    static bool IsConsiderable(const AActor* Actor);
+    bool IsQuietUnlessMarked(const AActor* Actor, const FActorInfo& Info) const;
+    FConsider ConsiderActor(AActor* Actor, FActorInfo& Info, uint32 Guid, double Now, bool bWasInList);
+    void PlaceInLists(int32 Index, bool bAppend);
+    bool NeedsWholeWalk(int32 Collections) const;
+    void NoteListState(int32 Collections);
+    bool GatherChangedActors(TArray<AActor*>& Out);
+    uint64 ListSerial = 0;
+    bool bRebuildList = true;
+    int32 ListCollections = -1;
+    uint64 ListEpoch = 0;
+    std::vector<std::pair<const ULevel*, uint64>> ListLevels;
+    std::vector<FWeakObjectPtr> NotedActors;
+    std::vector<UE::Net::PushModel::FHandle> MarkedObjects;
+    int32 RotateCursor = 0;
+    // The push-mark watcher of this driver's objects (0 until the first server frame).
+    int32 PushWatcher = 0;
     // A joined connection looks each frame only at the actors that changed since the previous one
     // (their state, or what their relevancy follows: owner, hiddenness, dormancy, cull distance),
     // at those it has something unfinished with, and, when it has a pawn, at those whose distance

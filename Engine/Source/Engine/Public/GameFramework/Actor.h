@@ -170,7 +170,11 @@ public:
     bool ActorHasTag(FName Tag) const;
     bool bHidden = false;
     bool IsHidden() const { return bHidden; }
-    virtual void SetActorHiddenInGame(bool bNewHidden) { bHidden = bNewHidden; }
+    virtual void SetActorHiddenInGame(bool bNewHidden)
+    {
+        bHidden = bNewHidden;
+        NoteNetStateChanged();
+    }
     bool bCanBeDamaged = true;
     // Whether the actor collides at all (the "Ghost" cheat turns it off).
     void SetActorEnableCollision(bool bNewActorEnableCollision) { bActorEnableCollision = bNewActorEnableCollision; }
@@ -194,7 +198,11 @@ public:
     // The server sends where the actor stands (ReplicatedMovement) to its simulated copies, which move there.
     bool bReplicateMovement = false;
     FRepMovement ReplicatedMovement;
-    void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+    void SetReplicateMovement(bool bInReplicateMovement)
+    {
+        bReplicateMovement = bInReplicateMovement;
+        NoteNetStateChanged();
+    }
     // Server: fills ReplicatedMovement from the actor's transform and velocity.
     virtual void GatherCurrentMovement();
     // Client: a new ReplicatedMovement arrived; a simulated copy moves to it.
@@ -210,10 +218,26 @@ public:
     ENetDormancy NetDormancy = DORM_Awake;
     void SetReplicates(bool bInReplicates);
     bool GetIsReplicated() const { return bReplicates; }
-    void SetNetDormancy(ENetDormancy NewDormancy) { NetDormancy = NewDormancy; }
-    void FlushNetDormancy() { ++NetDormancyFlushCount; }
+    void SetNetDormancy(ENetDormancy NewDormancy)
+    {
+        NetDormancy = NewDormancy;
+        NoteNetStateChanged();
+    }
+    void FlushNetDormancy()
+    {
+        ++NetDormancyFlushCount;
+        NoteNetStateChanged();
+    }
     int32 GetNetDormancyFlushCount() const { return NetDormancyFlushCount; }
-    void ForceNetUpdate() { bNetForceUpdatePending = true; }
+    void ForceNetUpdate()
+    {
+        bNetForceUpdatePending = true;
+        NoteNetStateChanged();
+    }
+    // Tells the world's net driver that something of the actor's replication changed that no
+    // property mark shows (the setters above call it; code that writes the replication switches
+    // directly may too, or the driver sees it at its next look at the actor).
+    void NoteNetStateChanged();
     bool bNetForceUpdatePending = false;
     // Set by the server's net driver while the actor is dormant and every client has its state:
     // the driver then passes it by until its dormancy is flushed or changed, or clients come or go.
@@ -258,6 +282,8 @@ public:
     void RemoveReplicatedSubObject(UObject* SubObject);
     bool IsReplicatedSubObjectRegistered(const UObject* SubObject) const;
     const TArray<FReplicatedSubObjectInfo>& GetReplicatedSubObjects() const { return ReplicatedSubObjects; }
+    // Moves whenever a sub-object is registered or let go (the net driver keeps its gathering until then).
+    uint32 GetReplicatedSubObjectsVersion() const { return ReplicatedSubObjectsVersion; }
 
     // ---- Places.
     UWorld* GetWorld() const override;
@@ -303,6 +329,7 @@ private:
     TArray<TObjectPtr<AActor>> Children;
     TArray<TObjectPtr<UActorComponent>> OwnedComponents;
     TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
+    uint32 ReplicatedSubObjectsVersion = 0;
     EActorBeginPlayState ActorHasBegunPlay = EActorBeginPlayState::HasNotBegunPlay;
     bool bActorInitialized = false;
     bool bActorIsBeingDestroyed = false;

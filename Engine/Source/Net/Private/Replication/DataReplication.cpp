@@ -188,6 +188,19 @@ int32 FObjectReplicator::GetLastResentCount() const
     return Impl->LastResentCount;
 }
 
+bool FObjectReplicator::HasUnsentState() const
+{
+    for (const FImpl::FSenderParent& State : Impl->Senders)
+    {
+        if (State.bResend) return true;
+    }
+    for (const FImpl::FSenderValue& Values : Impl->SenderValues)
+    {
+        if (Values.BaseState && Values.BaseState->HasHeldBackChanges()) return true;
+    }
+    return false;
+}
+
 void FObjectReplicator::SetLastWrittenTag(uint64 Tag)
 {
     for (const uint16 ParentIndex : Impl->LastWrittenParents)

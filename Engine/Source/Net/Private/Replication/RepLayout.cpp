@@ -3,6 +3,7 @@
 #include "Net/NetLog.h"
 #include "Replication/PropertyValue.h"
 #include "Net/Core/PushModel/PushModel.h"
+#include "Net/Serialization/FastArraySerializer.h"
 
 #include <vector>
 
@@ -79,7 +80,7 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
             Shared->Shadows[Index] = std::make_unique<UE::Net::Private::FPropertyValue>(
                 Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Object));
         }
-        if (Layout.HasPushBasedParents()) Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents);
+        if (Layout.HasPushBasedParents()) Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents, PushWatcher);
         return;
     }
     if (Shared->LastFrame == Frame) return;
@@ -115,6 +116,16 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         Shared->Versions[Index] = Shared->Version;
     }
     UE::Net::PushModel::ClearDirty(Shared->PushHandle);
+}
+
+bool FRepChangedPropertyTracker::IsPushWatchedBy(int32 Watcher) const
+{
+    return Watcher > 0 && Shared && UE::Net::PushModel::GetWatcherOf(Shared->PushHandle) == Watcher;
+}
+
+bool FRepChangedPropertyTracker::HasPushMarks() const
+{
+    return Shared && UE::Net::PushModel::HasDirtyProperties(Shared->PushHandle);
 }
 
 uint32 FRepChangedPropertyTracker::GetChangeVersion() const
@@ -276,7 +287,41 @@ FRepLayout::FRepLayout(const UClass* InClass) : Owner(InClass)
     for (const FRepParent& Parent : Parents)
     {
         NumPushBased += Parent.bIsPushBased ? 1 : 0;
+        if (!Parent.bIsDeltaStruct && Parent.Condition != COND_Dynamic) continue;
+        UnseenParents.Add(Parent.RepIndex);
+        const FStructProperty* StructProp = CastField<FStructProperty>(Parent.Property);
+        const bool bFastArray = StructProp && StructProp->Struct && StructProp->Struct->IsChildOf(::StaticStruct<FFastArraySerializer>());
+        if (Parent.bIsDeltaStruct && !bFastArray) bHasOpaqueDeltaParents = true;
     }
+}
+
+bool FRepLayout::GetUnseenStateKey(const UObject* Object, const FRepChangedPropertyTracker* Tracker, uint64& OutKey) const
+{
+    OutKey = 0;
+    if (bHasOpaqueDeltaParents) return false;
+    uint64 Key = 0;
+    for (const int32 Index : UnseenParents)
+    {
+        const FRepParent& Parent = Parents[Index];
+        uint64 Value = 0;
+        if (Parent.bIsDeltaStruct)
+        {
+            // A fast array list struct starts with its FFastArraySerializer part (single inheritance).
+            const auto* List = static_cast<const FFastArraySerializer*>(Parent.Property->ContainerPtrToValuePtr<void>(Object));
+            Value = static_cast<uint32>(List->GetArrayReplicationKey());
+        }
+        if (Parent.Condition == COND_Dynamic)
+        {
+            ELifetimeCondition Condition = COND_None;
+            if (Tracker && Tracker->HasDynamicCondition(Parent.RepIndex)) Condition = Tracker->GetDynamicCondition(Parent.RepIndex);
+            else FNetPropertyConditionManager::Get().GetPropertyDynamicCondition(Object, Parent.RepIndex, Condition);
+            Value |= static_cast<uint64>(Condition) << 32;
+        }
+        Key = (Key ^ (Value + 0x9E3779B97F4A7C15ull + (Key << 6) + (Key >> 2))) * 0xBF58476D1CE4E5B9ull;
+        Key ^= Key >> 31;
+    }
+    OutKey = Key;
+    return true;
 }
 
 TSharedPtr<const FRepLayout> FRepLayout::Get(const UClass* Class)

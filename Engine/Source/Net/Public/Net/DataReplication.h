@@ -54,6 +54,9 @@ public:
     bool LastWriteHasDeltaStruct() const;
     // How many of them went again because the bunch with their latest value was lost.
     int32 GetLastResentCount() const;
+    // Whether the next ReplicateProperties has something to write even if nothing changes: a
+    // property to send again after a loss, or a fast array list's items held back by the last send.
+    bool HasUnsentState() const;
 
     // Sender, for updates sent unreliably. Tag names the bunch the last written properties went in
     // (0: a reliable one). When that bunch is lost, MarkLost marks a property it carried to go again,

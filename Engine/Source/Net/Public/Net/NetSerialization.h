@@ -27,6 +27,9 @@ public:
     virtual ~INetDeltaBaseState() = default;
     // Whether two states describe the same content (an unchanged value produces an equal state).
     virtual bool IsStateEqual(INetDeltaBaseState* Other) = 0;
+    // Whether the send that made this state left something out for a later one (too many changes
+    // for one send).
+    virtual bool HasHeldBackChanges() const { return false; }
 };
 
 // The parameters of a struct's NetDeltaSerialize. Exactly one of Writer and Reader is set for a send

@@ -73,6 +73,13 @@ public:
     // object all of whose properties are push-based and unmarked costs one look-up.
     void UpdateSharedChanges(const UObject* Object, const FRepLayout& Layout, uint64 Frame);
     bool HasSharedChanges() const { return Shared != nullptr; }
+    // The watcher of push marks (UE::Net::PushModel::AddWatcher) the object's marks are noted for;
+    // taken when the object is first watched.
+    void SetPushWatcher(int32 InWatcher) { PushWatcher = InWatcher; }
+    // Whether the object's marks are watched for this watcher, so that a write through a mark is
+    // noted for it; and whether something is marked now.
+    bool IsPushWatchedBy(int32 Watcher) const;
+    bool HasPushMarks() const;
     // Moves whenever a shared comparison finds a change (0 before the first).
     uint32 GetChangeVersion() const;
     // Moves whenever an active override or a dynamic condition set here takes a new value.
@@ -102,6 +109,7 @@ private:
     struct FShared;
     std::unique_ptr<FShared> Shared;
     uint32 ConditionEpoch = 0;
+    int32 PushWatcher = 0;
 };
 
 // Run-time conditions that an object sets for itself before any connection (and its tracker) exists,
@@ -165,6 +173,13 @@ public:
     // Whether some or all of the properties are push-based.
     bool HasPushBasedParents() const { return NumPushBased > 0; }
     bool AreAllParentsPushBased() const { return NumPushBased > 0 && NumPushBased == Parents.Num(); }
+    // What the shared comparison does not see, summed up in OutKey so that a sender can tell whether
+    // it moved: each fast array list's replication key (it moves with every marked item and
+    // removal) and the run-time condition of each COND_Dynamic property. False when a delta struct
+    // other than a fast array list is among the properties (its changes show only to its own
+    // serializer). OutKey is 0 for a layout without such properties.
+    bool GetUnseenStateKey(const UObject* Object, const FRepChangedPropertyTracker* Tracker, uint64& OutKey) const;
+    bool HasUnseenState() const { return !UnseenParents.IsEmpty(); }
 
     explicit FRepLayout(const UClass* InClass);
 
@@ -173,6 +188,9 @@ private:
     TArray<FRepParent> Parents;
     bool bHasDeltaOrDynamicParents = false;
     int32 NumPushBased = 0;
+    // The parents GetUnseenStateKey reads, and whether a delta struct of another kind is among them.
+    TArray<int32> UnseenParents;
+    bool bHasOpaqueDeltaParents = false;
 };
 
 // Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:

@@ -86,6 +86,8 @@ struct FFastArraySerializerBaseState final : public INetDeltaBaseState
     int32 ArrayReplicationKey = INDEX_NONE;
 
     bool IsStateEqual(INetDeltaBaseState* Other) override;
+    // A state with held-back items carries no key, so the next write looks at the list again.
+    bool HasHeldBackChanges() const override { return ArrayReplicationKey == INDEX_NONE; }
 };
 
 struct FPostReplicatedReceiveParameters

@@ -13,6 +13,8 @@
 
 #include "CoreTypes.h"
 
+#include <vector>
+
 class FProperty;
 class UClass;
 class UObject;
@@ -39,13 +41,25 @@ inline void MarkPropertyDirty(const UObject* Object, const FProperty* Property);
 const FProperty* FindReplicatedProperty(const UClass* Class, const TCHAR* PropertyName);
 
 // For replication: starts watching an object with NumRepIndices replicated properties (all clean).
-FHandle AddObject(const UObject* Object, int32 NumRepIndices);
+// With a watcher (see AddWatcher), the object is noted for that watcher whenever a mark finds it
+// clean, so the watcher can visit only the objects that were marked.
+FHandle AddObject(const UObject* Object, int32 NumRepIndices, int32 Watcher = 0);
 void RemoveObject(FHandle Handle);
 // Whether anything of the object was marked since the last ClearDirty.
 bool HasDirtyProperties(FHandle Handle);
 // The dirty bits (bit N of word N / 64 for RepIndex N); null for a handle no longer watched.
 const uint64* GetDirtyWords(FHandle Handle, int32& OutNumWords);
 void ClearDirty(FHandle Handle);
+// The object a handle watches; null when it is no longer watched.
+const UObject* GetWatchedObject(FHandle Handle);
+// The watcher a handle notes its marks for (0: none, or not watched).
+int32 GetWatcherOf(FHandle Handle);
+// A watcher of marks (a number from 1), and its end (its notes go).
+int32 AddWatcher();
+void RemoveWatcher(int32 Watcher);
+// Moves the watcher's notes, oldest first, into Out (emptied first): each object at most once
+// between two ClearDirty of it. A note may name an object no longer watched.
+void TakeMarkedObjects(int32 Watcher, std::vector<FHandle>& Out);
 // Objects watched now (for tests).
 int32 GetNumWatchedObjects();
 }
