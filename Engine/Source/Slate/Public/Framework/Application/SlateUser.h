@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Math/Vector2D.h"
 #include "Templates/SharedPointer.h"
+#include "UObject/ObjectMacros.h"
 
 class SWidget;
 
