@@ -36,6 +36,9 @@
 
 namespace TwAccessibilityTests
 {
+using SettingsTest::DevNames;
+using SettingsTest::Find;
+
 const FString SlotName = TEXT("SharedGameSettings");
 
 std::string SavedPrefix()
@@ -47,13 +50,6 @@ const TCHAR* const HudSwitchNames[] = {TEXT("StaminaMeterVisibility"), TEXT("Hot
                                        TEXT("ToastersVisible"),        TEXT("QuestTrackerVisible"), TEXT("ShortcutsVisible"),
                                        TEXT("TimeOfDayVisible"),       TEXT("WeaponInfoVisible"),   TEXT("InteractionWidgetsVisible"),
                                        TEXT("FloaterWidgetsVisible")};
-
-TArray<FString> DevNames(const TArray<UGameSetting*>& Settings)
-{
-    TArray<FString> Names;
-    for (const UGameSetting* Setting : Settings) Names.Add(Setting->GetDevName().ToString());
-    return Names;
-}
 
 // A running game in a saved-data folder of its own with a primary and a second local player of the
 // game's kind, and one player of the engine's plain kind (which keeps no shared settings).
@@ -95,26 +91,13 @@ protected:
         Loop.reset();
         Start();
     }
-    ULocalPlayer* AddPlayer(int32 ControllerId, UClass* Class)
-    {
-        FString Error;
-        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, Class);
-        EXPECT_NE(Added, nullptr) << *Error;
-        return Added;
-    }
+    ULocalPlayer* AddPlayer(int32 ControllerId, UClass* Class) { return SettingsTest::AddPlayer(Loop->GetGameInstance(), ControllerId, Class); }
     static void WaitForSaves() { WaitForLocalPlayerSaves(); }
     URZ_GameSettingRegistry* MakeRegistry(ULocalPlayer* Player)
     {
         URZ_GameSettingRegistry* Registry = NewObject<URZ_GameSettingRegistry>(Loop->GetGameInstance());
         Registry->Initialize(Player);
         return Registry;
-    }
-    template <typename T>
-    static T* Find(URZ_GameSettingRegistry* Registry, const TCHAR* DevName)
-    {
-        T* Found = Cast<T>(Registry->FindSettingByDevName(FName(DevName)));
-        EXPECT_NE(Found, nullptr) << DevName;
-        return Found;
     }
 
     FTempSavedFolder Saved{SavedPrefix().c_str()};

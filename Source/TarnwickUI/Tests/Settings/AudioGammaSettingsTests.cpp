@@ -32,16 +32,12 @@
 
 namespace TwAudioGammaTests
 {
+using SettingsTest::DevNames;
+using SettingsTest::Find;
+
 std::string SavedPrefix()
 {
     return "tw-audio-gamma-settings-" + std::to_string(getpid());
-}
-
-TArray<FString> DevNames(const TArray<UGameSetting*>& Settings)
-{
-    TArray<FString> Names;
-    for (const UGameSetting* Setting : Settings) Names.Add(Setting->GetDevName().ToString());
-    return Names;
 }
 
 const TCHAR* const AudioValueNames[] = {TEXT("OverallVolume"), TEXT("MusicVolume"),   TEXT("AmbientVolume"),
@@ -82,25 +78,12 @@ protected:
     }
     static IConsoleVariable* Binaural_() { return IConsoleManager::Get().FindConsoleVariable(TEXT("au.DisableBinauralSpatialization")); }
 
-    ULocalPlayer* AddPlayer(int32 ControllerId)
-    {
-        FString Error;
-        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, USettingsTestLocalPlayer::StaticClass());
-        EXPECT_NE(Added, nullptr) << *Error;
-        return Added;
-    }
+    ULocalPlayer* AddPlayer(int32 ControllerId) { return SettingsTest::AddPlayer(Loop->GetGameInstance(), ControllerId); }
     URZ_GameSettingRegistry* MakeRegistry(ULocalPlayer* Player)
     {
         URZ_GameSettingRegistry* Registry = NewObject<URZ_GameSettingRegistry>(GetTransientPackage());
         Registry->Initialize(Player);
         return Registry;
-    }
-    template <typename T>
-    static T* Find(URZ_GameSettingRegistry* Registry, const TCHAR* DevName)
-    {
-        T* Found = Cast<T>(Registry->FindSettingByDevName(FName(DevName)));
-        EXPECT_NE(Found, nullptr) << DevName;
-        return Found;
     }
 
     struct FKeptVariable

@@ -54,12 +54,8 @@ IMPLEMENT_CLASS(UTwGammaCalibrationListener).Function("Heard", &ThisClass::Heard
 
 namespace TwVideoSettingsTests
 {
-TArray<FString> DevNames(const TArray<UGameSetting*>& Settings)
-{
-    TArray<FString> Names;
-    for (const UGameSetting* Setting : Settings) Names.Add(Setting->GetDevName().ToString());
-    return Names;
-}
+using SettingsTest::DevNames;
+using SettingsTest::Find;
 
 TArray<FString> Texts(const TArray<FText>& From)
 {
@@ -171,25 +167,12 @@ protected:
     static URZ_PlatformSpecificRenderingSettings& Pacing() { return *GetMutableDefault<URZ_PlatformSpecificRenderingSettings>(); }
     static UTarnwickPlatformSpecificRenderingSettings& Rendering() { return *GetMutableDefault<UTarnwickPlatformSpecificRenderingSettings>(); }
 
-    ULocalPlayer* AddPlayer(int32 ControllerId)
-    {
-        FString Error;
-        ULocalPlayer* Added = ULocalPlayer::CreateLocalPlayer(Loop->GetGameInstance(), ControllerId, Error, true, USettingsTestLocalPlayer::StaticClass());
-        EXPECT_NE(Added, nullptr) << *Error;
-        return Added;
-    }
+    ULocalPlayer* AddPlayer(int32 ControllerId) { return SettingsTest::AddPlayer(Loop->GetGameInstance(), ControllerId); }
     URZ_GameSettingRegistry* MakeRegistry(ULocalPlayer* Player = nullptr)
     {
         URZ_GameSettingRegistry* Registry = NewObject<URZ_GameSettingRegistry>(GetTransientPackage());
         Registry->Initialize(Player ? Player : Primary);
         return Registry;
-    }
-    template <typename T>
-    static T* Find(URZ_GameSettingRegistry* Registry, const FString& DevName)
-    {
-        T* Found = Cast<T>(Registry->FindSettingByDevName(FName(*DevName)));
-        EXPECT_NE(Found, nullptr) << TCHAR_TO_UTF8(*DevName);
-        return Found;
     }
     static FString SettingsFileText()
     {
