@@ -1316,7 +1316,7 @@ void FReflectionBindings::RegisterDelegateAccessor(const std::string& TypeName, 
     const FFunctionBinding* Binding = Signature ? MakeBinding(Signature) : nullptr;
     if (!Binding) return;
     auto Accessor = std::make_shared<FDelegateAccessor>(FDelegateAccessor{Property, Binding});
-    const std::string Decl = "FMulticastDelegate@ get_" + Property->GetName().ToStdString() + "() const property";
+    const std::string Decl = "FMulticastDelegate@ get_" + Property->GetName().ToStdString() + "() const";
     Engine->RegisterObjectMethod(TypeName.c_str(), Decl.c_str(), asFUNCTION(GetDelegate), asCALL_GENERIC, Accessor.get());
     Owned.push_back(std::move(Accessor));
 }
@@ -1422,31 +1422,31 @@ void FReflectionBindings::RegisterAccessors(const std::string& TypeName, const F
         if (bOnHandle) StructAccessors.emplace(Property, Accessor.get());
         if (!bReadOnly)
         {
-            Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "& get_" + Name + "() property").c_str(), asFUNCTION(GetStructPropertyReference),
+            Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "& get_" + Name + "()").c_str(), asFUNCTION(GetStructPropertyReference),
                                          asCALL_GENERIC, Accessor.get());
         }
-        Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "& get_" + Name + "() const property").c_str(),
+        Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "& get_" + Name + "() const").c_str(),
                                      asFUNCTION(GetStructPropertyReference), asCALL_GENERIC, Accessor.get());
     }
     else if (Type.IsContainer())
     {
         if (!bReadOnly)
         {
-            Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "@ get_" + Name + "() property").c_str(), asFUNCTION(GetContainerPropertyReference),
+            Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + "@ get_" + Name + "()").c_str(), asFUNCTION(GetContainerPropertyReference),
                                          asCALL_GENERIC, Accessor.get());
         }
-        Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "@ get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
+        Engine->RegisterObjectMethod(TypeName.c_str(), ("const " + Type.Decl + "@ get_" + Name + "() const").c_str(), asFUNCTION(GetProperty),
                                      asCALL_GENERIC, Accessor.get());
     }
     else
     {
-        Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + " get_" + Name + "() const property").c_str(), asFUNCTION(GetProperty),
+        Engine->RegisterObjectMethod(TypeName.c_str(), (Type.Decl + " get_" + Name + "() const").c_str(), asFUNCTION(GetProperty),
                                      asCALL_GENERIC, Accessor.get());
     }
     if (!bReadOnly)
     {
         const std::string Param = Type.IsPassedInSlot() ? Type.Decl : "const " + Type.Decl + "&in";
-        Engine->RegisterObjectMethod(TypeName.c_str(), ("void set_" + Name + "(" + Param + ") property").c_str(), asFUNCTION(SetProperty),
+        Engine->RegisterObjectMethod(TypeName.c_str(), ("void set_" + Name + "(" + Param + ")").c_str(), asFUNCTION(SetProperty),
                                      asCALL_GENERIC, Accessor.get());
     }
     PendingArrays.push_back(&Accessor->Type);

@@ -459,6 +459,11 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
     Engine->SetUserData(this);
     Engine->SetMessageCallback(asFUNCTION(FImpl::OnMessage), Impl.get(), asCALL_CDECL);
     Engine->SetEngineProperty(asEP_DISALLOW_GLOBAL_VARS, false);
+    // Reflected properties are get_/set_ methods the compiler takes as accessors by their names.
+    // They are registered without the "property" keyword: the engine checks a keyworded accessor
+    // against every function registered before it, which made registering the reflected types
+    // quadratic (more than a second at start). Scripts may still declare "property" accessors.
+    Engine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
     // Lets reflected functions take value types "&inout" (parameters their "ScriptInOut"
     // metadata names): the call copies the caller's value in and the result back. Scripts' own
     // functions may not (turned off again once the bindings are made): a reference into a container
