@@ -139,9 +139,18 @@ TOptional<FVector> GroundBelow(UWorld* World, const FVector& At)
     return Hit.Location;
 }
 
-UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name)
+UNavGenerationDataAsset* WalkerNavigation(UWorld* World)
 {
-    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(GetTransientPackage(), Name);
+    static const FName Name(TEXT("WalkerNavigation"));
+    // The asset lives in the world's navigation system (whose grid controller keeps it from the
+    // first request on); without one, a new asset of its own plans nothing anyway.
+    UTarnwickNavGridSystemController* System = UTarnwickNavigationFunctionLibrary::GetNavGridSystemController(World);
+    if (System)
+    {
+        if (UNavGenerationDataAsset* Made = FindObjectFast<UNavGenerationDataAsset>(System, Name)) return Made;
+    }
+    UObject* Outer = System ? static_cast<UObject*>(System) : GetTransientPackage();
+    UNavGenerationDataAsset* Asset = NewObject<UNavGenerationDataAsset>(Outer, System ? Name : MakeUniqueObjectName(Outer, UNavGenerationDataAsset::StaticClass(), Name));
     FNavGenerationData& Data = Asset->EditNavGenerationData();
     Data.CollisionProfile = FName(TEXT("BlockAll"));
     UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(Asset, TEXT("TraceProfiles"));
@@ -253,7 +262,7 @@ FPathToLocation FindPathToNearestLocation(UWorld* World, float StepSeconds)
         return Out;
     }
 
-    UNavGenerationDataAsset* Asset = MakeWalkerNavigation(TEXT("ProgramPathNavigation"));
+    UNavGenerationDataAsset* Asset = WalkerNavigation(World);
     URZ_WorldGridController* Controller = System->GetOrCreateWorldGridController(Asset);
     const FNavGenerationData& Data = Asset->GetNavGenerationData();
     const double Started = FPlatformTime::Seconds();

@@ -15,9 +15,11 @@ namespace TarnwickSession
 // (characters standing there are no ground).
 TOptional<FVector> GroundBelow(UWorld* World, const FVector& At);
 
-// The navigation the session's walking characters plan with (a new asset of that name): the default
-// generation data, tracing against everything that blocks (the terrain and what stands on it).
-UNavGenerationDataAsset* MakeWalkerNavigation(const TCHAR* Name);
+// The navigation the session's walking characters plan with: the default generation data, tracing
+// against everything that blocks (the terrain and what stands on it). One asset serves every walker
+// of the world (made the first time it is asked for), so that grid tiles one of them had built serve
+// the others.
+UNavGenerationDataAsset* WalkerNavigation(UWorld* World);
 
 // Asks Controller for the grid tiles of the box that holds Start and Goal and one grid tile around it (in
 // each column only the tiles its ground crosses, with room above for a character); the navigation

@@ -53,7 +53,7 @@ bool FWalkingCreature::RequestNavigation(UWorld* World)
         return false;
     }
     Ground = *Below;
-    UNavGenerationDataAsset* Asset = MakeWalkerNavigation(TEXT("WalkingCreatureNavigation"));
+    UNavGenerationDataAsset* Asset = WalkerNavigation(World);
     // The grid controller keeps the asset from here on.
     Navigation = Asset;
     Grid = System->GetOrCreateWorldGridController(Asset);
