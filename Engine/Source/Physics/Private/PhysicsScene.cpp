@@ -152,16 +152,6 @@ void ForEachColumnTriangle(const FTerrainPatch& Patch, const FPatchCells& Cells,
     }
 }
 
-// Calls Visit(Column, FaceIndex) for each terrain column ForEachColumnTriangle selects; stops when Visit
-// returns false.
-template <typename FWanted, typename FVisit>
-void ForEachColumn(const FTerrainPatch& Patch, double MinZ, FWanted&& Wanted, FVisit&& Visit)
-{
-    ForEachColumnTriangle(Patch, FPatchCells(Patch), MinZ, Wanted,
-                          [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
-                          { return Visit(FConvexCore::MakeColumn(A, B, C, BottomZ), Face); });
-}
-
 // The point of the triangle (A, B, C) nearest to P, in the plane (Z is ignored and left 0).
 FVector ClosestInTriangleXY(const FVector& P, const FVector& A, const FVector& B, const FVector& C)
 {
@@ -212,6 +202,32 @@ struct FColumnTop
     }
     FConvexCore MakeColumn() const { return FConvexCore::MakeColumn(A, B, C, BottomZ); }
 };
+
+// Whether the column under Top lies wholly beyond one of the planes that bound it, as ClearOf(Normal,
+// OnPlane) tells for the outward Normal of a plane through OnPlane: the column lies below the plane
+// of its top triangle and inside the upright planes through the triangle's slanted edges. (Its sides
+// along the lattice are its box, which callers test apart.) False for a top that is upright.
+template <typename FClearOf>
+bool ClearOfColumnPlanes(const FColumnTop& Top, FClearOf&& ClearOf)
+{
+    if (!(Top.Up.Z > 1e-6)) return false;
+    if (ClearOf(Top.Up, Top.A)) return true;
+    const FVector Corners[3] = {Top.A, Top.B, Top.C};
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        const FVector& From = Corners[Index];
+        const FVector& To = Corners[(Index + 1) % 3];
+        if (From.X == To.X || From.Y == To.Y) continue;
+        FVector Side(To.Y - From.Y, From.X - To.X, 0.0);
+        const double SideLength = Side.Size();
+        if (!(SideLength > 1e-12)) continue;
+        Side /= SideLength;
+        // Outward: away from the triangle's third corner.
+        if (((Corners[(Index + 2) % 3] - From) | Side) > 0.0) Side = -Side;
+        if (ClearOf(Side, From)) return true;
+    }
+    return false;
+}
 
 // A point of the column near P (the column's point below or above P's nearest point of the top
 // triangle, between the bottom and the top); false for a top that is upright or degenerate.
@@ -324,30 +340,8 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
     const FShapeProbe Probe(Inner, 0.01);
     const double Clear = Inner.Radius + 0.01;
     bool bInside = false;
-    // A column lies below the plane of its top triangle and inside the upright planes through the
-    // triangle's edges: a shape clear of one of those planes by more than its radius is clear of
-    // the column. (The sides along the lattice are the column's box, which the caller has tested.)
+    // A shape clear of one of the planes that bound a column by more than its radius is clear of it.
     auto ClearOf = [&](const FVector& Normal, const FVector& OnPlane) { return ((Inner.Support(-Normal) - OnPlane) | Normal) > Clear; };
-    auto ClearOfTop = [&](const FColumnTop& Top)
-    {
-        if (!(Top.Up.Z > 1e-6)) return false;
-        if (ClearOf(Top.Up, Top.A)) return true;
-        const FVector Corners[3] = {Top.A, Top.B, Top.C};
-        for (int32 Index = 0; Index < 3; ++Index)
-        {
-            const FVector& From = Corners[Index];
-            const FVector& To = Corners[(Index + 1) % 3];
-            if (From.X == To.X || From.Y == To.Y) continue;
-            FVector Side(To.Y - From.Y, From.X - To.X, 0.0);
-            const double SideLength = Side.Size();
-            if (!(SideLength > 1e-12)) continue;
-            Side /= SideLength;
-            // Outward: away from the triangle's third corner.
-            if (((Corners[(Index + 2) % 3] - From) | Side) > 0.0) Side = -Side;
-            if (ClearOf(Side, From)) return true;
-        }
-        return false;
-    };
     auto Consider = [&](const FColumnTop& Top, int32 Face)
     {
         if (Probe.Kind == FShapeProbe::EKind::Ball && Top.Up.Z > 1e-6)
@@ -357,7 +351,7 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
             if (ClearOf(Top.Up, Top.A)) return;
             if (!ConvexGeometry::IsPointNearColumn(Inner.Verts[0], Inner.Radius + 1e-9, Top.A, Top.B, Top.C, Top.BottomZ)) return;
         }
-        else if (ClearOfTop(Top))
+        else if (ClearOfColumnPlanes(Top, ClearOf))
         {
             return;
         }
@@ -531,6 +525,7 @@ ECollisionResponse FPhysicsScene::ResponseOf(const FPhysicsFilter& Body, const F
 bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCore& Core, const FVector& Delta, FConvexContact& OutContact,
                                  int32& OutFace, FVector& OutFaceNormal) const
 {
+    constexpr double SweptClearance = ConvexGeometry::ContactTolerance + 0.01;
     const double Cell = Terrain.Field->GetCellSize() > 0.0 ? Terrain.Field->GetCellSize() : 50.0;
     // Long sweeps go piece by piece (eight cells at most each), so that the cells looked at stay near
     // the path; the first piece with a contact holds the earliest one.
@@ -567,9 +562,20 @@ bool FPhysicsScene::SweepTerrain(const FPhysicsTerrain& Terrain, const FConvexCo
             double Enter = 0.0;
             return SweepBoxes(StartBounds, Delta, ColumnBounds.ExpandBy(ConvexGeometry::ContactTolerance), Enter) && Enter <= BestTime;
         };
-        ForEachColumn(Patch, Bounds.Min.Z, Reachable,
-                      [&](const FConvexCore& Column, int32 Face)
+        // A shape that stays clear of one of a column's planes (by the tolerance and a margin over
+        // rounding) up to the best contact so far cannot meet the column: no distance is computed
+        // for it, nor the column built. Clear(0) and Clear(BestTime) bound the clearance between.
+        auto SweptClearOf = [&](const FVector& Normal, const FVector& OnPlane)
+        {
+            const double Start = ((Core.Support(-Normal) - OnPlane) | Normal) - Core.Radius;
+            return FMath::Min(Start, Start + BestTime * (Delta | Normal)) > SweptClearance;
+        };
+        ForEachColumnTriangle(Patch, FPatchCells(Patch), Bounds.Min.Z, Reachable,
+                      [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
                       {
+                          const FColumnTop Top(A, B, C, BottomZ);
+                          if (ClearOfColumnPlanes(Top, SweptClearOf)) return true;
+                          const FConvexCore Column = Top.MakeColumn();
                           FConvexContact Contact;
                           if (!ConvexGeometry::Sweep(Core, Delta, Column, BestTime, Contact)) return true;
                           if (Contact.bStartPenetrating)

@@ -347,6 +347,92 @@ TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
     EXPECT_GT(Outside, 300);
 }
 
+namespace
+{
+// The first contact of Core moved by Delta with the ground's columns, each column swept on its own
+// (the plain way) over the cells under the sweep's bounds; false when none is met.
+bool FirstContactWithColumns(const IPhysicsHeightField& Field, const FConvexCore& Core, const FVector& Delta, double& OutTime)
+{
+    const double Cell = Field.GetCellSize();
+    const FBox Start = Core.GetBounds();
+    const FBox Bounds(Start.Min.ComponentMin(Start.Min + Delta), Start.Max.ComponentMax(Start.Max + Delta));
+    bool bFound = false;
+    OutTime = 1.0;
+    for (int64 IY = static_cast<int64>(std::floor(Bounds.Min.Y / Cell)) - 1; IY <= static_cast<int64>(std::floor(Bounds.Max.Y / Cell)); ++IY)
+    {
+        for (int64 IX = static_cast<int64>(std::floor(Bounds.Min.X / Cell)) - 1; IX <= static_cast<int64>(std::floor(Bounds.Max.X / Cell)); ++IX)
+        {
+            auto Point = [&](int64 X, int64 Y)
+            { return FVector(static_cast<double>(X) * Cell, static_cast<double>(Y) * Cell, Field.GetHeight(static_cast<double>(X) * Cell, static_cast<double>(Y) * Cell)); };
+            const FVector P00 = Point(IX, IY);
+            const FVector P10 = Point(IX + 1, IY);
+            const FVector P01 = Point(IX, IY + 1);
+            const FVector P11 = Point(IX + 1, IY + 1);
+            const double Bottom = Bounds.Min.Z - 1000.0;
+            for (const FConvexCore& Column : {FConvexCore::MakeColumn(P00, P10, P11, Bottom), FConvexCore::MakeColumn(P00, P11, P01, Bottom)})
+            {
+                FConvexContact Contact;
+                if (ConvexGeometry::Sweep(Core, Delta, Column, 1.0, Contact) && Contact.Time <= OutTime)
+                {
+                    OutTime = Contact.Time;
+                    bFound = true;
+                }
+            }
+        }
+    }
+    return bFound;
+}
+}
+
+// Lines, balls, capsules and boxes swept every way over bumpy ground from clear of it: the scene's
+// first hit is the first contact of any of the ground's columns, each swept on its own, and a sweep
+// that meets no column hits nothing (columns passed by unswept must be ones the shape never meets).
+TEST(FPhysicsSceneTest, SweepsOverBumpyGroundStopAtTheFirstColumnTheyMeet)
+{
+    FPhysicsScene Scene;
+    const TSharedPtr<const FBumpyField> Field = MakeShared<FBumpyField>();
+    Scene.AddTerrain(Field, Filter(3));
+    FTestRandom Next{2468};
+    int32 Hits = 0;
+    int32 Misses = 0;
+    for (int32 Case = 0; Case < 1500; ++Case)
+    {
+        const double Size = Next(5.0, 50.0);
+        FCollisionShape Shape;
+        switch (Case % 4)
+        {
+        case 0: break;
+        case 1: Shape = FCollisionShape::MakeSphere(static_cast<float>(Size)); break;
+        case 2: Shape = FCollisionShape::MakeCapsule(static_cast<float>(Size), static_cast<float>(Size * 2.0)); break;
+        default: Shape = FCollisionShape::MakeBox(FVector(Size, Size * 0.7, Size * 1.3)); break;
+        }
+        const double X = Next(-500.0, 500.0);
+        const double Y = Next(-500.0, 500.0);
+        const FVector Centre(X, Y, Field->GetHeight(X, Y) + Size * 1.5 + Next(0.0, 60.0));
+        const FConvexCore Core = FConvexCore::MakeShape(Shape, Centre, FQuat::Identity);
+        // From clear of the ground only: starting on or in it is another test's.
+        if (LeastDistanceToColumns(*Field, Core) - Core.Radius < 1.0) continue;
+        // Mostly across and down the bumps, some of it up.
+        const FVector Delta = FVector(Next(-1.0, 1.0), Next(-1.0, 1.0), Next(-0.8, 0.3)).GetSafeNormal() * Next(20.0, 600.0);
+        double Expected = 0.0;
+        const bool bExpected = FirstContactWithColumns(*Field, Core, Delta, Expected);
+        TArray<FPhysicsHit> Found;
+        const bool bHit = Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + Delta, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Found);
+        ASSERT_EQ(bHit, bExpected) << "shape " << Case % 4 << " size " << Size << " from " << *Centre.ToString() << " by " << *Delta.ToString();
+        if (!bHit)
+        {
+            ++Misses;
+            continue;
+        }
+        ++Hits;
+        EXPECT_FALSE(Found[0].bStartPenetrating);
+        ASSERT_NEAR(Found[0].Time, Expected, 1e-9) << "shape " << Case % 4 << " size " << Size << " from " << *Centre.ToString() << " by "
+                                                   << *Delta.ToString();
+    }
+    EXPECT_GT(Hits, 300);
+    EXPECT_GT(Misses, 200);
+}
+
 // A point's distance to a terrain column, computed directly, agrees with the distance of the two
 // cores (a point and the built column) for columns leaning every way and points above, beside,
 // inside and below them; so does whether it is within a reach of the column.
