@@ -327,10 +327,20 @@ bool HasVolume(const FConvexCore& Core)
     return Core.Radius > 0.0 || Core.NumVerts == 8;
 }
 
+// How much of StartsInTerrain's answer a caller wants: the deepest triangle (a sweep's way out of the
+// ground), or only whether the shape is in the ground at all (an overlap: the first column that
+// reaches into the shape answers it).
+enum class EGroundQuestion : uint8
+{
+    Deepest,
+    Whether,
+};
+
 // Whether Core reaches into the ground of the patch deeper than the contact tolerance. The terrain is
 // one solid, so depth is measured below the surface (along the deepest triangle's normal), not to the
 // sides of the columns it is cut into.
-bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double& OutDepth, FVector& OutNormal, int32& OutFace)
+bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double& OutDepth, FVector& OutNormal, int32& OutFace,
+                     EGroundQuestion Question = EGroundQuestion::Deepest)
 {
     // Only the columns the shape's box touches.
     const FBox Bounds = Core.GetBounds().ExpandBy(ConvexGeometry::ContactTolerance);
@@ -376,7 +386,7 @@ bool StartsInTerrain(const FTerrainPatch& Patch, const FConvexCore& Core, double
                           [&](const FVector& A, const FVector& B, const FVector& C, double BottomZ, int32 Face)
                           {
                               Consider(FColumnTop(A, B, C, BottomZ), Face);
-                              return true;
+                              return !bInside || Question == EGroundQuestion::Deepest;
                           });
     if (bInside) OutDepth = FMath::Max(OutDepth, ConvexGeometry::ContactTolerance);
     return bInside;
@@ -608,7 +618,7 @@ bool FPhysicsScene::OverlapTerrain(const FPhysicsTerrain& Terrain, const FConvex
     double Depth = 0.0;
     FVector Up;
     int32 Face = INDEX_NONE;
-    return StartsInTerrain(Patch, Core, Depth, Up, Face);
+    return StartsInTerrain(Patch, Core, Depth, Up, Face, EGroundQuestion::Whether);
 }
 
 bool FPhysicsScene::Sweep(const FCollisionShape& Shape, const FQuat& Rotation, const FVector& Start, const FVector& End,
