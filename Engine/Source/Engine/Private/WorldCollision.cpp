@@ -157,6 +157,8 @@ UCollisionProfile* UCollisionProfile::Get()
 void UCollisionProfile::AddProfile(const FCollisionResponseTemplate& Profile)
 {
     std::unique_lock Lock(Mutex);
+    // Counted under the lock, before the change: a reader that saw the old count re-reads.
+    Version.fetch_add(1, std::memory_order_acq_rel);
     for (FCollisionResponseTemplate& Existing : Profiles)
     {
         if (Existing.Name == Profile.Name)
@@ -327,10 +329,32 @@ FCollisionQueryFilter FCollisionQueryFilter::ByObjectType(const FCollisionObject
 
 FCollisionQueryFilter FCollisionQueryFilter::ByProfile(FName ProfileName)
 {
+    // Worker threads trace by the same few profiles thousands of times a second: each thread keeps
+    // its latest filters, good while the profiles' count of changes stays what it was when read.
+    struct FKnown
+    {
+        FName Name;
+        uint32 Version = 0;
+        bool bSet = false;
+        FCollisionQueryFilter Filter;
+    };
+    static thread_local FKnown Known[4];
+    static thread_local uint32 NextSlot = 0;
+    const uint32 Version = UCollisionProfile::Get()->GetVersion();
+    for (const FKnown& Entry : Known)
+    {
+        if (Entry.bSet && Entry.Name == ProfileName && Entry.Version == Version) return Entry.Filter;
+    }
     FCollisionQueryFilter Filter;
     FCollisionResponseParams Responses;
     Filter.bValid = UCollisionProfile::GetChannelAndResponseParams(ProfileName, Filter.Channel, Responses);
     Filter.Responses = Responses.CollisionResponse;
+    // Kept only if nothing changed while it was read.
+    if (UCollisionProfile::Get()->GetVersion() == Version)
+    {
+        Known[NextSlot] = FKnown{ProfileName, Version, true, Filter};
+        NextSlot = (NextSlot + 1) % 4;
+    }
     return Filter;
 }
 

@@ -269,6 +269,13 @@ TEST_F(FWorldCollisionTest, ObjectTypeAndProfileQueries)
     TArray<FOverlapResult> Overlaps;
     EXPECT_TRUE(World->OverlapMultiByProfile(Overlaps, FVector(990.0, 0.0, 0.0), FQuat::Identity, Ghost.Name, FCollisionShape::MakeSphere(20.0f)));
     EXPECT_EQ(Overlaps.Num(), 1);
+    // A profile replaced after queries used it: the next query by it goes by its new responses.
+    Ghost.ResponseToChannels.SetResponse(ECC_Pawn, ECR_Ignore);
+    UCollisionProfile::Get()->AddProfile(Ghost);
+    EXPECT_FALSE(World->SweepSingleByProfile(Hit, FVector(700.0, 0.0, 0.0), End, FQuat::Identity, Ghost.Name, FCollisionShape::MakeSphere(10.0f)));
+    Ghost.ResponseToChannels.SetResponse(ECC_Pawn, ECR_Block);
+    UCollisionProfile::Get()->AddProfile(Ghost);
+    EXPECT_TRUE(World->SweepSingleByProfile(Hit, FVector(700.0, 0.0, 0.0), End, FQuat::Identity, Ghost.Name, FCollisionShape::MakeSphere(10.0f)));
 
     // An unknown profile changes nothing on a component.
     Wall->SetCollisionProfileName(FName(TEXT("NoSuchProfile")));

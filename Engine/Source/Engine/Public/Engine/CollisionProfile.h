@@ -3,6 +3,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Engine/CollisionQueryParams.h"
 
+#include <atomic>
 #include <shared_mutex>
 
 // A named collision set-up: whether the body collides, its object type and its response to each
@@ -38,9 +39,12 @@ public:
     // The object type and responses of a profile, as a query by profile uses them; false (outputs
     // untouched) for an unknown name.
     static bool GetChannelAndResponseParams(FName ProfileName, ECollisionChannel& OutChannel, FCollisionResponseParams& OutResponseParams);
+    // Counts the profiles' changes: an answer read at one count holds while the count stays.
+    uint32 GetVersion() const { return Version.load(std::memory_order_acquire); }
 
 private:
     UCollisionProfile();
     mutable std::shared_mutex Mutex;
     TArray<FCollisionResponseTemplate> Profiles;
+    std::atomic<uint32> Version{0};
 };
