@@ -8,8 +8,14 @@
 
 namespace PurroNavGrid
 {
-FTarnwickTileData IdentifyTileCollisionPoints(const FNavAnalysisContext& Context, const FTarnwickTile& FromTile,
-                                              const FTarnwickTile& ToTile, const FTraceProfile& Profile)
+namespace
+{
+// The sweep IdentifyTileCollisionPoints makes from FromTile toward ToTile: calls Visit(HitTile,
+// Point, Normal, Type, TracedFrom) for each hit, or once with no impact point when nothing is hit.
+// The hits go straight to the caller's record, without a record of their own in between.
+template <typename FVisit>
+void TraceTileCollisionPoints(const FNavAnalysisContext& Context, const FTarnwickTile& FromTile, const FTarnwickTile& ToTile,
+                              const FTraceProfile& Profile, FVisit&& Visit)
 {
     const int32 TileSize = Context.TileSize();
     const FVector Start = UTileFunctionLibrary::GetWorldByTile(FromTile, TileSize, true);
@@ -21,10 +27,10 @@ FTarnwickTileData IdentifyTileCollisionPoints(const FNavAnalysisContext& Context
     const FVector Direction = NavGridMath::SafeUnit(Target - Start);
     const FVector End = Target + Direction * (TileSize * 0.5);
     const FTraceShapeArgs Shape = PurroTrace::MakeAgentShape(Profile, static_cast<float>(TileSize) * 0.5f, -1.0f);
-    TArray<FHitResult> Hits;
+    // One list per thread, kept between sweeps (Visit traces nothing).
+    static thread_local TArray<FHitResult> Hits;
+    Hits.Reset();
     PurroTrace::DoSweepTrace(Context.Collision, Hits, Start, End, Profile, Shape);
-
-    FTarnwickTileData Out;
     for (const FHitResult& Hit : Hits)
     {
         const FTarnwickTile HitTile = UTileFunctionLibrary::GetTileByWorld(Hit.ImpactPoint, TileSize);
@@ -37,27 +43,38 @@ FTarnwickTileData IdentifyTileCollisionPoints(const FNavAnalysisContext& Context
         {
             Type = EImpactPointType::FoundImpactPointOppositeNormal;
         }
-        AddImpactPoint(Out, FromTile, ToTile, HitTile, Hit.ImpactPoint, Hit.Normal, Type, ETileSurfaceType::Unknown, Start,
-                       EImpactPointComplexityType::NoData);
+        Visit(HitTile, Hit.ImpactPoint, Hit.Normal, Type, Start);
     }
     if (Hits.IsEmpty())
     {
-        AddImpactPoint(Out, FromTile, ToTile, ToTile, FVector::ZeroVector, FVector::ZeroVector, EImpactPointType::NoImpactPoint,
-                       ETileSurfaceType::Unknown, Start, EImpactPointComplexityType::NoData);
+        Visit(ToTile, FVector::ZeroVector, FVector::ZeroVector, EImpactPointType::NoImpactPoint, Start);
     }
+}
+}
+
+FTarnwickTileData IdentifyTileCollisionPoints(const FNavAnalysisContext& Context, const FTarnwickTile& FromTile,
+                                              const FTarnwickTile& ToTile, const FTraceProfile& Profile)
+{
+    FTarnwickTileData Out;
+    TraceTileCollisionPoints(Context, FromTile, ToTile, Profile,
+                             [&](const FTarnwickTile& HitTile, const FVector& Point, const FVector& Normal, EImpactPointType Type, const FVector& From)
+                             {
+                                 AddImpactPoint(Out, FromTile, ToTile, HitTile, Point, Normal, Type, ETileSurfaceType::Unknown, From,
+                                                EImpactPointComplexityType::NoData);
+                             });
     return Out;
 }
 
 void CategorizeImpactPoints(const FNavAnalysisContext& Context, FTileDataMap& Out, const FTarnwickTile& FromTile,
                             const FTarnwickTile& ToTile, const FTraceProfile& Profile)
 {
-    const FTarnwickTileData Records = IdentifyTileCollisionPoints(Context, FromTile, ToTile, Profile);
-    for (int32 I = 0; I < Records.TraceHitTiles.Num(); ++I)
-    {
-        AddImpactPoint(Out.FindOrAdd(Records.TraceHitTiles[I]), Records.TraceFromTiles[I], Records.TraceToTiles[I],
-                       Records.TraceHitTiles[I], Records.ImpactPoints[I], Records.ImpactNormals[I], Records.ImpactPointTypes[I],
-                       ETileSurfaceType::Unknown, Records.TracedFromPoints[I], EImpactPointComplexityType::NoData);
-    }
+    // Each impact point goes to the record of the tile it lies in.
+    TraceTileCollisionPoints(Context, FromTile, ToTile, Profile,
+                             [&](const FTarnwickTile& HitTile, const FVector& Point, const FVector& Normal, EImpactPointType Type, const FVector& From)
+                             {
+                                 AddImpactPoint(Out.FindOrAdd(HitTile), FromTile, ToTile, HitTile, Point, Normal, Type, ETileSurfaceType::Unknown,
+                                                From, EImpactPointComplexityType::NoData);
+                             });
 }
 
 void TraceForSurfacesFromNeighborTiles(const FNavAnalysisContext& Context, FTileDataMap& Out, const TSet<FTarnwickTile>& SkipTiles,
