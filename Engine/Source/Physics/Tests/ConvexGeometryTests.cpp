@@ -282,13 +282,12 @@ public:
     double GetHeight(double X, double Y) const override { return 40.0 * std::sin(X * 0.021) * std::cos(Y * 0.017) + 0.1 * X; }
 };
 
-// How far the ground's columns are from the core, each column tested on its own with the distance
-// of the two cores (the plain way): the least distance over the cells under the core's bounds.
-double LeastDistanceToColumns(const IPhysicsHeightField& Field, const FConvexCore& Core)
+// Calls Visit(Column) for each of the ground's columns (two a cell) over the cells under Bounds and
+// one cell more on the low sides, each built on its own (the plain way), reaching 10 m below Bounds.
+template <typename FVisit>
+void ForEachColumnUnder(const IPhysicsHeightField& Field, const FBox& Bounds, FVisit&& Visit)
 {
     const double Cell = Field.GetCellSize();
-    const FBox Bounds = Core.GetBounds();
-    double Least = std::numeric_limits<double>::max();
     for (int64 IY = static_cast<int64>(std::floor(Bounds.Min.Y / Cell)) - 1; IY <= static_cast<int64>(std::floor(Bounds.Max.Y / Cell)); ++IY)
     {
         for (int64 IX = static_cast<int64>(std::floor(Bounds.Min.X / Cell)) - 1; IX <= static_cast<int64>(std::floor(Bounds.Max.X / Cell)); ++IX)
@@ -300,13 +299,23 @@ double LeastDistanceToColumns(const IPhysicsHeightField& Field, const FConvexCor
             const FVector P01 = Point(IX, IY + 1);
             const FVector P11 = Point(IX + 1, IY + 1);
             const double Bottom = Bounds.Min.Z - 1000.0;
-            for (const FConvexCore& Column : {FConvexCore::MakeColumn(P00, P10, P11, Bottom), FConvexCore::MakeColumn(P00, P11, P01, Bottom)})
-            {
-                const FConvexDistance Gap = ConvexGeometry::Distance(Core, FVector::ZeroVector, Column);
-                Least = std::min(Least, Gap.bIntersecting ? 0.0 : Gap.Distance);
-            }
+            Visit(FConvexCore::MakeColumn(P00, P10, P11, Bottom));
+            Visit(FConvexCore::MakeColumn(P00, P11, P01, Bottom));
         }
     }
+}
+
+// How far the ground's columns are from the core, each column tested on its own with the distance
+// of the two cores (the plain way): the least distance over the cells under the core's bounds.
+double LeastDistanceToColumns(const IPhysicsHeightField& Field, const FConvexCore& Core)
+{
+    double Least = std::numeric_limits<double>::max();
+    ForEachColumnUnder(Field, Core.GetBounds(),
+                       [&](const FConvexCore& Column)
+                       {
+                           const FConvexDistance Gap = ConvexGeometry::Distance(Core, FVector::ZeroVector, Column);
+                           Least = std::min(Least, Gap.bIntersecting ? 0.0 : Gap.Distance);
+                       });
     return Least;
 }
 }
@@ -353,33 +362,19 @@ namespace
 // (the plain way) over the cells under the sweep's bounds; false when none is met.
 bool FirstContactWithColumns(const IPhysicsHeightField& Field, const FConvexCore& Core, const FVector& Delta, double& OutTime)
 {
-    const double Cell = Field.GetCellSize();
     const FBox Start = Core.GetBounds();
-    const FBox Bounds(Start.Min.ComponentMin(Start.Min + Delta), Start.Max.ComponentMax(Start.Max + Delta));
     bool bFound = false;
     OutTime = 1.0;
-    for (int64 IY = static_cast<int64>(std::floor(Bounds.Min.Y / Cell)) - 1; IY <= static_cast<int64>(std::floor(Bounds.Max.Y / Cell)); ++IY)
-    {
-        for (int64 IX = static_cast<int64>(std::floor(Bounds.Min.X / Cell)) - 1; IX <= static_cast<int64>(std::floor(Bounds.Max.X / Cell)); ++IX)
-        {
-            auto Point = [&](int64 X, int64 Y)
-            { return FVector(static_cast<double>(X) * Cell, static_cast<double>(Y) * Cell, Field.GetHeight(static_cast<double>(X) * Cell, static_cast<double>(Y) * Cell)); };
-            const FVector P00 = Point(IX, IY);
-            const FVector P10 = Point(IX + 1, IY);
-            const FVector P01 = Point(IX, IY + 1);
-            const FVector P11 = Point(IX + 1, IY + 1);
-            const double Bottom = Bounds.Min.Z - 1000.0;
-            for (const FConvexCore& Column : {FConvexCore::MakeColumn(P00, P10, P11, Bottom), FConvexCore::MakeColumn(P00, P11, P01, Bottom)})
-            {
-                FConvexContact Contact;
-                if (ConvexGeometry::Sweep(Core, Delta, Column, 1.0, Contact) && Contact.Time <= OutTime)
-                {
-                    OutTime = Contact.Time;
-                    bFound = true;
-                }
-            }
-        }
-    }
+    ForEachColumnUnder(Field, FBox(Start.Min.ComponentMin(Start.Min + Delta), Start.Max.ComponentMax(Start.Max + Delta)),
+                       [&](const FConvexCore& Column)
+                       {
+                           FConvexContact Contact;
+                           if (ConvexGeometry::Sweep(Core, Delta, Column, 1.0, Contact) && Contact.Time <= OutTime)
+                           {
+                               OutTime = Contact.Time;
+                               bFound = true;
+                           }
+                       });
     return bFound;
 }
 }
