@@ -305,6 +305,14 @@ void ForEachColumnUnder(const IPhysicsHeightField& Field, const FBox& Bounds, FV
     }
 }
 
+// A scene whose only ground is the bumpy field.
+struct FBumpyGround
+{
+    FPhysicsScene Scene;
+    TSharedPtr<const FBumpyField> Field = MakeShared<FBumpyField>();
+    FBumpyGround() { Scene.AddTerrain(Field, Filter(3)); }
+};
+
 // How far the ground's columns are from the core, each column tested on its own with the distance
 // of the two cores (the plain way): the least distance over the cells under the core's bounds.
 double LeastDistanceToColumns(const IPhysicsHeightField& Field, const FConvexCore& Core)
@@ -325,9 +333,7 @@ double LeastDistanceToColumns(const IPhysicsHeightField& Field, const FConvexCor
 // contact tolerance, as the distance of each column to it says.
 TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
 {
-    FPhysicsScene Scene;
-    const TSharedPtr<const FBumpyField> Field = MakeShared<FBumpyField>();
-    Scene.AddTerrain(Field, Filter(3));
+    FBumpyGround Ground;
     FTestRandom Next{777};
     int32 Inside = 0;
     int32 Outside = 0;
@@ -337,19 +343,19 @@ TEST(FPhysicsSceneTest, ShapesOverlapBumpyGroundExactlyWhereAColumnReachesThem)
         const double Size = Next(5.0, 60.0);
         const double X = Next(-600.0, 600.0);
         const double Y = Next(-600.0, 600.0);
-        const FVector Centre(X, Y, Field->GetHeight(X, Y) + Next(-0.5, 2.5) * Size);
+        const FVector Centre(X, Y, Ground.Field->GetHeight(X, Y) + Next(-0.5, 2.5) * Size);
         const FVector Extent(Size, Size * 0.7, Size * 1.3);
         const double Tolerance = ConvexGeometry::ContactTolerance;
         // The shape made smaller by the tolerance, as the ground test takes it.
         const FConvexCore Inner = bBall ? FConvexCore::MakePoint(Centre, Size - Tolerance)
                                         : FConvexCore::MakeBox(Centre, FQuat::Identity, Extent - FVector(Tolerance));
-        const double Gap = LeastDistanceToColumns(*Field, Inner) - Inner.Radius;
+        const double Gap = LeastDistanceToColumns(*Ground.Field, Inner) - Inner.Radius;
         // Too near to say.
         if (std::abs(Gap) < 0.05) continue;
         const bool bExpected = Gap < 0.0;
         (bExpected ? Inside : Outside) += 1;
         const FCollisionShape Shape = bBall ? FCollisionShape::MakeSphere(static_cast<float>(Size)) : FCollisionShape::MakeBox(Extent);
-        ASSERT_TRUE(MeetsGroundAsExpected(Scene, Shape, Centre, 300.0, bExpected))
+        ASSERT_TRUE(MeetsGroundAsExpected(Ground.Scene, Shape, Centre, 300.0, bExpected))
             << (bBall ? "ball " : "box ") << Size << " at " << *Centre.ToString() << ", gap " << Gap;
     }
     EXPECT_GT(Inside, 300);
@@ -384,9 +390,7 @@ bool FirstContactWithColumns(const IPhysicsHeightField& Field, const FConvexCore
 // that meets no column hits nothing (columns passed by unswept must be ones the shape never meets).
 TEST(FPhysicsSceneTest, SweepsOverBumpyGroundStopAtTheFirstColumnTheyMeet)
 {
-    FPhysicsScene Scene;
-    const TSharedPtr<const FBumpyField> Field = MakeShared<FBumpyField>();
-    Scene.AddTerrain(Field, Filter(3));
+    FBumpyGround Ground;
     FTestRandom Next{2468};
     int32 Hits = 0;
     int32 Misses = 0;
@@ -403,16 +407,16 @@ TEST(FPhysicsSceneTest, SweepsOverBumpyGroundStopAtTheFirstColumnTheyMeet)
         }
         const double X = Next(-500.0, 500.0);
         const double Y = Next(-500.0, 500.0);
-        const FVector Centre(X, Y, Field->GetHeight(X, Y) + Size * 1.5 + Next(0.0, 60.0));
+        const FVector Centre(X, Y, Ground.Field->GetHeight(X, Y) + Size * 1.5 + Next(0.0, 60.0));
         const FConvexCore Core = FConvexCore::MakeShape(Shape, Centre, FQuat::Identity);
         // From clear of the ground only: starting on or in it is another test's.
-        if (LeastDistanceToColumns(*Field, Core) - Core.Radius < 1.0) continue;
+        if (LeastDistanceToColumns(*Ground.Field, Core) - Core.Radius < 1.0) continue;
         // Mostly across and down the bumps, some of it up.
         const FVector Delta = FVector(Next(-1.0, 1.0), Next(-1.0, 1.0), Next(-0.8, 0.3)).GetSafeNormal() * Next(20.0, 600.0);
         double Expected = 0.0;
-        const bool bExpected = FirstContactWithColumns(*Field, Core, Delta, Expected);
+        const bool bExpected = FirstContactWithColumns(*Ground.Field, Core, Delta, Expected);
         TArray<FPhysicsHit> Found;
-        const bool bHit = Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + Delta, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Found);
+        const bool bHit = Ground.Scene.Sweep(Shape, FQuat::Identity, Centre, Centre + Delta, FPhysicsQueryFilter(), EPhysicsQueryMode::Single, Found);
         ASSERT_EQ(bHit, bExpected) << "shape " << Case % 4 << " size " << Size << " from " << *Centre.ToString() << " by " << *Delta.ToString();
         if (!bHit)
         {
