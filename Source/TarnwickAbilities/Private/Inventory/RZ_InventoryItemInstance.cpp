@@ -3,6 +3,7 @@
 #include "GameFramework/Actor.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
 #include "TarnwickGameLog.h"
+#include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cmath>
@@ -12,6 +13,22 @@ IMPLEMENT_CLASS(URZ_InventoryItemInstance)
         .Replicated()
     .Property("ItemStats", &ThisClass::ItemStats, CPF_SaveGame)
         .Replicated(COND_None, &ThisClass::OnRep_ItemStats);
+
+void URZ_InventoryItemInstance::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
+{
+    Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+    // The definition is written only through SetItemDefinition; the stats list marks the instance
+    // itself whenever it changes. An instance nobody changed therefore costs a frame nothing.
+    FDoRepLifetimeParams Params;
+    Params.bIsPushBased = true;
+    DOREPLIFETIME_WITH_PARAMS_FAST(URZ_InventoryItemInstance, ItemDefinition, Params);
+}
+
+void URZ_InventoryItemInstance::SetItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> InDefinition)
+{
+    ItemDefinition = InDefinition;
+    MARK_PROPERTY_DIRTY_FROM_NAME(URZ_InventoryItemInstance, ItemDefinition, this);
+}
 
 bool URZ_InventoryItemInstance::HasStatAuthority() const
 {
@@ -73,7 +90,7 @@ URZ_InventoryItemInstance* URZ_InventoryItemInstance::CreateForDefinition(UObjec
 {
     URZ_InventoryItemInstance* Instance = NewObject<URZ_InventoryItemInstance>(Outer);
     if (!Instance) return nullptr;
-    Instance->ItemDefinition = Definition;
+    Instance->SetItemDefinition(Definition);
     if (const URZ_InventoryItemDefinition* Defaults = Instance->GetClassDefaults())
     {
         for (const TObjectPtr<URZ_InventoryItemFragment>& Fragment : Defaults->Fragments)
@@ -88,7 +105,7 @@ URZ_InventoryItemInstance* URZ_InventoryItemInstance::CopyFor(UObject* Outer) co
 {
     URZ_InventoryItemInstance* Copy = NewObject<URZ_InventoryItemInstance>(Outer);
     if (!Copy) return nullptr;
-    Copy->ItemDefinition = ItemDefinition;
+    Copy->SetItemDefinition(ItemDefinition);
     Copy->SetStats(ItemStats.TagToCountMap);
     return Copy;
 }

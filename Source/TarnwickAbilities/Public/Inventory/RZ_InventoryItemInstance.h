@@ -21,6 +21,7 @@ public:
     URZ_InventoryItemInstance() = default;
 
     bool IsSupportedForNetworking() const override { return true; }
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override;
 
     // A new instance of Definition inside Outer, initialised by each fragment of the definition.
     static URZ_InventoryItemInstance* CreateForDefinition(UObject* Outer, TSubclassOf<URZ_InventoryItemDefinition> Definition);
@@ -52,8 +53,9 @@ public:
 
     void OnRep_ItemStats() { OnStatsChanged.Broadcast(); }
 
-    // Set once when an inventory makes the instance.
-    void SetItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> InDefinition) { ItemDefinition = InDefinition; }
+    // Set once when an inventory makes the instance. The definition replicates push-based: a
+    // direct write of the member is marked (MARK_PROPERTY_DIRTY_FROM_NAME) or it is not sent.
+    void SetItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> InDefinition);
     const FRZ_GameplayTagValueContainer& GetItemStats() const { return ItemStats; }
 
     FRZ_OnItemStatsChanged OnStatsChanged;

@@ -1,3 +1,4 @@
+#include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
@@ -226,4 +227,66 @@ TEST(InventoryNetFrames, AFrameSendsOnlyWhenAStackChangedAndTheClientFollows)
         EXPECT_EQ(ServerFrame(), 0);
     }
     EXPECT_EQ(Cells(OnClient->Inventory)[33], TEXT("InvTestStick:4"));
+}
+
+// A chest of 40 stacks: a frame looks again only at what was marked, so one changed stack or one
+// changed stat costs the frame a few objects rather than every instance, and each change still
+// reaches the client; a direct write of an instance's push-based definition is not sent until it
+// is marked, as the push model says.
+TEST(InventoryNetFrames, AFrameLooksOnlyAtWhatChangedAndEveryMarkedChangeArrives)
+{
+    FNetTestSession::FParams Params;
+    Params.NumClients = 1;
+    FNetTestSession Session(Params);
+    ASSERT_TRUE(Session.IsReady());
+    UWorld* Server = Session.Server();
+    AInvTestChest* Chest = Server->SpawnActor<AInvTestChest>(AInvTestChest::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Chest->NetUpdateFrequency = 1000.0f;
+    URZ_InventoryComponent* Inventory = Chest->Inventory;
+    ASSERT_TRUE(Inventory->SetInventorySize(FIntPoint(8, 5)));
+    ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestSword::StaticClass(), 1));
+    for (int32 I = 1; I < 40; ++I) ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 20));
+    AInvTestChest* OnClient = nullptr;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        OnClient = Session.FindClientCopy(0, Chest);
+        return OnClient && Cells(OnClient->Inventory) == Cells(Inventory);
+    }));
+    Session.Tick(5);
+    UNetDriver* Driver = Session.ServerDriver();
+    // One server frame; answers the objects it stamped, the client having taken in what it sent.
+    auto ServerFrame = [&] {
+        Server->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+        const int64 Stamped = Driver->LastFlushStampedObjects;
+        Session.Network().Pump();
+        Session.Client(0)->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+        Session.Network().Pump();
+        return Stamped;
+    };
+    // Every frame below stamps far fewer objects than the chest has instances.
+    constexpr int64 FewObjects = 20;
+    ASSERT_GE(Inventory->GetReplicatedSubObjects().Num(), 40);
+
+    ASSERT_TRUE(Inventory->AddToExistingStack(7, -3).IsSet());
+    EXPECT_LT(ServerFrame(), FewObjects);
+    EXPECT_TRUE(Session.TickUntil([&] { return Cells(OnClient->Inventory) == Cells(Inventory); }, 30));
+    EXPECT_EQ(Cells(OnClient->Inventory)[7], TEXT("InvTestStone:17"));
+
+    // A stat of an instance left alone for a while: its list marks the instance.
+    Session.Tick(10);
+    URZ_InventoryItemInstance* Sword = Inventory->GetAllEntries()[0].Instance.Get();
+    const URZ_InventoryItemInstance* SwordOnClient = OnClient->Inventory->GetAllEntries()[0].Instance.Get();
+    ASSERT_NE(SwordOnClient, nullptr);
+    Sword->RemoveStatTagStack(DurabilityTag(), 4.0f);
+    EXPECT_LT(ServerFrame(), FewObjects);
+    EXPECT_TRUE(Session.TickUntil([&] { return SwordOnClient->GetStatTagStackCount(DurabilityTag()) == 6.0f; }, 30));
+
+    // The definition written past its setter is not sent; through the setter it is.
+    URZ_InventoryItemInstance* Stone = Inventory->GetAllEntries()[3].Instance.Get();
+    Stone->ItemDefinition = UInvTestStick::StaticClass();
+    for (int32 Frame = 0; Frame < 10; ++Frame) EXPECT_LT(ServerFrame(), FewObjects);
+    EXPECT_EQ(Cells(OnClient->Inventory)[3], TEXT("InvTestStone:20"));
+    Stone->SetItemDefinition(UInvTestStick::StaticClass());
+    EXPECT_LT(ServerFrame(), FewObjects);
+    EXPECT_TRUE(Session.TickUntil([&] { return Cells(OnClient->Inventory)[3] == TEXT("InvTestStick:20"); }, 30));
+    EXPECT_EQ(Cells(OnClient->Inventory), Cells(Inventory));
 }

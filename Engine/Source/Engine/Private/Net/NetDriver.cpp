@@ -1399,6 +1399,7 @@ void UNetDriver::TickFlush(float DeltaSeconds)
     if (bShutdown || !Transport) return;
     LastFlushBunches = 0;
     LastFlushBits = 0;
+    LastFlushStampedObjects = 0;
     if (bIsServer) ServerReplicateActors(DeltaSeconds);
     DropLateConnections();
     auto Flush = [DeltaSeconds](UNetConnection* Connection)
@@ -1653,6 +1654,7 @@ void UNetDriver::NoteListState(int32 Collections)
     // The walk looks at everything: what was noted so far is seen by it.
     NotedActors.clear();
     UE::Net::PushModel::TakeMarkedObjects(PushWatcher, MarkedObjects);
+    RouteSubObjectMarks();
     MarkedObjects.clear();
     RotateCursor = 0;
 }
@@ -1690,6 +1692,7 @@ bool UNetDriver::GatherChangedActors(TArray<AActor*>& Out)
     // Objects marked through their push-based properties; a sub-object's actor is looked at
     // every frame anyway.
     UE::Net::PushModel::TakeMarkedObjects(PushWatcher, MarkedObjects);
+    RouteSubObjectMarks();
     for (const UE::Net::PushModel::FHandle& Handle : MarkedObjects)
     {
         UObject* Object = const_cast<UObject*>(UE::Net::PushModel::GetWatchedObject(Handle));
@@ -2287,29 +2290,53 @@ uint64 UNetDriver::SubObjectListKeyOf(const AActor* Actor)
     return Key;
 }
 
-void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
+bool UNetDriver::StampObject(UObject* Object, FActorInfo& ObjectInfo, uint64& OutStamp)
 {
     // An object's stamp: its shared comparison's version, its switches, and what that comparison
     // does not see (fast array keys, run-time conditions); false when some change could hide.
-    auto StampObject = [&](UObject* Object, FActorInfo& ObjectInfo, uint64& OutStamp) -> bool
+    // Layouts are kept for good once built, so the object's is remembered.
+    if (ObjectInfo.LayoutClass != Object->GetClass())
     {
-        // Layouts are kept for good once built, so the object's is remembered.
-        if (ObjectInfo.LayoutClass != Object->GetClass())
-        {
-            ObjectInfo.LayoutClass = Object->GetClass();
-            ObjectInfo.Layout = FRepLayout::Get(Object->GetClass()).get();
-        }
-        const FRepLayout* Layout = ObjectInfo.Layout;
-        if (!Layout) return false;
-        ObjectInfo.Tracker.SetPushWatcher(PushWatcher);
-        ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
-        uint64 Unseen = 0;
-        if (!Layout->GetUnseenStateKey(Object, &ObjectInfo.Tracker, Unseen)) return false;
-        uint64 Stamp = MixHash(reinterpret_cast<UPTRINT>(Object), ObjectInfo.Tracker.GetChangeVersion());
-        Stamp = MixHash(Stamp, ObjectInfo.Tracker.GetConditionEpoch());
-        OutStamp = MixHash(Stamp, Unseen);
-        return true;
-    };
+        ObjectInfo.LayoutClass = Object->GetClass();
+        ObjectInfo.Layout = FRepLayout::Get(Object->GetClass()).get();
+    }
+    const FRepLayout* Layout = ObjectInfo.Layout;
+    if (!Layout) return false;
+    ++LastFlushStampedObjects;
+    ObjectInfo.Tracker.SetPushWatcher(PushWatcher);
+    ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
+    uint64 Unseen = 0;
+    if (!Layout->GetUnseenStateKey(Object, &ObjectInfo.Tracker, Unseen)) return false;
+    uint64 Stamp = MixHash(reinterpret_cast<UPTRINT>(Object), ObjectInfo.Tracker.GetChangeVersion());
+    Stamp = MixHash(Stamp, ObjectInfo.Tracker.GetConditionEpoch());
+    OutStamp = MixHash(Stamp, Unseen);
+    return true;
+}
+
+bool UNetDriver::IsStampedOnMark(const UObject* Object, const FActorInfo& ObjectInfo) const
+{
+    // Components run PreReplication, which may switch their conditions without a mark.
+    return ObjectInfo.Layout && ObjectInfo.Layout->AreAllChangesMarked() && !Object->IsA(UActorComponent::StaticClass()) &&
+           ObjectInfo.Tracker.IsPushWatchedBy(PushWatcher);
+}
+
+uint64 UNetDriver::StampSubObject(FActorInfo& Info, int32 RefIndex)
+{
+    FActorInfo::FSubObjectRef& Ref = Info.SubObjects[static_cast<size_t>(RefIndex)];
+    if (Ref.Guid == 0)
+    {
+        const FObjectSlot& Slot = SlotOf(Ref.Object);
+        Ref.Guid = Slot.Guid;
+        Ref.Info = Slot.Info;
+    }
+    Ref.bStampValid = StampObject(Ref.Object, *Ref.Info, Ref.Stamp);
+    if (Ref.bStampValid) Ref.Stamp = MixHash(Ref.Stamp, static_cast<uint64>(Ref.Condition));
+    Ref.bStampedOnMark = Ref.bStampValid && IsStampedOnMark(Ref.Object, *Ref.Info);
+    return MixHash(Ref.Stamp, static_cast<uint64>(RefIndex));
+}
+
+void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
+{
     // The sub-objects are gathered again only when a list they come from changed.
     const uint64 ListKey = SubObjectListKeyOf(Actor);
     if (!Info.bSubObjectListKnown || Info.SubObjectListKey != ListKey)
@@ -2321,25 +2348,92 @@ void UNetDriver::StampActor(AActor* Actor, FActorInfo& Info)
         for (const auto& Pair : SubObjects) Info.SubObjects.push_back({Pair.Key, Pair.Value, 0, nullptr});
         Info.SubObjectListKey = ListKey;
         Info.bSubObjectListKnown = true;
+        Info.bSubObjectStampsKnown = false;
     }
     Info.SubObjectsFrame = ReplicationFrame;
     uint64 Hash = 0;
     bool bValid = StampObject(Actor, Info, Hash);
-    for (FActorInfo::FSubObjectRef& Ref : Info.SubObjects)
+    const bool bPushModel = UE::Net::PushModel::IsPushModelEnabled();
+    if (Info.bSubObjectStampsKnown && Info.bStampsKnownWithPushModel == bPushModel)
     {
-        if (Ref.Guid == 0)
+        // Only what may have changed is stamped again: the sub-objects stamped every frame and the
+        // marked ones; each replaces its share of the sum.
+        auto Restamp = [&](int32 RefIndex)
         {
-            const FObjectSlot& Slot = SlotOf(Ref.Object);
-            Ref.Guid = Slot.Guid;
-            Ref.Info = Slot.Info;
+            const FActorInfo::FSubObjectRef& Ref = Info.SubObjects[static_cast<size_t>(RefIndex)];
+            const uint64 Before = MixHash(Ref.Stamp, static_cast<uint64>(RefIndex));
+            Info.SubObjectStampSum += StampSubObject(Info, RefIndex) - Before;
+        };
+        for (const int32 RefIndex : Info.EveryFrameRefs)
+        {
+            Restamp(RefIndex);
+            bValid &= Info.SubObjects[static_cast<size_t>(RefIndex)].bStampValid;
         }
-        Ref.bStampValid = StampObject(Ref.Object, *Ref.Info, Ref.Stamp);
-        if (Ref.bStampValid) Ref.Stamp = MixHash(Ref.Stamp, static_cast<uint64>(Ref.Condition));
-        bValid &= Ref.bStampValid;
-        Hash = MixHash(Hash, Ref.Stamp);
+        bool bStillMarkedOnly = true;
+        std::vector<int32> Marked;
+        Marked.swap(Info.MarkedRefs);
+        for (const int32 RefIndex : Marked)
+        {
+            if (RefIndex < 0 || static_cast<size_t>(RefIndex) >= Info.SubObjects.size()) continue;
+            Restamp(RefIndex);
+            const FActorInfo::FSubObjectRef& Ref = Info.SubObjects[static_cast<size_t>(RefIndex)];
+            bValid &= Ref.bStampValid;
+            bStillMarkedOnly &= Ref.bStampedOnMark;
+            // Marked again after its comparison this frame: looked at again next frame.
+            if (Ref.Info->Tracker.HasPushMarks()) Info.MarkedRefs.push_back(RefIndex);
+        }
+        // One no longer stamped on marks alone (its watcher changed): all are stamped next time.
+        Info.bSubObjectStampsKnown = bStillMarkedOnly;
     }
-    Info.ChangeStamp = Hash;
+    else
+    {
+        Info.EveryFrameRefs.clear();
+        Info.MarkedRefs.clear();
+        Info.SubObjectStampSum = 0;
+        for (int32 RefIndex = 0; RefIndex < static_cast<int32>(Info.SubObjects.size()); ++RefIndex)
+        {
+            Info.SubObjectStampSum += StampSubObject(Info, RefIndex);
+            FActorInfo::FSubObjectRef& Ref = Info.SubObjects[static_cast<size_t>(RefIndex)];
+            bValid &= Ref.bStampValid;
+            Ref.Info->StampOwnerGuid = 0;
+            Ref.Info->StampRefIndex = -1;
+            if (!Ref.bStampedOnMark || !bPushModel)
+            {
+                Info.EveryFrameRefs.push_back(RefIndex);
+                continue;
+            }
+            // Its marks from now on reach this stamp (see RouteSubObjectMarks).
+            Ref.Info->StampOwnerGuid = SlotOf(Actor).Guid;
+            Ref.Info->StampRefIndex = RefIndex;
+        }
+        Info.bSubObjectStampsKnown = true;
+        Info.bStampsKnownWithPushModel = bPushModel;
+    }
+    Info.ChangeStamp = MixHash(Hash, Info.SubObjectStampSum);
     Info.bStampValid = bValid;
+}
+
+void UNetDriver::RouteSubObjectMarks()
+{
+    for (const UE::Net::PushModel::FHandle& Handle : MarkedObjects)
+    {
+        const UObject* Object = UE::Net::PushModel::GetWatchedObject(Handle);
+        if (!Object || Object->IsA(AActor::StaticClass())) continue;
+        const FObjectSlot* Slot = FindSlot(Object);
+        const FActorInfo* SubInfo = Slot ? Slot->Info : nullptr;
+        if (!SubInfo || SubInfo->StampOwnerGuid == 0) continue;
+        const auto Found = ActorInfos.find(SubInfo->StampOwnerGuid);
+        if (Found == ActorInfos.end()) continue;
+        FActorInfo& Owner = Found->second;
+        const int32 RefIndex = SubInfo->StampRefIndex;
+        if (RefIndex < 0 || static_cast<size_t>(RefIndex) >= Owner.SubObjects.size() || Owner.SubObjects[static_cast<size_t>(RefIndex)].Object != Object)
+        {
+            continue;
+        }
+        // More marks waiting than sub-objects (an actor long not due): all are stamped next time.
+        if (Owner.MarkedRefs.size() > Owner.SubObjects.size()) Owner.bSubObjectStampsKnown = false;
+        else Owner.MarkedRefs.push_back(RefIndex);
+    }
 }
 
 FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor)

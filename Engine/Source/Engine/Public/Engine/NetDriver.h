@@ -145,9 +145,11 @@ public:
     // every update is reliable.
     bool bUnreliablePropertyUpdates = true;
 
-    // Counters of the last TickFlush (server): bunches and bits of actor updates sent.
+    // Counters of the last TickFlush (server): bunches and bits of actor updates sent, and the
+    // objects (actors and sub-objects) whose change stamp was brought up to date.
     int64 LastFlushBunches = 0;
     int64 LastFlushBits = 0;
+    int64 LastFlushStampedObjects = 0;
     // Counters since the start (server): actor updates sent unreliable, and properties sent again
     // because the update with their latest value was lost.
     int64 UnreliableUpdatesSent = 0;
@@ -202,9 +204,24 @@ private:
             FActorInfo* Info = nullptr;
             uint64 Stamp = 0;
             bool bStampValid = false;
+            // Every change of it shows as a push mark: it is stamped again only once marked.
+            bool bStampedOnMark = false;
         };
         std::vector<FSubObjectRef> SubObjects;
         uint64 SubObjectsFrame = 0;
+        // The sub-objects stamped every frame, and the others marked since they were last stamped
+        // (places in SubObjects); the sum of every sub-object's share of the stamp, so one stamped
+        // again changes the sum by its own share. Valid while bSubObjectStampsKnown holds (the
+        // gathering and the push model switch as they were when all were stamped).
+        std::vector<int32> EveryFrameRefs;
+        std::vector<int32> MarkedRefs;
+        uint64 SubObjectStampSum = 0;
+        bool bSubObjectStampsKnown = false;
+        bool bStampsKnownWithPushModel = false;
+        // Sub-objects: the actor whose gathering holds this one, and its place there, so that a
+        // push mark of it reaches that actor's stamp.
+        uint32 StampOwnerGuid = 0;
+        int32 StampRefIndex = -1;
         // What the gathering above depends on (the registered lists' versions, the replicated
         // components, the garbage collections): it is gathered again only when this moves.
         uint64 SubObjectListKey = 0;
@@ -233,7 +250,14 @@ private:
     static void PrefetchActor(const AActor* Actor);
     void PrefetchSlot(const UObject* Object) const;
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
+    // Sub-objects every change of which shows as a push mark are looked at only when marked.
     void StampActor(AActor* Actor, FActorInfo& Info);
+    bool StampObject(UObject* Object, FActorInfo& ObjectInfo, uint64& OutStamp);
+    // Stamps one sub-object of the gathering and returns its share of the actor's stamp.
+    uint64 StampSubObject(FActorInfo& Info, int32 RefIndex);
+    bool IsStampedOnMark(const UObject* Object, const FActorInfo& ObjectInfo) const;
+    // Hands the push marks of sub-objects (MarkedObjects) to the stamps of their actors.
+    void RouteSubObjectMarks();
 
     UNetConnection* AddConnection(FNetPeerId PeerId, ENetConnectionRole Role);
     UNetConnection* FindConnection(FNetPeerId PeerId) const;

@@ -1,6 +1,7 @@
 #include "Net/Serialization/FastArraySerializer.h"
 
 #include "HAL/IConsoleManager.h"
+#include "Net/Core/PushModel/PushModel.h"
 #include "UObject/ReflectionBuilder.h"
 
 static TAutoConsoleVariable<int32> CVarMaxNumberOfAllowedTArrayChangesPerUpdate(
@@ -52,7 +53,9 @@ void FFastArraySerializer::MarkItemDirty(FFastArraySerializerItem& Item)
         Item.ReplicationID = AllocateReplicationID();
     }
     Item.ReplicationKey = static_cast<int32>(static_cast<uint32>(Item.ReplicationKey) + 1u);
-    MarkArrayDirty();
+    // The item stays where it is: the map from identities to places still holds (a look-up checks
+    // the place it finds, and rebuilds the map when it is out of date).
+    AdvanceArrayReplicationKey(Item.ReplicationID);
 }
 
 void FFastArraySerializer::MarkArrayDirty()
@@ -64,9 +67,75 @@ void FFastArraySerializer::MarkArrayDirty()
 
 void FFastArraySerializer::IncrementArrayReplicationKey()
 {
+    AdvanceArrayReplicationKey(INDEX_NONE);
+}
+
+void FFastArraySerializer::AdvanceArrayReplicationKey(int32 ChangedID)
+{
     uint32 Next = static_cast<uint32>(ArrayReplicationKey) + 1u;
     if (static_cast<int32>(Next) == INDEX_NONE) Next = 0;
     ArrayReplicationKey = static_cast<int32>(Next);
+    // A change of one item is logged; any other starts the log again from here.
+    if (ChangedID != INDEX_NONE && ChangeLog.bKnown) ChangeLog.Add(ArrayReplicationKey, ChangedID);
+    else ChangeLog.Restart(ArrayReplicationKey);
+    // Every change of the list moves this key: the owner learns of it here.
+    OwnerBinding.MarkOwner();
+}
+
+void FFastArraySerializer::BindOwner(const UObject* Object, int32 RepIndex)
+{
+    OwnerBinding.Object = Object;
+    OwnerBinding.RepIndex = RepIndex;
+}
+
+void FFastArrayChangeLog::Restart(int32 ArrayKey)
+{
+    Entries.Reset();
+    StartKey = ArrayKey;
+    bKnown = true;
+}
+
+void FFastArrayChangeLog::Forget()
+{
+    Entries.Reset();
+    StartKey = INDEX_NONE;
+    bKnown = false;
+}
+
+void FFastArrayChangeLog::Add(int32 ArrayKey, int32 ID)
+{
+    if (Entries.Num() >= MaxEntries)
+    {
+        const int32 Dropped = MaxEntries / 2;
+        StartKey = Entries[Dropped - 1].ArrayKey;
+        Entries.RemoveAt(0, Dropped);
+    }
+    Entries.Add(FEntry{ArrayKey, ID});
+}
+
+bool FFastArrayChangeLog::CollectSince(int32 ArrayKey, TArray<int32>& OutIDs) const
+{
+    if (!bKnown) return false;
+    int32 First = INDEX_NONE;
+    if (ArrayKey == StartKey) First = 0;
+    for (int32 I = Entries.Num() - 1; I >= 0 && First == INDEX_NONE; --I)
+    {
+        if (Entries[I].ArrayKey == ArrayKey) First = I + 1;
+    }
+    if (First == INDEX_NONE) return false;
+    for (int32 I = First; I < Entries.Num(); ++I) OutIDs.Add(Entries[I].ID);
+    return true;
+}
+
+FFastArrayOwnerBinding& FFastArrayOwnerBinding::operator=(const FFastArrayOwnerBinding&)
+{
+    MarkOwner();
+    return *this;
+}
+
+void FFastArrayOwnerBinding::MarkOwner() const
+{
+    if (Object) UE::Net::PushModel::MarkPropertyDirty(Object, RepIndex);
 }
 
 void FFastArraySerializer::WriteHeader(FBitWriter& Writer, const FWireHeader& Header)

@@ -80,7 +80,11 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
             Shared->Shadows[Index] = std::make_unique<UE::Net::Private::FPropertyValue>(
                 Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Object));
         }
-        if (Layout.HasPushBasedParents()) Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents, PushWatcher);
+        if (Layout.HasPushBasedParents() || Layout.HasFastArrayParents())
+        {
+            Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents, PushWatcher);
+            BindFastArrays(Object, Layout);
+        }
         return;
     }
     if (Shared->LastFrame == Frame) return;
@@ -90,7 +94,7 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
     const uint64* Dirty = nullptr;
     if (Shared->PushHandle.IsValid() && UE::Net::PushModel::IsPushModelEnabled())
     {
-        if (Layout.AreAllParentsPushBased() && !UE::Net::PushModel::HasDirtyProperties(Shared->PushHandle))
+        if ((Layout.AreAllParentsPushBased() || Layout.AreAllChangesMarked()) && !UE::Net::PushModel::HasDirtyProperties(Shared->PushHandle))
         {
             int32 NumWords = 0;
             if (UE::Net::PushModel::GetDirtyWords(Shared->PushHandle, NumWords)) return;
@@ -116,6 +120,17 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         Shared->Versions[Index] = Shared->Version;
     }
     UE::Net::PushModel::ClearDirty(Shared->PushHandle);
+}
+
+void FRepChangedPropertyTracker::BindFastArrays(const UObject* Object, const FRepLayout& Layout)
+{
+    for (const FRepLayout::FRepParent& Parent : Layout.GetParents())
+    {
+        if (!FRepLayout::IsFastArrayParent(Parent)) continue;
+        // A fast array list struct starts with its FFastArraySerializer part (single inheritance).
+        auto* List = static_cast<FFastArraySerializer*>(Parent.Property->ContainerPtrToValuePtr<void>(const_cast<UObject*>(Object)));
+        List->BindOwner(Object, Parent.RepIndex);
+    }
 }
 
 bool FRepChangedPropertyTracker::IsPushWatchedBy(int32 Watcher) const
@@ -284,15 +299,25 @@ FRepLayout::FRepLayout(const UClass* InClass) : Owner(InClass)
             if (Parent.bIsPushBased) Parent.Property->bRepPushBased = true;
         }
     }
+    bool bEveryChangeMarked = !Parents.IsEmpty();
     for (const FRepParent& Parent : Parents)
     {
         NumPushBased += Parent.bIsPushBased ? 1 : 0;
+        bEveryChangeMarked &= Parent.bIsPushBased || Parent.bIsDeltaStruct;
         if (!Parent.bIsDeltaStruct && Parent.Condition != COND_Dynamic) continue;
         UnseenParents.Add(Parent.RepIndex);
-        const FStructProperty* StructProp = CastField<FStructProperty>(Parent.Property);
-        const bool bFastArray = StructProp && StructProp->Struct && StructProp->Struct->IsChildOf(::StaticStruct<FFastArraySerializer>());
+        bEveryChangeMarked &= Parent.Condition != COND_Dynamic;
+        const bool bFastArray = IsFastArrayParent(Parent);
+        bHasFastArrayParents |= bFastArray;
         if (Parent.bIsDeltaStruct && !bFastArray) bHasOpaqueDeltaParents = true;
     }
+    bAllChangesMarked = bEveryChangeMarked && !bHasOpaqueDeltaParents;
+}
+
+bool FRepLayout::IsFastArrayParent(const FRepParent& Parent)
+{
+    const FStructProperty* StructProp = Parent.bIsDeltaStruct ? CastField<FStructProperty>(Parent.Property) : nullptr;
+    return StructProp && StructProp->Struct && StructProp->Struct->IsChildOf(::StaticStruct<FFastArraySerializer>());
 }
 
 bool FRepLayout::GetUnseenStateKey(const UObject* Object, const FRepChangedPropertyTracker* Tracker, uint64& OutKey) const

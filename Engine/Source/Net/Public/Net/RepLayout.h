@@ -105,6 +105,8 @@ private:
     };
     TArray<FState> States;
     FState& GetState(uint16 RepIndex);
+    // Binds the object's fast array lists to it, so their marks mark it.
+    static void BindFastArrays(const UObject* Object, const FRepLayout& Layout);
 
     struct FShared;
     std::unique_ptr<FShared> Shared;
@@ -180,8 +182,15 @@ public:
     // serializer). OutKey is 0 for a layout without such properties.
     bool GetUnseenStateKey(const UObject* Object, const FRepChangedPropertyTracker* Tracker, uint64& OutKey) const;
     bool HasUnseenState() const { return !UnseenParents.IsEmpty(); }
+    // Whether the layout has fast array lists (bound to their object, they mark it when they change).
+    bool HasFastArrayParents() const { return bHasFastArrayParents; }
+    // Whether every change of an object of this layout shows as a push mark (while the push model is
+    // on and the object is watched): each compared property is push-based, each delta struct is a
+    // fast array list bound to the object, and no condition is chosen at run time.
+    bool AreAllChangesMarked() const { return bAllChangesMarked; }
 
     explicit FRepLayout(const UClass* InClass);
+    static bool IsFastArrayParent(const FRepParent& Parent);
 
 private:
     const UClass* Owner = nullptr;
@@ -191,6 +200,8 @@ private:
     // The parents GetUnseenStateKey reads, and whether a delta struct of another kind is among them.
     TArray<int32> UnseenParents;
     bool bHasOpaqueDeltaParents = false;
+    bool bHasFastArrayParents = false;
+    bool bAllChangesMarked = false;
 };
 
 // Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:

@@ -96,6 +96,58 @@ struct FPostReplicatedReceiveParameters
     bool bHasMoreUnmappedReferences = false;
 };
 
+// The object and replicated property a list is a member of, so that marking the list marks that
+// property dirty (replication then need not look at an unmarked list each frame). A copy or a move
+// keeps the binding of the list it lands in: a list assigned from another object's still marks its
+// own object.
+struct FFastArrayOwnerBinding
+{
+    const UObject* Object = nullptr;
+    int32 RepIndex = INDEX_NONE;
+
+    FFastArrayOwnerBinding() = default;
+    FFastArrayOwnerBinding(const FFastArrayOwnerBinding&) {}
+    // The list it belongs to takes another's contents whole: its owner is marked.
+    FFastArrayOwnerBinding& operator=(const FFastArrayOwnerBinding&);
+    ~FFastArrayOwnerBinding() = default;
+
+    void MarkOwner() const;
+};
+
+// The items a list marked, in order, each with the list's key once it was marked, back to the
+// key StartKey: a write to a connection whose state has one of those keys finds the items changed
+// since without walking the list. A removal (MarkArrayDirty) or any change the log cannot name
+// starts it again; it keeps at most MaxEntries (the oldest half goes). A copy or an assignment
+// leaves it knowing nothing (the list it lands in has other states behind it).
+struct FFastArrayChangeLog
+{
+    static constexpr int32 MaxEntries = 64;
+    struct FEntry
+    {
+        int32 ArrayKey = 0;
+        int32 ID = INDEX_NONE;
+    };
+    TArray<FEntry> Entries;
+    int32 StartKey = INDEX_NONE;
+    bool bKnown = false;
+
+    FFastArrayChangeLog() = default;
+    FFastArrayChangeLog(const FFastArrayChangeLog&) {}
+    FFastArrayChangeLog& operator=(const FFastArrayChangeLog&)
+    {
+        Forget();
+        return *this;
+    }
+    ~FFastArrayChangeLog() = default;
+
+    void Restart(int32 ArrayKey);
+    void Forget();
+    void Add(int32 ArrayKey, int32 ID);
+    // The identities marked after the list had ArrayKey (repeats possible); false when the log does
+    // not reach back that far.
+    bool CollectSince(int32 ArrayKey, TArray<int32>& OutIDs) const;
+};
+
 struct FFastArraySerializer
 {
     DECLARE_STRUCT(FFastArraySerializer)
@@ -121,6 +173,10 @@ struct FFastArraySerializer
     int32 GetArrayReplicationKey() const { return ArrayReplicationKey; }
     // The next identity: IDCounter advanced, never INDEX_NONE.
     int32 AllocateReplicationID();
+    // Replication binds a list to the object and property it is (see FFastArrayOwnerBinding); from
+    // then on every mark of the list marks that property of the object dirty.
+    void BindOwner(const UObject* Object, int32 RepIndex);
+    const UObject* GetBoundOwner() const { return OwnerBinding.Object; }
 
     // List-level notifications; list types hide these with their own.
     void PreReplicatedRemove(const TArrayView<int32>& RemovedIndices, int32 FinalSize) {}
@@ -152,6 +208,19 @@ struct FFastArraySerializer
     static bool ReadHeader(FBitReader& Reader, FWireHeader& OutHeader);
 
 private:
+    FFastArrayOwnerBinding OwnerBinding;
+    FFastArrayChangeLog ChangeLog;
+
+    // Moves the key for a change the change log records (or for one it cannot, with InvalidID).
+    void AdvanceArrayReplicationKey(int32 ChangedID);
+    // The write to a connection whose state the change log reaches: the items changed since that
+    // state, found without walking the list. False (nothing changed) when the log or the state
+    // cannot tell, and the caller walks the list.
+    template <typename ItemType, typename SerializerType>
+    static bool FindChangesFromLog(TArray<ItemType>& Items, const FNetDeltaSerializeInfo& Parms, SerializerType& ArraySerializer,
+                                   const FFastArraySerializerBaseState& OldState, TArray<int32>& OutChangedIndices,
+                                   TSharedPtr<FFastArraySerializerBaseState>& OutNewState);
+
     template <typename ItemType>
     int32 FindItemIndex(TArray<ItemType>& Items, int32 ID)
     {
@@ -215,10 +284,20 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
     if (OldState && OldState->ArrayReplicationKey == Base.ArrayReplicationKey) return false;
 
     const UScriptStruct* ItemStruct = ::StaticStruct<ItemType>();
-    TSharedPtr<FFastArraySerializerBaseState> NewState = std::make_shared<FFastArraySerializerBaseState>();
+    TSharedPtr<FFastArraySerializerBaseState> NewState;
     TArray<int32> ChangedIndices;
     TArray<int32> DeletedIDs;
+    bool bHeldBack = false;
+    const int32 MaxChanges = GetMaxNumberOfAllowedChangesPerUpdate();
 
+    if (OldState && FindChangesFromLog<ItemType, SerializerType>(Items, Parms, ArraySerializer, *OldState, ChangedIndices, NewState))
+    {
+        // The state differs from the old one only in the changed items' keys.
+    }
+    else
+    {
+    NewState = std::make_shared<FFastArraySerializerBaseState>();
+    ChangedIndices.Reset();
     for (int32 Index = 0; Index < Items.Num(); ++Index)
     {
         ItemType& Item = Items[Index];
@@ -236,8 +315,6 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
         const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(Item.ReplicationID) : nullptr;
         if (!OldKey || *OldKey != Item.ReplicationKey) ChangedIndices.Add(Index);
     }
-    bool bHeldBack = false;
-    const int32 MaxChanges = GetMaxNumberOfAllowedChangesPerUpdate();
     if (ChangedIndices.Num() > MaxChanges)
     {
         // The items beyond the limit keep, for this connection, the state they had: they count as
@@ -258,6 +335,7 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
         {
             if (!NewState->IDToKeyMap.Contains(Pair.Key)) DeletedIDs.Add(Pair.Key);
         }
+    }
     }
     // A state with held-back items never matches the list's key, so the next write looks again.
     NewState->ArrayReplicationKey = bHeldBack ? INDEX_NONE : Base.ArrayReplicationKey;
@@ -284,6 +362,45 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
         UE::Net::NetSerializeStruct(Writer, ItemStruct, &Items[Index], Parms.Map);
     }
     return !Writer.IsError();
+}
+
+template <typename ItemType, typename SerializerType>
+bool FFastArraySerializer::FindChangesFromLog(TArray<ItemType>& Items, const FNetDeltaSerializeInfo& Parms, SerializerType& ArraySerializer,
+                                              const FFastArraySerializerBaseState& OldState, TArray<int32>& OutChangedIndices,
+                                              TSharedPtr<FFastArraySerializerBaseState>& OutNewState)
+{
+    // Only where every item is written: a list type that holds items back decides item by item.
+    using FBaseChoice = bool (FFastArraySerializer::*)(const ItemType&, bool) const;
+    if constexpr (!std::is_same_v<decltype(&SerializerType::template ShouldWriteFastArrayItem<ItemType>), FBaseChoice>)
+    {
+        return false;
+    }
+    else
+    {
+        FFastArraySerializer& Base = ArraySerializer;
+        // The state holds one key per item of the list (each with its identity, none held back),
+        // and the log names every item marked since.
+        if (Parms.bIsWritingOnClient || OldState.ArrayReplicationKey == INDEX_NONE || OldState.IDToKeyMap.Num() != Items.Num()) return false;
+        thread_local TArray<int32> MarkedIDs;
+        MarkedIDs.Reset();
+        if (!Base.ChangeLog.CollectSince(OldState.ArrayReplicationKey, MarkedIDs)) return false;
+        TArray<int32>& Changed = OutChangedIndices;
+        Changed.Reset();
+        for (const int32 ID : MarkedIDs)
+        {
+            const int32 Index = Base.FindItemIndex(Items, ID);
+            // Gone since (or never sent): the walk finds out what happened.
+            const int32* OldKey = OldState.IDToKeyMap.Find(ID);
+            if (Index == INDEX_NONE || !OldKey) return false;
+            if (*OldKey != Items[Index].ReplicationKey && !Changed.Contains(Index)) Changed.Add(Index);
+        }
+        if (Changed.Num() > GetMaxNumberOfAllowedChangesPerUpdate()) return false;
+        // In list order, as the walk sends them.
+        Changed.Sort();
+        OutNewState = std::make_shared<FFastArraySerializerBaseState>(OldState);
+        for (const int32 Index : Changed) OutNewState->IDToKeyMap.Add(Items[Index].ReplicationID, Items[Index].ReplicationKey);
+        return true;
+    }
 }
 
 template <typename ItemType, typename SerializerType>
