@@ -25,6 +25,41 @@ TArray<FString> Cells(const URZ_InventoryComponent* Inventory)
     }
     return Out;
 }
+
+// A chest of 8 x 5 cells on the server, every cell a stack: one of First in the first cell (stones of 20
+// when First is null), stones of 20 in the others.
+AInvTestChest* SpawnChestOf40(UWorld* Server, UClass* First)
+{
+    AInvTestChest* Chest = Server->SpawnActor<AInvTestChest>(AInvTestChest::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    EXPECT_TRUE(Chest->Inventory->SetInventorySize(FIntPoint(8, 5)));
+    EXPECT_TRUE(First ? Chest->Inventory->AddItemDefinition(First, 1) : Chest->Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 20));
+    for (int32 I = 1; I < 40; ++I) EXPECT_TRUE(Chest->Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 20));
+    return Chest;
+}
+
+// Client 0's copy of Chest once it holds the same cells (null if it never does), a few frames on.
+AInvTestChest* SettledClientCopy(FNetTestSession& Session, AInvTestChest* Chest)
+{
+    AInvTestChest* OnClient = nullptr;
+    const bool bSame = Session.TickUntil([&] {
+        OnClient = Session.FindClientCopy(0, Chest);
+        return OnClient && Cells(OnClient->Inventory) == Cells(Chest->Inventory);
+    });
+    Session.Tick(5);
+    return bSame ? OnClient : nullptr;
+}
+
+// One server frame, client 0 then taking in what it sent; answers Read of the server's driver as the
+// server's frame left it.
+int64 OneServerFrame(FNetTestSession& Session, const std::function<int64(const UNetDriver&)>& Read)
+{
+    Session.Server()->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+    const int64 Value = Read(*Session.ServerDriver());
+    Session.Network().Pump();
+    Session.Client(0)->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
+    Session.Network().Pump();
+    return Value;
+}
 }
 
 // Two players, each with a gnome holding 6 stones and a sword, and an unowned chest far away
@@ -180,26 +215,12 @@ TEST(InventoryNetFrames, AFrameSendsOnlyWhenAStackChangedAndTheClientFollows)
     Params.NumClients = 1;
     FNetTestSession Session(Params);
     ASSERT_TRUE(Session.IsReady());
-    UWorld* Server = Session.Server();
-    AInvTestChest* Chest = Server->SpawnActor<AInvTestChest>(AInvTestChest::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-    ASSERT_TRUE(Chest->Inventory->SetInventorySize(FIntPoint(8, 5)));
-    for (int32 I = 0; I < 40; ++I) ASSERT_TRUE(Chest->Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 20));
-    AInvTestChest* OnClient = nullptr;
-    ASSERT_TRUE(Session.TickUntil([&] {
-        OnClient = Session.FindClientCopy(0, Chest);
-        return OnClient && Cells(OnClient->Inventory) == Cells(Chest->Inventory);
-    }));
-    Session.Tick(5);
+    AInvTestChest* Chest = SpawnChestOf40(Session.Server(), nullptr);
+    AInvTestChest* OnClient = SettledClientCopy(Session, Chest);
+    ASSERT_NE(OnClient, nullptr);
 
-    // One server frame; answers the bits it sent, the client having taken them in.
-    auto ServerFrame = [&] {
-        Server->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
-        const int64 Bits = Session.ServerDriver()->LastFlushBits;
-        Session.Network().Pump();
-        Session.Client(0)->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
-        Session.Network().Pump();
-        return Bits;
-    };
+    // One server frame; answers the bits it sent.
+    auto ServerFrame = [&] { return OneServerFrame(Session, [](const UNetDriver& Driver) { return Driver.LastFlushBits; }); };
     URZ_InventoryComponent* Inventory = Chest->Inventory;
     struct FCase
     {
@@ -239,29 +260,13 @@ TEST(InventoryNetFrames, AFrameLooksOnlyAtWhatChangedAndEveryMarkedChangeArrives
     Params.NumClients = 1;
     FNetTestSession Session(Params);
     ASSERT_TRUE(Session.IsReady());
-    UWorld* Server = Session.Server();
-    AInvTestChest* Chest = Server->SpawnActor<AInvTestChest>(AInvTestChest::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    AInvTestChest* Chest = SpawnChestOf40(Session.Server(), UInvTestSword::StaticClass());
     Chest->NetUpdateFrequency = 1000.0f;
     URZ_InventoryComponent* Inventory = Chest->Inventory;
-    ASSERT_TRUE(Inventory->SetInventorySize(FIntPoint(8, 5)));
-    ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestSword::StaticClass(), 1));
-    for (int32 I = 1; I < 40; ++I) ASSERT_TRUE(Inventory->AddItemDefinition(UInvTestStone::StaticClass(), 20));
-    AInvTestChest* OnClient = nullptr;
-    ASSERT_TRUE(Session.TickUntil([&] {
-        OnClient = Session.FindClientCopy(0, Chest);
-        return OnClient && Cells(OnClient->Inventory) == Cells(Inventory);
-    }));
-    Session.Tick(5);
-    UNetDriver* Driver = Session.ServerDriver();
-    // One server frame; answers the objects it stamped, the client having taken in what it sent.
-    auto ServerFrame = [&] {
-        Server->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
-        const int64 Stamped = Driver->LastFlushStampedObjects;
-        Session.Network().Pump();
-        Session.Client(0)->Tick(LEVELTICK_All, Session.GetDeltaSeconds());
-        Session.Network().Pump();
-        return Stamped;
-    };
+    AInvTestChest* OnClient = SettledClientCopy(Session, Chest);
+    ASSERT_NE(OnClient, nullptr);
+    // One server frame; answers the objects it stamped.
+    auto ServerFrame = [&] { return OneServerFrame(Session, [](const UNetDriver& Driver) { return Driver.LastFlushStampedObjects; }); };
     // Every frame below stamps far fewer objects than the chest has instances.
     constexpr int64 FewObjects = 20;
     ASSERT_GE(Inventory->GetReplicatedSubObjects().Num(), 40);
