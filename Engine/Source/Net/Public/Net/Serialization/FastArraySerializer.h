@@ -290,52 +290,50 @@ bool FFastArraySerializer::WriteDelta(TArray<ItemType>& Items, FNetDeltaSerializ
     bool bHeldBack = false;
     const int32 MaxChanges = GetMaxNumberOfAllowedChangesPerUpdate();
 
-    if (OldState && FindChangesFromLog<ItemType, SerializerType>(Items, Parms, ArraySerializer, *OldState, ChangedIndices, NewState))
+    // The state differs from the old one only in the changed items' keys when the change log names them;
+    // otherwise every item is looked at.
+    if (!OldState || !FindChangesFromLog<ItemType, SerializerType>(Items, Parms, ArraySerializer, *OldState, ChangedIndices, NewState))
     {
-        // The state differs from the old one only in the changed items' keys.
-    }
-    else
-    {
-    NewState = std::make_shared<FFastArraySerializerBaseState>();
-    ChangedIndices.Reset();
-    for (int32 Index = 0; Index < Items.Num(); ++Index)
-    {
-        ItemType& Item = Items[Index];
-        if (!ArraySerializer.template ShouldWriteFastArrayItem<ItemType>(Item, Parms.bIsWritingOnClient)) continue;
-        if (Item.ReplicationID == INDEX_NONE)
+        NewState = std::make_shared<FFastArraySerializerBaseState>();
+        ChangedIndices.Reset();
+        for (int32 Index = 0; Index < Items.Num(); ++Index)
         {
-            // Added without being marked: it gets its identity now.
-            Base.MarkItemDirty(Item);
+            ItemType& Item = Items[Index];
+            if (!ArraySerializer.template ShouldWriteFastArrayItem<ItemType>(Item, Parms.bIsWritingOnClient)) continue;
+            if (Item.ReplicationID == INDEX_NONE)
+            {
+                // Added without being marked: it gets its identity now.
+                Base.MarkItemDirty(Item);
+            }
+            if (NewState->IDToKeyMap.Contains(Item.ReplicationID))
+            {
+                continue; // one identity, one item
+            }
+            NewState->IDToKeyMap.Add(Item.ReplicationID, Item.ReplicationKey);
+            const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(Item.ReplicationID) : nullptr;
+            if (!OldKey || *OldKey != Item.ReplicationKey) ChangedIndices.Add(Index);
         }
-        if (NewState->IDToKeyMap.Contains(Item.ReplicationID))
+        if (ChangedIndices.Num() > MaxChanges)
         {
-            continue; // one identity, one item
+            // The items beyond the limit keep, for this connection, the state they had: they count as
+            // changed (or new) again on the next write.
+            for (int32 I = MaxChanges; I < ChangedIndices.Num(); ++I)
+            {
+                const int32 ID = Items[ChangedIndices[I]].ReplicationID;
+                const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(ID) : nullptr;
+                if (OldKey) NewState->IDToKeyMap.Add(ID, *OldKey);
+                else NewState->IDToKeyMap.Remove(ID);
+            }
+            ChangedIndices.SetNum(MaxChanges);
+            bHeldBack = true;
         }
-        NewState->IDToKeyMap.Add(Item.ReplicationID, Item.ReplicationKey);
-        const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(Item.ReplicationID) : nullptr;
-        if (!OldKey || *OldKey != Item.ReplicationKey) ChangedIndices.Add(Index);
-    }
-    if (ChangedIndices.Num() > MaxChanges)
-    {
-        // The items beyond the limit keep, for this connection, the state they had: they count as
-        // changed (or new) again on the next write.
-        for (int32 I = MaxChanges; I < ChangedIndices.Num(); ++I)
+        if (OldState)
         {
-            const int32 ID = Items[ChangedIndices[I]].ReplicationID;
-            const int32* OldKey = OldState ? OldState->IDToKeyMap.Find(ID) : nullptr;
-            if (OldKey) NewState->IDToKeyMap.Add(ID, *OldKey);
-            else NewState->IDToKeyMap.Remove(ID);
+            for (const auto& Pair : OldState->IDToKeyMap)
+            {
+                if (!NewState->IDToKeyMap.Contains(Pair.Key)) DeletedIDs.Add(Pair.Key);
+            }
         }
-        ChangedIndices.SetNum(MaxChanges);
-        bHeldBack = true;
-    }
-    if (OldState)
-    {
-        for (const auto& Pair : OldState->IDToKeyMap)
-        {
-            if (!NewState->IDToKeyMap.Contains(Pair.Key)) DeletedIDs.Add(Pair.Key);
-        }
-    }
     }
     // A state with held-back items never matches the list's key, so the next write looks again.
     NewState->ArrayReplicationKey = bHeldBack ? INDEX_NONE : Base.ArrayReplicationKey;
