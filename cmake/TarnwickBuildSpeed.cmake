@@ -1,5 +1,5 @@
-# Build speed and size: unity builds, precompiled headers shared between modules, the compiler
-# cache, and compressed debug information.
+# Build speed and size: the LLVM linker, unity builds, precompiled headers shared between modules,
+# the compiler cache, and compressed debug information.
 #
 # Unity builds: each module library and each module test executable compiles its sources in
 # batches of TW_UNITY_BATCH_SIZE files. A file that cannot share a batch (a file-local name that
@@ -30,6 +30,17 @@
 
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
+
+# The LLVM linker (Debian's lld), when it is installed and no linker was chosen: every test executable
+# links most of the tree whole-archive, which lld does several times faster than GNU ld.
+# -DTW_USE_LLD=OFF links with the compiler's default linker.
+option(TW_USE_LLD "Link with lld when it is installed" ON)
+if(TW_USE_LLD AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fuse-ld=")
+  check_linker_flag(CXX -fuse-ld=lld TW_HAVE_LLD)
+  if(TW_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
 check_cxx_compiler_flag(-gz TW_HAVE_COMPRESSED_DEBUG_COMPILE)
 check_linker_flag(CXX -gz TW_HAVE_COMPRESSED_DEBUG_LINK)
 if(TW_HAVE_COMPRESSED_DEBUG_COMPILE AND TW_HAVE_COMPRESSED_DEBUG_LINK)

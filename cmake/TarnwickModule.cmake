@@ -148,22 +148,41 @@ function(tw_module_test_executable MODULE TARGET LABELS PLUGIN TEST_DEPS)
   endforeach()
   target_link_libraries(${TARGET} PRIVATE TestSupport GTest::gmock)
   tw_speed_up(${TARGET} TESTS MODULES ${MODULE} ${TEST_DEPS})
-  # The discovered tests get their labels from a script ctest reads after the list of tests: a list of
-  # labels given to the discovery itself would reach the tests as their first label only.
-  gtest_discover_tests(${TARGET} DISCOVERY_TIMEOUT 60)
-  set(_labels_script ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_labels.cmake)
-  file(WRITE ${_labels_script}
-       "if(${TARGET}_TESTS)\n  set_tests_properties(\${${TARGET}_TESTS} PROPERTIES LABELS \"${LABELS}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_labels_script})
-  tw_whole_shuffled_test(${TARGET} "${LABELS}")
+  tw_test_shards(${TARGET} "${LABELS}")
 endfunction()
 
-# ctest runs each test in a process of its own; this runs the whole executable once more in one
-# process, in an order shuffled with a fixed seed, so a test that leans on another's state (a saved
-# file, a setting, a registered object) fails here instead of passing by luck of the order.
-set(TW_SHUFFLE_SEED 7 CACHE STRING "Seed of the shuffled whole-executable test runs")
-function(tw_whole_shuffled_test TARGET LABELS)
-  add_test(NAME ${TARGET}.WholeShuffled
-           COMMAND ${TARGET} --gtest_shuffle --gtest_random_seed=${TW_SHUFFLE_SEED} --gtest_brief=1)
-  set_tests_properties(${TARGET}.WholeShuffled PROPERTIES LABELS "${LABELS};whole" TIMEOUT 1200)
+# ctest runs each test executable as shards: once the executable is built, its tests are dealt out
+# over at most TW_TEST_SHARDS shards (cmake/TarnwickTestShards.cmake), and each shard runs its tests in
+# one process, shuffled with a fixed seed (cmake/RunTestShard.sh), so a test that leans on another's
+# state fails instead of passing by luck of the order; a failed shard runs its tests again one by one,
+# so the failure names its test. The tests of a shard are listed in <build folder>/<target>.shard<i>.txt;
+# run one test alone with the executable's own --gtest_filter.
+set(TW_SHUFFLE_SEED 7 CACHE STRING "Seed of the shuffled test shards")
+if(NOT DEFINED CACHE{TW_TEST_SHARDS})
+  # About two shards per core, so the largest executables spread over every core.
+  execute_process(COMMAND nproc OUTPUT_VARIABLE _tw_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT _tw_cores MATCHES "^[0-9]+$")
+    cmake_host_system_information(RESULT _tw_cores QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+  math(EXPR _tw_shards "2 * ${_tw_cores}")
+  set(TW_TEST_SHARDS ${_tw_shards} CACHE STRING "Most shards one test executable is run in")
+endif()
+function(tw_test_shards TARGET LABELS)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR})
+  string(REPLACE ";" "," _labels "${LABELS}")
+  add_custom_command(TARGET ${TARGET} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${TARGET}> -DTARGET=${TARGET} -DOUT_DIR=${_dir}
+            -DSHARDS=${TW_TEST_SHARDS} -DLABELS=${_labels} -DSEED=${TW_SHUFFLE_SEED} -DTIMEOUT=1200
+            -DRUNNER=${PROJECT_SOURCE_DIR}/cmake/RunTestShard.sh -P ${PROJECT_SOURCE_DIR}/cmake/TarnwickTestShards.cmake
+    BYPRODUCTS ${_dir}/${TARGET}_shards.cmake
+    VERBATIM)
+  # ctest reads the shards once the executable has been built; before that, one test says so.
+  set(_include ${_dir}/${TARGET}_include.cmake)
+  file(WRITE ${_include}
+       "if(EXISTS [=[${_dir}/${TARGET}_shards.cmake]=])\n"
+       "  include([=[${_dir}/${TARGET}_shards.cmake]=])\n"
+       "else()\n"
+       "  add_test([=[${TARGET}_NOT_BUILT]=] [=[${TARGET}_NOT_BUILT]=])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
