@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test, one step after another: the fuzz targets (network packets, the
 # net driver, save documents and save loads) for a bounded time each (a fixed seed, so a run can be
 # repeated; FUZZ_SEED=0 picks one at random), the threading tests under the thread sanitizer, the
-# whole tree's tests under the address and undefined-behaviour sanitizers, then the whole suite.
+# tests of every module under the address and undefined-behaviour sanitizers, then the program's runs
+# on the default (optimised) build, which also builds the benchmarks.
 # Builds and test runs use CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set (all cores otherwise).
 # Each step's time is shown when it ends. With TW_REMOVE_CHECKED_BUILDS=1 (as CI runs it), the fuzz,
 # thread-sanitizer and address-sanitizer builds are removed once their step has passed, so the disk
@@ -34,16 +35,24 @@ checked fuzz
 step "tsan: the threading tests (every module's Tests/Threads/) under the thread sanitizer"
 JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/tsan.sh
 checked tsan
-for PRESET in asan default; do
-    step "configure: $PRESET"
-    cmake --preset "$PRESET" >/dev/null
-    step "build: $PRESET"
-    # shellcheck disable=SC2086
-    cmake --build --preset "$PRESET" $JOBS
-    step "test: $PRESET"
-    # shellcheck disable=SC2086
-    ctest --preset "$PRESET" $JOBS
-    [ "$PRESET" = default ] || checked "$PRESET"
-done
+# Under the sanitizers: every test but the runs of the program (label "program"), which run next on the
+# optimised build a player runs; that build also builds every benchmark. Each test runs once.
+step "configure: asan"
+cmake --preset asan >/dev/null
+step "build: asan"
+# shellcheck disable=SC2086
+cmake --build --preset asan $JOBS
+step "test: asan (all but the program's runs)"
+# shellcheck disable=SC2086
+ctest --preset asan $JOBS -LE program
+checked asan
+step "configure: default"
+cmake --preset default >/dev/null
+step "build: default (the program, what its runs use, the benchmarks)"
+# shellcheck disable=SC2086
+cmake --build --preset default $JOBS --target ProgramRuns Benchmarks
+step "test: default (the program's runs)"
+# shellcheck disable=SC2086
+ctest --preset default $JOBS -L program
 step ""
 echo "== all steps: $SECONDS s" >&2
