@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Dialogue/RZ_Dialogue.h"
+#include "Dialogue/RZ_DialogueParticipantInterface.h"
 #include "GameplayTag.h"
 #include "GameplayTagAssetInterface.h"
 #include "UObject/DynamicDelegates.h"
