@@ -130,7 +130,7 @@ function(tw_module_check_pending)
     endif()
   endforeach()
   if(_problems)
-    message(FATAL_ERROR "Module dependencies against the order:${_problems}")
+    message(FATAL_ERROR "Module dependencies against the order, or on no module:${_problems}")
   endif()
 endfunction()
 
