@@ -1,9 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Dialogue/RZ_Dialogue.h"
+#include "Dialogue/RZ_DialogueParticipantInterface.h"
 #include "GameplayTag.h"
 #include "GameplayTagAssetInterface.h"
+#include "Pawn/RZ_PlayerStateChangeSource.h"
 #include "UObject/DynamicDelegates.h"
 #include "VoxelCharacter.h"
 
@@ -20,7 +21,6 @@ DECLARE_MULTICAST_DELEGATE(FRZ_CharacterEvent);
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FRZ_CharacterLaunched, const FVector& /*LaunchVelocity*/, bool /*bXYOverride*/, bool /*bZOverride*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_CharacterPostLanded, const FHitResult& /*HitResult*/);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterDeadChanged, class ARZ_CharacterBase* /*Character*/, bool /*bIsDead*/);
-DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterPlayerStateChanged, APawn*, InPawn, APlayerState*, InNewPlayerState);
 
 // Every character of the game derives from this: the player's gnome, AI gnomes, creatures. It
 // drives its components' hooks (pre- and post-initialization, restart, input set-up), keeps the
@@ -28,7 +28,10 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_CharacterPlayerStateChanged, AP
 //
 // On a locally controlled player's character it makes the player input component and puts it on
 // the local player's input stack when possessed (its restart), and takes it off when unpossessed.
-class ARZ_CharacterBase : public AVoxelCharacter, public IGameplayTagAssetInterface, public IRZ_DialogueParticipantInterface
+class ARZ_CharacterBase : public AVoxelCharacter,
+                          public IGameplayTagAssetInterface,
+                          public IRZ_DialogueParticipantInterface,
+                          public IRZ_PlayerStateChangeSource
 {
     DECLARE_CLASS(ARZ_CharacterBase, AVoxelCharacter)
 
@@ -148,6 +151,8 @@ public:
     FRZ_CharacterPostLanded OnPostLanded;
     FRZ_CharacterDeadChanged OnDeadChanged;
     FRZ_CharacterPlayerStateChanged OnPlayerStateChange;
+    // IRZ_PlayerStateChangeSource: OnPlayerStateChange.
+    FRZ_CharacterPlayerStateChanged& GetOnPlayerStateChange() override { return OnPlayerStateChange; }
     // Raised on the server when the owning client has restarted this character (Server_ClientReady):
     // the ability system component initialises from it.
     FRZ_CharacterEvent OnServerClientReady;

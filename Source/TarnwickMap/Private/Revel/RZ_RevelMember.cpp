@@ -1,6 +1,7 @@
 #include "Revel/RZ_RevelMember.h"
 
-#include "Character/RZ_CharacterBase.h"
+#include "GameFramework/Pawn.h"
+#include "Pawn/RZ_PlayerStateChangeSource.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerState.h"
 #include "RZ_CallbackSubsystem.h"
@@ -225,10 +226,12 @@ void URZ_RevelMemberListComponent::InitializeDataObject(URZ_RevelMemberDataObjec
     AActor* Member = Component->GetOwner();
     Object->ReceiveInitialize(WorldContext, Member);
     if (URZ_CallbackSubsystem* Callbacks = LiveCallbacks(WorldContext)) Object->ReceiveRegisterCallbacks(Callbacks);
-    ARZ_CharacterBase* Character = Cast<ARZ_CharacterBase>(Member);
-    if (!IsLiveActor(Character)) return;
-    Character->OnPlayerStateChange.AddUniqueDynamic(Object, &URZ_RevelMemberDataObject::OnPlayerStateChanged_Response);
-    if (APlayerState* PlayerState = Character->GetPlayerState()) Object->ReceiveOnPlayerStateChanged(Character->IsPlayerControlled(), PlayerState);
+    // A member pawn that tells its player state changes (the game's characters) has its data object follow them.
+    APawn* Pawn = Cast<APawn>(Member);
+    IRZ_PlayerStateChangeSource* Source = Cast<IRZ_PlayerStateChangeSource>(Member);
+    if (!IsLiveActor(Pawn) || !Source) return;
+    Source->GetOnPlayerStateChange().AddUniqueDynamic(Object, &URZ_RevelMemberDataObject::OnPlayerStateChanged_Response);
+    if (APlayerState* PlayerState = Pawn->GetPlayerState()) Object->ReceiveOnPlayerStateChanged(Pawn->IsPlayerControlled(), PlayerState);
 }
 
 void URZ_RevelMemberListComponent::UnregisterRevelMember(URZ_RevelMemberComponent* InRevelMemberComponent)

@@ -1,5 +1,5 @@
 // The game's marker features: icons for the local and other players, the area circle's size, the
-// marker that follows an actor, and the visibility votes.
+// marker that follows an actor, and the legend and fog visibility votes (the quest tracker vote is the game's).
 
 #include "CommonLazyImage.h"
 #include "Components/CanvasPanel.h"
@@ -7,12 +7,11 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Logging/LogCapture.h"
+#include "GameMarkerFeatureTestFixture.h"
 #include "GameplayTagsManager.h"
 #include "RZ_FogOfWarSubsystem.h"
 #include "Map/Markers/RZ_GameMarkerFeatures.h"
 #include "Markers/RZ_MarkerWidget.h"
-#include "Quest/RZ_QuestReplicationActor.h"
-#include "Quest/RZ_QuestStateSubsystem.h"
 #include "RZ_MapManager.h"
 #include "StructUtils/InstancedStruct.h"
 #include "UObject/GarbageCollection.h"
@@ -20,76 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-TSoftObjectPtr<UTexture2D> Art(const TCHAR* Name)
-{
-    return TSoftObjectPtr<UTexture2D>(FSoftObjectPath(FString::Printf(TEXT("/Game/MarkerArt/%s.%s"), Name, Name)));
-}
-
-template <typename T>
-FInstancedStruct Payload(const T& Value)
-{
-    return FInstancedStruct::Make(Value);
-}
-}
-
-// A listen server's world (so a controller is local only when it is the host's own), with a map
-// manager on an actor and a marker widget whose features canvas takes the features' widgets.
-class FGameMarkerFeatureTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("GameMarkerFeatureMap")));
-        World->SetNetMode(NM_ListenServer);
-        World->InitWorld();
-        World->InitializeActorsForPlay(FURL(TEXT("GameMarkerFeatureMap")));
-        World->BeginPlay();
-        AActor* Holder = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-        Manager = NewObject<URZ_MapManager>(Holder, FName(TEXT("MapManager")));
-        Holder->AddOwnedComponent(Manager);
-        Manager->RegisterComponent();
-        Widget = NewObject<URZ_MarkerWidget>(Holder, FName(TEXT("MarkerWidget")));
-        Widget->FeaturesCanvas = NewObject<UCanvasPanel>(Widget);
-        Local = World->SpawnActor<APlayerController>(APlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-        Local->SetAsLocalPlayerController();
-        Remote = World->SpawnActor<APlayerController>(APlayerController::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-        ASSERT_TRUE(Local->IsLocalController());
-        ASSERT_FALSE(Remote->IsLocalController());
-    }
-    void TearDown() override
-    {
-        if (World && IsValid(World)) World->DestroyWorld(false);
-        CollectGarbage();
-    }
-    template <typename T>
-    T* Attached()
-    {
-        T* Feature = NewObject<T>(Manager);
-        Feature->MarkerWidget = Widget;
-        return Feature;
-    }
-    static FRZ_MapMarker MarkerWith(TArray<FInstancedStruct> Payloads)
-    {
-        FRZ_MapMarker Marker;
-        Marker.Handle.Id = 7;
-        Marker.Payloads = MoveTemp(Payloads);
-        return Marker;
-    }
-    FRZ_MapMarker OwnedBy(APlayerController* Controller) const
-    {
-        FRZ_MarkerFeature_Icon_Payload Owner;
-        Owner.OwningPlayerController = Controller;
-        return MarkerWith({Payload(Owner)});
-    }
-
-    UWorld* World = nullptr;
-    URZ_MapManager* Manager = nullptr;
-    URZ_MarkerWidget* Widget = nullptr;
-    APlayerController* Local = nullptr;
-    APlayerController* Remote = nullptr;
-};
+using GameMarkerFeatureTest::Art;
 
 TEST_F(FGameMarkerFeatureTest, IconsShowTheLocalArtOnlyForTheLocalPlayersMarkersAndTheHoveredArtWhileHoveredOrHighlighted)
 {
@@ -255,35 +185,8 @@ TEST_F(FGameMarkerFeatureTest, ATrackingMarkerFollowsItsActorAndTurnsOnlyWithALo
     EXPECT_TRUE(Marker.Location.Equals(Last));
 }
 
-TEST_F(FGameMarkerFeatureTest, VisibilityVotesFollowTheTrackedQuestAndTheLegend)
+TEST_F(FGameMarkerFeatureTest, TheLegendVoteHidesTheMarkerWhileItsCategoryIsToggledOff)
 {
-    // No quest is tracked in this world.
-    FRZ_MarkerFeature_QuestTrackerVisibility_Payload Named;
-    Named.QuestType = FGameplayTag::RequestGameplayTag(FName(TEXT("UI.Map.Pin.FoundGnome")));
-    struct FCase
-    {
-        const char* Label;
-        bool bHasDefaults;
-        bool bFeatureQuest;
-        bool bPayload;
-        bool bVisible;
-    };
-    const FCase Cases[] = {
-        {"no payload, no defaults: always shown", false, false, false, true},
-        {"payload naming a quest: hidden while none is tracked", false, false, true, false},
-        {"defaults naming a quest: hidden", true, true, false, false},
-        {"defaults naming none: shown", true, false, true, true},
-    };
-    for (const FCase& Case : Cases)
-    {
-        URZ_MarkerFeature_QuestTrackerVisibility* Vote = Attached<URZ_MarkerFeature_QuestTrackerVisibility>();
-        Vote->HasDefaults = Case.bHasDefaults;
-        if (Case.bFeatureQuest) Vote->QuestToTrack = Named.QuestType;
-        FRZ_FeatureLayoutContext Layout;
-        Layout.Marker = Case.bPayload ? MarkerWith({Payload(Named)}) : MarkerWith({});
-        EXPECT_EQ(Vote->IsVisible(Layout), Case.bVisible) << Case.Label;
-    }
-
     URZ_MarkerFeature_AddToUILegend* Legend = Attached<URZ_MarkerFeature_AddToUILegend>();
     FRZ_FeatureLayoutContext Layout;
     EXPECT_TRUE(Legend->IsVisible(Layout));
@@ -291,63 +194,6 @@ TEST_F(FGameMarkerFeatureTest, VisibilityVotesFollowTheTrackedQuestAndTheLegend)
     EXPECT_FALSE(Legend->IsVisible(Layout));
     Legend->SetIsToggledInLegend(false);
     EXPECT_TRUE(Legend->IsVisible(Layout));
-}
-
-TEST_F(FGameMarkerFeatureTest, TheQuestTrackerVoteShowsTheTrackedQuestsMarkersByTheExactTag)
-{
-    const auto QuestTag = [](const TCHAR* Name) {
-        UGameplayTagsManager::Get().AddNativeGameplayTag(FName(Name));
-        return FGameplayTag::RequestGameplayTag(FName(Name));
-    };
-    const FGameplayTag Tracked = QuestTag(TEXT("Quest.MarkerVoteTest.Tracked"));
-    const FGameplayTag Other = QuestTag(TEXT("Quest.MarkerVoteTest.Other"));
-    const FGameplayTag Child = QuestTag(TEXT("Quest.MarkerVoteTest.Tracked.Step"));
-    URZ_QuestStateSubsystem* Quests = URZ_QuestStateSubsystem::Get(World);
-    ASSERT_NE(Quests, nullptr);
-    Quests->TryInitializeQuestState();
-    ARZ_QuestReplicationActor* QuestActor = URZ_QuestStateSubsystem::GetQuestReplicationActor(World);
-    ASSERT_NE(QuestActor, nullptr);
-    // Activating a quest while none is tracked tracks it.
-    QuestActor->MC_ActivateQuest_Implementation(Tracked, nullptr);
-    ASSERT_EQ(Quests->GetCurrentlyTrackedQuest(), Tracked);
-
-    struct FCase
-    {
-        const char* Label;
-        bool bHasDefaults;
-        FGameplayTag FeatureQuest;
-        FGameplayTag PayloadQuest;
-        bool bVisible;
-    };
-    const FCase Cases[] = {
-        {"payload naming the tracked quest", false, {}, Tracked, true},
-        {"payload naming another quest", false, {}, Other, false},
-        {"payload naming a child of the tracked quest: tags compare exactly", false, {}, Child, false},
-        {"no payload, no defaults", false, {}, {}, true},
-        {"defaults naming the tracked quest, payload ignored", true, Tracked, Other, true},
-        {"defaults naming another quest", true, Other, Tracked, false},
-        {"defaults naming none while a quest is tracked", true, {}, {}, false},
-    };
-    const auto Visible = [&](const FCase& Case) {
-        URZ_MarkerFeature_QuestTrackerVisibility* Vote = Attached<URZ_MarkerFeature_QuestTrackerVisibility>();
-        Vote->HasDefaults = Case.bHasDefaults;
-        Vote->QuestToTrack = Case.FeatureQuest;
-        FRZ_FeatureLayoutContext Layout;
-        if (Case.PayloadQuest.IsValid())
-        {
-            FRZ_MarkerFeature_QuestTrackerVisibility_Payload Named;
-            Named.QuestType = Case.PayloadQuest;
-            Layout.Marker = MarkerWith({Payload(Named)});
-        }
-        return Vote->IsVisible(Layout);
-    };
-    for (const FCase& Case : Cases) EXPECT_EQ(Visible(Case), Case.bVisible) << Case.Label;
-
-    // Completing the tracked quest stops tracking it: its markers hide again.
-    QuestActor->MC_CompleteQuest_Implementation(Tracked, nullptr);
-    EXPECT_FALSE(Quests->GetCurrentlyTrackedQuest().IsValid());
-    EXPECT_FALSE(Visible(Cases[0]));
-    EXPECT_TRUE(Visible(Cases[6])) << "defaults naming none match no tracked quest";
 }
 
 TEST_F(FGameMarkerFeatureTest, TheFogVoteAsksTheWorldsFogOfWarAtTheMarker)

@@ -7,7 +7,8 @@
 #include "Misc/QueuedThreadPool.h"
 #include "Revel/RZ_RevelMember.h"
 #include "Revel/RZ_RevelMemberListComponent.h"
-#include "Character/RZ_CharacterBase.h"
+#include "GameFramework/Pawn.h"
+#include "Pawn/RZ_PlayerStateChangeSource.h"
 #include "GameFramework/PlayerState.h"
 #include "RZ_CallbackSubsystem.h"
 #include "RZ_ObjectReplicationManager.h"
@@ -33,6 +34,20 @@ public:
 };
 }
 IMPLEMENT_CLASS(ARevelTestContentActor);
+
+// A member pawn that tells its player state changes, as the game's characters do.
+class ARevelTestPawn : public APawn, public IRZ_PlayerStateChangeSource
+{
+    DECLARE_CLASS(ARevelTestPawn, APawn)
+
+public:
+    ARevelTestPawn() = default;
+
+    FRZ_CharacterPlayerStateChanged& GetOnPlayerStateChange() override { return OnPlayerStateChange; }
+
+    FRZ_CharacterPlayerStateChanged OnPlayerStateChange;
+};
+IMPLEMENT_CLASS(ARevelTestPawn).Implements<URZ_PlayerStateChangeSource, IRZ_PlayerStateChangeSource>();
 
 // A member's data object that writes down the events it gets, in one journal for the test.
 class URevelTestMemberData : public URZ_RevelMemberDataObject
@@ -321,10 +336,10 @@ TEST_F(FRevelMembers, AClientFollowsTheReplicatedArray)
     EXPECT_TRUE(Client->RevelMemberObjectMap.IsEmpty()) << "clients keep no component map";
 }
 
-TEST_F(FRevelMembers, ACharacterMembersDataObjectFollowsItsPlayerState)
+TEST_F(FRevelMembers, APawnMembersDataObjectFollowsItsPlayerState)
 {
-    URZ_RevelMemberComponent* Member = SpawnMember(TEXT("Gnome"), true, URevelTestMemberData::StaticClass(), ARZ_CharacterBase::StaticClass());
-    ARZ_CharacterBase* Gnome = Cast<ARZ_CharacterBase>(Member->GetOwner());
+    URZ_RevelMemberComponent* Member = SpawnMember(TEXT("Gnome"), true, URevelTestMemberData::StaticClass(), ARevelTestPawn::StaticClass());
+    ARevelTestPawn* Gnome = Cast<ARevelTestPawn>(Member->GetOwner());
     ASSERT_NE(Gnome, nullptr);
     ASSERT_TRUE(Member->IsRegisteredToRevel());
     EXPECT_EQ(Journal(), TArray<FString>({TEXT("init 0 Gnome"), TEXT("callbacks 0")})) << "no player state yet: no event";

@@ -1,10 +1,9 @@
-// What scripts reach of search areas and lost gnomes: requests with every field, the subsystems'
-// operations and events, the game markers' payloads.
+// What scripts reach of search areas: requests with every field, the subsystem's operations and events, the
+// game markers' payloads (the lost gnomes' are the game's).
 
 #include "Map/Markers/RZ_GameMarkerPayloads.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
-#include "Search/RZ_LostRivivoWorldSubsystem.h"
 #include "Search/RZ_SearchAreaSubsystem.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,7 @@
 namespace
 {
 const FScriptReachEntry SearchReach[] = {
-    {"UObject", "URZ_SearchAreaSubsystem@ S = RZ_SearchAreaSubsystem::Get(Self); URZ_LostRivivoWorldSubsystem@ L = RZ_LostRivivoWorldSubsystem::Get(Self);"},
+    {"UObject", "URZ_SearchAreaSubsystem@ S = RZ_SearchAreaSubsystem::Get(Self);"},
     {"URZ_SearchAreaSubsystem",
      "FRZ_SearchAreaRequest R; R.PreciseLocation.X = 1.0; R.PreciseLocation.Z = 3.0; R.TriggerRadius = 10; R.HintRadius = 20; "
      "R.HintPinRequest.DisplayName = FText(); R.RevealedPinRequest.IsPersistent = false; "
@@ -20,16 +19,13 @@ const FScriptReachEntry SearchReach[] = {
      "bool A = Self.IsSearchAreaActive(H); int N = Self.GetActiveSearchAreaCount();"},
     {"URZ_SearchAreaSubsystem",
      "Self.OnSearchAreaResolved.AddUFunction(null, FName(\"X\")); Self.OnSearchAreaCanceled.AddUFunction(null, FName(\"Y\"));"},
-    {"URZ_LostRivivoWorldSubsystem",
-     "FRZ_LostRivivoSearchRequest R; @R.LocationData = null; R.QuestTag = FGameplayTag(); R.GnomeIdentity = FName(\"Fern\"); "
-     "R.SearchRadius = 1; R.HintRadius = 2; Self.RequestLostRivivoSearchArea(R);"},
     {"UObject",
      "FRZ_MarkerFeature_Area_Payload A; A.Radius = 5; FRZ_MarkerFeature_QuestTrackerVisibility_Payload Q; Q.QuestType = FGameplayTag(); "
      "FRZ_MarkerFeature_Icon_Payload I; @I.OwningPlayerController = null; FRZ_MarkerFeature_TrackMovement_Payload T; @T.ActorToTrack = null;"},
 };
 }
 
-TEST(SearchScripts, EveryNameSearchAreasAndLostGnomesGiveScriptsCompiles)
+TEST(SearchScripts, EveryNameSearchAreasGiveScriptsCompiles)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("SearchReach"), SearchReach));

@@ -19,7 +19,7 @@
 #include "VoxelStampComponent.h"
 #include "VoxelWorld.h"
 #include "World/RZ_BiomeDistributionWorldSubsystem.h"
-#include "RZ_PlayerStartSubsystem.h"
+#include "RZ_WorldStart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,7 @@ bool FindProbeCentre(const UWorld* World, const FString& Label, FVector& OutCent
         OutSource = TEXT("cvar");
         return true;
     }
-    if (URZ_PlayerStartSubsystem::FindWorldStartLocation(World, OutCentre, OutSource)) return true;
+    if (RZ_WorldStart::Find(World, OutCentre, OutSource)) return true;
     const APlayerController* Controller = World->GetFirstPlayerController();
     if (const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr)
     {

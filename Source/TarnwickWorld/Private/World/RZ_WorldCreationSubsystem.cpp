@@ -7,7 +7,6 @@
 #include "World/RZ_MutatorSyncActor.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/StructuredLog.h"
-#include "MeshBlendActivatorSubsystem.h"
 #include "Misc/OutputDevice.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_TasksSubsystem.h"
@@ -151,9 +150,12 @@ void URZ_WorldCreationSubsystem::OnWorldCreated(FRZ_TaskHandle CompletedTaskHand
     {
         if (Lifecycle->HasValidWorldInfo()) Lifecycle->MarkWorldCreationFinished(Lifecycle->GetWorldInfo().Name);
     }
-    if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(GetWorld()))
-    {
-        MeshBlend->RequestActivatorRestart();
-    }
+    OnAnyWorldCreationFinished().Broadcast(World);
     WorldCreationFinished.Broadcast();
+}
+
+FRZ_OnAnyWorldCreationFinished& URZ_WorldCreationSubsystem::OnAnyWorldCreationFinished()
+{
+    static FRZ_OnAnyWorldCreationFinished Event;
+    return Event;
 }

@@ -6,6 +6,7 @@
 #include "Subsystems/WorldSubsystem.h"
 
 DECLARE_MULTICAST_DELEGATE(FRZ_OnWorldCreationFinished);
+DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnAnyWorldCreationFinished, UWorld*);
 
 // Starts creating the procedural world when a game world begins play. The server chooses the seed
 // (the current world's, a drawn one when it has none, or the mutators' override) and hands it to the
@@ -26,6 +27,10 @@ public:
     // Raised once the world's creation tasks have all finished (a continued world's save is loaded
     // by then), on every machine that creates the world.
     FRZ_OnWorldCreationFinished& OnWorldCreationFinished() { return WorldCreationFinished; }
+    // Raised for every world whose creation has finished, with that world, before its own
+    // OnWorldCreationFinished: how the modules above this one that keep per-world services hear of it (the
+    // game restarts the mesh-blend activator).
+    static FRZ_OnAnyWorldCreationFinished& OnAnyWorldCreationFinished();
     FRZ_TaskHandle GetWorldCreationTaskHandle() const { return WorldCreationTaskHandle; }
 
     // The seed a server picks: StoredSeed unless it is 0 (none), then a draw from RandomValue (15

@@ -18,7 +18,7 @@
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsConsoleVariables.h"
 #include "RZ_LocationsWorldSubsystem.h"
-#include "RZ_PlayerStartSubsystem.h"
+#include "RZ_WorldStart.h"
 #include "UObject/Package.h"
 #include "VoxelAssets.h"
 
@@ -26,6 +26,19 @@
 
 namespace
 {
+// Sets the world's start finder for its lifetime.
+class FWorldStartFinderScope
+{
+public:
+    explicit FWorldStartFinderScope(RZ_WorldStart::FFinder Finder) : Previous(RZ_WorldStart::SetFinder(Finder)) {}
+    ~FWorldStartFinderScope() { RZ_WorldStart::SetFinder(Previous); }
+    FWorldStartFinderScope(const FWorldStartFinderScope&) = delete;
+    FWorldStartFinderScope& operator=(const FWorldStartFinderScope&) = delete;
+
+private:
+    RZ_WorldStart::FFinder Previous;
+};
+
 // A playing world with an asset manager that knows only what a test registers, a generation
 // component to run the placer on, and helpers to make biomes, location types and sampled points.
 class FLocationsPlacerTest : public FLocationsWorldTest
@@ -335,14 +348,14 @@ TEST_F(FLocationsPlacerTest, TargetDistancesAreMeasuredFromTheWorldsStart)
     ASSERT_EQ(LocationsOf(Ring).Num(), 1);
     EXPECT_EQ(LocationsOf(Ring)[0]->GetWorldPosition(), FVector(6000.0, 0.0, 0.0));
 
-    // Registered player starts come before the StartPOI actor, as for world creation.
+    // The world's finder (the player starts, as for world creation) comes before the StartPOI actor.
     Component->Cleanup(true);
     ASSERT_TRUE(LocationsOf(Ring).IsEmpty());
-    URZ_PlayerStartSubsystem* Starts = World->GetSubsystem<URZ_PlayerStartSubsystem>();
-    ASSERT_NE(Starts, nullptr);
-    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(-6000.0, 0.0, 0.0), FRotator::ZeroRotator));
-    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(-4000.0, 1000.0, 0.0), FRotator::ZeroRotator));
-    Starts->AddPlayerStart(World->SpawnActor<APlayerStart>(APlayerStart::StaticClass(), FVector(-5000.0, -1000.0, 0.0), FRotator::ZeroRotator));
+    const FWorldStartFinderScope Finder([](const UWorld*, FVector& OutLocation, FString& OutSource) {
+        OutLocation = FVector(-5000.0, 0.0, 0.0);
+        OutSource = TEXT("test finder");
+        return true;
+    });
     RunPlacer();
     ASSERT_EQ(LocationsOf(Ring).Num(), 1);
     EXPECT_EQ(LocationsOf(Ring)[0]->GetWorldPosition(), FVector(-4000.0, 0.0, 0.0));

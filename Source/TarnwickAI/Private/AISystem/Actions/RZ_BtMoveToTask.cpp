@@ -9,7 +9,7 @@
 #include "BehaviorTree/BtProviders.h"
 #include "Components/SceneComponent.h"
 #include "GameFramework/Pawn.h"
-#include "Navigation/RZ_BtMoveRequest.h"
+#include "AISystem/Actions/RZ_BtMoveRequest.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"

@@ -14,7 +14,7 @@
 #include "BtTestNodes.h"
 #include "GameFramework/Character.h"
 #include "GameFramework/CharacterMovementComponent.h"
-#include "Navigation/RZ_BtMoveRequest.h"
+#include "AISystem/Actions/RZ_BtMoveRequest.h"
 #include "StructUtils/InstancedStruct.h"
 #include "System/TarnwickGameplayTags.h"
 #include "UObject/Package.h"

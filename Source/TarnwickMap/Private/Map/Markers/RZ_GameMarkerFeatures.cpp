@@ -7,7 +7,6 @@
 #include "GameFramework/Character.h"
 #include "GameFramework/PlayerController.h"
 #include "Markers/RZ_MarkerWidget.h"
-#include "Quest/RZ_QuestStateSubsystem.h"
 #include "RZ_FogOfWarSubsystem.h"
 #include "RZ_MapManager.h"
 #include "TarnwickGameLog.h"
@@ -33,10 +32,6 @@ IMPLEMENT_CLASS(URZ_MarkerFeature_TrackMovement)
     .Property("TrackRotation", &ThisClass::TrackRotation, CPF_Edit | CPF_BlueprintVisible)
     .Property("OnlyTrackLocalActorRotation", &ThisClass::OnlyTrackLocalActorRotation, CPF_Edit | CPF_BlueprintVisible)
     .Property("RotationYawOffset", &ThisClass::RotationYawOffset, CPF_Edit | CPF_BlueprintVisible);
-
-IMPLEMENT_CLASS(URZ_MarkerFeature_QuestTrackerVisibility)
-    .Property("HasDefaults", &ThisClass::HasDefaults, CPF_Edit | CPF_BlueprintVisible)
-    .Property("QuestToTrack", &ThisClass::QuestToTrack, CPF_Edit | CPF_BlueprintVisible);
 
 IMPLEMENT_CLASS(URZ_MarkerFeature_HideInFogOfWar);
 
@@ -156,18 +151,6 @@ void URZ_MarkerFeature_TrackMovement::TickFeature(const FRZ_MarkerFeatureContext
 }
 
 // --- Visibility votes ------------------------------------------------------------------------
-
-bool URZ_MarkerFeature_QuestTrackerVisibility::IsVisible(const FRZ_FeatureLayoutContext& Context) const
-{
-    const URZ_QuestStateSubsystem* Quests = URZ_QuestStateSubsystem::Get(this);
-    const FGameplayTag Tracked = Quests ? Quests->GetCurrentlyTrackedQuest() : FGameplayTag();
-    if (HasDefaults) return QuestToTrack == Tracked;
-    if (const FRZ_MarkerFeature_QuestTrackerVisibility_Payload* Payload = Context.Marker.FindPayload<FRZ_MarkerFeature_QuestTrackerVisibility_Payload>())
-    {
-        return Payload->QuestType == Tracked;
-    }
-    return true;
-}
 
 bool URZ_MarkerFeature_HideInFogOfWar::IsVisible(const FRZ_FeatureLayoutContext& Context) const
 {

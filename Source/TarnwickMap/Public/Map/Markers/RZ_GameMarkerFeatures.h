@@ -78,22 +78,6 @@ public:
     float RotationYawOffset = 90.0f;
 };
 
-// Shows the marker only while its quest is the tracked one: the feature's own quest when it has
-// defaults, else the marker's payload's; a marker naming no quest is always shown. Without a quest
-// state subsystem no quest is tracked.
-class URZ_MarkerFeature_QuestTrackerVisibility : public URZ_MarkerFeature_VisibilityBase
-{
-    DECLARE_CLASS(URZ_MarkerFeature_QuestTrackerVisibility, URZ_MarkerFeature_VisibilityBase)
-
-public:
-    URZ_MarkerFeature_QuestTrackerVisibility() = default;
-
-    bool IsVisible(const FRZ_FeatureLayoutContext& Context) const override;
-
-    bool HasDefaults = false;
-    FGameplayTag QuestToTrack;
-};
-
 // Hides the marker until the fog of war is revealed at its location. A world without a fog of
 // war hides nothing.
 class URZ_MarkerFeature_HideInFogOfWar : public URZ_MarkerFeature_VisibilityBase

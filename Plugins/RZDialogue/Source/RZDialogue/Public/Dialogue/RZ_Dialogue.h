@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dialogue/RZ_DialogueParticipantInterface.h"
 #include "GameFramework/Actor.h"
 #include "GameplayTagContainer.h"
 #include "RZ_CommonGraphAsset.h"
@@ -247,21 +248,6 @@ public:
     virtual void StartDelayedAction(const FRZ_DialogueContext& Context, ARZ_DialogueInstance* Instance);
 
     TWeakObjectPtr<ARZ_DialogueInstance> OwningDialogueInstance;
-};
-
-class URZ_DialogueParticipantInterface : public UInterface
-{
-    DECLARE_CLASS(URZ_DialogueParticipantInterface, UInterface)
-};
-
-// Every actor that takes part in a dialogue: speakers, animation and sound targets are found by the
-// tag it answers.
-class IRZ_DialogueParticipantInterface
-{
-    DECLARE_INTERFACE_BODY(IRZ_DialogueParticipantInterface, URZ_DialogueParticipantInterface)
-
-public:
-    virtual FGameplayTag GetDialogueParticipantTag() const = 0;
 };
 
 // A participant placed in a level that answers the tag it is given.

@@ -12,7 +12,7 @@
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
-#include "RZ_PlayerStartSubsystem.h"
+#include "RZ_WorldStart.h"
 #include "UObject/ReflectionBuilder.h"
 #include "VoxelAssets.h"
 
@@ -114,7 +114,7 @@ FVector FindStartPoint(const UObject* WorldContext)
     // The context's world, or that of the first outer that has one (the managed resource's component).
     const UWorld* World = nullptr;
     for (const UObject* Object = WorldContext; Object && !World; Object = Object->GetOuter()) World = Object->GetWorld();
-    return URZ_PlayerStartSubsystem::FindWorldStartLocation(World, Start, Source) ? Start : FVector::ZeroVector;
+    return RZ_WorldStart::Find(World, Start, Source) ? Start : FVector::ZeroVector;
 }
 
 void RaiseResult(URZ_ManagedLocationComponent& Managed, const URZ_LocationPrimaryDataAsset* Type, ERZ_LocationPlacementResult Result)

@@ -1,2 +1,2 @@
 #pragma once
-#include "Physics.h"
+#include "Core/Strings.h"

@@ -1,3 +1,4 @@
 #pragma once
 #include "Core/Strings.h"
 #include "RZSave/SaveGame.h"
+#include "World/World.h"

@@ -1,2 +1,2 @@
 #pragma once
-#include "Game/GameMode.h"
+#include "RZSave/SaveGame.h"

@@ -1,5 +1,6 @@
 #include "RZ_SaveLoadHandler_ASC.h"
 
+#include "GameFramework/Actor.h"
 #include "AbilitySystemComponent.h"
 #include "AttributeSet.h"
 #include "Dom/JsonBlockPool.h"

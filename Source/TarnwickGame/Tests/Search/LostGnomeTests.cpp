@@ -181,6 +181,8 @@ protected:
         if (World && IsValid(World)) World->DestroyWorld(false);
         if (Collection) Collection->RemoveFromRoot();
         if (Camp) Camp->RemoveFromRoot();
+        // The tests after this one find no asset manager, as they would in a process of their own.
+        UAssetManager::UninstallAssetManager();
         CollectGarbage();
     }
 
@@ -511,6 +513,7 @@ protected:
     void TearDown() override
     {
         Loop.Exit();
+        UAssetManager::UninstallAssetManager();
         URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();
         Settings->ClassesToSave = SavedClasses;
         Settings->RebuildHandlerTable();

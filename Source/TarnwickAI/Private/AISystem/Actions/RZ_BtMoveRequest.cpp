@@ -1,4 +1,4 @@
-#include "Navigation/RZ_BtMoveRequest.h"
+#include "AISystem/Actions/RZ_BtMoveRequest.h"
 
 #include "AIController.h"
 

@@ -1,7 +1,7 @@
 // The behaviour-tree move node's pieces: its typed inputs, read inside the node's Enter, and its move
 // request's handling of ended requests.
 
-#include "Navigation/RZ_BtMoveRequest.h"
+#include "AISystem/Actions/RZ_BtMoveRequest.h"
 
 #include "BehaviorTree/BtInstance.h"
 #include "BehaviorTree/BtProviders.h"

@@ -1,0 +1,1 @@
+#include "World/World.h"

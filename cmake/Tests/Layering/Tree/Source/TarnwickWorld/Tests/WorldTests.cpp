@@ -1,0 +1,3 @@
+#include "World/World.h"
+#include "WorldFixture.h"
+#include <gtest/gtest.h>

@@ -1,0 +1,33 @@
+# Configures the two-module project with one case planted and checks the outcome.
+#   cmake -DCASE=<good|cycle|order|layer> -DWORK_DIR=<scratch folder> -DGENERATOR=<generator> -DCXX=<compiler>
+#         -P RunCase.cmake
+cmake_minimum_required(VERSION 3.25)
+set(_expected_good "")
+set(_expected_cycle "tw_module\\(B\\): the module DEPS form a cycle: A -> B -> A \\(A names B, which is defined after it\\)")
+set(_expected_order "tw_module\\(A\\): DEPS B, a module defined after A: against the order A -> B")
+set(_expected_layer "tw_module\\(A\\): no LAYER; a module in Source/A declares LAYER game or devtools")
+if(NOT DEFINED _expected_${CASE})
+  message(FATAL_ERROR "No module order case named '${CASE}'")
+endif()
+set(_build ${WORK_DIR}/${CASE})
+file(REMOVE_RECURSE ${_build})
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${_build} -G ${GENERATOR}
+                        -DCMAKE_CXX_COMPILER=${CXX} -DTW_CASE=${CASE}
+                RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+message("${_out}")
+if(CASE STREQUAL "good")
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "The configuration failed (exit ${_rc}) where it should pass")
+  endif()
+  return()
+endif()
+if(_rc EQUAL 0)
+  message(FATAL_ERROR "The configuration passed where it should fail")
+endif()
+string(REGEX REPLACE "[ \t\r\n]+" " " _flat "${_out}")
+if(NOT _flat MATCHES "${_expected_${CASE}}")
+  message(FATAL_ERROR "The configuration's report lacks: ${_expected_${CASE}}")
+endif()
+if(_flat MATCHES "Maximum recursion depth")
+  message(FATAL_ERROR "The configuration recursed")
+endif()
