@@ -2,12 +2,12 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/Delegate.h"
+#include "Engine/LocalPlayer.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
-class ULocalPlayer;
 class UGameSetting;
 
 enum class EGameSettingChangeReason : uint8

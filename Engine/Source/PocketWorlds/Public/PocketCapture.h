@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
 #include "Rendering/SceneCaptureComponent2D.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
-class AActor;
 class UMaterialInterface;
 
 // Renders a small stage into two render targets of one size: the colour picture of the capture

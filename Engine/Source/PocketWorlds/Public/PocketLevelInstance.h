@@ -2,10 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "Engine/LocalPlayer.h"
+#include "PocketLevel.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
-class ULocalPlayer;
-class UPocketLevel;
 class UPocketLevelInstance;
 
 DECLARE_MULTICAST_DELEGATE_OneParam(FPocketLevelInstanceEvent, UPocketLevelInstance*);

@@ -6,9 +6,12 @@
 #include "Player/TarnwickCheatManager.h"
 #include "RZCallbackTags.h"
 #include "RZ_CallbackSubsystem.h"
+#include "RZ_ConsoleArgumentBuilder.h"
+#include "RZ_ConsoleCommandBuilder.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleProviders.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_DebugTriggerCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "TriggerMessage"});

@@ -8,6 +8,8 @@
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "Player/TarnwickPlayerController.h"
+#include "RZ_ConsoleArgumentBuilder.h"
+#include "RZ_ConsoleCommandBuilder.h"
 #include "RZ_ConsoleExecution.h"
 #include "TimerManager.h"
 #include "UObject/ReflectionBuilder.h"

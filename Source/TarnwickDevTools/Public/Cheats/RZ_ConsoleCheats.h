@@ -1,8 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleDefinitions.h"
 
+class URZ_ConsoleCommandBuilder;
 class URZ_ConsoleExecution;
 class URZ_ConsoleRegistry;
 class URZ_ConsoleStateContext;

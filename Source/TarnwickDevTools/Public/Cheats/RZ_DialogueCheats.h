@@ -1,8 +1,9 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleDefinitions.h"
 
+class URZ_ConsoleCommandBuilder;
 class URZ_ConsoleExecution;
 
 // "tw.Dialogue.Start <dialogue path>": starts a dialogue asset in a dialogue scene led by the player

@@ -4,6 +4,7 @@
 #include "Environment/RZ_EnvironmentPresets.h"
 #include "RZ_TimeOfDaySubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
+#include "Rendering/RenderingPlatform.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 

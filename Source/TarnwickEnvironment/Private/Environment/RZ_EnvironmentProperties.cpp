@@ -1,6 +1,7 @@
 #include "Environment/RZ_EnvironmentProperties.h"
 
 #include "Environment/RZ_SkySphereComponent.h"
+#include "Rendering/ExponentialHeightFogComponent.h"
 
 IMPLEMENT_STRUCT(FRZ_BaseLightProperties)
     .Property("Intensity", &ThisStruct::Intensity, CPF_Edit | CPF_BlueprintVisible)

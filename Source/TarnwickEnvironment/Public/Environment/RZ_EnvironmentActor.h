@@ -3,7 +3,10 @@
 #include "CoreMinimal.h"
 #include "Environment/RZ_EnvironmentProperties.h"
 #include "Environment/RZ_SkySphereComponent.h"
-#include "Rendering/EnvironmentStandIns.h"
+#include "Rendering/ExponentialHeightFogComponent.h"
+#include "Rendering/LightComponents.h"
+#include "Rendering/PostProcessVolume.h"
+#include "Rendering/SkyAtmosphereComponent.h"
 
 class URZ_EnvironmentCyclePreset;
 

@@ -7,9 +7,11 @@
 #include "CoreMinimal.h"
 #include "Curves/CurveFloat.h"
 #include "Materials/MaterialInstanceDynamic.h"
-#include "Rendering/EnvironmentStandIns.h"
+#include "Rendering/LightComponents.h"
+#include "Rendering/SkyAtmosphereComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
+class UExponentialHeightFogComponent;
 class URZ_SkySphereComponent;
 
 // The values both lights share.

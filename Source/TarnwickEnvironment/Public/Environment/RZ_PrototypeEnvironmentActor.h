@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Rendering/EnvironmentStandIns.h"
+#include "Rendering/ExponentialHeightFogComponent.h"
+#include "Rendering/LightComponents.h"
+#include "Rendering/PostProcessVolume.h"
+#include "Rendering/SkyAtmosphereComponent.h"
 
 // One lighting setup of a prototype level (sun, fog, sky, ambient light and post-process values,
 // over the whole world). Several are placed; exactly one is switched on.

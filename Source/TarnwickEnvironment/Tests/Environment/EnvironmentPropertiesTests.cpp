@@ -1,5 +1,6 @@
 #include "Environment/RZ_EnvironmentProperties.h"
 #include "Environment/RZ_SkySphereComponent.h"
+#include "Rendering/ExponentialHeightFogComponent.h"
 
 #include <gtest/gtest.h>
 

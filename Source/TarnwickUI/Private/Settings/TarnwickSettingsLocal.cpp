@@ -18,7 +18,6 @@
 #include "Misc/Parse.h"
 #include "Modules/ModuleManager.h"
 #include "ProfilingDebugging/CsvProfiler.h"
-#include "Rendering/EnvironmentStandIns.h"
 #include "Rendering/RenderingPlatform.h"
 #include "Settings/TarnwickPlatformConsoleVariables.h"
 #include "Settings/TarnwickPlatformSpecificRenderingSettings.h"

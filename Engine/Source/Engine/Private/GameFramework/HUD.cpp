@@ -1,6 +1,7 @@
 #include "GameFramework/HUD.h"
 
 #include "Engine/Canvas.h"
+#include "Engine/World.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"

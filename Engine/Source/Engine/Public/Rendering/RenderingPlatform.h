@@ -17,3 +17,6 @@ struct FPlatformRHIFramePacer
 // The graphics adapter's vendor name as the renderer reports it (empty headless; hosts and tests
 // may set it).
 extern FString GRHIVendorName;
+
+// No rays are traced here: there is no renderer.
+inline bool IsRayTracingEnabled() { return false; }

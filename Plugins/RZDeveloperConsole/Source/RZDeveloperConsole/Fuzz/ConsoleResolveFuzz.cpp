@@ -9,11 +9,14 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Logging/LogCategoryRegistry.h"
+#include "RZ_ConsoleArgumentBuilder.h"
 #include "RZ_ConsoleArguments.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cstdint>

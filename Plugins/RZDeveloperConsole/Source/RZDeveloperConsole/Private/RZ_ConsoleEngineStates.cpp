@@ -5,7 +5,10 @@
 #include "GameFramework/CharacterMovementComponent.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerController.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleOrigin.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_ConsoleEngineStates)

@@ -2,6 +2,8 @@
 
 #include "RZDeveloperConsoleLog.h"
 
+#include "RZ_ConsoleArgumentBuilder.h"
+#include "RZ_ConsoleCommandBuilder.h"
 #include "RZ_ConsoleEditorSettings.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleRegistry.h"

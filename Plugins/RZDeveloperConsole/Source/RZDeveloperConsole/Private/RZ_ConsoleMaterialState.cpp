@@ -2,7 +2,7 @@
 
 #include "Engine/World.h"
 #include "Materials/MaterialParameterCollection.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cmath>

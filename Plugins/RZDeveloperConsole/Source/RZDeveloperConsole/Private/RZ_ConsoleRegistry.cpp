@@ -6,10 +6,13 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/OutputDevice.h"
+#include "RZ_ConsoleArgumentBuilder.h"
 #include "RZ_ConsoleCatalogue.h"
+#include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleLifecycle.h"
 #include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "RZ_ConsoleTransport.h"
 #include "UObject/GCObject.h"
 

@@ -2,7 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleArgumentBuilder.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class UEnum;

@@ -2,7 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleOrigin.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleDefinitions.h"
 
 class URZ_ConsoleRegistry;
 class URZ_ConsoleStateContext;

@@ -2,8 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleDefinitions.h"
+#include "RZ_ConsoleValueProvider.h"
 
+class URZ_ConsoleCommandBuilder;
 class URZ_ConsoleExecution;
 
 namespace RZ_Console

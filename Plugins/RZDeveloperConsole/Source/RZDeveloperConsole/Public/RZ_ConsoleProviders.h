@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleValueProvider.h"
 
 // Offers the save slots of the save-game directory and accepts only a name that is one safe path
 // component (a slot name becomes a folder and a file below the save directory).

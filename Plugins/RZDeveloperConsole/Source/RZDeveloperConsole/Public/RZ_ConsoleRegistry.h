@@ -1,13 +1,15 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/Object.h"
 
 class APlayerController;
 class IConsoleObject;
 class IConsoleVariable;
 class UFunction;
+class URZ_ConsoleExecution;
 class UWorld;
 
 // The one store of everything declared for the developer console: the command declarations, the

@@ -2,7 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleOrigin.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "Templates/Function.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/GCObject.h"
@@ -13,6 +14,7 @@
 
 class APlayerController;
 class UWorld;
+class URZ_ConsoleCommandBuilder;
 class URZ_ConsoleRegistry;
 struct FRZ_ConsoleCVarInventory;
 

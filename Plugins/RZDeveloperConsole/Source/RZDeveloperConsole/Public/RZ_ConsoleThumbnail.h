@@ -3,7 +3,7 @@
 #include "Components/Image.h"
 #include "CoreMinimal.h"
 #include "Math/Vector2D.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/GCObject.h"
 #include "UObject/SoftObjectPtr.h"
 

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleRecords.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 class URZ_ConsoleSubsystem;
 

@@ -11,12 +11,15 @@
 #include "ConsoleTestRuns.h"
 #include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleCatalogue.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleOrigin.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleSuggestions.h"
 #include "RZ_ConsoleTransport.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>

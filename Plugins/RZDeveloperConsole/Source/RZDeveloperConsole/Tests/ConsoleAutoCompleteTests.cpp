@@ -13,8 +13,9 @@
 #include "HAL/IConsoleManager.h"
 #include "Misc/ConfigCacheIni.h"
 #include "RZ_ConsoleCatalogue.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "ShowFlags.h"
 #include "UObject/ReflectionBuilder.h"
 

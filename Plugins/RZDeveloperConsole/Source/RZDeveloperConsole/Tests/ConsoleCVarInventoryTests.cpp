@@ -5,8 +5,11 @@
 #include "Misc/Paths.h"
 #include "RZ_ConsoleCVarInventory.h"
 #include "RZ_ConsoleCatalogue.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleDefinitions.h"
+#include "RZ_ConsoleOrigin.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,14 @@
 #include "ConsoleTestRuns.h"
 #include "Logging/LogCapture.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleArgumentBuilder.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleProviders.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleResolution.h"
+#include "RZ_ConsoleStateBuilder.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,15 @@
 // script definitions class declares commands that the registry then finds.
 
 #include "HAL/IConsoleManager.h"
-#include "RZ_ConsoleDeclarations.h"
+#include "RZ_ConsoleArgumentBuilder.h"
+#include "RZ_ConsoleCommandBuilder.h"
+#include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleExecution.h"
+#include "RZ_ConsoleOrigin.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/Package.h"

@@ -8,6 +8,7 @@
 #include "LD_EnvironmentBlend.h"
 #include "RZ_LightDirector.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Rendering/RenderingPlatform.h"
 
 namespace
 {

@@ -12,7 +12,9 @@
 #include "Components/LD_TargetFollowerComponent.h"
 #include "Components/LD_TrackingPostProcessComponent.h"
 #include "Components/LD_TrackingSourceComponent.h"
-#include "Rendering/EnvironmentStandIns.h"
+#include "Rendering/ExponentialHeightFogComponent.h"
+#include "Rendering/LightComponents.h"
+#include "Rendering/SkyAtmosphereComponent.h"
 #include "Subsystems/WorldSubsystem.h"
 
 class APawn;

@@ -2,7 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "LD_Presets.h"
-#include "Rendering/EnvironmentStandIns.h"
+#include "Rendering/LightComponents.h"
 
 // The sun's or the moon's light: it takes its settings, scales its base intensity by a per-frame alpha,
 // hides itself when dark and casts shadows only above an altitude. Split, it lights only the sky

@@ -5,7 +5,7 @@
 #include "Delegates/IDelegateInstance.h"
 #include "Engine/TimerHandle.h"
 #include "LD_Presets.h"
-#include "Rendering/EnvironmentStandIns.h"
+#include "Rendering/PostProcessVolume.h"
 
 class ULD_TrackingSourceComponent;
 

@@ -1,0 +1,31 @@
+#include "Rendering/ExponentialHeightFogComponent.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UExponentialHeightFogComponent)
+    .Property("FogDensity", &ThisClass::FogDensity, CPF_Edit)
+    .Property("FogHeightFalloff", &ThisClass::FogHeightFalloff, CPF_Edit)
+    .Property("FogInscatteringLuminance", &ThisClass::FogInscatteringLuminance, CPF_Edit)
+    .Property("SkyAtmosphereAmbientContributionColorScale", &ThisClass::SkyAtmosphereAmbientContributionColorScale, CPF_Edit)
+    .Property("InscatteringColorCubemap", &ThisClass::InscatteringColorCubemap, CPF_Edit)
+    .Property("InscatteringColorCubemapAngle", &ThisClass::InscatteringColorCubemapAngle, CPF_Edit)
+    .Property("InscatteringTextureTint", &ThisClass::InscatteringTextureTint, CPF_Edit)
+    .Property("FullyDirectionalInscatteringColorDistance", &ThisClass::FullyDirectionalInscatteringColorDistance, CPF_Edit)
+    .Property("NonDirectionalInscatteringColorDistance", &ThisClass::NonDirectionalInscatteringColorDistance, CPF_Edit)
+    .Property("DirectionalInscatteringExponent", &ThisClass::DirectionalInscatteringExponent, CPF_Edit)
+    .Property("DirectionalInscatteringStartDistance", &ThisClass::DirectionalInscatteringStartDistance, CPF_Edit)
+    .Property("DirectionalInscatteringLuminance", &ThisClass::DirectionalInscatteringLuminance, CPF_Edit)
+    .Property("FogMaxOpacity", &ThisClass::FogMaxOpacity, CPF_Edit)
+    .Property("StartDistance", &ThisClass::StartDistance, CPF_Edit)
+    .Property("EndDistance", &ThisClass::EndDistance, CPF_Edit)
+    .Property("FogCutoffDistance", &ThisClass::FogCutoffDistance, CPF_Edit)
+    .Property("bEnableVolumetricFog", &ThisClass::bEnableVolumetricFog, CPF_Edit)
+    .Property("VolumetricFogScatteringDistribution", &ThisClass::VolumetricFogScatteringDistribution, CPF_Edit)
+    .Property("VolumetricFogAlbedo", &ThisClass::VolumetricFogAlbedo, CPF_Edit)
+    .Property("VolumetricFogEmissive", &ThisClass::VolumetricFogEmissive, CPF_Edit)
+    .Property("VolumetricFogExtinctionScale", &ThisClass::VolumetricFogExtinctionScale, CPF_Edit)
+    .Property("VolumetricFogDistance", &ThisClass::VolumetricFogDistance, CPF_Edit)
+    .Property("VolumetricFogStartDistance", &ThisClass::VolumetricFogStartDistance, CPF_Edit)
+    .Property("VolumetricFogNearFadeInDistance", &ThisClass::VolumetricFogNearFadeInDistance, CPF_Edit)
+    .Property("VolumetricFogStaticLightingScatteringIntensity", &ThisClass::VolumetricFogStaticLightingScatteringIntensity, CPF_Edit)
+    .Property("bOverrideLightColorsWithFogInscatteringColors", &ThisClass::bOverrideLightColorsWithFogInscatteringColors, CPF_Edit);
