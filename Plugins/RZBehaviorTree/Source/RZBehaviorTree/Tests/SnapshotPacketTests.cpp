@@ -223,3 +223,125 @@ TEST(BtSnapshotPacket, AnOversizeSnapshotIsSentReducedAndInChunks)
     EXPECT_EQ(Chunks[2].Size, 4000u);
     EXPECT_EQ(BtSnapshotPacket::Chunks(48000).Num(), 1);
 }
+
+namespace
+{
+// The packet's bytes spelled out field by field, little-endian, without the packet's writer.
+struct FExpectedBytes
+{
+    TArray<uint8> Bytes;
+
+    template <typename T>
+    FExpectedBytes& Le(T Value)
+    {
+        uint64 Bits = 0;
+        std::memcpy(&Bits, &Value, sizeof(T));
+        for (size_t Byte = 0; Byte < sizeof(T); ++Byte) Bytes.Add(static_cast<uint8>(Bits >> (8 * Byte)));
+        return *this;
+    }
+    FExpectedBytes& Guid(const FGuid& Value) { return Le(Value.A).Le(Value.B).Le(Value.C).Le(Value.D); }
+    FExpectedBytes& Text(const char* Value)
+    {
+        const int32 Length = static_cast<int32>(std::strlen(Value));
+        Le(Length);
+        for (int32 Index = 0; Index < Length; ++Index) Bytes.Add(static_cast<uint8>(Value[Index]));
+        return *this;
+    }
+    FExpectedBytes& Event(const FBtTraceEvent& Value, const char* Detail)
+    {
+        Guid(Value.Token.Instance).Le(Value.Token.Occurrence).Le(Value.Token.Activation).Le(Value.TickNumber).Le(Value.GameTime);
+        return Le(static_cast<uint8>(Value.Kind)).Le(static_cast<uint8>(Value.Result)).Le(static_cast<uint8>(Value.Reason)).Text(Detail);
+    }
+};
+}
+
+TEST(BtSnapshotPacket, ThePacketLaysOutEachFieldInItsOrderAndWidth)
+{
+    FBtDebugSnapshot Snapshot;
+    Snapshot.Instance = FGuid(0x01020304, 5, 6, 0xA0B0C0D0);
+    Snapshot.DefinitionVersion = FGuid(7, 8, 9, 10);
+    Snapshot.Revision = -3;
+    Snapshot.TickNumber = 0x1122334455667788;
+    Snapshot.GameTime = 2.5;
+    Snapshot.TickMilliseconds = -0.125;
+    Snapshot.SnapshotMilliseconds = 1e-3;
+    Snapshot.State = EBtInstanceState::Faulted;
+    Snapshot.OwnerName = TEXT("Owner");
+    Snapshot.ComponentName = TEXT("Grüße");
+    Snapshot.Error = TEXT("E");
+    Snapshot.TotalNodes = 40;
+    Snapshot.DroppedNodes = 39;
+    Snapshot.DroppedEvents = -1;
+    Snapshot.DroppedValues = 2;
+    Snapshot.bCapturedValues = true;
+    FBtDebugNode& Node = Snapshot.Nodes.AddDefaulted_GetRef();
+    Node.Index = 4;
+    Node.Parent = -1;
+    Node.Scope = 2;
+    Node.Label = TEXT("L");
+    Node.ClassPath = TEXT("/Script/C");
+    Node.SourceLine = 77;
+    Node.Bindings = TEXT("B\n");
+    Node.Phase = EBtPhase::Complete;
+    Node.Result = EBtResult::Failure;
+    Node.ExitReason = EBtExitReason::Faulted;
+    Node.Activation = 12;
+    Node.bProtected = true;
+    Node.CancellationAge = 0.75;
+    Node.WorkMilliseconds = 3.0;
+    Node.Resource = TEXT("R");
+    Node.Values.Add({TEXT("N"), TEXT("V"), -1.0, 0.5, 6, 7, 8.0});
+    Node.Observations.Add(Event(TEXT("o")));
+    Snapshot.Events.Add(Event(TEXT("")));
+
+    FExpectedBytes Expected;
+    Expected.Le(0x42545331u).Le(int32{1}).Guid(Snapshot.Instance).Guid(Snapshot.DefinitionVersion);
+    Expected.Le(int64{-3}).Le(int64{0x1122334455667788}).Le(2.5).Le(-0.125).Le(1e-3).Le(uint8{4});
+    Expected.Text("Owner").Text("").Text("Grüße").Text("E");
+    Expected.Le(int32{40}).Le(int32{39}).Le(int32{-1}).Le(int32{2}).Le(uint32{1}).Le(int32{1});
+    Expected.Le(int32{4}).Le(int32{-1}).Le(int32{2}).Text("L").Text("").Text("/Script/C").Text("").Le(int32{77});
+    Expected.Text("").Text("B\n").Le(uint8{3}).Le(uint8{2}).Le(uint8{6}).Le(int64{12}).Le(uint32{1}).Le(uint32{0});
+    Expected.Le(0.75).Le(3.0).Text("R");
+    Expected.Le(int32{1}).Text("N").Text("V").Le(-1.0).Le(0.5).Le(int64{6}).Le(int64{7}).Le(8.0);
+    Expected.Le(int32{0}).Le(int32{1}).Event(Node.Observations[0], "o");
+    Expected.Le(int32{1}).Event(Snapshot.Events[0], "");
+
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(BtSnapshotPacket::Write(Snapshot, Bytes));
+    EXPECT_EQ(Bytes, Expected.Bytes);
+    FBtDebugSnapshot Read;
+    EXPECT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+}
+
+TEST(BtSnapshotPacket, ListsOfTheSmallestEntriesAreReadToTheLastByte)
+{
+    // Default nodes, values and events with empty texts take the least bytes each can. In each case the
+    // full list ends the packet (but for the counts of the empty lists after it), so a reader that took
+    // an entry for more bytes than it needs would find too few left and refuse the packet.
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FBtDebugSnapshot&)> Fill;
+    };
+    const FCase Cases[] = {
+        {"nodes", [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.SetNum(BtSnapshotPacket::MaxNodes); }},
+        {"values", [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.AddDefaulted_GetRef().Values.SetNum(BtSnapshotPacket::MaxNodeEntries); }},
+        {"decisions", [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.AddDefaulted_GetRef().Decisions.SetNum(BtSnapshotPacket::MaxNodeEntries); }},
+        {"observations",
+         [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.AddDefaulted_GetRef().Observations.SetNum(BtSnapshotPacket::MaxNodeEntries); }},
+        {"events", [](FBtDebugSnapshot& Snapshot) { Snapshot.Events.SetNum(BtSnapshotPacket::MaxEvents); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FBtDebugSnapshot Snapshot;
+        Case.Fill(Snapshot);
+        TArray<uint8> Bytes;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Snapshot, Bytes));
+        FBtDebugSnapshot Read;
+        ASSERT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        TArray<uint8> Again;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Read, Again));
+        EXPECT_EQ(Again, Bytes);
+    }
+}
