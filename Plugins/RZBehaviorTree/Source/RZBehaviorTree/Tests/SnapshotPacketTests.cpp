@@ -1,5 +1,6 @@
 #include "BehaviorTree/BtSnapshot.h"
 #include "CoreMinimal.h"
+#include "UObject/Class.h"
 
 #include <gtest/gtest.h>
 
@@ -343,5 +344,132 @@ TEST(BtSnapshotPacket, ListsOfTheSmallestEntriesAreReadToTheLastByte)
         TArray<uint8> Again;
         ASSERT_TRUE(BtSnapshotPacket::Write(Read, Again));
         EXPECT_EQ(Again, Bytes);
+    }
+}
+
+namespace
+{
+// The highest value the enum registers (its generated _MAX entry left out).
+template <typename EnumT>
+int64 HighestValue()
+{
+    const UEnum* Enum = StaticEnum<EnumT>();
+    int64 Highest = -1;
+    for (int32 Index = 0; Index < Enum->NumEnums(); ++Index)
+    {
+        if (!Enum->GetNameStringByIndex(Index).EndsWith(TEXT("_MAX"), ESearchCase::CaseSensitive))
+        {
+            Highest = FMath::Max(Highest, Enum->GetValueByIndex(Index));
+        }
+    }
+    return Highest;
+}
+}
+
+TEST(BtSnapshotPacket, EachEnumGoesUpToItsHighestValueAndNoFurther)
+{
+    struct FCase
+    {
+        const char* Name;
+        int64 Highest;
+        std::function<void(FBtDebugSnapshot&, int64)> Set;
+    };
+    const FCase Cases[] = {
+        {"instance state", HighestValue<EBtInstanceState>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.State = static_cast<EBtInstanceState>(V); }},
+        {"node phase", HighestValue<EBtPhase>(), [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Phase = static_cast<EBtPhase>(V); }},
+        {"node result", HighestValue<EBtResult>(), [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Result = static_cast<EBtResult>(V); }},
+        {"node exit reason", HighestValue<EBtExitReason>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].ExitReason = static_cast<EBtExitReason>(V); }},
+        {"decision kind", HighestValue<EBtTraceKind>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Decisions[0].Kind = static_cast<EBtTraceKind>(V); }},
+        {"observation result", HighestValue<EBtResult>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Observations[0].Result = static_cast<EBtResult>(V); }},
+        {"event kind", HighestValue<EBtTraceKind>(), [](FBtDebugSnapshot& S, int64 V) { S.Events[0].Kind = static_cast<EBtTraceKind>(V); }},
+        {"event exit reason", HighestValue<EBtExitReason>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Events[0].Reason = static_cast<EBtExitReason>(V); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ASSERT_GT(Case.Highest, 0);
+        // The highest value and the one below it: the packets differ in that field's byte alone.
+        FBtDebugSnapshot Highest = SampleSnapshot();
+        Case.Set(Highest, Case.Highest);
+        FBtDebugSnapshot Lower = SampleSnapshot();
+        Case.Set(Lower, Case.Highest - 1);
+        TArray<uint8> Bytes;
+        TArray<uint8> LowerBytes;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Highest, Bytes));
+        ASSERT_TRUE(BtSnapshotPacket::Write(Lower, LowerBytes));
+        ASSERT_EQ(Bytes.Num(), LowerBytes.Num());
+        int32 Field = INDEX_NONE;
+        for (int32 Index = 0; Index < Bytes.Num(); ++Index)
+        {
+            if (Bytes[Index] != LowerBytes[Index]) Field = Field == INDEX_NONE ? Index : -2;
+        }
+        ASSERT_GE(Field, 0);
+        ASSERT_EQ(Bytes[Field], Case.Highest);
+
+        FBtDebugSnapshot Read;
+        ASSERT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        TArray<uint8> Again;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Read, Again));
+        EXPECT_EQ(Again, Bytes);
+
+        Bytes[Field] = static_cast<uint8>(Case.Highest + 1);
+        EXPECT_FALSE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        Bytes[Field] = 0xFF;
+        EXPECT_FALSE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        // Nor does the writer put such a value in a packet.
+        FBtDebugSnapshot Past = SampleSnapshot();
+        Case.Set(Past, Case.Highest + 1);
+        TArray<uint8> Refused;
+        EXPECT_FALSE(BtSnapshotPacket::Write(Past, Refused));
+        EXPECT_TRUE(Refused.IsEmpty());
+    }
+}
+
+TEST(BtSnapshotPacket, TextThatIsNotUtf8IsNeitherWrittenNorRead)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* Text;
+        bool bValid;
+    };
+    const FCase Cases[] = {
+        {"UTF-8 (control)", "Gr\xC3\xBC\xC3\x9F""e", true},
+        {"a lone continuation byte", "Gr\xBC""e", false},
+        {"a cut sequence", "Gr\xC3", false},
+        {"an overlong form", "Gr\xC0\xAF", false},
+        {"a surrogate", "Gr\xED\xA0\x80", false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // In the owner name no packet can be sent; in a node's path the reduced packet goes instead.
+        FBtDebugSnapshot Owner = SampleSnapshot();
+        Owner.OwnerName = Case.Text;
+        TArray<uint8> Bytes;
+        EXPECT_EQ(BtSnapshotPacket::Write(Owner, Bytes), Case.bValid);
+        EXPECT_EQ(BtSnapshotPacket::WriteBounded(Owner, Bytes), Case.bValid);
+
+        FBtDebugSnapshot Path = SampleSnapshot();
+        Path.Nodes[0].Path = Case.Text;
+        Bytes.Reset();
+        ASSERT_TRUE(BtSnapshotPacket::WriteBounded(Path, Bytes));
+        FBtDebugSnapshot Read;
+        ASSERT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        EXPECT_EQ(Read.Nodes.Num(), Case.bValid ? 2 : 0);
+
+        // The same bytes put into a packet by hand are refused.
+        const int32 Length = static_cast<int32>(std::strlen(Case.Text));
+        Bytes = SamplePacket();
+        PutInt32(Bytes, OwnerNameOffset, Length);
+        const int32 OldLength = SampleSnapshot().OwnerName.NumBytes();
+        Bytes.RemoveAt(OwnerNameOffset + 4, OldLength);
+        Bytes.Insert(reinterpret_cast<const uint8*>(Case.Text), Length, OwnerNameOffset + 4);
+        EXPECT_EQ(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read), Case.bValid);
     }
 }
