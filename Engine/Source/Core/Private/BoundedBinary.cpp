@@ -98,9 +98,10 @@ bool FBoundedBinaryWriter::WriteBytes(const void* InData, int64 Count)
 {
     if (!bOk) return false;
     if (Count < 0 || (Count > 0 && !InData)) return Fail();
+    if (Count == 0) return true;
     uint8* At = Reserve(Count);
     if (!At) return false;
-    if (Count > 0) std::memcpy(At, InData, static_cast<size_t>(Count));
+    std::memcpy(At, InData, static_cast<size_t>(Count));
     return true;
 }
 

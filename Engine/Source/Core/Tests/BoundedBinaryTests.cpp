@@ -454,6 +454,14 @@ TEST(BoundedBinary, TheWriterStopsAtItsLimit)
         EXPECT_EQ(Limited.WriteUInt32(7), Case.bWritten);
         EXPECT_EQ(Bytes.Num(), Case.bWritten ? 4 : 0);
     }
+
+    // No bytes fit anywhere, even in no room and with no data.
+    TArray<uint8> Empty;
+    FBoundedBinaryWriter Closed(Empty, 0);
+    EXPECT_TRUE(Closed.WriteBytes(nullptr, 0));
+    EXPECT_TRUE(Closed.WriteBytes(TConstArrayView<uint8>()));
+    EXPECT_TRUE(Closed.IsOk());
+    EXPECT_TRUE(Empty.IsEmpty());
 }
 
 TEST(BoundedBinary, WireTextIsUtf8WithoutNul)

@@ -4,6 +4,7 @@
 #include "Containers/ArrayView.h"
 #include "Containers/UnrealString.h"
 #include "CoreTypes.h"
+#include "Math/UnrealMathUtility.h"
 
 #include <bit>
 #include <cmath>
@@ -137,8 +138,7 @@ class FBoundedBinaryWriter
 {
 public:
     explicit FBoundedBinaryWriter(TArray<uint8>& InOut, int64 InMaxBytes = BoundedBinary::MaxArrayBytes)
-        : Out(InOut), Start(InOut.Num()),
-          MaxBytes(InMaxBytes < 0 ? 0 : (InMaxBytes < BoundedBinary::MaxArrayBytes - Start ? InMaxBytes : BoundedBinary::MaxArrayBytes - Start))
+        : Out(InOut), Start(InOut.Num()), MaxBytes(FMath::Clamp<int64>(InMaxBytes, 0, BoundedBinary::MaxArrayBytes - Start))
     {
     }
     FBoundedBinaryWriter(const FBoundedBinaryWriter&) = delete;
@@ -179,7 +179,7 @@ public:
     bool WriteCount(int64 Count, int64 MaxCount);
     // Refuses text over MaxBytes bytes and text that is not valid wire text (BoundedBinary::IsValidWireText).
     bool WriteString(std::string_view Text, int64 MaxBytes);
-    // Raw bytes, no count; Num must not be negative.
+    // Raw bytes, no count; refuses a negative Num, and null data with a Num above 0.
     bool WriteBytes(const void* Data, int64 Num);
     bool WriteBytes(TConstArrayView<uint8> Bytes) { return WriteBytes(Bytes.GetData(), Bytes.Num()); }
 
@@ -295,9 +295,9 @@ public:
     FString ReadString(int32 MaxBytes);
     // The same checks and budget as ReadString, without the copy: a view into the reader's bytes.
     std::string_view ReadStringView(int32 MaxBytes);
-    // Copies Num bytes to OutData (zeroes them when the read fails); Num must not be negative.
+    // Copies Num bytes to OutData (zeroes them when the read fails); refuses a negative Num.
     bool ReadBytes(void* OutData, int64 Num);
-    // A view of the next Num bytes (empty when the read fails); Num must not be negative.
+    // A view of the next Num bytes (empty when the read fails); refuses a negative Num.
     TConstArrayView<uint8> ReadByteView(int32 Num);
 
     bool IsOk() const { return bOk; }
