@@ -1,5 +1,5 @@
 // libFuzzer target over the bounded binary reader. The input is a script of reads and the bytes they
-// read: two readers over two parts of the bytes (two records of one message) share one decode budget,
+// read: two readers over the bytes cut in two (two records of one message) share one decode budget,
 // and each step of the script is one read of one of them. After every step the target checks what the
 // reader promises:
 // - the position never passes the end and moves by exactly the value's wire size, or not at all when the
