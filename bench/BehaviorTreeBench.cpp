@@ -6,7 +6,7 @@
 // - compiling a 4,096-occurrence tree against a plain pre-order flattening of the same plain tree;
 // - resolving a parameter through 1, 16 and 127 forwarding steps against a walk of the same chain of
 //   plain indices; per step;
-// - writing a 512-node snapshot packet against a memcpy of the same number of bytes.
+// - writing a 512-node snapshot packet, and reading it back, against a memcpy of the same number of bytes.
 #include "BenchAllocations.h"
 #include "BenchPair.h"
 
@@ -353,6 +353,32 @@ void BM_WriteSnapshotPacket(benchmark::State& State)
     State.counters["bytes"] = static_cast<double>(Source.size());
 }
 BENCHMARK(BM_WriteSnapshotPacket)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSnapshotPacket(benchmark::State& State)
+{
+    TArray<uint8> Packet;
+    BtSnapshotPacket::Write(LargeSnapshot(), Packet);
+    std::vector<uint8> Copy(static_cast<size_t>(Packet.Num()));
+    bool bRead = true;
+    RunPaired(
+        State, 512,
+        [&](FStopwatch& Watch) {
+            FBtDebugSnapshot Snapshot;
+            Watch.Start();
+            bRead = BtSnapshotPacket::Read(Packet.GetData(), Packet.Num(), Snapshot) && bRead;
+            Watch.Stop();
+            benchmark::DoNotOptimize(Snapshot.Nodes.GetData());
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            std::memcpy(Copy.data(), Packet.GetData(), Copy.size());
+            Watch.Stop();
+            benchmark::DoNotOptimize(Copy.data());
+        });
+    State.counters["bytes"] = static_cast<double>(Packet.Num());
+    State.counters["ok"] = bRead ? 1.0 : 0.0;
+}
+BENCHMARK(BM_ReadSnapshotPacket)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

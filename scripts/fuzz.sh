@@ -6,10 +6,11 @@
 # corpus kept in Engine/Source/Engine/Fuzz/corpus), the save document reader and the whole save load (SaveLoadFuzz,
 # started from the corpus kept in Plugins/RZSaveLoad/Source/RZSaveLoad/Fuzz/Corpus), and, for a few seconds each,
 # the behaviour-tree snapshot packet reader (BT_FUZZ_SECONDS, 5 by default; corpus in
-# Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus) and the console's input resolution
-# (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz) and the recipe list reader (FUZZ_RECIPE_SECONDS, 5 by
-# default; RecipeListReaderFuzz, corpus in Source/TarnwickConstruction/Fuzz/Corpus). Exits non-zero
-# when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
+# Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus), the console's input resolution
+# (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz), the recipe list reader (FUZZ_RECIPE_SECONDS, 5 by
+# default; RecipeListReaderFuzz, corpus in Source/TarnwickConstruction/Fuzz/Corpus) and Core's bounded binary
+# reader (FUZZ_BINARY_SECONDS, 5 by default; BoundedBinaryReaderFuzz, corpus in Engine/Source/Core/Fuzz/Corpus).
+# Exits non-zero when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
 set -euo pipefail
@@ -20,7 +21,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
-  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz
+  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz BoundedBinaryReaderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -108,4 +109,11 @@ RECIPE_CORPUS="$BUILD_DIR/corpus-recipe-list"
 mkdir -p "$RECIPE_CORPUS"
 run_fuzzer "$BUILD_DIR/Source/TarnwickConstruction/Fuzz/RecipeListReaderFuzz" -max_len=8192 \
   -max_total_time="${FUZZ_RECIPE_SECONDS:-5}" "$RECIPE_CORPUS" Source/TarnwickConstruction/Fuzz/Corpus
+# Core's bounded binary reader over scripts of reads, for FUZZ_BINARY_SECONDS (5 by default), from the corpus
+# kept in the repository (seeds written by TW_FUZZ_WRITE_SEEDS=<folder> BoundedBinaryReaderFuzz -runs=0); new
+# inputs go to the build's corpus.
+BINARY_CORPUS="$BUILD_DIR/corpus-bounded-binary"
+mkdir -p "$BINARY_CORPUS"
+run_fuzzer "$BUILD_DIR/Engine/Source/Core/BoundedBinaryReaderFuzz" -max_len=4096 \
+  -max_total_time="${FUZZ_BINARY_SECONDS:-5}" "$BINARY_CORPUS" Engine/Source/Core/Fuzz/Corpus
 finish_fuzzers

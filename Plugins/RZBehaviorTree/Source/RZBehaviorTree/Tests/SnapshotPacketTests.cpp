@@ -1,5 +1,6 @@
 #include "BehaviorTree/BtSnapshot.h"
 #include "CoreMinimal.h"
+#include "UObject/Class.h"
 
 #include <gtest/gtest.h>
 
@@ -222,4 +223,253 @@ TEST(BtSnapshotPacket, AnOversizeSnapshotIsSentReducedAndInChunks)
     EXPECT_EQ(Chunks[2].Offset, 96000u);
     EXPECT_EQ(Chunks[2].Size, 4000u);
     EXPECT_EQ(BtSnapshotPacket::Chunks(48000).Num(), 1);
+}
+
+namespace
+{
+// The packet's bytes spelled out field by field, little-endian, without the packet's writer.
+struct FExpectedBytes
+{
+    TArray<uint8> Bytes;
+
+    template <typename T>
+    FExpectedBytes& Le(T Value)
+    {
+        uint64 Bits = 0;
+        std::memcpy(&Bits, &Value, sizeof(T));
+        for (size_t Byte = 0; Byte < sizeof(T); ++Byte) Bytes.Add(static_cast<uint8>(Bits >> (8 * Byte)));
+        return *this;
+    }
+    FExpectedBytes& Guid(const FGuid& Value) { return Le(Value.A).Le(Value.B).Le(Value.C).Le(Value.D); }
+    FExpectedBytes& Text(const char* Value)
+    {
+        const int32 Length = static_cast<int32>(std::strlen(Value));
+        Le(Length);
+        for (int32 Index = 0; Index < Length; ++Index) Bytes.Add(static_cast<uint8>(Value[Index]));
+        return *this;
+    }
+    FExpectedBytes& Event(const FBtTraceEvent& Value, const char* Detail)
+    {
+        Guid(Value.Token.Instance).Le(Value.Token.Occurrence).Le(Value.Token.Activation).Le(Value.TickNumber).Le(Value.GameTime);
+        return Le(static_cast<uint8>(Value.Kind)).Le(static_cast<uint8>(Value.Result)).Le(static_cast<uint8>(Value.Reason)).Text(Detail);
+    }
+};
+}
+
+TEST(BtSnapshotPacket, ThePacketLaysOutEachFieldInItsOrderAndWidth)
+{
+    FBtDebugSnapshot Snapshot;
+    Snapshot.Instance = FGuid(0x01020304, 5, 6, 0xA0B0C0D0);
+    Snapshot.DefinitionVersion = FGuid(7, 8, 9, 10);
+    Snapshot.Revision = -3;
+    Snapshot.TickNumber = 0x1122334455667788;
+    Snapshot.GameTime = 2.5;
+    Snapshot.TickMilliseconds = -0.125;
+    Snapshot.SnapshotMilliseconds = 1e-3;
+    Snapshot.State = EBtInstanceState::Faulted;
+    Snapshot.OwnerName = TEXT("Owner");
+    Snapshot.ComponentName = TEXT("Grüße");
+    Snapshot.Error = TEXT("E");
+    Snapshot.TotalNodes = 40;
+    Snapshot.DroppedNodes = 39;
+    Snapshot.DroppedEvents = -1;
+    Snapshot.DroppedValues = 2;
+    Snapshot.bCapturedValues = true;
+    FBtDebugNode& Node = Snapshot.Nodes.AddDefaulted_GetRef();
+    Node.Index = 4;
+    Node.Parent = -1;
+    Node.Scope = 2;
+    Node.Label = TEXT("L");
+    Node.ClassPath = TEXT("/Script/C");
+    Node.SourceLine = 77;
+    Node.Bindings = TEXT("B\n");
+    Node.Phase = EBtPhase::Complete;
+    Node.Result = EBtResult::Failure;
+    Node.ExitReason = EBtExitReason::Faulted;
+    Node.Activation = 12;
+    Node.bProtected = true;
+    Node.CancellationAge = 0.75;
+    Node.WorkMilliseconds = 3.0;
+    Node.Resource = TEXT("R");
+    Node.Values.Add({TEXT("N"), TEXT("V"), -1.0, 0.5, 6, 7, 8.0});
+    Node.Observations.Add(Event(TEXT("o")));
+    Snapshot.Events.Add(Event(TEXT("")));
+
+    FExpectedBytes Expected;
+    Expected.Le(0x42545331u).Le(int32{1}).Guid(Snapshot.Instance).Guid(Snapshot.DefinitionVersion);
+    Expected.Le(int64{-3}).Le(int64{0x1122334455667788}).Le(2.5).Le(-0.125).Le(1e-3).Le(uint8{4});
+    Expected.Text("Owner").Text("").Text("Grüße").Text("E");
+    Expected.Le(int32{40}).Le(int32{39}).Le(int32{-1}).Le(int32{2}).Le(uint32{1}).Le(int32{1});
+    Expected.Le(int32{4}).Le(int32{-1}).Le(int32{2}).Text("L").Text("").Text("/Script/C").Text("").Le(int32{77});
+    Expected.Text("").Text("B\n").Le(uint8{3}).Le(uint8{2}).Le(uint8{6}).Le(int64{12}).Le(uint32{1}).Le(uint32{0});
+    Expected.Le(0.75).Le(3.0).Text("R");
+    Expected.Le(int32{1}).Text("N").Text("V").Le(-1.0).Le(0.5).Le(int64{6}).Le(int64{7}).Le(8.0);
+    Expected.Le(int32{0}).Le(int32{1}).Event(Node.Observations[0], "o");
+    Expected.Le(int32{1}).Event(Snapshot.Events[0], "");
+
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(BtSnapshotPacket::Write(Snapshot, Bytes));
+    EXPECT_EQ(Bytes, Expected.Bytes);
+    FBtDebugSnapshot Read;
+    EXPECT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+}
+
+TEST(BtSnapshotPacket, ListsOfTheSmallestEntriesAreReadToTheLastByte)
+{
+    // Default nodes, values and events with empty texts take the least bytes each can. In each case the
+    // full list ends the packet (but for the counts of the empty lists after it), so a reader that took
+    // an entry for more bytes than it needs would find too few left and refuse the packet.
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FBtDebugSnapshot&)> Fill;
+    };
+    const FCase Cases[] = {
+        {"nodes", [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.SetNum(BtSnapshotPacket::MaxNodes); }},
+        {"values", [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.AddDefaulted_GetRef().Values.SetNum(BtSnapshotPacket::MaxNodeEntries); }},
+        {"decisions", [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.AddDefaulted_GetRef().Decisions.SetNum(BtSnapshotPacket::MaxNodeEntries); }},
+        {"observations",
+         [](FBtDebugSnapshot& Snapshot) { Snapshot.Nodes.AddDefaulted_GetRef().Observations.SetNum(BtSnapshotPacket::MaxNodeEntries); }},
+        {"events", [](FBtDebugSnapshot& Snapshot) { Snapshot.Events.SetNum(BtSnapshotPacket::MaxEvents); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FBtDebugSnapshot Snapshot;
+        Case.Fill(Snapshot);
+        TArray<uint8> Bytes;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Snapshot, Bytes));
+        FBtDebugSnapshot Read;
+        ASSERT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        TArray<uint8> Again;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Read, Again));
+        EXPECT_EQ(Again, Bytes);
+    }
+}
+
+namespace
+{
+// The highest value the enum registers (its generated _MAX entry left out).
+template <typename EnumT>
+int64 HighestValue()
+{
+    const UEnum* Enum = StaticEnum<EnumT>();
+    int64 Highest = -1;
+    for (int32 Index = 0; Index < Enum->NumEnums(); ++Index)
+    {
+        if (!Enum->GetNameStringByIndex(Index).EndsWith(TEXT("_MAX"), ESearchCase::CaseSensitive))
+        {
+            Highest = FMath::Max(Highest, Enum->GetValueByIndex(Index));
+        }
+    }
+    return Highest;
+}
+}
+
+TEST(BtSnapshotPacket, EachEnumGoesUpToItsHighestValueAndNoFurther)
+{
+    struct FCase
+    {
+        const char* Name;
+        int64 Highest;
+        std::function<void(FBtDebugSnapshot&, int64)> Set;
+    };
+    const FCase Cases[] = {
+        {"instance state", HighestValue<EBtInstanceState>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.State = static_cast<EBtInstanceState>(V); }},
+        {"node phase", HighestValue<EBtPhase>(), [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Phase = static_cast<EBtPhase>(V); }},
+        {"node result", HighestValue<EBtResult>(), [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Result = static_cast<EBtResult>(V); }},
+        {"node exit reason", HighestValue<EBtExitReason>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].ExitReason = static_cast<EBtExitReason>(V); }},
+        {"decision kind", HighestValue<EBtTraceKind>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Decisions[0].Kind = static_cast<EBtTraceKind>(V); }},
+        {"observation result", HighestValue<EBtResult>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Nodes[0].Observations[0].Result = static_cast<EBtResult>(V); }},
+        {"event kind", HighestValue<EBtTraceKind>(), [](FBtDebugSnapshot& S, int64 V) { S.Events[0].Kind = static_cast<EBtTraceKind>(V); }},
+        {"event exit reason", HighestValue<EBtExitReason>(),
+         [](FBtDebugSnapshot& S, int64 V) { S.Events[0].Reason = static_cast<EBtExitReason>(V); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ASSERT_GT(Case.Highest, 0);
+        // The highest value and the one below it: the packets differ in that field's byte alone.
+        FBtDebugSnapshot Highest = SampleSnapshot();
+        Case.Set(Highest, Case.Highest);
+        FBtDebugSnapshot Lower = SampleSnapshot();
+        Case.Set(Lower, Case.Highest - 1);
+        TArray<uint8> Bytes;
+        TArray<uint8> LowerBytes;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Highest, Bytes));
+        ASSERT_TRUE(BtSnapshotPacket::Write(Lower, LowerBytes));
+        ASSERT_EQ(Bytes.Num(), LowerBytes.Num());
+        int32 Field = INDEX_NONE;
+        for (int32 Index = 0; Index < Bytes.Num(); ++Index)
+        {
+            if (Bytes[Index] != LowerBytes[Index]) Field = Field == INDEX_NONE ? Index : -2;
+        }
+        ASSERT_GE(Field, 0);
+        ASSERT_EQ(Bytes[Field], Case.Highest);
+
+        FBtDebugSnapshot Read;
+        ASSERT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        TArray<uint8> Again;
+        ASSERT_TRUE(BtSnapshotPacket::Write(Read, Again));
+        EXPECT_EQ(Again, Bytes);
+
+        Bytes[Field] = static_cast<uint8>(Case.Highest + 1);
+        EXPECT_FALSE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        Bytes[Field] = 0xFF;
+        EXPECT_FALSE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        // Nor does the writer put such a value in a packet.
+        FBtDebugSnapshot Past = SampleSnapshot();
+        Case.Set(Past, Case.Highest + 1);
+        TArray<uint8> Refused;
+        EXPECT_FALSE(BtSnapshotPacket::Write(Past, Refused));
+        EXPECT_TRUE(Refused.IsEmpty());
+    }
+}
+
+TEST(BtSnapshotPacket, TextThatIsNotUtf8IsNeitherWrittenNorRead)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* Text;
+        bool bValid;
+    };
+    const FCase Cases[] = {
+        {"UTF-8 (control)", "Gr\xC3\xBC\xC3\x9F""e", true},
+        {"a lone continuation byte", "Gr\xBC""e", false},
+        {"a cut sequence", "Gr\xC3", false},
+        {"an overlong form", "Gr\xC0\xAF", false},
+        {"a surrogate", "Gr\xED\xA0\x80", false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // In the owner name no packet can be sent; in a node's path the reduced packet goes instead.
+        FBtDebugSnapshot Owner = SampleSnapshot();
+        Owner.OwnerName = Case.Text;
+        TArray<uint8> Bytes;
+        EXPECT_EQ(BtSnapshotPacket::Write(Owner, Bytes), Case.bValid);
+        EXPECT_EQ(BtSnapshotPacket::WriteBounded(Owner, Bytes), Case.bValid);
+
+        FBtDebugSnapshot Path = SampleSnapshot();
+        Path.Nodes[0].Path = Case.Text;
+        Bytes.Reset();
+        ASSERT_TRUE(BtSnapshotPacket::WriteBounded(Path, Bytes));
+        FBtDebugSnapshot Read;
+        ASSERT_TRUE(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read));
+        EXPECT_EQ(Read.Nodes.Num(), Case.bValid ? 2 : 0);
+
+        // The same bytes put into a packet by hand are refused.
+        const int32 Length = static_cast<int32>(std::strlen(Case.Text));
+        Bytes = SamplePacket();
+        PutInt32(Bytes, OwnerNameOffset, Length);
+        const int32 OldLength = SampleSnapshot().OwnerName.NumBytes();
+        Bytes.RemoveAt(OwnerNameOffset + 4, OldLength);
+        Bytes.Insert(reinterpret_cast<const uint8*>(Case.Text), Length, OwnerNameOffset + 4);
+        EXPECT_EQ(BtSnapshotPacket::Read(Bytes.GetData(), Bytes.Num(), Read), Case.bValid);
+    }
 }

@@ -1,8 +1,8 @@
 #include "BehaviorTree/BtSnapshot.h"
+#include "Serialization/BoundedBinary.h"
 
 #include <cstring>
-#include <string>
-#include <type_traits>
+#include <string_view>
 
 namespace
 {
@@ -13,11 +13,40 @@ constexpr int32 ValueNameBound = 128;
 constexpr int32 ValueBound = 512;
 constexpr int32 DetailBound = 512;
 
+// The last value of each enum the packet carries; a byte above it is refused.
+constexpr EBtInstanceState LastInstanceState = EBtInstanceState::Faulted;
+constexpr EBtPhase LastPhase = EBtPhase::Complete;
+constexpr EBtResult LastResult = EBtResult::Failure;
+constexpr EBtExitReason LastExitReason = EBtExitReason::Faulted;
+constexpr EBtTraceKind LastTraceKind = EBtTraceKind::PreemptionFailed;
+
+// The least bytes of each list entry on the wire: its texts empty and its own lists empty.
+constexpr int64 GuidBytes = 16;
+constexpr int64 EmptyTextBytes = 4;
+constexpr int64 CountBytes = 4;
+// Token (instance, occurrence, activation), tick, time, kind, result, reason, detail.
+constexpr int64 EventWireBytes = GuidBytes + 4 + 8 + 8 + 8 + 3 + EmptyTextBytes;
+// Name, value, deadline, duration, sample tick, activation, sample time.
+constexpr int64 ValueWireBytes = 2 * EmptyTextBytes + 5 * 8;
+// Index, parent, scope, four names, source line, reason, bindings, three enums, activation, two flags,
+// two times, resource, and the counts of values, decisions and observations.
+constexpr int64 NodeWireBytes = 3 * 4 + 4 * EmptyTextBytes + 4 + 2 * EmptyTextBytes + 3 + 8 + 2 * 4 + 2 * 8 + EmptyTextBytes + 3 * CountBytes;
+
+// What reading one packet may allocate: its texts' bytes and each list entry at its size in memory. No
+// entry is larger in memory than MemoryPerWireByte times its least size on the wire, and a wire byte lies
+// inside at most two entries (a node's value or event inside the node), so no packet of at most
+// MaxPacketBytes needs more than this.
+constexpr int64 MemoryPerWireByte = 8;
+static_assert(sizeof(FBtDebugNode) <= MemoryPerWireByte * NodeWireBytes);
+static_assert(sizeof(FBtDebugValue) <= MemoryPerWireByte * ValueWireBytes);
+static_assert(sizeof(FBtTraceEvent) <= MemoryPerWireByte * EventWireBytes);
+constexpr int64 DecodeBudgetBytes = int64{BtSnapshotPacket::MaxPacketBytes} * (1 + 2 * MemoryPerWireByte);
+
 // Characters of UTF-8 text: the bytes that do not continue a sequence.
-int64 CountCharacters(const char* Text, int64 Bytes)
+int64 CountCharacters(std::string_view Text)
 {
     int64 Characters = 0;
-    for (int64 Index = 0; Index < Bytes; ++Index) Characters += (static_cast<uint8>(Text[Index]) & 0xC0) != 0x80;
+    for (const char Byte : Text) Characters += (static_cast<uint8>(Byte) & 0xC0) != 0x80;
     return Characters;
 }
 
@@ -34,239 +63,178 @@ FString FirstCharacters(const FString& Text, int64 Characters)
     return Text;
 }
 
-class FPacketWriter
+void WriteGuid(FBoundedBinaryWriter& Writer, const FGuid& Value)
 {
-public:
-    explicit FPacketWriter(TArray<uint8>& InBytes) : Bytes(InBytes) {}
-
-    template <typename T>
-    void Raw(T Value)
-    {
-        static_assert(std::is_trivially_copyable_v<T>);
-        uint8 Buffer[sizeof(T)];
-        std::memcpy(Buffer, &Value, sizeof(T));
-        Append(Buffer, sizeof(T));
-    }
-    void Bool(bool Value) { Raw<uint32>(Value ? 1u : 0u); }
-    void Guid(const FGuid& Value)
-    {
-        Raw(Value.A);
-        Raw(Value.B);
-        Raw(Value.C);
-        Raw(Value.D);
-    }
-    template <typename E>
-    void Enum(E Value)
-    {
-        Raw(static_cast<uint8>(Value));
-    }
-    void String(const FString& Value, int32 Bound)
-    {
-        const char* Text = *Value;
-        const int64 Length = static_cast<int64>(std::strlen(Text));
-        if (CountCharacters(Text, Length) > Bound) bOk = false;
-        if (!bOk) return;
-        Raw(static_cast<int32>(Length));
-        Append(reinterpret_cast<const uint8*>(Text), static_cast<int32>(Length));
-    }
-    void Count(int32 Value, int32 Bound)
-    {
-        if (Value > Bound) bOk = false;
-        Raw(Value);
-    }
-
-    bool bOk = true;
-
-private:
-    // Appends with geometric growth: a packet is written a few bytes at a time.
-    void Append(const uint8* Data, int32 Count)
-    {
-        if (Bytes.Num() + Count > Bytes.Max()) Bytes.Reserve(FMath::Max(Bytes.Num() + Count, 2 * Bytes.Max() + 256));
-        Bytes.Append(Data, Count);
-    }
-
-    TArray<uint8>& Bytes;
-};
-
-class FPacketReader
-{
-public:
-    FPacketReader(const uint8* InData, int64 InSize) : Data(InData), Size(InSize) {}
-
-    template <typename T>
-    T Raw()
-    {
-        T Value{};
-        if (!bOk || Size - Position < static_cast<int64>(sizeof(T)))
-        {
-            bOk = false;
-            return Value;
-        }
-        std::memcpy(&Value, Data + Position, sizeof(T));
-        Position += sizeof(T);
-        return Value;
-    }
-    bool Bool()
-    {
-        const uint32 Value = Raw<uint32>();
-        if (Value > 1) bOk = false;
-        return Value == 1;
-    }
-    FGuid Guid()
-    {
-        FGuid Value;
-        Value.A = Raw<uint32>();
-        Value.B = Raw<uint32>();
-        Value.C = Raw<uint32>();
-        Value.D = Raw<uint32>();
-        return Value;
-    }
-    template <typename E>
-    E Enum()
-    {
-        return static_cast<E>(Raw<uint8>());
-    }
-    FString String(int32 Bound)
-    {
-        const int32 Bytes = Raw<int32>();
-        if (!bOk || Bytes < 0 || static_cast<int64>(Bytes) > 4 * static_cast<int64>(Bound) || Bytes > Size - Position)
-        {
-            bOk = false;
-            return FString();
-        }
-        const char* Text = reinterpret_cast<const char*>(Data + Position);
-        Position += Bytes;
-        // A NUL inside would cut the text short of its byte count.
-        if (std::memchr(Text, 0, static_cast<size_t>(Bytes)) || CountCharacters(Text, Bytes) > Bound)
-        {
-            bOk = false;
-            return FString();
-        }
-        return FString(std::string(Text, static_cast<size_t>(Bytes)));
-    }
-    // A list length within its bound; 0 once the packet has failed.
-    int32 Count(int32 Bound)
-    {
-        const int32 Value = Raw<int32>();
-        if (Value < 0 || Value > Bound) bOk = false;
-        return bOk ? Value : 0;
-    }
-
-    bool AtEnd() const { return Position == Size; }
-
-    bool bOk = true;
-
-private:
-    const uint8* Data;
-    int64 Size;
-    int64 Position = 0;
-};
-
-void WriteEvent(FPacketWriter& Writer, const FBtTraceEvent& Event)
-{
-    Writer.Guid(Event.Token.Instance);
-    Writer.Raw(Event.Token.Occurrence);
-    Writer.Raw(Event.Token.Activation);
-    Writer.Raw(Event.TickNumber);
-    Writer.Raw(Event.GameTime);
-    Writer.Enum(Event.Kind);
-    Writer.Enum(Event.Result);
-    Writer.Enum(Event.Reason);
-    Writer.String(Event.Detail, DetailBound);
+    Writer.WriteUInt32(Value.A);
+    Writer.WriteUInt32(Value.B);
+    Writer.WriteUInt32(Value.C);
+    Writer.WriteUInt32(Value.D);
 }
 
-void ReadEvent(FPacketReader& Reader, FBtTraceEvent& Event)
+FGuid ReadGuid(FBoundedBinaryReader& Reader)
 {
-    Event.Token.Instance = Reader.Guid();
-    Event.Token.Occurrence = Reader.Raw<int32>();
-    Event.Token.Activation = Reader.Raw<int64>();
-    Event.TickNumber = Reader.Raw<int64>();
-    Event.GameTime = Reader.Raw<double>();
-    Event.Kind = Reader.Enum<EBtTraceKind>();
-    Event.Result = Reader.Enum<EBtResult>();
-    Event.Reason = Reader.Enum<EBtExitReason>();
-    Event.Detail = Reader.String(DetailBound);
+    FGuid Value;
+    Value.A = Reader.ReadUInt32();
+    Value.B = Reader.ReadUInt32();
+    Value.C = Reader.ReadUInt32();
+    Value.D = Reader.ReadUInt32();
+    return Value;
 }
 
-void WriteEvents(FPacketWriter& Writer, const TArray<FBtTraceEvent>& Events, int32 Bound)
+// A text of at most Bound characters (so at most four bytes each), up to its first NUL.
+void WriteText(FBoundedBinaryWriter& Writer, const FString& Value, int32 Bound)
 {
-    Writer.Count(Events.Num(), Bound);
+    const std::string_view Text(*Value);
+    if (CountCharacters(Text) > Bound) Writer.SetError();
+    Writer.WriteString(Text, 4 * int64{Bound});
+}
+
+FString ReadText(FBoundedBinaryReader& Reader, int32 Bound)
+{
+    const std::string_view Text = Reader.ReadStringView(4 * Bound);
+    if (CountCharacters(Text) > Bound) Reader.SetError();
+    return Reader.IsOk() && !Text.empty() ? FString(Text) : FString();
+}
+
+void WriteEvent(FBoundedBinaryWriter& Writer, const FBtTraceEvent& Event)
+{
+    WriteGuid(Writer, Event.Token.Instance);
+    Writer.WriteInt32(Event.Token.Occurrence);
+    Writer.WriteInt64(Event.Token.Activation);
+    Writer.WriteInt64(Event.TickNumber);
+    Writer.WriteDouble(Event.GameTime);
+    Writer.WriteEnum(Event.Kind, LastTraceKind);
+    Writer.WriteEnum(Event.Result, LastResult);
+    Writer.WriteEnum(Event.Reason, LastExitReason);
+    WriteText(Writer, Event.Detail, DetailBound);
+}
+
+void ReadEvent(FBoundedBinaryReader& Reader, FBtTraceEvent& Event)
+{
+    Event.Token.Instance = ReadGuid(Reader);
+    Event.Token.Occurrence = Reader.ReadInt32();
+    Event.Token.Activation = Reader.ReadInt64();
+    Event.TickNumber = Reader.ReadInt64();
+    Event.GameTime = Reader.ReadDouble();
+    Event.Kind = Reader.ReadEnum(LastTraceKind);
+    Event.Result = Reader.ReadEnum(LastResult);
+    Event.Reason = Reader.ReadEnum(LastExitReason);
+    Event.Detail = ReadText(Reader, DetailBound);
+}
+
+void WriteEvents(FBoundedBinaryWriter& Writer, const TArray<FBtTraceEvent>& Events, int32 Bound)
+{
+    Writer.WriteCount(Events.Num(), Bound);
     for (const FBtTraceEvent& Event : Events) WriteEvent(Writer, Event);
 }
 
-void ReadEvents(FPacketReader& Reader, TArray<FBtTraceEvent>& Events, int32 Bound)
+void ReadEvents(FBoundedBinaryReader& Reader, TArray<FBtTraceEvent>& Events, int32 Bound)
 {
-    const int32 Count = Reader.Count(Bound);
+    const int32 Count = Reader.ReadCount(Bound, EventWireBytes, sizeof(FBtTraceEvent));
     Events.SetNum(Count);
-    for (int32 Index = 0; Index < Count && Reader.bOk; ++Index) ReadEvent(Reader, Events[Index]);
+    for (int32 Index = 0; Index < Count && Reader.IsOk(); ++Index) ReadEvent(Reader, Events[Index]);
 }
 
-void WriteNode(FPacketWriter& Writer, const FBtDebugNode& Node)
+void WriteNode(FBoundedBinaryWriter& Writer, const FBtDebugNode& Node)
 {
-    Writer.Raw(Node.Index);
-    Writer.Raw(Node.Parent);
-    Writer.Raw(Node.Scope);
-    for (const FString* Text : {&Node.Label, &Node.Path, &Node.ClassPath, &Node.SourceFile}) Writer.String(*Text, NameBound);
-    Writer.Raw(Node.SourceLine);
-    Writer.String(Node.ProtectionReason, ReasonBound);
-    Writer.String(Node.Bindings, BindingsBound);
-    Writer.Enum(Node.Phase);
-    Writer.Enum(Node.Result);
-    Writer.Enum(Node.ExitReason);
-    Writer.Raw(Node.Activation);
-    Writer.Bool(Node.bProtected);
-    Writer.Bool(Node.bAwaitingAcknowledgement);
-    Writer.Raw(Node.CancellationAge);
-    Writer.Raw(Node.WorkMilliseconds);
-    Writer.String(Node.Resource, NameBound);
-    Writer.Count(Node.Values.Num(), BtSnapshotPacket::MaxNodeEntries);
+    Writer.WriteInt32(Node.Index);
+    Writer.WriteInt32(Node.Parent);
+    Writer.WriteInt32(Node.Scope);
+    for (const FString* Text : {&Node.Label, &Node.Path, &Node.ClassPath, &Node.SourceFile}) WriteText(Writer, *Text, NameBound);
+    Writer.WriteInt32(Node.SourceLine);
+    WriteText(Writer, Node.ProtectionReason, ReasonBound);
+    WriteText(Writer, Node.Bindings, BindingsBound);
+    Writer.WriteEnum(Node.Phase, LastPhase);
+    Writer.WriteEnum(Node.Result, LastResult);
+    Writer.WriteEnum(Node.ExitReason, LastExitReason);
+    Writer.WriteInt64(Node.Activation);
+    Writer.WriteBool32(Node.bProtected);
+    Writer.WriteBool32(Node.bAwaitingAcknowledgement);
+    Writer.WriteDouble(Node.CancellationAge);
+    Writer.WriteDouble(Node.WorkMilliseconds);
+    WriteText(Writer, Node.Resource, NameBound);
+    Writer.WriteCount(Node.Values.Num(), BtSnapshotPacket::MaxNodeEntries);
     for (const FBtDebugValue& Value : Node.Values)
     {
-        Writer.String(Value.Name, ValueNameBound);
-        Writer.String(Value.Value, ValueBound);
-        Writer.Raw(Value.Deadline);
-        Writer.Raw(Value.Duration);
-        Writer.Raw(Value.SampleTick);
-        Writer.Raw(Value.Activation);
-        Writer.Raw(Value.SampleTime);
+        WriteText(Writer, Value.Name, ValueNameBound);
+        WriteText(Writer, Value.Value, ValueBound);
+        Writer.WriteDouble(Value.Deadline);
+        Writer.WriteDouble(Value.Duration);
+        Writer.WriteInt64(Value.SampleTick);
+        Writer.WriteInt64(Value.Activation);
+        Writer.WriteDouble(Value.SampleTime);
     }
     WriteEvents(Writer, Node.Decisions, BtSnapshotPacket::MaxNodeEntries);
     WriteEvents(Writer, Node.Observations, BtSnapshotPacket::MaxNodeEntries);
 }
 
-void ReadNode(FPacketReader& Reader, FBtDebugNode& Node)
+void ReadNode(FBoundedBinaryReader& Reader, FBtDebugNode& Node)
 {
-    Node.Index = Reader.Raw<int32>();
-    Node.Parent = Reader.Raw<int32>();
-    Node.Scope = Reader.Raw<int32>();
-    for (FString* Text : {&Node.Label, &Node.Path, &Node.ClassPath, &Node.SourceFile}) *Text = Reader.String(NameBound);
-    Node.SourceLine = Reader.Raw<int32>();
-    Node.ProtectionReason = Reader.String(ReasonBound);
-    Node.Bindings = Reader.String(BindingsBound);
-    Node.Phase = Reader.Enum<EBtPhase>();
-    Node.Result = Reader.Enum<EBtResult>();
-    Node.ExitReason = Reader.Enum<EBtExitReason>();
-    Node.Activation = Reader.Raw<int64>();
-    Node.bProtected = Reader.Bool();
-    Node.bAwaitingAcknowledgement = Reader.Bool();
-    Node.CancellationAge = Reader.Raw<double>();
-    Node.WorkMilliseconds = Reader.Raw<double>();
-    Node.Resource = Reader.String(NameBound);
-    const int32 ValueCount = Reader.Count(BtSnapshotPacket::MaxNodeEntries);
+    Node.Index = Reader.ReadInt32();
+    Node.Parent = Reader.ReadInt32();
+    Node.Scope = Reader.ReadInt32();
+    for (FString* Text : {&Node.Label, &Node.Path, &Node.ClassPath, &Node.SourceFile}) *Text = ReadText(Reader, NameBound);
+    Node.SourceLine = Reader.ReadInt32();
+    Node.ProtectionReason = ReadText(Reader, ReasonBound);
+    Node.Bindings = ReadText(Reader, BindingsBound);
+    Node.Phase = Reader.ReadEnum(LastPhase);
+    Node.Result = Reader.ReadEnum(LastResult);
+    Node.ExitReason = Reader.ReadEnum(LastExitReason);
+    Node.Activation = Reader.ReadInt64();
+    Node.bProtected = Reader.ReadBool32();
+    Node.bAwaitingAcknowledgement = Reader.ReadBool32();
+    Node.CancellationAge = Reader.ReadDouble();
+    Node.WorkMilliseconds = Reader.ReadDouble();
+    Node.Resource = ReadText(Reader, NameBound);
+    const int32 ValueCount = Reader.ReadCount(BtSnapshotPacket::MaxNodeEntries, ValueWireBytes, sizeof(FBtDebugValue));
     Node.Values.SetNum(ValueCount);
-    for (int32 Index = 0; Index < ValueCount && Reader.bOk; ++Index)
+    for (int32 Index = 0; Index < ValueCount && Reader.IsOk(); ++Index)
     {
         FBtDebugValue& Value = Node.Values[Index];
-        Value.Name = Reader.String(ValueNameBound);
-        Value.Value = Reader.String(ValueBound);
-        Value.Deadline = Reader.Raw<double>();
-        Value.Duration = Reader.Raw<double>();
-        Value.SampleTick = Reader.Raw<int64>();
-        Value.Activation = Reader.Raw<int64>();
-        Value.SampleTime = Reader.Raw<double>();
+        Value.Name = ReadText(Reader, ValueNameBound);
+        Value.Value = ReadText(Reader, ValueBound);
+        Value.Deadline = Reader.ReadDouble();
+        Value.Duration = Reader.ReadDouble();
+        Value.SampleTick = Reader.ReadInt64();
+        Value.Activation = Reader.ReadInt64();
+        Value.SampleTime = Reader.ReadDouble();
     }
     ReadEvents(Reader, Node.Decisions, BtSnapshotPacket::MaxNodeEntries);
     ReadEvents(Reader, Node.Observations, BtSnapshotPacket::MaxNodeEntries);
+}
+
+// Appends the packet to Out, at most MaxBytes of it; false (Out as it was) when it does not fit or a
+// text or list is over its bound.
+bool WritePacket(const FBtDebugSnapshot& Snapshot, TArray<uint8>& Out, int64 MaxBytes)
+{
+    const int32 Start = Out.Num();
+    FBoundedBinaryWriter Writer(Out, MaxBytes);
+    Writer.WriteUInt32(BtSnapshotPacket::Magic);
+    Writer.WriteInt32(Snapshot.SchemaVersion);
+    WriteGuid(Writer, Snapshot.Instance);
+    WriteGuid(Writer, Snapshot.DefinitionVersion);
+    Writer.WriteInt64(Snapshot.Revision);
+    Writer.WriteInt64(Snapshot.TickNumber);
+    Writer.WriteDouble(Snapshot.GameTime);
+    Writer.WriteDouble(Snapshot.TickMilliseconds);
+    Writer.WriteDouble(Snapshot.SnapshotMilliseconds);
+    Writer.WriteEnum(Snapshot.State, LastInstanceState);
+    for (const FString* Text : {&Snapshot.OwnerName, &Snapshot.WorldName, &Snapshot.ComponentName, &Snapshot.Error})
+    {
+        WriteText(Writer, *Text, NameBound);
+    }
+    for (int32 Count : {Snapshot.TotalNodes, Snapshot.DroppedNodes, Snapshot.DroppedEvents, Snapshot.DroppedValues}) Writer.WriteInt32(Count);
+    Writer.WriteBool32(Snapshot.bCapturedValues);
+    Writer.WriteCount(Snapshot.Nodes.Num(), BtSnapshotPacket::MaxNodes);
+    for (const FBtDebugNode& Node : Snapshot.Nodes)
+    {
+        if (!Writer.IsOk()) break;
+        WriteNode(Writer, Node);
+    }
+    WriteEvents(Writer, Snapshot.Events, BtSnapshotPacket::MaxEvents);
+    if (Writer.IsOk()) return true;
+    Out.SetNum(Start);
+    return false;
 }
 }
 
@@ -274,60 +242,34 @@ namespace BtSnapshotPacket
 {
 bool Write(const FBtDebugSnapshot& Snapshot, TArray<uint8>& Out)
 {
-    TArray<uint8> Bytes;
-    FPacketWriter Writer(Bytes);
-    Writer.Raw(Magic);
-    Writer.Raw(Snapshot.SchemaVersion);
-    Writer.Guid(Snapshot.Instance);
-    Writer.Guid(Snapshot.DefinitionVersion);
-    Writer.Raw(Snapshot.Revision);
-    Writer.Raw(Snapshot.TickNumber);
-    Writer.Raw(Snapshot.GameTime);
-    Writer.Raw(Snapshot.TickMilliseconds);
-    Writer.Raw(Snapshot.SnapshotMilliseconds);
-    Writer.Enum(Snapshot.State);
-    for (const FString* Text : {&Snapshot.OwnerName, &Snapshot.WorldName, &Snapshot.ComponentName, &Snapshot.Error})
-    {
-        Writer.String(*Text, NameBound);
-    }
-    for (int32 Count : {Snapshot.TotalNodes, Snapshot.DroppedNodes, Snapshot.DroppedEvents, Snapshot.DroppedValues}) Writer.Raw(Count);
-    Writer.Bool(Snapshot.bCapturedValues);
-    Writer.Count(Snapshot.Nodes.Num(), MaxNodes);
-    for (const FBtDebugNode& Node : Snapshot.Nodes)
-    {
-        if (!Writer.bOk) break;
-        WriteNode(Writer, Node);
-    }
-    WriteEvents(Writer, Snapshot.Events, MaxEvents);
-    if (!Writer.bOk) return false;
-    Out.Append(Bytes);
-    return true;
+    return WritePacket(Snapshot, Out, BoundedBinary::MaxArrayBytes);
 }
 
 bool Read(const uint8* Data, int64 Size, FBtDebugSnapshot& Out)
 {
     if (!Data || Size < 0 || Size > MaxPacketBytes) return false;
-    FPacketReader Reader(Data, Size);
-    if (Reader.Raw<uint32>() != Magic) return false;
-    Out.SchemaVersion = Reader.Raw<int32>();
-    if (!Reader.bOk || Out.SchemaVersion != SchemaVersion) return false;
-    Out.Instance = Reader.Guid();
-    Out.DefinitionVersion = Reader.Guid();
-    Out.Revision = Reader.Raw<int64>();
-    Out.TickNumber = Reader.Raw<int64>();
-    Out.GameTime = Reader.Raw<double>();
-    Out.TickMilliseconds = Reader.Raw<double>();
-    Out.SnapshotMilliseconds = Reader.Raw<double>();
-    Out.State = Reader.Enum<EBtInstanceState>();
-    for (FString* Text : {&Out.OwnerName, &Out.WorldName, &Out.ComponentName, &Out.Error}) *Text = Reader.String(NameBound);
-    for (int32* Count : {&Out.TotalNodes, &Out.DroppedNodes, &Out.DroppedEvents, &Out.DroppedValues}) *Count = Reader.Raw<int32>();
-    Out.bCapturedValues = Reader.Bool();
-    const int32 NodeCount = Reader.Count(MaxNodes);
+    FBinaryDecodeBudget Budget(DecodeBudgetBytes);
+    FBoundedBinaryReader Reader(Data, Size, &Budget);
+    if (Reader.ReadUInt32() != Magic) return false;
+    Out.SchemaVersion = Reader.ReadInt32();
+    if (!Reader.IsOk() || Out.SchemaVersion != SchemaVersion) return false;
+    Out.Instance = ReadGuid(Reader);
+    Out.DefinitionVersion = ReadGuid(Reader);
+    Out.Revision = Reader.ReadInt64();
+    Out.TickNumber = Reader.ReadInt64();
+    Out.GameTime = Reader.ReadDouble();
+    Out.TickMilliseconds = Reader.ReadDouble();
+    Out.SnapshotMilliseconds = Reader.ReadDouble();
+    Out.State = Reader.ReadEnum(LastInstanceState);
+    for (FString* Text : {&Out.OwnerName, &Out.WorldName, &Out.ComponentName, &Out.Error}) *Text = ReadText(Reader, NameBound);
+    for (int32* Count : {&Out.TotalNodes, &Out.DroppedNodes, &Out.DroppedEvents, &Out.DroppedValues}) *Count = Reader.ReadInt32();
+    Out.bCapturedValues = Reader.ReadBool32();
+    const int32 NodeCount = Reader.ReadCount(MaxNodes, NodeWireBytes, sizeof(FBtDebugNode));
     Out.Nodes.SetNum(NodeCount);
-    for (int32 Index = 0; Index < NodeCount && Reader.bOk; ++Index) ReadNode(Reader, Out.Nodes[Index]);
+    for (int32 Index = 0; Index < NodeCount && Reader.IsOk(); ++Index) ReadNode(Reader, Out.Nodes[Index]);
     ReadEvents(Reader, Out.Events, MaxEvents);
     // Bytes behind the last event belong to no field of this schema.
-    return Reader.bOk && Reader.AtEnd();
+    return Reader.Finish();
 }
 
 FBtDebugSnapshot Reduce(const FBtDebugSnapshot& Snapshot)
@@ -343,16 +285,7 @@ FBtDebugSnapshot Reduce(const FBtDebugSnapshot& Snapshot)
 
 bool WriteBounded(const FBtDebugSnapshot& Snapshot, TArray<uint8>& Out)
 {
-    TArray<uint8> Bytes;
-    if (Write(Snapshot, Bytes) && Bytes.Num() <= MaxPacketBytes)
-    {
-        Out.Append(Bytes);
-        return true;
-    }
-    Bytes.Reset();
-    if (!Write(Reduce(Snapshot), Bytes) || Bytes.Num() > MaxPacketBytes) return false;
-    Out.Append(Bytes);
-    return true;
+    return WritePacket(Snapshot, Out, MaxPacketBytes) || WritePacket(Reduce(Snapshot), Out, MaxPacketBytes);
 }
 
 TArray<FChunk> Chunks(int32 TotalBytes)
