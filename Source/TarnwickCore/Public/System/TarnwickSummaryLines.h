@@ -7,7 +7,6 @@
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 
-#include <initializer_list>
 #include <type_traits>
 #include <utility>
 
@@ -86,9 +85,9 @@ class FTarnwickSummaryLine
 {
 public:
     template <typename FuncT>
-    FTarnwickSummaryLine(const TCHAR* Name, std::initializer_list<FTarnwickReportPlace> Places, FuncT&& Describe,
+    FTarnwickSummaryLine(const TCHAR* Name, const TArray<FTarnwickReportPlace>& Places, FuncT&& Describe,
                          FTarnwickSummaryLines& InRegistry = FTarnwickSummaryLines::Get())
-        : Registry(InRegistry), Handle(InRegistry.Register(FString(Name), ToDescribe(std::forward<FuncT>(Describe)), TArray<FTarnwickReportPlace>(Places)))
+        : Registry(InRegistry), Handle(InRegistry.Register(FString(Name), ToDescribe(std::forward<FuncT>(Describe)), Places))
     {
     }
     ~FTarnwickSummaryLine() { Registry.Unregister(Handle); }
