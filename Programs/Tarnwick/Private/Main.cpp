@@ -104,7 +104,11 @@ const char* const GUsage =
     "                    an interrupt does. Needs X11 or Xvfb (xvfb-run).\n"
     "    -screenshot <file.png>  Write what the window shows to a PNG file: the last frame\n"
     "                    of the run, or with -screenshot-frame <N> the window's N-th frame.\n"
-    "  -h, --help        Show this help.\n"
+    "  -project <dir>    The project folder, which holds the content (Content/) and the\n"
+    "                    configuration (Config/); any run. Without it: the first folder\n"
+    "                    holding Content/ from the program's folder upwards, else the source\n"
+    "                    folder the program was built from (a build folder anywhere works).\n"
+    "  -h, --help        Show this help (and the project folder in use).\n"
     "\n"
     "Every run stands each player's gnome on the ground at the player start and prints\n"
     "\"Players: N, pawns on ground: M\" at its end (a host also whenever it changes), after\n"
@@ -128,8 +132,9 @@ const char* const GUsage =
     "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
     "or failed (a value a console variable refused), the world seed never became known or the\n"
     "connection to the host failed, was refused or was lost, there is no player identity or no\n"
-    "Content/ folder beside the program or above it; 2 on a bad option or one that does not go\n"
-    "with the chosen run.\n";
+    "project folder (no Content/ in the folder -project names, or without -project in the\n"
+    "program's folder, a folder above it or the source folder); 2 on a bad option or one that\n"
+    "does not go with the chosen run.\n";
 
 struct FOptions
 {
@@ -154,6 +159,8 @@ struct FOptions
     bool bContinue = false;
     std::string WorldName;
     std::string SavedDir;
+    // -project: the project folder (any run).
+    std::string ProjectDir;
     std::string Collection = "WorldCreation";
     bool bHasCollection = false;
     int MaxFrames = 6000;
@@ -265,7 +272,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             Out.bCreateWorld = true;
         }
         else if (Arg == "-join" || Arg == "-bind" || Arg == "-port" || Arg == "-seed" || Arg == "-time" || Arg == "-world" || Arg == "-saved" ||
-                 Arg == "-collection" || Arg == "-frames" || Arg == "-autosave")
+                 Arg == "-collection" || Arg == "-frames" || Arg == "-autosave" || Arg == "-project")
         {
             if (Index + 1 >= Argc)
             {
@@ -287,6 +294,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             }
             else if (Arg == "-world") Out.WorldName = Value, bOk = !Value.empty();
             else if (Arg == "-saved") Out.SavedDir = Value, bOk = !Value.empty();
+            else if (Arg == "-project") Out.ProjectDir = Value, bOk = !Value.empty();
             else if (Arg == "-collection") Out.Collection = Value, bOk = !Value.empty(), Out.bHasCollection = true;
             else if (Arg == "-frames") bOk = ParseInt(Value, 1, 10000000L, Out.MaxFrames), Out.bHasFrames = true, Why = " (1 to 10000000 frames)";
             else if (Arg == "-autosave") bOk = ParseSeconds(Value, Out.AutoSaveSeconds), Out.bHasAutoSave = true, Why = " (0 to 86400 seconds)";
@@ -375,6 +383,41 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
     return true;
 }
 
+
+// Where the program's project is: the folder it is in (with a trailing '/'), or why there is none.
+struct FProjectFolder
+{
+    FString Dir;
+    FString Missing;
+};
+
+// The folder -project names, which must hold Content/; without -project, the first folder holding
+// Content/ from the program's folder upwards, else the source folder the program was built from.
+FProjectFolder FindProjectFolder(const FOptions& Options)
+{
+    FProjectFolder Project;
+    if (!Options.ProjectDir.empty())
+    {
+        FString Given = FPaths::ConvertRelativePathToFull(FString(Options.ProjectDir.c_str()));
+        FPaths::NormalizeDirectoryName(Given);
+        if (FPaths::DirectoryExists(FPaths::Combine(Given, TEXT("Content")))) Project.Dir = Given + TEXT("/");
+        else Project.Missing = FString::Printf(TEXT("no Content/ in %s, the folder -project names"), *Given);
+        return Project;
+    }
+    const FString ProgramDir = FPlatformProcess::BaseDir();
+    Project.Dir = FPaths::FindProjectDirAbove(ProgramDir);
+    if (!Project.Dir.IsEmpty()) return Project;
+    FString SourceDir = TEXT(TARNWICK_SOURCE_DIR);
+    FPaths::NormalizeDirectoryName(SourceDir);
+    if (FPaths::DirectoryExists(FPaths::Combine(SourceDir, TEXT("Content"))))
+    {
+        Project.Dir = SourceDir + TEXT("/");
+        return Project;
+    }
+    Project.Missing = FString::Printf(TEXT("looked for Content/ in %s and every folder above it, and in %s, the source folder the program was built from"),
+                                      *ProgramDir, *SourceDir);
+    return Project;
+}
 
 // The window is the game's viewport: the first local player of every game world looks through it
 // (its engine console, the developer console's key and the execution toast's card).
@@ -471,20 +514,19 @@ int main(int Argc, char** Argv)
     {
         return static_cast<int>(ETarnwickExitCode::BadOption);
     }
-    // The project is the folder holding Content/, beside the program or above it.
-    const FString ProgramDir = FPlatformProcess::BaseDir();
-    const FString ProjectDir = FPaths::FindProjectDirAbove(ProgramDir);
-    if (!ProjectDir.IsEmpty()) FPaths::SetProjectDir(ProjectDir);
+    // The project is the folder holding Content/ (and Config/).
+    const FProjectFolder Project = FindProjectFolder(Options);
+    if (!Project.Dir.IsEmpty()) FPaths::SetProjectDir(Project.Dir);
     if (Options.bHelp)
     {
         std::fputs(GUsage, stdout);
-        if (ProjectDir.IsEmpty()) std::printf("\nThis program has no project folder: no Content/ in %s or a folder above it\n", *ProgramDir);
+        if (Project.Dir.IsEmpty()) std::printf("\nThis program has no project folder: %s\n", *Project.Missing);
         else std::printf("\nThis program's project folder: %s (saved data: %s)\n", *FPaths::ProjectDir(), *FPaths::ProjectSavedDir());
         return static_cast<int>(ETarnwickExitCode::Success);
     }
-    if (ProjectDir.IsEmpty())
+    if (Project.Dir.IsEmpty())
     {
-        std::fprintf(stderr, "tarnwick: no project folder: looked for Content/ in %s and every folder above it\n", *ProgramDir);
+        std::fprintf(stderr, "tarnwick: no project folder: %s\n", *Project.Missing);
         return static_cast<int>(ETarnwickExitCode::Failed);
     }
 

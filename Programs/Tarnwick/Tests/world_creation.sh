@@ -36,8 +36,9 @@
 #   world-map   the created world's map is painted: its biome and micro-biome layers at half the map's
 #               resolution and the micro-biome stamps generation placed; the same seed paints the same
 #               textures, continuing the world paints them again alike, another seed paints another map
-#   moved       a copy of the program out of the tree finds the project above its own folder, and
-#               without one says where it looked and fails
+#   moved       a copy of the program out of the tree finds the project above its own folder before
+#               the source folder it was built from, and without one above it runs on that source
+#               folder (the project the program in the build folder finds)
 # (These two host on a free port for no time: the world is made as the default run makes it.)
 # Every run's exit status is checked: 0 on success, 1 when world creation or a command failed, 2
 # for a bad option.
@@ -335,12 +336,17 @@ moved)
     for COPY in "$SAVED/away/bin/tarnwick" "$SAVED/project/bin/deeper/tarnwick"; do
         ln "$PROGRAM" "$COPY" 2>/dev/null || cp "$PROGRAM" "$COPY" || fail "the program could not be copied to $COPY"
     done
+    # The project of the program where it was built: the folder above it (the source tree), or the
+    # source folder it was built from.
+    "$PROGRAM" --help >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "--help of the built program failed"; }
+    BUILT_PROJECT=$(sed -n "s/^This program's project folder: \([^ ]*\) .*/\1/p" "$SAVED/out")
+    [ -n "$BUILT_PROJECT" ] && [ -d "$BUILT_PROJECT/Content" ] || { cat "$SAVED/out"; fail "the built program names no project"; }
     (cd "$SAVED/away" && ./bin/tarnwick -quiet -exec DumpCVars) >"$SAVED/out" 2>&1
     STATUS=$?
-    cat "$SAVED/out"
-    [ "$STATUS" -eq 1 ] || fail "a program without a project gave exit status $STATUS"
-    grep -q "^tarnwick: no project folder: looked for Content/ in $SAVED/away/bin/ and every folder above it$" "$SAVED/out" ||
-        fail "it did not say where it looked"
+    [ "$STATUS" -eq 0 ] || { cat "$SAVED/out"; fail "a program away from any project gave exit status $STATUS"; }
+    (cd "$SAVED/away" && ./bin/tarnwick --help) >"$SAVED/out" 2>&1 || { cat "$SAVED/out"; fail "--help away from any project failed"; }
+    grep -qxF "This program's project folder: $BUILT_PROJECT (saved data: ${BUILT_PROJECT}Saved/)" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "away from any project the program did not run on the source folder it was built from"; }
     (cd / && "$SAVED/project/bin/deeper/tarnwick" --help) >"$SAVED/out" 2>&1
     STATUS=$?
     [ "$STATUS" -eq 0 ] || { cat "$SAVED/out"; fail "--help gave exit status $STATUS"; }

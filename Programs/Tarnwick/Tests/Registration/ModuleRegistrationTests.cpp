@@ -40,7 +40,7 @@ const FModuleRow GModules[] = {
     {"TarnwickAI", Default},          {"TarnwickQuests", Default},    {"TarnwickMap", Default},
     {"TarnwickPopulation", Default},  {"TarnwickGeneration", Default}, {"TarnwickConstruction", Default},
     {"TarnwickEnvironment", Default}, {"TarnwickUI", Default},        {"TarnwickDevTools", Own},
-    {"TarnwickGame", EModuleKind::PrimaryGame},
+    {"TarnwickGame", EModuleKind::PrimaryGame}, {"TarnwickSession", Default},
 };
 }
 

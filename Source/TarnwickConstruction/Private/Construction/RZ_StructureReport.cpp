@@ -4,7 +4,19 @@
 #include "Crafting/RZ_ReplicatedRecipeList.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "System/TarnwickSummaryLines.h"
 #include "UObject/UnrealType.h"
+
+namespace
+{
+// What the world's structures and recipes are: as the world is made, at a host's end and at a client's.
+const FTarnwickSummaryLine GStructuresLine(TEXT("Construction.Structures"),
+                                           {{ETarnwickReport::NewWorld, 600}, {ETarnwickReport::HostEnd, 200}, {ETarnwickReport::ClientEnd, 400}},
+                                           &RZStructureReport::DescribeStructures);
+const FTarnwickSummaryLine GRecipesLine(TEXT("Construction.Recipes"),
+                                        {{ETarnwickReport::NewWorld, 700}, {ETarnwickReport::HostEnd, 300}, {ETarnwickReport::ClientEnd, 500}},
+                                        &RZStructureReport::DescribeRecipes);
+}
 
 FRZ_StructureCounts RZStructureReport::CountStructures(const UWorld* World)
 {

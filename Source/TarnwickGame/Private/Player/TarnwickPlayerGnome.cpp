@@ -22,6 +22,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "System/TarnwickGameplayTags.h"
+#include "System/TarnwickSummaryLines.h"
 #include "TimerManager.h"
 #include "NativeGameplayTags.h"
 #include "UObject/ReflectionBuilder.h"
@@ -38,6 +39,13 @@ IMPLEMENT_CLASS(ATarnwickPlayerGnome)
 
 // The character type gnome customization content is filed under.
 UE_DEFINE_GAMEPLAY_TAG_STATIC(GnomeCustomizationType, "Character.Gnome");
+
+namespace
+{
+// The new-world report tells which gnome the first player got.
+const FTarnwickSummaryLine GPlayerGnomeLine(TEXT("Game.PlayerGnome"), {{ETarnwickReport::NewWorld, 200}},
+                                            [](UWorld* World) { return TEXT("Player gnome: ") + ATarnwickPlayerGnome::DescribeFirstPlayerGnome(World); });
+}
 
 const TCHAR* ATarnwickPlayerGnome::DefaultDataAsset = TEXT("/Game/Characters/Gnome/DA_PlayerGnome.DA_PlayerGnome");
 const TCHAR* ATarnwickPlayerGnome::DefaultCustomizationPreset = TEXT("/Game/Characters/Gnome/Customization/CP_PlayerGnome.CP_PlayerGnome");

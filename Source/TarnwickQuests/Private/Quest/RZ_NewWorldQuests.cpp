@@ -5,6 +5,7 @@
 #include "Quest/RZ_QuestAsset.h"
 #include "Quest/RZ_QuestReplicationActor.h"
 #include "Quest/RZ_QuestStateSubsystem.h"
+#include "System/TarnwickSummaryLines.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_NewWorldQuestSettings).Property("Quests", &ThisClass::Quests, CPF_Config | CPF_Edit).Config("Game");
@@ -27,6 +28,11 @@ const TCHAR* DescribeObjectiveState(const ARZ_QuestReplicationActor& Actor, cons
     if (Actor.IsObjectiveActive(Objective)) return TEXT("active");
     return TEXT("waiting");
 }
+
+// The quests end each report of a world: as the world is made, at a host's end and at a client's.
+const FTarnwickSummaryLine GQuestsLine(TEXT("Quests.States"),
+                                       {{ETarnwickReport::NewWorld, 800}, {ETarnwickReport::HostEnd, 800}, {ETarnwickReport::ClientEnd, 700}},
+                                       &RZNewWorldQuests::DescribeQuests);
 }
 
 TArray<FGameplayTag> RZNewWorldQuests::StartNewWorldQuests(UWorld* World, APlayerState* Player)

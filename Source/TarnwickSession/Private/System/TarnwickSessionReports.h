@@ -2,7 +2,8 @@
 
 // What a headless session tells about its world as it runs: the players and their characters, the
 // world's clock and seed, the locations placed, and what the program registered. Every line goes
-// to standard output at once.
+// to standard output at once. The players' and the creatures' lines are the session's own lines
+// of the reports (System/TarnwickSummaryLines.h), registered with the areas' lines.
 
 #include "CoreMinimal.h"
 
@@ -62,31 +63,18 @@ void GivePlayersSaveComponents(UWorld* World);
 // "Players: N, pawns on ground: M": the players of the world and how many of their characters stand
 // on the ground (a floor within 2.4 cm below the capsule).
 FString PlayersLine(UWorld* World);
-// "Population: N records, M actors around players, E encounters of C characters (Kind n, ...),
-// A campsites (Kind n, ...) with O occupants": the proximity spawning records of the world and how
-// many of them have their actor spawned, the encounters with their characters by kind, and the
-// active campsites by kind with their occupants.
-FString PopulationLine(UWorld* World);
-// "Interactable foliage: N instances in C components, R replaced": the interactable foliage
-// instances standing in the world, and the records of the foliage replacement.
-FString InteractableFoliageLine(UWorld* World);
-// "World map: biome layer WxH (CRC X), micro-biome layer WxH (CRC X, P pixels painted), N stamps"
-// once the game state's map is generated: the sizes and CRCs of its two layer textures (the biome
-// render target's texels, the micro-biome texture's bytes), the micro-biome pixels that are not
-// opaque black, and the micro-biome stamps of the stepped terrain;
-// "World map: not generated" before.
-FString WorldMapLine(UWorld* World);
-void PrintPlayers(UWorld* World);
-// Where this machine sees the other players' characters.
+// Where this machine sees the other players' characters ("Other player at X=.. Y=.. Z=..").
+TArray<FString> OtherPlayerLines(UWorld* World);
 void PrintOtherPlayers(UWorld* World);
 // The characters no player plays that this machine sees (on a client: what the host replicated),
-// one "Creature <class> at X=.. Y=.. Z=.." each, by class and place, then "Creatures seen: N".
-void PrintCreatures(UWorld* World);
+// one "Creature <class> at X=.. Y=.. Z=.." each, by class and place, then "Creatures seen: N"
+// (nothing without a world).
+TArray<FString> CreatureLines(UWorld* World);
 // Where this machine's own player's character stands ("Own gnome at X=.. Y=.. Z=..").
-void PrintOwnPlayer(UWorld* World);
+TArray<FString> OwnPlayerLines(UWorld* World);
 // "Own gnome at ..." for the pawn a local controller possesses (its character may not know yet that it
 // is locally controlled: its controller can arrive before the rest of its state).
-void PrintOwnPawn(const APawn& Pawn);
+FString OwnPawnLine(const APawn& Pawn);
 // The players' characters: where each stands, whether it was given its start equipment, and its
 // attributes with their base values.
 void PrintPlayerCharacters(UWorld* World);

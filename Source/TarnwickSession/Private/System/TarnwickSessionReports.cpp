@@ -18,27 +18,14 @@
 #include "Misc/App.h"
 #include "Modules/ModuleManager.h"
 #include "Physics/CollisionShape.h"
-#include "Environment/RZ_InteractableFoliageStaticMeshComponent.h"
-#include "Foliage/RZ_FoliagePartitionActor.h"
-#include "Foliage/RZ_FoliageReplacementWorldSubsystem.h"
-#include "Engine/Texture2D.h"
-#include "Map/GeneratedMap/RZ_GeneratedWorldMapManager.h"
-#include "Misc/Crc.h"
-#include "PCGVolume.h"
-#include "Rendering/SceneCaptureComponent2D.h"
-#include "VoxelStampComponent.h"
-#include "RZ_CampsiteSubsystem.h"
-#include "ActorPopulation/RZ_EncounterSpawner.h"
-#include "Character/RZ_CharacterFunctionLibrary.h"
-#include "UObject/UObjectIterator.h"
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
 #include "RZ_PlayerSaveComponent.h"
-#include "RZ_ProximitySpawningSubsystem.h"
 #include "RZ_TimeOfDaySubsystemActor.h"
 #include "RZ_WorldSeedSubsystem.h"
 #include "RZ_WorldSeedSubsystemActor.h"
+#include "System/TarnwickSummaryLines.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -183,196 +170,54 @@ FString PlayersLine(UWorld* World)
     return FString::Printf(TEXT("Players: %d, pawns on ground: %d"), Players, OnGround);
 }
 
-// The occupants of an active campsite: the actors it spawned and the avatars seated at its sockets.
-int32 CampsiteOccupants(const ARZ_CampsiteAnchorActor& Anchor)
+TArray<FString> OtherPlayerLines(UWorld* World)
 {
-    int32 Count = 0;
-    for (const AActor* Spawned : Anchor.SpawnedActors) Count += IsValid(Spawned) ? 1 : 0;
-    TArray<URZ_TaggedSceneComponent*> Sockets;
-    Anchor.GetComponents(Sockets);
-    for (const URZ_TaggedSceneComponent* Socket : Sockets)
-    {
-        for (const USceneComponent* Child : Socket->GetAttachChildren())
-        {
-            const AActor* Seated = Child ? Child->GetOwner() : nullptr;
-            Count += Seated && Seated != &Anchor && !Anchor.SpawnedActors.Contains(Seated) && Seated->GetRootComponent() == Child ? 1 : 0;
-        }
-    }
-    return Count;
-}
-
-// ", N campsites" with the active campsites by kind ("(Campsite.Kind.A 1, ...)", kinds by name) and
-// their occupants.
-FString CampsitesPart(UWorld* World)
-{
-    const URZ_CampsiteSubsystem* Campsites = UWorld::GetSubsystem<URZ_CampsiteSubsystem>(World);
-    TMap<FString, int32> ByKind;
-    int32 Total = 0;
-    int32 Occupants = 0;
-    for (const ARZ_CampsiteAnchorActor* Anchor : Campsites ? Campsites->RegisteredAnchorActors : TArray<TObjectPtr<ARZ_CampsiteAnchorActor>>())
-    {
-        if (!IsValid(Anchor) || !Anchor->ActiveCampsiteData) continue;
-        ++ByKind.FindOrAdd(Anchor->ActiveCampsiteData->CampsiteTag.ToString());
-        ++Total;
-        Occupants += CampsiteOccupants(*Anchor);
-    }
-    FString Part = FString::Printf(TEXT(", %d campsite%s"), Total, Total == 1 ? TEXT("") : TEXT("s"));
-    if (Total == 0) return Part;
-    TArray<FString> Kinds;
-    ByKind.GetKeys(Kinds);
-    Kinds.Sort();
-    FString List;
-    for (const FString& Kind : Kinds) List += FString::Printf(TEXT("%s%s %d"), List.IsEmpty() ? TEXT("") : TEXT(", "), *Kind, ByKind[Kind]);
-    return Part + FString::Printf(TEXT(" (%s) with %d occupant%s"), *List, Occupants, Occupants == 1 ? TEXT("") : TEXT("s"));
-}
-
-// ", N encounters of M characters" with the characters the encounter spawners spawned by kind (their
-// character tags, "(Character.A 1, ...)", kinds by name); an encounter counts once one of its
-// characters stands.
-FString EncountersPart(UWorld* World)
-{
-    if (!World) return TEXT(", 0 encounters");
-    TMap<FString, int32> ByKind;
-    int32 Encounters = 0;
-    int32 Characters = 0;
-    for (TActorIterator<ARZ_EncounterSpawner> It(World); It; ++It)
-    {
-        int32 Standing = 0;
-        for (const TWeakObjectPtr<ACharacter>& Character : It->SpawnedCharacters)
-        {
-            if (!Character.IsValid()) continue;
-            ++Standing;
-            ++ByKind.FindOrAdd(URZ_CharacterFunctionLibrary::GetCharacterTag(Character.Get()).ToString());
-        }
-        Encounters += Standing > 0 ? 1 : 0;
-        Characters += Standing;
-    }
-    FString Part = FString::Printf(TEXT(", %d encounter%s"), Encounters, Encounters == 1 ? TEXT("") : TEXT("s"));
-    if (Encounters == 0) return Part;
-    TArray<FString> Kinds;
-    ByKind.GetKeys(Kinds);
-    Kinds.Sort();
-    FString List;
-    for (const FString& Kind : Kinds) List += FString::Printf(TEXT("%s%s %d"), List.IsEmpty() ? TEXT("") : TEXT(", "), *Kind, ByKind[Kind]);
-    return Part + FString::Printf(TEXT(" of %d character%s (%s)"), Characters, Characters == 1 ? TEXT("") : TEXT("s"), *List);
-}
-
-FString PopulationLine(UWorld* World)
-{
-    const URZ_ProximitySpawningSubsystem* Spawning = UWorld::GetSubsystem<URZ_ProximitySpawningSubsystem>(World);
-    return FString::Printf(TEXT("Population: %d records, %d actors around players%s%s"), Spawning ? Spawning->GetRecordCount() : 0,
-                           Spawning ? Spawning->GetSpawnedActorCount() : 0, *EncountersPart(World), *CampsitesPart(World));
-}
-
-FString InteractableFoliageLine(UWorld* World)
-{
-    int32 Instances = 0;
-    int32 Components = 0;
-    for (const URZ_InteractableFoliageStaticMeshComponent* Foliage : TObjectRange<URZ_InteractableFoliageStaticMeshComponent>())
-    {
-        if (!IsValid(Foliage) || Foliage->IsTemplate() || Foliage->GetWorld() != World || !Foliage->HasBegunPlay()) continue;
-        Instances += Foliage->GetInstanceCount();
-        ++Components;
-    }
-    int32 Replaced = 0;
-    if (const URZ_FoliageReplacementWorldSubsystem* Replacement = UWorld::GetSubsystem<URZ_FoliageReplacementWorldSubsystem>(World))
-    {
-        for (const auto& [Cell, PartitionActor] : Replacement->GetFoliagePartitionActors())
-        {
-            if (IsValid(PartitionActor.Get())) Replaced += PartitionActor->ReplacedInstances.ReplacedInstanceList.Num();
-        }
-    }
-    return FString::Printf(TEXT("Interactable foliage: %d instances in %d components, %d replaced"), Instances, Components, Replaced);
-}
-
-namespace
-{
-FString TexturePart(const UTexture* Texture)
-{
-    if (const UTextureRenderTarget2D* Target = Cast<UTextureRenderTarget2D>(Texture))
-    {
-        const TArray<FLinearColor>& Texels = Target->GetTexels();
-        return FString::Printf(TEXT("%dx%d (CRC %08X)"), Target->SizeX, Target->SizeY,
-                               FCrc::MemCrc32(Texels.GetData(), Texels.Num() * static_cast<int32>(sizeof(FLinearColor))));
-    }
-    if (const UTexture2D* Painted = Cast<UTexture2D>(Texture))
-    {
-        // 8-bit BGRA: a pixel that is not opaque black carries a micro-biome's colour.
-        const TArray<uint8>& Bytes = Painted->GetResourceBytes();
-        int32 Coloured = 0;
-        for (int32 Offset = 0; Offset + 3 < Bytes.Num(); Offset += 4)
-        {
-            Coloured += (Bytes[Offset] | Bytes[Offset + 1] | Bytes[Offset + 2]) != 0 || Bytes[Offset + 3] != 255 ? 1 : 0;
-        }
-        return FString::Printf(TEXT("%dx%d (CRC %08X, %d pixels painted)"), Painted->GetSizeX(), Painted->GetSizeY(),
-                               FCrc::MemCrc32(Bytes.GetData(), Bytes.Num()), Coloured);
-    }
-    return FString(TEXT("missing"));
-}
-
-int32 StepTerrainStampCount(UWorld* World)
-{
-    for (TActorIterator<APCGVolume> It(World); It; ++It)
-    {
-        if (!It->ActorHasTag(FName(TEXT("StepTerrain")))) continue;
-        const UVoxelInstancedStampComponent* Stamps = It->FindComponentByClass<UVoxelInstancedStampComponent>();
-        return Stamps ? Stamps->GetNumStamps() : 0;
-    }
-    return 0;
-}
-}
-
-FString WorldMapLine(UWorld* World)
-{
-    const AGameStateBase* State = World ? World->GetGameState() : nullptr;
-    const URZ_GeneratedWorldMapManager* Map = State ? State->FindComponentByClass<URZ_GeneratedWorldMapManager>() : nullptr;
-    if (!IsValid(Map) || !Map->IsGenerated()) return FString(TEXT("World map: not generated"));
-    return FString::Printf(TEXT("World map: biome layer %s, micro-biome layer %s, %d stamps"), *TexturePart(Map->GetLayerTexture(FName(TEXT("BiomeTexture")))),
-                           *TexturePart(Map->GetLayerTexture(FName(TEXT("MicroBiomeTexture")))), StepTerrainStampCount(World));
-}
-
-void PrintPlayers(UWorld* World)
-{
-    PrintLine("%s", *PlayersLine(World));
-}
-
-void PrintOtherPlayers(UWorld* World)
-{
+    TArray<FString> Lines;
     for (ACharacter* Character : PlayerCharacters(World))
     {
         if (Character->IsLocallyControlled()) continue;
         const FVector At = Character->GetActorLocation();
-        PrintLine("Other player at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+        Lines.Add(FString::Printf(TEXT("Other player at X=%.0f Y=%.0f Z=%.0f"), At.X, At.Y, At.Z));
     }
+    return Lines;
 }
 
-void PrintCreatures(UWorld* World)
+void PrintOtherPlayers(UWorld* World)
 {
-    std::vector<std::string> Lines;
-    if (!World) return;
+    for (const FString& Line : OtherPlayerLines(World)) PrintLine("%s", *Line);
+}
+
+TArray<FString> CreatureLines(UWorld* World)
+{
+    TArray<FString> Lines;
+    if (!World) return Lines;
+    std::vector<std::string> Creatures;
     for (TActorIterator<ACharacter> It(World); It; ++It)
     {
         if (!IsValid(*It) || It->GetPlayerState()) continue;
         const FVector At = It->GetActorLocation();
-        Lines.push_back(FString::Printf(TEXT("Creature %s at X=%.0f Y=%.0f Z=%.0f"), *It->GetClass()->GetName(), At.X, At.Y, At.Z).ToStdString());
+        Creatures.push_back(FString::Printf(TEXT("Creature %s at X=%.0f Y=%.0f Z=%.0f"), *It->GetClass()->GetName(), At.X, At.Y, At.Z).ToStdString());
     }
-    std::sort(Lines.begin(), Lines.end());
-    for (const std::string& Line : Lines) PrintLine("%s", Line.c_str());
-    PrintLine("Creatures seen: %zu", Lines.size());
+    std::sort(Creatures.begin(), Creatures.end());
+    for (const std::string& Line : Creatures) Lines.Add(FString(Line.c_str()));
+    Lines.Add(FString::Printf(TEXT("Creatures seen: %zu"), Creatures.size()));
+    return Lines;
 }
 
-void PrintOwnPawn(const APawn& Pawn)
+FString OwnPawnLine(const APawn& Pawn)
 {
     const FVector At = Pawn.GetActorLocation();
-    PrintLine("Own gnome at X=%.0f Y=%.0f Z=%.0f", At.X, At.Y, At.Z);
+    return FString::Printf(TEXT("Own gnome at X=%.0f Y=%.0f Z=%.0f"), At.X, At.Y, At.Z);
 }
 
-void PrintOwnPlayer(UWorld* World)
+TArray<FString> OwnPlayerLines(UWorld* World)
 {
+    TArray<FString> Lines;
     for (ACharacter* Character : PlayerCharacters(World))
     {
-        if (Character->IsLocallyControlled()) PrintOwnPawn(*Character);
+        if (Character->IsLocallyControlled()) Lines.Add(OwnPawnLine(*Character));
     }
+    return Lines;
 }
 
 void PrintPlayerCharacters(UWorld* World)
@@ -492,5 +337,22 @@ void PrintSummary()
         Tags.push_back(Tag.ToString().ToStdString());
     }
     PrintList("Gameplay tags", Tags);
+}
+}
+
+namespace TarnwickSession
+{
+namespace
+{
+// The session's own lines of the reports, among the areas' lines: the players at every end, what a
+// host and a client see of the other players and the creatures, and a client's own gnome.
+const FTarnwickSummaryLine GPlayersLine(TEXT("Session.Players"),
+                                        {{ETarnwickReport::RunEnd, 100}, {ETarnwickReport::HostEnd, 700}, {ETarnwickReport::ClientEnd, 600}},
+                                        &PlayersLine);
+const FTarnwickSummaryLine GOtherPlayersLines(TEXT("Session.OtherPlayers"), {{ETarnwickReport::HostEnd, 400}, {ETarnwickReport::ClientEnd, 200}},
+                                              &OtherPlayerLines);
+const FTarnwickSummaryLine GCreatureLines(TEXT("Session.Creatures"), {{ETarnwickReport::HostEnd, 500}, {ETarnwickReport::ClientEnd, 300}},
+                                          &CreatureLines);
+const FTarnwickSummaryLine GOwnGnomeLines(TEXT("Session.OwnGnome"), {{ETarnwickReport::ClientEnd, 100}}, &OwnPlayerLines);
 }
 }

@@ -1,6 +1,5 @@
 #include "System/TarnwickHeadlessSession.h"
 
-#include "Construction/RZ_StructureReport.h"
 #include "Engine/AssetManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
@@ -9,7 +8,6 @@
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/World.h"
-#include "Environment/RZ_EnvironmentReport.h"
 #include "Game/TarnwickGameMode.h"
 #include "Game/TarnwickGameState.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
@@ -31,8 +29,6 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_TasksCollection.h"
-#include "RZ_TimeOfDaySubsystem.h"
-#include "RZ_TimeOfDaySubsystemActor.h"
 #include "RZ_VoxelWorldSettings.h"
 #include "Save/RZ_AutoSaveComponent.h"
 #include "ScriptHost.h"
@@ -42,6 +38,7 @@
 #include "System/TarnwickHeadlessHost.h"
 #include "System/TarnwickSessionReports.h"
 #include "System/TarnwickSessionWatches.h"
+#include "System/TarnwickSummaryLines.h"
 #include "System/WalkingCreature.h"
 #include "Templates/UnrealTemplate.h"
 #include "VoxelWorld.h"
@@ -89,10 +86,10 @@ void RunWorldCreatedScripts()
     FScriptHost::Get().CallFolderFunction(TEXT("void OnWorldCreated()"));
 }
 
-// The quests as this machine sees them.
-void PrintQuests(const UWorld* World)
+// The lines the areas and the session registered for the report, as they tell of the world.
+void PrintReport(ETarnwickReport Report, UWorld* World)
 {
-    for (const FString& Line : RZNewWorldQuests::DescribeQuests(World)) PrintLine("%s", *Line);
+    for (const FString& Line : FTarnwickSummaryLines::Get().Describe(Report, World)) PrintLine("%s", *Line);
 }
 
 // World creation, and every run's frames of fixed length, take steps of this many seconds of game time.
@@ -588,7 +585,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
             if (Controller && Controller->GetPawn())
             {
                 Out.bCommandsRun = true;
-                PrintOwnPawn(*Controller->GetPawn());
+                PrintLine("%s", *OwnPawnLine(*Controller->GetPawn()));
                 Out.bCommandsOk = RunPlayerCommands(*Controller, Options);
             }
             const UNetDriver* Driver = World->GetNetDriver();
@@ -613,13 +610,7 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     Out.bSeedKnown = RunNetworked(Loop, Options.Seconds, ClientWorld, StopReason, Out.End);
     if ((Out.End == ENetworkedEnd::TimeUp || Out.End == ENetworkedEnd::Interrupted) && ClientWorld())
     {
-        PrintOwnPlayer(ClientWorld());
-        PrintOtherPlayers(ClientWorld());
-        PrintCreatures(ClientWorld());
-        PrintLine("%s", *RZStructureReport::DescribeStructures(ClientWorld()));
-        PrintLine("%s", *RZStructureReport::DescribeRecipes(ClientWorld()));
-        PrintPlayers(ClientWorld());
-        PrintQuests(ClientWorld());
+        PrintReport(ETarnwickReport::ClientEnd, ClientWorld());
     }
     return Out;
 }
@@ -776,6 +767,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     }
     PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
     const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
+    const FTarnwickSummaryLine PathLine(TEXT("Session.Path"), {{ETarnwickReport::RunEnd, 200}}, [&Path](UWorld*) { return Path.Line; });
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     if (!Path.Walk.IsEmpty()) PrintLine("%s", *Path.Walk);
     FPlayerGrounding().StandNewPlayersOnGround(Loop.GetWorld());
@@ -790,16 +782,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     PrintLine("%s", *Walker.Line());
     StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
     if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
-    const URZ_TimeOfDaySubsystem* Clock = UWorld::GetSubsystem<URZ_TimeOfDaySubsystem>(Loop.GetWorld());
-    const ARZ_TimeOfDaySubsystemActor* Time = Clock ? Clock->GetTimeOfDayActor() : nullptr;
-    PrintLine("In-game time: %s", Time && Time->GetHasTimeStarted() ? *Time->GetTimeAsString(false) : "no clock");
-    PrintLine("Player gnome: %s", *ATarnwickPlayerGnome::DescribeFirstPlayerGnome(Loop.GetWorld()));
-    PrintLine("%s", *PopulationLine(Loop.GetWorld()));
-    PrintLine("%s", *InteractableFoliageLine(Loop.GetWorld()));
-    PrintLine("%s", *WorldMapLine(Loop.GetWorld()));
-    PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
-    PrintLine("%s", *RZStructureReport::DescribeRecipes(Loop.GetWorld()));
-    PrintQuests(Loop.GetWorld());
+    PrintReport(ETarnwickReport::NewWorld, Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
     for (const FString& Slot : Watch.GetSavedSlots())
@@ -808,9 +791,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
         Saves += Slot;
     }
     OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
-    OutSummary.Add(PlayersLine(Loop.GetWorld()));
-    OutSummary.Add(Path.Line);
-    OutSummary.Add(DescribeEnvironmentState(Loop.GetWorld()));
+    OutSummary.Append(FTarnwickSummaryLines::Get().Describe(ETarnwickReport::RunEnd, Loop.GetWorld()));
     std::fflush(stdout);
     return ExitCode;
 }
@@ -865,6 +846,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     // player's gnome is there, so that player sees it walk.
     FWalkingCreature Walker;
     const bool bWalkerAsked = Walker.RequestNavigation(World);
+    const FTarnwickSummaryLine WalkerLine(TEXT("Session.WalkingCreature"), {{ETarnwickReport::HostEnd, 600}},
+                                          [&Walker](UWorld*) { return Walker.Line(); });
     bool bOk = RunCommands(ECommands::WorldCommands, World) == ETarnwickExitCode::Success;
     if (Options.bContinue) PrintPlayerCharacters(World);
     FPlayerGrounding Grounding;
@@ -898,14 +881,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         },
         End, &Frames);
     PrintLine("Host frames: %d in %.1f s, the longest %.1f ms", Frames.Frames, Frames.Seconds, Frames.LongestSeconds * 1000.0);
-    PrintLine("%s", *PopulationLine(Loop.GetWorld()));
-    PrintLine("%s", *RZStructureReport::DescribeStructures(Loop.GetWorld()));
-    PrintLine("%s", *RZStructureReport::DescribeRecipes(Loop.GetWorld()));
-    PrintOtherPlayers(Loop.GetWorld());
-    PrintCreatures(Loop.GetWorld());
-    PrintLine("%s", *Walker.Line());
-    PrintPlayers(Loop.GetWorld());
-    PrintQuests(Loop.GetWorld());
+    PrintReport(ETarnwickReport::HostEnd, Loop.GetWorld());
     const ATarnwickGameMode* Mode = Loop.GetWorld() ? Loop.GetWorld()->GetAuthGameMode<ATarnwickGameMode>() : nullptr;
     if (URZ_AutoSaveComponent* AutoSave = Mode ? Mode->AutoSaveComponent.Get() : nullptr)
     {
