@@ -1,4 +1,5 @@
 #include "CoreMinimal.h"
+#include "LittleEndianBytes.h"
 #include "Serialization/BoundedBinary.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +28,7 @@ enum class EBinaryTestWide : int32
     Large = 300,
 };
 
-// Bytes spelled out by hand, little-endian, without the writer under test.
-struct FBytes
-{
-    TArray<uint8> Data;
-
-    template <typename T>
-    FBytes& Le(T Value)
-    {
-        uint64 Bits = 0;
-        std::memcpy(&Bits, &Value, sizeof(T));
-        for (size_t Byte = 0; Byte < sizeof(T); ++Byte) Data.Add(static_cast<uint8>(Bits >> (8 * Byte)));
-        return *this;
-    }
-    FBytes& Raw(std::string_view Bytes)
-    {
-        for (const char Byte : Bytes) Data.Add(static_cast<uint8>(Byte));
-        return *this;
-    }
-    // A string as the wire has it: a UInt32 byte count, then the bytes.
-    FBytes& Text(std::string_view Bytes) { return Le(static_cast<uint32>(Bytes.size())).Raw(Bytes); }
-};
+using FBytes = FLittleEndianBytes;
 
 using FReadFn = std::function<void(FBoundedBinaryReader&)>;
 
@@ -93,8 +74,8 @@ TEST(BoundedBinary, EachValueIsWrittenInItsWireLayout)
         FBoundedBinaryWriter Writer(Out);
         EXPECT_TRUE(Case.Write(Writer));
         EXPECT_TRUE(Writer.IsOk());
-        EXPECT_EQ(Out, Case.Expected.Data);
-        EXPECT_EQ(Writer.Num(), Case.Expected.Data.Num());
+        EXPECT_EQ(Out, Case.Expected.Bytes);
+        EXPECT_EQ(Writer.Num(), Case.Expected.Bytes.Num());
     }
 }
 
@@ -227,14 +208,14 @@ TEST(BoundedBinary, TheReaderRefusesEachValueOutsideItsBounds)
         SCOPED_TRACE(Case.Name);
         {
             FBinaryDecodeBudget Budget(Case.Budget);
-            FBoundedBinaryReader Good(Case.Good.Data, &Budget);
+            FBoundedBinaryReader Good(Case.Good.Bytes, &Budget);
             Case.Read(Good);
             EXPECT_TRUE(Good.IsOk());
             EXPECT_TRUE(Good.Finish());
             EXPECT_GE(Budget.GetRemaining(), 0);
         }
         FBinaryDecodeBudget Budget(Case.Budget);
-        FBoundedBinaryReader Bad(Case.Bad.Data, &Budget);
+        FBoundedBinaryReader Bad(Case.Bad.Bytes, &Budget);
         Case.Read(Bad);
         EXPECT_FALSE(Bad.IsOk());
         EXPECT_EQ(Bad.GetPosition(), 0);
@@ -250,7 +231,7 @@ TEST(BoundedBinary, AFailedReaderStaysFailedAndEveryLaterReadGivesTheDefault)
     Bytes.Le(uint8{1}).Le(uint32{1}).Le(uint8{7}).Le(int32{-5}).Le(uint32{9}).Le(int64{-6}).Le(uint64{8}).Le(2.5).Le(3.5);
     Bytes.Le(uint8{1}).Le(uint32{1}).Text("text").Text("view").Raw("abcdef");
     FBinaryDecodeBudget Budget(AmpleBudget);
-    FBoundedBinaryReader Reader(Bytes.Data, &Budget);
+    FBoundedBinaryReader Reader(Bytes.Bytes, &Budget);
     EXPECT_FALSE(Reader.ReadBool());
     ASSERT_FALSE(Reader.IsOk());
 
@@ -274,12 +255,12 @@ TEST(BoundedBinary, AFailedReaderStaysFailedAndEveryLaterReadGivesTheDefault)
     EXPECT_TRUE(Reader.ReadByteView(3).IsEmpty());
     EXPECT_FALSE(Reader.IsOk());
     EXPECT_EQ(Reader.GetPosition(), 0);
-    EXPECT_EQ(Reader.GetRemaining(), Bytes.Data.Num());
+    EXPECT_EQ(Reader.GetRemaining(), Bytes.Bytes.Num());
     EXPECT_EQ(Budget.GetRemaining(), AmpleBudget);
     EXPECT_FALSE(Reader.Finish());
 
     // A check of the caller's own fails a reader just the same.
-    FBoundedBinaryReader Checked(Bytes.Data);
+    FBoundedBinaryReader Checked(Bytes.Bytes);
     Checked.ReadUInt8();
     EXPECT_FALSE(Checked.SetError());
     EXPECT_EQ(Checked.ReadUInt8(), 0);
@@ -293,8 +274,8 @@ TEST(BoundedBinary, ReadersOfOneMessageShareTheirBudget)
     FBytes Second;
     Second.Le(uint32{2}).Raw("pq").Le(uint32{1}).Raw("r");
     FBinaryDecodeBudget Budget(6 + 3 * 10 + 10);
-    FBoundedBinaryReader A(First.Data, &Budget);
-    FBoundedBinaryReader B(Second.Data, &Budget);
+    FBoundedBinaryReader A(First.Bytes, &Budget);
+    FBoundedBinaryReader B(Second.Bytes, &Budget);
     EXPECT_EQ(A.ReadString(16).ToStdString(), "abcdef");
     EXPECT_EQ(Budget.GetRemaining(), 3 * 10 + 10);
     EXPECT_EQ(A.ReadCount(8, 1, 10), 3);
@@ -307,7 +288,7 @@ TEST(BoundedBinary, ReadersOfOneMessageShareTheirBudget)
     EXPECT_EQ(Budget.GetRemaining(), 10);
     // The first reader is still good and may take the rest to exactly zero.
     A.ReadByteView(3);
-    FBoundedBinaryReader C(TConstArrayView<uint8>(Second.Data).Slice(4 + 2, 5), &Budget);
+    FBoundedBinaryReader C(TConstArrayView<uint8>(Second.Bytes).Slice(4 + 2, 5), &Budget);
     EXPECT_EQ(C.ReadCount(1, 1, 10), 1);
     EXPECT_EQ(Budget.GetRemaining(), 0);
     EXPECT_TRUE(A.Finish());
@@ -357,7 +338,7 @@ TEST(BoundedBinary, FinishRefusesBytesLeftOver)
         FBytes Bytes;
         Bytes.Le(int32{7});
         for (int32 Index = 0; Index < Case.Trailing; ++Index) Bytes.Le(uint8{0});
-        FBoundedBinaryReader Reader(Bytes.Data);
+        FBoundedBinaryReader Reader(Bytes.Bytes);
         EXPECT_EQ(Reader.GetSize(), 4 + Case.Trailing);
         EXPECT_EQ(Reader.ReadInt32(), 7);
         EXPECT_EQ(Reader.GetPosition(), 4);

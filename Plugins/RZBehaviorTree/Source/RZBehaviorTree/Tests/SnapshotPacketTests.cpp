@@ -1,5 +1,6 @@
 #include "BehaviorTree/BtSnapshot.h"
 #include "CoreMinimal.h"
+#include "LittleEndianBytes.h"
 #include "UObject/Class.h"
 
 #include <gtest/gtest.h>
@@ -227,33 +228,12 @@ TEST(BtSnapshotPacket, AnOversizeSnapshotIsSentReducedAndInChunks)
 
 namespace
 {
-// The packet's bytes spelled out field by field, little-endian, without the packet's writer.
-struct FExpectedBytes
+// A trace event's bytes as the packet lays them out, spelled out without the packet's writer.
+FLittleEndianBytes& AppendEvent(FLittleEndianBytes& Bytes, const FBtTraceEvent& Value, const char* Detail)
 {
-    TArray<uint8> Bytes;
-
-    template <typename T>
-    FExpectedBytes& Le(T Value)
-    {
-        uint64 Bits = 0;
-        std::memcpy(&Bits, &Value, sizeof(T));
-        for (size_t Byte = 0; Byte < sizeof(T); ++Byte) Bytes.Add(static_cast<uint8>(Bits >> (8 * Byte)));
-        return *this;
-    }
-    FExpectedBytes& Guid(const FGuid& Value) { return Le(Value.A).Le(Value.B).Le(Value.C).Le(Value.D); }
-    FExpectedBytes& Text(const char* Value)
-    {
-        const int32 Length = static_cast<int32>(std::strlen(Value));
-        Le(Length);
-        for (int32 Index = 0; Index < Length; ++Index) Bytes.Add(static_cast<uint8>(Value[Index]));
-        return *this;
-    }
-    FExpectedBytes& Event(const FBtTraceEvent& Value, const char* Detail)
-    {
-        Guid(Value.Token.Instance).Le(Value.Token.Occurrence).Le(Value.Token.Activation).Le(Value.TickNumber).Le(Value.GameTime);
-        return Le(static_cast<uint8>(Value.Kind)).Le(static_cast<uint8>(Value.Result)).Le(static_cast<uint8>(Value.Reason)).Text(Detail);
-    }
-};
+    Bytes.Guid(Value.Token.Instance).Le(Value.Token.Occurrence).Le(Value.Token.Activation).Le(Value.TickNumber).Le(Value.GameTime);
+    return Bytes.Le(static_cast<uint8>(Value.Kind)).Le(static_cast<uint8>(Value.Result)).Le(static_cast<uint8>(Value.Reason)).Text(Detail);
+}
 }
 
 TEST(BtSnapshotPacket, ThePacketLaysOutEachFieldInItsOrderAndWidth)
@@ -295,7 +275,8 @@ TEST(BtSnapshotPacket, ThePacketLaysOutEachFieldInItsOrderAndWidth)
     Node.Observations.Add(Event(TEXT("o")));
     Snapshot.Events.Add(Event(TEXT("")));
 
-    FExpectedBytes Expected;
+    // The packet's bytes spelled out field by field.
+    FLittleEndianBytes Expected;
     Expected.Le(0x42545331u).Le(int32{1}).Guid(Snapshot.Instance).Guid(Snapshot.DefinitionVersion);
     Expected.Le(int64{-3}).Le(int64{0x1122334455667788}).Le(2.5).Le(-0.125).Le(1e-3).Le(uint8{4});
     Expected.Text("Owner").Text("").Text("Grüße").Text("E");
@@ -304,8 +285,8 @@ TEST(BtSnapshotPacket, ThePacketLaysOutEachFieldInItsOrderAndWidth)
     Expected.Text("").Text("B\n").Le(uint8{3}).Le(uint8{2}).Le(uint8{6}).Le(int64{12}).Le(uint32{1}).Le(uint32{0});
     Expected.Le(0.75).Le(3.0).Text("R");
     Expected.Le(int32{1}).Text("N").Text("V").Le(-1.0).Le(0.5).Le(int64{6}).Le(int64{7}).Le(8.0);
-    Expected.Le(int32{0}).Le(int32{1}).Event(Node.Observations[0], "o");
-    Expected.Le(int32{1}).Event(Snapshot.Events[0], "");
+    AppendEvent(Expected.Le(int32{0}).Le(int32{1}), Node.Observations[0], "o");
+    AppendEvent(Expected.Le(int32{1}), Snapshot.Events[0], "");
 
     TArray<uint8> Bytes;
     ASSERT_TRUE(BtSnapshotPacket::Write(Snapshot, Bytes));

@@ -1,0 +1,30 @@
+# Paths in the module graph, shared by tw_module (cmake/TarnwickModule.cmake) and the layering check
+# (cmake/TarnwickLayering.cmake), which keep a module's dependencies in global properties of their own.
+
+# The shortest path of dependencies from FROM to TO ("FROM;...;TO"), or nothing when TO is not reached;
+# the dependencies of module M are the global property <PREFIX><M>.
+function(tw_deps_shortest_path PREFIX FROM TO OUT)
+  set(_queue ${FROM})
+  set(_seen ${FROM})
+  while(_queue)
+    list(POP_FRONT _queue _m)
+    if(_m STREQUAL TO)
+      set(_path ${TO})
+      while(NOT _m STREQUAL FROM)
+        set(_m ${_parent_${_m}})
+        list(PREPEND _path ${_m})
+      endwhile()
+      set(${OUT} "${_path}" PARENT_SCOPE)
+      return()
+    endif()
+    get_property(_deps GLOBAL PROPERTY ${PREFIX}${_m})
+    foreach(_d IN LISTS _deps)
+      if(NOT _d IN_LIST _seen)
+        list(APPEND _seen ${_d})
+        list(APPEND _queue ${_d})
+        set(_parent_${_d} ${_m})
+      endif()
+    endforeach()
+  endwhile()
+  set(${OUT} "" PARENT_SCOPE)
+endfunction()
