@@ -51,3 +51,9 @@ FTitleWithParagraph& FDebugData::AddTitle(const FText& Title)
     Section.Title = Title;
     return TitlesWithParagraphs.Add_GetRef(Section);
 }
+
+void FDebugData::AddParagraph(const FText& Paragraph)
+{
+    if (TitlesWithParagraphs.IsEmpty()) TitlesWithParagraphs.AddDefaulted();
+    TitlesWithParagraphs.Last().Paragraphs.Add(Paragraph);
+}

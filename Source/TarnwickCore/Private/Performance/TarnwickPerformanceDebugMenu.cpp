@@ -134,17 +134,19 @@ bool PerfIsCurrent(const FPerfTimer* Timer)
 
 void PerfStart(FPerfTimer& Timer)
 {
-    Timer.bRunning.store(true, std::memory_order_relaxed);
-    Timer.bFreshResult.store(false, std::memory_order_relaxed);
     Timer.StartTime.store(PerfNow(), std::memory_order_relaxed);
+    Timer.bFreshResult.store(false, std::memory_order_relaxed);
+    // Published last: a stop that sees the timer running reads this start.
+    Timer.bRunning.store(true, std::memory_order_release);
 }
 
+// A stop of a timer that is not running is ignored: it measures nothing and records nothing.
 double PerfStop(FPerfTimer& Timer)
 {
+    if (!Timer.bRunning.exchange(false, std::memory_order_acq_rel)) return 0.0;
     const double Duration = (PerfNow() - Timer.StartTime.load(std::memory_order_relaxed)) * 1000.0;
     const uint64 Slot = Timer.DurationCount.fetch_add(1, std::memory_order_acq_rel);
     Timer.Durations[Slot % PerfMaxDurations].store(Duration, std::memory_order_release);
-    Timer.bRunning.store(false, std::memory_order_relaxed);
     Timer.bFreshResult.store(true, std::memory_order_release);
     return Duration;
 }
@@ -196,14 +198,25 @@ FDebugData UTarnwickPerformanceDebugMenu::GetDebugData()
     FDebugData Data;
     Data.Headline = FText::FromString(TEXT("Performance"));
     FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
+    // One group per category, one performance button per timer: its report flag and, under it, the
+    // newest result when one is fresh (reading it uses it up, as a report does).
     for (const FPerfCategory& Category : PerfTimers().Categories)
     {
-        for (const FPerfTimer* Timer : Category.Timers) Data.AddToggleButton(FText::FromName(Timer->Name), Timer->bReport);
+        TArray<FListedDebugButton>& Entries = Data.ListedButtonData.FindOrAdd(Category.Name);
+        for (FPerfTimer* Timer : Category.Timers)
+        {
+            FListedDebugButton& Entry = Entries.AddDefaulted_GetRef();
+            Entry.Button.ButtonText = FText::FromName(Timer->Name);
+            Entry.Button.bValue = Timer->bReport;
+            Entry.Button.bIsPerformanceButton = true;
+            Entry.Button.Id = Entries.Num() - 1;
+            if (TOptional<FString> Text = PerfTimerText(*Timer, false)) Entry.ParagraphText = FText::FromString(*Text);
+        }
     }
     return Data;
 }
 
-void UTarnwickPerformanceDebugMenu::OnDebugMenuButtonPressed(const FDebugButtonData& Button)
+void UTarnwickPerformanceDebugMenu::OnDebugButtonPressed(const FDebugButtonData& Button)
 {
     SetTimerReported(FName(*Button.ButtonText.ToString()), Button.bValue);
 }

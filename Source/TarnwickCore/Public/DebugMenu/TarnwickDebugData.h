@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GameplayTagContainer.h"
+#include "Containers/Map.h"
 #include "Internationalization/Text.h"
 #include "UObject/ObjectMacros.h"
 
@@ -37,7 +38,16 @@ struct FTitleWithParagraph
     TArray<FDebugButtonData> CheatButtons;
 };
 
-// What one debug-menu provider shows: a headline, titled paragraphs and buttons.
+// One entry of a listed-buttons group (the performance page's timers): the button and the text shown
+// under it.
+struct FListedDebugButton
+{
+    FDebugButtonData Button;
+    FText ParagraphText;
+};
+
+// What one debug-menu provider shows: a headline (also the panel's identity on the page), titled
+// paragraphs, buttons, and groups of listed buttons by group name (in the order the groups were made).
 struct FDebugData
 {
     DECLARE_STRUCT(FDebugData)
@@ -45,6 +55,7 @@ struct FDebugData
     FText Headline;
     TArray<FTitleWithParagraph> TitlesWithParagraphs;
     TArray<FDebugButtonData> DebugButtons;
+    TMap<FName, TArray<FListedDebugButton>> ListedButtonData;
 
     // Appends a button with the text and the next index; the caller sets its kind.
     FDebugButtonData& AddButton(const FText& Text);
@@ -52,4 +63,6 @@ struct FDebugData
     FDebugButtonData& AddToggleButton(const FText& Text, bool bStartValue);
     // Appends a section with that title and returns it for filling.
     FTitleWithParagraph& AddTitle(const FText& Title);
+    // Appends the paragraph to the last section, making an untitled one first when there is none.
+    void AddParagraph(const FText& Paragraph);
 };

@@ -18,5 +18,5 @@ class ITarnwickDebugMenu
 public:
     virtual FDebugData GetDebugData() = 0;
     // A button of this provider's page was used; the record carries the entered value.
-    virtual void OnDebugMenuButtonPressed(const FDebugButtonData& Button) = 0;
+    virtual void OnDebugButtonPressed(const FDebugButtonData& Button) = 0;
 };

@@ -23,10 +23,11 @@ public:
     void BeginPlay() override;
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
-    // Building the page leaves the timers' fresh results to the next report.
+    // The "Performance" page: per category a group of performance buttons, one per timer, showing its
+    // report flag, with its fresh result as the text under it (read once, like a report's).
     FDebugData GetDebugData() override;
     // Sets the report flag of the timer named by the button's text to the button's toggle value.
-    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
+    void OnDebugButtonPressed(const FDebugButtonData& Button) override;
 
     // A timer of one call site, found (or made) under the lock on its first start after the timers
     // were cleared; its starts and stops then take no lock and make no name. Safe to share between
@@ -49,6 +50,8 @@ public:
     static void StartTimer(FTimerRef& Ref);
     // As TryStopTimer.
     static double StopTimer(FTimerRef& Ref);
+    // A stop of a timer that is not running (stopped already, or never started) measures nothing:
+    // it records no result and gives 0.
     // The timer's last duration in milliseconds; 0 when the category or the timer does not exist.
     static double TryStopTimer(FName TimerName, FName InCategory);
     // The timer's text (its last value with two decimals), or none; producing it uses the result up.

@@ -20,6 +20,7 @@ const FScriptReachEntry DebugMenuReach[] = {
     {Data, "FDebugButtonData B = TarnwickDebugMenuFunctionLibrary::AddButtonAsInt(Self, FText(\"Count\")); int I = B.IValue;"},
     {Data, "FDebugButtonData B = TarnwickDebugMenuFunctionLibrary::AddButtonAsGameplayTag(Self, FText(\"Tag\"), FGameplayTag()); FGameplayTag T = B.TagValue;"},
     {Data, "FTitleWithParagraph P = TarnwickDebugMenuFunctionLibrary::GetTitleWithParagraph(FText(\"Title\")); TarnwickDebugMenuFunctionLibrary::AddTitleWithParagraph(Self, P);"},
+    {Data, "TarnwickDebugMenuFunctionLibrary::AddParagraph(Self, FText(\"Line\")); int N = Self.TitlesWithParagraphs[0].Paragraphs.length();"},
     {Data, "FText T = TarnwickDebugMenuFunctionLibrary::SanitizeFloatToText(1.5f, 1); Self.Headline = T;"},
     {Data, "TarnwickDebugMenuFunctionLibrary::AddDebugContext(null, null); TarnwickDebugMenuFunctionLibrary::RemoveDebugContext(null, null);"},
     {Data, "TarnwickPerformanceDebugMenu::TryStartTimer(FName(\"Step\"), FName(\"Nav\")); double Ms = TarnwickPerformanceDebugMenu::TryStopTimer(FName(\"Step\"), FName(\"Nav\"));"},

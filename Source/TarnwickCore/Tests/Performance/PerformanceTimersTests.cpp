@@ -11,6 +11,14 @@
 
 namespace
 {
+// The number of timers the "Performance" page lists, over all its groups.
+int32 PageTimerCount(const FDebugData& Page)
+{
+    int32 Count = 0;
+    for (const auto& [Group, Entries] : Page.ListedButtonData) Count += Entries.Num();
+    return Count;
+}
+
 // Timers on a hand-driven clock (seconds).
 class FPerformanceTimers : public ::testing::Test
 {
@@ -44,7 +52,8 @@ TEST_F(FPerformanceTimers, StopReturnsTheDurationAndUnknownTimersGiveZero)
     EXPECT_NEAR(Time(TEXT("Build"), TEXT("Nav"), 4.5), 4.5, 1e-6);
     EXPECT_EQ(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Build"), TEXT("Other")), 0.0);
     // The empty category is "No Category".
-    EXPECT_NEAR(Time(TEXT("Plain"), TEXT(""), 2.0), 2.0, 1e-6);
+    UTarnwickPerformanceDebugMenu::TryStartTimer(TEXT("Plain"), NAME_None);
+    Now += 0.002;
     EXPECT_NEAR(UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Plain"), TEXT("No Category")), 2.0, 1e-6);
 }
 
@@ -103,7 +112,7 @@ TEST_F(FPerformanceTimers, ACallSitesReferenceIsTheNamedTimerAndFollowsAClearing
     // Stopping before any start finds no timer (and makes none).
     EXPECT_EQ(UTarnwickPerformanceDebugMenu::StopTimer(Ref), 0.0);
     UTarnwickPerformanceDebugMenu* Menu = NewObject<UTarnwickPerformanceDebugMenu>();
-    EXPECT_EQ(Menu->GetDebugData().DebugButtons.Num(), 0);
+    EXPECT_EQ(PageTimerCount(Menu->GetDebugData()), 0);
 
     UTarnwickPerformanceDebugMenu::StartTimer(Ref);
     Now += 0.004;
@@ -123,8 +132,98 @@ TEST_F(FPerformanceTimers, ACallSitesReferenceIsTheNamedTimerAndFollowsAClearing
     EXPECT_NEAR(UTarnwickPerformanceDebugMenu::StopTimer(Ref), 2.0, 1e-6);
     EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("Query"), TEXT("Nav"), true), TEXT("2.00"));
     const FDebugData Page = Menu->GetDebugData();
-    ASSERT_EQ(Page.DebugButtons.Num(), 1);
-    EXPECT_EQ(Page.DebugButtons[0].ButtonText.ToString(), TEXT("Query"));
+    ASSERT_EQ(PageTimerCount(Page), 1);
+    EXPECT_EQ(Page.ListedButtonData.FindChecked(TEXT("Nav"))[0].Button.ButtonText.ToString(), TEXT("Query"));
+}
+
+// A stop of a timer that does not run records nothing: the newest result and the mean stay those of
+// the last real stop, whichever way the timer is reached.
+TEST_F(FPerformanceTimers, StoppingATimerThatIsNotRunningIsIgnored)
+{
+    static UTarnwickPerformanceDebugMenu::FTimerRef Ref(TEXT("ByRef"), TEXT("Nav"));
+    struct FCase
+    {
+        const TCHAR* Name;
+        TFunction<void()> Start;
+        TFunction<double()> Stop;
+    };
+    const FCase Cases[] = {
+        {TEXT("ByName"), [] { UTarnwickPerformanceDebugMenu::TryStartTimer(TEXT("ByName"), TEXT("Nav")); },
+         [] { return UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("ByName"), TEXT("Nav")); }},
+        {TEXT("ByRef"), [] { UTarnwickPerformanceDebugMenu::StartTimer(Ref); }, [] { return UTarnwickPerformanceDebugMenu::StopTimer(Ref); }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Case.Start();
+        Now += 0.002;
+        EXPECT_NEAR(Case.Stop(), 2.0, 1e-6) << Case.Name;
+        Now += 0.5;
+        EXPECT_EQ(Case.Stop(), 0.0) << Case.Name;
+        EXPECT_EQ(Case.Stop(), 0.0) << Case.Name;
+        // One result only: the mean of {2} and the newest both read 2.00, once.
+        EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(Case.Name, TEXT("Nav"), true), TEXT("2.00")) << Case.Name;
+        EXPECT_FALSE(UTarnwickPerformanceDebugMenu::GetTimerText(Case.Name, TEXT("Nav"), false).IsSet()) << Case.Name;
+        Case.Start();
+        Now += 0.004;
+        EXPECT_NEAR(Case.Stop(), 4.0, 1e-6) << Case.Name;
+        EXPECT_EQ(*UTarnwickPerformanceDebugMenu::GetTimerText(Case.Name, TEXT("Nav"), true), TEXT("3.00")) << Case.Name;
+    }
+}
+
+// The page lists one group per category in the order the categories were first used, one entry per
+// timer in first-start order, numbered within its group; the text under an entry is its fresh
+// result, read once.
+TEST_F(FPerformanceTimers, ThePageGroupsTheTimersByCategoryAndShowsEachFreshResultOnce)
+{
+    Time(TEXT("Tile"), TEXT("Nav"), 1.25);
+    Time(TEXT("Spawn"), TEXT(""), 3.0);
+    Time(TEXT("Part"), TEXT("Nav"), 2.0);
+    UTarnwickPerformanceDebugMenu::TryStartTimer(TEXT("Running"), TEXT("Nav"));
+    UTarnwickPerformanceDebugMenu::SetTimerReported(TEXT("Part"), true);
+    UTarnwickPerformanceDebugMenu* Menu = NewObject<UTarnwickPerformanceDebugMenu>();
+
+    const FDebugData Page = Menu->GetDebugData();
+    EXPECT_EQ(Page.Headline.ToString(), TEXT("Performance"));
+    EXPECT_TRUE(Page.DebugButtons.IsEmpty());
+    EXPECT_TRUE(Page.TitlesWithParagraphs.IsEmpty());
+    TArray<FName> Groups;
+    for (const auto& [Group, Entries] : Page.ListedButtonData) Groups.Add(Group);
+    EXPECT_EQ(Groups, (TArray<FName>{TEXT("Nav"), TEXT("No Category")}));
+    struct FEntry
+    {
+        const TCHAR* Name;
+        bool bReported;
+        const TCHAR* Text;
+    };
+    const FEntry Nav[] = {{TEXT("Tile"), false, TEXT("1.25")}, {TEXT("Part"), true, TEXT("2.00")}, {TEXT("Running"), false, TEXT("")}};
+    const TArray<FListedDebugButton>& NavEntries = Page.ListedButtonData.FindChecked(TEXT("Nav"));
+    ASSERT_EQ(NavEntries.Num(), 3);
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        const FDebugButtonData& Button = NavEntries[Index].Button;
+        EXPECT_EQ(Button.ButtonText.ToString(), Nav[Index].Name);
+        EXPECT_EQ(Button.Id, Index) << Nav[Index].Name;
+        EXPECT_TRUE(Button.bIsPerformanceButton) << Nav[Index].Name;
+        EXPECT_FALSE(Button.bIsToggleButton || Button.bIsVoidButton) << Nav[Index].Name;
+        EXPECT_EQ(Button.bValue, Nav[Index].bReported) << Nav[Index].Name;
+        EXPECT_EQ(NavEntries[Index].ParagraphText.ToString(), Nav[Index].Text) << Nav[Index].Name;
+    }
+    EXPECT_EQ(Page.ListedButtonData.FindChecked(TEXT("No Category"))[0].Button.Id, 0);
+
+    // The page read the results: a second page and the report find nothing fresh.
+    for (const auto& [Group, Entries] : Menu->GetDebugData().ListedButtonData)
+    {
+        for (const FListedDebugButton& Entry : Entries) EXPECT_TRUE(Entry.ParagraphText.IsEmpty()) << *Entry.Button.ButtonText.ToString();
+    }
+    FLogCapture Capture;
+    UTarnwickPerformanceDebugMenu::ReportTimers(false, true, false);
+    EXPECT_FALSE(Capture.Contains(TEXT("Part ")));
+
+    // A pressed entry sets its timer's report flag to the state it sends.
+    FDebugButtonData Pressed = NavEntries[0].Button;
+    Pressed.bValue = true;
+    Menu->OnDebugButtonPressed(Pressed);
+    EXPECT_TRUE(Menu->GetDebugData().ListedButtonData.FindChecked(TEXT("Nav"))[0].Button.bValue);
 }
 
 TEST(PerformanceTimersThreads, OneReferenceSharedByManyThreadsMakesOneTimer)
@@ -147,7 +246,7 @@ TEST(PerformanceTimersThreads, OneReferenceSharedByManyThreadsMakesOneTimer)
     for (std::thread& Thread : Threads) Thread.join();
     EXPECT_TRUE(UTarnwickPerformanceDebugMenu::GetTimerText(TEXT("SharedWork"), TEXT("Workers"), true).IsSet());
     const FDebugData Page = NewObject<UTarnwickPerformanceDebugMenu>()->GetDebugData();
-    EXPECT_EQ(Page.DebugButtons.Num(), 1);
+    EXPECT_EQ(PageTimerCount(Page), 1);
     UTarnwickPerformanceDebugMenu::Clock = nullptr;
     UTarnwickPerformanceDebugMenu::ClearAllTimers();
 }

@@ -15,7 +15,14 @@ IMPLEMENT_CLASS(UTarnwickDebugMenuComponent)
 
 UTarnwickDebugMenuComponent::UTarnwickDebugMenuComponent()
 {
-    PrimaryComponentTick.bCanEverTick = false;
+    // The shown page's refresh runs on the component's tick.
+    PrimaryComponentTick.bCanEverTick = true;
+}
+
+void UTarnwickDebugMenuComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
+{
+    Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    if (IsValid(DebugMenuPage) && DebugMenuPage->IsInViewport()) DebugMenuPage->NativeTick(DeltaTime);
 }
 
 void UTarnwickDebugMenuComponent::BeginPlay()
@@ -24,12 +31,7 @@ void UTarnwickDebugMenuComponent::BeginPlay()
     ATarnwickPlayerController* Controller = Cast<ATarnwickPlayerController>(GetOwner());
     if (!IsValid(Controller) || !Controller->IsLocalController()) return;
 
-    UClass* PageClass = DebugMenuPageClass.Get();
-    if (PageClass && PageClass->IsChildOf(UTarnwickUWDebugMenuPage::StaticClass()))
-    {
-        DebugMenuPage = NewObject<UTarnwickUWDebugMenuPage>(Controller, PageClass);
-        DebugMenuPage->OwningPlayer = Controller;
-    }
+    DebugMenuPage = UTarnwickUWDebugMenuPage::CreatePage(Controller, DebugMenuPageClass.Get());
     // The controller's input component: the enhanced input component it carries, if any.
     if (UEnhancedInputComponent* Input = Controller->FindComponentByClass<UEnhancedInputComponent>())
     {

@@ -28,7 +28,7 @@ FDebugData UTarnwickLevelComponent::GetDebugData()
     return Data;
 }
 
-void UTarnwickLevelComponent::OnDebugMenuButtonPressed(const FDebugButtonData& Button)
+void UTarnwickLevelComponent::OnDebugButtonPressed(const FDebugButtonData& Button)
 {
     ProcessEventWithArgs(this, TEXT("ReceiveOnDebugMenuButtonPressed"), Button);
 }

@@ -83,7 +83,7 @@ FDebugData UTarnwickNullpointerTest::GetDebugData()
     return Data;
 }
 
-void UTarnwickNullpointerTest::OnDebugMenuButtonPressed(const FDebugButtonData& Button)
+void UTarnwickNullpointerTest::OnDebugButtonPressed(const FDebugButtonData& Button)
 {
     const FString Text = Button.ButtonText.ToString();
     if (Text == TEXT("PointerWithUproperty_UCLASS to nullptr"))

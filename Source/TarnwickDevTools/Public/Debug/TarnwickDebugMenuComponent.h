@@ -19,6 +19,8 @@ public:
 
     void BeginPlay() override;
     void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+    // Ticks the page while it is shown (its texts refresh on their interval).
+    void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
     // The input handlers: the page's visibility, and the free cursor with game-and-UI input.
     void ToggleDebugMenu();

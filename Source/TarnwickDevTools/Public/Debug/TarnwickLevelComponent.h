@@ -18,7 +18,7 @@ public:
 
     // A fresh page filled by ReceiveGetDebugData.
     FDebugData GetDebugData() override;
-    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
+    void OnDebugButtonPressed(const FDebugButtonData& Button) override;
 
     // Script events.
     virtual void ReceiveGetDebugData_Implementation(FDebugData& DebugData) {}

@@ -44,7 +44,7 @@ public:
     void BeginPlay() override;
 
     FDebugData GetDebugData() override;
-    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
+    void OnDebugButtonPressed(const FDebugButtonData& Button) override;
 
     TObjectPtr<UObject> PointerWithUproperty_UCLASS;
     UObject* PointerNoUproperty_UCLASS = nullptr;

@@ -59,7 +59,7 @@ TEST(DebugMenuScripts, AScriptLevelPageFillsItsPageAndHearsItsButton)
     EXPECT_EQ(Data.Headline.ToString(), FString(TEXT("Weather")));
     ASSERT_EQ(Data.DebugButtons.Num(), 1);
     EXPECT_TRUE(Data.DebugButtons[0].bValue);
-    Page->OnDebugMenuButtonPressed(Data.DebugButtons[0]);
+    Page->OnDebugButtonPressed(Data.DebugButtons[0]);
 
     const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("LevelPage"), "int Count()");
     EXPECT_EQ(Result, TOptional<int32>(1));

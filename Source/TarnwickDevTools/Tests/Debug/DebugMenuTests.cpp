@@ -6,6 +6,8 @@
 #include "EnhancedInputComponent.h"
 #include "Engine/EngineLoop.h"
 #include "Engine/GameInstance.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "DebugMenu/TarnwickDebugMenuFunctionLibrary.h"
 #include "GameFramework/Actor.h"
@@ -32,7 +34,7 @@ public:
         Data.Headline = FText::FromString(GetName());
         return Data;
     }
-    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override { Pressed.push_back(Button.Id); }
+    void OnDebugButtonPressed(const FDebugButtonData& Button) override { Pressed.push_back(Button.Id); }
     std::vector<int32> Pressed;
 };
 IMPLEMENT_CLASS(UTwDebugMenuTestProvider).Implements<UTarnwickDebugMenu, ITarnwickDebugMenu>();
@@ -88,8 +90,26 @@ struct FDebugMenuGame : ::testing::Test
     TArray<FString> Headlines(const UTarnwickUWDebugMenuPage& Page) const
     {
         TArray<FString> Result;
-        for (const FTarnwickDebugMenuPanel& Panel : Page.GetPanels()) Result.Add(Panel.Data.Headline.ToString());
+        for (const UTarnwickUWDebugMenuDataPanel* Panel : Page.DebugMenuDataPanels) Result.Add(Panel->GetPanelName().ToString());
         return Result;
+    }
+    // A local player with a controller of the game's class, looking through a game viewport (where
+    // the page goes).
+    ATarnwickPlayerController* MakeViewedController()
+    {
+        UGameInstance* GameInstance = Loop.GetGameInstance();
+        FString Error;
+        ULocalPlayer* Player = ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false);
+        EXPECT_NE(Player, nullptr) << *Error;
+        ATarnwickPlayerController* Controller = World->SpawnActor<ATarnwickPlayerController>(ATarnwickPlayerController::StaticClass());
+        if (Player)
+        {
+            Controller->SetPlayer(Player);
+            UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GameInstance);
+            Viewport->Init(GameInstance);
+            Viewport->AddLocalPlayer(Player);
+        }
+        return Controller;
     }
     template <typename T>
     T* AddComponent(AActor* Owner, const TCHAR* Name)
@@ -181,7 +201,7 @@ TEST_F(FDebugMenuGame, TheLevelComponentServesItsScriptsPageWhileItPlays)
     const FDebugData Data = Entries[0]->GetDebugData();
     EXPECT_EQ(Data.Headline.ToString(), TEXT("Level"));
     ASSERT_EQ(Data.DebugButtons.Num(), 1);
-    Entries[0]->OnDebugMenuButtonPressed(Data.DebugButtons[0]);
+    Entries[0]->OnDebugButtonPressed(Data.DebugButtons[0]);
     EXPECT_EQ(Level->Pressed, std::vector<FString>{TEXT("Skip")});
 
     Holder->Destroy();
@@ -190,9 +210,9 @@ TEST_F(FDebugMenuGame, TheLevelComponentServesItsScriptsPageWhileItPlays)
 
 TEST_F(FDebugMenuGame, ThePageShowsOnePanelPerProviderAndClearingHidesIt)
 {
-    ATarnwickPlayerController* Controller = World->SpawnActor<ATarnwickPlayerController>(ATarnwickPlayerController::StaticClass());
-    UTarnwickUWDebugMenuPage* Page = NewObject<UTarnwickUWDebugMenuPage>(Controller);
-    Page->OwningPlayer = Controller;
+    ATarnwickPlayerController* Controller = MakeViewedController();
+    UTarnwickUWDebugMenuPage* Page = UTarnwickUWDebugMenuPage::CreatePage(Controller, UTarnwickUWDebugMenuPage::StaticClass());
+    ASSERT_NE(Page, nullptr);
     Menu->AddDebugMenuInterface(MakeProvider(TEXT("First")));
     Menu->AddDebugMenuInterface(MakeProvider(TEXT("Second")));
 
@@ -207,7 +227,7 @@ TEST_F(FDebugMenuGame, ThePageShowsOnePanelPerProviderAndClearingHidesIt)
     EXPECT_EQ(Headlines(*Page).Num(), 3);
     Page->ClearPage();
     EXPECT_FALSE(Page->IsInViewport());
-    EXPECT_TRUE(Page->GetPanels().IsEmpty());
+    EXPECT_TRUE(Page->DebugMenuDataPanels.IsEmpty());
 }
 
 namespace
@@ -227,8 +247,7 @@ void TriggerAction(const UEnhancedInputComponent& Input, const UInputAction* Act
 
 TEST_F(FDebugMenuGame, TheMenuComponentOfALocalPlayerMakesThePageAndBindsBothActions)
 {
-    ATarnwickPlayerController* Controller = World->SpawnActor<ATarnwickPlayerController>(ATarnwickPlayerController::StaticClass());
-    Controller->SetAsLocalPlayerController();
+    ATarnwickPlayerController* Controller = MakeViewedController();
     UEnhancedInputComponent* Input = AddComponent<UEnhancedInputComponent>(Controller, TEXT("Input"));
     UInputAction* ToggleMenu = NewObject<UInputAction>(Controller, TEXT("ToggleMenu"));
     UInputAction* ToggleCursor = NewObject<UInputAction>(Controller, TEXT("ToggleCursor"));
@@ -300,7 +319,7 @@ TEST_F(FDebugMenuGame, ThePointerTestShowsHowEachKindOfPointerSurvivesACollectio
         const FDebugData Page = Test->GetDebugData();
         for (const FDebugButtonData& Button : Page.DebugButtons)
         {
-            if (Button.ButtonText.ToString() == Text) Test->OnDebugMenuButtonPressed(Button);
+            if (Button.ButtonText.ToString() == Text) Test->OnDebugButtonPressed(Button);
         }
     };
 
@@ -349,7 +368,7 @@ TEST_F(FDebugMenuGame, ThePointerButtonsClearTheirOwnPointerOnly)
     auto PressText = [Test](const TCHAR* Text) {
         FDebugButtonData Button;
         Button.ButtonText = FText::FromString(Text);
-        Test->OnDebugMenuButtonPressed(Button);
+        Test->OnDebugButtonPressed(Button);
     };
     for (const FCase& Case : Cases)
     {
@@ -398,7 +417,7 @@ TEST_F(FDebugMenuGame, AScriptedLevelComponentFillsItsPageAndHearsItsButtons)
     EXPECT_TRUE(Data.DebugButtons[1].bIsToggleButton);
     FDebugButtonData Pressed = Data.DebugButtons[1];
     Pressed.bValue = true;
-    Level->OnDebugMenuButtonPressed(Pressed);
+    Level->OnDebugButtonPressed(Pressed);
     const FStrProperty* Last = CastField<FStrProperty>(Class->FindPropertyByName(TEXT("LastPressed")));
     ASSERT_NE(Last, nullptr);
     EXPECT_EQ(*Last->ContainerPtrToValuePtr<FString>(Level), TEXT("1 on"));

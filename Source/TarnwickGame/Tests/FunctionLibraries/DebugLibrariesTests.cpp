@@ -216,7 +216,7 @@ TEST(PerformanceFunctionLibrary, StoppingWhatNeverStartedGivesZero)
     }
 }
 
-TEST(PerformancePage, TogglesShowTheReportFlagsAndLeaveTheResultsToTheReport)
+TEST(PerformancePage, EntriesShowTheReportFlagsAndTheirPressesSetThem)
 {
     UTarnwickPerformanceDebugMenu::ClearAllTimers();
     UTarnwickPerformanceFunctionLibrary::StartTimer(TEXT("Tile"), TEXT("Nav"));
@@ -228,22 +228,21 @@ TEST(PerformancePage, TogglesShowTheReportFlagsAndLeaveTheResultsToTheReport)
     UTarnwickPerformanceDebugMenu* Page = NewObject<UTarnwickPerformanceDebugMenu>();
     FDebugData Data = Page->GetDebugData();
     EXPECT_EQ(Data.Headline.ToString(), TEXT("Performance"));
-    ASSERT_EQ(Data.DebugButtons.Num(), 2);
-    EXPECT_EQ(Data.DebugButtons[0].ButtonText.ToString(), TEXT("Tile"));
-    EXPECT_FALSE(Data.DebugButtons[0].bValue);
-    EXPECT_EQ(Data.DebugButtons[1].ButtonText.ToString(), TEXT("Spawn"));
-    EXPECT_TRUE(Data.DebugButtons[1].bValue);
-    for (const FDebugButtonData& Button : Data.DebugButtons) EXPECT_TRUE(Button.bIsToggleButton);
+    ASSERT_EQ(Data.ListedButtonData.Num(), 2);
+    const FDebugButtonData& Tile = Data.ListedButtonData.FindChecked(TEXT("Nav"))[0].Button;
+    const FDebugButtonData& Spawn = Data.ListedButtonData.FindChecked(TEXT("No Category"))[0].Button;
+    EXPECT_EQ(Tile.ButtonText.ToString(), TEXT("Tile"));
+    EXPECT_FALSE(Tile.bValue);
+    EXPECT_EQ(Spawn.ButtonText.ToString(), TEXT("Spawn"));
+    EXPECT_TRUE(Spawn.bValue);
 
-    FDebugButtonData Pressed = Data.DebugButtons[0];
+    FDebugButtonData Pressed = Tile;
     Pressed.bValue = true;
-    Page->OnDebugMenuButtonPressed(Pressed);
-    EXPECT_TRUE(Page->GetDebugData().DebugButtons[0].bValue);
-    // Building the page used up no result: the report still has both.
-    FLogCapture Capture;
-    UTarnwickPerformanceDebugMenu::ReportTimers(false, true, false);
-    EXPECT_TRUE(Capture.Contains(TEXT("Tile ")));
-    EXPECT_TRUE(Capture.Contains(TEXT("Spawn ")));
+    Page->OnDebugButtonPressed(Pressed);
+    EXPECT_TRUE(Page->GetDebugData().ListedButtonData.FindChecked(TEXT("Nav"))[0].Button.bValue);
+    Pressed.bValue = false;
+    Page->OnDebugButtonPressed(Pressed);
+    EXPECT_FALSE(Page->GetDebugData().ListedButtonData.FindChecked(TEXT("Nav"))[0].Button.bValue);
     UTarnwickPerformanceDebugMenu::ClearAllTimers();
 }
 

@@ -164,7 +164,7 @@ FDebugData UTarnwickPurroNavigation::GetDebugData()
     return Page;
 }
 
-void UTarnwickPurroNavigation::OnDebugMenuButtonPressed(const FDebugButtonData& Button)
+void UTarnwickPurroNavigation::OnDebugButtonPressed(const FDebugButtonData& Button)
 {
     OnDebugOptionChanged(FNavigationDebugOption{Button.Id, Button.ButtonText.ToString(), Button.bValue});
 }

@@ -42,7 +42,7 @@ public:
     // per world grid controller.
     FDebugData GetDebugData() override;
     // A button of the page: handled by its name (OnDebugOptionChanged).
-    void OnDebugMenuButtonPressed(const FDebugButtonData& Button) override;
+    void OnDebugButtonPressed(const FDebugButtonData& Button) override;
 
     UTarnwickNavGridSystemController* GetNavGridSystemController() const { return NavGridSystemController.Get(); }
     UTarnwickPurroNavigationSubsystem* GetNavigationSubsystem() const;

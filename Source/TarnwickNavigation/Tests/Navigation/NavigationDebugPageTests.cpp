@@ -164,15 +164,15 @@ TEST_F(NavigationDebugPage, ThePagesButtonsSetTheSwitchesByName)
     // The menu hands back the pressed button with its toggled value.
     FDebugButtonData Draw = Page.DebugButtons[0];
     Draw.bValue = true;
-    Navigation->OnDebugMenuButtonPressed(Draw);
+    Navigation->OnDebugButtonPressed(Draw);
     EXPECT_TRUE(PurroNavigationDebug::bDrawNavigationState);
     FDebugButtonData Generate = Page.DebugButtons[4];
     Generate.bValue = false;
-    Navigation->OnDebugMenuButtonPressed(Generate);
+    Navigation->OnDebugButtonPressed(Generate);
     EXPECT_FALSE(PurroNavigationDebug::bGenerate);
-    Navigation->OnDebugMenuButtonPressed(Page.DebugButtons[3]); // "Teleport": nothing
+    Navigation->OnDebugButtonPressed(Page.DebugButtons[3]); // "Teleport": nothing
     EXPECT_TRUE(PurroNavigationDebug::bAllowedToMove);
-    Navigation->OnDebugMenuButtonPressed(Page.DebugButtons[1]); // "Force All Movement As Blocked"
+    Navigation->OnDebugButtonPressed(Page.DebugButtons[1]); // "Force All Movement As Blocked"
     EXPECT_FALSE(PurroNavigationDebug::bAllowedToMove);
 
     // The next page shows the switches as they now stand.

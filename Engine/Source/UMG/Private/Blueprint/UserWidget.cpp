@@ -8,6 +8,7 @@
 
 IMPLEMENT_CLASS(UUserWidget)
     .Property("DesiredFocusWidget", &ThisClass::DesiredFocusWidget, CPF_Edit | CPF_BlueprintVisible)
+    .Property("RootWidget", &ThisClass::RootWidget, CPF_Transient)
     .Event("OnFocusReceived", &ThisClass::OnFocusReceived_Implementation, FUNC_BlueprintEvent, {"MyGeometry", "InFocusEvent"});
 
 namespace

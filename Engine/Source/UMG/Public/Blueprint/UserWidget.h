@@ -51,6 +51,11 @@ public:
 
     TObjectPtr<UWidget> DesiredFocusWidget;
 
+    // The top of the widget's own tree (its layout); null for a widget that shows nothing of its own.
+    UWidget* GetRootWidget() const { return RootWidget; }
+    void SetRootWidget(UWidget* InRootWidget) { RootWidget = InRootWidget; }
+    TObjectPtr<UWidget> RootWidget;
+
     // Puts the widget on the owning player's game viewport (above the widgets of lower z-order).
     // Nothing happens without an owning player or when it is there already.
     void AddToViewport(int32 ZOrder = 0);

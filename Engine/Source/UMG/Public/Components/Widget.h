@@ -21,6 +21,9 @@ public:
 
     void SetVisibility(ESlateVisibility InVisibility) { Visibility = InVisibility; }
     ESlateVisibility GetVisibility() const { return Visibility; }
+    // A disabled widget is shown but takes no input.
+    void SetIsEnabled(bool bInIsEnabled) { bIsEnabled = bInIsEnabled; }
+    bool GetIsEnabled() const { return bIsEnabled; }
 
     // The panel that holds the widget, or null.
     UPanelWidget* GetParent() const;
@@ -28,6 +31,7 @@ public:
     virtual void RemoveFromParent();
 
     ESlateVisibility Visibility = ESlateVisibility::Visible;
+    bool bIsEnabled = true;
     // The widget's slot in its parent panel; null without a parent.
     TObjectPtr<UPanelSlot> Slot;
 };
