@@ -1,4 +1,5 @@
 #include "ImGuiWindowHost.h"
+#include "ImGuiWorldView.h"
 
 #include "Containers/Ticker.h"
 #include "ImGuiIntegration.h"
@@ -64,6 +65,7 @@ struct FImGuiWindowHost::FState
 
     ~FState()
     {
+        FImGuiWorldView::Stop();
         FCoreDelegates::GetOnBeginFrame().Remove(BeginFrameHandle);
         FCoreDelegates::GetOnEndFrame().Remove(EndFrameHandle);
         if (Context && FImGuiIntegration::GetContext() == Context) FImGuiIntegration::SetContext(nullptr);
@@ -173,6 +175,8 @@ bool FImGuiWindowHost::Open(const FOptions& Options, FString& OutError, bool& bO
     State->bTexturesInstalled = true;
     State->BeginFrameHandle = FCoreDelegates::GetOnBeginFrame().AddLambda([this] { BeginFrame(); });
     State->EndFrameHandle = FCoreDelegates::GetOnEndFrame().AddLambda([this] { EndFrame(); });
+    // The worlds' debug shapes and texts, seen through their player's view, under the windows.
+    FImGuiWorldView::Start();
     return true;
 }
 

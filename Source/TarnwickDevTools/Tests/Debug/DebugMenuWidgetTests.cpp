@@ -21,6 +21,12 @@
 #include "NativeGameplayTags.h"
 #include "Player/TarnwickPlayerController.h"
 #include "UObject/ReflectionBuilder.h"
+#include "Debug/TarnwickDebugMenuWindow.h"
+#include "EngineUtils.h"
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogCapture.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Performance/TarnwickPerformanceDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +381,44 @@ TEST_F(FDebugMenuWidgets, TheMenuComponentRefreshesTheShownPageOnItsTick)
     const int32 Closed = Provider->Asked;
     for (int32 Tick = 0; Tick < 20; ++Tick) Loop.Tick(1.0f / 20.0f);
     EXPECT_EQ(Provider->Asked, Closed);
+}
+
+// A world whose player looks through a viewport gets the menu with the developer tools' pages and a
+// performance display, once; the console's toggle shows its page.
+TEST_F(FDebugMenuWidgets, AViewedPlayerGetsTheMenuWithItsPagesOnce)
+{
+    UTarnwickDebugMenuComponent* MenuComponent = FTarnwickDebugMenuWindow::EnsureDebugMenu(*World);
+    ASSERT_NE(MenuComponent, nullptr);
+    EXPECT_EQ(MenuComponent->GetOwner(), Controller);
+    EXPECT_EQ(FTarnwickDebugMenuWindow::EnsureDebugMenu(*World), MenuComponent);
+    int32 Displays = 0;
+    for (TActorIterator<ATarnwickPerformanceDisplay> It(World); It; ++It) ++Displays;
+    EXPECT_EQ(Displays, 1);
+    TArray<FString> Headlines;
+    for (const TScriptInterface<ITarnwickDebugMenu>& Provider : Menu->CopyPathEntries()) Headlines.Add(Provider->GetDebugData().Headline.ToString());
+    EXPECT_TRUE(Headlines.Contains(TEXT("Performance")));
+    EXPECT_TRUE(Headlines.Contains(TEXT("Nullpointer Test")));
+
+    IConsoleManager::Get().ProcessUserConsoleInput(FTarnwickDebugMenuWindow::ToggleCommandName, *GLog, World);
+    ASSERT_NE(MenuComponent->DebugMenuPage, nullptr);
+    EXPECT_TRUE(MenuComponent->DebugMenuPage->IsInViewport());
+    EXPECT_NE(MenuComponent->DebugMenuPage->FindSystemButton(TEXT("Nullpointer Test")), nullptr);
+    EXPECT_TRUE(FTarnwickDebugMenuWindow::ToggleDebugMenu(*World));
+    EXPECT_FALSE(MenuComponent->DebugMenuPage->IsInViewport());
+}
+
+// Without a viewport (a headless game) nobody gets a menu and the toggle says why.
+TEST(DebugMenuWindow, AHeadlessWorldGetsNoMenu)
+{
+    FEngineLoop Loop;
+    ASSERT_TRUE(Loop.Init(FEngineLoop::FInitParams()));
+    UWorld* World = Loop.GetWorld();
+    FString Error;
+    ASSERT_NE(ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true), nullptr) << *Error;
+    EXPECT_EQ(FTarnwickDebugMenuWindow::EnsureDebugMenu(*World), nullptr);
+    EXPECT_FALSE(FTarnwickDebugMenuWindow::ToggleDebugMenu(*World));
+    FLogCapture Capture;
+    IConsoleManager::Get().ProcessUserConsoleInput(FTarnwickDebugMenuWindow::ToggleCommandName, *GLog, World);
+    EXPECT_TRUE(Capture.Contains(TEXT("The debug menu requires a local player in a game viewport.")));
+    Loop.Exit();
 }

@@ -267,35 +267,115 @@ void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick TickType,
 IMPLEMENT_CLASS(UDebugDrawSubsystem);
 
 
-bool UDebugDrawSubsystem::IsShown(const FDebugDrawnBox& Box) const
+bool UDebugDrawSubsystem::IsShown(bool bPersistent, float LifeTime, uint64 Frame, double WorldTime) const
+{
+    if (bPersistent) return true;
+    const UWorld* World = GetWorld();
+    if (!World) return false;
+    if (LifeTime > 0.0f) return World->GetTimeSeconds() < WorldTime + LifeTime;
+    return Frame == World->GetFrameCounter();
+}
+
+void UDebugDrawSubsystem::PruneForFrame()
 {
     const UWorld* World = GetWorld();
-    if (Box.bPersistent) return true;
-    if (!World) return false;
-    if (Box.LifeTime > 0.0f) return World->GetTimeSeconds() < Box.WorldTime + Box.LifeTime;
-    return Box.Frame == World->GetFrameCounter();
+    const uint64 Frame = World ? World->GetFrameCounter() : 0;
+    if (Frame == PrunedFrame) return;
+    PrunedFrame = Frame;
+    Boxes.RemoveAll([this](const FDebugDrawnBox& Held) { return !IsShown(Held.bPersistent, Held.LifeTime, Held.Frame, Held.WorldTime); });
+    Lines.RemoveAll([this](const FDebugDrawnLine& Held) { return !IsShown(Held.bPersistent, Held.LifeTime, Held.Frame, Held.WorldTime); });
+    Points.RemoveAll([this](const FDebugDrawnPoint& Held) { return !IsShown(Held.bPersistent, Held.LifeTime, Held.Frame, Held.WorldTime); });
 }
 
 void UDebugDrawSubsystem::AddBox(const FDebugDrawnBox& Box)
 {
-    Boxes.RemoveAll([this](const FDebugDrawnBox& Held) { return !IsShown(Held); });
+    PruneForFrame();
     Boxes.Add(Box);
+}
+
+void UDebugDrawSubsystem::AddLine(const FDebugDrawnLine& Line)
+{
+    PruneForFrame();
+    Lines.Add(Line);
+}
+
+void UDebugDrawSubsystem::AddPoint(const FDebugDrawnPoint& Point)
+{
+    PruneForFrame();
+    Points.Add(Point);
 }
 
 TArray<FDebugDrawnBox> UDebugDrawSubsystem::GetShownBoxes() const
 {
-    return Boxes.FilterByPredicate([this](const FDebugDrawnBox& Held) { return IsShown(Held); });
+    TArray<FDebugDrawnBox> Shown;
+    ForEachShownBox([&Shown](const FDebugDrawnBox& Box) { Shown.Add(Box); });
+    return Shown;
+}
+
+TArray<FDebugDrawnLine> UDebugDrawSubsystem::GetShownLines() const
+{
+    TArray<FDebugDrawnLine> Shown;
+    ForEachShownLine([&Shown](const FDebugDrawnLine& Line) { Shown.Add(Line); });
+    return Shown;
+}
+
+TArray<FDebugDrawnPoint> UDebugDrawSubsystem::GetShownPoints() const
+{
+    TArray<FDebugDrawnPoint> Shown;
+    ForEachShownPoint([&Shown](const FDebugDrawnPoint& Point) { Shown.Add(Point); });
+    return Shown;
 }
 
 void UDebugDrawSubsystem::FlushPersistentDebugLines()
 {
     Boxes.RemoveAll([](const FDebugDrawnBox& Held) { return Held.bPersistent; });
+    Lines.RemoveAll([](const FDebugDrawnLine& Held) { return Held.bPersistent; });
+    Points.RemoveAll([](const FDebugDrawnPoint& Held) { return Held.bPersistent; });
+}
+
+namespace
+{
+UDebugDrawSubsystem* DebugDrawingOf(const UWorld* InWorld)
+{
+    return InWorld ? InWorld->GetSubsystem<UDebugDrawSubsystem>() : nullptr;
+}
+
+void AddDebugLine(UDebugDrawSubsystem& Drawing, const UWorld& World, const FVector& Start, const FVector& End, const FColor& Color, bool bPersistent,
+                  float LifeTime, uint8 DepthPriority, float Thickness)
+{
+    FDebugDrawnLine Line;
+    Line.Start = Start;
+    Line.End = End;
+    Line.Color = Color;
+    Line.Thickness = Thickness;
+    Line.DepthPriority = DepthPriority;
+    Line.bPersistent = bPersistent;
+    Line.LifeTime = LifeTime;
+    Line.Frame = World.GetFrameCounter();
+    Line.WorldTime = World.GetTimeSeconds();
+    Drawing.AddLine(Line);
+}
+
+void AddArc(UDebugDrawSubsystem& Drawing, const UWorld& World, const FVector& Center, float Radius, int32 Segments, double Angle, const FColor& Color,
+            bool bPersistent, float LifeTime, uint8 DepthPriority, float Thickness, const FVector& YAxis, const FVector& ZAxis)
+{
+    Segments = FMath::Max(Segments, 4);
+    const double Step = Angle / Segments;
+    FVector Previous = Center + YAxis * Radius;
+    for (int32 Index = 1; Index <= Segments; ++Index)
+    {
+        const double At = Step * Index;
+        const FVector Next = Center + (YAxis * FMath::Cos(At) + ZAxis * FMath::Sin(At)) * Radius;
+        AddDebugLine(Drawing, World, Previous, Next, Color, bPersistent, LifeTime, DepthPriority, Thickness);
+        Previous = Next;
+    }
+}
 }
 
 void DrawDebugBox(const UWorld* InWorld, const FVector& Center, const FVector& Extent, const FColor& Color, bool bPersistentLines, float LifeTime,
                   uint8 DepthPriority, float Thickness)
 {
-    UDebugDrawSubsystem* Drawing = InWorld ? InWorld->GetSubsystem<UDebugDrawSubsystem>() : nullptr;
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
     if (!Drawing) return;
     FDebugDrawnBox Box;
     Box.Center = Center;
@@ -307,4 +387,133 @@ void DrawDebugBox(const UWorld* InWorld, const FVector& Center, const FVector& E
     Box.Frame = InWorld->GetFrameCounter();
     Box.WorldTime = InWorld->GetTimeSeconds();
     Drawing->AddBox(Box);
+}
+
+void DrawDebugLine(const UWorld* InWorld, const FVector& LineStart, const FVector& LineEnd, const FColor& Color, bool bPersistentLines, float LifeTime,
+                   uint8 DepthPriority, float Thickness)
+{
+    if (UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld))
+    {
+        AddDebugLine(*Drawing, *InWorld, LineStart, LineEnd, Color, bPersistentLines, LifeTime, DepthPriority, Thickness);
+    }
+}
+
+void DrawDebugPoint(const UWorld* InWorld, const FVector& Position, float Size, const FColor& PointColor, bool bPersistentLines, float LifeTime,
+                    uint8 DepthPriority)
+{
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
+    if (!Drawing) return;
+    FDebugDrawnPoint Point;
+    Point.Position = Position;
+    Point.Size = Size;
+    Point.Color = PointColor;
+    Point.DepthPriority = DepthPriority;
+    Point.bPersistent = bPersistentLines;
+    Point.LifeTime = LifeTime;
+    Point.Frame = InWorld->GetFrameCounter();
+    Point.WorldTime = InWorld->GetTimeSeconds();
+    Drawing->AddPoint(Point);
+}
+
+void DrawDebugDirectionalArrow(const UWorld* InWorld, const FVector& LineStart, const FVector& LineEnd, float ArrowSize, const FColor& Color,
+                               bool bPersistentLines, float LifeTime, uint8 DepthPriority, float Thickness)
+{
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
+    if (!Drawing) return;
+    AddDebugLine(*Drawing, *InWorld, LineStart, LineEnd, Color, bPersistentLines, LifeTime, DepthPriority, Thickness);
+    const FVector Direction = (LineEnd - LineStart).GetSafeNormal();
+    if (Direction.IsNearlyZero()) return;
+    // Two strokes back from the tip, in the plane of the line and a side axis.
+    const FVector Side = FMath::Abs(Direction.Z) < 0.99 ? (Direction ^ FVector(0.0, 0.0, 1.0)).GetSafeNormal() : FVector(0.0, 1.0, 0.0);
+    const FVector Back = -Direction * ArrowSize;
+    const FVector Spread = Side * (ArrowSize * 0.5);
+    AddDebugLine(*Drawing, *InWorld, LineEnd, LineEnd + Back + Spread, Color, bPersistentLines, LifeTime, DepthPriority, Thickness);
+    AddDebugLine(*Drawing, *InWorld, LineEnd, LineEnd + Back - Spread, Color, bPersistentLines, LifeTime, DepthPriority, Thickness);
+}
+
+void DrawDebugBox(const UWorld* InWorld, const FVector& Center, const FVector& Extent, const FQuat& Rotation, const FColor& Color,
+                  bool bPersistentLines, float LifeTime, uint8 DepthPriority, float Thickness)
+{
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
+    if (!Drawing) return;
+    FVector Corners[8];
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        const FVector Local((Index & 1) ? Extent.X : -Extent.X, (Index & 2) ? Extent.Y : -Extent.Y, (Index & 4) ? Extent.Z : -Extent.Z);
+        Corners[Index] = Center + Rotation.RotateVector(Local);
+    }
+    // Corners differ in one bit along each edge.
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        for (const int32 Bit : {1, 2, 4})
+        {
+            if (Index & Bit) continue;
+            AddDebugLine(*Drawing, *InWorld, Corners[Index], Corners[Index | Bit], Color, bPersistentLines, LifeTime, DepthPriority, Thickness);
+        }
+    }
+}
+
+void DrawDebugCircle(const UWorld* InWorld, const FVector& Center, float Radius, int32 Segments, const FColor& Color, bool bPersistentLines,
+                     float LifeTime, uint8 DepthPriority, float Thickness, const FVector& YAxis, const FVector& ZAxis)
+{
+    if (UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld))
+    {
+        AddArc(*Drawing, *InWorld, Center, Radius, Segments, 2.0 * UE_PI, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, YAxis,
+               ZAxis);
+    }
+}
+
+void DrawDebugCircleArc(const UWorld* InWorld, const FVector& Center, float Radius, int32 Segments, float AngleRadians, const FColor& Color,
+                        bool bPersistentLines, float LifeTime, uint8 DepthPriority, float Thickness, const FVector& YAxis, const FVector& ZAxis)
+{
+    if (UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld))
+    {
+        AddArc(*Drawing, *InWorld, Center, Radius, Segments, AngleRadians, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, YAxis, ZAxis);
+    }
+}
+
+void DrawDebugSphere(const UWorld* InWorld, const FVector& Center, float Radius, int32 Segments, const FColor& Color, bool bPersistentLines,
+                     float LifeTime, uint8 DepthPriority, float Thickness, const FQuat& Rotation)
+{
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
+    if (!Drawing) return;
+    const FVector X = Rotation.GetAxisX(), Y = Rotation.GetAxisY(), Z = Rotation.GetAxisZ();
+    const double Full = 2.0 * UE_PI;
+    AddArc(*Drawing, *InWorld, Center, Radius, Segments, Full, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, X, Y);
+    AddArc(*Drawing, *InWorld, Center, Radius, Segments, Full, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, X, Z);
+    AddArc(*Drawing, *InWorld, Center, Radius, Segments, Full, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, Y, Z);
+}
+
+void DrawDebugCapsule(const UWorld* InWorld, const FVector& Center, float HalfHeight, float Radius, const FQuat& Rotation, const FColor& Color,
+                      bool bPersistentLines, float LifeTime, uint8 DepthPriority, float Thickness, int32 Segments)
+{
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
+    if (!Drawing) return;
+    const FVector X = Rotation.GetAxisX(), Y = Rotation.GetAxisY(), Z = Rotation.GetAxisZ();
+    const double Straight = FMath::Max(static_cast<double>(HalfHeight) - Radius, 0.0);
+    const FVector Top = Center + Z * Straight;
+    const FVector Bottom = Center - Z * Straight;
+    const double Full = 2.0 * UE_PI;
+    AddArc(*Drawing, *InWorld, Top, Radius, Segments, Full, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, X, Y);
+    AddArc(*Drawing, *InWorld, Bottom, Radius, Segments, Full, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, X, Y);
+    for (const FVector& Side : {X, -X, Y, -Y})
+    {
+        AddDebugLine(*Drawing, *InWorld, Top + Side * Radius, Bottom + Side * Radius, Color, bPersistentLines, LifeTime, DepthPriority, Thickness);
+    }
+    const int32 Half = FMath::Max(Segments / 2, 4);
+    AddArc(*Drawing, *InWorld, Top, Radius, Half, UE_PI, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, X, Z);
+    AddArc(*Drawing, *InWorld, Top, Radius, Half, UE_PI, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, Y, Z);
+    AddArc(*Drawing, *InWorld, Bottom, Radius, Half, UE_PI, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, X, -Z);
+    AddArc(*Drawing, *InWorld, Bottom, Radius, Half, UE_PI, Color, bPersistentLines, LifeTime, DepthPriority, Thickness, Y, -Z);
+}
+
+void DrawDebugCoordinateSystem(const UWorld* InWorld, const FVector& AxisLoc, const FRotator& AxisRot, float Scale, bool bPersistentLines,
+                               float LifeTime, uint8 DepthPriority, float Thickness)
+{
+    UDebugDrawSubsystem* Drawing = DebugDrawingOf(InWorld);
+    if (!Drawing) return;
+    const FQuat Rotation = AxisRot.Quaternion();
+    AddDebugLine(*Drawing, *InWorld, AxisLoc, AxisLoc + Rotation.GetAxisX() * Scale, FColor::Red, bPersistentLines, LifeTime, DepthPriority, Thickness);
+    AddDebugLine(*Drawing, *InWorld, AxisLoc, AxisLoc + Rotation.GetAxisY() * Scale, FColor::Green, bPersistentLines, LifeTime, DepthPriority, Thickness);
+    AddDebugLine(*Drawing, *InWorld, AxisLoc, AxisLoc + Rotation.GetAxisZ() * Scale, FColor::Blue, bPersistentLines, LifeTime, DepthPriority, Thickness);
 }

@@ -17,7 +17,25 @@ IMPLEMENT_CLASS(AHUD)
 AHUD::AHUD()
 {
     bHidden = true;
+    PrimaryActorTick.bCanEverTick = true;
     PrimaryActorTick.TickGroup = TG_DuringPhysics;
+}
+
+void AHUD::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    const bool bDrawn = bDrawnSinceTick;
+    bDrawnSinceTick = false;
+    if (bDrawn) return;
+    const UWorld* World = GetWorld();
+    const uint64 Frame = World ? World->GetFrameCounter() : 0;
+    for (int32 Index = DebugTextList.Num() - 1; Index >= 0; --Index)
+    {
+        FDebugTextInfo& Text = DebugTextList[Index];
+        if (Text.AddedFrame >= Frame) continue;
+        Text.TimeRemaining -= DeltaSeconds;
+        if (Text.TimeRemaining <= 0.0f) DebugTextList.RemoveAt(Index);
+    }
 }
 
 APlayerController* AHUD::GetOwningPlayerController() const
@@ -58,6 +76,7 @@ FOnShowDebugInfo AHUD::OnShowDebugInfo;
 
 void AHUD::PostRender(UCanvas* Canvas)
 {
+    bDrawnSinceTick = true;
     ExpireDebugTexts(GetWorld() ? GetWorld()->GetDeltaSeconds() : 0.0f);
     if (!Canvas || !bShowDebugInfo) return;
     float YL = FDisplayDebugManager::LineHeight;
@@ -96,6 +115,7 @@ void AHUD::AddDebugText(const FString& DebugText, AActor* SrcActor, float Durati
     Info.bKeepAttachedToActor = bKeepAttachedToActor;
     Info.bDrawShadow = bDrawShadow;
     Info.FontScale = FontScale;
+    Info.AddedFrame = GetWorld() ? GetWorld()->GetFrameCounter() : 0;
     if (!bSkipOverwriteCheck)
     {
         for (FDebugTextInfo& Existing : DebugTextList)

@@ -309,3 +309,16 @@ void APlayerController::Destroyed()
     }
     Super::Destroyed();
 }
+
+void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
+{
+    if (IsValid(PlayerCameraManager.Get()))
+    {
+        OutLocation = PlayerCameraManager->GetCameraLocation();
+        OutRotation = PlayerCameraManager->GetCameraRotation();
+        return;
+    }
+    const AActor* Viewer = IsValid(GetPawn()) ? static_cast<const AActor*>(GetPawn()) : this;
+    OutLocation = Viewer->GetActorLocation();
+    OutRotation = Viewer->GetActorRotation();
+}

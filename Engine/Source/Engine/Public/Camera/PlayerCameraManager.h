@@ -26,6 +26,9 @@ public:
     virtual void UpdateCamera(float DeltaTime);
     FVector GetCameraLocation() const { return CameraLocation; }
     FRotator GetCameraRotation() const { return CameraRotation; }
+    // The camera's horizontal field of view, in degrees.
+    float GetFOVAngle() const { return DefaultFOV; }
+    float DefaultFOV = 90.0f;
 
     void Tick(float DeltaSeconds) override;
     // The camera is its controller's: it goes on showing the player in players-only mode.

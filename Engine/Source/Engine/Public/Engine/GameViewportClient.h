@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/EngineBaseTypes.h"
+#include "Math/Vector2D.h"
 #include "Templates/SharedPointer.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
@@ -65,6 +66,10 @@ public:
     TSharedPtr<SWidget> GetGameViewportWidget() const { return GameViewportWidget; }
     void SetGameViewportWidget(TSharedPtr<SWidget> InWidget) { GameViewportWidget = MoveTemp(InWidget); }
 
+    // The size of the viewport in pixels: what the window that shows it reports, 1280x720 without one.
+    void GetViewportSize(FVector2D& OutSize) const { OutSize = ViewportSize; }
+    void SetViewportSize(const FVector2D& InSize) { ViewportSize = InSize; }
+
     TObjectPtr<UConsole> ViewportConsole;
 
 private:
@@ -74,4 +79,5 @@ private:
     EMouseCaptureMode MouseCaptureMode = EMouseCaptureMode::CapturePermanently;
     EMouseLockMode MouseLockMode = EMouseLockMode::LockOnCapture;
     bool bHideCursorDuringCapture = false;
+    FVector2D ViewportSize = FVector2D(1280.0, 720.0);
 };

@@ -29,6 +29,8 @@ struct FDebugTextInfo
     bool bKeepAttachedToActor = true;
     bool bDrawShadow = false;
     float FontScale = 1.0f;
+    // The world frame it was added in.
+    uint64 AddedFrame = 0;
 };
 
 // A local player's head-up display. Nothing is rendered here; it keeps its owner and the debug
@@ -64,10 +66,16 @@ public:
     void RemoveAllDebugStrings() { DebugTextList.Reset(); }
     // Counts the texts' time down by DeltaSeconds and drops those with none left.
     void ExpireDebugTexts(float DeltaSeconds);
+    // A HUD that no viewport drew since its last tick (a headless game) counts down there, by the
+    // frame's time, the texts of the frames before, so that they go as a drawn HUD's would.
+    void Tick(float DeltaSeconds) override;
     TArray<FDebugTextInfo> DebugTextList;
 
     TObjectPtr<APlayerController> PlayerOwner;
     TArray<FName> DebugDisplay;
     bool bShowHUD = true;
     bool bShowDebugInfo = false;
+
+private:
+    bool bDrawnSinceTick = false;
 };

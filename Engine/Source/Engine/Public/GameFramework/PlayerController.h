@@ -48,6 +48,9 @@ public:
     TSubclassOf<UCheatManager> CheatClass;
 
     AHUD* GetHUD() const { return MyHUD; }
+    // Where the player looks from and where to: its camera's place as of the camera's last update,
+    // else the controller's own (its pawn's when it has one).
+    virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
     template <typename T>
     T* GetHUD() const
     {
