@@ -27,6 +27,10 @@
 #               shows it for its two seconds; both lines are in the saved
 #               history with the first one's output, and Alt+` opens the view again on the
 #               latest output
+#   debug-menu  the in-game debug menu as a person uses it: Ctrl+Shift+M opens it over the window
+#               with its row of system buttons, a click on "Performance" shows that panel with its
+#               headline in the right column, a click on its first timer turns the timer's report
+#               on (its lines reach the log only from then on), Ctrl+Shift+M closes the menu
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -216,6 +220,15 @@ CONSOLE_OUTPUT="280 405 900 436"
 CONSOLE_INPUT="30 568 400 584"
 CONSOLE_SUGGESTIONS="10 608 400 622"
 CONSOLE_STATE_ROW="920 403 1270 419"
+# The debug menu over the whole window: its row of system buttons at the top left ("Purro
+# Navigation", "Performance", "Nullpointer Test"), the "Performance" panel's headline at the top of
+# the right column and its first timer's entry two rows below.
+MENU_BUTTONS="8 8 340 26"
+PERFORMANCE_BUTTON_X=178
+PERFORMANCE_HEADLINE="644 58 744 78"
+FIRST_TIMER_X=700
+FIRST_TIMER_Y=115
+
 # The execution toast's card, at the bottom centre of the window: its command and output lines
 # (its height follows the output's).
 TOAST_COMMAND="320 620 560 695"
@@ -340,6 +353,36 @@ inside-console)
     grep -q '"source": "Console",' "$FIRST" || { cat "$FIRST"; fail "the first line did not come from the console view"; }
     grep -q '"output": "\[LogPlayerController\] tw.time.hour = ' "$FIRST" || { cat "$FIRST"; fail "the first line's output is not in its record"; }
     grep -l '"command": "DumpCVars tw.time.timespeedscale",' "$HISTORY"/* >/dev/null 2>&1 || fail "the second typed line is not in the saved history"
+    ;;
+debug-menu)
+    inside_xvfb debug-menu
+    ;;
+inside-debug-menu)
+    trap stop_run_on_exit EXIT
+    start_playing
+    # shellcheck disable=SC2086
+    wait_for_screen closed dim $MENU_BUTTONS 0
+    press ctrl+shift+m
+    # shellcheck disable=SC2086
+    wait_for_screen opened bright $MENU_BUTTONS 30 plain $PERFORMANCE_HEADLINE 0
+    # No timer is reported while its entry is off.
+    ! grep -q '^LogPerformance: ' "$SAVED/run.out" || { grep '^LogPerformance: ' "$SAVED/run.out"; fail "a timer was reported before its entry was on"; }
+    click_at "$PERFORMANCE_BUTTON_X" 17
+    # shellcheck disable=SC2086
+    wait_for_screen panel differs $PERFORMANCE_HEADLINE 10
+    click_at "$FIRST_TIMER_X" "$FIRST_TIMER_Y"
+    xdotool mousemove 640 680
+    # The provider has the entry's state: the performance display reports that timer from now on.
+    TRIES=0
+    until grep -q '^LogPerformance: .* ms$' "$SAVED/run.out"; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 100 ] || { tail -n 20 "$SAVED/run.out"; fail "the timer turned on in the menu was never reported"; }
+        sleep 0.2
+    done
+    press ctrl+shift+m
+    # shellcheck disable=SC2086
+    wait_for_screen closed-again dim $MENU_BUTTONS 0 plain $PERFORMANCE_HEADLINE 0
+    stop_playing
     ;;
 *)
     fail "unknown case $CASE"

@@ -163,17 +163,55 @@ struct FDrawPass
             }
             return;
         }
+        // Side by side while they fit the width; a child that would not goes to the next line.
+        const float Right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
         bool bFirst = true;
         for (int32 Index = 0; Index < Row.GetChildrenCount(); ++Index)
         {
             UWidget* Child = Row.GetChildAt(Index);
             if (!Child || !IsDrawn(*Child)) continue;
-            if (!bFirst) ImGui::SameLine();
+            if (!bFirst)
+            {
+                const float Next = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + EstimateWidth(Child);
+                if (Next <= Right) ImGui::SameLine();
+            }
             bFirst = false;
             ImGui::BeginGroup();
             Draw(Child);
             ImGui::EndGroup();
         }
+    }
+
+    // About how wide a widget draws, to decide where a row breaks.
+    static float EstimateWidth(const UWidget* Widget)
+    {
+        if (!Widget || !IsDrawn(*Widget)) return 0.0f;
+        const ImGuiStyle& Style = ImGui::GetStyle();
+        if (const UUserWidget* User = Cast<UUserWidget>(Widget)) return EstimateWidth(User->GetRootWidget());
+        if (const UButton* Button = Cast<UButton>(Widget))
+        {
+            const FString Caption = CaptionOf(Button->GetContent());
+            return ImGui::CalcTextSize(*Caption, *Caption + Caption.Len()).x + Style.FramePadding.x * 2.0f;
+        }
+        if (const URichTextBlock* Rich = Cast<URichTextBlock>(Widget))
+        {
+            const FString Plain = Rich->GetPlainText();
+            return ImGui::CalcTextSize(*Plain, *Plain + Plain.Len()).x;
+        }
+        if (Cast<UComboBoxString>(Widget)) return 220.0f;
+        if (Cast<UEditableText>(Widget)) return 120.0f;
+        if (const UPanelWidget* Panel = Cast<UPanelWidget>(Widget))
+        {
+            const bool bRow = Cast<UHorizontalBox>(Widget) != nullptr;
+            float Width = 0.0f;
+            for (int32 Index = 0; Index < Panel->GetChildrenCount(); ++Index)
+            {
+                const float Child = EstimateWidth(Panel->GetChildAt(Index));
+                Width = bRow ? Width + Child + Style.ItemSpacing.x : FMath::Max(Width, Child);
+            }
+            return Width;
+        }
+        return 0.0f;
     }
 };
 }
@@ -186,7 +224,7 @@ FImGuiWidgetDrawer::FTextStyle FImGuiWidgetDrawer::GetTextStyle(const FString& S
         FTextStyle Style;
     };
     static const FNamed Styles[] = {
-        {TEXT("Headline"), {IM_COL32(255, 200, 80, 255), 1.3f}},
+        {TEXT("Headline"), {IM_COL32(255, 214, 176, 255), 1.3f}},
         {TEXT("Title"), {IM_COL32(120, 200, 255, 255), 1.0f}},
         {TEXT("Paragraph"), {IM_COL32(220, 220, 220, 255), 1.0f}},
         {TEXT("PerformanceText"), {IM_COL32(150, 255, 150, 255), 1.0f}},

@@ -10,10 +10,10 @@ IMPLEMENT_STRUCT(FButtonStyle)
 
 namespace
 {
-FSlateBrush Tinted(float Grey)
+FSlateBrush Tinted(float R, float G, float B)
 {
     FSlateBrush Brush;
-    Brush.TintColor = FLinearColor(Grey, Grey, Grey, 1.0f);
+    Brush.TintColor = FLinearColor(R, G, B, 1.0f);
     return Brush;
 }
 
@@ -26,10 +26,10 @@ bool SameBrush(const FSlateBrush& A, const FSlateBrush& B)
 FButtonStyle FButtonStyle::GetDefault()
 {
     FButtonStyle Style;
-    Style.Normal = Tinted(0.25f);
-    Style.Hovered = Tinted(0.35f);
-    Style.Pressed = Tinted(0.12f);
-    Style.Disabled = Tinted(0.18f);
+    Style.Normal = Tinted(0.25f, 0.25f, 0.25f);
+    Style.Hovered = Tinted(0.35f, 0.35f, 0.35f);
+    Style.Pressed = Tinted(0.16f, 0.38f, 0.66f);
+    Style.Disabled = Tinted(0.18f, 0.18f, 0.18f);
     return Style;
 }
 

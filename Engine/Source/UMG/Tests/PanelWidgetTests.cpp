@@ -45,3 +45,28 @@ TEST(PanelWidgetTests, ClearChildrenDetachesEveryChild)
     EXPECT_EQ(B->GetParent(), nullptr);
 }
 } // namespace
+
+#include "Components/VerticalBox.h"
+#include "UObject/GarbageCollection.h"
+
+// Nothing but the panel holds its children: they live as long as it does, nested panels included.
+TEST(PanelWidgetTests, APanelKeepsItsChildrenThroughACollection)
+{
+    UVerticalBox* Root = NewObject<UVerticalBox>();
+    Root->AddToRoot();
+    UVerticalBox* Middle = NewObject<UVerticalBox>();
+    Root->AddChild(Middle);
+    Middle->AddChild(NewObject<UWidget>());
+    TWeakObjectPtr<UVerticalBox> WeakMiddle(Middle);
+    TWeakObjectPtr<UWidget> WeakLeaf(Middle->GetChildAt(0));
+    TWeakObjectPtr<UWidget> Removed(NewObject<UWidget>());
+    Root->AddChild(Removed.Get());
+    Root->RemoveChild(Removed.Get());
+    CollectGarbage();
+    EXPECT_TRUE(WeakMiddle.IsValid());
+    EXPECT_TRUE(WeakLeaf.IsValid());
+    EXPECT_FALSE(Removed.IsValid());
+    Root->RemoveFromRoot();
+    CollectGarbage();
+    EXPECT_FALSE(WeakLeaf.IsValid());
+}

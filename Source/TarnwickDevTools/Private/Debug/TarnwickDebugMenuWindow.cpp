@@ -50,8 +50,11 @@ void DrawShownPage(UTarnwickUWDebugMenuPage& Page)
     const ImGuiWindowFlags Flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::PushID(&Page);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     if (ImGui::Begin("Debug Menu", nullptr, Flags)) FImGuiWidgetDrawer::Draw(&Page);
     ImGui::End();
+    ImGui::PopStyleVar(2);
     ImGui::PopID();
 }
 

@@ -308,6 +308,7 @@ TEST_F(FDebugMenuWidgets, ListedEntriesStartAsTheProviderHasThemAndRefreshOnTheI
     EXPECT_EQ(Plain(Tile->ButtonText), TEXT("<PerformanceButton>Tile</>"));
 
     Tile->PerformanceButton->HandleClicked();
+    EXPECT_EQ(Tile->PerformanceButton->GetStyle(), TarnwickDebugMenuWidgets::PressedLook(Tile->DefaultStyle));
     ASSERT_EQ(Provider->Heard.size(), 1u);
     EXPECT_TRUE(Provider->Heard[0].bValue);
     EXPECT_EQ(Provider->Heard[0].ButtonText.ToString(), TEXT("Tile"));

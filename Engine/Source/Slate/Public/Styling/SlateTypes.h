@@ -24,7 +24,7 @@ struct FButtonStyle
         Pressed = InPressed;
         return *this;
     }
-    // The engine's default look: grey at rest, lighter when hovered, darker when pressed.
+    // The engine's default look: grey at rest, lighter when hovered, blue when pressed.
     static FButtonStyle GetDefault();
 
     bool operator==(const FButtonStyle& Other) const;

@@ -18,6 +18,13 @@ IMPLEMENT_CLASS(UCanvasPanelSlot);
 IMPLEMENT_CLASS(UCanvasPanel)
     .Function("AddChildToCanvas", &ThisClass::AddChildToCanvas, FUNC_BlueprintCallable, {"Content"});
 
+void UPanelWidget::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UPanelWidget* This = static_cast<UPanelWidget*>(InThis);
+    for (TObjectPtr<UPanelSlot>& Slot : This->Slots) Collector.AddReferencedObject(Slot, This);
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
 UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
 {
     if (!Content) return nullptr;

@@ -38,6 +38,9 @@ public:
     int32 GetChildIndex(const UWidget* Content) const;
     void ClearChildren();
 
+    // A panel keeps its children (through their slots) for as long as it lives.
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
 protected:
     // The slot class of this panel kind.
     virtual UClass* GetSlotClass() const { return UPanelSlot::StaticClass(); }
