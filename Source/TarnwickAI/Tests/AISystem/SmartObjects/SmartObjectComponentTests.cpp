@@ -1,6 +1,7 @@
 // The game's smart-object component: the activity contexts it makes for each activity of each slot,
 // the queries over them, claims, its end of play, the debug switch and a client's copy of the contexts.
 
+#include "DebugMenu/RZ_DebugTextInWorldSubsystem.h"
 #include "AISystem/SmartObjects/RZ_ActivityContext.h"
 #include "AISystem/SmartObjects/RZ_SmartObjectSubsystem.h"
 #include "SmartObjectActivityTestTypes.h"
@@ -312,7 +313,29 @@ struct FSmartObjectDebugDisplay : FLocalPlayerGameFixture
         Bench->FinishSpawning(At);
         return Bench;
     }
-    const TArray<FDebugTextInfo>& Texts() const { return Controller->GetHUD()->DebugTextList; }
+    // The lines the world's debug texts hold for the player this frame, of every holder.
+    TArray<FColoredText> Texts() const
+    {
+        TArray<FColoredText> Lines;
+        const ARZ_DebugTextInWorldSubsystemActor* Actor =
+            Cast<ARZ_DebugTextInWorldSubsystemActor>(URZ_DebugTextInWorldSubsystem::Get(World)->GetActor());
+        for (const auto& [Key, Data] : Actor->DebugTextToDisplay)
+        {
+            if (Key.PlayerController == Controller) Lines.Append(Data.ColoredTexts);
+        }
+        return Lines;
+    }
+    AActor* HolderOfTexts() const
+    {
+        const ARZ_DebugTextInWorldSubsystemActor* Actor =
+            Cast<ARZ_DebugTextInWorldSubsystemActor>(URZ_DebugTextInWorldSubsystem::Get(World)->GetActor());
+        for (const auto& [Key, Data] : Actor->DebugTextToDisplay) return Key.TextHolder.Get();
+        return nullptr;
+    }
+    void ClearTexts() const
+    {
+        Cast<ARZ_DebugTextInWorldSubsystemActor>(URZ_DebugTextInWorldSubsystem::Get(World)->GetActor())->DebugTextToDisplay.Reset();
+    }
 
     APawn* Pawn = nullptr;
 };
@@ -326,18 +349,16 @@ TEST_F(FSmartObjectDebugDisplay, EachContextsLinesAreShownOverTheSmartObjectForA
     ASSERT_EQ(Component->ActivityContexts.Num(), 1);
     Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
     ASSERT_EQ(Texts().Num(), 1);
-    const FDebugTextInfo& Shown = Texts()[0];
+    const FColoredText Shown = Texts()[0];
     const FActivityContextDebugData Expected = Component->ActivityContexts[0]->GetActivityContextDebugData();
-    EXPECT_EQ(Shown.DebugText, FString::Join(Expected.DebugStrings, "\n"));
-    EXPECT_TRUE(Shown.DebugText.Contains(TEXT("--- Activity Context ---\nActivity Context Name: ")));
-    EXPECT_EQ(Shown.SrcActor.Get(), Bench) << "the smart object holds its text";
-    EXPECT_EQ(Shown.TextColor, FColor(255, 255, 0));
-    EXPECT_TRUE(Shown.bAbsoluteLocation);
-    EXPECT_EQ(Shown.SrcActorOffset, Expected.DrawLocation);
-    Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
-    EXPECT_EQ(Texts().Num(), 1) << "the holder's text is replaced, not added again";
+    EXPECT_EQ(Shown.Text, FString::Join(Expected.DebugStrings, "\n"));
+    EXPECT_TRUE(Shown.Text.Contains(TEXT("--- Activity Context ---\nActivity Context Name: ")));
+    EXPECT_EQ(HolderOfTexts(), Bench) << "the smart object holds its text";
+    EXPECT_EQ(Shown.Color, FColor(255, 255, 0));
+    ASSERT_TRUE(Shown.TextLocation.IsSet());
+    EXPECT_EQ(*Shown.TextLocation, Expected.DrawLocation);
 
-    Controller->GetHUD()->RemoveAllDebugStrings();
+    ClearTexts();
     Pawn->SetActorLocation(FVector(TarnwickDebugCVars::ShowSmartObjectDistance.GetValueOnGameThread() + 10.0, 0, 0));
     Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
     EXPECT_TRUE(Texts().IsEmpty()) << "too far from the player";
@@ -347,7 +368,7 @@ TEST_F(FSmartObjectDebugDisplay, EachContextsLinesAreShownOverTheSmartObjectForA
     EXPECT_TRUE(Texts().IsEmpty()) << "the display is off";
 }
 
-TEST_F(FSmartObjectDebugDisplay, ThePlayerNeedsAPawnAndTheSecondContextsTextReplacesTheFirsts)
+TEST_F(FSmartObjectDebugDisplay, ThePlayerNeedsAPawnAndEachContextHasALine)
 {
     TarnwickDebugCVars::ShowSmartObject.AsVariable()->Set(true);
     ATwActiveBench* Bench = SpawnBench({Activity("Activity.Rest.Sit"), Activity("Activity.Rest.Sleep")});
@@ -358,7 +379,9 @@ TEST_F(FSmartObjectDebugDisplay, ThePlayerNeedsAPawnAndTheSecondContextsTextRepl
     EXPECT_TRUE(Texts().IsEmpty()) << "no pawn to measure from";
     Controller->Possess(Pawn);
     Component->TickComponent(0.1f, LEVELTICK_All, nullptr);
-    ASSERT_EQ(Texts().Num(), 1) << "one text per holder";
-    EXPECT_TRUE(Texts()[0].DebugText.Contains(Component->ActivityContexts[1]->GetName()));
+    // A line per context, in the order the contexts are (the later one drawn lower).
+    ASSERT_EQ(Texts().Num(), 2);
+    EXPECT_TRUE(Texts()[0].Text.Contains(Component->ActivityContexts[0]->GetName()));
+    EXPECT_TRUE(Texts()[1].Text.Contains(Component->ActivityContexts[1]->GetName()));
 }
 }
