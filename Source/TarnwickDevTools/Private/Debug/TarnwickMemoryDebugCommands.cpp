@@ -67,12 +67,48 @@ FString MakeCollectionText(const TArray<FString>& ObjectPaths, const FString& Gu
     return Text;
 }
 
+FString FilterSuffix(const FString& Typed)
+{
+    FString Kept;
+    for (const char Character : Typed.ToStdString())
+    {
+        if (Kept.Len() >= MaxSuffixLength) break;
+        const bool bPlain = (Character >= 'A' && Character <= 'Z') || (Character >= 'a' && Character <= 'z') ||
+                            (Character >= '0' && Character <= '9') || Character == '_' || Character == '-';
+        if (bPlain) Kept.AppendChar(Character);
+    }
+    return Kept;
+}
+
+FString GetSnapshotDirectory()
+{
+    return FPaths::Combine(FPaths::ProjectSavedDir(), FString("Profiling"), FString("AssetSnapshots"));
+}
+
+namespace
+{
+// Whether the file lies directly in the folder, once both are made absolute and normal.
+bool IsDirectlyIn(const std::filesystem::path& File, const std::filesystem::path& Folder)
+{
+    std::filesystem::path Parent = std::filesystem::absolute(Folder).lexically_normal();
+    if (!Parent.has_filename()) Parent = Parent.parent_path();
+    const std::filesystem::path Normal = std::filesystem::absolute(File).lexically_normal();
+    return Normal.has_filename() && Normal.parent_path() == Parent;
+}
+}
+
 FString WriteCollection(const FString& BaseName, const TArray<FString>& ObjectPaths)
 {
-    const FString Directory = FPaths::Combine(FPaths::ProjectSavedDir(), FString("Profiling"), FString("AssetSnapshots"));
+    const FString Directory = GetSnapshotDirectory();
     std::error_code Error;
     std::filesystem::create_directories(std::filesystem::path(Directory.ToStdString()), Error);
-    const FString Path = Directory + "/" + BaseName + ".collection";
+    // A snapshot never replaces an earlier one: the first free name of "<base>", "<base>_2", ...
+    FString Path = Directory + "/" + BaseName + ".collection";
+    for (int32 Number = 2; std::filesystem::exists(std::filesystem::path(Path.ToStdString()), Error); ++Number)
+    {
+        Path = Directory + "/" + BaseName + FString::Printf(TEXT("_%d"), Number) + ".collection";
+    }
+    if (!IsDirectlyIn(std::filesystem::path(Path.ToStdString()), std::filesystem::path(Directory.ToStdString()))) return FString();
     const FString Text = MakeCollectionText(ObjectPaths, MakeRandomGuidText());
     TArray<uint8> Bytes;
     Bytes.Reserve(Text.NumBytes());
@@ -95,16 +131,15 @@ void DumpLoadedAssetsToCollection(const TArray<FString>& Args, UWorld* World)
     std::tm Local{};
     localtime_r(&Now, &Local);
     const FString MapName = World != nullptr ? World->GetMapName() : FString();
-    const FString BaseName = MakeCollectionBaseName(Local.tm_hour, Local.tm_min, Local.tm_sec, MapName, Args.Num() > 0 ? &Args[0] : nullptr);
-    // The suffix is typed by a user: the file name stays one name inside the snapshot folder.
-    FString Reason;
-    if (!FPaths::IsValidPathComponent(BaseName + TEXT(".collection"), &Reason))
+    // The suffix is typed by a user: only its plain characters go into the file name.
+    const FString Suffix = Args.Num() > 0 ? FilterSuffix(Args[0]) : FString();
+    const FString BaseName = MakeCollectionBaseName(Local.tm_hour, Local.tm_min, Local.tm_sec, MapName, Suffix.IsEmpty() ? nullptr : &Suffix);
+    const FString Written = WriteCollection(BaseName, Paths);
+    if (Written.IsEmpty())
     {
-        UE_LOG(LogTarnwick, Error, TEXT("TW.ObjListToCollection: '%s' cannot be a file name (%s); nothing was written"), *BaseName, *Reason);
+        UE_LOG(LogTarnwick, Error, TEXT("Could not write the collection of loaded assets %s.collection in %s"), *BaseName, *GetSnapshotDirectory());
         return;
     }
-
-    const FString Written = WriteCollection(BaseName, Paths);
     UE_LOG(LogTarnwick, Warning, TEXT("Wrote collection of loaded assets to %s"), *Written);
 }
 

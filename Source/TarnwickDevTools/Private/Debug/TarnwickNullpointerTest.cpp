@@ -4,7 +4,6 @@
 #include "DebugMenu/TarnwickDebugMenuFunctionLibrary.h"
 #include "GameFramework/Actor.h"
 #include "UObject/ReflectionBuilder.h"
-#include "UObject/UObjectIterator.h"
 
 IMPLEMENT_CLASS(UObjectPointerTest);
 
@@ -18,18 +17,6 @@ IMPLEMENT_CLASS(UTarnwickNullpointerTest)
 
 namespace
 {
-// Whether a pointer that the collector does not see still names a live, valid object. The address is
-// compared with the live objects only; a freed object is never read.
-bool IsLiveUntracedObject(const UObject* Pointer)
-{
-    if (!Pointer) return false;
-    for (TObjectIterator<UObject> It; It; ++It)
-    {
-        if (*It == Pointer) return IsValid(*It);
-    }
-    return false;
-}
-
 FText PointerLine(const TCHAR* Name, bool bHolds, const TCHAR* Yes, const TCHAR* No)
 {
     return FText::FromString(FString::Printf(TEXT("%s %s"), Name, bHolds ? Yes : No));
@@ -53,17 +40,17 @@ FDebugData UTarnwickNullpointerTest::GetDebugData()
     };
     const FPointerRow Rows[] = {
         {TEXT("PointerWithUproperty_UCLASS"), PointerWithUproperty_UCLASS != nullptr, IsValid(PointerWithUproperty_UCLASS)},
-        {TEXT("PointerNoUproperty_UCLASS"), PointerNoUproperty_UCLASS != nullptr, IsLiveUntracedObject(PointerNoUproperty_UCLASS)},
+        {TEXT("PointerNoUproperty_UCLASS"), PointerNoUproperty_UCLASS != nullptr, IsUntracedPointerValid(&PointerNoUproperty_UCLASS, PointerNoUproperty_UCLASS)},
         {TEXT("StructWithUproperty.PointerWithUproperty"), StructWithUproperty.PointerWithUproperty != nullptr,
          IsValid(StructWithUproperty.PointerWithUproperty)},
         {TEXT("StructWithUproperty.PointerNoUproperty"), StructWithUproperty.PointerNoUproperty != nullptr,
-         IsLiveUntracedObject(StructWithUproperty.PointerNoUproperty)},
+         IsUntracedPointerValid(&StructWithUproperty.PointerNoUproperty, StructWithUproperty.PointerNoUproperty)},
         {TEXT("StructWithUproperty.PointerWeakObject"), StructWithUproperty.PointerWeakObject.Get() != nullptr,
          StructWithUproperty.PointerWeakObject.IsValid()},
         {TEXT("StructNoUproperty.PointerWithUproperty"), StructNoUproperty.PointerWithUproperty != nullptr,
-         IsLiveUntracedObject(StructNoUproperty.PointerWithUproperty.Get())},
+         IsUntracedPointerValid(&StructNoUproperty.PointerWithUproperty, StructNoUproperty.PointerWithUproperty.Get())},
         {TEXT("StructNoUproperty.PointerNoUproperty"), StructNoUproperty.PointerNoUproperty != nullptr,
-         IsLiveUntracedObject(StructNoUproperty.PointerNoUproperty)},
+         IsUntracedPointerValid(&StructNoUproperty.PointerNoUproperty, StructNoUproperty.PointerNoUproperty)},
         {TEXT("StructNoUproperty.PointerWeakObject"), StructNoUproperty.PointerWeakObject.Get() != nullptr,
          StructNoUproperty.PointerWeakObject.IsValid()},
     };
@@ -131,4 +118,26 @@ void UTarnwickNullpointerTest::NewPointer()
         Struct->PointerWeakObject = Object;
     }
     CreatedObjects.push_back(Object);
+    NoteUntraced(&PointerNoUproperty_UCLASS, PointerNoUproperty_UCLASS);
+    NoteUntraced(&StructWithUproperty.PointerNoUproperty, StructWithUproperty.PointerNoUproperty);
+    NoteUntraced(&StructNoUproperty.PointerWithUproperty, StructNoUproperty.PointerWithUproperty.Get());
+    NoteUntraced(&StructNoUproperty.PointerNoUproperty, StructNoUproperty.PointerNoUproperty);
+}
+
+void UTarnwickNullpointerTest::NoteUntraced(const void* Slot, const UObject* Value)
+{
+    FUntracedIdentity* Entry = UntracedIdentities.FindByPredicate([Slot](const FUntracedIdentity& Each) { return Each.Slot == Slot; });
+    if (!Entry) Entry = &UntracedIdentities.Add_GetRef(FUntracedIdentity{Slot});
+    Entry->SetTo = Value;
+    // Noted while the object is alive: its slot and serial, so that it need never be read later.
+    Entry->Identity = FWeakObjectPtr(Value);
+}
+
+bool UTarnwickNullpointerTest::IsUntracedPointerValid(const void* Slot, const UObject* Value) const
+{
+    if (!Value) return false;
+    const FUntracedIdentity* Entry = UntracedIdentities.FindByPredicate([Slot](const FUntracedIdentity& Each) { return Each.Slot == Slot; });
+    // A pointer this page did not set is not known to name anything.
+    if (!Entry || Entry->SetTo != Value) return false;
+    return Entry->Identity.IsValid();
 }

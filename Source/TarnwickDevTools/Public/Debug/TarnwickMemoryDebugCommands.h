@@ -16,16 +16,25 @@ TArray<FString> GatherLoadedAssetPaths();
 // "_LoadedAssets_<HHMMSS>_<Map>" followed by "_<Suffix>" when a suffix is given.
 FString MakeCollectionBaseName(int32 Hour, int32 Minute, int32 Second, const FString& MapName, const FString* Suffix);
 
+// What of a typed suffix may go into a file name: its letters, digits, '_' and '-' (7-bit ASCII),
+// at most MaxSuffixLength of them.
+FString FilterSuffix(const FString& Typed);
+inline constexpr int32 MaxSuffixLength = 64;
+
 // The text of a static collection of these paths: the header lines, an empty line and one path
 // per line, every line ended by CR LF; characters outside 7-bit ASCII are written as '?'.
 FString MakeCollectionText(const TArray<FString>& ObjectPaths, const FString& GuidText);
 
-// Writes "<BaseName>.collection" into the asset snapshot folder (created when missing), replacing
-// a file of that name. Answers the file's absolute path, or an empty string when it cannot be written.
+// Writes "<BaseName>.collection" into the asset snapshot folder (created when missing); when a file
+// of that name is there (two snapshots within one second), "<BaseName>_2.collection", "_3" ... so
+// that no snapshot replaces another. Answers the file's absolute path, or an empty string when it
+// cannot be written or would not lie directly in the snapshot folder.
 FString WriteCollection(const FString& BaseName, const TArray<FString>& ObjectPaths);
+// The asset snapshot folder: the profiling folder's "AssetSnapshots".
+FString GetSnapshotDirectory();
 
-// The console handler. The file is named after the world's map (no map name without a world). A
-// suffix that would make the file name more than one plain name (a separator, "..") is refused
-// with an error and nothing is written.
+// The console handler. The file is named after the world's map (no map name without a world) and
+// the first argument, filtered (FilterSuffix; a suffix with nothing left is none). A file that
+// cannot be written is logged as an error.
 void DumpLoadedAssetsToCollection(const TArray<FString>& Args, UWorld* World);
 }

@@ -5,6 +5,7 @@
 #include "Debug/TarnwickGameStateActorComponent.h"
 #include "UObject/ObjectMacros.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 #include <vector>
@@ -32,8 +33,9 @@ struct FIsPointerValidStruct
 // A developer page on the debug menu that shows how object pointers held in different ways survive
 // garbage collection, with buttons that create, destroy or clear them and force a collection.
 //
-// The untraced raw pointers may point at freed memory after a collection: their validity is decided
-// by looking the address up among the live test objects, never by reading through the pointer.
+// The untraced raw pointers may point at freed memory after a collection, and a new object may be
+// made at the same address: their validity is decided by the object array's slot and serial number
+// noted when the pointer was set, never by reading through the pointer or comparing addresses.
 class UTarnwickNullpointerTest : public UTarnwickGameStateActorComponent, public ITarnwickDebugMenu
 {
     DECLARE_CLASS(UTarnwickNullpointerTest, UTarnwickGameStateActorComponent)
@@ -53,6 +55,19 @@ public:
     // Every test object made, never read through.
     std::vector<UObject*> CreatedObjects;
 
+    // Whether the untraced pointer held at Slot, now Value, still names the live, valid object it was
+    // set to.
+    bool IsUntracedPointerValid(const void* Slot, const UObject* Value) const;
+
 private:
     void NewPointer();
+    // The object array's slot and serial of the object each untraced pointer was last set to.
+    struct FUntracedIdentity
+    {
+        const void* Slot = nullptr;
+        const UObject* SetTo = nullptr;
+        FWeakObjectPtr Identity;
+    };
+    void NoteUntraced(const void* Slot, const UObject* Value);
+    TArray<FUntracedIdentity> UntracedIdentities;
 };

@@ -423,3 +423,20 @@ TEST_F(FDebugMenuGame, AScriptedLevelComponentFillsItsPageAndHearsItsButtons)
     EXPECT_EQ(*Last->ContainerPtrToValuePtr<FString>(Level), TEXT("1 on"));
     Holder->Destroy();
 }
+
+// An untraced pointer reads VALID only while it names the very object the page set it to: another
+// live object at that pointer (as a new object made where a collected one was would be) reads
+// INVALID, and so does the set object once it is collected.
+TEST_F(FDebugMenuGame, AnUntracedPointerIsValidOnlyForTheObjectItWasSetTo)
+{
+    AActor* Holder = World->SpawnActor<AActor>(AActor::StaticClass());
+    UTarnwickNullpointerTest* Test = AddComponent<UTarnwickNullpointerTest>(Holder, TEXT("PointerTest"));
+    UObject* Other = NewObject<UObjectPointerTest>(Test);
+    Test->PointerNoUproperty_UCLASS = Other;
+    Test->StructNoUproperty.PointerNoUproperty = Other;
+    const TArray<FString> Lines = Paragraphs(Test->GetDebugData(), 1);
+    EXPECT_EQ(Lines[1], TEXT("PointerNoUproperty_UCLASS INVALID"));
+    EXPECT_EQ(Lines[6], TEXT("StructNoUproperty.PointerNoUproperty INVALID"));
+    EXPECT_EQ(Lines[3], TEXT("StructWithUproperty.PointerNoUproperty VALID"));
+    EXPECT_EQ(Paragraphs(Test->GetDebugData(), 0)[1], TEXT("PointerNoUproperty_UCLASS HAS PTR"));
+}

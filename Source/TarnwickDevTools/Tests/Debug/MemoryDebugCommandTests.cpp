@@ -82,11 +82,16 @@ TEST(LoadedAssetsCollection, WriterPutsTheFileUnderTheProfilingFolderWithANewGui
                             "/Game/A\\.A\r\n/Game/B\\.B\r\n");
     EXPECT_TRUE(std::regex_match(Bytes, Format)) << Bytes;
 
-    // A second write of the same name replaces the file, with a GUID of its own.
-    WriteCollection(TEXT("_LoadedAssets_140509_Main"), {});
-    const std::string Second = ReadBytes(Expected);
-    EXPECT_EQ(Second.size(), std::string("FileVersion:2\r\nType:Static\r\nGuid:\r\n\r\n").size() + 36);
-    EXPECT_NE(Second.substr(33, 36), Bytes.substr(33, 36));
+    // A second and a third write of the same name (snapshots within one second) go to files of their
+    // own, each with a GUID of its own; the first file stays as it was.
+    const FString Second = WriteCollection(TEXT("_LoadedAssets_140509_Main"), {});
+    const FString Third = WriteCollection(TEXT("_LoadedAssets_140509_Main"), {});
+    EXPECT_EQ(std::filesystem::path(Second.ToStdString()).filename(), "_LoadedAssets_140509_Main_2.collection");
+    EXPECT_EQ(std::filesystem::path(Third.ToStdString()).filename(), "_LoadedAssets_140509_Main_3.collection");
+    EXPECT_EQ(ReadBytes(Expected), Bytes);
+    const std::string SecondBytes = ReadBytes(Second.ToStdString());
+    EXPECT_EQ(SecondBytes.size(), std::string("FileVersion:2\r\nType:Static\r\nGuid:\r\n\r\n").size() + 36);
+    EXPECT_NE(SecondBytes.substr(33, 36), Bytes.substr(33, 36));
 }
 
 TEST(LoadedAssetsCollection, WriterAnswersEmptyWhenTheFileCannotBeWritten)
@@ -119,22 +124,61 @@ TEST(LoadedAssetsCollection, CommandWritesTheFileAndLogsWhereItWent)
     EXPECT_EQ(std::filesystem::path(Path).parent_path(), std::filesystem::path(Saved.SnapshotDir()));
 }
 
-TEST(LoadedAssetsCollection, ASuffixThatIsNoPlainNameWritesNothing)
+// A typed suffix keeps only its letters, digits, '_' and '-', at most 64 of them, so the file
+// always lands directly in the snapshot folder, whatever was typed.
+TEST(LoadedAssetsCollection, AHostileSuffixKeepsOnlyItsPlainCharactersAndStaysInTheFolder)
 {
     FTemporarySavedDir Saved;
-    // The folder the escaping name would land in, were it used as a path.
-    const std::string Escape = Saved.Directory + "/elsewhere";
-    for (const TCHAR* Suffix : {TEXT("../../../elsewhere/x"), TEXT("a/b"), TEXT("a\\b")})
+    const std::string Long(200, 'x');
+    struct FCase
     {
-        SCOPED_TRACE(Suffix);
+        std::string Typed;
+        std::string Kept;
+    };
+    const FCase Cases[] = {
+        {"Boss", "Boss"},
+        {"../../../elsewhere/x", "elsewherex"},
+        {"a/b", "ab"},
+        {"a\\b", "ab"},
+        {"Boss;Fight!", "BossFight"},
+        {"Caf\xC3\xA9-2_b", "Caf-2_b"},
+        {"..", ""},
+        {Long, std::string(64, 'x')},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Typed);
+        EXPECT_EQ(FilterSuffix(FString(Case.Typed.c_str())).ToStdString(), Case.Kept);
         FLogCapture Capture;
         FStringOutputDevice Output;
-        ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(*(FString(TEXT("TW.ObjListToCollection ")) + Suffix), Output, nullptr));
-        EXPECT_TRUE(Capture.Contains(FName("LogTarnwick"), ELogVerbosity::Error, TEXT("cannot be a file name")));
-        EXPECT_FALSE(Capture.Contains(TEXT("Wrote collection of loaded assets to")));
+        ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(*(FString(TEXT("TW.ObjListToCollection ")) + FString(Case.Typed.c_str())), Output,
+                                                                   nullptr));
+        const TArray<FCapturedLogMessage> Messages = Capture.GetMessages(FName("LogTarnwick"));
+        ASSERT_EQ(Messages.Num(), 1);
+        const std::string Path = Messages[0].Message.ToStdString().substr(std::string("Wrote collection of loaded assets to ").size());
+        EXPECT_EQ(std::filesystem::path(Path).parent_path(), std::filesystem::path(Saved.SnapshotDir()));
+        // Nothing of what was filtered out is left, and nothing was asked for when nothing is kept.
+        const std::string Expected = Case.Kept.empty() ? "_LoadedAssets_[0-9]{6}_(_[0-9]+)?\\.collection"
+                                                       : "_LoadedAssets_[0-9]{6}__" + Case.Kept + "(_[0-9]+)?\\.collection";
+        EXPECT_TRUE(std::regex_match(std::filesystem::path(Path).filename().string(), std::regex(Expected))) << Path;
     }
-    EXPECT_FALSE(std::filesystem::exists(Escape));
-    EXPECT_TRUE(!std::filesystem::exists(Saved.SnapshotDir()) || std::filesystem::is_empty(Saved.SnapshotDir()));
+    EXPECT_FALSE(std::filesystem::exists(Saved.Directory + "/elsewhere"));
+    int32 Files = 0;
+    for ([[maybe_unused]] const auto& Entry : std::filesystem::directory_iterator(Saved.SnapshotDir())) ++Files;
+    EXPECT_EQ(Files, 8);
+}
+
+// A snapshot that cannot be written is an error, not a file that was "written" to nowhere.
+TEST(LoadedAssetsCollection, ACollectionThatCannotBeWrittenIsLoggedAsAnError)
+{
+    FTemporarySavedDir Saved;
+    std::filesystem::create_directories(Saved.Directory + "/Profiling");
+    std::ofstream(Saved.SnapshotDir()) << "in the way";
+    FLogCapture Capture;
+    FStringOutputDevice Output;
+    ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(TEXT("TW.ObjListToCollection Boss"), Output, nullptr));
+    EXPECT_TRUE(Capture.Contains(FName("LogTarnwick"), ELogVerbosity::Error, TEXT("Could not write the collection of loaded assets")));
+    EXPECT_FALSE(Capture.Contains(TEXT("Wrote collection of loaded assets")));
 }
 
 TEST(LoadedAssetsCollection, TheFileIsNamedAfterTheCommandsWorld)
