@@ -14,6 +14,8 @@ public:
     ATarnwickPerformanceDisplay();
 
     void Tick(float DeltaSeconds) override;
+    // In a world where only viewports tick: while it has somewhere to report to.
+    bool ShouldTickIfViewportsOnly() const override { return PrintOnScreen || PrintToLog; }
 
     bool PrintOnScreen = true;
     bool PrintToLog = true;

@@ -69,7 +69,9 @@ TEST_F(FPerformanceDisplay, ReportsWhenTheTimeExceedsTheIntervalAndCarriesTheRes
 TEST_F(FPerformanceDisplay, WithBothPrintsOffTheTimeFreezesUntilOneIsOnAgain)
 {
     Frames(1, 0.125f);
+    EXPECT_TRUE(Display->ShouldTickIfViewportsOnly());
     Display->PrintOnScreen = false;
+    EXPECT_FALSE(Display->ShouldTickIfViewportsOnly());
     Frames(5, 0.125f);
     EXPECT_FLOAT_EQ(Display->GetAccumulatedTime(), 0.125f);
     EXPECT_TRUE(ReportedFrames.IsEmpty());

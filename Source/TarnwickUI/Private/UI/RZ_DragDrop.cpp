@@ -24,6 +24,8 @@ IMPLEMENT_CLASS(URZ_DragDropSubsystem)
     .Property("OnDragDropStarted", &ThisClass::OnDragDropStarted, CPF_BlueprintAssignable)
     .Property("OnDragDropEnded", &ThisClass::OnDragDropEnded, CPF_BlueprintAssignable)
     .Property("DragDropObject", &ThisClass::DragDropObject, CPF_Transient | CPF_BlueprintVisible)
+    .Property("DragHoverCount", &ThisClass::DragHoverCount, CPF_Transient | CPF_BlueprintVisible)
+    .Property("DragStartRealTimeSeconds", &ThisClass::DragStartRealTimeSeconds, CPF_Transient | CPF_BlueprintVisible)
     .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"})
     .Function("StartDragDrop", &ThisClass::StartDragDrop, FUNC_BlueprintCallable, {"InDragDropObject"})
     .Function("EndDragDrop", &ThisClass::EndDragDrop, FUNC_BlueprintCallable)
@@ -62,7 +64,7 @@ void URZ_DragDropObject::SetDragDropWidget(UUserWidget* InDragDropWidget, FVecto
         DragDropWidget->AddToViewport(0);
     }
     PlaceWidgetAtCursor();
-    if (StartDragAndDropSound) USoundPlaybackSubsystem::PlaySound2D(this, StartDragAndDropSound);
+    if (IsValid(StartDragAndDropSound)) USoundPlaybackSubsystem::PlaySound2D(this, StartDragAndDropSound);
 }
 
 void URZ_DragDropObject::PlaceWidgetAtCursor()
@@ -99,8 +101,8 @@ void URZ_DragDropSubsystem::StartDragDrop(URZ_DragDropObject* InDragDropObject)
     // stays behind on the viewport.
     if (IsDragging()) CancelDragDrop();
     const UWorld* World = GetWorld();
-    DragStartTime = World ? World->GetTimeSeconds() : 0.0;
-    EnterCount = 0;
+    DragStartRealTimeSeconds = World ? World->GetRealTimeSeconds() : 0.0;
+    DragHoverCount = 0;
     DragDropObject = InDragDropObject;
     if (DragDropObject) OnDragDropStarted.Broadcast(DragDropObject);
 }
@@ -121,20 +123,23 @@ void URZ_DragDropSubsystem::FinishDragDrop(bool bCancelled)
     if (!Object) return;
     if (bCancelled) Object->K2_OnCancelDragDrop();
     Object->K2_OnEndDragDrop();
+    // A drag object without a widget (or whose widget went) ends all the same.
     if (UUserWidget* Widget = Object->DragDropWidget)
     {
         Widget->RemoveFromParent();
+        Widget->MarkAsGarbage();
         Object->DragDropWidget = nullptr;
     }
-    if (Object->StopDragAndDropSound) USoundPlaybackSubsystem::PlaySound2D(this, Object->StopDragAndDropSound);
+    if (IsValid(Object->StopDragAndDropSound)) USoundPlaybackSubsystem::PlaySound2D(Object, Object->StopDragAndDropSound);
     OnDragDropEnded.Broadcast(Object);
+    Object->MarkAsGarbage();
     if (DragDropObject == Object) DragDropObject = nullptr;
 }
 
 double URZ_DragDropSubsystem::GetSecondsSinceDragStart() const
 {
     const UWorld* World = GetWorld();
-    return World ? World->GetTimeSeconds() - DragStartTime : 0.0;
+    return World ? World->GetRealTimeSeconds() - DragStartRealTimeSeconds : 0.0;
 }
 
 void URZ_DragDropSubsystem::Tick(float DeltaTime)
@@ -177,11 +182,12 @@ FReply URZ_DragDropWidget::NativeOnMouseButtonDown(const FGeometry& InGeometry, 
     const FKey Button = InMouseEvent.GetEffectingButton();
     const bool bDragButton = Button == EKeys::LeftMouseButton || Button == EKeys::MiddleMouseButton;
     if (!bDragButton || !InMouseEvent.IsMouseButtonDown(Button)) return Reply;
-    if (URZ_DragDropObject* Detected = K2_OnDragDropDetected(InGeometry, InMouseEvent))
-    {
-        if (URZ_DragDropSubsystem* DragDrop = GetDragDrop()) DragDrop->StartDragDrop(Detected);
-    }
-    return Reply;
+    // The drag starts on the press itself, and the press is then handled.
+    URZ_DragDropObject* Detected = K2_OnDragDropDetected(InGeometry, InMouseEvent);
+    URZ_DragDropSubsystem* DragDrop = IsValid(Detected) ? GetDragDrop() : nullptr;
+    if (!DragDrop) return Reply;
+    DragDrop->StartDragDrop(Detected);
+    return FReply::Handled();
 }
 
 FReply URZ_DragDropWidget::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
@@ -192,6 +198,11 @@ FReply URZ_DragDropWidget::NativeOnMouseButtonUp(const FGeometry& InGeometry, co
         return ToReply(K2_DragDropRelease(InGeometry, InMouseEvent, Active->GetDragDropObject()));
     }
     return Super::NativeOnMouseButtonUp(InGeometry, InMouseEvent);
+}
+
+FReply URZ_DragDropWidget::NativeOnMouseButtonDoubleClick(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+    return NativeOnMouseButtonDown(InGeometry, InMouseEvent);
 }
 
 void URZ_DragDropWidget::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)

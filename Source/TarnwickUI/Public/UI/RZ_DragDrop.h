@@ -60,20 +60,22 @@ public:
     // The subsystem of the context's world; null for a missing context or a world being torn down.
     static URZ_DragDropSubsystem* Get(const UObject* WorldContextObject);
 
-    // Starts a drag with the object. A drag still in progress is cancelled first.
+    // Starts a drag with the object. A drag still in progress is cancelled first, so that its widget
+    // never stays behind on the viewport.
     void StartDragDrop(URZ_DragDropObject* InDragDropObject);
-    // Ends the drag in progress: the object hears its end, its widget leaves the viewport, the stop
-    // sound plays and OnDragDropEnded is told. Nothing without a drag.
+    // Ends the drag in progress: the object hears its end, its widget (when it has one) leaves the
+    // viewport and goes, the stop sound plays, OnDragDropEnded is told and the object goes. Nothing
+    // without a drag.
     void EndDragDrop();
     // As EndDragDrop, the object hearing the cancel before the end.
     void CancelDragDrop();
     bool IsDragging() const { return DragDropObject != nullptr; }
     URZ_DragDropObject* GetDragDropObject() const { return DragDropObject; }
 
-    // Seconds of world time since the drag started.
+    // Seconds of the world's real time since the drag started.
     double GetSecondsSinceDragStart() const;
-    int32 GetEnterCount() const { return EnterCount; }
-    void NoteDragDropWidgetEntered() { ++EnterCount; }
+    int32 GetEnterCount() const { return DragHoverCount; }
+    void NoteDragDropWidgetEntered() { ++DragHoverCount; }
 
     void Tick(float DeltaTime) override;
     TStatId GetStatId() const override;
@@ -81,12 +83,12 @@ public:
     FRZ_OnDragDropEvent OnDragDropStarted;
     FRZ_OnDragDropEvent OnDragDropEnded;
     TObjectPtr<URZ_DragDropObject> DragDropObject;
+    // The drag-aware widgets the cursor entered during the drag.
+    int32 DragHoverCount = 0;
+    double DragStartRealTimeSeconds = 0.0;
 
 private:
     void FinishDragDrop(bool bCancelled);
-
-    double DragStartTime = 0.0;
-    int32 EnterCount = 0;
 };
 
 // A screen whose mouse events drive drag and drop: a left or middle press the base leaves unhandled
@@ -105,6 +107,8 @@ public:
 
     FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
     FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+    // A double click is a press.
+    FReply NativeOnMouseButtonDoubleClick(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
     void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
     void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override;
 

@@ -223,6 +223,34 @@ TEST_F(FDragDropTest, ANewDragWhileOneRunsCancelsTheOldOneFirst)
     EXPECT_TRUE(Second->DragDropWidget->IsInViewport());
 }
 
+// An ended drag's object and widget are thrown away; a drag object without a widget, or without a
+// player (no local player in its world), ends and is told of like any other.
+TEST_F(FDragDropTest, AnEndedDragIsThrownAwayAndOneWithoutAWidgetEndsToo)
+{
+    UTwDragObject* Object = MakeDrag(TEXT("A"));
+    UUserWidget* Visual = Object->DragDropWidget;
+    DragDrop->StartDragDrop(Object);
+    DragDrop->EndDragDrop();
+    EXPECT_TRUE(Object->IsGarbage());
+    EXPECT_TRUE(Visual->IsGarbage());
+
+    for (const bool bCancel : {false, true})
+    {
+        UTwDragObject* Bare = NewObject<UTwDragObject>(World);
+        Bare->Label = TEXT("bare");
+        DragDrop->StartDragDrop(Bare);
+        ASSERT_TRUE(DragDrop->IsDragging());
+        Loop.Tick(0.1f);
+        Log.Reset();
+        if (bCancel) DragDrop->CancelDragDrop();
+        else DragDrop->EndDragDrop();
+        const TArray<FString> Expected = bCancel ? TArray<FString>{TEXT("bare cancel"), TEXT("bare end"), TEXT("bare ended")}
+                                                 : TArray<FString>{TEXT("bare end"), TEXT("bare ended")};
+        EXPECT_EQ(Log, Expected);
+        EXPECT_FALSE(DragDrop->IsDragging());
+    }
+}
+
 TEST_F(FDragDropTest, APressThatTheBaseLeavesMayStartADragWithTheLeftOrMiddleButtonHeld)
 {
     struct FCase
@@ -246,7 +274,8 @@ TEST_F(FDragDropTest, APressThatTheBaseLeavesMayStartADragWithTheLeftOrMiddleBut
         Screen->ToDetect = Object;
         Log.Reset();
         const FReply Reply = Screen->NativeOnMouseButtonDown(FGeometry(), FPointerEvent(Case.Button, Case.Held));
-        EXPECT_FALSE(Reply.IsEventHandled());
+        // A press that starts a drag is handled; any other is left as the base left it.
+        EXPECT_EQ(Reply.IsEventHandled(), Case.bStarts);
         EXPECT_EQ(DragDrop->IsDragging(), Case.bStarts);
         EXPECT_EQ(Log.Contains(TEXT("A started")), Case.bStarts);
         EXPECT_EQ(Log.Contains(TEXT("detected")), Case.bStarts);
@@ -258,6 +287,10 @@ TEST_F(FDragDropTest, APressThatTheBaseLeavesMayStartADragWithTheLeftOrMiddleBut
     Screen->ToDetect = nullptr;
     Screen->NativeOnMouseButtonDown(FGeometry(), FPointerEvent(EKeys::LeftMouseButton, {EKeys::LeftMouseButton}));
     EXPECT_FALSE(DragDrop->IsDragging()) << "no object detected, no drag";
+    // A double click is a press: it starts a drag the same way.
+    Screen->ToDetect = MakeDrag(TEXT("D"));
+    EXPECT_TRUE(Screen->NativeOnMouseButtonDoubleClick(FGeometry(), FPointerEvent(EKeys::LeftMouseButton, {EKeys::LeftMouseButton})).IsEventHandled());
+    EXPECT_EQ(DragDrop->GetDragDropObject(), Screen->ToDetect);
 }
 
 TEST_F(FDragDropTest, DuringADragPressesEntersAndLeavesGoToTheContent)

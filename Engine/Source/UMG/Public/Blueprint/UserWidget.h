@@ -31,6 +31,7 @@ public:
     virtual void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) {}
     virtual void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) {}
     virtual FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
+    virtual FReply NativeOnMouseButtonDoubleClick(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) { return FReply::Unhandled(); }
     // Hands the widget's properties to what shows it (after an edit and before it is shown).
     virtual void SynchronizeProperties() {}
 
