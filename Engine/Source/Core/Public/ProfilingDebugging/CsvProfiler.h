@@ -38,6 +38,15 @@ public:
     // Facts about the capture ("TargetFramerate" ...): the latest value of each key; keys ignore case.
     void SetMetadata(const TCHAR* Key, const TCHAR* Value);
     std::optional<FString> FindMetadata(const TCHAR* Key) const;
+
+    // A capture to a file: from BeginCapture each frame's length (ms) is a row, at most
+    // NumFramesToCapture of them (-1: no limit); EndCapture writes "Frame,FrameTime" and the rows to
+    // Filename ("Profile.csv" when none) in DestFolder (the saved folder's "Profiling/CSV" when none)
+    // and answers the file's absolute path, empty when no capture ran or it could not be written.
+    // Game thread only. BeginCapture is refused while a capture runs.
+    bool BeginCapture(int32 NumFramesToCapture = -1, const TCHAR* DestFolder = nullptr, const TCHAR* Filename = nullptr);
+    FString EndCapture();
+    bool IsCapturing() const;
 };
 
 // A category declared at file scope and registered on first use.
