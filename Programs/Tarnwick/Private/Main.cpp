@@ -17,6 +17,7 @@
 #include "Misc/App.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "HAL/PlatformProcess.h"
+#include "GauntletModule.h"
 #include "ImGuiWindowHost.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
@@ -104,6 +105,13 @@ const char* const GUsage =
     "                    an interrupt does. Needs X11 or Xvfb (xvfb-run).\n"
     "    -screenshot <file.png>  Write what the window shows to a PNG file: the last frame\n"
     "                    of the run, or with -screenshot-frame <N> the window's N-th frame.\n"
+    "  -gauntlet <controller>  Run the automated tests of the test controller (a class name,\n"
+    "                    RZ_GauntletController_CollectPSO say) on the world the run makes: its\n"
+    "                    tests, read from its settings asset (primary asset TarnwickGauntlet:<class>),\n"
+    "                    run one after another; the run ends when they end, with exit status 0\n"
+    "                    when every test passed and 255 at the first failure (a test that runs out\n"
+    "                    of time fails, except a benchmark's); the world plays up to -time seconds\n"
+    "                    (default 600), and a run whose tests did not end by then fails.\n"
     "  -project <dir>    The project folder, which holds the content (Content/) and the\n"
     "                    configuration (Config/); any run. Without it: the first folder\n"
     "                    holding Content/ from the program's folder upwards, else the source\n"
@@ -172,6 +180,8 @@ struct FOptions
     std::string ScreenshotFile;
     int ScreenshotFrame = 0;
     bool bHasScreenshotFrame = false;
+    // -gauntlet: the automated test controller that drives the run.
+    std::string GauntletController;
 };
 
 // A whole decimal number within [Min, Max], digits only (no sign, no blanks).
@@ -272,7 +282,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             Out.bCreateWorld = true;
         }
         else if (Arg == "-join" || Arg == "-bind" || Arg == "-port" || Arg == "-seed" || Arg == "-time" || Arg == "-world" || Arg == "-saved" ||
-                 Arg == "-collection" || Arg == "-frames" || Arg == "-autosave" || Arg == "-project")
+                 Arg == "-collection" || Arg == "-frames" || Arg == "-autosave" || Arg == "-project" || Arg == "-gauntlet")
         {
             if (Index + 1 >= Argc)
             {
@@ -295,6 +305,7 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
             else if (Arg == "-world") Out.WorldName = Value, bOk = !Value.empty();
             else if (Arg == "-saved") Out.SavedDir = Value, bOk = !Value.empty();
             else if (Arg == "-project") Out.ProjectDir = Value, bOk = !Value.empty();
+            else if (Arg == "-gauntlet") Out.GauntletController = Value, bOk = !Value.empty(), Out.bCreateWorld = true;
             else if (Arg == "-collection") Out.Collection = Value, bOk = !Value.empty(), Out.bHasCollection = true;
             else if (Arg == "-frames") bOk = ParseInt(Value, 1, 10000000L, Out.MaxFrames), Out.bHasFrames = true, Why = " (1 to 10000000 frames)";
             else if (Arg == "-autosave") bOk = ParseSeconds(Value, Out.AutoSaveSeconds), Out.bHasAutoSave = true, Why = " (0 to 86400 seconds)";
@@ -369,7 +380,8 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
                        Out.bHasFrames || Out.bHasTime || Out.bHasAutoSave;
     // Nothing else asked for: the default run creates a world.
     if (Out.Commands.empty()) Out.bCreateWorld = true;
-    if (!Out.bHasTime) Out.Seconds = 0.0;
+    // The automated tests play until they end (or for at most this long).
+    if (!Out.bHasTime) Out.Seconds = Out.GauntletController.empty() ? 0.0 : 600.0;
     if (Out.bHasPort)
     {
         std::fprintf(stderr, "tarnwick: -port goes with -host only (see --help)\n");
@@ -549,7 +561,19 @@ int main(int Argc, char** Argv)
         FSlateApplication::Shutdown();
         return static_cast<int>(ETarnwickExitCode::Failed);
     }
+    // An automated test run: its controller's end ends the session's play, and its exit code is the run's.
+    FGauntletTestFramework& Gauntlet = FGauntletTestFramework::Get();
+    if (!Options.GauntletController.empty())
+    {
+        Gauntlet.Configure(FString(Options.GauntletController.c_str()));
+        Gauntlet.OnTestEnded().AddLambda([](int32) { FTarnwickHeadlessSession::RequestStop(); });
+    }
     const ETarnwickExitCode Result = FTarnwickHeadlessSession(ToSessionOptions(Options)).Run();
     if (Options.bWindow && !FinishWindow(Options, Window)) return static_cast<int>(ETarnwickExitCode::Failed);
-    return static_cast<int>(Result);
+    if (Options.GauntletController.empty()) return static_cast<int>(Result);
+    // The controller's end stops the run (a stop during the world's creation fails it): its code is the run's.
+    if (Gauntlet.GetExitCode()) return *Gauntlet.GetExitCode();
+    if (Result != ETarnwickExitCode::Success) return static_cast<int>(Result);
+    std::fprintf(stderr, "tarnwick: the test controller %s did not end its run\n", Options.GauntletController.c_str());
+    return static_cast<int>(ETarnwickExitCode::Failed);
 }

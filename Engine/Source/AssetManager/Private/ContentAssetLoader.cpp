@@ -341,7 +341,17 @@ void ApplyPlainProperties(UObject* Object, const FJsonObject& Document)
     for (const auto& Pair : Properties->Values)
     {
         FProperty* Property = Object->GetClass()->FindPropertyByName(FName(*Pair.Key));
-        if (!Property || MayReferToObjects(Property)) continue;
+        if (!Property) continue;
+        // A native class ("/Script/...") is in memory already: naming it loads nothing.
+        if (const FClassProperty* ClassProperty = CastField<FClassProperty>(Property))
+        {
+            FString Path;
+            if (!Pair.Value || !Pair.Value->TryGetString(Path) || !Path.StartsWith(TEXT("/Script/"))) continue;
+            UClass* Native = FindObject<UClass>(nullptr, *Path);
+            if (Native && Native->IsChildOf(ClassProperty->MetaClass)) ClassProperty->SetObjectPropertyValue(Property->ContainerPtrToValuePtr<void>(Object), Native);
+            continue;
+        }
+        if (MayReferToObjects(Property)) continue;
         FJsonObjectConverter::JsonValueToUProperty(Pair.Value, Property, Property->ContainerPtrToValuePtr<void>(Object));
     }
 }

@@ -95,21 +95,28 @@ UClass* FGauntletTestFramework::FindControllerClass(const FString& Name)
     return nullptr;
 }
 
-bool FGauntletTestFramework::Configure(const FString& ControllerName, FString& OutError)
+void FGauntletTestFramework::Configure(const FString& Name)
 {
-    UClass* Class = FindControllerClass(ControllerName);
-    if (!Class)
-    {
-        OutError = FString::Printf(TEXT("no test controller named '%s'"), *ControllerName);
-        return false;
-    }
     Reset();
-    ControllerClass = Class;
+    ControllerName = Name;
     TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([this](float DeltaTime) {
         Tick(DeltaTime);
         return true;
     }));
-    UE_LOG(LogGauntlet, Display, TEXT("Gauntlet: the run is driven by %s"), *Class->GetName());
+}
+
+bool FGauntletTestFramework::ResolveController()
+{
+    if (ControllerClass) return true;
+    if (ControllerName.IsEmpty() || ExitCode) return false;
+    ControllerClass = FindControllerClass(ControllerName);
+    if (!ControllerClass)
+    {
+        UE_LOG(LogGauntlet, Error, TEXT("Gauntlet: no test controller named '%s'"), *ControllerName);
+        EndTest(-1);
+        return false;
+    }
+    UE_LOG(LogGauntlet, Display, TEXT("Gauntlet: the run is driven by %s"), *ControllerClass->GetName());
     return true;
 }
 
@@ -119,6 +126,7 @@ void FGauntletTestFramework::Reset()
     TickerHandle.Reset();
     if (UGauntletTestController* Live = Controller.Get()) Live->RemoveFromRoot();
     Controller.Reset();
+    ControllerName = FString();
     ControllerClass = nullptr;
     CurrentState = NAME_None;
     TimeInState = 0.0;
@@ -145,7 +153,9 @@ void FGauntletTestFramework::NotifyWorldMade(UWorld& World)
 
 void FGauntletTestFramework::NotifyWorldBeganPlay(UWorld& World)
 {
-    if (!ControllerClass || ExitCode) return;
+    // The engine's start-up world is no map: the run begins with the first map that loads.
+    if (!Controller.IsValid() && World.GetMapName() == TEXT("Untitled")) return;
+    if (!ResolveController()) return;
     if (!Controller.IsValid())
     {
         // The controller starts with the first game world's play (the content's classes exist by

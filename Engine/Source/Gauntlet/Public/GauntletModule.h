@@ -17,12 +17,13 @@ class FGauntletTestFramework
 public:
     static FGauntletTestFramework& Get();
 
-    // The class is looked up by its name ("RZ_GauntletController_CollectPSO", with or without its
-    // prefix) among the test controller classes; false, with the reason, for none.
-    bool Configure(const FString& ControllerName, FString& OutError);
+    // The run is driven by the controller class of that name ("RZ_GauntletController_CollectPSO",
+    // with or without its prefix), looked up among the test controller classes once the engine runs;
+    // a name of no such class ends the run with -1.
+    void Configure(const FString& ControllerName);
     // Forgets the controller and the run (tests).
     void Reset();
-    bool IsConfigured() const { return ControllerClass != nullptr; }
+    bool IsConfigured() const { return !ControllerName.IsEmpty(); }
 
     UGauntletTestController* GetController() const;
     FName GetCurrentState() const { return CurrentState; }
@@ -49,8 +50,11 @@ public:
 
 private:
     void StartController(UWorld& World);
+    // The configured class, found once; false (the run ended) when there is none.
+    bool ResolveController();
     void ChangeState(FName NewState);
 
+    FString ControllerName;
     UClass* ControllerClass = nullptr;
     TWeakObjectPtr<UGauntletTestController> Controller;
     FName CurrentState;
