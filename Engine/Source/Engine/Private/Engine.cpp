@@ -1,5 +1,7 @@
 #include "Engine/Engine.h"
 
+#include "ChartingPerformance.h"
+
 #include "Engine/GameViewportClient.h"
 #include "Net/NetLog.h"
 
@@ -490,4 +492,24 @@ void UEngine::TickWorldTravel(FWorldContext& WorldContext)
     {
         UE_LOG(LogLoad, Error, TEXT("Travel to %s failed: %s"), *TravelURL, *Error);
     }
+}
+
+void UEngine::AddPerformanceDataConsumer(const TSharedPtr<IPerformanceDataConsumer>& Consumer)
+{
+    if (!Consumer || PerformanceDataConsumers.Contains(Consumer)) return;
+    PerformanceDataConsumers.Add(Consumer);
+    Consumer->StartCharting();
+}
+
+void UEngine::RemovePerformanceDataConsumer(const TSharedPtr<IPerformanceDataConsumer>& Consumer)
+{
+    if (!Consumer || PerformanceDataConsumers.Remove(Consumer) == 0) return;
+    Consumer->StopCharting();
+}
+
+void UEngine::NotifyPerformanceDataConsumers(const FFrameData& FrameData)
+{
+    // A copy: a consumer may leave while it is told.
+    const TArray<TSharedPtr<IPerformanceDataConsumer>> Consumers = PerformanceDataConsumers;
+    for (const TSharedPtr<IPerformanceDataConsumer>& Consumer : Consumers) Consumer->ProcessFrame(FrameData);
 }

@@ -1,5 +1,7 @@
 #include "Engine/EngineLoop.h"
 
+#include "ChartingPerformance.h"
+
 #include "Async/TaskGraphInterfaces.h"
 #include "Containers/Ticker.h"
 #include "Engine/Engine.h"
@@ -70,7 +72,12 @@ void FEngineLoop::Tick(float DeltaSeconds)
     FCoreDelegates::GetOnBeginFrame().Broadcast();
     FTaskGraphInterface::Get().ProcessGameThreadTasks();
     FTSTicker::GetCoreTicker().Tick(Delta);
+    const double GameThreadStart = FPlatformTime::Seconds();
     GEngine->Tick(Delta);
+    FFrameData Frame;
+    Frame.TrueDeltaSeconds = Delta;
+    Frame.GameThreadTimeSeconds = FPlatformTime::Seconds() - GameThreadStart;
+    GEngine->NotifyPerformanceDataConsumers(Frame);
     FCoreDelegates::GetOnEndFrame().Broadcast();
     // A collection that did not purge at once is finished over the frames, a time slice each.
     if (IsIncrementalPurgePending()) IncrementalPurgeGarbage(true);

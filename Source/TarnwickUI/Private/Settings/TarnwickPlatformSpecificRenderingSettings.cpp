@@ -35,6 +35,22 @@ IMPLEMENT_CLASS(URZ_PlatformSpecificRenderingSettings)
     .Property("MobileFrameRateLimits", &ThisClass::MobileFrameRateLimits, CPF_Config)
     .Config("Game");
 
+namespace
+{
+// The frame-rate limits offered on mobile platforms unless configured.
+const TArray<int32> MobileFrameRateLimitDefaults = {20, 30, 45, 60, 90, 120};
+}
+
+UTarnwickPlatformSpecificRenderingSettings::UTarnwickPlatformSpecificRenderingSettings()
+{
+    MobileFrameRateLimits = MobileFrameRateLimitDefaults;
+}
+
+URZ_PlatformSpecificRenderingSettings::URZ_PlatformSpecificRenderingSettings()
+{
+    MobileFrameRateLimits = MobileFrameRateLimitDefaults;
+}
+
 const UTarnwickPlatformSpecificRenderingSettings* UTarnwickPlatformSpecificRenderingSettings::Get()
 {
     return GetDefault<UTarnwickPlatformSpecificRenderingSettings>();

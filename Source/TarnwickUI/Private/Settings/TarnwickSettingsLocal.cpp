@@ -66,7 +66,8 @@ IMPLEMENT_ENUM(ETarnwickDisplayablePerformanceStat)
     .Value("PacketRate_Incoming", ETarnwickDisplayablePerformanceStat::PacketRate_Incoming)
     .Value("PacketRate_Outgoing", ETarnwickDisplayablePerformanceStat::PacketRate_Outgoing)
     .Value("PacketSize_Incoming", ETarnwickDisplayablePerformanceStat::PacketSize_Incoming)
-    .Value("PacketSize_Outgoing", ETarnwickDisplayablePerformanceStat::PacketSize_Outgoing);
+    .Value("PacketSize_Outgoing", ETarnwickDisplayablePerformanceStat::PacketSize_Outgoing)
+    .Value("Count", ETarnwickDisplayablePerformanceStat::Count);
 
 IMPLEMENT_STRUCT(FTarnwickScalabilitySnapshot)
     .Property("bActive", &FTarnwickScalabilitySnapshot::bActive)

@@ -39,7 +39,7 @@ class UTarnwickPlatformSpecificRenderingSettings : public UDeveloperSettings
     DECLARE_CLASS(UTarnwickPlatformSpecificRenderingSettings, UDeveloperSettings)
 
 public:
-    UTarnwickPlatformSpecificRenderingSettings() = default;
+    UTarnwickPlatformSpecificRenderingSettings();
 
     static const UTarnwickPlatformSpecificRenderingSettings* Get();
 
@@ -59,7 +59,7 @@ class URZ_PlatformSpecificRenderingSettings : public UDeveloperSettings
     DECLARE_CLASS(URZ_PlatformSpecificRenderingSettings, UDeveloperSettings)
 
 public:
-    URZ_PlatformSpecificRenderingSettings() = default;
+    URZ_PlatformSpecificRenderingSettings();
 
     static const URZ_PlatformSpecificRenderingSettings* Get();
 

@@ -63,6 +63,8 @@ enum class ETarnwickDisplayablePerformanceStat : uint8
     PacketRate_Outgoing,
     PacketSize_Incoming,
     PacketSize_Outgoing,
+    // The number of statistics; no statistic.
+    Count,
 };
 DECLARE_ENUM(ETarnwickDisplayablePerformanceStat)
 

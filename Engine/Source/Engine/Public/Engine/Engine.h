@@ -148,6 +148,11 @@ public:
                                  const FVector2D& TextScale = FVector2D(1.0, 1.0));
     void ClearOnScreenDebugMessages() { ScreenMessages.Reset(); }
     // The messages shown, top first.
+    // Whoever wants every frame's timing (the engine loop hands it at the end of each frame).
+    void AddPerformanceDataConsumer(const TSharedPtr<class IPerformanceDataConsumer>& Consumer);
+    void RemovePerformanceDataConsumer(const TSharedPtr<class IPerformanceDataConsumer>& Consumer);
+    void NotifyPerformanceDataConsumers(const struct FFrameData& FrameData);
+
     const TArray<FScreenMessageString>& GetOnScreenDebugMessages() const { return ScreenMessages; }
 
     // The machine's user settings: made at the first call, of the class "GameUserSettingsClassName"
@@ -175,6 +180,7 @@ private:
     double TimeSinceLastGC = 0.0;
     bool bForceCollect = false;
     bool bInitialized = false;
+    TArray<TSharedPtr<class IPerformanceDataConsumer>> PerformanceDataConsumers;
 };
 
 // The engine of this process; null before the engine loop starts and after it ends.
