@@ -7,6 +7,8 @@
 #include "GameFramework/Actor.h"
 
 IMPLEMENT_CLASS(UActorComponent)
+    .Implements<UInterface_AssetUserData, IInterface_AssetUserData>()
+    .Property("AssetUserData", &ThisClass::AssetUserData, CPF_Edit)
     .Property("bAutoActivate", &ThisClass::bAutoActivate, CPF_Edit | CPF_BlueprintVisible)
     .Property("bWantsInitializeComponent", &ThisClass::bWantsInitializeComponent)
     .Property("ComponentTags", &ThisClass::ComponentTags, CPF_Edit | CPF_BlueprintVisible)
@@ -287,4 +289,21 @@ void UActorComponent::RemoveReplicatedSubObject(UObject* SubObject)
 bool UActorComponent::IsReplicatedSubObjectRegistered(const UObject* SubObject) const
 {
     return FReplicatedSubObjectInfo::IsIn(ReplicatedSubObjects, SubObject);
+}
+
+void UActorComponent::AddAssetUserData(UAssetUserData* InUserData)
+{
+    if (!InUserData) return;
+    AssetUserData.RemoveAll([InUserData](const TObjectPtr<UAssetUserData>& Held) { return Held && Held->GetClass() == InUserData->GetClass(); });
+    AssetUserData.Add(InUserData);
+}
+
+UAssetUserData* UActorComponent::GetAssetUserDataOfClass(UClass* InUserDataClass) const
+{
+    if (!InUserDataClass) return nullptr;
+    for (const TObjectPtr<UAssetUserData>& Held : AssetUserData)
+    {
+        if (Held && Held->GetClass()->IsChildOf(InUserDataClass)) return Held.Get();
+    }
+    return nullptr;
 }

@@ -104,6 +104,8 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Inventory, "bool B = Self.IsTypeEverAllowed(null) || Self.IsTypeEverAllowedAtInventoryIndex(0, null);"},
     {Inventory, "int I = Self.FindStartIndex(null, 1) + Self.FindStartIndexToMergeWith(null, 1) + Self.FindStartIndexForFreeSlot(null, 1);"},
     {"UObject", "UTarnwickTagAssetUserData@ Tags = TarnwickAssetUserDataBlueprintFunctionLibrary::GetTagAssetUserData(Self);"},
+    {"UObject", "UTarnwickTagAssetUserData@ Tags = TarnwickAssetUserDataBlueprintFunctionLibrary::AddTagAssetUserData(Self);"},
+    {"UObject", "UAssetUserData@ Data = RZ_AssetUserDataFunctionLibrary::GetAssetUserData(Self, null); @Data = RZ_AssetUserDataFunctionLibrary::GetAssetUserData_NoTypeEnsure(Self, null);"},
 };
 
 // The ability library, called around an object (Self).

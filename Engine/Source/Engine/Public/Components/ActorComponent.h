@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/AssetUserData.h"
 #include "Engine/EngineTypes.h"
 #include "Templates/Casts.h"
 #include "UObject/WeakObjectPtr.h"
@@ -9,14 +10,19 @@ class AActor;
 class UWorld;
 
 // A piece of behaviour owned by an actor. Its owner is the actor in its outer chain. Registered
-// components take part in the world; their tick runs TickComponent.
-class UActorComponent : public UObject
+// components take part in the world; their tick runs TickComponent. A component carries asset user
+// data (one datum of each class).
+class UActorComponent : public UObject, public IInterface_AssetUserData
 {
     DECLARE_CLASS(UActorComponent, UObject)
 
 public:
     UActorComponent();
     ~UActorComponent() override;
+
+    void AddAssetUserData(UAssetUserData* InUserData) override;
+    UAssetUserData* GetAssetUserDataOfClass(UClass* InUserDataClass) const override;
+    TArray<TObjectPtr<UAssetUserData>> AssetUserData;
 
     FActorComponentTickFunction PrimaryComponentTick;
     virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) {}

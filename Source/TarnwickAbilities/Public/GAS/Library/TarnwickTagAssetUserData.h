@@ -33,6 +33,10 @@ public:
     static UTarnwickTagAssetUserData* GetHitTagUserData(const FHitResult& Hit);
     // FindTagAssetUserData of the object.
     static UTarnwickTagAssetUserData* GetTagAssetUserData(const UObject* Object);
+    // The tag data of the object (an actor's on its root component), made and attached when it has
+    // none (or only one marked for destruction); null for a null object, an actor without a root
+    // component or an object that carries no asset user data.
+    static UTarnwickTagAssetUserData* AddTagAssetUserData(UObject* Object);
 };
 
 // The static mesh a hit struck: that of the hit component when it is a static mesh component, else

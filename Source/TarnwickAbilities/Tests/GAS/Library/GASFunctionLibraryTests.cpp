@@ -3,6 +3,7 @@
 #include "Components/SceneComponent.h"
 #include "Engine/AssetUserData.h"
 #include "Engine/StaticMesh.h"
+#include "Libraries/RZ_AssetUserDataFunctionLibrary.h"
 #include "Libraries/RZ_StaticMeshFunctionLibrary.h"
 #include "PhysicsEngine/BodySetup.h"
 #include "GAS/Library/TarnwickTagAssetUserData.h"
@@ -39,33 +40,16 @@ public:
     FGameplayTagContainer OwnedTags;
 };
 
-// A root component carrying asset user data, as meshes and components do.
-class UTwUserDataComponent : public USceneComponent, public IInterface_AssetUserData
+// A root component: components carry asset user data.
+class UTwUserDataComponent : public USceneComponent
 {
     DECLARE_CLASS(UTwUserDataComponent, USceneComponent)
 
 public:
     UTwUserDataComponent() = default;
-    void AddAssetUserData(UAssetUserData* InUserData) override
-    {
-        if (!InUserData) return;
-        UserData.RemoveAll([InUserData](const TObjectPtr<UAssetUserData>& Held) { return Held->GetClass() == InUserData->GetClass(); });
-        UserData.Add(InUserData);
-    }
-    UAssetUserData* GetAssetUserDataOfClass(UClass* InUserDataClass) const override
-    {
-        for (const TObjectPtr<UAssetUserData>& Held : UserData)
-        {
-            if (Held && Held->GetClass()->IsChildOf(InUserDataClass)) return Held.Get();
-        }
-        return nullptr;
-    }
-    TArray<TObjectPtr<UAssetUserData>> UserData;
 };
 
-IMPLEMENT_CLASS(UTwUserDataComponent)
-    .Property("UserData", &ThisClass::UserData)
-    .Implements<UInterface_AssetUserData, IInterface_AssetUserData>();
+IMPLEMENT_CLASS(UTwUserDataComponent);
 IMPLEMENT_CLASS(UTwTaggedObject).Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>();
 IMPLEMENT_CLASS(ATwTaggedActor).Implements<UGameplayTagAssetInterface, IGameplayTagAssetInterface>();
 
@@ -480,4 +464,40 @@ TEST_F(FGASFunctionLibraryTest, StaticMeshCustomCollisionProfile)
                   Case.bWarns)
             << Case.Name;
     }
+}
+
+// Adding tag data makes it once per holder: an actor's sits on its root component; a destroyed one
+// is replaced; what cannot hold data gets none.
+TEST_F(FGASFunctionLibraryTest, TagDataIsAddedOncePerHolderAndFoundOnTheActorsRoot)
+{
+    using Tags = UTarnwickAssetUserDataBlueprintFunctionLibrary;
+    ATwTestAbilityPawn* Pawn = SpawnPawn();
+    UTwUserDataComponent* Root = NewObject<UTwUserDataComponent>(Pawn, TEXT("TaggedRoot"));
+    ASSERT_TRUE(Pawn->SetRootComponent(Root));
+    Root->RegisterComponent();
+
+    UTarnwickTagAssetUserData* Added = Tags::AddTagAssetUserData(Pawn);
+    ASSERT_NE(Added, nullptr);
+    EXPECT_EQ(Added->GetOuter(), Root);
+    EXPECT_TRUE(Added->HasAllFlags(RF_Public | RF_Transactional));
+    EXPECT_EQ(Tags::AddTagAssetUserData(Root), Added) << "the actor and its root share one";
+    EXPECT_EQ(Tags::AddTagAssetUserData(Pawn), Added);
+    EXPECT_EQ(Root->AssetUserData.Num(), 1) << "nothing is added twice";
+    EXPECT_EQ(Tags::GetTagAssetUserData(Pawn), Added);
+    EXPECT_EQ(URZ_AssetUserDataFunctionLibrary::GetAssetUserData(Root, UTarnwickTagAssetUserData::StaticClass()), Added);
+    EXPECT_EQ(URZ_AssetUserDataFunctionLibrary::GetAssetUserData_NoTypeEnsure(Root, UAssetUserData::StaticClass()), Added);
+
+    Added->MarkAsGarbage();
+    UTarnwickTagAssetUserData* Fresh = Tags::AddTagAssetUserData(Pawn);
+    ASSERT_NE(Fresh, nullptr);
+    EXPECT_NE(Fresh, Added);
+    EXPECT_EQ(Tags::GetTagAssetUserData(Pawn), Fresh);
+
+    // Null, an actor without a root component, an object that holds no asset user data.
+    EXPECT_EQ(Tags::AddTagAssetUserData(nullptr), nullptr);
+    EXPECT_EQ(Tags::AddTagAssetUserData(World->SpawnActor<AActor>()), nullptr);
+    UObject* Plain = NewObject<UObject>(World);
+    EXPECT_EQ(Tags::AddTagAssetUserData(Plain), nullptr);
+    EXPECT_EQ(URZ_AssetUserDataFunctionLibrary::GetAssetUserData(Plain, UAssetUserData::StaticClass()), nullptr);
+    EXPECT_EQ(URZ_AssetUserDataFunctionLibrary::GetAssetUserData(nullptr, UAssetUserData::StaticClass()), nullptr);
 }
