@@ -3,6 +3,10 @@
 #include "BehaviorTree/BtInstance.h"
 #include "BtTestNodes.h"
 #include "CoreMinimal.h"
+#include "StructUtils/InstancedStruct.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,32 @@
 
 using BtTest::ScriptedTask;
 using BtTest::StartTree;
+
+// An event payload that holds an object.
+struct FBtTestObjectPayload
+{
+    DECLARE_STRUCT(FBtTestObjectPayload)
+
+    TObjectPtr<UObject> Held;
+};
+IMPLEMENT_STRUCT(FBtTestObjectPayload).Property("Held", &ThisStruct::Held);
+
+// Remembers whether the object of each event's payload was still alive when the event came.
+class UBtTestPayloadTask : public UBtTask
+{
+    DECLARE_CLASS(UBtTestPayloadTask, UBtTask)
+
+public:
+    UBtTestPayloadTask() = default;
+    void OnEvent_Implementation(const FBtEvent& Event) override
+    {
+        const FBtTestObjectPayload* Payload = Event.Payload.GetPtr<FBtTestObjectPayload>();
+        const UObject* Held = Payload ? Payload->Held.Get() : nullptr;
+        SeenAlive.Add(IsValid(Held) && !Held->HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed));
+    }
+    TArray<bool> SeenAlive;
+};
+IMPLEMENT_CLASS(UBtTestPayloadTask);
 
 TEST(BtInstanceTick, TheWorkBudgetIsClampedPerTick)
 {
@@ -229,4 +259,37 @@ TEST(BtInstanceTick, AFailedContinuationStopsTheNode)
     Root->bCanEnter = false;
     EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
     EXPECT_EQ(Root->Enters, 1);
+}
+
+// An object held only by a queued event's payload survives a collection between ticks and reaches
+// the node alive.
+TEST(BtInstanceCallbacks, TheCollectorFollowsTheObjectsOfQueuedEvents)
+{
+    const FGameplayTag Tag = BtTest::TestTag(TEXT("Test.BehaviorTree.Carry"));
+    BtTest::FRunningTree Tree = StartTree(UBtNodeDefinition::MakeNode(UBtTestPayloadTask::StaticClass(), FName(TEXT("Root"))));
+    Tree.Instance->AddToRoot();
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+
+    FBtEvent Event;
+    Event.Tag = Tag;
+    FBtTestObjectPayload Payload;
+    Payload.Held = NewObject<UBtTestTask>();
+    const TWeakObjectPtr<UObject> Held = Payload.Held.Get();
+    Event.Payload.InitializeAs(FBtTestObjectPayload::StaticStruct(), reinterpret_cast<const uint8*>(&Payload));
+    Payload.Held = nullptr;
+    ASSERT_TRUE(Tree.Instance->SendEvent(Event));
+    Event.Payload.Reset();
+
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+    EXPECT_TRUE(Held.IsValid()) << "an object held by a queued event was collected";
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    UBtTestPayloadTask* Root = Tree.Node<UBtTestPayloadTask>(0);
+    ASSERT_NE(Root, nullptr);
+    EXPECT_EQ(Root->SeenAlive, TArray<bool>({true}));
+
+    // Delivered, the event is let go of, and so is its object.
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+    EXPECT_FALSE(Held.IsValid());
+    Tree.Instance->Stop(EBtExitReason::Shutdown);
+    Tree.Instance->RemoveFromRoot();
 }

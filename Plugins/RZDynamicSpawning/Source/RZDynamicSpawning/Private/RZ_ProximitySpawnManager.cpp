@@ -156,37 +156,31 @@ void URZ_ProximitySpawnManager::DespawnActorsOutOfRange(const TSet<FRZ_ActorReco
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_ProximitySpawnManager::DespawnActorsOutOfRange");
     URZ_SaveLoadObject* Parent = OutermostSaveObject();
     TArray<FRZ_ActorRecordHandle> Despawned;
-    TArray<FRZ_ActorRecordHandle> Lost;
     // Destroying an actor runs gameplay (its end of play may tear records down), so the walk is over a copy.
     const TArray<FRZ_ActorRecordHandle> Active = ActiveActors.Array();
     for (const FRZ_ActorRecordHandle& Handle : Active)
     {
+        if (RecordsInRange.Contains(Handle)) continue;
         FRZ_ActorRecord* Record = ActorRecords.Find(Handle);
         if (!Record)
         {
             Despawned.Add(Handle);
             continue;
         }
-        if (!Record->SpawnedActor.IsValid())
-        {
-            // Delivered once and gone since (destroyed without a teardown): the record would hold
-            // its budget slot forever.
-            if (!PendingSpawnHandles.Contains(Handle)) Lost.Add(Handle);
-            continue;
-        }
-        if (RecordsInRange.Contains(Handle)) continue;
+        // Not delivered yet, or gone without a teardown: the record stays active (and keeps its
+        // slot) until gameplay tears it down.
+        if (!Record->SpawnedActor.IsValid()) continue;
         Record->SaveRecord(this, Parent);
         AActor* Actor = Record->SpawnedActor.Get();
         if (IsValid(Actor) && !Actor->IsActorBeingDestroyed())
         {
-            UnbindTransformListener(Actor);
+            UnbindActorListeners(Actor);
             Actor->Destroy(false, true);
         }
         if (FRZ_ActorRecord* Kept = ActorRecords.Find(Handle)) Kept->SpawnedActor.Reset();
         Despawned.Add(Handle);
     }
     for (const FRZ_ActorRecordHandle& Handle : Despawned) ActiveActors.Remove(Handle);
-    for (const FRZ_ActorRecordHandle& Handle : Lost) DropRecordAndFreeBudget(Handle);
 }
 
 void URZ_ProximitySpawnManager::DropRecordAndFreeBudget(const FRZ_ActorRecordHandle& Handle)
@@ -279,8 +273,7 @@ FRZ_BudgetScaleContext URZ_ProximitySpawnManager::MakeBudgetScaleContext(FIntPoi
 
 int32 URZ_ProximitySpawnManager::GetScaledMaxBudget(const FRZ_CellBudgetListEntry& Entry, FRZ_BudgetScaleContext& Context)
 {
-    // A budget of nothing admits nothing, whatever the scale.
-    if (Entry.MaxBudget <= 0) return 0;
+    // At least one: an entry with MaxBudget 0, or scaled down to nothing, still admits one record.
     const URZ_ActorArchetypeSettings* Archetype = Entry.ActorArchetypeSettings.Get();
     Context.ArchetypeSettings = const_cast<URZ_ActorArchetypeSettings*>(Archetype);
     const float Scale = Archetype ? Archetype->GetBudgetScale(Context) : 1.0f;
