@@ -211,7 +211,9 @@ void URZ_QuestStateSubsystem::DebugDeactivateQuest(FGameplayTag QuestTag)
     // A quest back at its start is neither tracked nor ready to be turned in.
     Actor->MutableQuestsReadyForTurnIn().Remove(QuestTag);
     if (CurrentlyTrackedQuest == QuestTag) TrackQuest(FGameplayTag());
-    OnQuestDeactivated.Broadcast(QuestTag, GetFirstPlayerState());
+    APlayerState* Player = GetFirstPlayerState();
+    OnQuestDeactivated.Broadcast(QuestTag, Player);
+    OnQuestDeactivatedNative.Broadcast(QuestTag, Player);
     RegisterStartTriggers(Quest);
 }
 

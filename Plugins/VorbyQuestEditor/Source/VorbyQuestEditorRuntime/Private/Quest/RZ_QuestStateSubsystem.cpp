@@ -17,13 +17,18 @@
 #include "VorbyQuestEditorRuntimeLog.h"
 
 IMPLEMENT_CLASS(URZ_QuestStateSubsystem)
+    .Property("OnCurrentlyTrackedQuestChanged", &ThisClass::OnCurrentlyTrackedQuestChanged, CPF_BlueprintAssignable)
+    .Property("OnQuestDeactivated", &ThisClass::OnQuestDeactivated, CPF_BlueprintAssignable)
+    .Property("OnQuestReplicationActorBecameAvailable", &ThisClass::OnQuestReplicationActorBecameAvailable, CPF_BlueprintAssignable)
     .Property("SaveObject", &ThisClass::SaveObject, CPF_SaveGame)
     .Property("QuestReplicationActor", &ThisClass::QuestReplicationActor, CPF_Transient)
     .Property("LoadedQuests", &ThisClass::LoadedQuests, CPF_Transient)
     .Property("CurrentlyTrackedQuest", &ThisClass::CurrentlyTrackedQuest, CPF_Transient)
     .Function("GetQuestAssetByTag", &ThisClass::GetQuestAssetByTag, FUNC_BlueprintCallable | FUNC_Const, {"QuestTag"})
     .Function("TrackQuest", &ThisClass::TrackQuest, FUNC_BlueprintCallable, {"QuestTag"})
-    .Function("GetCurrentlyTrackedQuest", &ThisClass::GetCurrentlyTrackedQuest, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
+    .Function("GetCurrentlyTrackedQuest", &ThisClass::GetCurrentlyTrackedQuest, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"})
+    .Function("GetQuestReplicationActor", &ThisClass::GetQuestReplicationActor, FUNC_BlueprintCallable | FUNC_Static, {"WorldContext"});
 
 namespace
 {
@@ -313,5 +318,12 @@ bool URZ_QuestStateSubsystem::TrackQuest(FGameplayTag QuestTag)
     }
     CurrentlyTrackedQuest = QuestTag;
     OnCurrentlyTrackedQuestChanged.Broadcast(QuestTag);
+    OnCurrentlyTrackedQuestChangedNative.Broadcast(QuestTag);
     return true;
+}
+
+void URZ_QuestStateSubsystem::BroadcastQuestReplicationActorAvailable(ARZ_QuestReplicationActor* ReplicationActor)
+{
+    OnQuestReplicationActorBecameAvailable.Broadcast(ReplicationActor);
+    OnQuestReplicationActorBecameAvailableNative.Broadcast(ReplicationActor);
 }

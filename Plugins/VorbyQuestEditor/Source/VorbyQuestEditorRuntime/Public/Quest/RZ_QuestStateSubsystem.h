@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "UObject/DynamicDelegates.h"
 #include "GameplayTagContainer.h"
 #include "Quest/RZ_QuestAsset.h"
 #include "Subsystems/WorldSubsystem.h"
@@ -23,6 +24,10 @@ enum class ERZ_ObjectiveCompletionMode : uint8
     Closing,
 };
 
+// The subsystem's events: script events (bound by function name) and their native twins, raised together.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_OnTrackedQuestChangedDynamic, FGameplayTag, QuestTag);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestDeactivatedDynamic, FGameplayTag, QuestTag, APlayerState*, PlayerState);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestReplicationActorAvailableDynamic, ARZ_QuestReplicationActor*, ReplicationActor);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnTrackedQuestChanged, FGameplayTag);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestDeactivated, FGameplayTag, APlayerState*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestReplicationActorAvailable, ARZ_QuestReplicationActor*);
@@ -95,9 +100,14 @@ public:
     int32 NumObjectiveCallbacks() const { return ObjectiveCallbacks.Num(); }
     int32 NumStartTriggerCallbacks() const { return StartTriggerCallbacks.Num(); }
 
-    FRZ_OnTrackedQuestChanged OnCurrentlyTrackedQuestChanged;
-    FRZ_OnQuestDeactivated OnQuestDeactivated;
-    FRZ_OnQuestReplicationActorAvailable OnQuestReplicationActorBecameAvailable;
+    FRZ_OnTrackedQuestChangedDynamic OnCurrentlyTrackedQuestChanged;
+    FRZ_OnQuestDeactivatedDynamic OnQuestDeactivated;
+    FRZ_OnQuestReplicationActorAvailableDynamic OnQuestReplicationActorBecameAvailable;
+    FRZ_OnTrackedQuestChanged OnCurrentlyTrackedQuestChangedNative;
+    FRZ_OnQuestDeactivated OnQuestDeactivatedNative;
+    FRZ_OnQuestReplicationActorAvailable OnQuestReplicationActorBecameAvailableNative;
+    // Raise both the script event and its native twin.
+    void BroadcastQuestReplicationActorAvailable(ARZ_QuestReplicationActor* ReplicationActor);
 
 private:
     void OnQuestAssetsLoaded();
