@@ -17,6 +17,20 @@
 namespace
 {
 constexpr const char* Grid = "ARZ_StructureGridActor";
+// The stability support graph's operations, every one a function scripts call.
+constexpr const char* SupportGraph = "URZ_StructureSupportGraph";
+const FScriptNameEntry SupportGraphNames[] = {
+    {SupportGraph, "UpdateRecord", EScriptName::Function},
+    {SupportGraph, "RemoveRecord", EScriptName::Function},
+    {SupportGraph, "ResetGraph", EScriptName::Function},
+    {SupportGraph, "Advance", EScriptName::Function},
+    {SupportGraph, "TakeResults", EScriptName::Function},
+    {SupportGraph, "HasPendingWork", EScriptName::Function},
+    {SupportGraph, "GetSupportChain", EScriptName::Function},
+    {SupportGraph, "GetNeighborLocations", EScriptName::Function},
+    {SupportGraph, "GetRecordCount", EScriptName::Function},
+    {SupportGraph, "GetContactCount", EScriptName::Function},
+};
 const FScriptReachEntry ConstructionReach[] = {
     {Grid, "FStructureId Id = Self.AddStructureRecord(FPrimaryAssetId(), FTransform(), FGameplayTag(), FGuid(), true, false, FStructureId(), FGameplayTag());"},
     {Grid, "FStructureRecord Record; bool Found = Self.FindStructureRecord(FStructureId(), Record); bool Removed = Self.RemoveStructureRecord(FStructureId());"},
@@ -35,6 +49,11 @@ const FScriptReachEntry ConstructionReach[] = {
     {"FRZ_ReplicatedRecipeList", "bool Has = RZ_ReplicatedRecipeListMixin::Contains(Self, FPrimaryAssetId()); array<FPrimaryAssetId> All = RZ_ReplicatedRecipeListMixin::GetRecipes(Self);"},
     {"FRZ_ReplicatedRecipeList", "int64 Revision = RZ_ReplicatedRecipeListMixin::GetRevision(Self); bool Ready = RZ_ReplicatedRecipeListMixin::IsReady(Self);"},
 };
+}
+
+TEST(ConstructionScripts, EveryNameTheSupportGraphGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(SupportGraphNames), TArray<FString>());
 }
 
 TEST(ConstructionScripts, EveryNameConstructionGivesScriptsCompiles)
