@@ -30,6 +30,33 @@ const FScriptNameEntry QuestStateNames[] = {
     {QuestState, "OnQuestDeactivated", EScriptName::Event},
     {QuestState, "OnQuestReplicationActorBecameAvailable", EScriptName::Event},
 };
+// The replication actor's queries, the one multicast scripts call, and its events.
+constexpr const char* QuestActor = "ARZ_QuestReplicationActor";
+const FScriptNameEntry QuestActorNames[] = {
+    {QuestActor, "GetActiveQuests", EScriptName::Function},
+    {QuestActor, "GetCompletedQuests", EScriptName::Function},
+    {QuestActor, "GetQuestsReadyForTurnIn", EScriptName::Function},
+    {QuestActor, "GetActiveObjectives", EScriptName::Function},
+    {QuestActor, "GetCompletedObjectives", EScriptName::Function},
+    {QuestActor, "GetActiveObjectivesForQuest", EScriptName::Function},
+    {QuestActor, "GetCompletedObjectivesForQuest", EScriptName::Function},
+    {QuestActor, "GetQuestObjectiveState", EScriptName::Function},
+    {QuestActor, "GetQuestObjectiveAuxState", EScriptName::Function},
+    {QuestActor, "IsQuestActive", EScriptName::Function},
+    {QuestActor, "IsQuestCompleted", EScriptName::Function},
+    {QuestActor, "IsQuestReadyForTurnIn", EScriptName::Function},
+    {QuestActor, "IsQuestPendingActivation", EScriptName::Function},
+    {QuestActor, "IsObjectiveActive", EScriptName::Function},
+    {QuestActor, "IsObjectiveCompleted", EScriptName::Function},
+    {QuestActor, "MC_MarkQuestReadyForTurnIn", EScriptName::Function},
+    {QuestActor, "OnObjectiveRepresentationChanged", EScriptName::Event},
+    {QuestActor, "OnQuestActivated", EScriptName::Event},
+    {QuestActor, "OnQuestCompleted", EScriptName::Event},
+    {QuestActor, "OnObjectiveActivated", EScriptName::Event},
+    {QuestActor, "OnObjectiveCompleted", EScriptName::Event},
+    {"FRZ_ActiveQuestObjective", "QuestObjective", EScriptName::Property},
+    {"FRZ_ActiveQuestObjective", "RepresentationState", EScriptName::Property},
+};
 const FScriptReachEntry QuestStateReach[] = {
     {"UObject", "URZ_QuestStateSubsystem@ S = RZ_QuestStateSubsystem::Get(Self);"},
     {"UObject", "ARZ_QuestReplicationActor@ A = RZ_QuestStateSubsystem::GetQuestReplicationActor(Self);"},
@@ -62,6 +89,7 @@ int Follow(UObject@ WorldContext, UObject@ Tracker)
 TEST(QuestStateScripts, EveryNameTheQuestStateGivesScriptsIsReachable)
 {
     EXPECT_EQ(FindNamesScriptsCannotReach(QuestStateNames), TArray<FString>());
+    EXPECT_EQ(FindNamesScriptsCannotReach(QuestActorNames), TArray<FString>());
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("QuestStateReach"), QuestStateReach));
 }
