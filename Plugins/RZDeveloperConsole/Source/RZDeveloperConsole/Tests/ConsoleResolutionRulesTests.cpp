@@ -62,6 +62,10 @@ namespace
 {
 FAutoConsoleCommand GTwEngineRun(TEXT("tw.Test.EngineRun"), TEXT("An engine command the console describes."),
                                  FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
+FAutoConsoleCommand GTwEngineSpan(TEXT("tw.Test.EngineSpan"), TEXT("An engine command with an argument that may be left out."),
+                                  FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
+FAutoConsoleCommand GTwEngineManaged(TEXT("tw.Test.EngineManaged"), TEXT("An engine command the console only completes."),
+                                     FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
 }
 
 class UTwRulesDefinitions : public URZ_ConsoleDefinitions
@@ -74,6 +78,10 @@ public:
         // A variable this build does not have, reached by an alias.
         Registry->DescribeConsole(TEXT("tw.Test.NotInThisBuild"))->Alias(TEXT("TestGhost"));
         Registry->DescribeConsole(TEXT("tw.Test.EngineRun"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())->OnServer();
+        Registry->DescribeConsole(TEXT("tw.Test.EngineSpan"))
+            ->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())
+            ->Arg(TEXT("Scale"), URZ_ConsoleArgs::Float()->OptionalOmitted());
+        Registry->SuggestConsole(TEXT("tw.Test.EngineManaged"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int());
     }
 };
 IMPLEMENT_CLASS(UTwRulesDefinitions);
@@ -199,5 +207,33 @@ TEST_F(FTwResolutionRulesTest, AQuestionMarkAfterAnEngineCommandAsksTheEngineFor
         EXPECT_EQ(bOk, Case.bOk) << *Error;
         EXPECT_STREQ(*(bOk ? Resolved : Error), Case.Expected);
         EXPECT_EQ(bOk && bServer, Case.bServer);
+    }
+}
+
+// An argument that may be left out ends the arguments when it is missing; the ones before it are
+// still required. A command whose handler manages its own words gets the rest of the line as typed.
+TEST_F(FTwResolutionRulesTest, OmittedAndHandlerManagedArgumentsResolveAsDeclared)
+{
+    struct FCase
+    {
+        const TCHAR* Line;
+        bool bOk;
+        const TCHAR* Expected;
+    };
+    const FCase Cases[] = {
+        {TEXT("tw.Test.EngineSpan 3 0.5"), true, TEXT("tw.Test.EngineSpan 3 0.5")},
+        {TEXT("tw.Test.EngineSpan +3"), true, TEXT("tw.Test.EngineSpan 3")},
+        {TEXT("tw.Test.EngineSpan"), false, TEXT("Missing Count.")},
+        {TEXT("tw.Test.EngineManaged  one   \"two\" 3 extra"), true, TEXT("tw.Test.EngineManaged  one   \"two\" 3 extra")},
+        {TEXT("tw.Test.EngineManaged"), true, TEXT("tw.Test.EngineManaged")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Line);
+        FString Resolved, Error;
+        bool bServer = false;
+        const bool bOk = RZConsole_Resolve(Player, Case.Line, Resolved, bServer, Error);
+        EXPECT_EQ(bOk, Case.bOk) << *Error;
+        EXPECT_STREQ(*(bOk ? Resolved : Error), Case.Expected);
     }
 }
