@@ -121,3 +121,24 @@ TEST(BtControlsStopping, AGlobalControlStoppingWithFailureFaultsTheInstance)
     EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Faulted);
     EXPECT_EQ(Tree.Instance->GetLastError(), Tree.Definition->GetOccurrencePath(1) + TEXT(": Global task failed."));
 }
+
+// A selector cancels its running lower child for a higher one that may start; when the higher one
+// fails at once, the decision is traced and the lower child is entered again in the same evaluation.
+TEST(BtControlsStopping, AFailedPreemptionIsTracedAndTheLowerChildRunsAgain)
+{
+    BtTest::FRunningTree Tree =
+        StartTree(StoppingCollection(EBtNodeKind::Selector, TEXT("Sel"))->AddChild(ScriptedTask(TEXT("High")))->AddChild(ScriptedTask(TEXT("Low"))));
+    UBtTestScriptedTask* High = Tree.Node(1);
+    UBtTestScriptedTask* Low = Tree.Node(2);
+    High->bCanEnter = false;
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    ASSERT_EQ(Low->Enters, 1);
+
+    High->bCanEnter = true;
+    High->EnterResult = EBtResult::Failure;
+    EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    EXPECT_EQ(High->Enters, 1);
+    EXPECT_EQ(Low->Cancels, 1);
+    EXPECT_EQ(Low->Enters, 2) << "the lower child is entered again";
+    EXPECT_TRUE(HasStoppingTrace(Tree.Instance, EBtTraceKind::PreemptionFailed, TEXT("child=0:High cancelled=1:Low")));
+}

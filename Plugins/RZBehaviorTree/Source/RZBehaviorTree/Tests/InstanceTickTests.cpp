@@ -293,3 +293,48 @@ TEST(BtInstanceCallbacks, TheCollectorFollowsTheObjectsOfQueuedEvents)
     Tree.Instance->Stop(EBtExitReason::Shutdown);
     Tree.Instance->RemoveFromRoot();
 }
+
+// An instance whose context had an owner stops with OwnerInvalidated once that owner is gone or the
+// context names another one; an instance whose owner stays runs on.
+TEST(BtInstanceTick, AnInstanceStopsWhenItsOwnerIsGone)
+{
+    enum class EChange : uint8
+    {
+        None,
+        Collected,
+        Replaced,
+    };
+    struct FCase
+    {
+        const char* What;
+        EChange Change;
+        EBtInstanceState State;
+    };
+    const FCase Cases[] = {
+        {"owner stays (control)", EChange::None, EBtInstanceState::Running},
+        {"owner gone", EChange::Collected, EBtInstanceState::Stopped},
+        {"context names another owner", EChange::Replaced, EBtInstanceState::Stopped},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        UBtDefinition* Definition = NewObject<UBtDefinition>();
+        ASSERT_TRUE(Definition->Compile(ScriptedTask(TEXT("Root"))));
+        UBtContext* Context = NewObject<UBtContext>();
+        UObject* Owner = NewObject<UBtTestTask>();
+        Context->Owner = Owner;
+        UBtInstance* Instance = NewObject<UBtInstance>();
+        ASSERT_TRUE(Instance->Initialize(Definition, Context));
+        ASSERT_TRUE(Instance->Start());
+        ASSERT_EQ(Instance->Tick(0.1), EBtResult::Running);
+        if (Case.Change == EChange::Collected) Owner->MarkAsGarbage();
+        if (Case.Change == EChange::Replaced) Context->Owner = NewObject<UBtTestTask>();
+        Instance->Tick(0.1);
+        EXPECT_EQ(Instance->GetState(), Case.State);
+        UBtTestScriptedTask* Root = Cast<UBtTestScriptedTask>(Instance->GetNode(0));
+        ASSERT_NE(Root, nullptr);
+        EXPECT_EQ(Root->Exits, Case.Change == EChange::None ? 0 : 1);
+        // A node that never exited keeps the initial reason.
+        EXPECT_EQ(Root->LastExitReason, Case.Change == EChange::None ? EBtExitReason::Succeeded : EBtExitReason::OwnerInvalidated);
+    }
+}
