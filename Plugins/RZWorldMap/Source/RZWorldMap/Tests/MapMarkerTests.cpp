@@ -426,3 +426,37 @@ TEST(MapMarkerIndex, AReceivedUpdateRebuildsAnIndexThatIsDirtyOrOfAnotherCount)
         EXPECT_FALSE(Array.bHandleIndexDirty && Case.bRebuilt) << "a rebuild clears the mark";
     }
 }
+
+// An update that removes and adds markers: the removal marks the index dirty, so the add rebuilds
+// it before announcing the new marker, and a listener of the add finds every marker where it is.
+TEST(MapMarkerIndex, AMarkerAddedAfterARemovalIsAnnouncedWithTheIndexRebuilt)
+{
+    FRZ_MarkerArray Array;
+    for (uint32 Id = 1; Id <= 3; ++Id)
+    {
+        FRZ_MapMarker& Marker = Array.Items.AddDefaulted_GetRef();
+        Marker.Handle.Id = Id;
+        Array.HandleToIndex.Add(Marker.Handle, Array.Items.Num() - 1);
+    }
+    // The first marker leaves; the list moves the last one into its slot, as replication may.
+    int32 Removed[] = {0};
+    Array.PreReplicatedRemove(TArrayView<int32>(Removed), 2);
+    EXPECT_TRUE(Array.bHandleIndexDirty);
+    Array.Items.RemoveAtSwap(0);
+    FRZ_MapMarker& Added = Array.Items.AddDefaulted_GetRef();
+    Added.Handle.Id = 4;
+
+    TArray<uint32> SeenAtEachHandle;
+    Array.OnMarkerEvent.AddLambda([&Array, &SeenAtEachHandle](ERZ_MarkerEventType Type, const FRZ_MapMarker&, URZ_MapManager*) {
+        for (const uint32 Id : {2u, 3u, 4u})
+        {
+            const FRZ_MapMarker* Found = Array.FindItem(FRZ_MarkerHandle{Id});
+            SeenAtEachHandle.Add(Found ? Found->Handle.Id : 0u);
+        }
+    });
+    int32 AddedIndices[] = {2};
+    Array.PostReplicatedAdd(TArrayView<int32>(AddedIndices), 3);
+    EXPECT_EQ(SeenAtEachHandle, TArray<uint32>({2u, 3u, 4u}));
+    EXPECT_FALSE(Array.bHandleIndexDirty);
+    EXPECT_EQ(Array.FindItem(FRZ_MarkerHandle{1}), nullptr);
+}
