@@ -47,6 +47,10 @@ public:
     bool IsShown() const { return Visibility != ESlateVisibility::Collapsed && Visibility != ESlateVisibility::Hidden; }
     void SetShown(bool bInShown) { SetVisibility(bInShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed); }
 
+    // Made for its player by the UI policy: content registers the layout's layers here.
+    void OnInitialized();
+    virtual void OnInitialized_Implementation() {}
+
     // Adds an empty layer under LayerTag, a widget stack made by the layout (an existing one is kept).
     void RegisterLayer(FGameplayTag LayerTag);
     // Makes LayerWidget the layer's container under LayerTag, in place of an earlier one.
