@@ -62,6 +62,13 @@ bool UPrimaryGameLayout::HasLayer(FGameplayTag LayerTag) const
     return FindLayer(LayerTag) != nullptr;
 }
 
+TArray<FGameplayTag> UPrimaryGameLayout::GetLayerTags() const
+{
+    TArray<FGameplayTag> Tags;
+    for (const FLayer& Layer : Layers) Tags.Add(Layer.Tag);
+    return Tags;
+}
+
 UCommonActivatableWidgetContainerBase* UPrimaryGameLayout::GetLayerWidget(FGameplayTag LayerTag) const
 {
     const FLayer* Layer = FindLayer(LayerTag);

@@ -56,6 +56,8 @@ public:
     // Makes LayerWidget the layer's container under LayerTag, in place of an earlier one.
     void RegisterLayer(FGameplayTag LayerTag, UCommonActivatableWidgetContainerBase* LayerWidget);
     bool HasLayer(FGameplayTag LayerTag) const;
+    // The layers' tags in the order they were registered.
+    TArray<FGameplayTag> GetLayerTags() const;
     // The layer's widget container, or null for an unknown tag.
     UCommonActivatableWidgetContainerBase* GetLayerWidget(FGameplayTag LayerTag) const;
     // The layer's widgets, bottom first; empty for an unknown layer.

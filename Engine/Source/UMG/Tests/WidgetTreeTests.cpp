@@ -96,5 +96,12 @@ TEST(WidgetTree, ConstructWidgetMakesWidgetsOfConcreteClassesUnderUniqueNames)
     int32 Visits = 0;
     Tree->ForEachWidget([&](UWidget&) { ++Visits; });
     EXPECT_EQ(Visits, 0) << "nothing without a root";
+
+    // A user widget comes made whole, with its own tree and content.
+    auto* Nested = Cast<UTwTreeTestWidget>(Tree->ConstructWidget(UTwTreeTestWidget::StaticClass(), FName(TEXT("Nested"))));
+    ASSERT_NE(Nested, nullptr);
+    EXPECT_TRUE(Nested->IsInitialized());
+    EXPECT_EQ(Nested->Runs, 1);
+    EXPECT_EQ(Tree->FindWidget(FName(TEXT("Nested"))), Nested);
 }
 }

@@ -1,5 +1,6 @@
 #include "Blueprint/WidgetTree.h"
 
+#include "Blueprint/UserWidget.h"
 #include "Components/PanelWidget.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -16,7 +17,10 @@ UWidget* UWidgetTree::ConstructWidget(UClass* WidgetClass, FName WidgetName)
     if (!WidgetClass || !WidgetClass->IsChildOf(UWidget::StaticClass()) || WidgetClass->HasAnyClassFlags(CLASS_Abstract)) return nullptr;
     const FName Name = WidgetName.IsNone() || FindObject<UObject>(this, *WidgetName.ToString()) ? MakeUniqueObjectName(this, WidgetClass) : WidgetName;
     UWidget* Made = NewObject<UWidget>(this, WidgetClass, Name);
-    if (Made) AllWidgets.Add(Made);
+    if (!Made) return nullptr;
+    AllWidgets.Add(Made);
+    // A user widget is made whole: it gets its own tree at once.
+    if (UUserWidget* User = Cast<UUserWidget>(Made)) User->Initialize();
     return Made;
 }
 

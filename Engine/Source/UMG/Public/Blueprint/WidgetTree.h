@@ -16,7 +16,7 @@ public:
     UWidgetTree() = default;
 
     // A new widget of WidgetClass inside the tree, named WidgetName (a unique name when none or
-    // taken); null for a class that is no widget or is abstract.
+    // taken), initialized when it is a user widget; null for a class that is no widget or is abstract.
     UWidget* ConstructWidget(UClass* WidgetClass, FName WidgetName);
     template <typename T>
     T* ConstructWidget(UClass* WidgetClass = T::StaticClass(), FName WidgetName = NAME_None)
