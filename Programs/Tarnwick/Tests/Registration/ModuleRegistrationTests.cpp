@@ -39,7 +39,7 @@ const FModuleRow GModules[] = {
     {"TarnwickCharacters", Default},  {"TarnwickAbilities", Default}, {"TarnwickNavigation", Default},
     {"TarnwickAI", Default},          {"TarnwickQuests", Default},    {"TarnwickMap", Default},
     {"TarnwickPopulation", Default},  {"TarnwickGeneration", Default}, {"TarnwickConstruction", Default},
-    {"TarnwickEnvironment", Default}, {"TarnwickUI", Default},        {"TarnwickDevTools", Own},
+    {"TarnwickEnvironment", Default}, {"TarnwickUI", Own},            {"TarnwickDevTools", Own},
     {"TarnwickGame", EModuleKind::PrimaryGame}, {"TarnwickSession", Default},
 };
 }

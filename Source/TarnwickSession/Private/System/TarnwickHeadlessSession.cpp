@@ -32,6 +32,7 @@
 #include "RZ_VoxelWorldSettings.h"
 #include "Save/RZ_AutoSaveComponent.h"
 #include "ScriptHost.h"
+#include "System/FrontendRun.h"
 #include "System/PathToLocation.h"
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickGameInstance.h"
@@ -653,6 +654,12 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
         }
         case ETarnwickSessionRun::Host: ExitCode = Host(); break;
         case ETarnwickSessionRun::Join: ExitCode = Join(); break;
+        case ETarnwickSessionRun::Frontend:
+        {
+            const FScopedStopSignals StopSignals;
+            ExitCode = RunFrontend(Options, GStopRequested);
+            break;
+        }
         }
     }
     std::fflush(stdout);
