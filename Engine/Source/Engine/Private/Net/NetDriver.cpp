@@ -453,9 +453,9 @@ void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Coll
     auto Collect = [&Collector, This](UNetConnection* Connection)
     {
         if (!Connection) return;
-        for (const auto& Pair : Connection->GetChannels())
+        for (FActorChannel* Channel : Connection->GetChannels())
         {
-            for (auto& ObjectPair : Pair.second->GetObjects())
+            for (auto& ObjectPair : Channel->GetObjects())
             {
                 if (!ObjectPair.second.bCreatedHere) continue;
                 UObject* Object = ObjectPair.second.Object.Get();
@@ -1297,9 +1297,9 @@ void UNetDriver::UpdateUnmapped()
     auto Update = [](UNetConnection* Connection)
     {
         if (!Connection) return;
-        for (const auto& Pair : Connection->GetChannels())
+        for (FActorChannel* ChannelAt : Connection->GetChannels())
         {
-            FActorChannel& Channel = *Pair.second;
+            FActorChannel& Channel = *ChannelAt;
             if (!Channel.bHasUnmapped) continue;
             bool bStill = false;
             for (auto& ObjectPair : Channel.GetObjects())
@@ -1803,10 +1803,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (!Connection) continue;
             TArray<FActorChannel*>& Gone = Scratch->Gone;
             Gone.Reset();
-            for (const auto& Pair : Connection->GetChannels())
+            for (FActorChannel* Channel : Connection->GetChannels())
             {
-                AActor* Actor = Pair.second->GetActor();
-                if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Pair.second.get());
+                AActor* Actor = Channel->GetActor();
+                if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Channel);
             }
             for (FActorChannel* Channel : Gone) CloseChannel(Connection, *Channel, true);
         }
@@ -2150,7 +2150,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
         {
             if (Connection->GetNumChannels() <= Culled.Num())
             {
-                for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+                for (const FActorChannel* Channel : Connection->GetChannels()) TakeGuid(Channel->GetActorGUID().Value);
             }
             else
             {
@@ -2179,9 +2179,9 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
             const TArray<int32>& Culled = Scratch->Culled;
             if (Connection->GetNumChannels() <= Culled.Num())
             {
-                for (const auto& Pair : Connection->GetChannels())
+                for (const FActorChannel* Channel : Connection->GetChannels())
                 {
-                    const auto Found = ActorInfos.find(Pair.second->GetActorGUID().Value);
+                    const auto Found = ActorInfos.find(Channel->GetActorGUID().Value);
                     if (Found == ActorInfos.end() || Found->second.ListSerial != ListSerial) continue;
                     if (!Considered[Found->second.ConsideredIndex].bDecidedOtherwise) Take(&Found->second);
                 }
@@ -2500,12 +2500,49 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     Wrote.Reset();
     bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
 
+    // Writes an object's properties for this connection into the empty writer Out. What was written
+    // for another connection in step with the object's tracker at the same point is copied;
+    // otherwise the replicator compares and writes, and a write it made from a step point is kept
+    // for the connections that follow.
+    auto WriteProperties = [&](FObjectReplicator& Replicator, FActorInfo& ObjectInfo, FBitWriter& Out, const FReplicationFlags& ObjectFlags)
+    {
+        FActorInfo::FSharedWrite& Shared = ObjectInfo.SharedWrite;
+        const FRepChangedPropertyTracker& Tracker = ObjectInfo.Tracker;
+        FObjectReplicator::FStepPoint From;
+        const bool bInStep = Replicator.CanShareWrites() && Replicator.GetStepPoint(From) &&
+                             From.FlagsKey == FObjectReplicator::FlagsKeyOf(ObjectFlags);
+        if (bInStep && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
+            Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch())
+        {
+            Out.WriteBitsFrom(Shared.Bytes.GetData(), Shared.NumBits);
+            if (!Out.IsError())
+            {
+                Replicator.TakeSharedWrite(Shared.Parents, Shared.NumBits, ObjectFlags, Tracker);
+                return true;
+            }
+            Out.Reset();
+        }
+        const bool bWrote = Replicator.ReplicateProperties(Out, ObjectFlags, Map, &ObjectInfo.Tracker);
+        FObjectReplicator::FStepPoint To;
+        if (bInStep && bWrote && Replicator.GetStepPoint(To) && !(To == From))
+        {
+            Shared.From = From;
+            Shared.To = To;
+            Shared.NumBits = Out.GetNumBits();
+            Shared.Bytes.SetNumUninitialized(static_cast<int32>((Shared.NumBits + 7) / 8));
+            if (Shared.Bytes.Num() > 0) std::memcpy(Shared.Bytes.GetData(), Out.GetData(), static_cast<size_t>(Shared.Bytes.Num()));
+            Shared.Parents = Replicator.GetLastWrittenParents();
+            Shared.bValid = true;
+        }
+        return bWrote;
+    };
+
     FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
     if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
     {
         FBitWriter& Properties = Scratch->Properties;
         Properties.Reset();
-        const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
+        const bool bWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags);
         Writer.WriteBit(bWrote);
         if (bWrote) WriteBlock(Writer, Properties);
         if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, ActorState.Replicator.get()));
@@ -2564,7 +2601,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         Properties.Reset();
         FActorInfo& SubInfo = *Ref.Info;
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
-        const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
+        const bool bWrote = WriteProperties(*State.Replicator, SubInfo, Properties, SubFlags);
         State.bSentInitial = true;
         // Settled for this channel once nothing of it waits for a later update.
         const bool bObjectSettled = !State.Replicator->HasUnsentState();

@@ -5,6 +5,7 @@
 #include "Engine/PackageMapClient.h"
 #include "Engine/URL.h"
 #include "Net/Core/PushModel/PushModel.h"
+#include "Net/DataReplication.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetTransport.h"
 #include "Net/RepLayout.h"
@@ -226,6 +227,19 @@ private:
         // components, the garbage collections): it is gathered again only when this moves.
         uint64 SubObjectListKey = 0;
         bool bSubObjectListKnown = false;
+        // The object's last property write made for a connection in step with its tracker
+        // (FObjectReplicator::TakeSharedWrite): written once, copied for every connection in step at
+        // the same point.
+        struct FSharedWrite
+        {
+            FObjectReplicator::FStepPoint From;
+            FObjectReplicator::FStepPoint To;
+            TArray<uint8> Bytes;
+            int64 NumBits = 0;
+            TArray<uint16> Parents;
+            bool bValid = false;
+        };
+        FSharedWrite SharedWrite;
     };
     // The key of what an actor's sub-object gathering depends on.
     static uint64 SubObjectListKeyOf(const AActor* Actor);

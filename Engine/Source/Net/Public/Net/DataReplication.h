@@ -65,6 +65,31 @@ public:
     void SetLastWrittenTag(uint64 Tag);
     bool MarkLost(int32 ParentIndex, uint64 Tag);
 
+    // Sender, for writes shared by the connections of one object. A ReplicateProperties with a
+    // tracker may leave the replicator in step with it: every property active under the flags was
+    // compared or sent at its latest version and nothing waits to go again. Replicators of one
+    // object in step at the same point (tracker state, change version, conditions, flags) have sent
+    // the same values, so for the same later state they write the same bits: what one wrote can be
+    // handed to the others (TakeSharedWrite) instead of each comparing and writing again. Never for
+    // layouts with delta structs or conditions chosen at run time (CanShareWrites).
+    struct FStepPoint
+    {
+        uint64 TrackerSerial = 0;
+        uint32 ChangeVersion = 0;
+        uint32 ConditionEpoch = 0;
+        uint32 FlagsKey = 0;
+        bool operator==(const FStepPoint&) const = default;
+    };
+    static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
+    bool CanShareWrites() const;
+    // False when the replicator is not in step.
+    bool GetStepPoint(FStepPoint& OutPoint) const;
+    // Takes the write of NumBits that a replicator of the same object, in step at this one's point,
+    // made under these flags for the tracker's current state, writing the Parents: this one's
+    // shadows take their values, and it stands as if it had written the same bits.
+    void TakeSharedWrite(const TArray<uint16>& Parents, int64 NumBits, const FReplicationFlags& Flags,
+                         const FRepChangedPropertyTracker& Tracker);
+
     // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
     // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
     // malformed update may have applied the lists before the fault. bOutHasUnmapped tells that some
@@ -89,6 +114,7 @@ public:
     bool HasUnmappedObjects() const;
 
 private:
+    void NoteStep(const FReplicationFlags& Flags, const FRepChangedPropertyTracker* Tracker, bool bShared);
     struct FImpl;
     std::unique_ptr<FImpl> Impl;
 };
