@@ -2509,7 +2509,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         FActorInfo::FSharedWrite& Shared = ObjectInfo.SharedWrite;
         const FRepChangedPropertyTracker& Tracker = ObjectInfo.Tracker;
         FObjectReplicator::FStepPoint From;
-        const bool bInStep = Replicator.CanShareWrites() && Replicator.GetStepPoint(From) &&
+        const bool bInStep = bShareObjectWrites && Replicator.CanShareWrites() && Replicator.GetStepPoint(From) &&
                              From.FlagsKey == FObjectReplicator::FlagsKeyOf(ObjectFlags);
         if (bInStep && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
             Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch())
@@ -2518,6 +2518,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
             if (!Out.IsError())
             {
                 Replicator.TakeSharedWrite(Shared.Parents, Shared.NumBits, ObjectFlags, Tracker);
+                ++SharedObjectWrites;
                 return true;
             }
             Out.Reset();

@@ -159,6 +159,12 @@ public:
     // those it has channels to, and those relevant whatever the distance); off, it looks at every
     // actor. What is sent is the same either way.
     bool bUseRelevancyGrid = true;
+    // Server: an object's properties written for one connection in step with the object's shared
+    // comparison go as the same bits to every other connection in step at the same point, instead
+    // of each comparing and writing them again. What is sent is the same either way.
+    bool bShareObjectWrites = true;
+    // Server, since the start: object property writes copied from another connection's.
+    int64 SharedObjectWrites = 0;
     // Server: how many actors beyond those that changed a frame looks at again in turn (see
     // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
     int32 IdleActorChecksPerFrame = 128;
