@@ -289,6 +289,8 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     UNetDriver* Driver = Replicated.Session->ServerDriver();
     int64 Bits = 0;
     int64 Frames = 0;
+    int64 Bunches = 0;
+    const int64 SharedBefore = Driver->SharedObjectWrites;
     double ReplicatedSeconds = 0.0;
     double CopySeconds = 0.0;
     FCopyReference Copy(NumClients);
@@ -309,8 +311,12 @@ void BM_ServerReplicationFrame(benchmark::State& State)
         ReplicatedSeconds += Seconds;
         State.SetIterationTime(Seconds);
         Bits += Driver->LastFlushBits;
+        Bunches += Driver->LastFlushBunches;
         ++Frames;
     }
+    // Of the actor updates sent, those whose properties were copied from another connection's write.
+    State.counters["shared_write_share"] =
+        benchmark::Counter(Bunches > 0 ? static_cast<double>(Driver->SharedObjectWrites - SharedBefore) / static_cast<double>(Bunches) : 0.0);
     const double PerFrame = ReplicatedSeconds / static_cast<double>(Frames);
     const double ReferencePerFrame = ReferenceSeconds / static_cast<double>(ReferenceFrames);
     const double Extra = PerFrame - ReferencePerFrame;

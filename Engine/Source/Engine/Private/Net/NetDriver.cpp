@@ -2305,6 +2305,7 @@ bool UNetDriver::StampObject(UObject* Object, FActorInfo& ObjectInfo, uint64& Ou
     ++LastFlushStampedObjects;
     ObjectInfo.Tracker.SetPushWatcher(PushWatcher);
     ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
+    ObjectInfo.ComparedFrame = ReplicationFrame;
     uint64 Unseen = 0;
     if (!Layout->GetUnseenStateKey(Object, &ObjectInfo.Tracker, Unseen)) return false;
     uint64 Stamp = MixHash(reinterpret_cast<UPTRINT>(Object), ObjectInfo.Tracker.GetChangeVersion());
@@ -2500,46 +2501,24 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     Wrote.Reset();
     bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
 
-    // Writes an object's properties for this connection into the empty writer Out. What was written
-    // for another connection in step with the object's tracker at the same point is copied;
-    // otherwise the replicator compares and writes, and a write it made from a step point is kept
-    // for the connections that follow.
+    // Writes an object's properties for this connection into the empty writer Out: what was written
+    // for another connection in step with the object's tracker at the same point is copied.
     auto WriteProperties = [&](FObjectReplicator& Replicator, FActorInfo& ObjectInfo, FBitWriter& Out, const FReplicationFlags& ObjectFlags)
     {
-        FActorInfo::FSharedWrite& Shared = ObjectInfo.SharedWrite;
-        const FRepChangedPropertyTracker& Tracker = ObjectInfo.Tracker;
-        FObjectReplicator::FStepPoint From;
-        const bool bInStep = bShareObjectWrites && Replicator.CanShareWrites() && Replicator.GetStepPoint(From) &&
-                             From.FlagsKey == FObjectReplicator::FlagsKeyOf(ObjectFlags);
-        if (bInStep && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
-            Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch())
-        {
-            Out.WriteBitsFrom(Shared.Bytes.GetData(), Shared.NumBits);
-            if (!Out.IsError())
-            {
-                Replicator.TakeSharedWrite(Shared.Parents, Shared.NumBits, ObjectFlags, Tracker);
-                ++SharedObjectWrites;
-                return true;
-            }
-            Out.Reset();
-        }
-        const bool bWrote = Replicator.ReplicateProperties(Out, ObjectFlags, Map, &ObjectInfo.Tracker);
-        FObjectReplicator::FStepPoint To;
-        if (bInStep && bWrote && Replicator.GetStepPoint(To) && !(To == From))
-        {
-            Shared.From = From;
-            Shared.To = To;
-            Shared.NumBits = Out.GetNumBits();
-            Shared.Bytes.SetNumUninitialized(static_cast<int32>((Shared.NumBits + 7) / 8));
-            if (Shared.Bytes.Num() > 0) std::memcpy(Shared.Bytes.GetData(), Out.GetData(), static_cast<size_t>(Shared.Bytes.Num()));
-            Shared.Parents = Replicator.GetLastWrittenParents();
-            Shared.bValid = true;
-        }
+        if (!bShareObjectWrites) return Replicator.ReplicateProperties(Out, ObjectFlags, Map, &ObjectInfo.Tracker);
+        bool bTook = false;
+        const bool bWrote = Replicator.ReplicatePropertiesShared(Out, ObjectFlags, Map, ObjectInfo.Tracker, ObjectInfo.SharedWrite, bTook);
+        SharedObjectWrites += bTook ? 1 : 0;
         return bWrote;
     };
 
-    FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
-    if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
+    FActorChannel::FObjectState& ActorState = Channel.FindOrAddActorState(true);
+    // Compared once a frame (the stamp did so already for an actor due now).
+    if (Info.ComparedFrame != ReplicationFrame)
+    {
+        if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
+        Info.ComparedFrame = ReplicationFrame;
+    }
     {
         FBitWriter& Properties = Scratch->Properties;
         Properties.Reset();

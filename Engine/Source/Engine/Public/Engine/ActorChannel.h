@@ -56,6 +56,8 @@ public:
         bool bCreatedHere = false;
     };
     FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
+    // FindOrAddObject for the channel's actor (valid), kept at hand for the channel's updates.
+    FObjectState& FindOrAddActorState(bool bSender);
     FObjectState* FindObject(FNetworkGUID Guid);
     void RemoveObject(FNetworkGUID Guid);
     std::map<uint32, FObjectState>& GetObjects() { return Objects; }
@@ -95,4 +97,6 @@ private:
     TWeakObjectPtr<AActor> Actor;
     FNetworkGUID ActorGUID;
     std::map<uint32, FObjectState> Objects;
+    // The actor's entry of Objects (map entries stay where they are until erased).
+    FObjectState* ActorState = nullptr;
 };

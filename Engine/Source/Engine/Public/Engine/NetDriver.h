@@ -179,8 +179,10 @@ private:
     {
         double NextUpdateTime = 0.0;
         FRepChangedPropertyTracker Tracker;
-        // The replication frame the actor was last due in.
+        // The replication frame the actor was last due in, and the last whose shared comparison
+        // of the object ran (UpdateSharedChanges).
         uint64 DueFrame = 0;
+        uint64 ComparedFrame = 0;
         // Actors: what the actor and its sub-objects are this frame (their change versions and
         // condition switches, which sub-objects it has); a channel that sent this stamp has nothing
         // new to send. Not valid for actors whose state can change unseen (delta structs, conditions
@@ -233,19 +235,9 @@ private:
         // components, the garbage collections): it is gathered again only when this moves.
         uint64 SubObjectListKey = 0;
         bool bSubObjectListKnown = false;
-        // The object's last property write made for a connection in step with its tracker
-        // (FObjectReplicator::TakeSharedWrite): written once, copied for every connection in step at
-        // the same point.
-        struct FSharedWrite
-        {
-            FObjectReplicator::FStepPoint From;
-            FObjectReplicator::FStepPoint To;
-            TArray<uint8> Bytes;
-            int64 NumBits = 0;
-            TArray<uint16> Parents;
-            bool bValid = false;
-        };
-        FSharedWrite SharedWrite;
+        // The object's last property write made for a connection in step with its tracker,
+        // copied for every other connection in step at the same point.
+        FObjectReplicator::FSharedWrite SharedWrite;
     };
     // The key of what an actor's sub-object gathering depends on.
     static uint64 SubObjectListKeyOf(const AActor* Actor);

@@ -5,6 +5,7 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -195,6 +196,8 @@ int32 FObjectReplicator::GetLastResentCount() const
 
 bool FObjectReplicator::HasUnsentState() const
 {
+    // In step: nothing to send again, and no delta struct holds anything back.
+    if (Impl->bInStep) return false;
     for (const FImpl::FSenderParent& State : Impl->Senders)
     {
         if (State.bResend) return true;
@@ -399,38 +402,65 @@ bool FObjectReplicator::GetStepPoint(FStepPoint& OutPoint) const
     return true;
 }
 
-void FObjectReplicator::TakeSharedWrite(const TArray<uint16>& Parents, int64 NumBits, const FReplicationFlags& Flags,
-                                        const FRepChangedPropertyTracker& Tracker)
+bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map,
+                                                  FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared, bool& bOutTook)
 {
-    UObject* Obj = Impl->Object.Get();
-    Impl->LastWrittenParents.Reset();
-    Impl->bLastWroteDelta = false;
-    Impl->LastResentCount = 0;
-    for (const uint16 ParentIndex : Parents)
+    bOutTook = false;
+    constexpr uint32 InitialBit = 1u << 1;
+    const uint32 Key = FlagsKeyOf(Flags);
+    FStepPoint From;
+    // In step under these flags, or under them with the first send's.
+    const bool bInStep = CanShareWrites() && !Flags.bForceInitialDirty && GetStepPoint(From) &&
+                         (From.FlagsKey == Key || From.FlagsKey == (Key | InitialBit));
+    From.FlagsKey = Key;
+    if (bInStep && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
+        Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
+        Shared.Active.Num() == Impl->Senders.Num())
     {
-        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
-        FImpl::FSenderParent& State = Impl->Senders[ParentIndex];
-        Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
-        State.SeenVersion = Tracker.GetParentVersion(ParentIndex);
-        State.bWasActive = true;
-        State.LastSendTag = 0;
-        State.bResend = false;
-        Impl->LastWrittenParents.Add(ParentIndex);
+        Out.WriteBitsFrom(Shared.Bytes.GetData(), Shared.NumBits);
+        if (!Out.IsError())
+        {
+            // This one now stands where the maker stood after its write.
+            UObject* Obj = Impl->Object.Get();
+            Impl->LastWrittenParents = Shared.Parents;
+            Impl->bLastWroteDelta = false;
+            Impl->LastResentCount = 0;
+            for (const uint16 ParentIndex : Shared.Parents)
+            {
+                const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
+                Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+                Impl->Senders[ParentIndex].LastSendTag = 0;
+            }
+            for (int32 I = 0; I < Impl->Senders.Num(); ++I)
+            {
+                FImpl::FSenderParent& State = Impl->Senders[I];
+                State.bWasActive = Shared.Active[I] != 0;
+                if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
+            }
+            Impl->LastWrittenBits = Shared.NumBits;
+            Impl->LastWrittenCount = Shared.Parents.Num();
+            Impl->bInStep = true;
+            Impl->StepPoint = Shared.To;
+            bOutTook = true;
+            return true;
+        }
+        Out.Reset();
     }
-    // The properties compared and found the same by the write's maker (and by this one, which has
-    // the same values) are seen at their versions too.
-    for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
+    const bool bWrote = ReplicateProperties(Out, Flags, Map, &Tracker);
+    FStepPoint To;
+    if (bInStep && bWrote && GetStepPoint(To) && !(To == From))
     {
-        FImpl::FSenderParent& State = Impl->Senders[I];
-        if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
+        Shared.From = From;
+        Shared.To = To;
+        Shared.NumBits = Out.GetNumBits();
+        Shared.Bytes.SetNumUninitialized(static_cast<int32>((Shared.NumBits + 7) / 8));
+        if (Shared.Bytes.Num() > 0) std::memcpy(Shared.Bytes.GetData(), Out.GetData(), static_cast<size_t>(Shared.Bytes.Num()));
+        Shared.Parents = Impl->LastWrittenParents;
+        Shared.Active.SetNumUninitialized(Impl->Senders.Num());
+        for (int32 I = 0; I < Impl->Senders.Num(); ++I) Shared.Active[I] = Impl->Senders[I].bWasActive ? 1 : 0;
+        Shared.bValid = true;
     }
-    Impl->LastWrittenBits = NumBits;
-    Impl->LastWrittenCount = Parents.Num();
-    Impl->bInStep = true;
-    Impl->StepPoint.TrackerSerial = Tracker.GetSharedSerial();
-    Impl->StepPoint.ChangeVersion = Tracker.GetChangeVersion();
-    Impl->StepPoint.ConditionEpoch = Tracker.GetConditionEpoch();
-    Impl->StepPoint.FlagsKey = FlagsKeyOf(Flags);
+    return bWrote;
 }
 
 bool FObjectReplicator::ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped, uint64 Order)

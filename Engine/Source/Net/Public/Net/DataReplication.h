@@ -69,9 +69,11 @@ public:
     // tracker may leave the replicator in step with it: every property active under the flags was
     // compared or sent at its latest version and nothing waits to go again. Replicators of one
     // object in step at the same point (tracker state, change version, conditions, flags) have sent
-    // the same values, so for the same later state they write the same bits: what one wrote can be
-    // handed to the others (TakeSharedWrite) instead of each comparing and writing again. Never for
-    // layouts with delta structs or conditions chosen at run time (CanShareWrites).
+    // the same values, so for the same later state they write the same bits: what one wrote is
+    // kept (FSharedWrite) and handed to the others instead of each comparing and writing again.
+    // One in step under the flags of a first send may take a write made under the same flags
+    // without it (they only switch properties off). Never for layouts with delta structs or
+    // conditions chosen at run time (CanShareWrites).
     struct FStepPoint
     {
         uint64 TrackerSerial = 0;
@@ -80,15 +82,27 @@ public:
         uint32 FlagsKey = 0;
         bool operator==(const FStepPoint&) const = default;
     };
+    struct FSharedWrite
+    {
+        // In step at From, under From's flags, the maker wrote Bits (the properties Parents) and
+        // was then in step at To, each property active or not as in Active.
+        FStepPoint From;
+        FStepPoint To;
+        TArray<uint8> Bytes;
+        int64 NumBits = 0;
+        TArray<uint16> Parents;
+        TArray<uint8> Active;
+        bool bValid = false;
+    };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
     bool CanShareWrites() const;
     // False when the replicator is not in step.
     bool GetStepPoint(FStepPoint& OutPoint) const;
-    // Takes the write of NumBits that a replicator of the same object, in step at this one's point,
-    // made under these flags for the tracker's current state, writing the Parents: this one's
-    // shadows take their values, and it stands as if it had written the same bits.
-    void TakeSharedWrite(const TArray<uint16>& Parents, int64 NumBits, const FReplicationFlags& Flags,
-                         const FRepChangedPropertyTracker& Tracker);
+    // ReplicateProperties with a tracker, into the empty writer Out, for a write shared with the
+    // object's other replicators: Shared's write is taken when it fits this one (bOutTook), and a
+    // write this one makes from a step point is kept in Shared for the others.
+    bool ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map, FRepChangedPropertyTracker& Tracker,
+                                   FSharedWrite& Shared, bool& bOutTook);
 
     // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
     // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
