@@ -32,7 +32,7 @@ FActorChannel::FObjectState& FActorChannel::FindOrAddObject(UObject* Object, FNe
     {
         State.Object = Object;
         State.GUID = Guid;
-        State.Replicator = std::make_unique<FObjectReplicator>();
+        State.Replicator.emplace();
         State.Replicator->InitWithObject(Object, bSender);
         State.bSentInitial = false;
     }

@@ -1002,7 +1002,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
         bool bUnmapped = false;
         if (!State.Replicator->ReceivedBunch(Block, Map, bUnmapped, Order)) return false;
         if (bUnmapped) Channel.bHasUnmapped = true;
-        Touched.AddUnique(State.Replicator.get());
+        Touched.AddUnique(&*State.Replicator);
         return true;
     };
 
@@ -1114,7 +1114,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
         if (!State || Guid == Channel.GetActorGUID()) continue;
         UObject* Object = State->Object.Get();
         const bool bCreatedHere = State->bCreatedHere;
-        Touched.Remove(State->Replicator.get());
+        Touched.Remove((State->Replicator ? &*State->Replicator : nullptr));
         Channel.RemoveObject(Guid);
         GUIDCache->RemoveGUID(Guid);
         if (IsValid(Object))
@@ -1304,7 +1304,7 @@ void UNetDriver::UpdateUnmapped()
             bool bStill = false;
             for (auto& ObjectPair : Channel.GetObjects())
             {
-                FObjectReplicator* Replicator = ObjectPair.second.Replicator.get();
+                FObjectReplicator* Replicator = (ObjectPair.second.Replicator ? &*ObjectPair.second.Replicator : nullptr);
                 if (!Replicator || !Replicator->HasUnmappedObjects()) continue;
                 bool bMapped = false;
                 Replicator->UpdateUnmappedObjects(bMapped);
@@ -2048,7 +2048,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (CandidateIndex + ReplicatorsAhead < Candidates.Num())
             {
                 FActorChannel* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Channel;
-                if (Ahead && !Ahead->GetObjects().empty()) __builtin_prefetch(Ahead->GetObjects().begin()->second.Replicator.get());
+                if (Ahead && !Ahead->GetObjects().empty()) __builtin_prefetch(&Ahead->GetObjects().begin()->second);
             }
             if (BytesLeft <= 0)
             {
@@ -2525,7 +2525,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         const bool bWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags);
         Writer.WriteBit(bWrote);
         if (bWrote) WriteBlock(Writer, Properties);
-        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, ActorState.Replicator.get()));
+        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, &*ActorState.Replicator));
         bAnything |= bWrote;
     }
 
@@ -2588,7 +2588,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (bStampedNow) SentStamps[RefIndex] = Ref.bStampValid && bObjectSettled ? Ref.Stamp : 0;
         bSubObjectsSettled &= bObjectSettled;
         if (!bNew && !bWrote) continue;
-        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, State.Replicator.get()));
+        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, &*State.Replicator));
         bStructural |= bNew;
         Records.WriteIntPacked(Guid.Value);
         Records.WriteBit(bNew);

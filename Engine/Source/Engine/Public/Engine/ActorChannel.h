@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AActor;
@@ -50,7 +51,8 @@ public:
     {
         TWeakObjectPtr<UObject> Object;
         FNetworkGUID GUID;
-        std::unique_ptr<FObjectReplicator> Replicator;
+        // In the entry itself (one look-up less for each update).
+        std::optional<FObjectReplicator> Replicator;
         bool bSentInitial = false;
         // Client: the channel made this object (it goes when the server removes it).
         bool bCreatedHere = false;
