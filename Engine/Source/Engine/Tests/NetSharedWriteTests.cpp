@@ -242,6 +242,49 @@ TEST(NetSharedWrites, EachConnectionGetsTheBytesItsOwnWriteWouldHaveMade)
     }
 }
 
+namespace
+{
+// Each client's copy after a property is switched off in the frame it changes (one connection
+// writes, the other takes its write), then switched on in the frame the actor's owner becomes the
+// second client's (its flags change, so it writes on its own).
+struct FSwitchRun
+{
+    std::vector<int32> Custom;
+    bool bStarted = false;
+};
+
+FSwitchRun RunSwitchScenario(bool bShare)
+{
+    FSwitchRun Run;
+    FNetTestSession Session({.NumClients = 2});
+    if (!Session.IsReady()) return Run;
+    Session.ServerDriver()->bShareObjectWrites = bShare;
+    ANetShareTestActor* Actor = Session.Server()->SpawnActor<ANetShareTestActor>(ANetShareTestActor::StaticClass());
+    if (!Session.TickUntil([&] { return Session.FindClientCopy(0, Actor) && Session.FindClientCopy(1, Actor); })) return Run;
+    Session.Tick(3);
+    Actor->Custom = 5;
+    Actor->bSendCustom = false;
+    ++Actor->Score;
+    Session.Tick(3);
+    Actor->bSendCustom = true;
+    Actor->SetOwner(Session.ServerControllerOf(1));
+    Session.Tick(5);
+    for (int32 Client = 0; Client < 2; ++Client) Run.Custom.push_back(Session.FindClientCopy(Client, Actor)->Custom);
+    Run.bStarted = true;
+    return Run;
+}
+}
+
+TEST(NetSharedWrites, APropertySwitchedOffAsItChangesReachesAClientThatLaterWritesOnItsOwn)
+{
+    const FSwitchRun Own = RunSwitchScenario(false);
+    const FSwitchRun Shared = RunSwitchScenario(true);
+    ASSERT_TRUE(Own.bStarted);
+    ASSERT_TRUE(Shared.bStarted);
+    EXPECT_EQ(Own.Custom, (std::vector<int32>{5, 5}));
+    EXPECT_EQ(Shared.Custom, Own.Custom);
+}
+
 TEST(NetSharedWrites, EveryClientEndsWithTheServersValues)
 {
     FNetTestSession Session({.NumClients = 2});
