@@ -328,10 +328,14 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     State.counters["cpu_ms"] = benchmark::Counter(CpuPerFrame * 1e3);
     State.counters["reference_cpu_ms"] = benchmark::Counter(ReferenceCpuPerFrame * 1e3);
     State.counters["cpu_ratio"] = benchmark::Counter(ReferenceCpuPerFrame > 0.0 ? CpuPerFrame / ReferenceCpuPerFrame : 0.0);
-    // Against the server that writes each changed actor once and copies its bytes to every client.
+    // Against the server that writes each changed actor once and copies its bytes to every client
+    // (with nothing changed it has nothing to do: no ratio).
     const double CopyPerFrame = CopySeconds / static_cast<double>(Frames);
-    State.counters["copy_reference_ms"] = benchmark::Counter(CopyPerFrame * 1e3);
-    State.counters["copy_ratio"] = benchmark::Counter(CopyPerFrame > 0.0 ? PerFrame / CopyPerFrame : 0.0);
+    if (Changed > 0)
+    {
+        State.counters["copy_reference_ms"] = benchmark::Counter(CopyPerFrame * 1e3);
+        State.counters["copy_ratio"] = benchmark::Counter(CopyPerFrame > 0.0 ? PerFrame / CopyPerFrame : 0.0);
+    }
     if (Changed == 0)
     {
         State.counters["ns_per_idle_actor_client"] = benchmark::Counter(Extra * 1e9 / (static_cast<double>(NumActors) * NumClients));
