@@ -2030,25 +2030,35 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         {
             BytesLeft = 0;
         }
-        // As with the look above: what an update reads of the channels a few candidates ahead
-        // (the actor's replicator and the channel's sending state) is asked for in two steps.
-        constexpr int32 ObjectsAhead = 8;
-        constexpr int32 ReplicatorsAhead = 4;
+        // As with the look above: what an update reads of the channels a few candidates ahead (the
+        // actor's entry and the channel's sending state, then its replicator, then that one's
+        // per-property state) is asked for in steps, each once the one before has arrived.
+        constexpr int32 EntriesAhead = 12;
+        constexpr int32 ReplicatorsAhead = 8;
+        constexpr int32 PropertiesAhead = 4;
+        const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
+        {
+            const FActorChannel* Ahead = At < Candidates.Num() ? Candidates[At].Channel : nullptr;
+            return Ahead ? Ahead->PeekActorState() : nullptr;
+        };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
             const FCandidate& Candidate = Candidates[CandidateIndex];
-            if (CandidateIndex + ObjectsAhead < Candidates.Num())
+            if (CandidateIndex + EntriesAhead < Candidates.Num())
             {
-                if (FActorChannel* Ahead = Candidates[CandidateIndex + ObjectsAhead].Channel)
+                if (FActorChannel* Ahead = Candidates[CandidateIndex + EntriesAhead].Channel)
                 {
-                    if (!Ahead->GetObjects().empty()) __builtin_prefetch(&*Ahead->GetObjects().begin());
+                    if (const FActorChannel::FObjectState* State = Ahead->PeekActorState()) __builtin_prefetch(State);
                     if (Packets) Packets->PrefetchChannel(static_cast<uint32>(Ahead->GetChannelIndex()));
                 }
             }
-            if (CandidateIndex + ReplicatorsAhead < Candidates.Num())
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead))
             {
-                FActorChannel* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Channel;
-                if (Ahead && !Ahead->GetObjects().empty()) __builtin_prefetch(&Ahead->GetObjects().begin()->second);
+                if (State->Replicator) State->Replicator->PrefetchState();
+            }
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + PropertiesAhead))
+            {
+                if (State->Replicator) State->Replicator->PrefetchProperties();
             }
             if (BytesLeft <= 0)
             {

@@ -60,6 +60,8 @@ public:
     FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
     // FindOrAddObject for the channel's actor (valid), kept at hand for the channel's updates.
     FObjectState& FindOrAddActorState(bool bSender);
+    // The actor's entry as last found (null when none yet), for hints to the processor.
+    const FObjectState* PeekActorState() const { return ActorState; }
     FObjectState* FindObject(FNetworkGUID Guid);
     void RemoveObject(FNetworkGUID Guid);
     std::map<uint32, FObjectState>& GetObjects() { return Objects; }

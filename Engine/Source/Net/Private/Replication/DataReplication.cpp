@@ -194,6 +194,17 @@ int32 FObjectReplicator::GetLastResentCount() const
     return Impl->LastResentCount;
 }
 
+void FObjectReplicator::PrefetchState() const
+{
+    __builtin_prefetch(Impl.get());
+}
+
+void FObjectReplicator::PrefetchProperties() const
+{
+    if (!Impl->Senders.IsEmpty()) __builtin_prefetch(Impl->Senders.GetData());
+    if (void* Shadows = Impl->Shadows.Data()) __builtin_prefetch(Shadows);
+}
+
 bool FObjectReplicator::HasUnsentState() const
 {
     // In step: nothing to send again, and no delta struct holds anything back.

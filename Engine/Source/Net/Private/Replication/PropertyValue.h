@@ -78,23 +78,26 @@ public:
             Slots[Index].Offset = static_cast<int64>(Size);
             Size += ValueSize;
         }
-        Data.reset(static_cast<uint8*>(::operator new(Size, std::align_val_t(Alignment))));
-        std::memset(Data.get(), 0, Size);
-        std::memcpy(Data.get(), Slots.data(), HeadBytes);
+        Block.reset(static_cast<uint8*>(::operator new(Size, std::align_val_t(Alignment))));
+        std::memset(Block.get(), 0, Size);
+        std::memcpy(Block.get(), Slots.data(), HeadBytes);
         for (size_t Index = 0; Index < NumSlots; ++Index)
         {
             if (Slots[Index].Offset < 0) continue;
-            void* Value = Data.get() + Slots[Index].Offset;
+            void* Value = Block.get() + Slots[Index].Offset;
             Slots[Index].Property->InitializeValue(Value);
             if (Index < CopyFrom.size() && CopyFrom[Index]) Slots[Index].Property->CopyCompleteValue(Value, CopyFrom[Index]);
         }
     }
 
+    // The allocation (null when empty).
+    void* Data() const { return Block.get(); }
+
     // Null for a slot without a property.
     void* Get(size_t Index) const
     {
         const FSlot& Slot = SlotAt(Index);
-        return Slot.Offset < 0 ? nullptr : Data.get() + Slot.Offset;
+        return Slot.Offset < 0 ? nullptr : Block.get() + Slot.Offset;
     }
 
 private:
@@ -103,18 +106,18 @@ private:
         const FProperty* Property = nullptr;
         int64 Offset = -1;
     };
-    const FSlot& SlotAt(size_t Index) const { return reinterpret_cast<const FSlot*>(Data.get())[Index]; }
+    const FSlot& SlotAt(size_t Index) const { return reinterpret_cast<const FSlot*>(Block.get())[Index]; }
     void Reset()
     {
-        if (Data)
+        if (Block)
         {
             for (size_t Index = 0; Index < NumSlots; ++Index)
             {
                 const FSlot& Slot = SlotAt(Index);
-                if (Slot.Offset >= 0) Slot.Property->DestroyValue(Data.get() + Slot.Offset);
+                if (Slot.Offset >= 0) Slot.Property->DestroyValue(Block.get() + Slot.Offset);
             }
         }
-        Data.reset();
+        Block.reset();
         NumSlots = 0;
     }
     static constexpr size_t Alignment = 16;
@@ -123,6 +126,6 @@ private:
         void operator()(uint8* Ptr) const { ::operator delete(Ptr, std::align_val_t(Alignment)); }
     };
     size_t NumSlots = 0;
-    std::unique_ptr<uint8, FDeleter> Data;
+    std::unique_ptr<uint8, FDeleter> Block;
 };
 }

@@ -104,6 +104,11 @@ public:
     bool ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map, FRepChangedPropertyTracker& Tracker,
                                    FSharedWrite& Shared, bool& bOutTook);
 
+    // Hints for walks that know which replicators come next (they change nothing): the sending state,
+    // then (once that has arrived) the per-property state and shadows.
+    void PrefetchState() const;
+    void PrefetchProperties() const;
+
     // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
     // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
     // malformed update may have applied the lists before the fault. bOutHasUnmapped tells that some
