@@ -424,7 +424,8 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
     const bool bInStep = CanShareWrites() && !Flags.bForceInitialDirty && GetStepPoint(From) &&
                          (From.FlagsKey == Key || From.FlagsKey == (Key | InitialBit));
     From.FlagsKey = Key;
-    if (bInStep && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
+    UObject* Obj = Impl->Object.Get();
+    if (bInStep && Obj && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
         Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
         Shared.Active.Num() == Impl->Senders.Num())
     {
@@ -432,7 +433,6 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         if (!Out.IsError())
         {
             // This one now stands where the maker stood after its write.
-            UObject* Obj = Impl->Object.Get();
             Impl->LastWrittenParents = Shared.Parents;
             Impl->bLastWroteDelta = false;
             Impl->LastResentCount = 0;
