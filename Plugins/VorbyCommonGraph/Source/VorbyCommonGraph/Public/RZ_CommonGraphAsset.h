@@ -51,6 +51,17 @@ public:
     // The first node of AllNodes with this id; null when none has it.
     URZ_CommonGraphNode* FindNodeByID(const FGuid& NodeID) const;
 
+    // Checks what the runtime walks, as content loads: every entry of AllNodes is a node, and the start
+    // node and every connection (outgoing and ingoing) lead to a node of AllNodes. False at the first
+    // that does not, with OutProblem naming the node.
+    bool CheckConnections(FString& OutProblem) const;
+    // A node of AllNodes on a cycle of the relation Successors gives (each node's successors, appended
+    // to the array; a node given no successors is on no cycle); null when there is none.
+    using FSuccessors = TFunctionRef<void(const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutSuccessors)>;
+    const URZ_CommonGraphNode* FindNodeOnCycle(const FSuccessors& Successors) const;
+    // A node as messages name it: "Name (id)", or "None".
+    static FString DescribeNode(const URZ_CommonGraphNode* Node);
+
     ERZ_CompilationState CompilationState = ERZ_CompilationState::Uncompiled;
     TObjectPtr<URZ_CommonGraphNode> StartNode;
     TArray<TObjectPtr<URZ_CommonGraphNode>> AllNodes;

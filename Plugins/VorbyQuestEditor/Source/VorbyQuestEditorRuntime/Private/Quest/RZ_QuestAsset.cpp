@@ -6,6 +6,7 @@
 #include "Quest/RZ_QuestStateSubsystem.h"
 #include "Quest/RZ_QuestVerb.h"
 #include "UObject/ReflectionBuilder.h"
+#include "VorbyQuestEditorRuntimeLog.h"
 
 IMPLEMENT_ENUM(ERZ_QuestFlowType)
     .Value("And", ERZ_QuestFlowType::And)
@@ -72,12 +73,30 @@ bool CountsAsCompleted(const URZ_CommonGraphNode& Node, const FGuid& PendingObje
 
 bool URZ_QuestFlowNode::EvaluateFlow(const UObject* WorldContext, const FGuid& PendingObjective) const
 {
+    TArray<const URZ_QuestFlowNode*> Within;
+    return EvaluateFlowWithin(WorldContext, PendingObjective, Within);
+}
+
+bool URZ_QuestFlowNode::EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, TArray<const URZ_QuestFlowNode*>& Within) const
+{
+    const URZ_QuestAsset* Quest = FindOwningQuestAsset(this);
+    if (Within.Contains(this))
+    {
+        UE_LOG(LogRZQuestStateSubsystem, Warning, TEXT("Quest [%s]: flow node %s leads back to itself through its ingoing flow nodes; it is not satisfied"),
+               Quest ? *Quest->GetName() : TEXT("None"), *URZ_CommonGraphAsset::DescribeNode(this));
+        return false;
+    }
+    Within.Add(this);
     for (URZ_CommonGraphNode* Ingoing : IngoingNodes)
     {
         const URZ_QuestFlowNode* Flow = Cast<URZ_QuestFlowNode>(Ingoing);
-        if (IsValid(Flow) && !Flow->EvaluateFlow(WorldContext, PendingObjective)) return false;
+        if (IsValid(Flow) && !Flow->EvaluateFlowWithin(WorldContext, PendingObjective, Within))
+        {
+            Within.Pop();
+            return false;
+        }
     }
-    const URZ_QuestAsset* Quest = FindOwningQuestAsset(this);
+    Within.Pop();
     const ARZ_QuestReplicationActor* Actor = URZ_QuestStateSubsystem::GetQuestReplicationActor(WorldContext);
     if (!Actor) return false;
     const FGameplayTag QuestTag = Quest ? Quest->QuestTag : FGameplayTag();
@@ -119,6 +138,39 @@ FText URZ_QuestAsset::GetObjectiveState(UObject* WorldContext, FGuid ObjectiveID
     if (!Actor) return FText::GetEmpty();
     const FInstancedStruct State = Actor->GetQuestObjectiveState(FRZ_QuestObjective(QuestTag, ObjectiveID));
     return Node->Verb->GetVerbState(WorldContext ? WorldContext->GetWorld() : nullptr, State);
+}
+
+bool URZ_QuestAsset::CheckGraph(FString& OutProblem) const
+{
+    if (!CheckConnections(OutProblem)) return false;
+    if (EndNode && !AllNodes.Contains(EndNode.Get()))
+    {
+        OutProblem = FString::Printf(TEXT("the end node %s is not a node of the graph"), *DescribeNode(EndNode.Get()));
+        return false;
+    }
+    const auto FlowsAmong = [](const TArray<TObjectPtr<URZ_CommonGraphNode>>& Nodes, TArray<const URZ_CommonGraphNode*>& OutFlows) {
+        for (const URZ_CommonGraphNode* Node : Nodes)
+        {
+            if (Cast<URZ_QuestFlowNode>(Node)) OutFlows.Add(Node);
+        }
+    };
+    const URZ_CommonGraphNode* ByIngoing = FindNodeOnCycle([&](const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutNext) {
+        if (Cast<URZ_QuestFlowNode>(&Node)) FlowsAmong(Node.IngoingNodes, OutNext);
+    });
+    if (ByIngoing)
+    {
+        OutProblem = FString::Printf(TEXT("flow node %s leads back to itself through the flow nodes it names as ingoing"), *DescribeNode(ByIngoing));
+        return false;
+    }
+    const URZ_CommonGraphNode* ByOutput = FindNodeOnCycle([&](const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutNext) {
+        if (Cast<URZ_QuestFlowNode>(&Node)) FlowsAmong(Node.GetOutgoingNodes(0).OutgoingNodes, OutNext);
+    });
+    if (ByOutput)
+    {
+        OutProblem = FString::Printf(TEXT("flow node %s leads back to itself through the flow nodes its output connects to"), *DescribeNode(ByOutput));
+        return false;
+    }
+    return true;
 }
 
 FPrimaryAssetId URZ_QuestAsset::GetPrimaryAssetId() const

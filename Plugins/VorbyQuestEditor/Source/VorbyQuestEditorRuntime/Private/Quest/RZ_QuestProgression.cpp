@@ -92,18 +92,31 @@ void URZ_QuestStateSubsystem::CompleteObjective(FGameplayTag QuestTag, const FGu
 
 bool URZ_QuestStateSubsystem::CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const
 {
+    TArray<const URZ_QuestBaseNode*> Within;
+    return CanAdvanceFromNodeWithin(Node, PendingObjective, Player, Within);
+}
+
+bool URZ_QuestStateSubsystem::CanAdvanceFromNodeWithin(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player,
+                                                       TArray<const URZ_QuestBaseNode*>& Within) const
+{
+    // A flow met again on its own way (a cycle past the graph's check) adds nothing to check.
+    if (Within.Contains(Node)) return true;
+    Within.Add(Node);
+    bool bCan = true;
     for (URZ_CommonGraphNode* Next : Node->GetQuestOutgoingNodes())
     {
         if (const URZ_QuestEndNode* End = Cast<URZ_QuestEndNode>(Next))
         {
-            if (!CanExecuteQuestActions(GetWorld(), Player, End->CompletionActions)) return false;
+            bCan = CanExecuteQuestActions(GetWorld(), Player, End->CompletionActions);
         }
         else if (URZ_QuestFlowNode* Flow = Cast<URZ_QuestFlowNode>(Next))
         {
-            if (Flow->EvaluateFlow(this, PendingObjective) && !CanAdvanceFromNode(Flow, PendingObjective, Player)) return false;
+            bCan = !Flow->EvaluateFlow(this, PendingObjective) || CanAdvanceFromNodeWithin(Flow, PendingObjective, Player, Within);
         }
+        if (!bCan) break;
     }
-    return true;
+    Within.Pop();
+    return bCan;
 }
 
 void URZ_QuestStateSubsystem::RemoveObjectiveWorldState(const FRZ_QuestObjective& Key)
@@ -144,6 +157,21 @@ void URZ_QuestStateSubsystem::AdvanceFromObjective(FGameplayTag QuestTag, URZ_Qu
 
 void URZ_QuestStateSubsystem::EnterFlowNode(FGameplayTag QuestTag, URZ_QuestFlowNode* Flow, APlayerState* Player)
 {
+    // A flow its own successors lead back to (a cycle past the graph's check) is entered once.
+    if (FlowsBeingEntered.Contains(Flow))
+    {
+        UE_LOG(LogRZQuestStateSubsystem, Warning, TEXT("Quest [%s]: flow node %s is entered again from its own successors; ignored"),
+               *QuestTag.ToString(), *URZ_CommonGraphAsset::DescribeNode(Flow));
+        return;
+    }
+    struct FEntering
+    {
+        TArray<const URZ_QuestFlowNode*>& Flows;
+        const URZ_QuestFlowNode* Flow;
+        ~FEntering() { Flows.RemoveSingle(Flow); }
+    };
+    FlowsBeingEntered.Add(Flow);
+    const FEntering Entering{FlowsBeingEntered, Flow};
     if (!Flow->IsFlowSatisfied(this)) return;
     if (TryFinishQuestAfterNode(QuestTag, Flow, Player)) return;
     ActivateFollowers(QuestTag, Flow, Player);

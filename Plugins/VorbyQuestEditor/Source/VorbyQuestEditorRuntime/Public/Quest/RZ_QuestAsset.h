@@ -94,6 +94,11 @@ public:
     bool EvaluateFlow(const UObject* WorldContext, const FGuid& PendingObjective) const;
 
     ERZ_QuestFlowType QuestFlowType = ERZ_QuestFlowType::And;
+
+private:
+    // The evaluation with the flow nodes it is inside: a flow met again on its own way (a cycle that
+    // got past the graph's check) is not satisfied.
+    bool EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, TArray<const URZ_QuestFlowNode*>& Within) const;
 };
 
 // The exit of a quest and what runs when it finishes.
@@ -129,6 +134,11 @@ public:
     // The verb's progress text for the objective's replicated state (empty when not active).
     FText GetObjectiveState(UObject* WorldContext, FGuid ObjectiveID) const;
     FPrimaryAssetId GetPrimaryAssetId() const override;
+    // Whether the runtime can walk the graph: every connection leads to a node of the graph (the common
+    // graph's check), the end node is one of them, and no flow node leads back to itself through flow
+    // nodes, by its ingoing nodes (which a flow's evaluation follows) or by its first output (which
+    // progression follows). False with OutProblem naming the node. Quests are checked as they load.
+    bool CheckGraph(FString& OutProblem) const;
 
     FGameplayTag QuestTag;
     FGameplayTag QuestType;
