@@ -82,6 +82,9 @@ bool ReadInteger(const FJsonValue& Value, const FNumericProperty& Property, void
     IntegerRange(Property, Min, Max);
     int64 Signed = 0;
     uint64 Unsigned = 0;
+    double Number = 0.0;
+    // Values that are no number (objects, arrays, null) are not read, as before; booleans read as 0 and 1.
+    if (!Value.TryGetNumber(Number)) return false;
     if (Value.TryGetNumber(Signed))
     {
         if (Signed < Min || (Signed >= 0 && static_cast<uint64>(Signed) > Max)) return RefuseValue(Property, Value, TEXT("out of the property's range"));
@@ -302,7 +305,6 @@ bool FJsonObjectConverter::JsonValueToUProperty(const TSharedPtr<FJsonValue>& Js
             Num->SetFloatingPointPropertyValue(OutValue, D);
             return true;
         }
-        if (JsonValue->Type != EJson::Number) return false;
         return ReadInteger(*JsonValue, *Num, OutValue);
     }
     if (CastField<FStrProperty>(Property))

@@ -62,8 +62,10 @@ FString URZ_CommonGraphAsset::DescribeNode(const URZ_CommonGraphNode* Node)
     return Node ? FString::Printf(TEXT("%s (%s)"), *Node->GetName(), *Node->NodeID.ToString()) : FString(TEXT("None"));
 }
 
-bool URZ_CommonGraphAsset::CheckConnections(FString& OutProblem) const
+bool URZ_CommonGraphAsset::CheckConnections(FString& OutProblem, std::initializer_list<const URZ_CommonGraphNode*> AlsoInGraph) const
 {
+    // The graph's nodes: its list, its start node and what the caller names, whether listed or not.
+    TArray<const URZ_CommonGraphNode*> Walked;
     TSet<const URZ_CommonGraphNode*> Nodes;
     for (int32 Index = 0; Index < AllNodes.Num(); ++Index)
     {
@@ -72,14 +74,22 @@ bool URZ_CommonGraphAsset::CheckConnections(FString& OutProblem) const
             OutProblem = FString::Printf(TEXT("entry %d of the node list is missing"), Index);
             return false;
         }
-        Nodes.Add(AllNodes[Index].Get());
+        bool bListed = false;
+        Nodes.Add(AllNodes[Index].Get(), &bListed);
+        if (!bListed) Walked.Add(AllNodes[Index].Get());
+    }
+    for (const URZ_CommonGraphNode* Extra : AlsoInGraph)
+    {
+        bool bListed = false;
+        if (Extra) Nodes.Add(Extra, &bListed);
+        if (Extra && !bListed) Walked.Add(Extra);
     }
     if (StartNode && !Nodes.Contains(StartNode.Get()))
     {
-        OutProblem = FString::Printf(TEXT("the start node %s is not a node of the graph"), *DescribeNode(StartNode.Get()));
-        return false;
+        Nodes.Add(StartNode.Get());
+        Walked.Add(StartNode.Get());
     }
-    for (const URZ_CommonGraphNode* Node : AllNodes)
+    for (const URZ_CommonGraphNode* Node : Walked)
     {
         for (int32 Output = 0; Output < Node->OutgoingNodes.Num(); ++Output)
         {

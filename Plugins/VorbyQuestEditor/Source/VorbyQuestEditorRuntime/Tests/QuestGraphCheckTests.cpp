@@ -133,12 +133,12 @@ TEST_F(FQuestGraphCheckTest, AGraphItsWalkersCannotFinishIsRefusedWithTheNodeNam
              return nullptr;
          },
          TEXT("entry 5 of the node list is missing")},
-        {"an end node of another quest",
+        {"a connection to another quest's end node",
          [&Elsewhere](FQuest& Q) {
-             Q.Graph->Asset->EndNode = Elsewhere.End;
-             return Elsewhere.End;
+             Q.And->OutgoingNodes[0].OutgoingNodes.Add(Elsewhere.End);
+             return Q.And;
          },
-         TEXT("the end node")},
+         TEXT("which is not a node of the graph")},
     };
     for (const FCase& Case : Cases)
     {

@@ -73,30 +73,39 @@ bool CountsAsCompleted(const URZ_CommonGraphNode& Node, const FGuid& PendingObje
 
 bool URZ_QuestFlowNode::EvaluateFlow(const UObject* WorldContext, const FGuid& PendingObjective) const
 {
-    TArray<const URZ_QuestFlowNode*> Within;
-    return EvaluateFlowWithin(WorldContext, PendingObjective, Within);
+    FEvaluation Evaluation;
+    return EvaluateFlowWithin(WorldContext, PendingObjective, Evaluation);
 }
 
-bool URZ_QuestFlowNode::EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, TArray<const URZ_QuestFlowNode*>& Within) const
+bool URZ_QuestFlowNode::EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, FEvaluation& Evaluation) const
 {
+    if (const bool* Known = Evaluation.Answers.Find(this)) return *Known;
     const URZ_QuestAsset* Quest = FindOwningQuestAsset(this);
-    if (Within.Contains(this))
+    if (Evaluation.Within.Contains(this))
     {
         UE_LOG(LogRZQuestStateSubsystem, Warning, TEXT("Quest [%s]: flow node %s leads back to itself through its ingoing flow nodes; it is not satisfied"),
                Quest ? *Quest->GetName() : TEXT("None"), *URZ_CommonGraphAsset::DescribeNode(this));
         return false;
     }
-    Within.Add(this);
+    Evaluation.Within.Add(this);
+    bool bInputsPass = true;
     for (URZ_CommonGraphNode* Ingoing : IngoingNodes)
     {
         const URZ_QuestFlowNode* Flow = Cast<URZ_QuestFlowNode>(Ingoing);
-        if (IsValid(Flow) && !Flow->EvaluateFlowWithin(WorldContext, PendingObjective, Within))
+        if (IsValid(Flow) && !Flow->EvaluateFlowWithin(WorldContext, PendingObjective, Evaluation))
         {
-            Within.Pop();
-            return false;
+            bInputsPass = false;
+            break;
         }
     }
-    Within.Pop();
+    Evaluation.Within.Pop();
+    const bool bSatisfied = bInputsPass && EvaluateOwnInputs(WorldContext, PendingObjective, Quest);
+    Evaluation.Answers.Add(this, bSatisfied);
+    return bSatisfied;
+}
+
+bool URZ_QuestFlowNode::EvaluateOwnInputs(const UObject* WorldContext, const FGuid& PendingObjective, const URZ_QuestAsset* Quest) const
+{
     const ARZ_QuestReplicationActor* Actor = URZ_QuestStateSubsystem::GetQuestReplicationActor(WorldContext);
     if (!Actor) return false;
     const FGameplayTag QuestTag = Quest ? Quest->QuestTag : FGameplayTag();
@@ -142,12 +151,7 @@ FText URZ_QuestAsset::GetObjectiveState(UObject* WorldContext, FGuid ObjectiveID
 
 bool URZ_QuestAsset::CheckGraph(FString& OutProblem) const
 {
-    if (!CheckConnections(OutProblem)) return false;
-    if (EndNode && !AllNodes.Contains(EndNode.Get()))
-    {
-        OutProblem = FString::Printf(TEXT("the end node %s is not a node of the graph"), *DescribeNode(EndNode.Get()));
-        return false;
-    }
+    if (!CheckConnections(OutProblem, {EndNode.Get()})) return false;
     const auto FlowsAmong = [](const TArray<TObjectPtr<URZ_CommonGraphNode>>& Nodes, TArray<const URZ_CommonGraphNode*>& OutFlows) {
         for (const URZ_CommonGraphNode* Node : Nodes)
         {

@@ -92,31 +92,30 @@ void URZ_QuestStateSubsystem::CompleteObjective(FGameplayTag QuestTag, const FGu
 
 bool URZ_QuestStateSubsystem::CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const
 {
-    TArray<const URZ_QuestBaseNode*> Within;
-    return CanAdvanceFromNodeWithin(Node, PendingObjective, Player, Within);
+    TSet<const URZ_QuestBaseNode*> Checked;
+    return CanAdvanceFromNodeWithin(Node, PendingObjective, Player, Checked);
 }
 
 bool URZ_QuestStateSubsystem::CanAdvanceFromNodeWithin(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player,
-                                                       TArray<const URZ_QuestBaseNode*>& Within) const
+                                                       TSet<const URZ_QuestBaseNode*>& Checked) const
 {
-    // A flow met again on its own way (a cycle past the graph's check) adds nothing to check.
-    if (Within.Contains(Node)) return true;
-    Within.Add(Node);
-    bool bCan = true;
+    // Each node is checked once: met again (through another way, or a cycle past the graph's check)
+    // it adds nothing, as its failure would have ended the check already.
+    bool bCheckedBefore = false;
+    Checked.Add(Node, &bCheckedBefore);
+    if (bCheckedBefore) return true;
     for (URZ_CommonGraphNode* Next : Node->GetQuestOutgoingNodes())
     {
         if (const URZ_QuestEndNode* End = Cast<URZ_QuestEndNode>(Next))
         {
-            bCan = CanExecuteQuestActions(GetWorld(), Player, End->CompletionActions);
+            if (!CanExecuteQuestActions(GetWorld(), Player, End->CompletionActions)) return false;
         }
         else if (URZ_QuestFlowNode* Flow = Cast<URZ_QuestFlowNode>(Next))
         {
-            bCan = !Flow->EvaluateFlow(this, PendingObjective) || CanAdvanceFromNodeWithin(Flow, PendingObjective, Player, Within);
+            if (Flow->EvaluateFlow(this, PendingObjective) && !CanAdvanceFromNodeWithin(Flow, PendingObjective, Player, Checked)) return false;
         }
-        if (!bCan) break;
     }
-    Within.Pop();
-    return bCan;
+    return true;
 }
 
 void URZ_QuestStateSubsystem::RemoveObjectiveWorldState(const FRZ_QuestObjective& Key)
@@ -164,15 +163,24 @@ void URZ_QuestStateSubsystem::EnterFlowNode(FGameplayTag QuestTag, URZ_QuestFlow
                *QuestTag.ToString(), *URZ_CommonGraphAsset::DescribeNode(Flow));
         return;
     }
+    // A flow passed once in this step (reached again through another of its inputs) has nothing left
+    // to do: its successors are active or done and its inputs closed.
+    if (FlowsPassed.Contains(Flow)) return;
     struct FEntering
     {
-        TArray<const URZ_QuestFlowNode*>& Flows;
+        URZ_QuestStateSubsystem& Subsystem;
         const URZ_QuestFlowNode* Flow;
-        ~FEntering() { Flows.RemoveSingle(Flow); }
+        ~FEntering()
+        {
+            Subsystem.FlowsBeingEntered.RemoveSingle(Flow);
+            // The step is over once the first flow it entered is done with.
+            if (Subsystem.FlowsBeingEntered.IsEmpty()) Subsystem.FlowsPassed.Empty();
+        }
     };
     FlowsBeingEntered.Add(Flow);
-    const FEntering Entering{FlowsBeingEntered, Flow};
+    const FEntering Entering{*this, Flow};
     if (!Flow->IsFlowSatisfied(this)) return;
+    FlowsPassed.Add(Flow);
     if (TryFinishQuestAfterNode(QuestTag, Flow, Player)) return;
     ActivateFollowers(QuestTag, Flow, Player);
     // Close the inputs still running: every objective upstream of the passed flow.

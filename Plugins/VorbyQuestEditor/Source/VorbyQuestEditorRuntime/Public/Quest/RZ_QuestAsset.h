@@ -9,6 +9,7 @@
 
 class URZ_CallbackObjectTriggerBase;
 class URZ_QuestAction;
+class URZ_QuestAsset;
 class URZ_QuestEndNode;
 class URZ_QuestFlowNode;
 class URZ_QuestStartCondition;
@@ -96,9 +97,17 @@ public:
     ERZ_QuestFlowType QuestFlowType = ERZ_QuestFlowType::And;
 
 private:
-    // The evaluation with the flow nodes it is inside: a flow met again on its own way (a cycle that
-    // got past the graph's check) is not satisfied.
-    bool EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, TArray<const URZ_QuestFlowNode*>& Within) const;
+    // One evaluation: the flow nodes it is inside (one met again on its own way, a cycle that got past
+    // the graph's check, is not satisfied) and the answers it has (a flow that many others lead to is
+    // evaluated once).
+    struct FEvaluation
+    {
+        TArray<const URZ_QuestFlowNode*> Within;
+        TMap<const URZ_QuestFlowNode*, bool> Answers;
+    };
+    bool EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, FEvaluation& Evaluation) const;
+    // The flow's own rule over its direct inputs, once its ingoing flows passed.
+    bool EvaluateOwnInputs(const UObject* WorldContext, const FGuid& PendingObjective, const URZ_QuestAsset* Quest) const;
 };
 
 // The exit of a quest and what runs when it finishes.
@@ -135,9 +144,9 @@ public:
     FText GetObjectiveState(UObject* WorldContext, FGuid ObjectiveID) const;
     FPrimaryAssetId GetPrimaryAssetId() const override;
     // Whether the runtime can walk the graph: every connection leads to a node of the graph (the common
-    // graph's check), the end node is one of them, and no flow node leads back to itself through flow
-    // nodes, by its ingoing nodes (which a flow's evaluation follows) or by its first output (which
-    // progression follows). False with OutProblem naming the node. Quests are checked as they load.
+    // graph's check, the end node counted in), and no flow node leads back to itself through flow nodes,
+    // by its ingoing nodes (which a flow's evaluation follows) or by its first output (which progression
+    // follows). False with OutProblem naming the node. Quests are checked as they load.
     bool CheckGraph(FString& OutProblem) const;
 
     FGameplayTag QuestTag;

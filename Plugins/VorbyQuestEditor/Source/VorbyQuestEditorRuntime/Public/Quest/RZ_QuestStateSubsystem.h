@@ -111,7 +111,7 @@ private:
     void RemoveObjectiveWorldState(const FRZ_QuestObjective& Key);
     bool CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const;
     bool CanAdvanceFromNodeWithin(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player,
-                                  TArray<const URZ_QuestBaseNode*>& Within) const;
+                                  TSet<const URZ_QuestBaseNode*>& Checked) const;
     // A quest that may run: its graph compiled and passes its check; otherwise logged and refused.
     bool IsRunnableQuest(const URZ_QuestAsset* Quest) const;
     void AdvanceFromObjective(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
@@ -130,8 +130,10 @@ private:
     TArray<TObjectPtr<URZ_QuestAsset>> LoadedQuests;
     FGameplayTag CurrentlyTrackedQuest;
     TArray<FRZ_QuestObjective> ProcessedCompletionQuests;
-    // The flow nodes being entered now (a flow's successors may lead to another flow, not back to it).
+    // The flow nodes being entered now (a flow's successors may lead to another flow, not back to it),
+    // and those passed since the first of them was entered.
     TArray<const URZ_QuestFlowNode*> FlowsBeingEntered;
+    TSet<const URZ_QuestFlowNode*> FlowsPassed;
     TMap<FRZ_QuestObjective, FDelegateHandle> ObjectiveCallbacks;
     TArray<TPair<TWeakObjectPtr<URZ_CallbackObjectTriggerBase>, FDelegateHandle>> StartTriggerCallbacks;
     TSharedPtr<FStreamableHandle> LoadHandle;
