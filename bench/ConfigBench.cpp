@@ -182,11 +182,18 @@ FString MakeEditText(int64 Lines, EEditPattern Pattern)
     return FString(std::move(Text));
 }
 
-// The same edits into a std::map from key to its values (no order across keys kept, no case folding
-// of keys): what a user would write for these lines alone.
+// The same edits into a std::map from key to its values, each key's values in order with a hash set of
+// them for the unique adds (no order across keys kept, no case folding of keys): what a user would write
+// for these lines alone.
+struct FPlainValues
+{
+    std::vector<std::string> Values;
+    std::unordered_set<std::string> Unique;
+};
+
 size_t EditPlain(std::string_view Text)
 {
-    std::map<std::string, std::vector<std::string>> Keys;
+    std::map<std::string, FPlainValues> Keys;
     size_t Start = 0;
     while (Start < Text.size())
     {
@@ -205,15 +212,23 @@ size_t EditPlain(std::string_view Text)
             continue;
         }
         std::string Value(Rest.substr(Equals + 1));
-        std::vector<std::string>& Values = Keys[std::move(Key)];
+        FPlainValues& Entry = Keys[std::move(Key)];
         switch (Op)
         {
         case '+':
-            if (std::find(Values.begin(), Values.end(), Value) == Values.end()) Values.push_back(std::move(Value));
+            if (Entry.Unique.insert(Value).second) Entry.Values.push_back(std::move(Value));
             break;
-        case '.': Values.push_back(std::move(Value)); break;
-        case '-': std::erase(Values, Value); break;
-        default: Values.assign(1, std::move(Value)); break;
+        case '.':
+            Entry.Unique.insert(Value);
+            Entry.Values.push_back(std::move(Value));
+            break;
+        case '-':
+            if (Entry.Unique.erase(Value) > 0) std::erase(Entry.Values, Value);
+            break;
+        default:
+            Entry.Unique = {Value};
+            Entry.Values.assign(1, std::move(Value));
+            break;
         }
     }
     return Keys.size();

@@ -7,11 +7,14 @@
 #include "Misc/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogConfig, Log, All);
@@ -269,14 +272,6 @@ bool FConfigSection::operator==(const FConfigSection& Other) const
 
 namespace
 {
-std::string Trim(const std::string& S)
-{
-    size_t Start = 0, End = S.size();
-    while (Start < End && (S[Start] == ' ' || S[Start] == '\t' || S[Start] == '\r')) ++Start;
-    while (End > Start && (S[End - 1] == ' ' || S[End - 1] == '\t' || S[End - 1] == '\r')) --End;
-    return S.substr(Start, End - Start);
-}
-
 // The text of a quoted value; false when the closing quote is missing.
 bool UnquoteValue(const std::string& Raw, std::string& Out)
 {
@@ -352,60 +347,74 @@ bool IsPathName(const FString& Filename)
 void FConfigFile::ProcessInputFileContents(const FString& Contents, const FString& SourceName)
 {
     const FString Source = SourceName.IsEmpty() ? (Name.IsEmpty() ? FString("<text>") : Name) : SourceName;
-    const std::string& Text = Contents.ToStdString();
+    const std::string_view Text = Contents.View();
     FConfigSection* Current = nullptr;
-    FString CurrentName;
-    // Keys given as plain Key=Value in this text: the first such line replaces what lower layers
-    // gave, later ones add (repeated plain lines make an array).
-    std::set<std::pair<std::string, std::string>> PlainKeys;
+    // The current section's name in lower case, then a zero byte: the start of its keys' ids below.
+    std::string CurrentId;
+    // Keys given as plain Key=Value in this text (section and key in lower case): the first such line
+    // replaces what lower layers gave, later ones add (repeated plain lines make an array).
+    std::unordered_set<std::string> PlainKeys;
+    const auto TrimView = [](std::string_view View) {
+        while (!View.empty() && (View.front() == ' ' || View.front() == '\t' || View.front() == '\r')) View.remove_prefix(1);
+        while (!View.empty() && (View.back() == ' ' || View.back() == '\t' || View.back() == '\r')) View.remove_suffix(1);
+        return View;
+    };
+    const auto Lower = [](std::string_view View, std::string& Out) {
+        for (const char C : View) Out += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    };
 
     int32 LineNumber = 0;
     size_t Start = 0;
     while (Start <= Text.size())
     {
         size_t End = Text.find('\n', Start);
-        if (End == std::string::npos) End = Text.size();
-        const std::string Line = Trim(Text.substr(Start, End - Start));
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Line = TrimView(Text.substr(Start, End - Start));
         Start = End + 1;
         ++LineNumber;
 
         if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
+        // The line as warnings show it, made only for them.
+        const auto LineText = [Line] { return std::string(Line); };
 
         if (Line[0] == '[')
         {
-            if (Line.back() != ']' || Trim(Line.substr(1, Line.size() - 2)).empty())
+            if (Line.back() != ']' || TrimView(Line.substr(1, Line.size() - 2)).empty())
             {
                 UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed section header '%s' skipped; its keys are ignored."),
-                       *Source, LineNumber, Line.c_str());
+                       *Source, LineNumber, LineText().c_str());
                 Current = nullptr;
                 continue;
             }
-            CurrentName = FString(Trim(Line.substr(1, Line.size() - 2)));
-            Current = &FindOrAddSection(CurrentName);
+            const std::string_view SectionName = TrimView(Line.substr(1, Line.size() - 2));
+            Current = &FindOrAddSection(FString(SectionName));
+            CurrentId.clear();
+            Lower(SectionName, CurrentId);
+            CurrentId += '\0';
             continue;
         }
 
         if (!Current)
         {
-            UE_LOG(LogConfig, Warning, TEXT("%s(%d): '%s' is outside of a section; skipped."), *Source, LineNumber, Line.c_str());
+            UE_LOG(LogConfig, Warning, TEXT("%s(%d): '%s' is outside of a section; skipped."), *Source, LineNumber, LineText().c_str());
             continue;
         }
 
         char Op = 0;
-        std::string Rest = Line;
+        std::string_view Rest = Line;
         if (Line[0] == '+' || Line[0] == '-' || Line[0] == '.' || Line[0] == '!' || Line[0] == '@' || Line[0] == '*')
         {
             Op = Line[0];
             Rest = Line.substr(1);
         }
         const size_t Equals = Rest.find('=');
-        const std::string KeyText = Trim(Equals == std::string::npos ? Rest : Rest.substr(0, Equals));
-        if (KeyText.empty() || (Equals == std::string::npos && Op != '!'))
+        const std::string_view KeyText = TrimView(Equals == std::string_view::npos ? Rest : Rest.substr(0, Equals));
+        if (KeyText.empty() || (Equals == std::string_view::npos && Op != '!'))
         {
-            UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed line '%s' skipped."), *Source, LineNumber, Line.c_str());
+            UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed line '%s' skipped."), *Source, LineNumber, LineText().c_str());
             continue;
         }
-        const FName Key(KeyText.c_str());
+        const FName Key(KeyText.data(), static_cast<int32>(KeyText.size()), FNAME_Add);
         if (Op == '!')
         {
             Current->MarkKeyRemoved(Key);
@@ -414,17 +423,20 @@ void FConfigFile::ProcessInputFileContents(const FString& Contents, const FStrin
         // Array-of-struct key names and per-object markers carry no value of their own here.
         if (Op == '@' || Op == '*') continue;
 
-        std::string Value = Trim(Rest.substr(Equals + 1));
-        if (!Value.empty() && Value[0] == '"')
+        const std::string_view RawValue = TrimView(Rest.substr(Equals + 1));
+        std::string Value;
+        if (!RawValue.empty() && RawValue[0] == '"')
         {
-            std::string Unquoted;
-            if (!UnquoteValue(Value, Unquoted))
+            if (!UnquoteValue(std::string(RawValue), Value))
             {
                 UE_LOG(LogConfig, Warning, TEXT("%s(%d): unterminated quoted value in '%s' skipped."), *Source, LineNumber,
-                       Line.c_str());
+                       LineText().c_str());
                 continue;
             }
-            Value = std::move(Unquoted);
+        }
+        else
+        {
+            Value.assign(RawValue);
         }
         const FString ValueText(std::move(Value));
         switch (Op)
@@ -434,8 +446,9 @@ void FConfigFile::ProcessInputFileContents(const FString& Contents, const FStrin
         case '-': Current->MarkValueRemoved(Key, ValueText); break;
         default:
         {
-            const auto Id = std::make_pair(CurrentName.ToLower().ToStdString(), FString(KeyText).ToLower().ToStdString());
-            if (PlainKeys.insert(Id).second) Current->SetMarkingRemoved(Key, ValueText);
+            std::string Id = CurrentId;
+            Lower(KeyText, Id);
+            if (PlainKeys.insert(std::move(Id)).second) Current->SetMarkingRemoved(Key, ValueText);
             else Current->Add(Key, ValueText);
             break;
         }
