@@ -439,6 +439,8 @@ TEST(ConsoleManager, ListingCommandsShowNamesValuesSetByAndHelp)
 TEST(ConsoleVariable, AFloatVariableTakesOnlyFiniteValuesOnEveryPath)
 {
     FScopedVariable Variable(TEXT("test.Console.Finite"), 1.5f);
+    float Bound = 1.5f;
+    FAutoConsoleVariableRef BoundRef(TEXT("test.Console.FiniteBound"), Bound, TEXT("h"));
     struct FCase
     {
         const char* Text;
@@ -450,7 +452,7 @@ TEST(ConsoleVariable, AFloatVariableTakesOnlyFiniteValuesOnEveryPath)
     };
     for (const FCase& Case : Cases)
     {
-        for (IConsoleVariable* Target : {Variable.Variable, CVarTestBoundFloat.AsVariable()})
+        for (IConsoleVariable* Target : {Variable.Variable, BoundRef.AsVariable()})
         {
             const FString Name(Target->GetName());
             Target->Set(TEXT("1.5"), ECVF_SetByConsole);
@@ -469,7 +471,7 @@ TEST(ConsoleVariable, AFloatVariableTakesOnlyFiniteValuesOnEveryPath)
                 EXPECT_FLOAT_EQ(Value, Case.bTaken ? static_cast<float>(std::strtod(Case.Text, nullptr)) : 1.5f) << Case.Text;
             }
         }
-        EXPECT_TRUE(std::isfinite(GTestBoundFloat)) << Case.Text;
+        EXPECT_TRUE(std::isfinite(Bound)) << Case.Text;
     }
 }
 

@@ -391,7 +391,7 @@ bool ArrayTemplateCallback(asITypeInfo* Type, bool& bDontGarbageCollect)
 
 // The add-on keeps a cache per array type (its element type's opCmp and opEquals) in this user-data
 // slot, allocated through the engine's memory functions; the add-on's own registration frees it.
-constexpr asPWORD ArrayCacheSlot = 1100;
+constexpr asPWORD ArrayCacheSlot = 1000;
 
 void FreeArrayCache(asITypeInfo* Type)
 {
