@@ -17,6 +17,9 @@
 #   race        several processes creating one world name at once: one creates it, the others fail
 #   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
 #   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world
+#   interrupted-spawning  a SIGTERM while the AI spawning step samples a radius of 20000 cells (hundreds of
+#               millions of cells, minutes of work) ends the run within seconds: the world is made or its
+#               creation fails as interrupted
 #   folders     a world is its folder: a file naming another world, nested files and look-alike
 #               file names are skipped with a warning; -continue -world continues the named world
 #   seeds       one rule for every source of a seed: bad metadata seeds hide their world, a seed of
@@ -301,6 +304,37 @@ interrupted)
     [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the interrupted world was left behind"
     [ ! -e "$MARKER" ] || fail "the interrupted world's creation marker was left behind"
     expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+    echo "PASSED"
+    ;;
+interrupted-spawning)
+    # Once the AI spawning step has started (its first sampling runs for minutes), one SIGTERM: the run must
+    # end within 30 s. It would take many GB if it went on: its memory is capped, so a run that does not
+    # hear the signal fails instead of filling the machine.
+    (
+        ulimit -v 8000000
+        exec "$PROGRAM" -world Crowded -saved "$SAVED/a" -exec "RZ.ProximitySpawnManager.CellSampleRadius 20000" >"$SAVED/out" 2>&1
+    ) &
+    PID=$!
+    TRIES=0
+    while ! grep -q "Start AI Spawning Task started" "$SAVED/out" 2>/dev/null && kill -0 $PID 2>/dev/null && [ $TRIES -lt 6000 ]; do
+        sleep 0.02
+        TRIES=$((TRIES + 1))
+    done
+    grep -q "Start AI Spawning Task started" "$SAVED/out" || { kill $PID 2>/dev/null; wait $PID; cat "$SAVED/out"; fail "the AI spawning step never began"; }
+    kill -TERM $PID
+    TRIES=0
+    while kill -0 $PID 2>/dev/null && [ $TRIES -lt 1500 ]; do
+        sleep 0.02
+        TRIES=$((TRIES + 1))
+    done
+    kill -0 $PID 2>/dev/null && { kill -KILL $PID; wait $PID; cat "$SAVED/out"; fail "the run did not end within 30 s of SIGTERM"; }
+    wait $PID
+    STATUS=$?
+    case "$STATUS" in
+    0) grep -q "^World 'Crowded' created with seed" "$SAVED/out" || { cat "$SAVED/out"; fail "exit status 0 without the world"; } ;;
+    1) grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/out" || { cat "$SAVED/out"; fail "exit status 1 without the reason"; } ;;
+    *) cat "$SAVED/out"; fail "exit status $STATUS" ;;
+    esac
     echo "PASSED"
     ;;
 abandoned)

@@ -16,6 +16,7 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Modules/ModuleManager.h"
 #include "Net/ENetTransport.h"
@@ -118,6 +119,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 void RequestStop(int)
 {
     GStopRequested = true;
+    // Long steps inside a frame of world creation look at the process's stop request.
+    FApp::RequestStop();
 }
 
 // While it lives, SIGINT and SIGTERM ask the run to stop (GStopRequested); the handlers that were
@@ -625,12 +628,14 @@ FTarnwickHeadlessSession::FTarnwickHeadlessSession(FTarnwickSessionOptions InOpt
 void FTarnwickHeadlessSession::RequestStop()
 {
     GStopRequested = true;
+    FApp::RequestStop();
 }
 
 ETarnwickExitCode FTarnwickHeadlessSession::Run()
 {
     // An interrupt belongs to the session it came in.
     GStopRequested = false;
+    FApp::ClearStopRequest();
     if (!Options.bQuiet && Options.Run == ETarnwickSessionRun::CommandsOnly) PrintSummary();
     // A joining player runs its commands once it has joined; a run with a world sets its variables
     // first and runs its other commands once the world exists.
