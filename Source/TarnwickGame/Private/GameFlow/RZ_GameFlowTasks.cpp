@@ -79,6 +79,8 @@ void URZ_LoadGame_Task::OnStartTask()
             // points at the level of the world it came from (gone by now): the top save is pointed
             // at this world's persistent level before it loads.
             Outermost->Initialize(this, Outermost->GetSaveFileName(), nullptr, Outermost->GetFolderName());
+            // A player's file of the save that does not load is looked for in the older saves.
+            Outermost->SetSourceSaveFolders(URZ_GameSaveLoadObject::EarlierSaveFolders(*Outermost));
             Outermost->Load();
             if (!Outermost->DidLoadSucceed())
             {
@@ -91,6 +93,13 @@ void URZ_LoadGame_Task::OnStartTask()
                 return;
             }
         }
+        // The saves the staging copy continues, newest first: a player's file it holds that does not
+        // load is looked for there before the player gets a new character.
+        TArray<FString> Sources;
+        if (URZ_SaveLoadObject* Loaded = Saves->GetOutermostSaveObject(); IsValid(Loaded) && Loaded->HasLoadCompleted())
+        {
+            Sources = Loaded->GetSourceSaveFolders();
+        }
         URZ_GameSaveLoadObject* Staging = NewObject<URZ_GameSaveLoadObject>(Saves);
         Staging->Initialize(this, TEXT("StagingSave"), nullptr, FString());
         // Its own folder "Staging", inside the world's folder as every save of the world is: not among
@@ -98,6 +107,7 @@ void URZ_LoadGame_Task::OnStartTask()
         Staging->SetFolderName(URZ_GameSaveLoadObject::JoinWorldFolder(Lifecycle ? Lifecycle->GetWorldInfo().Name : FString(), TEXT("Staging")));
         // A staging copy of an earlier run goes; a new world has none.
         if (IFileManager::Get().DirectoryExists(*Staging->GetSaveFolderPath())) Staging->DeleteSaveFileFromDisk();
+        Staging->SetSourceSaveFolders(Sources);
         Staging->Save();
         Saves->SetOutermostSaveObject(Staging);
     }

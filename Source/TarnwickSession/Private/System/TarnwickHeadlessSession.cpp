@@ -25,6 +25,9 @@
 #include "Player/TarnwickLocalPlayer.h"
 #include "Player/TarnwickPlayerGnome.h"
 #include "Quest/RZ_NewWorldQuests.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerState.h"
+#include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -118,6 +121,15 @@ void RequestStop(int)
 {
     GStopRequested = true;
 }
+}
+
+bool IsStopRequested()
+{
+    return GStopRequested;
+}
+
+namespace
+{
 
 // While it lives, SIGINT and SIGTERM ask the run to stop (GStopRequested); the handlers that were
 // there before come back after.
@@ -316,6 +328,20 @@ FString ResultLineNotes(const FTarnwickHeadlessHostResult& Result)
     if (!Result.SkippedDamagedSaves.IsEmpty()) Notes = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
     if (Result.bContinuedFromBackup) Notes += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
     return Notes + PassedOverNote(Result);
+}
+
+// What the result line adds of the players' saved characters that did not come from the save the
+// world was loaded from: which earlier save's copy each one has, or that none could be loaded.
+FString CharacterNotes(UWorld* World)
+{
+    FString Notes;
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    for (const APlayerState* PlayerState : GameState ? GameState->PlayerArray : TArray<TObjectPtr<APlayerState>>())
+    {
+        const URZ_PlayerSaveComponent* Save = IsValid(PlayerState) ? PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>() : nullptr;
+        if (Save && !Save->GetCharacterLoadNote().IsEmpty()) Notes += TEXT(", ") + Save->GetCharacterLoadNote();
+    }
+    return Notes;
 }
 
 // Reports the save the game flow loaded for a continued world. False when the world had a save and
@@ -628,8 +654,9 @@ void FTarnwickHeadlessSession::RequestStop()
 
 ETarnwickExitCode FTarnwickHeadlessSession::Run()
 {
-    // An interrupt belongs to the session it came in.
+    // An interrupt belongs to the session it came in, and is heard from its start to its end.
     GStopRequested = false;
+    const FScopedStopSignals StopSignals;
     if (!Options.bQuiet && Options.Run == ETarnwickSessionRun::CommandsOnly) PrintSummary();
     // A joining player runs its commands once it has joined; a run with a world sets its variables
     // first and runs its other commands once the world exists.
@@ -745,14 +772,15 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
 
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     const double WaitStart = FPlatformTime::Seconds();
-    while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds)
+    // Once the world exists, an interrupt skips what is left to the run's end: it saves and ends.
+    while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds && !GStopRequested)
     {
         Loop.Tick(WorldCreationStep);
         FPlatformProcess::Sleep(0.001f);
     }
     OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,
                                    Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep,
-                                   *ResultLineNotes(Result)));
+                                   *(ResultLineNotes(Result) + CharacterNotes(Loop.GetWorld()))));
     // A world that plays on says so as soon as it is made, too: its summary comes only at the end.
     if (Options.Seconds > 0.0) PrintLine("%s", *OutSummary.Last());
     OutSummary.Add(FString::Printf(TEXT("World metadata: %s"), *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name)));
@@ -760,13 +788,14 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     {
         PrintLine("Terrain fingerprint: %s", *HeightCrcOf(*Line));
     }
-    else
+    else if (!GStopRequested)
     {
         std::fprintf(stderr, "tarnwick: the terrain probe of the last generation stage did not report\n");
         ExitCode = ETarnwickExitCode::Failed;
     }
-    PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
-    const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
+    if (!GStopRequested) PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
+    const FPathToLocation Path = GStopRequested ? FPathToLocation{TEXT("Path to the nearest location: not looked for (the run was interrupted)")}
+                                                 : FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
     const FTarnwickSummaryLine PathLine(TEXT("Session.Path"), {{ETarnwickReport::RunEnd, 200}}, [&Path](UWorld*) { return Path.Line; });
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     if (!Path.Walk.IsEmpty()) PrintLine("%s", *Path.Walk);
@@ -775,13 +804,13 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     RunWorldCreatedScripts();
     // The walking creature's brain comes from the content scripts: it walks before the world plays on.
     FWalkingCreature Walker;
-    if (Walker.PrepareNavigation(Loop.GetWorld(), WorldCreationStep) && Walker.Spawn(Loop.GetWorld()))
+    if (!GStopRequested && Walker.PrepareNavigation(Loop.GetWorld(), WorldCreationStep) && Walker.Spawn(Loop.GetWorld()))
     {
         Walker.WalkUntilResting(Loop, WorldCreationStep, CreatureWalkSeconds);
     }
     PrintLine("%s", *Walker.Line());
     StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
-    if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
+    if (!GStopRequested && RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     PrintReport(ETarnwickReport::NewWorld, Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
@@ -836,7 +865,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         return ETarnwickExitCode::Failed;
     }
     PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
-    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *ResultLineNotes(Result));
+    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed,
+              *(ResultLineNotes(Result) + CharacterNotes(Loop.GetWorld())));
     UWorld* World = Loop.GetWorld();
     // A save that did not load ends the session before anything is saved.
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;

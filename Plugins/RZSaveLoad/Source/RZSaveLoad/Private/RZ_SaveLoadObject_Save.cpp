@@ -1,4 +1,5 @@
 #include "Async/Async.h"
+#include "Misc/FileHelper.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/Paths.h"
 #include "Logging/StructuredLog.h"
@@ -24,6 +25,8 @@ struct FRZ_SaveWriteSignal
     uint64 Sequence = 0;
     bool bWritten = false;
     FString Error;
+    // The CRC-32 of the bytes written.
+    uint32 Crc = 0;
 
     void Set()
     {
@@ -70,6 +73,11 @@ struct FSaveWriteJob
     // this write's own signal.
     TArray<TSharedPtr<FRZ_SaveWriteSignal>> Prerequisites;
     TSharedPtr<FRZ_SaveWriteSignal> Ended;
+    // A save with files of its own below its folder (its players', its locations'): the folder, and
+    // the files copied into it from the save it continues, by their path below it. The file names
+    // them all with their CRCs, so that a reader tells a folder whose files come from one save.
+    FString OwnFolder;
+    TMap<FString, uint32> CopiedFiles;
 
     FSaveWriteJob() = default;
     FSaveWriteJob(FSaveWriteJob&&) = default;
@@ -114,6 +122,43 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
     }
 }
 
+// Adds to a compact document text the list of the files of this save below its folder: those copied
+// into it and those its children wrote for it (the later write of a path wins), each with the CRC of
+// its bytes. Nothing for a save without such files.
+void AddSaveFileList(const FSaveWriteJob& Job, FString& Text)
+{
+    if (Job.OwnFolder.IsEmpty() || !Text.EndsWith(TEXT("}")))
+    {
+        return;
+    }
+    TMap<FString, uint32> Files = Job.CopiedFiles;
+    for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
+    {
+        if (Prerequisite->bWritten && Prerequisite->Path.StartsWith(Job.OwnFolder, ESearchCase::CaseSensitive))
+        {
+            Files.Add(Prerequisite->Path.RightChop(Job.OwnFolder.Len()), Prerequisite->Crc);
+        }
+    }
+    if (Files.IsEmpty())
+    {
+        return;
+    }
+    Files.KeySort([](const FString& A, const FString& B) { return A < B; });
+    const TSharedPtr<FJsonObject> List = MakeShared<FJsonObject>();
+    for (const TPair<FString, uint32>& File : Files)
+    {
+        List->SetStringField(File.Key, FString::Printf(TEXT("%08X"), File.Value));
+    }
+    FString ListText;
+    if (!URZ_SaveLoadObject::SerializeSaveDocument(List, ListText))
+    {
+        return;
+    }
+    const bool bEmptyDocument = Text == TEXT("{}");
+    Text = Text.Left(Text.Len() - 1) + (bEmptyDocument ? TEXT("\"") : TEXT(",\"")) + URZ_SaveLoadObject::SaveFileListName() + TEXT("\":") + ListText +
+           TEXT("}");
+}
+
 // On a worker thread: serialises and writes, then hands the job back to the game thread.
 void RunSaveWrite(FSaveWriteJob Job)
 {
@@ -137,6 +182,8 @@ void RunSaveWrite(FSaveWriteJob Job)
                                                                       *Prerequisite->Error));
         }
     }
+    uint32 Crc = 0;
+    bool bStopped = false;
     if (Job.Result.bSuccess)
     {
         FString Text;
@@ -145,13 +192,25 @@ void RunSaveWrite(FSaveWriteJob Job)
         {
             Job.Result = FRZ_OperationResult::Failure(TEXT("Failed to serialize save data to string"));
         }
-        else if (RZ_SaveFileWriter::AppendChecksum(Text), !RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence, &Cause))
+        else if (RZ_SaveFileWriter::ShouldStopBeforeWriteOf(Job.FilePath))
         {
-            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": ") + Cause);
+            bStopped = true;
+            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": stopped before it was written"));
+        }
+        else
+        {
+            AddSaveFileList(Job, Text);
+            RZ_SaveFileWriter::AppendChecksum(Text);
+            const TArray<uint8> Bytes = FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect);
+            Crc = RZ_SaveFileWriter::CrcOfBytes(Bytes);
+            if (!RZ_SaveFileWriter::WriteBytesAtomically(Bytes, Job.FilePath, Job.Sequence, &Cause))
+            {
+                Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": ") + Cause);
+            }
         }
     }
     // A save's files land together or not at all: when this one did not, those written for it go back.
-    if (!Job.Result.bSuccess)
+    if (!Job.Result.bSuccess && !bStopped)
     {
         for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
         {
@@ -166,6 +225,7 @@ void RunSaveWrite(FSaveWriteJob Job)
         Job.Ended->Sequence = Job.Sequence;
         Job.Ended->bWritten = Job.Result.bSuccess;
         Job.Ended->Error = Job.Result.Error;
+        Job.Ended->Crc = Crc;
     }
     if (Job.Ended) Job.Ended->Set();
     // The document is the game thread's to drop.
@@ -238,8 +298,29 @@ void URZ_SaveLoadObject::StartSaveWrite()
     Job.Prerequisites = MoveTemp(WriteAfterSignals);
     WriteAfterSignals.Empty();
     LastWriteSignal = MakeShared<FRZ_SaveWriteSignal>();
+    LastWriteSignal->Path = FilePath;
     Job.Ended = LastWriteSignal;
     Job.bOrdered = !GetParentSaveLoadObject();
+    if (Job.bOrdered)
+    {
+        // The files written for this save below its folder since its last write: this file lands
+        // after them and names them.
+        for (TSharedPtr<FRZ_SaveWriteSignal>& Child : ChildWriteSignals)
+        {
+            Job.Prerequisites.AddUnique(MoveTemp(Child));
+        }
+        ChildWriteSignals.Empty();
+        Job.CopiedFiles = MoveTemp(CopiedSaveFiles);
+        CopiedSaveFiles.Empty();
+        Job.OwnFolder = GetSaveFolderPath() + TEXT("/");
+    }
+    else
+    {
+        // The outermost save this file belongs to lands after it and names it.
+        URZ_SaveLoadObject* Root = this;
+        for (int32 Step = 0; Step < 64 && IsValid(Root->GetParentSaveLoadObject()); ++Step) Root = Root->GetParentSaveLoadObject();
+        if (Root != this) Root->NoteChildWrite(LastWriteSignal);
+    }
     TW::TMoveOnlyFunction<void()> Write = [Job = MoveTemp(Job)]() mutable {
         // Started on the game thread: the ordered writes follow one another in the order they start.
         if (Job.bOrdered)
@@ -258,6 +339,24 @@ void URZ_SaveLoadObject::StartSaveWrite()
     }
     bWriteRunning = true;
     Write();
+}
+
+void URZ_SaveLoadObject::NoteChildWrite(const TSharedPtr<FRZ_SaveWriteSignal>& Signal)
+{
+    // One write per file is named: the last one of a path.
+    ChildWriteSignals.RemoveAll([&Signal](const TSharedPtr<FRZ_SaveWriteSignal>& Other) { return Other->Path == Signal->Path; });
+    ChildWriteSignals.Add(Signal);
+}
+
+void URZ_SaveLoadObject::NoteCopiedSaveFile(const FString& RelativePath, uint32 Crc)
+{
+    CopiedSaveFiles.Add(RelativePath, Crc);
+}
+
+const FString& URZ_SaveLoadObject::SaveFileListName()
+{
+    static const FString Name(TEXT("SaveFiles"));
+    return Name;
 }
 
 void URZ_SaveLoadObject::WriteAfter(const URZ_SaveLoadObject* Other)
