@@ -177,14 +177,18 @@ TEST_F(FPlayerSaveTest, AServerFileThatDoesNotLoadIsKeptAsideOnceAndThePlayerIsT
     ASSERT_TRUE(Data->HasLoadCompleted());
     EXPECT_FALSE(Data->DidLoadSucceed());
     EXPECT_TRUE(Capture.Contains(TEXT("The host could not load your saved character (Could not read save: ") + Path +
-                                     TEXT("); it is kept aside and you play a new one."),
+                                     TEXT(": it is damaged: it is not a JSON object); it is kept aside and you play a new one."),
                                  ELogVerbosity::Warning));
+    // What did not load is kept aside at once, where it lay.
+    FString Kept;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Kept, *(Path + TEXT(".damaged"))));
+    EXPECT_EQ(Kept, Damaged);
+    EXPECT_FALSE(IFileManager::Get().FileExists(*Path));
 
-    // The player leaves (or the world is saved): what did not load is kept, the new file is a save.
+    // The player leaves (or the world is saved): what did not load stays kept, the new file is a save.
     State->Coins = 12;
     Component()->SaveServerPlayerData(Parent);
     FinishWrites();
-    FString Kept;
     ASSERT_TRUE(FFileHelper::LoadFileToString(Kept, *(Path + TEXT(".damaged"))));
     EXPECT_EQ(Kept, Damaged);
     EXPECT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();

@@ -250,7 +250,8 @@ TEST_F(FSaveWriteTest, ATruncatedOrCorruptFileFailsItsLoadAndChangesNothing)
         Load->Load();
         EXPECT_TRUE(Load->HasLoadCompleted()) << Row.Label;
         EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
-        EXPECT_EQ(Load->GetOperationError(), TEXT("Could not read save: ") + Load->GetSaveFilePath()) << Row.Label;
+        EXPECT_EQ(Load->GetOperationError(), TEXT("Could not read save: ") + Load->GetSaveFilePath() + TEXT(": it is damaged: it is not a JSON object"))
+            << Row.Label;
         EXPECT_TRUE(Capture.Contains(TEXT("Failed to deserialize save file ") + Load->GetSaveFilePath(), ELogVerbosity::Warning)) << Row.Label;
         EXPECT_FALSE(Load->HasSerializedData()) << Row.Label;
         EXPECT_EQ(Barrel->Fill, 5) << Row.Label;
