@@ -364,7 +364,7 @@ void URZ_PlayerSaveComponent::ClientSavedCharacterFromEarlierSave(const FString&
 
 void URZ_PlayerSaveComponent::ClientSavedCharacterFromEarlierSave_Implementation(const FString& Reason, const FString& SaveName)
 {
-    UE_LOGFMT(LogRZ_SaveLoad, Warning, "The host could not load your saved character ({0}); it is kept aside and you play on with your character of the save {1}.",
+    UE_LOGFMT(LogRZ_SaveLoad, Warning, "The host could not load your saved character ({0}); you play on with your character of the save {1}.",
               Reason, SaveName);
 }
 

@@ -1,4 +1,5 @@
 #include "Async/Async.h"
+#include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/Paths.h"
@@ -78,6 +79,10 @@ struct FSaveWriteJob
     // them all with their CRCs, so that a reader tells a folder whose files come from one save.
     FString OwnFolder;
     TMap<FString, uint32> CopiedFiles;
+    // The files this save named before (its last write, or the file it was loaded from), and those
+    // it names now (for its next write).
+    TMap<FString, uint32> NamedBefore;
+    TMap<FString, uint32> Named;
 
     FSaveWriteJob() = default;
     FSaveWriteJob(FSaveWriteJob&&) = default;
@@ -118,6 +123,7 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
     }
     if (URZ_SaveLoadObject* Owner = Job.Owner.Get())
     {
+        if (Job.Result.bSuccess && !Job.OwnFolder.IsEmpty()) Owner->SetNamedSaveFiles(Job.Named);
         Owner->OnSaveWriteEnded();
     }
 }
@@ -125,13 +131,19 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
 // Adds to a compact document text the list of the files of this save below its folder: those copied
 // into it and those its children wrote for it (the later write of a path wins), each with the CRC of
 // its bytes. Nothing for a save without such files.
-void AddSaveFileList(const FSaveWriteJob& Job, FString& Text)
+void AddSaveFileList(FSaveWriteJob& Job, FString& Text)
 {
     if (Job.OwnFolder.IsEmpty() || !Text.EndsWith(TEXT("}")))
     {
         return;
     }
-    TMap<FString, uint32> Files = Job.CopiedFiles;
+    // What it named before stays named while it is there (a file of an earlier write of its children).
+    TMap<FString, uint32> Files;
+    for (const TPair<FString, uint32>& Before : Job.NamedBefore)
+    {
+        if (IFileManager::Get().FileExists(*(Job.OwnFolder + Before.Key))) Files.Add(Before.Key, Before.Value);
+    }
+    Files.Append(Job.CopiedFiles);
     for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
     {
         if (Prerequisite->bWritten && Prerequisite->Path.StartsWith(Job.OwnFolder, ESearchCase::CaseSensitive))
@@ -139,6 +151,7 @@ void AddSaveFileList(const FSaveWriteJob& Job, FString& Text)
             Files.Add(Prerequisite->Path.RightChop(Job.OwnFolder.Len()), Prerequisite->Crc);
         }
     }
+    Job.Named = Files;
     if (Files.IsEmpty())
     {
         return;
@@ -327,6 +340,8 @@ void URZ_SaveLoadObject::StartSaveWrite()
         {
             Job.OrderedAfter = LastOrderedWrite().lock();
             LastOrderedWrite() = Job.Ended;
+            // What the write before it named, now that it has ended.
+            if (const URZ_SaveLoadObject* Owner = Job.Owner.Get()) Job.NamedBefore = Owner->GetNamedSaveFiles();
         }
         AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
     };

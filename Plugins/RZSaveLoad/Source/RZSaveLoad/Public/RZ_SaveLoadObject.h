@@ -151,7 +151,7 @@ public:
     // Other is one of this save's children (a save with a parent).
     void WriteAfter(const URZ_SaveLoadObject* Other);
     // A save without a parent lands after every file written below it since its last write (its
-    // children's, whenever they were saved) and names them in its own file ("SaveFiles": each file's
+    // children's, whenever they were saved) and names them, with those it named before, in its own file ("SaveFiles": each file's
     // path below its folder with the CRC-32 of its bytes), together with the files copied into its
     // folder for it (NoteCopiedSaveFile). A reader takes the folder as one save only while its files
     // are the ones named (CheckSaveFiles), so a process stopped between the files of a save never
@@ -165,8 +165,10 @@ public:
     // whole but another than the one named, or any other file missing, damaged or another, does not
     // (OutReason says which and why).
     static bool CheckSaveFiles(const FString& Folder, const TMap<FString, uint32>& Files, FString& OutReason);
-    // The files the document read last names (empty for a save that names none).
+    // The files the document read or written last names (empty for a save that names none). A write
+    // names them again while they are there, with the files written or copied for it since.
     const TMap<FString, uint32>& GetNamedSaveFiles() const { return NamedSaveFiles; }
+    void SetNamedSaveFiles(const TMap<FString, uint32>& Files) { NamedSaveFiles = Files; }
 
     // The folders of the saves this one continues, newest first (the save a world was loaded from,
     // then the older ones): a file of this save's children that is missing or damaged is looked for
