@@ -119,11 +119,14 @@ continue)
     PLAYER=$(ls "$WORLD"/$END/ServerPlayerData/*.json)
     grep -q 'TarnwickPlayerGnome' "$PLAYER" || fail "the player's file holds no character"
     ! grep -q 'TarnwickPlayerGnome' "$WORLD/$END/$END.json" || fail "the world's file holds the player's character"
-    # Moved in the save (a file without a checksum is read unchecked): the continued character
-    # stands where the save puts it.
+    # Moved in the save (a file without a checksum is read unchecked, and a world file that names no
+    # files of its folder reads with whatever they hold): the continued character stands where the
+    # save puts it.
     sed -i -e 's#\("Path":"/Script/TarnwickGame.TarnwickPlayerGnome","Outer":"[0-9A-F]*","Transform":"\)[^,|]*,[^,|]*,#\11234.000000,-567.000000,#' \
         -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$PLAYER"
     grep -q '"Transform":"1234.000000,-567.000000,' "$PLAYER" || fail "the test could not move the saved character"
+    grep -q '"SaveFiles":{' "$WORLD/$END/$END.json" || fail "the world's file names no files of its save"
+    sed -i -e 's/,"SaveFiles":{[^}]*}//' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$WORLD/$END/$END.json"
 
     expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
     grep -v '^Log' "$SAVED/second"

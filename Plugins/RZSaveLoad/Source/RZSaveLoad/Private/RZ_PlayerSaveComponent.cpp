@@ -321,7 +321,7 @@ void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APa
                 const TArray<FString>& Sources = ParentSlot->GetSourceSaveFolders();
                 const FString Missing = FString::Printf(TEXT("the save %s holds no copy of it"),
                                                         Sources.IsEmpty() ? *ParentSlot->GetSaveFileName() : *FPaths::GetCleanFilename(Sources[0]));
-                ClientSavedCharacterFromEarlierSave(FirstFailure.IsEmpty() ? Missing : FirstFailure, Copy.SaveName);
+                TellCharacterNotice(false, FirstFailure.IsEmpty() ? Missing : FirstFailure, Copy.SaveName);
             }
             break;
         }
@@ -343,11 +343,47 @@ void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APa
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "The saved character of {0} could not be loaded ({1}); the copies are kept as {2}, and the player plays a new one.",
                   GetOwnerPlayerName(), FirstFailure, FString::Join(Damaged, TEXT(", ")));
         Note = FString::Printf(TEXT("no saved character of %s could be loaded: it plays a new one"), *GetOwnerPlayerName());
-        if (TellPlayerOnce(Note)) ClientSavedCharacterNotLoaded(FirstFailure);
+        if (TellPlayerOnce(Note)) TellCharacterNotice(true, FirstFailure, FString());
     }
     // A later load that finds the running save's copy whole (written since from what was loaded)
     // has nothing to add.
     if (!Note.IsEmpty()) CharacterLoadNote = Note;
+}
+
+void URZ_PlayerSaveComponent::TellCharacterNotice(bool bNotLoaded, const FString& Reason, const FString& SaveName)
+{
+    PendingNotice = FCharacterNotice{bNotLoaded, Reason, SaveName};
+    SendPendingNotice();
+}
+
+void URZ_PlayerSaveComponent::SendPendingNotice()
+{
+    NoticeTimer.Invalidate();
+    if (!PendingNotice) return;
+    // A joining player's connection carries calls once its join is complete: until then the notice
+    // waits (checked every frame, for as long as the player stays).
+    const APlayerState* PlayerState = GetOwner<APlayerState>();
+    const APlayerController* Controller = PlayerState ? PlayerState->GetPlayerController() : nullptr;
+    const UNetConnection* Connection = Controller && !Controller->IsLocalController() ? Cast<UNetConnection>(Controller->GetPlayer()) : nullptr;
+    UWorld* World = GetWorld();
+    if (Connection && Connection->GetLoginState() != ENetLoginState::Joined && World && !World->IsTearingDown())
+    {
+        if (Connection->GetLoginState() != ENetLoginState::Closed)
+        {
+            NoticeTimer = World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::SendPendingNotice);
+        }
+        return;
+    }
+    const FCharacterNotice Notice = *PendingNotice;
+    PendingNotice.reset();
+    if (Notice.bNotLoaded)
+    {
+        ClientSavedCharacterNotLoaded(Notice.Reason);
+    }
+    else
+    {
+        ClientSavedCharacterFromEarlierSave(Notice.Reason, Notice.SaveName);
+    }
 }
 
 bool URZ_PlayerSaveComponent::TellPlayerOnce(const FString& Note)
@@ -589,6 +625,10 @@ void URZ_PlayerSaveComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
     if (UWorld* World = GetWorld(); World && GameStateWaitHandle.IsValid())
     {
         World->GetTimerManager().ClearTimer(GameStateWaitHandle);
+    }
+    if (UWorld* World = GetWorld(); World && NoticeTimer.IsValid())
+    {
+        World->GetTimerManager().ClearTimer(NoticeTimer);
     }
     SaveLocalPlayerData();
     Super::EndPlay(EndPlayReason);

@@ -8,6 +8,8 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <optional>
+
 class AGameStateBase;
 class APawn;
 class APlayerController;
@@ -107,6 +109,18 @@ private:
     // load find the same copy: the player hears of it once).
     FString ToldCharacterNote;
     bool TellPlayerOnce(const FString& Note);
+    // The notice of a saved character that did not load, sent once the player's connection carries
+    // calls (a joining player's does once its join is complete).
+    struct FCharacterNotice
+    {
+        bool bNotLoaded = false;
+        FString Reason;
+        FString SaveName;
+    };
+    std::optional<FCharacterNotice> PendingNotice;
+    FTimerHandle NoticeTimer;
+    void TellCharacterNotice(bool bNotLoaded, const FString& Reason, const FString& SaveName);
+    void SendPendingNotice();
     FTimerHandle GameStateWaitHandle;
     FDelegateHandle SessionIDChangedHandle;
     TWeakObjectPtr<class URZ_SaveSessionComponent> BoundSession;
