@@ -20,6 +20,14 @@
 #             records are kept
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
+#   character a damaged player file of the newest slot: the world continues from it, the character
+#             from the newest older slot that reads, said on the result line; the damaged copy is
+#             kept aside and the next save is whole; with no copy that reads, a new character, said
+#   mixed     a slot holding a whole player file other than the one its world file was written
+#             with is refused and skipped, the slot before it loads; alone, it is refused as
+#             unreadable and left as it is
+#   identity  three continues keep one identity library, with the player's saved display name
+#   signals   SIGINT or SIGTERM right after the world is made: the run saves as its end does, exit 0
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
 #             the previous save: every run after a kill loads a save at most one interval older
 #             than the kill, every slot written stays whole and loads on its own
@@ -314,6 +322,114 @@ failed-load)
     NEXT=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
     expect_status 0 "$SAVED/next" -continue -saved "$SAVED/a"
     grep -q "^Save loaded: $(basename "$NEXT" .json)\$" "$SAVED/next" || { grep -v '^Log' "$SAVED/next"; fail "the next continue did not take the save before the one kept aside"; }
+    echo "PASSED"
+    ;;
+character)
+    # Three slots; the newest one's player file damaged (one flipped bit): the world continues from
+    # that slot, the character from the newest older slot, and the result line says so.
+    expect_status 0 "$SAVED/run0" -seed 4848 -world Chars -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Chars"
+    NEWEST=$(world_files "$WORLD" | sed -n 1p | cut -d' ' -f2)
+    OLDER=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
+    SLOT=$(basename "$NEWEST" .json)
+    BEFORE=$(basename "$OLDER" .json)
+    PLAYER=$(ls "$(dirname "$NEWEST")"/ServerPlayerData/*.json)
+    printf '\001' | dd of="$PLAYER" bs=1 seek=700 conv=notrunc 2>/dev/null
+    cp "$PLAYER" "$SAVED/damaged"
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
+    grep -q "^Save loaded: $SLOT\$" "$SAVED/second" || { grep -v '^Log' "$SAVED/second"; fail "the world did not continue from $SLOT"; }
+    grep -q "^World 'Chars' continued with seed 4848 .*, the character of [^ ]* comes from the save $BEFORE\$" "$SAVED/second" ||
+        { grep -v '^Log' "$SAVED/second"; fail "the result line does not say the character came from $BEFORE"; }
+    # The damaged copy is kept as it was, where it lay; nothing was written over it.
+    cmp -s "$PLAYER.damaged" "$SAVED/damaged" || fail "the damaged copy was not kept aside as it was"
+    ! grep -q 'plays a new one' "$SAVED/second" || fail "the player got a new character"
+    # The run's saves are whole, and the next continue loads the character from the world's own save.
+    for FILE in "$WORLD"/*/ServerPlayerData/*.json; do is_whole "$FILE" || fail "$FILE is not whole"; done
+    expect_status 0 "$SAVED/third" -continue -saved "$SAVED/a"
+    grep -q "^World 'Chars' continued with seed 4848 in [0-9]* frames ([0-9.]* s of game time)\$" "$SAVED/third" ||
+        { grep -v '^Log' "$SAVED/third"; fail "the next continue did not load the character of its own save"; }
+    [ -f "$PLAYER.damaged" ] || fail "the damaged copy went"
+    # No copy of the character reads: the player plays a new one, and says so; every copy is kept.
+    for FILE in "$WORLD"/AutoSave_*/ServerPlayerData/*.json; do
+        printf '\001' | dd of="$FILE" bs=1 seek=700 conv=notrunc 2>/dev/null
+        rm -f "$FILE.bak"
+    done
+    expect_status 0 "$SAVED/fourth" -continue -saved "$SAVED/a"
+    grep -q "^World 'Chars' continued with seed 4848 .*, no saved character of [^ ]* could be loaded: it plays a new one\$" "$SAVED/fourth" ||
+        { grep -v '^Log' "$SAVED/fourth"; fail "the result line does not say that no character could be loaded"; }
+    [ "$(ls "$WORLD"/AutoSave_*/ServerPlayerData/*.json.damaged* | wc -l)" -ge 3 ] || fail "the damaged copies were not all kept"
+    echo "PASSED"
+    ;;
+mixed)
+    # The newest slot's player file replaced by another whole one, as a process stopped between the
+    # files of a save leaves it: that slot is refused and skipped, the one before it loads.
+    expect_status 0 "$SAVED/run0" -seed 4949 -world Mixed -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Mixed"
+    NEWEST=$(world_files "$WORLD" | sed -n 1p | cut -d' ' -f2)
+    OLDER=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
+    SLOT=$(basename "$NEWEST" .json)
+    NAME=$(basename "$(ls "$(dirname "$NEWEST")"/ServerPlayerData/*.json)")
+    # A whole player file, but not the one the slot's world file was written with (the same record
+    # written without its checksum: whole, read unchecked, other bytes).
+    FILE="$(dirname "$NEWEST")/ServerPlayerData/$NAME"
+    sed -i -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$FILE"
+    ! grep -q '"SaveChecksum"' "$FILE" || fail "the test could not rewrite the player's file"
+    cp -a "$SAVED/a" "$SAVED/b"
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/b"
+    grep -q "^Save loaded: $(basename "$OLDER" .json)\$" "$SAVED/second" || { grep -v '^Log' "$SAVED/second"; fail "the slot before the mixed one was not loaded"; }
+    grep -q "^World 'Mixed' continued with seed 4949 .*, skipping the damaged save $SLOT\$" "$SAVED/second" ||
+        { grep -v '^Log' "$SAVED/second"; fail "the result line does not say the mixed slot was skipped"; }
+    grep -q "$SLOT.json cannot be read: its file ServerPlayerData/$NAME is not the one it was saved with" "$SAVED/second" ||
+        fail "the reason the slot was refused is not logged"
+    # That slot alone: no save of the world can be read, and nothing is saved over it.
+    for OTHER in "$WORLD"/AutoSave_*; do [ "$OTHER" = "$(dirname "$NEWEST")" ] || rm -rf "$OTHER"; done
+    BEFORE=$(find "$WORLD" -type f -path '*AutoSave_*' | sort | xargs md5sum)
+    expect_status 1 "$SAVED/alone" -continue -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: none of the saves of the world 'Mixed' can be read (the damaged save $SLOT); nothing was saved over them\$" "$SAVED/alone" ||
+        { cat "$SAVED/alone"; fail "the mixed slot alone was not refused"; }
+    [ "$BEFORE" = "$(find "$WORLD" -type f -path '*AutoSave_*' | sort | xargs md5sum)" ] || fail "the refused slot was changed"
+    echo "PASSED"
+    ;;
+identity)
+    # Three continues: the world's save holds one identity library, and a display name saved for the
+    # player (set in the save) is the one every later save holds.
+    expect_status 0 "$SAVED/run0" -seed 4242 -world Names -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Names"
+    NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+    sed -i -e 's/\(\["Player","player:[^"]*"\]},{"Data":\["[A-Za-z]*"\]},"\)[^"]*"/\1Renamed9"/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$NEWEST"
+    grep -q '"Renamed9"' "$NEWEST" || fail "the test could not rename the player in the save"
+    for RUN in 1 2 3; do
+        expect_status 0 "$SAVED/run$RUN" -continue -saved "$SAVED/a"
+        NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+        LIBRARIES=$(grep -o '"Path":"/Script/TarnwickGame.RZ_TovelkIdentityLibraryState"' "$NEWEST" | wc -l)
+        [ "$LIBRARIES" -eq 1 ] || fail "after continue $RUN the save holds $LIBRARIES identity libraries"
+        grep -q '"Renamed9"' "$NEWEST" || fail "after continue $RUN the save lost the player's saved display name"
+    done
+    for RUN in 0 3; do
+        grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 3 occupants$' "$SAVED/run$RUN" ||
+            fail "run $RUN: the campsite's gnome, an identity of the library, is not at its seat"
+    done
+    echo "PASSED"
+    ;;
+signals)
+    # SIGINT or SIGTERM right after the world is made (a -time 0 run still finishing its report): the
+    # run ends as its end does, saving, with exit 0.
+    for SIGNAL in INT TERM; do
+        "$PROGRAM" -seed 5151 -world "Sig$SIGNAL" -saved "$SAVED/a" >"$SAVED/$SIGNAL" 2>&1 &
+        PID=$!
+        WAITED=0
+        while ! grep -q '^Terrain fingerprint: ' "$SAVED/$SIGNAL" && [ $WAITED -lt 600 ]; do sleep 0.05; WAITED=$((WAITED + 1)); done
+        grep -q '^Terrain fingerprint: ' "$SAVED/$SIGNAL" || { kill -9 $PID; cat "$SAVED/$SIGNAL"; fail "the world was not made"; }
+        kill -$SIGNAL $PID
+        wait $PID
+        STATUS=$?
+        [ "$STATUS" -eq 0 ] || { grep -v '^Log' "$SAVED/$SIGNAL"; fail "SIG$SIGNAL after creation gave exit status $STATUS"; }
+        grep -q "^World 'Sig$SIGNAL' created with seed 5151 " "$SAVED/$SIGNAL" || fail "SIG$SIGNAL: no summary"
+        SAVES=$(grep '^Saves: ' "$SAVED/$SIGNAL")
+        [ "$SAVES" = "Saves: AutoSave_0, AutoSave_1" ] || { grep -v '^Log' "$SAVED/$SIGNAL"; fail "SIG$SIGNAL: the run saved '$SAVES', not the start's and the end's save"; }
+        for FILE in "$SAVED/a/SaveGames/Sig$SIGNAL"/AutoSave_*/AutoSave_*.json; do is_whole "$FILE" || fail "$FILE is not whole"; done
+        expect_status 0 "$SAVED/$SIGNAL.next" -quiet -continue -world "Sig$SIGNAL" -saved "$SAVED/a"
+    done
     echo "PASSED"
     ;;
 *)
