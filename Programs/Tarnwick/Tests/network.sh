@@ -34,6 +34,9 @@
 #               and says why ("Too many connections from this address."), exit 1
 #   host-continues  a host names its world and saves on the interval asked; a joined player's record
 #               is in its saves, and a host continuing the world keeps it in the saves it writes
+#   joined-character  a joined player's file damaged in the newest save of a continued world: on
+#               rejoining it plays on with its character of the newest older save, and is told
+#               so; the damaged copy is kept aside, the host's last save holds the player whole
 #   signals     a host ends on SIGINT or SIGTERM with exit 0 and a last save, its client is told the
 #               host ended the session and exits 0; a client ends on either signal with exit 0
 #   same-identity  a client with the host's own player identity is refused as a second copy of it
@@ -498,6 +501,51 @@ host-continues)
     SECOND=$(newest_slot "$WORLD")
     [ "$SECOND" != "$FIRST" ] || fail "the continuing host wrote no save"
     [ "$(player_records "$SECOND")" -eq 2 ] || { ls -R "$WORLD"; fail "the joined player's record was lost"; }
+    echo "PASSED"
+    ;;
+joined-character)
+    # A player's file damaged in the newest save of a continued world (one flipped bit): the player,
+    # rejoining, is told and plays on with its character of the newest older save that reads; the
+    # damaged copy is kept aside where it lay, and the host's last save holds the player whole.
+    # The host alone first: its own file is the one its first save holds.
+    start_host 777 -world Net -autosave 0.5 -saved "$OUT/host-saved"
+    WORLD="$OUT/host-saved/SaveGames/Net"
+    wait_for "^World saved: " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not save"; }
+    stop_with INT "$HOST_PID"
+    HOST_FILE=$(basename "$(ls "$(newest_slot "$WORLD")"/ServerPlayerData/*.json)")
+    # Hosts the world again, as start_host does (a continued world keeps its seed).
+    continue_host() {
+        rm -f "$OUT/host"
+        "$PROGRAM" -host -port 0 -continue -time 30 -autosave 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+        HOST_PID=$!
+        wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+        PORT=$(host_port "$OUT/host")
+    }
+    # The player joins the continued world for a while (several saves), then the host ends.
+    continue_host
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 2.5 -saved "$OUT/client-saved"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    NEWEST=$(newest_slot "$WORLD")
+    OLDER=$(for FILE in "$WORLD"/AutoSave_*/AutoSave_*.json; do find "$FILE" -printf '%T@ %h\n'; done | sort -rn | sed -n 2p | cut -d' ' -f2)
+    CLIENT_FILE=$(ls "$NEWEST"/ServerPlayerData/*.json | grep -v "/$HOST_FILE\$")
+    [ -n "$CLIENT_FILE" ] && [ -f "$OLDER/ServerPlayerData/$(basename "$CLIENT_FILE")" ] || { ls -R "$WORLD"; fail "the two newest saves do not both hold the player"; }
+    printf '\001' | dd of="$CLIENT_FILE" bs=1 seek=700 conv=notrunc 2>/dev/null
+    cp "$CLIENT_FILE" "$OUT/damaged"
+    # The world continues from its newest save; the player rejoins.
+    continue_host
+    grep -q "^Save loaded: $(basename "$NEWEST")$" "$OUT/host" || { cat "$OUT/host"; fail "the host did not continue from the newest save"; }
+    expect_status 0 "$OUT/rejoined" -join "127.0.0.1:$PORT" -time 2 -saved "$OUT/client-saved"
+    grep -q "The host could not load your saved character (Could not read save: $CLIENT_FILE: it is damaged: its checksum does not match its contents); you play on with your character of the save $(basename "$OLDER")\.$" "$OUT/rejoined" ||
+        { grep "SaveLoad" "$OUT/rejoined" "$OUT/host"; ls -R "$WORLD"; fail "the player was not told which save its character came from"; }
+    ! grep -q "you play a new one" "$OUT/rejoined" || fail "the player got a new character"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    cmp -s "$CLIENT_FILE.damaged" "$OUT/damaged" || { ls "$NEWEST/ServerPlayerData"; fail "the damaged copy was not kept aside as it was"; }
+    # The host's last save holds the player, whole.
+    LAST=$(newest_slot "$WORLD")
+    tail -c 40 "$LAST/ServerPlayerData/$(basename "$CLIENT_FILE")" | grep -q '"SaveChecksum":"[0-9A-F]\{8\}"}$' ||
+        fail "the host's last save does not hold the player whole"
     echo "PASSED"
     ;;
 signals)

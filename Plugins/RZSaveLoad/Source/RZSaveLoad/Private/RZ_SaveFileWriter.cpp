@@ -421,8 +421,9 @@ bool CrcOfFile(const FString& Path, int64 MaxBytes, uint32& OutCrc, bool* bOutMi
     return true;
 }
 
-bool CopyAtomically(const FString& Source, const FString& Target, FString* OutError, uint32* OutCrc)
+bool CopyAtomically(const FString& Source, const FString& Target, FString* OutError, uint32* OutCrc, bool* bOutDamaged)
 {
+    if (bOutDamaged) *bOutDamaged = false;
     const uint64 Sequence = BeginWrite(Target);
     TArray<uint8> Bytes;
     errno = 0;
@@ -430,6 +431,16 @@ bool CopyAtomically(const FString& Source, const FString& Target, FString* OutEr
     {
         if (OutError) *OutError = FString::Printf(TEXT("it could not be read: %s"), std::strerror(errno != 0 ? errno : EIO));
         return false;
+    }
+    if (bOutDamaged)
+    {
+        FString Text;
+        FFileHelper::BufferToString(Text, Bytes.GetData(), Bytes.Num());
+        if (CheckChecksum(Text) == EChecksum::Mismatch)
+        {
+            *bOutDamaged = true;
+            return true;
+        }
     }
     if (OutCrc) *OutCrc = CrcOfBytes(Bytes);
     return WriteBytesAtomically(Bytes, Target, Sequence, OutError);

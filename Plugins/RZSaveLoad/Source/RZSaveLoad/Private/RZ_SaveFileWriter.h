@@ -37,8 +37,10 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
 bool RevertWrite(const FString& Path, uint64 Sequence);
 // Copies the file Source to Target as a save is written: Target is replaced whole (its previous
 // bytes kept as its backup), or stays as it was. A save of Target started after the copy wins.
-// OutError gets the cause of a failure; OutCrc the CRC-32 of the bytes copied.
-bool CopyAtomically(const FString& Source, const FString& Target, FString* OutError = nullptr, uint32* OutCrc = nullptr);
+// OutError gets the cause of a failure; OutCrc the CRC-32 of the bytes copied. With bOutDamaged, a
+// source whose checksum does not match its contents is not copied (true, and *bOutDamaged set).
+bool CopyAtomically(const FString& Source, const FString& Target, FString* OutError = nullptr, uint32* OutCrc = nullptr,
+                    bool* bOutDamaged = nullptr);
 // The CRC-32 of a file's bytes, as a save's list of its files records them.
 uint32 CrcOfBytes(const TArray<uint8>& Bytes);
 // Reads the file at Path (at most MaxBytes) and answers the CRC-32 of its bytes; false when it is

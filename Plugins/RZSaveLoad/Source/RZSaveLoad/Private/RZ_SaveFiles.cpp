@@ -169,10 +169,18 @@ bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& Destina
         {
             Cause = TEXT("the target is a link");
         }
-        if (!Cause.IsEmpty() || !RZ_SaveFileWriter::CopyAtomically(File, Target, &Cause, &Crc))
+        bool bDamaged = false;
+        if (!Cause.IsEmpty() || !RZ_SaveFileWriter::CopyAtomically(File, Target, &Cause, &Crc, &bDamaged))
         {
             OutError = FString(TEXT("Could not copy supporting save file: ")) + File + TEXT(" -> ") + Target + TEXT(": ") + Cause;
             return false;
+        }
+        if (bDamaged)
+        {
+            // A damaged file is never carried into another save: the copies there stay as they were
+            // (a player's load looks for them).
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its checksum does not match its contents; it is not copied to {1}.", File, Target);
+            continue;
         }
         if (OutCopied) OutCopied->Add(Relative, Crc);
     }

@@ -73,7 +73,9 @@ void DeleteSave(const FString& Path);
 // names the files carried (URZ_SaveLoadObject::NoteCopiedSaveFile).
 void CopySaveGame(URZ_SaveLoadObject* Source, URZ_SaveLoadObject* Destination, bool bOverwrite);
 // Copies every "*.json" file below SourceFolder except SourceSaveFile to the same place below
-// DestinationFolder; existing targets are kept unless bOverwrite. False with the reason on failure
+// DestinationFolder; existing targets are kept unless bOverwrite. A file whose checksum does not
+// match its contents is not copied (logged): damage is never carried into another save. False with
+// the reason on failure
 // (files copied before it stay).
 // OutCopied, when given, gets each file now at its target (copied, or kept) by its path below the
 // destination folder, with the CRC-32 of its bytes.

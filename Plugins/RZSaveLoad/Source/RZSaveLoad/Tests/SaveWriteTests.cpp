@@ -977,3 +977,37 @@ TEST_F(FSaveWriteTest, AFlippedBitAnywhereInTheChecksumMemberMakesTheFileDamaged
     const int32 At = Text.Find(TEXT(",\"SaveChecksum\":"), ESearchCase::CaseSensitive);
     EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text.Left(At) + TEXT("}")), RZ_SaveFileWriter::EChecksum::Absent);
 }
+
+// Carrying a save's files into another: a whole file is copied and named with its CRC; a damaged one
+// is not carried (the copy already at the target, another save's, stays as it was), and the target
+// names nothing of it.
+TEST_F(FSaveWriteTest, ADamagedFileIsNotCarriedIntoAnotherSave)
+{
+    const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / Slot;
+    const auto SaveAt = [this](const FString& Name, const FString& Folder, int32 Fill) {
+        Barrel->Fill = Fill;
+        USaveWriteTestSave* Save = MakeSave(Name, Folder);
+        Save->Save();
+        FinishWrites();
+        EXPECT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+        return Save->GetSaveFilePath();
+    };
+    const FString Whole = SaveAt(TEXT("Whole"), Slot / TEXT("From/Players"), 1);
+    const FString Damaged = SaveAt(TEXT("Damaged"), Slot / TEXT("From/Players"), 2);
+    const FString Kept = SaveAt(TEXT("Damaged"), Slot / TEXT("To/Players"), 3);
+    const FString KeptText = ReadText(Kept);
+    FlipBitOf(Damaged, 30);
+    FLogCapture Capture;
+    FString Error;
+    TMap<FString, uint32> Copied;
+    ASSERT_TRUE(RZ_SaveUtilities::CopySupportingSaveFiles(Root / TEXT("From"), Root / TEXT("To"), true, Root / TEXT("From/From.json"), Error, &Copied))
+        << *Error;
+    uint32 Crc = 0;
+    ASSERT_TRUE(RZ_SaveFileWriter::CrcOfFile(Root / TEXT("To/Players/Whole.json"), std::numeric_limits<int64>::max(), Crc));
+    EXPECT_EQ(Copied.Num(), 1);
+    ASSERT_TRUE(Copied.Contains(TEXT("Players/Whole.json")));
+    EXPECT_EQ(Copied[TEXT("Players/Whole.json")], Crc);
+    EXPECT_EQ(ReadText(Root / TEXT("To/Players/Whole.json")), ReadText(Whole));
+    EXPECT_EQ(ReadText(Kept), KeptText) << "the damaged file was carried over the target's own";
+    EXPECT_TRUE(Capture.Contains(TEXT("is damaged: its checksum does not match its contents; it is not copied to ") + Kept, ELogVerbosity::Warning));
+}
