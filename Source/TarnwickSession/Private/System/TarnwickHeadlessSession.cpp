@@ -769,6 +769,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
         std::fprintf(stderr, "tarnwick: world creation failed: %s\n", *Result.Error);
         return ETarnwickExitCode::Failed;
     }
+    // A continued world whose saves did not load is no world continued: the run ends before it says so.
+    if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
 
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     const double WaitStart = FPlatformTime::Seconds();

@@ -44,6 +44,17 @@ public:
     void GetAllExistingMetadataFiles();
     // The metadata files the last listing could not read (damaged, cut short, bad values), newest first.
     const TArray<FString>& GetUnreadableMetadataFiles() const { return UnreadableMetadataFiles; }
+    // Why the listing could not read a metadata file ("its \"WorldSeed\" is not a world seed ...");
+    // empty for a file it read or never met.
+    FString GetUnreadableMetadataReason(const FString& File) const
+    {
+        const FString* Reason = UnreadableMetadataReasons.Find(File);
+        return Reason ? *Reason : FString();
+    }
+    // Reads one world's metadata file: its creation time, its name (which must be its folder's) and
+    // its seed (a whole number from 1 to 2147483647; 0, a seed not chosen yet, only with
+    // bSeedMayBeUnchosen). False with the reason otherwise.
+    static bool ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen = false);
 
     // A new world created now: writes its metadata file and makes it the current world.
     void CreateNewWorldInfo(const FString& WorldName, int32 Seed);
@@ -123,6 +134,7 @@ private:
     FRZ_WorldInfo CurrentWorldInfo;
     TArray<FRZ_WorldInfo> MetadataFiles;
     TArray<FString> UnreadableMetadataFiles;
+    TMap<FString, FString> UnreadableMetadataReasons;
     // The marker of the world this process is creating (its descriptor holds the lock).
     int CreationMarkerFd = -1;
     FString CreationMarkerWorld;

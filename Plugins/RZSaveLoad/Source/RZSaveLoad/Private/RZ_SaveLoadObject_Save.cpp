@@ -1,6 +1,7 @@
 #include "Async/Async.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/Paths.h"
 #include "Logging/StructuredLog.h"
@@ -12,6 +13,7 @@
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 
+#include <chrono>
 #include <future>
 
 // Set once a write has ended, whatever its outcome; later writes may wait for it on their worker.
@@ -178,17 +180,26 @@ void RunSaveWrite(FSaveWriteJob Job)
     Job.ReplacedDocument = nullptr;
     // Built even when the collection failed: the save-load object holds this document.
     const TSharedPtr<FJsonObject> Document = Job.Document ? Job.Document->Build() : nullptr;
-    // Whatever its outcome: only the order of the files matters here.
-    if (Job.OrderedAfter)
+    // The writes this one follows have to end first. A worker never blocks on them: the writes it
+    // waits for may not have a worker yet (every worker of the pool waiting so would stop them all),
+    // so the job goes to the back of the queue until they have ended.
+    const auto HasEnded = [](const TSharedPtr<FRZ_SaveWriteSignal>& Signal) {
+        return !Signal || Signal->Ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    const bool bWaiting = !HasEnded(Job.OrderedAfter) ||
+                          Job.Prerequisites.ContainsByPredicate([&HasEnded](const TSharedPtr<FRZ_SaveWriteSignal>& Signal) { return !HasEnded(Signal); });
+    if (bWaiting)
     {
-        Job.OrderedAfter->Ended.wait();
-        Job.OrderedAfter.reset();
+        FPlatformProcess::Sleep(0.0005f);
+        AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
+        return;
     }
+    // Whatever its outcome: only the order of the files matters here.
+    Job.OrderedAfter.reset();
     // The files this one goes with (a world's players): one that failed fails this save, which then
     // writes nothing.
     for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
     {
-        Prerequisite->Ended.wait();
         if (Job.Result.bSuccess && !Prerequisite->bWritten)
         {
             Job.Result = FRZ_OperationResult::Failure(FString::Printf(TEXT("A file of this save was not written (%s): %s"), *Prerequisite->Path,
