@@ -24,10 +24,14 @@
 #include "System/TarnwickHeadlessSession.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -95,7 +99,8 @@ const char* const GUsage =
     "                    run takes the first (\"Dialogue choice 0 taken\").\n"
     "    -bind <address> Join from this address of the machine (127.0.0.2, say), not the\n"
     "                    one the system picks: a host takes a few links from one address only.\n"
-    "  -time <seconds>   How long to host or stay joined (default 10).\n"
+    "  -time <seconds>   How long to host or stay joined (default 10; with -host, 0 hosts\n"
+    "                    until SIGINT or SIGTERM, as a server runs).\n"
     "  -window           Open a window (SDL2 and OpenGL; any run) that shows the debug windows\n"
     "                    (Dear ImGui) every frame. -exec \"Vorby.Wixlet.CommandPalette\" opens the\n"
     "                    command palette (Ctrl+Shift+O in the window), -exec\n"
@@ -543,6 +548,18 @@ int main(int Argc, char** Argv)
     // The windowing application runs while the window is open; it is up before the modules start, so
     // the developer console makes its shortcuts and its drawn view (a headless run has neither).
     if (Options.bWindow) FSlateApplication::Create();
+    // A screenshot that cannot be written fails the run before any world is made.
+    if (!Options.ScreenshotFile.empty())
+    {
+        std::string Folder = Options.ScreenshotFile.substr(0, Options.ScreenshotFile.find_last_of('/') == std::string::npos ? 0 : Options.ScreenshotFile.find_last_of('/'));
+        if (Folder.empty()) Folder = Options.ScreenshotFile[0] == '/' ? "/" : ".";
+        const bool bExists = ::access(Options.ScreenshotFile.c_str(), F_OK) == 0;
+        if ((bExists ? ::access(Options.ScreenshotFile.c_str(), W_OK) : ::access(Folder.c_str(), W_OK | X_OK)) != 0)
+        {
+            std::fprintf(stderr, "tarnwick: cannot write the screenshot %s: %s\n", Options.ScreenshotFile.c_str(), std::strerror(errno));
+            return static_cast<int>(ETarnwickExitCode::Failed);
+        }
+    }
     const FTarnwickProgramServices Services;
     FImGuiWindowHost Window;
     if (Options.bWindow && !OpenWindow(Options, Window))

@@ -9,8 +9,9 @@
 #             truncated) or of a newer save version for the newest one that loads, by save time,
 #             and says so; with none that
 #             loads it fails and leaves them as they are
-#   failed-load  a save that does not load stops the run before anything is saved, also when the
-#             run is killed
+#   failed-load  a save that does not load is kept aside and the save before it continued, said on
+#             the result line; when none loads, the run stops before anything is saved, also when it
+#             is killed
 #   population  the default run records wildlife in the cells around the player (some of it
 #             budgeted by the village's location) and saves the records; -continue brings the
 #             same records back (and adds none)
@@ -292,36 +293,49 @@ failed-load)
     expect_status 0 "$SAVED/run0" -seed 4545 -world Refused -time 1.5 -autosave 0.5 -saved "$SAVED/a"
     WORLD="$SAVED/a/SaveGames/Refused"
     NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+    NEXT=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
     SLOT=$(basename "$NEWEST" .json)
-    # Whole (no checksum: read unchecked), but holding a record of no kind: the load refuses it.
-    sed -i -e 's/^{/{"0123456789ABCDEF0123456789ABCDEF":{"Path":"\/Script\/Engine.Actor","Type":3},/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$NEWEST"
-    # The slots' files, the one that does not restore under its own name even once it is kept aside.
+    # Whole (no checksum: read unchecked, and no list of its files), but holding a record of no kind:
+    # the load refuses it.
+    refuse() {
+        sed -i -e 's/^{/{"0123456789ABCDEF0123456789ABCDEF":{"Path":"\/Script\/Engine.Actor","Type":3},/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' \
+            -e 's/,"SaveFiles":{[^}]*}//' "$1"
+    }
+    refuse "$NEWEST"
+    cp "$NEWEST" "$SAVED/refused"
+    # A save that does not load is handled as a damaged one: kept aside as it is, the save before it
+    # continued, and the result line says so.
+    expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
+    grep -q "^Save loaded: $(basename "$NEXT" .json)\$" "$SAVED/out" || { grep -v '^Log' "$SAVED/out"; fail "the save before the one that did not load was not continued"; }
+    grep -q "^World 'Refused' continued with seed 4545 .*, skipping the damaged save $SLOT\$" "$SAVED/out" ||
+        { grep -v '^Log' "$SAVED/out"; fail "the result line does not say the save that did not load was skipped"; }
+    grep -q "the world save '$SLOT' did not load (Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF)" "$SAVED/out" ||
+        fail "the reason the save did not load is not logged"
+    cmp -s "$NEWEST.damaged" "$SAVED/refused" || fail "the save that does not restore was not kept aside as it was"
+    # No save of the world restores: the run fails before anything is saved, names what is left, and
+    # the saves stay as they were (kept aside as they are), also when the run is killed.
+    expect_status 0 "$SAVED/again" -quiet -seed 4646 -world Nothing -time 1.5 -autosave 0.5 -saved "$SAVED/b"
+    WORLD="$SAVED/b/SaveGames/Nothing"
+    for FILE in $(world_files "$WORLD" | cut -d' ' -f2); do refuse "$FILE"; done
     slot_sums() {
-        find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | xargs md5sum | sed "s#$NEWEST.damaged\$#$NEWEST#" | sort -k 2
+        find "$WORLD" -type f -path '*AutoSave_*' | while read -r FILE; do echo "$(md5sum <"$FILE" | cut -d' ' -f1) ${FILE%.damaged}"; done | sort -k 2
     }
     BEFORE=$(slot_sums)
-    expect_status 1 "$SAVED/out" -continue -time 5 -saved "$SAVED/a"
-    grep -v '^Log' "$SAVED/out"
-    grep -q "^tarnwick: the save '$SLOT' did not load: Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF; nothing was saved, the saves that remain: AutoSave_[012], AutoSave_[012]\$" "$SAVED/out" ||
-        fail "no clear error naming the reason and the remaining saves"
-    ! grep -q '^World saved: ' "$SAVED/out" || fail "the failed run saved"
-    [ "$BEFORE" = "$(slot_sums)" ] || fail "the failed run changed the slots"
-    [ -f "$NEWEST.damaged" ] && [ ! -e "$NEWEST" ] || fail "the save that does not restore was not kept aside"
-    # Killed at some moment of a failed run: the slots stay as they were.
+    expect_status 1 "$SAVED/none" -continue -time 5 -saved "$SAVED/b"
+    grep -q "^tarnwick: the save 'AutoSave_[012]' did not load: Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF; nothing was saved, the saves that remain: none\$" "$SAVED/none" ||
+        { grep -v '^Log' "$SAVED/none"; fail "no clear error naming the reason when no save restores"; }
+    ! grep -q '^World saved: ' "$SAVED/none" || fail "the failed run saved"
+    ! grep -q "^World 'Nothing' continued" "$SAVED/none" || fail "the failed run says the world was continued"
+    [ "$BEFORE" = "$(slot_sums)" ] || fail "the failed run changed the saves"
     for DELAY in 0.3 0.8 1.5 2.5; do
-        mv "$NEWEST.damaged" "$NEWEST"
-        "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/a" >"$SAVED/killed" 2>&1 &
+        for FILE in "$WORLD"/AutoSave_*/*.damaged; do mv "$FILE" "${FILE%.damaged}"; done
+        "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/b" >"$SAVED/killed" 2>&1 &
         PID=$!
         sleep $DELAY
         kill -9 $PID 2>/dev/null
         wait $PID 2>/dev/null
-        [ "$BEFORE" = "$(slot_sums)" ] || fail "a failed run killed after $DELAY s changed the slots"
-        [ -f "$NEWEST.damaged" ] || mv "$NEWEST" "$NEWEST.damaged"
+        [ "$BEFORE" = "$(slot_sums)" ] || fail "a failed run killed after $DELAY s changed the saves"
     done
-    # The next continue takes the newest save that restores.
-    NEXT=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
-    expect_status 0 "$SAVED/next" -continue -saved "$SAVED/a"
-    grep -q "^Save loaded: $(basename "$NEXT" .json)\$" "$SAVED/next" || { grep -v '^Log' "$SAVED/next"; fail "the next continue did not take the save before the one kept aside"; }
     echo "PASSED"
     ;;
 character)

@@ -52,6 +52,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace TarnwickSession
@@ -275,6 +276,47 @@ bool IsSettingTheWorldHears(const FString& Command)
     if (Name.FindChar(' ', Blank)) Name.LeftInline(Blank);
     IConsoleVariable* Variable = Name.IsEmpty() ? nullptr : IConsoleManager::Get().FindConsoleVariable(*Name, false);
     return Variable && Variable->OnChangedDelegate().IsBound();
+}
+
+// Removes a new world whose run failed once it was made (its saves and metadata), so that its name
+// can be used again; says so.
+void DiscardFailedWorld(FEngineLoop& Loop, const FString& WorldName)
+{
+    UGameInstance* GameInstance = Loop.GetGameInstance();
+    URZ_WorldLifecycleSubsystem* Lifecycle = GameInstance ? GameInstance->GetSubsystem<URZ_WorldLifecycleSubsystem>() : nullptr;
+    if (Lifecycle && Lifecycle->DiscardUnfinishedWorld(WorldName, /*bWithItsSaves*/ true))
+    {
+        std::fprintf(stderr, "tarnwick: the world '%s' is not kept: its run failed (the name can be used again)\n", *WorldName);
+    }
+}
+
+// Whether anything could run a command of this name: a console variable or command, or a function of
+// some class (the exec functions of the players' controllers, pawns, cheat managers and HUDs, native or
+// script). A name nothing has is an unknown command whether or not a world exists.
+bool IsKnownCommandName(const FString& Command)
+{
+    FString Name = Command.TrimStartAndEnd();
+    int32 Blank = INDEX_NONE;
+    if (Name.FindChar(' ', Blank)) Name.LeftInline(Blank);
+    if (Name.IsEmpty() || IConsoleManager::Get().FindConsoleObject(*Name, false)) return true;
+    TArray<UClass*> Classes;
+    GetDerivedClasses(UObject::StaticClass(), Classes, true);
+    const FName FunctionName(*Name);
+    return Classes.ContainsByPredicate([&FunctionName](const UClass* Class) { return Class && Class->FindFunctionByName(FunctionName); });
+}
+
+// The commands of -exec no one could run: told as unknown before a world is made for them. False
+// when there was one.
+bool CheckCommandsAreKnown(const TArray<FString>& Commands)
+{
+    bool bAllKnown = true;
+    for (const FString& Command : Commands)
+    {
+        if (IsKnownCommandName(Command)) continue;
+        std::fprintf(stderr, "tarnwick: unknown command '%s'\n", *Command);
+        bAllKnown = false;
+    }
+    return bAllKnown;
 }
 
 // Tells the joined players the session ends and plays on until they have left (a few seconds at
@@ -741,6 +783,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     LoadContentScripts();
+    // A command nothing knows fails the run before its world is made.
+    if (!CheckCommandsAreKnown(Options.Commands)) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
@@ -823,6 +867,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     }
     OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
     OutSummary.Append(FTarnwickSummaryLines::Get().Describe(ETarnwickReport::RunEnd, Loop.GetWorld()));
+    // A new world whose run failed is not kept half made: its name is free again.
+    if (ExitCode != ETarnwickExitCode::Success && !Result.bContinued) DiscardFailedWorld(Loop, Result.WorldInfo.Name);
     std::fflush(stdout);
     return ExitCode;
 }
@@ -844,6 +890,7 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     LoadContentScripts();
+    if (!CheckCommandsAreKnown(Options.Commands)) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
     const FGameFlowStepPrinter GameFlowSteps;
@@ -889,8 +936,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FDialoguePresenter Dialogues;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     FFrameRecord Frames;
+    // A time of 0 hosts until SIGINT or SIGTERM, as a server runs.
+    const double HostSeconds = Options.Seconds > 0.0 ? Options.Seconds : std::numeric_limits<double>::infinity();
     const bool bSeedKnown = RunNetworked(
-        Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
+        Loop, HostSeconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
             GivePlayersSaveComponents(Loop.GetWorld());
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());

@@ -531,7 +531,7 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
     return ERZ_CreateWorldResult::Created;
 }
 
-bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldName)
+bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldName, bool bWithItsSaves)
 {
     if (!CurrentWorldInfo.IsValid() || !CurrentWorldInfo.Name.Equals(WorldName, ESearchCase::CaseSensitive) || !IsValidWorldName(WorldName))
     {
@@ -548,8 +548,10 @@ bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldNam
         ::unlink(GetInUseMarkerPath(WorldName).ToStdString().c_str());
         ReleaseWorldClaim();
     }
-    // The folder goes only when the world left nothing else in it.
-    std::filesystem::remove(ToPath(Folder), Error);
+    // The folder goes only when the world left nothing else in it (or what it left is the failed
+    // run's own saves).
+    if (bWithItsSaves) std::filesystem::remove_all(ToPath(Folder), Error);
+    else std::filesystem::remove(ToPath(Folder), Error);
     MetadataFiles.RemoveAll([&WorldName](const FRZ_WorldInfo& Known) { return Known.Name.Equals(WorldName, ESearchCase::CaseSensitive); });
     InvalidateWorldInfo();
     UE_LOGFMT(LogWorldLifecycle, Log, "Discarded the unfinished world '{0}'", WorldName);

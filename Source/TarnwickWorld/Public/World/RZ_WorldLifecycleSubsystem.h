@@ -64,7 +64,9 @@ public:
     // Undoes the creation of the current world when its creation did not finish: removes its
     // metadata file (and its folder when nothing else is in it), forgets it and empties the current
     // world information, so the name can be used again and nothing continues a half-made world.
-    bool DiscardUnfinishedWorld(const FString& WorldName);
+    // bWithItsSaves: the whole folder goes, the saves the run made in it too (a run that failed once
+    // its world was made).
+    bool DiscardUnfinishedWorld(const FString& WorldName, bool bWithItsSaves = false);
     // World creation of the current world finished: it is a world to continue from now on. Until
     // then its folder holds a creation marker that this process keeps locked, so a world whose
     // creating process died (killed, crashed) is known as unfinished: not listed, and its name may
