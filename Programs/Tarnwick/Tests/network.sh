@@ -21,8 +21,9 @@
 #   ability     a joined player presses the wave input (-exec "EnhancedInput.InjectAction ..."): its gnome's
 #               ability, granted from the gnome's data, is predicted on the client, confirmed by the
 #               host and runs there with authority
-#   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
-#               and turns the player's god features on where the host's Game.ini allows it
+#   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat
+#               (and the player is told so), and turns the player's god features on where the host's
+#               Game.ini allows it
 #   full-session  a host whose Game.ini takes 16 players plays on at its frame rate while 15
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
@@ -90,7 +91,7 @@ start_host() {
     shift
     [ $# -gt 0 ] || set -- -saved "$OUT/host-saved"
     rm -f "$OUT/host"
-    "$PROGRAM" -quiet -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
+    "$PROGRAM" ${HOST_QUIET--quiet} -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
@@ -162,8 +163,9 @@ no-seed)
     echo "PASSED"
     ;;
 join)
-    start_host 4321
-    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
+    # (Not quiet: a quiet run leaves the game flow's steps out.)
+    HOST_QUIET="" start_host 4321
+    expect_status 0 "$OUT/client" -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     cat "$OUT/client"
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
@@ -321,7 +323,7 @@ refused)
     ;;
 host-saves)
     # A host's game flow saves its world at once; the host saves it again when its time is up.
-    "$PROGRAM" -quiet -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
+    "$PROGRAM" -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
     STATUS=$?
     [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
     cat "$OUT/host"
@@ -352,6 +354,8 @@ cheats)
             ! grep -q "Cheat refused for " "$OUT/host" || fail "an allowed cheat was refused"
         else
             wait_for "Cheat refused for .*: cheats are not allowed for this player (God)." 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the cheat was not refused"; }
+            # The player is told, even in a quiet run.
+            grep -q "The host refused the cheat: Cheats are not allowed for this player.$" "$OUT/client" || fail "the client was not told its cheat was refused"
             ! grep -q "^God features on" "$OUT/host" || fail "a refused cheat turned god features on"
         fi
         kill "$HOST_PID"
@@ -497,6 +501,8 @@ host-continues)
     cat "$OUT/host"
     [ "$STATUS" -eq 0 ] || fail "the continuing host gave exit status $STATUS"
     grep -q "^World 'Shared' continued with seed 555$" "$OUT/host" || fail "the host did not continue the world"
+    # A quiet host prints its results and errors only: no game flow steps, no loading screen.
+    ! grep -q "^Game flow: \|^Loading screen " "$OUT/host" || fail "the quiet host printed the game flow's steps"
     grep -q "^Save loaded: $(basename "$FIRST")$" "$OUT/host" || fail "the host did not load its last save"
     SECOND=$(newest_slot "$WORLD")
     [ "$SECOND" != "$FIRST" ] || fail "the continuing host wrote no save"

@@ -440,6 +440,9 @@ bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, cons
             FPlatformProcess::Sleep(0.005f);
         }
     }
+    // One frame at the end, whatever the time played: what the commands set (the clock) reaches the
+    // world's systems (the environment), and the summary tells the world as it ends.
+    Loop.Tick(WorldCreationStep);
     PrintPlayerCharacters(World);
     PrintWorldClock(World);
     AutoSave->TryRequestAutoSave();
@@ -614,8 +617,9 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     UGameInstance* GameInstance = Loop.GetGameInstance();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass());
-    const FGameFlowStepPrinter GameFlowSteps;
-    const FLoadingScreenWatch LoadingScreen(GameInstance);
+    // A quiet run prints its results and errors only.
+    const FGameFlowStepPrinter GameFlowSteps(!Options.bQuiet);
+    const FLoadingScreenWatch LoadingScreen(GameInstance, !Options.bQuiet);
     FURL URL;
     URL.Host = Options.JoinHost;
     URL.Port = Options.JoinPort;
@@ -893,8 +897,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     if (!CheckCommandsAreKnown(Options.Commands)) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
-    const FGameFlowStepPrinter GameFlowSteps;
-    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
+    const FGameFlowStepPrinter GameFlowSteps(!Options.bQuiet);
+    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance(), !Options.bQuiet);
     // The game flow saves the host's world from its creation on; the host saves it once more at its end.
     const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), Options.bContinue);
     FTarnwickHeadlessHostOptions HostOptions;
