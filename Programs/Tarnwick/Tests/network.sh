@@ -38,6 +38,7 @@
 #   joined-character  a joined player's file damaged in the newest save of a continued world: on
 #               rejoining it plays on with its character of the newest older save, and is told
 #               so; the damaged copy is kept aside, the host's last save holds the player whole
+#   host-forever  a host with -time 0 hosts until SIGTERM (past the default 10 s), then saves and exits 0
 #   signals     a host ends on SIGINT or SIGTERM with exit 0 and a last save, its client is told the
 #               host ended the session and exits 0; a client ends on either signal with exit 0
 #   same-identity  a client with the host's own player identity is refused as a second copy of it
@@ -552,6 +553,22 @@ joined-character)
     LAST=$(newest_slot "$WORLD")
     tail -c 40 "$LAST/ServerPlayerData/$(basename "$CLIENT_FILE")" | grep -q '"SaveChecksum":"[0-9A-F]\{8\}"}$' ||
         fail "the host's last save does not hold the player whole"
+    echo "PASSED"
+    ;;
+host-forever)
+    # -time 0 hosts until SIGTERM, as a server runs: past the 10 s a host plays without -time it still
+    # hosts, and takes a player; SIGTERM ends it with its last save and exit 0.
+    "$PROGRAM" -quiet -host -port 0 -seed 88 -time 0 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
+    sleep 11
+    kill -0 "$HOST_PID" 2>/dev/null || { cat "$OUT/host"; fail "the host stopped by itself"; }
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 1 -saved "$OUT/client-saved"
+    BEFORE=$(grep -c '^World saved: ' "$OUT/host")
+    stop_with TERM "$HOST_PID"
+    HOST_PID=""
+    [ "$(grep -c '^World saved: ' "$OUT/host")" -gt "$BEFORE" ] || { cat "$OUT/host"; fail "the host did not save at its end"; }
     echo "PASSED"
     ;;
 signals)

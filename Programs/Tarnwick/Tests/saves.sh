@@ -21,6 +21,7 @@
 #             records are kept
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
+#   empty-slot  a newest slot emptied to "{}", "[]" or nothing is skipped as damaged and kept aside
 #   character a damaged player file of the newest slot: the world continues from it, the character
 #             from the newest older slot that reads, said on the result line; the damaged copy is
 #             kept aside and the next save is whole; with no copy that reads, a new character, said
@@ -335,6 +336,27 @@ failed-load)
         kill -9 $PID 2>/dev/null
         wait $PID 2>/dev/null
         [ "$BEFORE" = "$(slot_sums)" ] || fail "a failed run killed after $DELAY s changed the saves"
+    done
+    echo "PASSED"
+    ;;
+empty-slot)
+    # The newest slot's file emptied to "{}", "[]" or nothing: a save that cannot be loaded is a damaged
+    # one, kept aside as it is, skipped with the note, and the slot before it continued.
+    expect_status 0 "$SAVED/run0" -seed 5252 -world Emptied -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    for CONTENT in '{}' '[]' ''; do
+        rm -rf "$SAVED/b"
+        cp -a "$SAVED/a" "$SAVED/b"
+        WORLD="$SAVED/b/SaveGames/Emptied"
+        NEWEST=$(world_files "$WORLD" | sed -n 1p | cut -d' ' -f2)
+        NEXT=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
+        printf '%s' "$CONTENT" >"$NEWEST"
+        touch -d '2099-01-01 00:00:00' "$NEWEST"
+        expect_status 0 "$SAVED/out" -quiet -continue -saved "$SAVED/b"
+        grep -q "^World 'Emptied' continued with seed 5252 .*, skipping the damaged save $(basename "$NEWEST" .json)\$" "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "'$CONTENT': the result line does not say the emptied save was skipped"; }
+        [ "$(cat "$NEWEST.damaged")" = "$CONTENT" ] || fail "'$CONTENT': the emptied save was not kept aside as it was"
+        expect_status 0 "$SAVED/again" -continue -saved "$SAVED/b"
+        grep -q "^Save loaded: AutoSave_" "$SAVED/again" || fail "'$CONTENT': the next continue loaded nothing"
     done
     echo "PASSED"
     ;;

@@ -16,11 +16,16 @@
 #               in one second, and log no errors; -quiet prints the summary alone
 #   race        several processes creating one world name at once: one creates it, the others fail
 #   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
-#   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world
+#   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world;
+#               SIGINT or SIGTERM early in the run (even three times) ends it the same way
+#   failed-run  an unknown command or an unwritable screenshot fails the run before a world is made; a
+#               run that fails once its world is made leaves no world of that name
+#   no-saves    a world whose saves are gone is not continued: exit 1, naming what its folder holds
 #   folders     a world is its folder: a file naming another world, nested files and look-alike
 #               file names are skipped with a warning; -continue -world continues the named world
-#   seeds       one rule for every source of a seed: bad metadata seeds hide their world, a seed of
-#               0 is drawn and kept, the command line takes digits only
+#   seeds       one rule for every source of a seed: a continued world keeps its own; a metadata seed
+#               that is none (0, text, 1.5, out of range) is a damaged world, named with its file and
+#               never re-seeded; the command line takes digits only
 #   options     options that do not apply to the chosen run, unknown options, missing or bad values
 #               are refused
 #   commands    a refused console value and a collection file name that is no plain name fail the run
@@ -301,6 +306,53 @@ interrupted)
     [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the interrupted world was left behind"
     [ ! -e "$MARKER" ] || fail "the interrupted world's creation marker was left behind"
     expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+    # Early in the run (starting, loading the scripts, beginning the creation), either signal ends it
+    # the same way, however often it comes.
+    for SIGNAL in INT TERM; do
+        for DELAY in 0.1 0.3; do
+            "$PROGRAM" -quiet -world "Early$SIGNAL" -saved "$SAVED/b" >"$SAVED/early" 2>&1 &
+            PID=$!
+            sleep $DELAY
+            kill -$SIGNAL $PID; sleep 0.05; kill -$SIGNAL $PID 2>/dev/null; kill -$SIGNAL $PID 2>/dev/null
+            wait $PID
+            STATUS=$?
+            [ "$STATUS" -eq 1 ] || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s gave exit status $STATUS"; }
+            grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/early" || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s: no clear error"; }
+            [ -z "$(find "$SAVED/b" -name World_Metadata.json)" ] || fail "SIG$SIGNAL after $DELAY s left a world behind"
+        done
+    done
+    echo "PASSED"
+    ;;
+failed-run)
+    # What can be checked before the world is made is: an unknown command, a screenshot that cannot
+    # be written. Nothing is made for them.
+    expect_status 1 "$SAVED/out" -quiet -world Early -saved "$SAVED/a" -exec "NoSuchCommand"
+    grep -q "^tarnwick: unknown command 'NoSuchCommand'$" "$SAVED/out" || { cat "$SAVED/out"; fail "the unknown command was not told"; }
+    [ ! -e "$SAVED/a/SaveGames/Early" ] || fail "a world was made for a run with an unknown command"
+    expect_status 1 "$SAVED/out" -quiet -world Shot -window -screenshot /proc/no/such/shot.png -saved "$SAVED/a"
+    grep -q "^tarnwick: cannot write the screenshot /proc/no/such/shot.png: " "$SAVED/out" || { cat "$SAVED/out"; fail "the unwritable screenshot was not told"; }
+    [ ! -e "$SAVED/a/SaveGames/Shot" ] || fail "a world was made for a run whose screenshot cannot be written"
+    # A run that fails once its world is made leaves no world of that name: it can be made again.
+    expect_status 1 "$SAVED/out" -quiet -world Late -saved "$SAVED/a" -exec "Script.Run $SAVED/none.as"
+    grep -q "^tarnwick: the world 'Late' is not kept: its run failed (the name can be used again)$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "the failed run did not say its world is not kept"; }
+    [ ! -e "$SAVED/a/SaveGames/Late" ] || { ls -R "$SAVED/a/SaveGames/Late"; fail "the failed run left its world"; }
+    expect_status 0 "$SAVED/out" -quiet -world Late -saved "$SAVED/a"
+    echo "PASSED"
+    ;;
+no-saves)
+    # A world whose saves are all gone is never played as if new: exit 1, naming what is left.
+    expect_status 0 "$SAVED/made" -quiet -seed 31 -world Bare -saved "$SAVED/a"
+    rm -rf "$SAVED/a/SaveGames/Bare"/AutoSave_* "$SAVED/a/SaveGames/Bare/Staging"
+    expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: the world 'Bare' has no save to continue: its folder $SAVED/a/SaveGames/Bare holds nothing but its metadata$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "no clear error for a world without saves"; }
+    mkdir -p "$SAVED/a/SaveGames/Bare/AutoSave_1"
+    echo damaged >"$SAVED/a/SaveGames/Bare/AutoSave_1/AutoSave_1.json.damaged"
+    expect_status 1 "$SAVED/out" -quiet -continue -world Bare -saved "$SAVED/a"
+    grep -q "has no save to continue: its folder .* holds only AutoSave_1/AutoSave_1.json.damaged$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "the error does not name what is left"; }
+    ! grep -q "^World 'Bare' continued" "$SAVED/out" || fail "the world was continued"
     echo "PASSED"
     ;;
 abandoned)
@@ -384,14 +436,29 @@ folders)
     echo "PASSED"
     ;;
 seeds)
-    mkdir -p "$SAVED/a/SaveGames/Minus" "$SAVED/a/SaveGames/Zero"
-    printf '{"WorldName":"Minus","WorldSeed":-1,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Minus/World_Metadata.json"
-    printf '{"WorldName":"Zero","WorldSeed":0,"CreationTime":"2098.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Zero/World_Metadata.json"
-    expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
-    grep -q "Invalid world seed -1 in metadata file" "$SAVED/out" || { cat "$SAVED/out"; fail "the seed -1 was not refused clearly"; }
-    SEED=$(sed -n "s/^World 'Zero' continued with seed \([0-9]*\) .*/\1/p" "$SAVED/out")
-    [ -n "$SEED" ] && [ "$SEED" -ge 1 ] && [ "$SEED" -le 32767 ] || { cat "$SAVED/out"; fail "no seed drawn for the seed 0"; }
-    grep -q "\"WorldSeed\": *$SEED\b" "$SAVED/a/SaveGames/Zero/World_Metadata.json" || fail "the drawn seed was not kept"
+    # A continued world keeps the seed it was made with: a metadata seed that is not one is a damaged
+    # world, named with its file, never re-seeded (the file stays as it is).
+    expect_status 0 "$SAVED/made" -quiet -seed 777 -world Kept -saved "$SAVED/a"
+    META="$SAVED/a/SaveGames/Kept/World_Metadata.json"
+    cp "$META" "$SAVED/good.json"
+    for BAD in 0 '"abc"' 1.5 -5 99999999999 2147483648; do
+        sed "s/\"WorldSeed\":[^,}]*/\"WorldSeed\": $BAD/" "$SAVED/good.json" >"$META"
+        BEFORE=$(md5sum <"$META")
+        expect_status 1 "$SAVED/out" -quiet -continue -world Kept -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: the world 'Kept' cannot be continued: its metadata $META cannot be read: its \"WorldSeed\" is not " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "the seed $BAD was not refused naming the metadata"; }
+        expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: there is no saved world to continue: the metadata $META cannot be read: " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "-continue with the seed $BAD did not name the metadata"; }
+        expect_status 1 "$SAVED/out" -quiet -world Kept -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: a world named 'Kept' already exists (its metadata $META cannot be read: " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "-world Kept with the seed $BAD did not name the metadata"; }
+        [ "$BEFORE" = "$(md5sum <"$META")" ] || fail "the metadata with the seed $BAD was rewritten"
+    done
+    # Mended, the world continues with its own seed.
+    cp "$SAVED/good.json" "$META"
+    expect_status 0 "$SAVED/out" -quiet -continue -world Kept -saved "$SAVED/a"
+    grep -q "^World 'Kept' continued with seed 777 " "$SAVED/out" || { cat "$SAVED/out"; fail "the mended world did not continue with its seed"; }
     for BAD in 0 -5 " 12" "+12" "12 " 2147483648 1e3; do
         expect_status 2 "$SAVED/out" -seed "$BAD"
         grep -q "a world seed is a whole number from 1 to 2147483647" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$BAD'"; }
