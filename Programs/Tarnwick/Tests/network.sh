@@ -759,7 +759,7 @@ identity)
     done
     # A key that cannot be read: the run fails instead of playing without an identity.
     mkdir -p "$OUT/broken/PlayerIdentity.key"
-    "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0 -saved "$OUT/broken" >"$OUT/broken-run" 2>&1
+    "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0.1 -saved "$OUT/broken" >"$OUT/broken-run" 2>&1
     STATUS=$?
     cat "$OUT/broken-run"
     [ "$STATUS" -eq 1 ] || fail "a run without an identity gave exit status $STATUS"

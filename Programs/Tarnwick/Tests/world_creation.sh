@@ -356,7 +356,7 @@ no-saves)
     echo "PASSED"
     ;;
 abandoned)
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 51 -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -seed 51 -world Good -saved "$SAVED/a"
     WORLDS="$SAVED/a/SaveGames"
     # Two creations that left their metadata and marker: one died, one runs on (its marker locked).
     for NAME in Dead Running; do
@@ -368,7 +368,7 @@ abandoned)
     sh -c 'exec 9<"$1"; flock 9; exec sleep 30' sh "$WORLDS/Running/World_Creating.lock" >/dev/null 2>&1 &
     HOLDER=$!
     sleep 0.2
-    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0.1 -continue -world Good -saved "$SAVED/a"
     [ "$(grep -c "Removed the world 'Dead', whose creation never finished" "$SAVED/out")" -eq 1 ] ||
         { cat "$SAVED/out"; fail "the run did not say once that it removed the dead creation"; }
     [ ! -e "$WORLDS/Dead" ] || { ls -la "$WORLDS/Dead"; fail "the dead creation was left behind"; }
@@ -377,7 +377,7 @@ abandoned)
     ! grep -q "Removed the world 'Running'" "$SAVED/out" || fail "a running creation was reported removed"
     kill "$HOLDER"
     wait "$HOLDER" 2>/dev/null
-    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0.1 -continue -world Good -saved "$SAVED/a"
     ! grep -q "Dead" "$SAVED/out" || { cat "$SAVED/out"; fail "a later run still spoke of the removed creation"; }
     echo "PASSED"
     ;;
@@ -406,12 +406,12 @@ moved)
     echo "PASSED"
     ;;
 damaged-newest)
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 61 -world Older -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -seed 61 -world Older -saved "$SAVED/a"
     sleep 0.05
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 62 -world Newer -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -seed 62 -world Newer -saved "$SAVED/a"
     NEWER="$SAVED/a/SaveGames/Newer/World_Metadata.json"
     printf '{"CreationTime":' >"$NEWER"
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -continue -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -continue -saved "$SAVED/a"
     cat "$SAVED/out"
     grep -q "^World 'Older' continued with seed 61; not the newest world: the newer metadata $NEWER could not be read$" "$SAVED/out" ||
         fail "the result line did not say a newer world was passed over"
