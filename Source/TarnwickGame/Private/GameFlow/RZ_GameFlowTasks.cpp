@@ -12,7 +12,6 @@
 #include "Save/RZ_AutoSaveComponent.h"
 #include "RZ_SaveSessionComponent.h"
 #include "RZ_SaveSubsystem.h"
-#include "RZ_SaveUtilities.h"
 #include "Save/RZ_GameSaveLoadObject.h"
 #include "System/TarnwickHeadlessHost.h"
 #include "TarnwickGameLog.h"
@@ -143,16 +142,8 @@ void URZ_LoadGame_Task::OnStartTask()
         // A staging copy of an earlier run goes; a new world has none.
         if (IFileManager::Get().DirectoryExists(*Staging->GetSaveFolderPath())) Staging->DeleteSaveFileFromDisk();
         Staging->SetSourceSaveFolders(Sources);
-        // The staging copy is the running save from here on, before anything is written: what the
-        // world's systems save while it is made (their children) goes into it, never into the save
-        // that was loaded, which stays as it was on disk.
-        URZ_SaveLoadObject* Loaded = Saves->GetOutermostSaveObject();
-        Saves->SetOutermostSaveObject(Staging);
-        if (IsValid(Loaded) && Loaded != Staging && IFileManager::Get().DirectoryExists(*Loaded->GetSaveFolderPath()))
-        {
-            RZ_SaveUtilities::CopySaveGame(Loaded, Staging, true);
-        }
         Staging->Save();
+        Saves->SetOutermostSaveObject(Staging);
     }
 
     const AGameModeBase* GameMode = World->GetAuthGameMode();
