@@ -429,7 +429,7 @@ folders)
     printf '{"WorldName":"Other","WorldSeed":668,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Other/Old_Metadata.json"
     expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
     grep -q "^World 'Other' continued with seed 42 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue did not take the newest real world"; }
-    grep -q "names the world 'Good', not its folder 'Bad'; skipped" "$SAVED/out" || fail "no warning for the misnamed file"
+    grep -q "cannot be read: it names the world 'Good', not its folder 'Bad'" "$SAVED/out" || fail "no warning for the misnamed file"
     cmp -s "$GOOD" "$SAVED/good-before" || fail "Good's metadata was rewritten"
     expect_status 0 "$SAVED/out" -quiet -continue -world Good -saved "$SAVED/a"
     grep -q "^World 'Good' continued with seed 41 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue -world took another world"; }
