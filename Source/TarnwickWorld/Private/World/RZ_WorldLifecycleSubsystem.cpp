@@ -318,8 +318,24 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
         FRZ_WorldInfo WorldInfo;
         FString Reason;
         // A seed of 0 is a world whose seed is not chosen yet: only this process's own creation has one.
-        if (!ReadMetadataFile(File, WorldInfo, Reason, /*bSeedMayBeUnchosen*/ bOwnCreation))
+        ERZ_MetadataReadFailure Failure = ERZ_MetadataReadFailure::None;
+        if (!ReadMetadataFile(File, WorldInfo, Reason, /*bSeedMayBeUnchosen*/ bOwnCreation, &Failure))
         {
+            switch (Failure)
+            {
+            case ERZ_MetadataReadFailure::Load:
+                UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to load metadata file at path {0}", File);
+                break;
+            case ERZ_MetadataReadFailure::Deserialize:
+                UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to deserialize metadata file at path {0}", File);
+                break;
+            case ERZ_MetadataReadFailure::CreationTime:
+                UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to parse creation time for metadata file at path {0}",
+                          File);
+                break;
+            default:
+                break;
+            }
             UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: The metadata file {0} cannot be read: {1}", File, Reason);
             UnreadableMetadataFiles.Add(File);
             UnreadableMetadataReasons.Add(File, Reason);
@@ -329,26 +345,29 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
     }
 }
 
-bool URZ_WorldLifecycleSubsystem::ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen)
+bool URZ_WorldLifecycleSubsystem::ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen,
+                                                   ERZ_MetadataReadFailure* OutFailure)
 {
     OutInfo = FRZ_WorldInfo();
-    FString Text;
-    if (!FFileHelper::LoadFileToString(Text, *File))
+    const auto Fail = [&](ERZ_MetadataReadFailure Failure, FString Reason)
     {
-        OutReason = TEXT("the file cannot be read");
+        if (OutFailure) *OutFailure = Failure;
+        OutReason = MoveTemp(Reason);
         return false;
-    }
+    };
+    if (OutFailure) *OutFailure = ERZ_MetadataReadFailure::None;
+    FString Text;
+    if (!FFileHelper::LoadFileToString(Text, *File)) return Fail(ERZ_MetadataReadFailure::Load, TEXT("the file cannot be read"));
     TSharedPtr<FJsonObject> Root;
     if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root)
     {
-        OutReason = TEXT("it is not a JSON object");
-        return false;
+        return Fail(ERZ_MetadataReadFailure::Deserialize, TEXT("it is not a JSON object"));
     }
     FString CreationText;
     if (!Root->TryGetStringField(RZ_WorldMetadataNames::CreationTimeKey, CreationText) || !FDateTime::Parse(CreationText, OutInfo.CreationTime))
     {
-        OutReason = FString::Printf(TEXT("its \"%s\" is not a time"), *RZ_WorldMetadataNames::CreationTimeKey);
-        return false;
+        return Fail(ERZ_MetadataReadFailure::CreationTime,
+                    FString::Printf(TEXT("its \"%s\" is not a time"), *RZ_WorldMetadataNames::CreationTimeKey));
     }
     OutInfo.Name = Root->GetStringField(RZ_WorldMetadataNames::WorldNameKey);
     // The name is used as a folder name later on (listing, deleting): a file that names a place
@@ -356,14 +375,14 @@ bool URZ_WorldLifecycleSubsystem::ReadMetadataFile(const FString& File, FRZ_Worl
     FString Reason;
     if (!IsValidWorldName(OutInfo.Name, &Reason))
     {
-        OutReason = FString::Printf(TEXT("its world name '%s' is not usable: %s"), *OutInfo.Name.Left(64), *Reason);
-        return false;
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("its world name '%s' is not usable: %s"), *OutInfo.Name.Left(64), *Reason));
     }
     const FString FolderName = FPaths::GetCleanFilename(FPaths::GetPath(File));
     if (!OutInfo.Name.Equals(FolderName, ESearchCase::CaseSensitive))
     {
-        OutReason = FString::Printf(TEXT("it names the world '%s', not its folder '%s'"), *OutInfo.Name.Left(64), *FolderName);
-        return false;
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("it names the world '%s', not its folder '%s'"), *OutInfo.Name.Left(64), *FolderName));
     }
     // The seed the world was made with, as it was written: a whole number from 1 to 2147483647
     // (never re-drawn: another seed is another terrain under the saved world).
@@ -377,13 +396,13 @@ bool URZ_WorldLifecycleSubsystem::ReadMetadataFile(const FString& File, FRZ_Worl
     }
     if (!bNumber)
     {
-        OutReason = FString::Printf(TEXT("its \"%s\" is not a number"), *RZ_WorldMetadataNames::WorldSeedKey);
-        return false;
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("its \"%s\" is not a number"), *RZ_WorldMetadataNames::WorldSeedKey));
     }
     if (!IsValidWorldSeed(Seed, &Reason))
     {
-        OutReason = FString::Printf(TEXT("its \"%s\" is not a world seed (%s)"), *RZ_WorldMetadataNames::WorldSeedKey, *Reason);
-        return false;
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("its \"%s\" is not a world seed (%s)"), *RZ_WorldMetadataNames::WorldSeedKey, *Reason));
     }
     OutInfo.Seed = SeedFromNumber(Seed);
     return true;

@@ -7,6 +7,17 @@
 class UGameInstance;
 
 // How creating a new world's metadata went.
+// The step at which a world's metadata file was refused.
+enum class ERZ_MetadataReadFailure : uint8
+{
+    None,
+    Load,
+    Deserialize,
+    CreationTime,
+    // Read, but its name or seed is not one a world can have.
+    Value,
+};
+
 enum class ERZ_CreateWorldResult : uint8
 {
     Created,
@@ -54,7 +65,9 @@ public:
     // Reads one world's metadata file: its creation time, its name (which must be its folder's) and
     // its seed (a whole number from 1 to 2147483647; 0, a seed not chosen yet, only with
     // bSeedMayBeUnchosen). False with the reason otherwise.
-    static bool ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen = false);
+    // OutFailure, when given, says which step refused the file.
+    static bool ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen = false,
+                                 ERZ_MetadataReadFailure* OutFailure = nullptr);
 
     // A new world created now: writes its metadata file and makes it the current world.
     void CreateNewWorldInfo(const FString& WorldName, int32 Seed);
