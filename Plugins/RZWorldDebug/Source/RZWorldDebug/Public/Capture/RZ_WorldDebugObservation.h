@@ -12,6 +12,7 @@
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
 #include "Math/IntPoint.h"
+#include "RZ_SpatialStreamingSourceComponent.h"
 #include "RZ_SpatialStreamingTypes.h"
 #include "UObject/WeakObjectPtr.h"
 
