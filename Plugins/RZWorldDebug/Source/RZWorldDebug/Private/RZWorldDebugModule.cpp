@@ -26,6 +26,7 @@ void FRZWorldDebugModule::StartupModule()
 {
     GetMutableDefault<UAngelscriptSettings>()->AddPreprocessorFlag(ScriptDefine);
     RegisterWorldDebugCheatExtension();
+    if (Command) return;
     Command = IConsoleManager::Get().RegisterConsoleCommand(CommandName, TEXT("Toggle the VuduVI world debugger for the local player."),
                                                             FConsoleCommandWithWorldDelegate::CreateStatic(&FRZWorldDebugModule::ToggleForWorld),
                                                             ECVF_Cheat);

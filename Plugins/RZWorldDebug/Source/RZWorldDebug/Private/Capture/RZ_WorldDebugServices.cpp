@@ -8,11 +8,11 @@
 
 #include <atomic>
 
-IMPLEMENT_CLASS(URZ_WorldDebugService);
-IMPLEMENT_CLASS(URZ_WorldDebugProvider);
-IMPLEMENT_CLASS(URZ_WorldDebugResourceProvider);
-IMPLEMENT_CLASS(URZ_WorldDebugActionProvider);
-IMPLEMENT_CLASS(URZ_WorldDebugObserver);
+IMPLEMENT_CLASS(URZ_WorldDebugService).Abstract();
+IMPLEMENT_CLASS(URZ_WorldDebugProvider).Abstract();
+IMPLEMENT_CLASS(URZ_WorldDebugResourceProvider).Abstract();
+IMPLEMENT_CLASS(URZ_WorldDebugActionProvider).Abstract();
+IMPLEMENT_CLASS(URZ_WorldDebugObserver).Abstract();
 
 namespace
 {
