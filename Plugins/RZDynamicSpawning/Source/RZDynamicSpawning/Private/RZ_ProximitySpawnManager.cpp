@@ -81,8 +81,9 @@ void URZ_ProximitySpawnManager::SampleProximityForSpawning()
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_ProximitySpawnManager::SampleProximityForSpawning");
     TArray<FVector> PlayerLocations;
-    GetPlayerLocations(GetWorld(), PlayerLocations);
-    if (ProximitySpawnDebugEvents::ListenerCount > 0) ProximitySpawnDebugEvents::OnSampleProximity().Broadcast(this, PlayerLocations);
+    TArray<const APawn*> PlayerPawns;
+    GetPlayerLocations(GetWorld(), PlayerLocations, PlayerPawns);
+    if (ProximitySpawnDebugEvents::ListenerCount > 0) ProximitySpawnDebugEvents::OnSampleProximity().Broadcast(this, PlayerLocations, PlayerPawns);
     PopulateCellsNearPlayers(PlayerLocations);
     TSet<FRZ_ActorRecordHandle> RecordsInRange;
     SpawnActorsInRange(PlayerLocations, RecordsInRange);
@@ -92,15 +93,23 @@ void URZ_ProximitySpawnManager::SampleProximityForSpawning()
 
 void URZ_ProximitySpawnManager::GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations)
 {
+    TArray<const APawn*> Pawns;
+    GetPlayerLocations(World, OutPlayerLocations, Pawns);
+}
+
+void URZ_ProximitySpawnManager::GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations, TArray<const APawn*>& OutPawns)
+{
     const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
     if (!IsValid(GameState) || GameState->IsActorBeingDestroyed()) return;
     OutPlayerLocations.Reset();
     OutPlayerLocations.Reserve(GameState->PlayerArray.Num());
+    OutPawns.Reset();
     for (const APlayerState* Player : GameState->PlayerArray)
     {
         const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
         if (!IsValid(Pawn) || Pawn->IsActorBeingDestroyed()) continue;
         OutPlayerLocations.Add(RootLocationOf(Pawn));
+        OutPawns.Add(Pawn);
     }
 }
 
