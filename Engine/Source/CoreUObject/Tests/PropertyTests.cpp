@@ -393,6 +393,50 @@ TEST(Properties, IterationGoesOwnFirstThenParents)
     EXPECT_TRUE(FTestDerivedRecord::StaticStruct()->IsChildOf(FTestBaseRecord::StaticStruct()));
 }
 
+// An enum-valued property takes only its enum's values: a number that names no enumerator is refused
+// with a warning naming the property and the value (7 was taken as it was, -1 became 255); a real
+// number a float cannot hold is refused, not made infinite.
+TEST(Properties, EnumValuesMustBeEnumeratorsAndRealsMustFit)
+{
+    struct FCase
+    {
+        const TCHAR* Property;
+        const TCHAR* Text;
+        bool bAccepted;
+        const TCHAR* Exported;
+    } Cases[] = {
+        {TEXT("Color"), TEXT("7"), false, TEXT("Red")},
+        {TEXT("Color"), TEXT("300"), false, TEXT("Red")},
+        {TEXT("Color"), TEXT("-1"), false, TEXT("Red")},
+        {TEXT("Color"), TEXT("5"), true, TEXT("Blue")},
+        {TEXT("Color"), TEXT("Green"), true, TEXT("Green")},
+        {TEXT("PlainByte"), TEXT("7"), false, TEXT("TP_First")},
+        {TEXT("PlainByte"), TEXT("TP_Second"), true, TEXT("TP_Second")},
+        {TEXT("F32"), TEXT("1e39"), false, TEXT("0.0")},
+        {TEXT("F32"), TEXT("-1e39"), false, TEXT("0.0")},
+        {TEXT("F32"), TEXT("3e38"), true, TEXT("3e+38")},
+        {TEXT("F64"), TEXT("1e400"), false, TEXT("0.0")},
+        {TEXT("F64"), TEXT("1e300"), true, TEXT("1e+300")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UTestAllKinds* Fresh = NewObject<UTestAllKinds>();
+        FProperty* Property = Fresh->GetClass()->FindPropertyByName(FName(Case.Property));
+        ASSERT_NE(Property, nullptr) << Case.Property;
+        FLogCapture Capture;
+        const TCHAR* End = Property->ImportText_InContainer(Case.Text, Fresh, Fresh, PPF_None);
+        EXPECT_EQ(End != nullptr, Case.bAccepted) << Case.Property << " " << Case.Text;
+        EXPECT_EQ(Capture.Contains(FString(Case.Text) + TEXT(" is "), ELogVerbosity::Warning) ||
+                      Capture.Contains(TEXT("'") + FString(Case.Text) + TEXT("' is out of the range"), ELogVerbosity::Warning),
+                  !Case.bAccepted)
+            << Case.Property << " " << Case.Text;
+        EXPECT_EQ(Capture.Contains(Property->GetName(), ELogVerbosity::Warning), !Case.bAccepted) << Case.Property << " " << Case.Text;
+        FString Exported;
+        Property->ExportText_InContainer(0, Exported, Fresh, nullptr, Fresh, PPF_None);
+        EXPECT_EQ(Exported, FString(Case.Exported)) << Case.Property << " " << Case.Text;
+    }
+}
+
 // An integer the property cannot hold is refused with a warning, never wrapped; the limits
 // themselves are taken.
 TEST(Properties, IntegersOutOfRangeAreRefused)
