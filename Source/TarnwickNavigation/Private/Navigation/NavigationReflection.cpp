@@ -102,6 +102,20 @@ IMPLEMENT_ENUM(EImpactPointComplexityType)
     .Value("NoOverlap", EImpactPointComplexityType::NoOverlap)
     .Value("CorrectedOverlap", EImpactPointComplexityType::CorrectedOverlap);
 
+IMPLEMENT_STRUCT(FTraceProfileDebugData)
+    .Property("ShapeColor", &FTraceProfileDebugData::ShapeColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("LineThickness", &FTraceProfileDebugData::LineThickness, CPF_Edit | CPF_BlueprintVisible)
+    .Property("LineColor", &FTraceProfileDebugData::LineColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("BoxThickness", &FTraceProfileDebugData::BoxThickness, CPF_Edit | CPF_BlueprintVisible)
+    .Property("BoxColor", &FTraceProfileDebugData::BoxColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("OverlapSuccessColor", &FTraceProfileDebugData::OverlapSuccessColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("OverlapFailureColor", &FTraceProfileDebugData::OverlapFailureColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ImpactPointThickness", &FTraceProfileDebugData::ImpactPointThickness, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ImpactPointColor", &FTraceProfileDebugData::ImpactPointColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ImpactPointWrongNormalColor", &FTraceProfileDebugData::ImpactPointWrongNormalColor, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ArrowColorImpactPoint", &FTraceProfileDebugData::ArrowColorImpactPoint, CPF_Edit | CPF_BlueprintVisible)
+    .Property("ArrowColorImpactNormal", &FTraceProfileDebugData::ArrowColorImpactNormal, CPF_Edit | CPF_BlueprintVisible);
+
 // Every tile field is script-visible, read and written.
 IMPLEMENT_STRUCT(FTarnwickTile)
     .Property("X", &FTarnwickTile::X, CPF_Edit | CPF_BlueprintVisible)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Math/Color.h"
+#include "UObject/ObjectMacros.h"
 
 // Shape of a navigation query.
 enum class ETraceShape : uint8
@@ -45,4 +47,25 @@ struct FTraceShapeArgs
     ETraceShape CollisionShapeType = ETraceShape::Line;
     float Radius = 0.0f;
     float Extent = 0.0f;
+};
+
+// How debug tools draw a profile's query: the shape, the line and the box of a sweep, an overlap
+// that found something or nothing, and each hit's impact point (in the other colour when its normal
+// faces along the query) with arrows to it and along its normal.
+struct FTraceProfileDebugData
+{
+    DECLARE_STRUCT(FTraceProfileDebugData)
+
+    FLinearColor ShapeColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    float LineThickness = 5.0f;
+    FColor LineColor = FColor::White;
+    float BoxThickness = 5.0f;
+    FColor BoxColor = FColor::White;
+    FColor OverlapSuccessColor = FColor(0, 255, 0);
+    FColor OverlapFailureColor = FColor(243, 156, 18);
+    float ImpactPointThickness = 20.0f;
+    FColor ImpactPointColor = FColor(0, 255, 0);
+    FColor ImpactPointWrongNormalColor = FColor(243, 156, 18);
+    FColor ArrowColorImpactPoint = FColor(46, 204, 113);
+    FColor ArrowColorImpactNormal = FColor(0, 255, 255);
 };

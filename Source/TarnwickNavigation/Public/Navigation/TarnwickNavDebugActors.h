@@ -7,10 +7,14 @@
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class ACharacter;
+struct FHitResult;
 class USceneComponent;
 
 // Runs one navigation trace from its start point to its end point every tick, for checking trace
 // profiles: an overlap test at the start, else a line trace, else a sweep (the first switch set).
+// Each tick draws what it ran, for that frame, in the colours of TraceProfileDebugData: the line, the
+// sweep's shape at both ends, the overlap's shape (found something or nothing) and every hit's impact
+// point with its normal.
 class ATarnwickTraceTester : public AActor
 {
     DECLARE_CLASS(ATarnwickTraceTester, AActor)
@@ -39,8 +43,11 @@ public:
     bool DoSweepTrace = false;
     float ShapeSize = 0.0f;
     FTraceProfile TraceProfile;
+    FTraceProfileDebugData TraceProfileDebugData;
 
 private:
+    void DrawLastTest(const FVector& Start, const FVector& End, const FTraceShapeArgs& Shape, const TArray<FHitResult>& Hits) const;
+
     ERanTest LastTest = ERanTest::None;
     int32 LastResultCount = 0;
 };

@@ -148,3 +148,62 @@ TEST_F(NavigationTrace, OverlapsAndAgentShapes)
     EXPECT_FALSE(PurroTrace::DoOverlappingTest(nullptr, Overlaps, FVector(0, 0, 60), Profile, Capsule));
 }
 }
+
+#include "DrawDebugHelpers.h"
+#include "Navigation/TarnwickNavDebugActors.h"
+
+// The trace tester draws what it ran in its debug colours: an overlap's box in the colour of what it
+// found, a line in the line colour with the impact point on the crate's top.
+TEST_F(NavigationTrace, TheTraceTesterDrawsItsTestInItsDebugColours)
+{
+    ATarnwickTraceTester* Tester = World->SpawnActor<ATarnwickTraceTester>(ATarnwickTraceTester::StaticClass(), FTransform(FVector(0, 0, 200)));
+    ASSERT_NE(Tester, nullptr);
+    Tester->SetActorTickEnabled(false);
+    Tester->CollisionProfile = FName(TEXT("BlockAll"));
+    Tester->TraceProfile.ShapeType = ETraceShape::Box;
+    Tester->ShapeSize = 10.0f;
+    FTraceProfileDebugData& Debug = Tester->TraceProfileDebugData;
+    Debug.LineColor = FColor(1, 2, 3);
+    Debug.ImpactPointColor = FColor(4, 5, 6);
+    const UDebugDrawSubsystem* Shapes = World->GetSubsystem<UDebugDrawSubsystem>();
+    ASSERT_NE(Shapes, nullptr);
+    const auto CountOf = [&](const FColor& Color) {
+        int32 Count = 0;
+        Shapes->ForEachShownLine([&](const FDebugDrawnLine& Line) { Count += Line.Color == Color ? 1 : 0; });
+        return Count;
+    };
+
+    const struct
+    {
+        const TCHAR* Name;
+        FVector Start;
+        bool bOverlap;
+        FColor Drawn;
+        FColor NotDrawn;
+    } Cases[] = {
+        {TEXT("an overlap inside the crate"), FVector(0, 0, 0), true, Debug.OverlapSuccessColor, Debug.OverlapFailureColor},
+        {TEXT("an overlap far from it"), FVector(0, 0, 900), true, Debug.OverlapFailureColor, Debug.OverlapSuccessColor},
+        {TEXT("a line through it"), FVector(0, 0, 200), false, Debug.ImpactPointColor, Debug.OverlapSuccessColor},
+    };
+    for (const auto& Case : Cases)
+    {
+        World->Tick(LEVELTICK_All, 0.01f);
+        Tester->SetActorLocation(Case.Start);
+        Tester->EndPosition->SetWorldLocation(FVector(0, 0, -200));
+        Tester->DoOverlapTest = Case.bOverlap;
+        Tester->DoLineTrace = !Case.bOverlap;
+        Tester->Tick(0.01f);
+        EXPECT_GT(CountOf(Case.Drawn), 0) << Case.Name;
+        EXPECT_EQ(CountOf(Case.NotDrawn), 0) << Case.Name;
+    }
+    // The line runs from the start to the end, as thick as asked; the impact point sits on the top.
+    bool bLine = false;
+    bool bImpactOnTop = false;
+    Shapes->ForEachShownLine([&](const FDebugDrawnLine& Line) {
+        bLine |= Line.Color == Debug.LineColor && Line.Start.Equals(FVector(0, 0, 200)) && Line.End.Equals(FVector(0, 0, -200)) &&
+                 Line.Thickness == Debug.LineThickness;
+        bImpactOnTop |= Line.Color == Debug.ImpactPointColor && FMath::Abs(Line.Start.Z - 50.0) <= Debug.ImpactPointThickness;
+    });
+    EXPECT_TRUE(bLine);
+    EXPECT_TRUE(bImpactOnTop);
+}
