@@ -7,7 +7,6 @@
 #include "Components/VerticalBox.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UVerticalBox);
 IMPLEMENT_ENUM(ESlateSizeRule).Value("Automatic", ESlateSizeRule::Automatic).Value("Fill", ESlateSizeRule::Fill);
 IMPLEMENT_CLASS(UHorizontalBoxSlot).Property("SizeRule", &ThisClass::SizeRule, CPF_Edit);
 IMPLEMENT_CLASS(UHorizontalBox)
