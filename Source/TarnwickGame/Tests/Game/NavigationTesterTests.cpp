@@ -309,3 +309,99 @@ TEST(NavigationDebugOptions, TheSwitchesAreSetByTheOptionsName)
     PurroNavigationDebug::bDrawNavigationState = false;
 }
 }
+
+#include "DrawDebugHelpers.h"
+#include "Navigation/NavDebugData.h"
+
+// With its debug data the tester draws a box per loaded grid of its controller, in the view's colour,
+// every debug interval; without the switch it draws none of them.
+TEST_F(NavigationTester, TheTesterDrawsItsLoadedGridsInTheirDebugColour)
+{
+    StartWorld();
+    Tester->SetActorLocation(TesterGridCentre(5));
+    Tester->RunOnce();
+    ASSERT_EQ(NumGrids(), 27);
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    const FColor Grids(12, 34, 56);
+    Tester->NavDebugData->ShowLoadedGrids.DebugData = FNavDebugData_Values(Grids, 2.0f, 0.5f);
+    const UDebugDrawSubsystem* Shapes = World->GetSubsystem<UDebugDrawSubsystem>();
+    ASSERT_NE(Shapes, nullptr);
+    const auto Drawn = [&] {
+        int32 Count = 0;
+        for (const FDebugDrawnBox& Box : Shapes->GetShownBoxes()) Count += Box.Color == Grids ? 1 : 0;
+        for (const FDebugDrawnLine& Line : Shapes->GetShownLines()) Count += Line.Color == Grids ? 1 : 0;
+        return Count;
+    };
+
+    Tick(1.0f);
+    EXPECT_EQ(Drawn(), 0) << "the view is off";
+    Tester->NavDebugData->ShowLoadedGrids.Show = true;
+    Tick(1.0f);
+    const int32 PerGrid = Drawn() / 27;
+    EXPECT_GT(PerGrid, 0);
+    EXPECT_EQ(Drawn(), PerGrid * 27) << "one shape per loaded grid";
+    Tester->NavDebugData = nullptr;
+    World->Tick(LEVELTICK_ViewportsOnly, 1.0f);
+    Tick(1.0f);
+    EXPECT_EQ(Drawn(), 0) << "nothing without debug data";
+}
+
+// A new debug data takes the project's draw values for its simple views (hidden) and the default
+// palette for its tile views; the palette can be written again without touching what is shown.
+TEST(NavigationDebugData, ANewOneTakesTheProjectDefaultsAndThePalette)
+{
+    UTarnwickNavigationDeveloperSettings* Settings = const_cast<UTarnwickNavigationDeveloperSettings*>(UTarnwickNavigationDeveloperSettings::Get());
+    ASSERT_NE(Settings, nullptr);
+    const FNavDebugData_Values Saved = Settings->LoadedGrids;
+    const FNavDebugData_Values SavedClimb = Settings->ClimbToAlgorithm;
+    Settings->LoadedGrids = FNavDebugData_Values(FColor(1, 2, 3), 4.0f, 0.5f);
+    Settings->ClimbToAlgorithm = FNavDebugData_Values(FColor(7, 8, 9), 1.5f, 0.25f);
+    UNavDebugData* Debug = NewObject<UNavDebugData>();
+    Settings->LoadedGrids = Saved;
+    Settings->ClimbToAlgorithm = SavedClimb;
+
+    EXPECT_TRUE(Debug->UseDebugValues);
+    EXPECT_EQ(Debug->ShowGridTileRange, FIntVector(1, 1, 1));
+    EXPECT_EQ(Debug->UseImpactPointIndexEndTile, -1);
+    EXPECT_FLOAT_EQ(Debug->HeightOffsetForConnectionLines, 50.0f);
+    EXPECT_FALSE(Debug->ShowLoadedGrids.Show);
+    EXPECT_EQ(Debug->ShowLoadedGrids.DebugData.Color, FColor(1, 2, 3));
+    EXPECT_FLOAT_EQ(Debug->ShowLoadedGrids.DebugData.Thickness, 4.0f);
+    EXPECT_EQ(Debug->Show_ClimbToAlgorithm.DebugData.Color, FColor(7, 8, 9));
+    EXPECT_EQ(Debug->NinthPass_ShowBorderTiles.DebugData.Color, FNavDebugData_Values().Color) << "not taken from the settings";
+
+    const struct
+    {
+        const TCHAR* Name;
+        const FNavDebugData_TileData& View;
+        FColor Tile;
+        float Size;
+        FColor Impact;
+        FColor Normal;
+    } Rows[] = {
+        {TEXT("second pass, opposite normal"), Debug->SecondPass_FoundImpactPointOppositeNormal, FColor(169, 7, 228), 0.94f, FColor(169, 7, 228), FColor(255, 0, 255)},
+        {TEXT("second pass, no impact"), Debug->SecondPass_NoImpactPoint, FColor(255, 255, 255), 0.86f, FColor(255, 0, 0), FColor(0, 0, 255)},
+        {TEXT("fifth pass, hanging"), Debug->FifthPass_ShowHangingTiles, FColor(255, 0, 0), 0.89f, FColor(255, 0, 0), FColor(255, 0, 0)},
+        {TEXT("seventh pass, wrong tile"), Debug->SeventhPass_ShowFoundImpactPointWrongTile, FColor(218, 176, 126), 0.92f, FColor(218, 176, 126), FColor(218, 176, 126)},
+        {TEXT("a view off the palette"), Debug->FifthPass_NeighborGrid_ShowHangingTiles, FColor(46, 204, 113), 0.98f, FColor(46, 204, 113), FColor(0, 255, 255)},
+    };
+    for (const auto& Row : Rows)
+    {
+        EXPECT_EQ(Row.View.TileColor.Color, Row.Tile) << Row.Name;
+        EXPECT_FLOAT_EQ(Row.View.TileColor.Thickness, 0.5f) << Row.Name;
+        EXPECT_FLOAT_EQ(Row.View.TileColor.SizeMultiplier, Row.Size) << Row.Name;
+        EXPECT_EQ(Row.View.ImpactPointsColor.Color, Row.Impact) << Row.Name;
+        EXPECT_EQ(Row.View.ImpactPointArrowColor.Color, Row.Tile) << Row.Name;
+        EXPECT_EQ(Row.View.NormalColor.Color, Row.Normal) << Row.Name;
+        EXPECT_FLOAT_EQ(Row.View.NormalArrowColor.SizeMultiplier, 5.0f) << Row.Name;
+    }
+    EXPECT_EQ(Debug->ShowValidBorderTiles.TileColor.Color, FColor(255, 255, 255));
+    EXPECT_FLOAT_EQ(Debug->ShowValidBorderTiles.TileColor.Thickness, 0.3f);
+    EXPECT_EQ(Debug->ThirdPass_IsOverlappingNeighborGrid.TileColor.Color, FColor(255, 0, 255));
+
+    Debug->SecondPass_NoImpactPoint.ShowTiles = true;
+    Debug->SecondPass_NoImpactPoint.TileColor.Color = FColor(9, 9, 9);
+    Debug->SetDefaultDebugValues();
+    EXPECT_EQ(Debug->SecondPass_NoImpactPoint.TileColor.Color, FColor(255, 255, 255));
+    EXPECT_TRUE(Debug->SecondPass_NoImpactPoint.ShowTiles) << "what is shown stays";
+}

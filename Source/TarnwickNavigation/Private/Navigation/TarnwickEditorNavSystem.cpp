@@ -1,6 +1,8 @@
 #include "Navigation/TarnwickEditorNavSystem.h"
 
 #include "Navigation/NavGenerationData.h"
+#include "Navigation/NavDebugData.h"
+#include "DebugDraw/RZ_DebugDrawFunctionLibrary.h"
 #include "Navigation/PurroNavGridSurface.h"
 #include "Navigation/PurroTrace.h"
 #include "Navigation/RZ_WorldGridController.h"
@@ -15,6 +17,8 @@
 IMPLEMENT_CLASS(ATarnwickEditorNavSystem)
     .Property("RootSceneComponent", &ThisClass::RootSceneComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("ForceTickInGame", &ThisClass::ForceTickInGame, CPF_Edit)
+    .Property("NavDebugData", &ThisClass::NavDebugData, CPF_Edit | CPF_InstancedReference)
+    .Property("ShowFocusedLocationAsTile", &ThisClass::ShowFocusedLocationAsTile, CPF_Edit)
     .Property("FocusLocation", &ThisClass::FocusLocation, CPF_Edit)
     .Property("FocusWorldLocation", &ThisClass::FocusWorldLocation, CPF_Edit)
     .Property("OctreeSize", &ThisClass::OctreeSize, CPF_Edit)
@@ -91,6 +95,39 @@ void ATarnwickEditorNavSystem::TickActor(float DeltaTime, ELevelTick TickType, F
     Tile = UTileFunctionLibrary::GetTileByWorld(Location, Data.TileSize);
     CurrentGridTile = UTileFunctionLibrary::GetGridTileByWorld(Location, Data.GridSize, Data.TileSize);
     UpdateGrids(*Controller, CurrentGridTile, DeltaTime);
+    DrawDebugViews(*Controller, DeltaTime);
+}
+
+void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime)
+{
+    TimeSinceDebugDraw += DeltaTime;
+    if (!IsValid(NavDebugData) || TimeSinceDebugDraw < DebugTickInterval) return;
+    TimeSinceDebugDraw = 0.0f;
+    using FDraw = URZ_DebugDrawFunctionLibrary;
+    const FNavGenerationData& Data = NavGenerationData->GetNavGenerationData();
+    FRZ_DebugDrawer Drawer = FDraw::CreateWorldDrawer(this);
+    // Shown until the next drawing (one frame when drawn every frame).
+    FDraw::SetDuration(Drawer, DebugTickInterval > 0.0f ? DebugTickInterval : -1.0f);
+    const auto DrawTileBox = [&](const FVector& Centre, const FVector& Extent, const FNavDebugData_Values& Values) {
+        FDraw::SetColor(Drawer, Values.Color);
+        FDraw::SetThickness(Drawer, Values.Thickness);
+        FDraw::DrawBox(Drawer, Centre, Extent * Values.SizeMultiplier);
+    };
+    if (NavDebugData->ShowLoadedGrids.Show)
+    {
+        const FVector Extent = UTileFunctionLibrary::GetGridTileExtent(Data.GridSize, Data.TileSize);
+        for (const auto& [GridTile, Grid] : Controller.GetGrids())
+        {
+            if (!Grid) continue;
+            DrawTileBox(UTileFunctionLibrary::GetWorldByGridTile(GridTile, Data.GridSize, Data.TileSize, true), Extent,
+                        NavDebugData->ShowLoadedGrids.DebugData);
+        }
+    }
+    if (ShowFocusedLocationAsTile)
+    {
+        const FVector Extent = UTileFunctionLibrary::GetGridTileExtent(1, Data.TileSize);
+        DrawTileBox(UTileFunctionLibrary::GetWorldByTile(FocusLocationTile, Data.TileSize, true), Extent, NavDebugData->ShowMainGridExtent.TileColor);
+    }
 }
 
 void ATarnwickEditorNavSystem::UpdateGrids(URZ_WorldGridController& Controller, const FTarnwickTile& GridTile, float DeltaTime)

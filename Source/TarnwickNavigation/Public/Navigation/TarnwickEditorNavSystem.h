@@ -4,6 +4,7 @@
 #include "GameFramework/Actor.h"
 #include "Navigation/TarnwickTile.h"
 
+class UNavDebugData;
 class UNavGenerationDataAsset;
 class URZ_WorldGridController;
 class UTarnwickNavGridSystemController;
@@ -12,6 +13,8 @@ class UTarnwickNavGridSystemController;
 // and the 26 around it created and analysed through the world grid controller of its generation data
 // (the game mode's, when the world has the navigation component; else a system controller of its own).
 // Grids are kept updated only while Activated is set, at most every GridUpdateInterval seconds.
+// With NavDebugData it draws, every DebugTickInterval seconds and for that long, the loaded grids of its
+// controller (ShowLoadedGrids) and, with ShowFocusedLocationAsTile, the focused tile.
 class ATarnwickEditorNavSystem : public AActor
 {
     DECLARE_CLASS(ATarnwickEditorNavSystem, AActor)
@@ -52,6 +55,8 @@ public:
     TObjectPtr<UNavGenerationDataAsset> NavGenerationData;
     float GridUpdateInterval = 0.5f;
     float DebugTickInterval = 0.05f;
+    TObjectPtr<UNavDebugData> NavDebugData;
+    bool ShowFocusedLocationAsTile = false;
     float RandomPointRadius = 1000.0f;
     TObjectPtr<AActor> RandomPointActor;
 
@@ -60,7 +65,10 @@ private:
     void UpdateGrids(URZ_WorldGridController& Controller, const FTarnwickTile& GridTile, float DeltaTime);
 
     TObjectPtr<UTarnwickNavGridSystemController> NavGridSystemController;
+    void DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime);
+
     float TimeSinceGridUpdate = 0.0f;
+    float TimeSinceDebugDraw = 0.0f;
     FTarnwickTile LastUpdatedGridTile = FTarnwickTile(0, 0, 0);
     FVector LastRandomPoint = FVector::ZeroVector;
 };

@@ -35,6 +35,8 @@ const FScriptReachEntry NavigationReach[] = {
     {Tile, "FTarnwickTile G = TileFunctionLibrary::GetGridTileByTile(Self, 16, 100); int S = Self.X + Self.Y + Self.Z; Self.X = 1; Self.Y = 2; Self.Z = 3;"},
     {Tile, "FVector A = TileFunctionLibrary::GetWorldByGridTile(Self, 16, 100, true); FVector B = TileFunctionLibrary::GetWorldByTile(Self, 100, false);"},
     {Tile, "FVector P; FVector A = TileFunctionLibrary::GetWorldByTileAnchor(P, ETileAnchor::TopFrontLeft, 100, 16);"},
+    {"UNavDebugData", "Self.SetDefaultDebugValues(); Self.ShowLoadedGrids.Show = true; FColor C = Self.SecondPass_NoImpactPoint.TileColor.Color; bool B = Self.UseDebugValues;"},
+    {Tile, "FTraceProfileDebugData D; D.LineThickness = 2.0f; FColor C = D.OverlapFailureColor; FLinearColor S = D.ShapeColor;"},
     {Tile, "FVector G = TileFunctionLibrary::GetGridTileExtent(16, 100); FVector T = TileFunctionLibrary::GetTileExtent(100);"},
     {Tile, "FVector P; FVector R = TileFunctionLibrary::GetRoundedVector(P); bool In = TileFunctionLibrary::IsTileInsideGridTile(Self, P, 16, 100);"},
     {Tile, "ETileDirection D = ETileDirection::ForwardLeft; ETileAnchor A = ETileAnchor::Center;"},
