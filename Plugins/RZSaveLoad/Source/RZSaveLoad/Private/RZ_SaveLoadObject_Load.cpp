@@ -1163,7 +1163,10 @@ void URZ_SaveLoadObject::RestoreRegisteredObject(UObject* Object, const FGuid& G
         return;
     }
     RestoredGuids.Add(Guid);
-    if (USceneComponent* SceneComponent = Cast<USceneComponent>(Object))
+    // Only an actor's record carries a transform (its root's): a component's record has none, and
+    // reading one there would put the component at the identity transform with a warning.
+    USceneComponent* SceneComponent = Cast<USceneComponent>(Object);
+    if (SceneComponent && Record->HasField(RZ_SaveLoadFieldNames::Transform))
     {
         RZ_SaveUtilities::LoadTransform(SceneComponent, Record);
     }
