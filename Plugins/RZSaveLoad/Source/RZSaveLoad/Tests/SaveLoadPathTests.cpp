@@ -111,7 +111,17 @@ public:
 };
 IMPLEMENT_CLASS(ASaveLoadPathLantern).Property("Lamp", &ThisClass::Lamp);
 
-// Writes every crate and lantern of the level; restores every record in document order.
+// A sign: an actor with no root component, so no place of its own.
+class ASaveLoadPathSign : public AActor
+{
+    DECLARE_CLASS(ASaveLoadPathSign, AActor)
+
+public:
+    int32 Words = 0;
+};
+IMPLEMENT_CLASS(ASaveLoadPathSign).Property("Words", &ThisClass::Words, CPF_SaveGame);
+
+// Writes every crate, lantern and sign of the level; restores every record in document order.
 class USaveLoadPathWorldSave : public URZ_SaveLoadObject
 {
     DECLARE_CLASS(USaveLoadPathWorldSave, URZ_SaveLoadObject)
@@ -122,6 +132,7 @@ public:
         for (AActor* Actor : GetLoadLevel()->Actors)
         {
             if (ASaveLoadPathCrate* Crate = Cast<ASaveLoadPathCrate>(Actor); Crate && !Crate->IsGarbage()) SaveObjectToJson(Crate, SerializedData);
+            if (ASaveLoadPathSign* Sign = Cast<ASaveLoadPathSign>(Actor); Sign && !Sign->IsGarbage()) SaveObjectToJson(Sign, SerializedData);
             if (ASaveLoadPathLantern* Lantern = Cast<ASaveLoadPathLantern>(Actor); Lantern && !Lantern->IsGarbage())
             {
                 SaveObjectToJson(Lantern, SerializedData);
@@ -165,7 +176,8 @@ protected:
         if (HasFatalFailure()) return;
         Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
             Entry(ASaveLoadPathCrate::StaticClass()), Entry(USaveLoadPathPart::StaticClass(), USaveLoadPathPartHandler::StaticClass()),
-            Entry(USaveLoadPathNote::StaticClass()), Entry(ASaveLoadPathLantern::StaticClass()), Entry(USaveLoadPathLamp::StaticClass())});
+            Entry(USaveLoadPathNote::StaticClass()), Entry(ASaveLoadPathLantern::StaticClass()), Entry(USaveLoadPathLamp::StaticClass()),
+            Entry(ASaveLoadPathSign::StaticClass())});
         GNotifyLog = FNotifyLog();
         GPartLoadedCalls = 0;
         GOnPartLoaded = nullptr;
@@ -341,6 +353,27 @@ TEST_F(FSaveLoadPathTest, ASceneComponentKeepsItsPlaceAndGetsItsSavedValues)
     EXPECT_EQ(Lantern->Lamp->Brightness, 4);
     EXPECT_EQ(Lantern->Lamp->GetRelativeLocation(), FVector(0.0, 0.0, 50.0));
     EXPECT_EQ(Lantern->GetRootComponent()->GetRelativeLocation(), FVector(100.0, 0.0, 0.0));
+    EXPECT_FALSE(Capture.Contains(TEXT("does not have transform field")));
+}
+
+// An actor with no root has no transform in its record: it is spawned again with its values and
+// no warning of a missing transform.
+TEST_F(FSaveLoadPathTest, AnActorWithoutARootIsSpawnedAgainWithoutAWarning)
+{
+    ASaveLoadPathSign* Sign = GetWorld()->SpawnActor<ASaveLoadPathSign>(FActorSpawnParameters());
+    Sign->Words = 12;
+    const FGuid SignGuid = Subsystem->FindOrAddGuidByObject(Sign);
+    SaveWorld();
+    Sign->Destroy();
+
+    FLogCapture Capture;
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    const ASaveLoadPathSign* Again = Cast<ASaveLoadPathSign>(Subsystem->GetObjectByGuid(SignGuid));
+    ASSERT_NE(Again, nullptr);
+    EXPECT_NE(Again, Sign);
+    EXPECT_EQ(Again->Words, 12);
     EXPECT_FALSE(Capture.Contains(TEXT("does not have transform field")));
 }
 
