@@ -31,7 +31,8 @@
 #               never re-seeded; the command line takes digits only
 #   options     options that do not apply to the chosen run, unknown options, missing or bad values
 #               are refused
-#   commands    a refused console value and a collection file name that is no plain name fail the run
+#   commands    a refused console value fails the run; a collection suffix with path characters keeps its
+#               plain characters and the file stays in the snapshot folder
 #   profiler    with the generation profiler on, the run writes its CSV files and fingerprint dumps under
 #               the saved-data folder, the same seed giving byte-identical dumps; a CSV directory outside
 #               that folder is refused
@@ -557,8 +558,11 @@ commands)
     grep -q "^tarnwick: the command 'tw.Game.Save Slot1' was refused: Cheats are disabled for this player.$" "$SAVED/out" ||
         { cat "$SAVED/out"; fail "a cheat without a player was not refused"; }
     expect_status 0 "$SAVED/out" -quiet -exec "voxel.HoldNewStates 1"
-    expect_status 1 "$SAVED/out" -quiet -exec "TW.ObjListToCollection ../../../../../tw_escape_$$"
-    grep -q "cannot be a file name" "$SAVED/out" || { cat "$SAVED/out"; fail "no message for the file name"; }
+    # A typed suffix keeps only its plain characters: the collection stays in the snapshot folder.
+    expect_status 0 "$SAVED/out" -quiet -saved "$SAVED/collection" -exec "TW.ObjListToCollection ../../../../../tw_escape_$$"
+    ls "$SAVED/collection/Profiling/AssetSnapshots/"*"_tw_escape_$$.collection" >/dev/null 2>&1 ||
+        { find "$SAVED/collection" -name '*.collection'; fail "the collection is not in the snapshot folder under its plain name"; }
+    [ -z "$(find "$SAVED" / -maxdepth 1 -name "tw_escape_$$*" 2>/dev/null)" ] || fail "the collection left its folder"
     echo "PASSED"
     ;;
 *)
