@@ -80,9 +80,17 @@ protected:
     FName Map;
     TArray<int32> Ended;
     FDelegateHandle EndedHandle;
+    // Each test's saved-data folder of its own: a benchmark's profilers write their files there.
+    std::string Saved;
+    FString PreviousSaved;
 
     void SetUp() override
     {
+        char Template[] = "/tmp/tarnwick-gauntlet-XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        Saved = Template;
+        PreviousSaved = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(FString((Saved + "/").c_str()));
         UTwGauntletTestSink::Notes.clear();
         FGauntletTestFramework::Get().Reset();
         EndedHandle = FGauntletTestFramework::Get().OnTestEnded().AddLambda([this](int32 Code) { Ended.Add(Code); });
@@ -102,6 +110,9 @@ protected:
         Manager->UnregisterLoadingProcessor(Loader);
         Loader->RemoveFromRoot();
         Loop.Exit();
+        FPaths::SetProjectSavedDir(PreviousSaved);
+        std::error_code Error;
+        std::filesystem::remove_all(Saved, Error);
     }
     void ShowLoadingScreen(bool bShow)
     {
@@ -296,10 +307,6 @@ TEST_F(FGauntletControllerTest, SettingsAreFoundByTheControllersClassOrTheRunEnd
 // for a benchmark, nothing where profiling is off.
 TEST_F(FGauntletControllerTest, TheProfilersCaptureTheRunAsTheControllerAsks)
 {
-    char Template[] = "/tmp/tarnwick-gauntlet-XXXXXX";
-    const std::string Saved = mkdtemp(Template);
-    const FString PreviousSaved = FPaths::ProjectSavedDir();
-    FPaths::SetProjectSavedDir(FString((Saved + "/").c_str()));
     {
         UTarnwickGauntletControllerBase* Benchmark = Run<UTarnwickGauntletController_Benchmark>({Entry(TEXT("UIdleTest"), 0.3f)});
         EXPECT_TRUE(Benchmark->bProfiling);
@@ -310,6 +317,7 @@ TEST_F(FGauntletControllerTest, TheProfilersCaptureTheRunAsTheControllerAsks)
         EXPECT_TRUE(std::filesystem::exists(Benchmark->CsvFile.ToStdString()));
         EXPECT_TRUE(std::filesystem::exists(Benchmark->TraceFile.ToStdString()));
         EXPECT_TRUE(FPaths::GetCleanFilename(Benchmark->CsvFile).StartsWith(TEXT("TarnwickGauntletController_Benchmark_")));
+        EXPECT_TRUE(FPaths::IsUnderDirectory(Benchmark->CsvFile, FString(Saved.c_str()))) << *Benchmark->CsvFile;
     }
     Ended.Reset();
     FGauntletTestFramework::Get().Reset();
@@ -318,7 +326,4 @@ TEST_F(FGauntletControllerTest, TheProfilersCaptureTheRunAsTheControllerAsks)
     EXPECT_TRUE(Capture.Contains(TEXT("Skipping profiling")));
     EXPECT_TRUE(Collect->CsvFile.IsEmpty() && Collect->TraceFile.IsEmpty());
     EXPECT_FALSE(Capture.Contains(TEXT("Stopping the profiler")));
-    FPaths::SetProjectSavedDir(PreviousSaved);
-    std::error_code Error;
-    std::filesystem::remove_all(Saved, Error);
 }
