@@ -18,6 +18,18 @@
 
 namespace
 {
+// The subsystem's four script calls (native listeners and triggers register natively) and the
+// script trigger base's events.
+const FScriptNameEntry CallbackNames[] = {
+    {"URZ_CallbackSubsystem", "Get", EScriptName::Function},
+    {"URZ_CallbackSubsystem", "RegisterCallback", EScriptName::Function},
+    {"URZ_CallbackSubsystem", "UnregisterCallback", EScriptName::Function},
+    {"URZ_CallbackSubsystem", "EmitCallback", EScriptName::Function},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_ProcessCallback", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_DescribeCallback", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_GetPayloadCategory", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_GetPayloadType", EScriptName::Override},
+};
 const FScriptReachEntry CallbackReach[] = {
     {"UWorld", "URZ_CallbackSubsystem@ S = RZ_CallbackSubsystem::Get(Self);"},
     {"URZ_CallbackSubsystem", "FRZ_K2CallbackDelegate D; bool B = Self.RegisterCallback(FGameplayTag(), null, D); Self.UnregisterCallback(FGameplayTag(), D);"},
@@ -73,6 +85,11 @@ int Stop(UObject@ Listener, UWorld@ World, UScriptStruct@ Type)
     return 3;
 }
 )";
+}
+
+TEST(CallbackSystemScripts, EveryNameTheCallbackSystemGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(CallbackNames), TArray<FString>());
 }
 
 TEST(CallbackSystemScripts, EveryNameTheCallbackSystemGivesScriptsCompiles)
