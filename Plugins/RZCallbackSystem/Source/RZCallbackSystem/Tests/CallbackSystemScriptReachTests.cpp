@@ -29,6 +29,7 @@ const FScriptNameEntry CallbackNames[] = {
     {"URZ_CallbackObjectAngelscriptBase", "K2_DescribeCallback", EScriptName::Override},
     {"URZ_CallbackObjectAngelscriptBase", "K2_GetPayloadCategory", EScriptName::Override},
     {"URZ_CallbackObjectAngelscriptBase", "K2_GetPayloadType", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_Validate", EScriptName::Override},
 };
 const FScriptReachEntry CallbackReach[] = {
     {"UWorld", "URZ_CallbackSubsystem@ S = RZ_CallbackSubsystem::Get(Self);"},
@@ -43,6 +44,7 @@ class UScriptTrigger : URZ_CallbackObjectAngelscriptBase
     bool K2_ProcessCallback(UObject@ WorldContext, const FInstancedStruct&in Payload) const override { return false; }
     FText K2_DescribeCallback(UObject@ WorldContext) const override { return FText(); }
     FGameplayTag K2_GetPayloadCategory() const override { return FGameplayTag(); }
+    void K2_Validate(FRZ_ValidationContext&out ValidationContext) const override {}
 }
 )";
 
@@ -98,6 +100,7 @@ TEST(CallbackSystemScripts, EveryNameTheCallbackSystemGivesScriptsCompiles)
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("CallbackReach"), CallbackReach));
     EXPECT_TRUE(Host.LoadModuleSource(TEXT("Triggers"), TEXT("Triggers.as"), TriggerScript));
     EXPECT_TRUE(Host.DoesScriptOverride(Host.FindScriptClass(TEXT("UScriptTrigger")), TEXT("K2_ProcessCallback")));
+    EXPECT_TRUE(Host.DoesScriptOverride(Host.FindScriptClass(TEXT("UScriptTrigger")), TEXT("K2_Validate")));
 }
 
 TEST(CallbackSystemScripts, AScriptListenerHearsTheCategoryItRegistered)
