@@ -134,6 +134,8 @@ const FScriptReachEntry GASLibraryReach[] = {
 #undef TW_LIB
 // The ability system component, the ability and effect bases, the effect library, the inventory
 // and its items, the inventory library and the gameplay library.
+// The contribution's ActiveGameplayEffectHandle is optional and so no script value (the host binds
+// no optional type).
 const FScriptNameEntry AbilitiesNames[] = {
     {"FTriggerPayload_Tags_Granted", "GrantedTags", EScriptName::AssignableProperty},
     {"UTarnwickGameplayAbility", "OnInputPressed", EScriptName::Override},
@@ -178,7 +180,6 @@ const FScriptNameEntry AbilitiesNames[] = {
     {"URZ_AbilityCost", "ReceiveApplyCost", EScriptName::Override},
     {"FRZ_AttributeContribution", "Contribution", EScriptName::AssignableProperty},
     {"FRZ_AttributeContribution", "GameplayEffectSpec", EScriptName::AssignableProperty},
-    {"FRZ_AttributeContribution", "ActiveGameplayEffectHandle", EScriptName::AssignableProperty},
     {"FRZ_AttributeContribution", "DoesQualify", EScriptName::AssignableProperty},
     {"UTarnwickAbilitySystemComponent", "OnEffectEnded", EScriptName::Event},
     {"UTarnwickAbilitySystemComponent", "OnAttributeModifiersChanged", EScriptName::Event},
