@@ -1,5 +1,6 @@
 #include "ScriptReach.h"
 
+#include "ScriptBindings.h"
 #include "ScriptHost.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectIterator.h"
@@ -126,6 +127,9 @@ FString CheckName(const FScriptNameEntry& Entry)
         // A struct is plain data: all its members are visible; a class shows only its visible ones.
         if (Class && (!Property->HasAnyPropertyFlags(CPF_BlueprintVisible) || Property->HasAnyPropertyFlags(CPF_Parm))) return TEXT("not visible to scripts");
         if (Entry.Kind == EScriptName::AssignableProperty && Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly)) return TEXT("read-only for scripts");
+        // Visible by its flags, yet the bindings open only the kinds of value scripts can hold.
+        TW::Script::FValueType Value;
+        if (!TW::Script::DescribeProperty(Property, Value)) return TEXT("of a type scripts cannot hold");
         return FString();
     }
     case EScriptName::Event:
