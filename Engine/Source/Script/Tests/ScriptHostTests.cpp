@@ -598,6 +598,45 @@ TEST_F(ScriptHostTest, TheMemoryLimitStopsAScriptThatGrowsWithoutEnd)
     EXPECT_EQ(Counter->Count, 1000);
 }
 
+// Strings count against the memory limit as the scripts' other allocations do: held in an array, kept
+// as members, made by concatenation, each copy is charged while it lives (64 copies of a 1 MB string
+// are past a 16 MB limit), and given back when it goes; the same work on fewer copies runs.
+TEST_F(ScriptHostTest, StringsAScriptHoldsCountAgainstTheMemoryLimit)
+{
+    Host.SetMemoryLimitBytes(std::size_t(16) << 20);
+    Host.SetTimeLimitSeconds(20.0);
+    const std::size_t UsedBefore = Host.GetMemoryUsedBytes();
+    const std::string Megabyte = "FString Big = \"gnome-gnome-gnome!\"; while (Big.Len() < 1048576) Big += Big;";
+    struct FCase
+    {
+        const char* Name;
+        const char* Keep;
+    } Cases[] = {
+        {"copies held in an array", "array<FString> Held; for (int I = 0; I < Copies; ++I) Held.insertLast(Big);"},
+        {"copies held as members", "array<FHolder@> Held; for (int I = 0; I < Copies; ++I) { FHolder H; H.Text = Big; Held.insertLast(H); }"},
+        {"copies made by a copy", "array<FHolder@> Held; for (int I = 0; I < Copies; ++I) { FHolder H(Big); Held.insertLast(H); }"},
+        {"concatenations held", "array<FString> Held; for (int I = 0; I < Copies; ++I) Held.insertLast(Big + \"!\");"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        for (const int32 Copies : {64, 6})
+        {
+            std::string Source = "class FHolder { FString Text; FHolder() {} FHolder(const FString&in T) { Text = T; } }\n";
+            Source.append("void main() { int Copies = ").append(std::to_string(Copies)).append("; ").append(Megabyte).append(" ");
+            Source.append(Case.Keep).append(" ScriptTestLibrary::GetCounter().Count = Copies; }");
+            FLogCapture Capture;
+            Counter->Count = 0;
+            const bool bRan = Run(Source.c_str(), "Strings.as");
+            EXPECT_EQ(bRan, Copies == 6) << Case.Name << ", " << Copies << " copies";
+            EXPECT_EQ(Capture.Contains(TEXT("used more than the memory limit of 16 MB"), ELogVerbosity::Error), Copies == 64)
+                << Case.Name << ", " << Copies << " copies";
+            EXPECT_EQ(Counter->Count, bRan ? Copies : 0) << Case.Name;
+            Host.DiscardModule(TEXT("Test"));
+            EXPECT_LE(Host.GetMemoryUsedBytes(), UsedBefore + (std::size_t(1) << 20)) << Case.Name << ", " << Copies << " copies";
+        }
+    }
+}
+
 // Scripts cannot hold a reference into a container across a change of the container: their own
 // functions take no "&inout" values; a reflected function's in/out argument is copied in and back.
 TEST_F(ScriptHostTest, InOutReferencesCannotOutliveTheirContainer)

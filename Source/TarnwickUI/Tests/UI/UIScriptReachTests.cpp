@@ -93,6 +93,10 @@ const FScriptReachEntry UIReach[] = {
     {"UTarnwickSettingsLocal", "Self.SetReflectionQuality(Self.GetReflectionQuality()); Self.SetPostProcessingQuality(Self.GetPostProcessingQuality()); Self.SetViewDistanceQuality(Self.GetViewDistanceQuality()); Self.SetAntiAliasingQuality(Self.GetAntiAliasingQuality());"},
     {"URZ_SettingValueDiscrete_UIVisibilityMode", "Self.SetDiscreteOptionByIndex(0); int I = Self.GetDiscreteOptionIndex(); array<FText>@ O = Self.GetDiscreteOptions();"},
     {"UObject", "TarnwickCommonUILibrary::SetHasSeenNDAPrompt(); bool B = TarnwickCommonUILibrary::GetHasSeenNDAPrompt(); TarnwickCommonUILibrary::ActivateAsyncAction(null);"},
+    {"UTarnwickFrontendStateComponent", "@Self.PressStartScreenClass = Self.MainScreenClass; Self.RegisterComponent(); bool R = Self.IsRegistered();"},
+    {"UUserWidget", "UWidget@ W = Self.WidgetTree.ConstructWidget(VerticalBox::StaticClass(), FName(\"Column\")); @Self.WidgetTree.RootWidget = W; UWidget@ F = Self.WidgetTree.FindWidget(FName(\"Column\"));"},
+    {"UPrimaryGameLayout", "FGameplayTag Menu; Menu.TagName = FName(\"UI.Layer.Menu\"); Self.RegisterLayer(Menu, null); UCommonActivatableWidgetContainerBase@ L = Self.GetLayerWidget(Menu);"},
+    {"UCommonButtonBase", "Self.OnButtonBaseClicked.AddUFunction(null, FName(\"X\"));"},
 };
 
 const char* const WatcherScript = R"(
