@@ -31,7 +31,7 @@ TEST(ScriptNameReach, EachNameIsCheckedForTheKindScriptsReachItAs)
         {{"UScriptTestCounter", "Add", EScriptName::Override}, TEXT("UScriptTestCounter.Add: not an event scripts override")},
         {{"UScriptTestNowhere", "Add", EScriptName::Function}, TEXT("UScriptTestNowhere.Add: no reflected class or struct of that name")},
         {{"FScriptTestMaybe", "Plain", EScriptName::AssignableProperty}, nullptr},
-        {{"FScriptTestMaybe", "Value", EScriptName::Property}, TEXT("FScriptTestMaybe.Value: of a type scripts cannot hold")},
+        {{"FScriptTestMaybe", "Value", EScriptName::Property}, TEXT("FScriptTestMaybe.Value: an optional value scripts cannot hold")},
     };
     for (const FCase& Case : Cases)
     {

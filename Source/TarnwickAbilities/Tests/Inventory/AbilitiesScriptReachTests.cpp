@@ -104,6 +104,17 @@ const FScriptReachEntry AbilitiesReach[] = {
     {Inventory, "bool B = Self.IsTypeEverAllowed(null) || Self.IsTypeEverAllowedAtInventoryIndex(0, null);"},
     {Inventory, "int I = Self.FindStartIndex(null, 1) + Self.FindStartIndexToMergeWith(null, 1) + Self.FindStartIndexForFreeSlot(null, 1);"},
     {"UObject", "UTarnwickTagAssetUserData@ Tags = TarnwickAssetUserDataBlueprintFunctionLibrary::GetTagAssetUserData(Self);"},
+    {"URZ_InventoryItemInstance", "FGameplayTag T; Self.AddStatTagStack(T, 2.0f); Self.RemoveStatTagStack(T, 1.0f); float N = Self.GetStatTagStackCount(T); bool H = Self.HasStatTag(T);"},
+    {"URZ_InventoryItemInstance", "map<FGameplayTag, float> M = Self.GetStatsMap(); Self.SetStats(M); UClass@ D = Self.GetItemDefinition(); const URZ_InventoryItemDefinition@ C = Self.GetClassDefaults();"},
+    {"URZ_InventoryItemInstance", "const URZ_InventoryItemFragment@ F = Self.FindFragmentByClass(null); bool A = Self.HasAnyItemTag(FGameplayTagContainer());"},
+    {"UObject", "UAbilityAsync_WaitAbilityAdded@ A = AbilityAsync_WaitAbilityAdded::WaitAbilityAddedToActor(null, null, true, false);"},
+    {"UObject", "UAbilityAsync_WaitAbilityInstanceActivated@ A = AbilityAsync_WaitAbilityInstanceActivated::WaitAbilityActivatedActivated(null, null, true, false);"},
+    {"UObject", "UAbilityAsync_WaitAbilityInstanceEnded@ E = AbilityAsync_WaitAbilityInstanceEnded::WaitAbilityEndedEnded(null, null, true); UAbilityAsync_WaitAbilityInstanceFailed@ F = AbilityAsync_WaitAbilityInstanceFailed::WaitAbilityFailedFailed(null, null, false);"},
+    {"UObject", "UAbilityAsync_WaitActiveGameplayEffectAdded@ A = AbilityAsync_WaitActiveGameplayEffectAdded::WaitActiveGameplayEffectAddedToActor(null, true); UAbilityAsync_WaitActiveGameplayEffectRemoved@ R = AbilityAsync_WaitActiveGameplayEffectRemoved::WaitActiveGameplayEffectRemovedFromActor(null, FActiveGameplayEffectHandle());"},
+    {"UObject", "array<FGameplayAttribute> A; UAbilityAsync_WaitAttributesChanged@ W = AbilityAsync_WaitAttributesChanged::WaitForAttributesChanged(null, A, EWaitAttributeTrigger::Always); UAbilityAsync_WaitGameplayTagContainerChanged@ T = AbilityAsync_WaitGameplayTagContainerChanged::WaitGameplayTagContainerChanged(null, FGameplayTagContainer());"},
+    {"UObject", "bool A = TarnwickAsyncLibrary::ActivateAsyncAction(null); UAbilityAsync_WaitAttributeChanged@ W; bool B = TarnwickAsyncLibrary::ActivateWaitForAttributeChanged(null, FGameplayAttribute(), true, Self, FName(\"F\"), W);"},
+    {"UObject", "UAbilityAsync_WaitGameplayTagCountChanged@ W; bool B = TarnwickAsyncLibrary::ActivateWaitGameplayTagCountChanged(null, FGameplayTag(), Self, FName(\"F\"), W);"},
+    {"UTarnwickInputConfig", "FGameplayTag T; const URZ_AbilityInputAction@ N = Self.FindNativeInputActionForTag(T, false); const URZ_AbilityInputAction@ A = Self.FindAbilityInputActionForTag(T, true);"},
 };
 
 // The ability library, called around an object (Self).
@@ -134,6 +145,8 @@ const FScriptReachEntry GASLibraryReach[] = {
 #undef TW_LIB
 // The ability system component, the ability and effect bases, the effect library, the inventory
 // and its items, the inventory library and the gameplay library.
+// The waiters' delegates are native still: scripts bind through the async library's calls and the
+// four callbacks reflected by name.
 // The contribution's ActiveGameplayEffectHandle is optional and so no script value (the host binds
 // no optional type).
 const FScriptNameEntry AbilitiesNames[] = {
@@ -381,6 +394,29 @@ const FScriptNameEntry AbilitiesNames[] = {
     {"FRZ_GameplayTagValueContainer", "TagToCountMap", EScriptName::AssignableProperty},
     {"URZ_InventoryItemDefinition", "K2_GetPrimaryAssetId", EScriptName::Override},
     {"URZ_InventoryItemFragment", "ReceiveInstanceCreated", EScriptName::Override},
+    {"URZ_InventoryItemInstance", "AddStatTagStack", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "RemoveStatTagStack", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "GetStatTagStackCount", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "HasStatTag", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "GetStatsMap", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "SetStats", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "GetItemDefinition", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "GetClassDefaults", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "FindFragmentByClass", EScriptName::Function},
+    {"URZ_InventoryItemInstance", "HasAnyItemTag", EScriptName::Function},
+    {"UTarnwickInputConfig", "FindNativeInputActionForTag", EScriptName::Function},
+    {"UTarnwickInputConfig", "FindAbilityInputActionForTag", EScriptName::Function},
+    {"UAbilityAsync_WaitAbilityAdded", "WaitAbilityAddedToActor", EScriptName::Function},
+    {"UAbilityAsync_WaitAbilityInstanceActivated", "WaitAbilityActivatedActivated", EScriptName::Function},
+    {"UAbilityAsync_WaitAbilityInstanceEnded", "WaitAbilityEndedEnded", EScriptName::Function},
+    {"UAbilityAsync_WaitAbilityInstanceFailed", "WaitAbilityFailedFailed", EScriptName::Function},
+    {"UAbilityAsync_WaitActiveGameplayEffectAdded", "WaitActiveGameplayEffectAddedToActor", EScriptName::Function},
+    {"UAbilityAsync_WaitActiveGameplayEffectRemoved", "WaitActiveGameplayEffectRemovedFromActor", EScriptName::Function},
+    {"UAbilityAsync_WaitAttributesChanged", "WaitForAttributesChanged", EScriptName::Function},
+    {"UAbilityAsync_WaitGameplayTagContainerChanged", "WaitGameplayTagContainerChanged", EScriptName::Function},
+    {"UTarnwickAsyncLibrary", "ActivateAsyncAction", EScriptName::Function},
+    {"UTarnwickAsyncLibrary", "ActivateWaitForAttributeChanged", EScriptName::Function},
+    {"UTarnwickAsyncLibrary", "ActivateWaitGameplayTagCountChanged", EScriptName::Function},
 };
 }
 

@@ -49,7 +49,9 @@ namespace
 // state widget, the preview provider with its rows and the retained widgets are made with the immediate-mode
 // widget kit and its script layout, which are not here (the console draws its view natively
 // through the debug-window kit), so their names and the subsystem's View, InputLayer, InputWidget
-// and LatestCommandOutput (the latter read through GetLogTail) are left out.
+// and LatestCommandOutput (the latter read through GetLogTail) are left out. The value context's
+// DependencyValue and the alias options' Value are optional, which the bindings give scripts no
+// way to hold, so they are left out too.
 const FScriptNameEntry ConsoleNames[] = {
     {"FRZ_ConsoleOption", "Value", EScriptName::Property},
     {"FRZ_ConsoleOption", "Label", EScriptName::Property},
@@ -84,7 +86,6 @@ const FScriptNameEntry ConsoleNames[] = {
     {"FRZ_ConsoleValueContext", "Input", EScriptName::Property},
     {"FRZ_ConsoleValueContext", "ParameterClass", EScriptName::Property},
     {"FRZ_ConsoleValueContext", "bRemoteValues", EScriptName::Property},
-    {"FRZ_ConsoleValueContext", "DependencyValue", EScriptName::Property},
     {"FRZ_ConsoleValueResult", "bValid", EScriptName::Property},
     {"FRZ_ConsoleValueResult", "Value", EScriptName::Property},
     {"FRZ_ConsoleValueResult", "Error", EScriptName::Property},
@@ -94,7 +95,6 @@ const FScriptNameEntry ConsoleNames[] = {
     {"FRZ_ConsoleCommonCommand", "Label", EScriptName::Property},
     {"FRZ_ConsoleCommonCommand", "Command", EScriptName::Property},
     {"FRZ_ConsoleAliasOptions", "Route", EScriptName::Property},
-    {"FRZ_ConsoleAliasOptions", "Value", EScriptName::Property},
     {"FRZ_ConsoleArgumentRange", "Minimum", EScriptName::Property},
     {"FRZ_ConsoleArgumentRange", "Maximum", EScriptName::Property},
     {"FRZ_ConsoleStateEntry", "Id", EScriptName::Property},
