@@ -46,13 +46,29 @@ protected:
     UScriptTestCounter* Counter = nullptr;
 };
 
-std::filesystem::path MakeScratchFolder(const char* Name)
+// A folder of its own under this process's scratch folder, removed with the scratch folder once empty
+// when the test is done with it (an assertion that ends the test early included).
+class FScratchFolder
 {
-    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("tw_script_" + std::to_string(::getpid())) / Name;
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
-    return Folder;
-}
+public:
+    explicit FScratchFolder(const char* Name)
+        : Root(std::filesystem::temp_directory_path() / ("tw_script_" + std::to_string(::getpid()))), Path(Root / Name)
+    {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~FScratchFolder()
+    {
+        std::error_code Error;
+        std::filesystem::remove_all(Path, Error);
+        std::filesystem::remove(Root, Error);
+    }
+    FScratchFolder(const FScratchFolder&) = delete;
+    FScratchFolder& operator=(const FScratchFolder&) = delete;
+
+    const std::filesystem::path Root;
+    const std::filesystem::path Path;
+};
 
 void WriteFile(const std::filesystem::path& Path, const char* Text)
 {
@@ -479,7 +495,8 @@ TEST_F(ScriptHostTest, HandlesReadAsInvalidOnceTheirObjectIsGone)
 // others load and run their OnLoad; a reload takes the files as they are now.
 TEST_F(ScriptHostTest, FolderModulesLoadIndependently)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Folder");
+    const FScratchFolder Scratch("Folder");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "Good.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 1; }\n");
     WriteFile(Folder / "Sub" / "Also.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 10; }\n");
     WriteFile(Folder / "Broken.as", "void OnLoad()\n{\n    int X = ;\n}\n");
@@ -496,14 +513,14 @@ TEST_F(ScriptHostTest, FolderModulesLoadIndependently)
     WriteFile(Folder / "Broken.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 1000; }\n");
     EXPECT_EQ(Host.ReloadFolder(), 3);
     EXPECT_EQ(Counter->Count, 1022);
-    std::filesystem::remove_all(Folder);
 }
 
 // A later hook of the folder's modules runs in each module that has it, and only in those; a
 // module loaded on its own is not of the folder.
 TEST_F(ScriptHostTest, AFolderFunctionRunsInEveryFolderModuleThatHasIt)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Hooks");
+    const FScratchFolder Scratch("Hooks");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "A.as", "void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 1; }\n");
     WriteFile(Folder / "B.as", "void OnLoad() {}\n");
     WriteFile(Folder / "C.as", "void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 10; }\n");
@@ -518,12 +535,12 @@ TEST_F(ScriptHostTest, AFolderFunctionRunsInEveryFolderModuleThatHasIt)
     EXPECT_EQ(Host.CallFolderFunction(TEXT("void OnWorldCreated()")), 2) << "the one that fails does not count";
     EXPECT_EQ(Counter->Count, 11);
     EXPECT_GE(Capture.Count(ELogVerbosity::Error), 1);
-    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(ScriptHostTest, RunFileRunsMainAndRefusesWhatIsNoScript)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Run");
+    const FScratchFolder Scratch("Run");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "Tool.as", "void main() { ScriptTestLibrary::GetCounter().Count = 5; }\n");
     WriteFile(Folder / "NoMain.as", "void Other() {}\n");
     WriteFile(Folder / "Tool.txt", "void main() {}\n");
@@ -539,7 +556,6 @@ TEST_F(ScriptHostTest, RunFileRunsMainAndRefusesWhatIsNoScript)
         EXPECT_FALSE(Host.RunFile(FString(Path))) << Path;
         EXPECT_GE(Capture.Count(ELogVerbosity::Error), 1) << Path;
     }
-    std::filesystem::remove_all(Folder);
 }
 
 // Scripts get no file or process access of their own.
@@ -676,7 +692,8 @@ TEST_F(ScriptHostTest, AReachTableFailsOnTheEntryScriptsCannotReach)
 // out is not, and the next clean one is again.
 TEST_F(ScriptHostTest, AnAcceptedReloadIsAnnounced)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Announced");
+    const FScratchFolder Scratch("Announced");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "One.as", "void OnLoad() {}\n");
     WriteFile(Folder / "Two.as", "void OnLoad() {}\n");
     int32 Announced = 0;
@@ -704,7 +721,6 @@ TEST_F(ScriptHostTest, AnAcceptedReloadIsAnnounced)
     EXPECT_EQ(Host.ReloadFolder(), 2);
     EXPECT_EQ(Announced, 2);
     FScriptHost::OnReloadAccepted().Remove(Handle);
-    std::filesystem::remove_all(Folder);
 }
 
 // Scripts make objects of the classes they name; what they may not make raises an exception at
