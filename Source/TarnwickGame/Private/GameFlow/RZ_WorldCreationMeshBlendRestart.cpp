@@ -8,7 +8,7 @@ namespace
 {
 void RestartMeshBlend(UWorld* World)
 {
-    if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World)) MeshBlend->RequestActivatorRestart();
+    if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World)) MeshBlend->RequestRestart();
 }
 
 const FDelegateHandle GMeshBlendRestartOnWorldCreation = URZ_WorldCreationSubsystem::OnAnyWorldCreationFinished().AddStatic(&RestartMeshBlend);

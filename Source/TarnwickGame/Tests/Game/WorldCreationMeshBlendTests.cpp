@@ -16,8 +16,8 @@ TEST_F(FWorldCreationMeshBlend, TheEndOfTheWorldsCreationRestartsItsMeshBlendAct
     ASSERT_NE(Creation, nullptr);
     UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World);
     ASSERT_NE(MeshBlend, nullptr);
-    ASSERT_FALSE(MeshBlend->IsActivatorRestartRequested());
+    ASSERT_FALSE(MeshBlend->IsRestartPending());
 
     Creation->OnWorldCreated(FRZ_TaskHandle(0));
-    EXPECT_TRUE(MeshBlend->IsActivatorRestartRequested());
+    EXPECT_TRUE(MeshBlend->IsRestartPending());
 }
