@@ -1,7 +1,11 @@
 // A world whose creation has finished asks its mesh-blend activator to restart, so the blends take in the
 // generated terrain (before the world's own creation-finished event, as the world creation did itself).
+// The new world's report tells what the activator holds of it.
 
+#include "EngineUtils.h"
 #include "MeshBlendActivatorSubsystem.h"
+#include "MeshBlendNames.h"
+#include "System/TarnwickSummaryLines.h"
 #include "World/RZ_WorldCreationSubsystem.h"
 
 namespace
@@ -12,4 +16,19 @@ void RestartMeshBlend(UWorld* World)
 }
 
 const FDelegateHandle GMeshBlendRestartOnWorldCreation = URZ_WorldCreationSubsystem::OnAnyWorldCreationFinished().AddStatic(&RestartMeshBlend);
+
+// "Mesh blend: 12 actors blended, 3 waiting, 0 to check": the actors that carry blend ids, those
+// waiting for activation near the view, and those not yet checked against their blend options.
+FString DescribeMeshBlend(UWorld* World)
+{
+    const UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World);
+    const UMeshBlendActivatorLogic* Logic = MeshBlend ? MeshBlend->GetLogic() : nullptr;
+    if (!Logic) return FString(TEXT("Mesh blend: no activator"));
+    int32 Blended = 0;
+    for (TActorIterator<AActor> It(World); It; ++It) Blended += It->Tags.Contains(MeshBlendNames::AutoBlendHasPrimitiveData) ? 1 : 0;
+    return FString::Printf(TEXT("Mesh blend: %d actors blended, %d waiting, %d to check"), Blended, Logic->ActorInformationQueue.Num(),
+                           Logic->ActorsToCheckQueue.Num());
+}
+
+const FTarnwickSummaryLine GMeshBlendLine(TEXT("MeshBlend.Activator"), {{ETarnwickReport::NewWorld, 750}}, &DescribeMeshBlend);
 }
