@@ -6,7 +6,8 @@
 #               1) are in the screenshot: its size, the palette's title bar and text, the demo window
 #   no-demo     with the variable at 0 the demo window's region is plain background; the palette is there
 #   frame       -screenshot-frame N captures the N-th frame; a frame the run never reaches fails the run
-#   no-display  without a display -window fails with a clear error, no crash
+#   no-display  without a display, or with one that names no X server, -window fails with a clear
+#               error, no crash
 #   options     -screenshot without -window, -screenshot-frame without -screenshot, bad frames are refused
 #   callback-window, quest-window
 #               typed into the window as a person would (X input through xdotool, screenshots of
@@ -259,6 +260,11 @@ no-display)
     STATUS=$?
     [ "$STATUS" -eq 1 ] || { cat "$SAVED/out"; fail "exit status $STATUS without a display, not 1"; }
     grep -q "^tarnwick: no display: -window needs X11 or Xvfb$" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    # A display that names no X server is no display either (no window drawn off screen instead).
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 "$PROGRAM" -window -quiet -exec DumpCVars >"$SAVED/out" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 1 ] || { cat "$SAVED/out"; fail "exit status $STATUS with a display that names no X server, not 1"; }
+    grep -q "^tarnwick: no display: -window needs X11 or Xvfb (" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error for a display that cannot be opened"; }
     ;;
 options)
     expect_status 2 "$SAVED/out" -screenshot "$SAVED/x.png" -exec DumpCVars

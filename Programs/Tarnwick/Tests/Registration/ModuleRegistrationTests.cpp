@@ -35,6 +35,7 @@ const FModuleRow GModules[] = {
     {"VorbyQuestEditorRuntime", Default}, {"VoronoiDiagram", Own}, {"RZWidgetLibrary", Default},
     {"VorbyCommonGraph", Default},    {"RZAchievements", Default},    {"RZDataCoordinator", Default},
     {"RZAttributeContribution", Default}, {"RZAggressionDebugger", Default},
+    {"RZWorldDebug", Own},
     {"TarnwickCore", Default},        {"TarnwickWorld", Default},
     {"TarnwickCharacters", Default},  {"TarnwickAbilities", Default}, {"TarnwickNavigation", Default},
     {"TarnwickAI", Default},          {"TarnwickQuests", Default},    {"TarnwickMap", Default},

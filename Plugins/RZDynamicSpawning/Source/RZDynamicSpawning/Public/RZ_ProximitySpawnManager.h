@@ -50,6 +50,8 @@ public:
     // a pawn without a root). Players without a live pawn count for nothing. Without a live game
     // state the output is left as it is.
     static void GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations);
+    // As above, with the pawn of each location at the same index.
+    static void GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations, TArray<const APawn*>& OutPawns);
 
     // Spawns the records that a player is horizontally nearer than SpawnDistance to; every record in
     // a player's cull square goes into OutRecordsInRange.

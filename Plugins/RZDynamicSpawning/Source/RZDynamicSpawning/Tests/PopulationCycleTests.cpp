@@ -183,10 +183,9 @@ TEST_F(FPopulationCycleTest, DestroyingASpawnedActorTearsItsRecordDown)
         bool bKept;
     };
     const FCase Cases[] = {{"may respawn: recycled", true, true, true}, {"may not respawn: deleted", false, false, false}};
-    for (const FCase& Case : Cases)
+    // Every record, registry and budget forgotten, then one sampling that spawns the one actor the budget allows.
+    const auto SpawnOneAfresh = [&]
     {
-        SCOPED_TRACE(Case.What);
-        Archetype->CanRespawn = Case.bCanRespawn;
         Manager->ActorRecords.Reset();
         Manager->ActiveActors.Reset();
         Manager->RecycledRegistry = FRZ_RecycledActorRegistry();
@@ -194,8 +193,14 @@ TEST_F(FPopulationCycleTest, DestroyingASpawnedActorTearsItsRecordDown)
         Manager->CellSpawnStates.Reset();
         Budgets->ActorTypeBudgetCaches.Reset();
         Manager->SampleProximityForSpawning();
+        return Manager->GetActiveActors().Num() == 1 ? *Manager->GetActiveActors().begin() : FRZ_ActorRecordHandle();
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Archetype->CanRespawn = Case.bCanRespawn;
+        const FRZ_ActorRecordHandle Handle = SpawnOneAfresh();
         ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
-        const FRZ_ActorRecordHandle Handle = *Manager->GetActiveActors().begin();
         RecordOf(Handle).SpawnedActor->Destroy();
         EXPECT_FALSE(Manager->GetActiveActors().Contains(Handle));
         EXPECT_EQ(Manager->RecycledRegistry.IsRecycled(Handle), Case.bRecycled);
@@ -206,15 +211,8 @@ TEST_F(FPopulationCycleTest, DestroyingASpawnedActorTearsItsRecordDown)
 
     // A despawn destroys the actor without a teardown: the record stays inactive, not recycled.
     Archetype->CanRespawn = true;
-    Manager->ActorRecords.Reset();
-    Manager->ActiveActors.Reset();
-    Manager->RecycledRegistry = FRZ_RecycledActorRegistry();
-    Manager->InitializeForActorType(Type);
-    Manager->CellSpawnStates.Reset();
-    Budgets->ActorTypeBudgetCaches.Reset();
-    Manager->SampleProximityForSpawning();
+    const FRZ_ActorRecordHandle Despawned = SpawnOneAfresh();
     ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
-    const FRZ_ActorRecordHandle Despawned = *Manager->GetActiveActors().begin();
     Player->SetActorLocation(FVector(500000.0, 500000.0, 0.0));
     Manager->SampleProximityForSpawning();
     SettleSaves();

@@ -521,7 +521,7 @@ TEST_F(FSaveLoadPathTest, AMissingFileFailsTheLoadAndItsParents)
     Child->Initialize(GetWorld(), TEXT("NoSuchSlot"), Parent, TEXT(""));
     FLogCapture Capture;
     Child->Load();
-    const FString Expected = FString(TEXT("Could not read save: ")) + Child->GetSaveFilePath();
+    const FString Expected = FString(TEXT("Could not read save: ")) + Child->GetSaveFilePath() + TEXT(": the file does not exist");
     EXPECT_FALSE(Child->DidLoadSucceed());
     EXPECT_EQ(Child->GetOperationError(), Expected);
     EXPECT_EQ(Parent->GetOperationError(), Expected);

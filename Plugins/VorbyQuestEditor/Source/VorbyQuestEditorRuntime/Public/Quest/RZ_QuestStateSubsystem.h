@@ -120,6 +120,10 @@ private:
     void UnregisterObjectiveCallback(const FRZ_QuestObjective& Key);
     void RemoveObjectiveWorldState(const FRZ_QuestObjective& Key);
     bool CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const;
+    bool CanAdvanceFromNodeWithin(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player,
+                                  TSet<const URZ_QuestBaseNode*>& Checked) const;
+    // A quest that may run: its graph compiled and passes its check; otherwise logged and refused.
+    bool IsRunnableQuest(const URZ_QuestAsset* Quest) const;
     void AdvanceFromObjective(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
     void EnterFlowNode(FGameplayTag QuestTag, URZ_QuestFlowNode* Flow, APlayerState* Player);
     bool TryFinishQuestAfterNode(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
@@ -136,6 +140,10 @@ private:
     TArray<TObjectPtr<URZ_QuestAsset>> LoadedQuests;
     FGameplayTag CurrentlyTrackedQuest;
     TArray<FRZ_QuestObjective> ProcessedCompletionQuests;
+    // The flow nodes being entered now (a flow's successors may lead to another flow, not back to it),
+    // and those passed since the first of them was entered.
+    TArray<const URZ_QuestFlowNode*> FlowsBeingEntered;
+    TSet<const URZ_QuestFlowNode*> FlowsPassed;
     TMap<FRZ_QuestObjective, FDelegateHandle> ObjectiveCallbacks;
     TArray<TPair<TWeakObjectPtr<URZ_CallbackObjectTriggerBase>, FDelegateHandle>> StartTriggerCallbacks;
     TSharedPtr<FStreamableHandle> LoadHandle;
