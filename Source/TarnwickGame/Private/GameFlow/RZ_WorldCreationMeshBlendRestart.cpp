@@ -17,8 +17,9 @@ void RestartMeshBlend(UWorld* World)
 
 const FDelegateHandle GMeshBlendRestartOnWorldCreation = URZ_WorldCreationSubsystem::OnAnyWorldCreationFinished().AddStatic(&RestartMeshBlend);
 
-// "Mesh blend: 12 actors blended, 3 waiting, 0 to check": the actors that carry blend ids, those
-// waiting for activation near the view, and those not yet checked against their blend options.
+// "Mesh blend: 240 actors checked, 12 blended, 3 waiting, 0 to check": the checks the activator made of
+// the world's actors against their blend options, the actors that carry blend ids, those waiting for
+// activation near the view, and those not yet checked.
 FString DescribeMeshBlend(UWorld* World)
 {
     const UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World);
@@ -26,8 +27,8 @@ FString DescribeMeshBlend(UWorld* World)
     if (!Logic) return FString(TEXT("Mesh blend: no activator"));
     int32 Blended = 0;
     for (TActorIterator<AActor> It(World); It; ++It) Blended += It->Tags.Contains(MeshBlendNames::AutoBlendHasPrimitiveData) ? 1 : 0;
-    return FString::Printf(TEXT("Mesh blend: %d actors blended, %d waiting, %d to check"), Blended, Logic->ActorInformationQueue.Num(),
-                           Logic->ActorsToCheckQueue.Num());
+    return FString::Printf(TEXT("Mesh blend: %d actors checked, %d blended, %d waiting, %d to check"), Logic->NumActorsChecked, Blended,
+                           Logic->ActorInformationQueue.Num(), Logic->ActorsToCheckQueue.Num());
 }
 
 const FTarnwickSummaryLine GMeshBlendLine(TEXT("MeshBlend.Activator"), {{ETarnwickReport::NewWorld, 750}}, &DescribeMeshBlend);

@@ -2,6 +2,8 @@
 
 #include "Engine/World.h"
 #include "MeshBlendActivatorSubsystem.h"
+#include "PCGPartitionActor.h"
+#include "PCGVolume.h"
 #include "World/RZ_WorldCreationSubsystem.h"
 
 #include "GameWorldTestFixture.h"
@@ -20,4 +22,18 @@ TEST_F(FWorldCreationMeshBlend, TheEndOfTheWorldsCreationRestartsItsMeshBlendAct
 
     Creation->OnWorldCreated(FRZ_TaskHandle(0));
     EXPECT_TRUE(MeshBlend->IsRestartPending());
+}
+
+// The generated world's procedural-generation volumes and partition actors are the activator's
+// pooled actors: their classes are found by name in the program.
+TEST_F(FWorldCreationMeshBlend, TheProceduralGenerationClassesAreFoundByName)
+{
+    FMeshBlendPCGHelper Helper;
+    AActor* Volume = World->SpawnActor<APCGVolume>();
+    AActor* Partition = World->SpawnActor<APCGPartitionActor>();
+    AActor* Plain = World->SpawnActor<AActor>();
+    EXPECT_TRUE(Helper.IsPCGActor(Volume));
+    EXPECT_TRUE(Helper.bClassesFound);
+    EXPECT_TRUE(Helper.IsPCGActor(Partition));
+    EXPECT_FALSE(Helper.IsPCGActor(Plain));
 }

@@ -412,6 +412,7 @@ void UMeshBlendActivatorLogic::HandleActorProcessingItem(const FMeshBlendActorPr
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("UMeshBlendActivatorLogic::HandleActorProcessingItem");
     AActor* Actor = Item.Actor.Get();
     if (!IsLive(Actor)) return;
+    ++NumActorsChecked;
     if (Item.bReset) ResetActor(Actor, Item.bSoftReset);
     if (Item.bRefresh) OnActorSpawned(Actor);
     if (MeshBlendPCGHelper.IsPCGActor(Actor) || Actor->ActorHasTag(MeshBlendNames::AutoBlendPooledActor)) PooledActors.AddActor(Actor);

@@ -90,8 +90,10 @@ bool FMeshBlendPCGHelper::IsPCGActor(const AActor* Actor)
     if (!MeshBlendCVars::PCG.GetValueOnGameThread()) return false;
     if (!bClassesLookedUp)
     {
-        PCGVolumeClass = FindObject<UClass>(nullptr, TEXT("PCG.PCGVolume"));
-        PCGPartitionActorClass = FindObject<UClass>(nullptr, TEXT("PCG.PCGPartitionActor"));
+        // "PCG.PCGVolume" and "PCG.PCGPartitionActor": the classes of the engine's PCG module, in its
+        // script package.
+        PCGVolumeClass = FindObject<UClass>(nullptr, TEXT("/Script/PCG.PCGVolume"));
+        PCGPartitionActorClass = FindObject<UClass>(nullptr, TEXT("/Script/PCG.PCGPartitionActor"));
         bClassesFound = PCGVolumeClass && PCGPartitionActorClass;
         bClassesLookedUp = true;
     }

@@ -99,6 +99,9 @@ public:
     FMeshBlendPooledActors PooledActors;
     FMeshBlendPCGHelper MeshBlendPCGHelper;
     bool IsInitialized = false;
+    // How many times an actor was checked against its blend options (restarts included), for the
+    // program's report.
+    int32 NumActorsChecked = 0;
 
     static constexpr float UnmeasuredRadius = 3.4028235e38f;
     // Activation rounds grow in steps of this many units, never smaller than one step.
