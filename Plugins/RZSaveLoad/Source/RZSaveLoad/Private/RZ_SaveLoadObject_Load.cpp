@@ -1076,7 +1076,10 @@ AActor* URZ_SaveLoadObject::SpawnSavedActor(UClass* Class, const FRZ_SavedObject
     {
         return nullptr;
     }
-    const FTransform Transform = RZ_SaveUtilities::LoadTransform(Entry.Record);
+    // An actor saved without a root component has no transform in its record: it spawns at the
+    // identity, as it would have been read, without a warning about what was never written.
+    const FTransform Transform =
+        Entry.Record && Entry.Record->HasField(RZ_SaveLoadFieldNames::Transform) ? RZ_SaveUtilities::LoadTransform(Entry.Record) : FTransform();
     FActorSpawnParameters Parameters;
     Parameters.OverrideLevel = Level;
     Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
@@ -1163,7 +1166,10 @@ void URZ_SaveLoadObject::RestoreRegisteredObject(UObject* Object, const FGuid& G
         return;
     }
     RestoredGuids.Add(Guid);
-    if (USceneComponent* SceneComponent = Cast<USceneComponent>(Object))
+    // Only an actor's record carries a transform (its root's): a component's record has none, and
+    // reading one there would put the component at the identity transform with a warning.
+    USceneComponent* SceneComponent = Cast<USceneComponent>(Object);
+    if (SceneComponent && Record->HasField(RZ_SaveLoadFieldNames::Transform))
     {
         RZ_SaveUtilities::LoadTransform(SceneComponent, Record);
     }
