@@ -1,6 +1,9 @@
 #include "Engine/Engine.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Engine/GameViewportClient.h"
+#include "GameFramework/PlayerController.h"
+#include "Rendering/RendererInterface.h"
 #include "Net/NetLog.h"
 
 #include "Engine/GameInstance.h"
@@ -143,9 +146,49 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
         UWorld* World = Context->World();
         if (World && !World->bIsTearingDown) World->Tick(LEVELTICK_All, DeltaSeconds);
     }
+    RedrawViewports();
     TickOnScreenDebugMessages(DeltaSeconds);
     TimeSinceLastGC += DeltaSeconds;
     ConditionalCollectGarbage();
+}
+
+void UEngine::RedrawViewports()
+{
+    for (const TUniquePtr<FWorldContext>& Context : WorldList)
+    {
+        UWorld* World = Context->World();
+        if (!World || World->bIsTearingDown || !World->IsGameWorld()) continue;
+        UGameInstance* GameInstance = World->GetGameInstance();
+        FSceneViewFamily Family;
+        Family.World = World;
+        Family.FrameNumber = static_cast<uint32>(World->GetFrameCounter());
+        const FIntRect ViewRect(0, 0, FMath::Max(GSystemResolution.ResX, 1), FMath::Max(GSystemResolution.ResY, 1));
+        for (int32 Index = 0; GameInstance && Index < GameInstance->GetNumLocalPlayers(); ++Index)
+        {
+            const ULocalPlayer* Player = GameInstance->GetLocalPlayerByIndex(Index);
+            const APlayerController* Controller = Player ? Player->PlayerController.Get() : nullptr;
+            if (!IsValid(Controller) || Controller->GetWorld() != World) continue;
+            FSceneView View;
+            View.UnscaledViewRect = ViewRect;
+            if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager.Get(); IsValid(Camera))
+            {
+                View.ViewLocation = Camera->GetCameraLocation();
+                View.ViewRotation = Camera->GetCameraRotation();
+            }
+            else
+            {
+                View.ViewLocation = Controller->GetActorLocation();
+                View.ViewRotation = Controller->GetActorRotation();
+            }
+            Family.AddView(View);
+        }
+        if (Family.GetViews().IsEmpty())
+        {
+            World->ViewLocationsRenderedLastFrame.Reset();
+            continue;
+        }
+        BeginRenderingViewFamily(Family);
+    }
 }
 
 void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop,

@@ -21,6 +21,14 @@ const FScriptNameEntry MeshBlendNames[] = {
 };
 const FScriptReachEntry MeshBlendReach[] = {
     {"UMeshBlendActivatorSubsystem", "UMeshBlendActivatorSubsystem@ A = MeshBlendActivatorSubsystem::GetInstance(Self);"},
+    {"AActor", "MeshBlendActivatorSubsystem::GetInstance(Self).RefreshActor(Self, true);"},
+    {"AActor", "MeshBlendBPLibrary::ClearBlendOptionFromActor(Self);"},
+    {"UStaticMesh", "MeshBlendBPLibrary::ClearBlendUserDataFromMesh(Self);"},
+    {"AActor", "MeshBlendBPLibrary::DisableBlendOnActor(Self);"},
+    {"AActor", "MeshBlendBPLibrary::RefreshBlendOnActor(Self, false);"},
+    {"AActor", "MeshBlendBPLibrary::SetBlendOptionOnActor(Self, EAutoBlendOption::Large);"},
+    {"UStaticMesh", "MeshBlendBPLibrary::SetBlendUserDataOnMesh(Self, EAutoBlendOption::Small);"},
+    {"UAutoBlendUserData", "EAutoBlendOption O = Self.AutoBlendOption; Self.AutoBlendOption = EAutoBlendOption::Large;"},
 };
 
 const char* const ActivatorScript = R"(
