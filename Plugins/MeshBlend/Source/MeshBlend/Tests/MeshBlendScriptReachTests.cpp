@@ -13,11 +13,18 @@
 
 namespace
 {
-// The activator's lookup. Its actor refresh (RefreshActor), the blend script library
-// (UMeshBlendBPLibrary) and the meshes' blend user data (UAutoBlendUserData) need the activator's
-// processing and the blend pass, which this module does not have yet, so they are left out.
-const FScriptNameEntry MeshBlendNames[] = {
+// The names scripts reach: the activator's lookup and refresh, the blend script library and the
+// meshes' blend user data.
+const FScriptNameEntry MeshBlendScriptNames[] = {
     {"UMeshBlendActivatorSubsystem", "GetInstance", EScriptName::Function},
+    {"UMeshBlendActivatorSubsystem", "RefreshActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "ClearBlendOptionFromActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "ClearBlendUserDataFromMesh", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "DisableBlendOnActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "RefreshBlendOnActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "SetBlendOptionOnActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "SetBlendUserDataOnMesh", EScriptName::Function},
+    {"UAutoBlendUserData", "AutoBlendOption", EScriptName::AssignableProperty},
 };
 const FScriptReachEntry MeshBlendReach[] = {
     {"UMeshBlendActivatorSubsystem", "UMeshBlendActivatorSubsystem@ A = MeshBlendActivatorSubsystem::GetInstance(Self);"},
@@ -46,7 +53,7 @@ using FMeshBlendWorldTest = FPlayingGameWorldTest;
 
 TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsIsReachable)
 {
-    EXPECT_EQ(FindNamesScriptsCannotReach(MeshBlendNames), TArray<FString>());
+    EXPECT_EQ(FindNamesScriptsCannotReach(MeshBlendScriptNames), TArray<FString>());
 }
 
 TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsCompiles)
