@@ -248,14 +248,11 @@ void ATarnwickPlayerController::ServerCheat_Implementation(const FString& Msg)
     if (!CheatManager)
     {
         // The text is the client's: it is logged in the safe form, and a client that keeps asking
-        // is told about as its connection's other warnings are.
-        int32 Suppressed = 0;
-        const UNetConnection* Connection = GetNetConnection();
-        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
-        if (!Packets || Packets->ShouldWarn(Suppressed))
+        // is told about a few times, then counted.
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("Cheat"), HeldBack))
         {
             UE_LOG(LogTarnwickCheatManager, Warning, TEXT("Cheat refused for %s: cheats are not allowed for this player (%s).%s"), *GetName(),
-                   *NetLogSafe(Command), Suppressed > 0 ? *FString::Printf(TEXT(" (%d more refusals held back)"), Suppressed) : TEXT(""));
+                   *NetLogSafe(Command), *DescribeHeldBackRefusals(HeldBack));
         }
         ClientMessage(TEXT("Cheats are not allowed for this player."));
         return;
