@@ -9,15 +9,20 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "HAL/FileManager.h"
+#include "Misc/Paths.h"
 #include "RZ_PlayerSaveComponent.h"
+#include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 #include "RZ_ServerPlayerSaveLoadObject.h"
+#include "Save/RZ_DepartedPlayerFiles.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
-IMPLEMENT_CLASS(URZ_GameSaveLoadObject);
+IMPLEMENT_CLASS(URZ_GameSaveLoadObject)
+    .Property("MaxDepartedStrangers", &ThisClass::MaxDepartedStrangers, CPF_Config)
+    .Config("Game");
 
 namespace
 {
@@ -55,6 +60,7 @@ void URZ_GameSaveLoadObject::SaveData()
     {
         RZ_SaveUtilities::CopySaveGame(Current, this, true);
     }
+    PruneDepartedStrangers();
     // The players' identities record where their pawns stand before anything is written.
     if (UWorld* World = GetWorld())
     {
@@ -92,6 +98,22 @@ void URZ_GameSaveLoadObject::AdoptSubsystemActors()
             }
         }
     }
+}
+
+void URZ_GameSaveLoadObject::PruneDepartedStrangers()
+{
+    TSet<FString> InPlay;
+    const UWorld* World = GetWorld();
+    if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
+    {
+        for (const APlayerState* PlayerState : GameState->PlayerArray)
+        {
+            const FString Name = URZ_PlayerSaveComponent::GetPlayerSlotName(PlayerState);
+            if (!Name.IsEmpty()) InPlay.Add(Name);
+        }
+    }
+    RZ_DepartedPlayerFiles::PruneDepartedStrangers(FPaths::Combine(GetSaveFolderPath(), RZ_SaveLoadFieldNames::ServerPlayerData), InPlay,
+                                                   MaxDepartedStrangers);
 }
 
 void URZ_GameSaveLoadObject::LoadData()

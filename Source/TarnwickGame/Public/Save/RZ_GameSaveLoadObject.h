@@ -11,6 +11,10 @@ class URZ_SaveSubsystem;
 // writes, a save that is not the world's current save takes over that save's other files (the
 // players of earlier sessions), so that each save folder is complete.
 //
+// Of the players who came and went with nothing worth keeping, a save keeps the files of the newest
+// MaxDepartedStrangers only, so a host open to anybody does not gather a file for every stranger
+// in every slot.
+//
 // The players' characters, player states and controllers are saved in the players' files only (the
 // level writes none of their kinds). The players' files are written before the world's file is, so
 // that the newest world file never goes with older player files (a run killed between the two keeps
@@ -38,9 +42,16 @@ public:
     // for an empty world name, no second slash after one that ends the world name.
     static FString JoinWorldFolder(const FString& WorldName, const FString& SlotName);
 
+    // How many files of departed players with nothing worth keeping a save keeps (the newest; see
+    // RZ_DepartedPlayerFiles); a negative number keeps them all. "MaxDepartedStrangers" in
+    // [/Script/TarnwickGame.RZ_GameSaveLoadObject] of Game.ini.
+    int32 MaxDepartedStrangers = 64;
+
 private:
     // Registers each live subsystem actor under the GUID of its class's saved record.
     void AdoptSubsystemActors();
+    // Deletes the files of departed strangers beyond the newest MaxDepartedStrangers from this save's folder.
+    void PruneDepartedStrangers();
 };
 
 // A save-load object of SaveObjectClass inside the save subsystem, initialised for the save file's

@@ -496,8 +496,10 @@ ENetPeer* FENetTransport::ChooseSlotToFree(uint32 ArrivingHost, double Now) cons
         // A link this end let go already, still closing, is nobody's any more.
         const bool bClosing = PeerIdOf(&Peer) == InvalidNetPeerId && IsClosingState(Peer.state);
         const int32 Count = NotKept.at(Peer.address.host);
-        // Another address with no more links than the arriving one keeps its new links for a moment.
-        if (!bClosing && Count <= ArrivingCount && Now - Slot.ArrivedAt < NewLinkGraceSeconds) continue;
+        // An address holding several links, at least as many as the arriving one's (its own, when it
+        // holds the most), gives way at once; any other keeps its new links for a moment.
+        const bool bCrowded = Count >= 2 && Count >= ArrivingCount;
+        if (!bClosing && !bCrowded && Now - Slot.ArrivedAt < NewLinkGraceSeconds) continue;
         const bool bBetter = !Best || (bClosing != bBestClosing ? bClosing
                                        : Count != BestCount    ? Count > BestCount
                                                                : Slot.Arrival < BestArrival);

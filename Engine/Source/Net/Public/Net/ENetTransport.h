@@ -28,9 +28,10 @@ struct _ENetEvent;
 // holds SetMaxLinksPerAddress() slots already is refused at once, without a slot (every slot of the
 // address counts: links on their way in, in the game, or closing). When no slot is free, a slot
 // is freed for it: one not kept (SetPeerKept: the owner keeps the links of players in the game),
-// from the address that holds the most such slots, if that is more than the arriving address
-// holds, or else one past its first seconds; forgotten links that are closing go first, the newest
-// arrival never, the oldest of an address first. When none may give way, the connect is refused
+// from the address that holds the most such slots when it holds several and at least as many as
+// the arriving address (its own, when that holds the most), or else one past its first seconds
+// (NewLinkGraceSeconds); forgotten links that are closing go first, the newest arrival never, the
+// oldest of an address first. When none may give way, the connect is refused
 // (Busy). A refused or evicted far end is told why in ENet's own terms (its link's end carries the
 // reason, FNetTransportEvent::Reason), at most a few times a second for each address; the owner
 // sees an evicted peer as Disconnected. Refusals are logged at most a few a second for each address
@@ -77,7 +78,7 @@ public:
     // Links refused before they took a slot, and links let go to make room for a newer one.
     int64 GetNumLinksRefused() const { return NumLinksRefused; }
     int64 GetNumLinksLetGo() const { return NumLinksLetGo; }
-    // How long a new link that is not kept is spared when another address has no more links than its own.
+    // How long a new link that is not kept is spared when its address is not crowded.
     static constexpr double NewLinkGraceSeconds = 2.0;
 
     uint32 GetServiceTimeoutMs() const { return ServiceTimeoutMs; }
