@@ -50,7 +50,7 @@ bool IsEmptyValue(const TSharedPtr<FJsonValue>& Value)
 }
 }
 
-bool RZ_DepartedPlayerFiles::HoldsDataWorthKeeping(const FString& File)
+bool RZ_DepartedPlayerFiles::HoldsDataWorthKeeping(const FString& File, const TSet<FString>& GivenOnJoin)
 {
     FString Text;
     TSharedPtr<FJsonObject> Document;
@@ -64,12 +64,14 @@ bool RZ_DepartedPlayerFiles::HoldsDataWorthKeeping(const FString& File)
         const TSharedPtr<FJsonObject> Record = Member && Member->Type == EJson::Object ? Member->AsObject() : nullptr;
         // Object records name their class; the header, the layouts and the checksum do not.
         if (!Record || !Record->HasField(RZ_SaveLoadFieldNames::Path)) continue;
+        if (GivenOnJoin.Contains(Record->GetStringField(RZ_SaveLoadFieldNames::Path))) continue;
         if (!IsEmptyValue(Record->TryGetField(RZ_SaveLoadFieldNames::Data))) return true;
     }
     return false;
 }
 
-int32 RZ_DepartedPlayerFiles::PruneDepartedStrangers(const FString& PlayersFolder, const TSet<FString>& InPlay, int32 MaxStrangers)
+int32 RZ_DepartedPlayerFiles::PruneDepartedStrangers(const FString& PlayersFolder, const TSet<FString>& InPlay, int32 MaxStrangers,
+                                                     const TSet<FString>& GivenOnJoin)
 {
     IFileManager& Files = IFileManager::Get();
     if (MaxStrangers < 0 || !Files.DirectoryExists(*PlayersFolder)) return 0;
@@ -86,7 +88,7 @@ int32 RZ_DepartedPlayerFiles::PruneDepartedStrangers(const FString& PlayersFolde
         if (!Name.EndsWith(TEXT(".json"))) continue;
         if (InPlay.Contains(FPaths::GetBaseFilename(Name))) continue;
         const FString Path = FPaths::Combine(PlayersFolder, Name);
-        if (HoldsDataWorthKeeping(Path)) continue;
+        if (HoldsDataWorthKeeping(Path, GivenOnJoin)) continue;
         Strangers.Add({Path, Files.GetTimeStamp(*Path)});
     }
     if (Strangers.Num() <= MaxStrangers) return 0;
@@ -102,7 +104,7 @@ int32 RZ_DepartedPlayerFiles::PruneDepartedStrangers(const FString& PlayersFolde
         Files.Delete(*(Path + TEXT(".bak")), false, false, true);
         ++Pruned;
     }
-    UE_LOG(LogTarnwick, Log, TEXT("Kept the newest %d files of players who came and went with nothing worth keeping in %s; %d older ones went"),
+    UE_LOG(LogTarnwick, Log, TEXT("Kept the newest %d files of players who came and went with nothing worth keeping in %s; deleted %d older"),
            MaxStrangers, *PlayersFolder, Pruned);
     return Pruned;
 }

@@ -16,6 +16,7 @@
 #include "RZ_SaveUtilities.h"
 #include "RZ_ServerPlayerSaveLoadObject.h"
 #include "Save/RZ_DepartedPlayerFiles.h"
+#include "UI/RZ_UIVisibilityComponent.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
@@ -112,8 +113,10 @@ void URZ_GameSaveLoadObject::PruneDepartedStrangers()
             if (!Name.IsEmpty()) InPlay.Add(Name);
         }
     }
+    // The HUD's visibility is the world's to give (its quests and lore): every player gets it on joining.
+    const TSet<FString> GivenOnJoin{URZ_UIVisibilityComponent::StaticClass()->GetPathName()};
     RZ_DepartedPlayerFiles::PruneDepartedStrangers(FPaths::Combine(GetSaveFolderPath(), RZ_SaveLoadFieldNames::ServerPlayerData), InPlay,
-                                                   MaxDepartedStrangers);
+                                                   MaxDepartedStrangers, GivenOnJoin);
 }
 
 void URZ_GameSaveLoadObject::LoadData()

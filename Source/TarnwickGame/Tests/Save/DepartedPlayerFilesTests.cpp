@@ -57,32 +57,39 @@ struct FPlayersFolder
 }
 
 // Only data makes a file worth keeping: a stranger's file, whose records hold only empty lists,
-// false and the places of its actors, is not; an item, a tag, a flag or a number is; a file that
-// cannot be read is kept too.
+// false and the places of its actors, is not; an item, a tag, a flag or a number is, unless its
+// record is of a class every joining player gets from the world; a file that cannot be read is
+// kept too.
 TEST(DepartedPlayerFiles, AFileIsWorthKeepingOnlyForTheDataItsRecordsHold)
 {
+    const FString Shown = TEXT(R"([{"Data": ["UI.HUD.Shortcut.QuestJournal"]}])");
+    const TSet<FString> VisibilityGivenOnJoin{TEXT("/Script/TarnwickGame.RZ_UIVisibilityComponent")};
     struct FCase
     {
         const char* Name;
         FString Text;
+        TSet<FString> GivenOnJoin;
         bool bWorthKeeping;
     };
     const FCase Cases[] = {
-        {"a stranger who came and went", StrangersFile(), false},
-        {"an empty document", TEXT("{}"), false},
-        {"an item carried", PlayerFile(TEXT("[]"), TEXT(R"([[{"Item": "/Game/Items/DA_Stone.DA_Stone", "Count": 3}]])"), TEXT("false")), true},
-        {"a tag shown", PlayerFile(TEXT(R"([{"TagName": "UI.HUD.Shortcut.Crafting"}])"), TEXT("[]"), TEXT("false")), true},
-        {"a flag set on the gnome", PlayerFile(TEXT("[]"), TEXT("[]"), TEXT("true")), true},
-        {"a number that is not zero", PlayerFile(TEXT("[]"), TEXT("[]"), TEXT("0.25")), true},
-        {"a zero and an empty text", PlayerFile(TEXT("[]"), TEXT(R"([0, "", null, {}])"), TEXT("false")), false},
-        {"not JSON", TEXT("{\"4DFB\": {\"Type\": 2048, "), true},
+        {"a stranger who came and went", StrangersFile(), {}, false},
+        {"an empty document", TEXT("{}"), {}, false},
+        {"an item carried", PlayerFile(TEXT("[]"), TEXT(R"([[{"Item": "/Game/Items/DA_Stone.DA_Stone", "Count": 3}]])"), TEXT("false")), {}, true},
+        {"a tag shown", PlayerFile(Shown, TEXT("[]"), TEXT("false")), {}, true},
+        {"a tag shown that every joining player gets", PlayerFile(Shown, TEXT("[]"), TEXT("false")), VisibilityGivenOnJoin, false},
+        {"an item beside a tag every joining player gets", PlayerFile(Shown, TEXT(R"([[{"Count": 1}]])"), TEXT("false")), VisibilityGivenOnJoin,
+         true},
+        {"a flag set on the gnome", PlayerFile(TEXT("[]"), TEXT("[]"), TEXT("true")), {}, true},
+        {"a number that is not zero", PlayerFile(TEXT("[]"), TEXT("[]"), TEXT("0.25")), {}, true},
+        {"a zero and an empty text", PlayerFile(TEXT("[]"), TEXT(R"([0, "", null, {}])"), TEXT("false")), {}, false},
+        {"not JSON", TEXT("{\"4DFB\": {\"Type\": 2048, "), {}, true},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         FPlayersFolder Players;
         const FString Path = Players.Write(TEXT("player"), Case.Text, 0);
-        EXPECT_EQ(RZ_DepartedPlayerFiles::HoldsDataWorthKeeping(Path), Case.bWorthKeeping);
+        EXPECT_EQ(RZ_DepartedPlayerFiles::HoldsDataWorthKeeping(Path, Case.GivenOnJoin), Case.bWorthKeeping);
     }
     // A file that is not there is never taken for a stranger's.
     FPlayersFolder Players;
