@@ -118,3 +118,42 @@ TEST(NetAdmissionOverUDP, FloodsOfLinksNeverKeepAPlayerOut)
         EXPECT_EQ(Host.EndedWith(Busy) > 0, Case.bWantLetGoForRoom);
     }
 }
+
+// Players who come together from one address (a household behind one router) hold more of the
+// waiting room than any one flooding address does, and still all get in: links of addresses whose
+// links never join give way to them, never the other way round.
+TEST(NetAdmissionOverUDP, PlayersArrivingTogetherFromOneAddressAllJoinThroughAFlood)
+{
+    const FFloodCase Cases[] = {
+        {"8 silent links from each of 8 addresses", {2, 3, 4, 5, 6, 7, 8, 9}, 8, false, false, true},
+        {"8 links from each of 8 addresses that say hello and never join", {2, 3, 4, 5, 6, 7, 8, 9}, 8, true, false, true},
+    };
+    for (const FFloodCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FFlooded Host(Case);
+        ASSERT_TRUE(Host.Session.IsReady());
+        ASSERT_TRUE(Host.AllBound());
+        for (int32 Frame = 0; Frame < 60; ++Frame) Host.Tick();
+        std::vector<int32> Players;
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            const int32 Player = Host.Session.AddClient(FString::Printf(TEXT("?Name=Real%d"), Index), /*bWaitForJoin*/ false);
+            ASSERT_NE(Player, INDEX_NONE);
+            Players.push_back(Player);
+        }
+        const auto AllIn = [&] {
+            for (const int32 Player : Players)
+            {
+                if (!Host.Session.ServerControllerOf(Player)) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(Host.TickUntil(AllIn, 900));
+        for (const int32 Player : Players)
+        {
+            FWorldContext* Context = GEngine->GetWorldContextFromGameInstance(Host.Session.ClientGameInstance(Player));
+            EXPECT_TRUE(Context && Context->PendingNetFailure.IsEmpty()) << "player " << Player << ": " << *Context->PendingNetFailure;
+        }
+    }
+}

@@ -603,7 +603,7 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     }
     if (MaxWaitingConnections <= 0 || Waiting < MaxWaitingConnections) return true;
     const int32* Arriving = WaitingByHost.Find(Host);
-    UNetConnection* GiveWay = ChooseWaitingLinkToGiveWay(Arriving ? *Arriving : 0, WaitingByHost);
+    UNetConnection* GiveWay = ChooseWaitingLinkToGiveWay(Host, Arriving ? *Arriving : 0, WaitingByHost);
     int32 Suppressed = 0;
     if (!GiveWay)
     {
@@ -639,8 +639,10 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     return true;
 }
 
-UNetConnection* UNetDriver::ChooseWaitingLinkToGiveWay(int32 ArrivingCount, const TMap<FString, int32>& WaitingByHost) const
+UNetConnection* UNetDriver::ChooseWaitingLinkToGiveWay(const FString& ArrivingHost, int32 ArrivingCount,
+                                                       const TMap<FString, int32>& WaitingByHost) const
 {
+    const double ArrivingNeverJoined = GetNeverJoined(ArrivingHost);
     // The newest link on its way in keeps its place whatever comes after it.
     const UNetConnection* Newest = nullptr;
     for (UNetConnection* Connection : ClientConnections)
@@ -657,6 +659,7 @@ UNetConnection* UNetDriver::ChooseWaitingLinkToGiveWay(int32 ArrivingCount, cons
     bool bBestPastGrace = false;
     bool bBestSilent = false;
     int32 BestCount = 0;
+    double BestNeverJoined = 0.0;
     double BestAge = 0.0;
     for (UNetConnection* Connection : ClientConnections)
     {
@@ -668,15 +671,25 @@ UNetConnection* UNetDriver::ChooseWaitingLinkToGiveWay(int32 ArrivingCount, cons
         const bool bSilent = State == ENetLoginState::Hello;
         const double Age = Packets->GetTime();
         const bool bPastGrace = bSilent ? Age >= SilentGrace : Age - Connection->WelcomedAt >= static_cast<double>(WelcomedGraceSeconds);
-        const int32* Found = WaitingByHost.Find(HostOfAddress(Connection->GetRemoteAddress()));
+        const FString ConnectionHost = HostOfAddress(Connection->GetRemoteAddress());
+        const int32* Found = WaitingByHost.Find(ConnectionHost);
         const int32 Count = Found ? *Found : 0;
-        // A link refused already gives way first; then one of an address that holds several links
-        // on their way in, at least as many as the arriving one's (its own, when it holds the most);
-        // else only one that has had its grace.
-        const bool bCrowded = Count >= 2 && Count >= ArrivingCount;
-        if (!bRefused && !bCrowded && !bPastGrace) continue;
+        // Whose links join: an address with at least one more link that ended lately without
+        // joining than the arriving one's gives way with a single link waiting; one with fewer
+        // never does for being crowded (players joining from one address are not pushed out by
+        // links that never join, from however many addresses).
+        const double NeverJoined = GetNeverJoined(ConnectionHost);
+        const bool bWorseRecord = NeverJoined >= ArrivingNeverJoined + 1.0;
+        const bool bBetterRecord = ArrivingNeverJoined >= NeverJoined + 1.0;
+        // A link refused already gives way first; then one of an address with a worse record, or
+        // of one as good that holds several links on their way in, at least as many as the arriving
+        // one's (its own, when it holds the most); else only one that has had its grace, and not to
+        // an address with a worse record (a player busy loading before its hello keeps its place).
+        const bool bCrowded = !bBetterRecord && (bWorseRecord ? Count >= 1 : Count >= 2 && Count >= ArrivingCount);
+        if (!bRefused && !bCrowded && !(bPastGrace && !bBetterRecord)) continue;
         bool bBetter = !Best;
         if (!bBetter && bRefused != bBestRefused) bBetter = bRefused;
+        else if (!bBetter && std::abs(NeverJoined - BestNeverJoined) >= 1.0) bBetter = NeverJoined > BestNeverJoined;
         else if (!bBetter && Count != BestCount) bBetter = Count > BestCount;
         else if (!bBetter && bPastGrace != bBestPastGrace) bBetter = bPastGrace;
         else if (!bBetter && bSilent != bBestSilent) bBetter = bSilent;
@@ -687,9 +700,40 @@ UNetConnection* UNetDriver::ChooseWaitingLinkToGiveWay(int32 ArrivingCount, cons
         bBestPastGrace = bPastGrace;
         bBestSilent = bSilent;
         BestCount = Count;
+        BestNeverJoined = NeverJoined;
         BestAge = Age;
     }
     return Best;
+}
+
+void UNetDriver::NoteNeverJoined(const FString& Address)
+{
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    const FString Host = HostOfAddress(Address);
+    auto It = NeverJoinedByHost.find(Host);
+    if (It == NeverJoinedByHost.end())
+    {
+        if (NeverJoinedByHost.size() >= MaxNeverJoinedHosts)
+        {
+            auto Oldest = NeverJoinedByHost.begin();
+            for (auto Other = NeverJoinedByHost.begin(); Other != NeverJoinedByHost.end(); ++Other)
+            {
+                if (Other->second.MarkedAt < Oldest->second.MarkedAt) Oldest = Other;
+            }
+            NeverJoinedByHost.erase(Oldest);
+        }
+        It = NeverJoinedByHost.emplace(Host, FNeverJoinedRecord{0.0, Now}).first;
+    }
+    It->second.Weight = GetNeverJoined(Host) + 1.0;
+    It->second.MarkedAt = std::max(It->second.MarkedAt, Now);
+}
+
+double UNetDriver::GetNeverJoined(const FString& Host) const
+{
+    const auto It = NeverJoinedByHost.find(Host);
+    if (It == NeverJoinedByHost.end()) return 0.0;
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    return It->second.Weight * std::exp2(-std::max(0.0, Now - It->second.MarkedAt) / NeverJoinedHalfLifeSeconds);
 }
 
 bool UNetDriver::ShouldLogLinkLine(const FString& Address, ELinkLine Line, int32& OutHeldBack)
@@ -1422,6 +1466,12 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
     {
         UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)%s"), *DescribeConnection(Connection),
                Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"), *DescribeHeldBackLines(HeldBack));
+    }
+    // A link that ends without joining (closed here, by its far end, or let go) marks its address;
+    // a joined link has its owning actor, the player's controller, until below.
+    if (bIsServer && !Connection->OwningActor)
+    {
+        NoteNeverJoined(Connection->GetRemoteAddress());
     }
     Connection->SetLoginState(ENetLoginState::Closed);
     SentUpdates.erase(Connection);

@@ -281,9 +281,23 @@ private:
     bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
     // Whether a link that came up may hold a connection; OutRefusal: the reason its hello is answered with instead.
     bool AdmitConnection(FNetPeerId PeerId, FString& OutRefusal);
-    // The link on its way in that gives way to a new one when the waiting room is full, if any:
-    // ArrivingCount is how many the new link's address has waiting already.
-    UNetConnection* ChooseWaitingLinkToGiveWay(int32 ArrivingCount, const TMap<FString, int32>& WaitingByHost) const;
+    // The link on its way in that gives way to a new one from ArrivingHost when the waiting room is
+    // full, if any: ArrivingCount is how many that address has waiting already.
+    UNetConnection* ChooseWaitingLinkToGiveWay(const FString& ArrivingHost, int32 ArrivingCount, const TMap<FString, int32>& WaitingByHost) const;
+    // How many links of an address (host part) ended lately without joining, each counted at half
+    // its weight after NeverJoinedHalfLifeSeconds: an address whose links keep coming and never join
+    // gives way to one whose links join. At most MaxNeverJoinedHosts addresses are remembered (the
+    // one marked longest ago goes).
+    void NoteNeverJoined(const FString& Address);
+    double GetNeverJoined(const FString& Host) const;
+    struct FNeverJoinedRecord
+    {
+        double Weight = 0.0;
+        double MarkedAt = 0.0;
+    };
+    std::map<FString, FNeverJoinedRecord> NeverJoinedByHost;
+    static constexpr double NeverJoinedHalfLifeSeconds = 30.0;
+    static constexpr size_t MaxNeverJoinedHosts = 1024;
     // Whether a warning about links on their way in (refused, dropped for room) may be written now:
     // one budget for all of them, as ConnectionSettings gives each connection (links from many
     // addresses write no more than one would); OutSuppressed counts those held back.
