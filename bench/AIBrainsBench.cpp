@@ -1,11 +1,13 @@
 // The creatures' behaviour-tree brains on a server frame, side by side with what a user would write
 // instead ("ratio" is the brains' time over the reference's):
-// - 1,000 creatures whose brains run a parallel of four running tasks, a third each at the high, medium
+// - 1,000 and 10,000 creatures whose brains run a parallel of four running tasks, a third each at the high, medium
 //   and low significance rates (20, 10, 2 Hz), advanced by one 1/30 s server frame, against a plain loop
 //   over plain structs that keeps the same rate accumulators and does the same task arithmetic; per creature;
-// - the same 1,000 brains held by a stop reason of their own (dead), against a plain loop that checks a
+// - the same brains held by a stop reason of their own (dead), against a plain loop that checks a
 //   stopped flag; per creature.
-// The brains are dispatched as the engine's tick does: a brain whose tick is off is not called.
+// The brains are dispatched as the engine's tick does: a brain whose tick is off is not called. The
+// cost per creature at 10,000 over the cost at 1,000 shows whether a brain costs the same in a larger
+// world ("engine_ns" of the two sizes).
 #include "BenchPair.h"
 
 #include "AISystem/Components/RZ_BtCharacterComponent.h"
@@ -24,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // A task that keeps running; its tick does a little arithmetic so neither side can skip it.
@@ -82,7 +86,6 @@ namespace
 using TW::Bench::FStopwatch;
 using TW::Bench::RunPaired;
 
-constexpr int32 Creatures = 1000;
 constexpr double FrameSeconds = 1.0 / 30.0;
 
 // What a user would keep per creature: its rate, the time gathered toward its next tick, the tasks' work.
@@ -116,10 +119,10 @@ ESignificanceLevel LevelOf(int32 Index)
     }
 }
 
-// The engine with 1,000 possessed creatures whose brains run; made once for the whole program.
+// The engine with possessed creatures whose brains run.
 struct FBrainWorld
 {
-    FBrainWorld()
+    explicit FBrainWorld(int32 Creatures)
     {
         Loop.Init({});
         UWorld* World = Loop.GetWorld();
@@ -145,7 +148,6 @@ struct FBrainWorld
             PlainBrains.push_back(Plain);
         }
         Loop.Tick(0.05f);
-        for (URZ_BtCharacterComponent* Brain : Brains) Running += Brain->GetState() == EBtComponentState::Running ? 1 : 0;
     }
     void SetIdle(bool bIdle)
     {
@@ -154,10 +156,13 @@ struct FBrainWorld
         TickBrains();
         TickBrains();
     }
-    void TickBrains()
+    // The first Count brains (all: every one).
+    void TickBrains(size_t Count = SIZE_MAX)
     {
-        for (URZ_BtCharacterComponent* Brain : Brains)
+        Count = std::min(Count, Brains.size());
+        for (size_t Index = 0; Index < Count; ++Index)
         {
+            URZ_BtCharacterComponent* Brain = Brains[Index];
             if (Brain->IsComponentTickEnabled()) Brain->TickComponent(static_cast<float>(FrameSeconds), LEVELTICK_All, nullptr);
         }
     }
@@ -165,33 +170,42 @@ struct FBrainWorld
     FEngineLoop Loop;
     std::vector<URZ_BtCharacterComponent*> Brains;
     std::vector<FPlainBrain> PlainBrains;
-    int32 Running = 0;
 };
 
+// One world of the largest size, made once for the whole program (one engine loop); a case of fewer
+// creatures ticks the first of them.
+constexpr int32 MaxCreatures = 10000;
 FBrainWorld& BrainWorld()
 {
-    static FBrainWorld World;
+    static FBrainWorld World(MaxCreatures);
     return World;
 }
 
 void FrameCase(benchmark::State& State, bool bIdle)
 {
+    const int32 Creatures = static_cast<int32>(State.range(0));
     FBrainWorld& World = BrainWorld();
     World.SetIdle(bIdle);
-    State.counters["running_brains"] = World.Running;
+    const size_t Count = static_cast<size_t>(Creatures);
+    int32 Running = 0;
     int32 Ticking = 0;
-    for (URZ_BtCharacterComponent* Brain : World.Brains) Ticking += Brain->IsComponentTickEnabled() ? 1 : 0;
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        Running += World.Brains[Index]->GetState() == EBtComponentState::Running ? 1 : 0;
+        Ticking += World.Brains[Index]->IsComponentTickEnabled() ? 1 : 0;
+    }
+    State.counters["running_brains"] = Running;
     State.counters["ticking_brains"] = Ticking;
     RunPaired(
         State, Creatures,
         [&](FStopwatch& Watch) {
             Watch.Start();
-            World.TickBrains();
+            World.TickBrains(Count);
             Watch.Stop();
         },
         [&](FStopwatch& Watch) {
             Watch.Start();
-            for (FPlainBrain& Plain : World.PlainBrains) AdvancePlain(Plain, FrameSeconds);
+            for (size_t Index = 0; Index < Count; ++Index) AdvancePlain(World.PlainBrains[Index], FrameSeconds);
             benchmark::DoNotOptimize(World.PlainBrains.data());
             Watch.Stop();
         });
@@ -202,13 +216,13 @@ void BM_ThousandRunningBrainsOneServerFrame(benchmark::State& State)
 {
     FrameCase(State, false);
 }
-BENCHMARK(BM_ThousandRunningBrainsOneServerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandRunningBrainsOneServerFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ThousandIdleBrainsOneServerFrame(benchmark::State& State)
 {
     FrameCase(State, true);
 }
-BENCHMARK(BM_ThousandIdleBrainsOneServerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandIdleBrainsOneServerFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

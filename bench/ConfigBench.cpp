@@ -3,13 +3,19 @@
 // adds), side by side in one benchmark, with the ratio printed. Two shapes: every line a new key,
 // and one array key with every line a new value. Then the same text followed by a "-Key=Value" line
 // for every value, against the plain parse that marks entries removed and drops them in one pass.
+// Last, section edits that each touch one key of a large section, 10^5 lines of each pattern (an
+// array overridden key by key with ".K=" and "!K"; "+K" twice then "K="; "-L=" then a key with two
+// values set plainly), against a plain std::map build of the same keys: with each edit costing what it
+// touches the ratio stays the same from 2*10^4 lines to 10^5.
 #include "BenchPair.h"
 
 #include "Misc/ConfigCacheIni.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -143,6 +149,97 @@ void RunRemovals(benchmark::State& State, bool bOneArrayKey)
     RunAgainstPlain(State, MakeRemovalText(State.range(0), bOneArrayKey), ParsePlainWithRemovals);
 }
 
+// The three edit patterns, each of about Lines lines in one section.
+enum class EEditPattern
+{
+    // "!K<i>" then ".K<i>=" twice: every key of an array overridden in turn.
+    OverrideKeyByKey,
+    // "+K<i>=a", "+K<i>=b", then "K<i>=c": two values replaced by one.
+    AddTwiceThenSet,
+    // Keys with two values first; then "-L=<i>" and "K<i>=c" for each.
+    RemoveThenSetTwoValued,
+};
+
+FString MakeEditText(int64 Lines, EEditPattern Pattern)
+{
+    std::string Text = "[/Script/Bench.Settings]\n";
+    Text.reserve(static_cast<size_t>(Lines) * 24);
+    const int64 Keys = Pattern == EEditPattern::AddTwiceThenSet ? Lines / 3 : Lines / 4;
+    for (int64 I = 0; I < Keys; ++I)
+    {
+        const std::string Key = "K" + std::to_string(I);
+        switch (Pattern)
+        {
+        case EEditPattern::OverrideKeyByKey: Text += "!" + Key + "\n." + Key + "=a\n." + Key + "=b\n+Other=" + Key + "\n"; break;
+        case EEditPattern::AddTwiceThenSet: Text += "+" + Key + "=a\n+" + Key + "=b\n" + Key + "=c\n"; break;
+        case EEditPattern::RemoveThenSetTwoValued: Text += "+" + Key + "=a\n+" + Key + "=b\n"; break;
+        }
+    }
+    if (Pattern == EEditPattern::RemoveThenSetTwoValued)
+    {
+        for (int64 I = 0; I < Keys; ++I) Text += "-L=" + std::to_string(I) + "\nK" + std::to_string(I) + "=c\n";
+    }
+    return FString(std::move(Text));
+}
+
+// The same edits into a std::map from key to its values, each key's values in order with a hash set of
+// them for the unique adds (no order across keys kept, no case folding of keys): what a user would write
+// for these lines alone.
+struct FPlainValues
+{
+    std::vector<std::string> Values;
+    std::unordered_set<std::string> Unique;
+};
+
+size_t EditPlain(std::string_view Text)
+{
+    std::map<std::string, FPlainValues> Keys;
+    size_t Start = 0;
+    while (Start < Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Line = Text.substr(Start, End - Start);
+        Start = End + 1;
+        if (Line.empty() || Line[0] == '[') continue;
+        const char Op = Line[0] == '+' || Line[0] == '-' || Line[0] == '.' || Line[0] == '!' ? Line[0] : 0;
+        const std::string_view Rest = Op ? Line.substr(1) : Line;
+        const size_t Equals = Rest.find('=');
+        std::string Key(Rest.substr(0, Equals));
+        if (Op == '!')
+        {
+            Keys.erase(Key);
+            continue;
+        }
+        std::string Value(Rest.substr(Equals + 1));
+        FPlainValues& Entry = Keys[std::move(Key)];
+        switch (Op)
+        {
+        case '+':
+            if (Entry.Unique.insert(Value).second) Entry.Values.push_back(std::move(Value));
+            break;
+        case '.':
+            Entry.Unique.insert(Value);
+            Entry.Values.push_back(std::move(Value));
+            break;
+        case '-':
+            if (Entry.Unique.erase(Value) > 0) std::erase(Entry.Values, Value);
+            break;
+        default:
+            Entry.Unique = {Value};
+            Entry.Values.assign(1, std::move(Value));
+            break;
+        }
+    }
+    return Keys.size();
+}
+
+void RunEdits(benchmark::State& State, EEditPattern Pattern) { RunAgainstPlain(State, MakeEditText(State.range(0), Pattern), EditPlain); }
+
+void BM_ConfigEdits_OverrideKeyByKey(benchmark::State& State) { RunEdits(State, EEditPattern::OverrideKeyByKey); }
+void BM_ConfigEdits_AddTwiceThenSet(benchmark::State& State) { RunEdits(State, EEditPattern::AddTwiceThenSet); }
+void BM_ConfigEdits_RemoveThenSetTwoValued(benchmark::State& State) { RunEdits(State, EEditPattern::RemoveThenSetTwoValued); }
+
 void BM_ConfigLoad_DistinctKeys(benchmark::State& State) { RunLoad(State, false); }
 void BM_ConfigRemovals_DistinctKeys(benchmark::State& State) { RunRemovals(State, false); }
 void BM_ConfigRemovals_OneArrayKey(benchmark::State& State) { RunRemovals(State, true); }
@@ -153,5 +250,9 @@ BENCHMARK(BM_ConfigLoad_DistinctKeys)->Arg(5000)->Arg(20000)->Arg(100000)->UseMa
 BENCHMARK(BM_ConfigLoad_OneArrayKey)->Arg(5000)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfigRemovals_DistinctKeys)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConfigRemovals_OneArrayKey)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ConfigEdits_OverrideKeyByKey)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigEdits_AddTwiceThenSet)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigEdits_RemoveThenSetTwoValued)->Arg(20000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -19,12 +19,15 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "NetBenchActor.h"
+#include "Serialization/BitWriter.h"
 #include "Net/UnrealNetwork.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <random>
@@ -160,26 +163,98 @@ struct FBenchWorld
     }
 };
 
-// The changes made before each frame: Changed properties picked at random among all.
+// The changes made before each frame: Changed properties picked at random among all. The last
+// Apply's changed properties are kept (sorted, each once) for the copying reference.
 struct FChanges
 {
     std::mt19937 Random{7};
     std::uniform_int_distribution<int32> Pick;
     int32 Changed = 0;
+    std::vector<int32> Last;
 
     FChanges(int32 TotalProperties, int32 InChanged) : Pick(0, TotalProperties - 1), Changed(InChanged) {}
     void Apply(const std::vector<ANetBenchActor*>& Actors)
     {
+        Last.clear();
         for (int32 Change = 0; Change < Changed; ++Change)
         {
             const int32 Property = Pick(Random);
             Actors[Property / PropertiesPerActor]->Bump(Property % PropertiesPerActor);
+            Last.push_back(Property);
         }
+        std::sort(Last.begin(), Last.end());
+        Last.erase(std::unique(Last.begin(), Last.end()), Last.end());
+    }
+};
+
+// The plainest server that sends the same changes: each changed actor's changed properties written
+// once (the actor's number, then each property's handle and value), and those bytes copied into the
+// packet of every client (1,200-byte packets; a full one is handed on and its buffer reused).
+struct FCopyReference
+{
+    struct FClient
+    {
+        std::vector<uint8> Packet;
+        int64 PacketsSent = 0;
+    };
+    std::vector<FClient> Clients;
+    FBitWriter Writer;
+    int64 Bytes = 0;
+
+    explicit FCopyReference(int32 NumClients) : Clients(static_cast<size_t>(NumClients))
+    {
+        for (FClient& Client : Clients) Client.Packet.reserve(1200);
+    }
+
+    void Frame(const std::vector<ANetBenchActor*>& Actors, const std::vector<int32>& Changed)
+    {
+        constexpr size_t PacketBytes = 1200;
+        for (size_t At = 0; At < Changed.size();)
+        {
+            const int32 ActorIndex = Changed[At] / PropertiesPerActor;
+            const ANetBenchActor& Actor = *Actors[static_cast<size_t>(ActorIndex)];
+            Writer.Reset();
+            Writer.WriteIntPacked(static_cast<uint32>(ActorIndex));
+            int32 Previous = 0;
+            for (; At < Changed.size() && Changed[At] / PropertiesPerActor == ActorIndex; ++At)
+            {
+                const int32 Property = Changed[At] % PropertiesPerActor;
+                Writer.WriteIntPacked(static_cast<uint32>(Property + 1 - Previous));
+                Previous = Property + 1;
+                const int32 Ints[] = {Actor.I0, Actor.I1, Actor.I2, Actor.I3, Actor.I4};
+                const float Floats[] = {Actor.F0, Actor.F1, Actor.F2, Actor.F3, Actor.F4};
+                uint32 Value = 0;
+                if (Property < 5) Value = static_cast<uint32>(Ints[Property]);
+                else std::memcpy(&Value, &Floats[Property - 5], sizeof(Value));
+                Writer.WriteBits(Value, 32);
+            }
+            Writer.WriteIntPacked(0);
+            const size_t NumBytes = static_cast<size_t>((Writer.GetNumBits() + 7) / 8);
+            for (FClient& Client : Clients)
+            {
+                if (Client.Packet.size() + NumBytes > PacketBytes)
+                {
+                    ++Client.PacketsSent;
+                    Client.Packet.clear();
+                }
+                Client.Packet.insert(Client.Packet.end(), Writer.GetData(), Writer.GetData() + NumBytes);
+                Bytes += static_cast<int64>(NumBytes);
+            }
+        }
+        for (FClient& Client : Clients)
+        {
+            if (Client.Packet.empty()) continue;
+            ++Client.PacketsSent;
+            Client.Packet.clear();
+        }
+        benchmark::DoNotOptimize(Clients.data());
     }
 };
 
 // Args: actors, clients, changed properties per frame (-1: 1% of all), push-based (1) or compared (0).
-// The reference is the same world's frame with the same kind of changes before any client joined
+// Two references. The copying one (copy_reference_ms, copy_ratio = replicated / it) writes each
+// frame's changed actors once and copies their bytes into every client's packet, in the same
+// iterations, before or after the server's frame in turn. The other is the same world's frame with the same kind of changes before any client joined
 // (the host listening, its own player in): ReferenceFrames of them, then the clients join and the
 // timed frames follow. "ratio" is replicated / reference, and the per-actor and per-property
 // figures are the difference, spread over actors x clients (idle) or changed properties x clients.
@@ -214,17 +289,34 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     UNetDriver* Driver = Replicated.Session->ServerDriver();
     int64 Bits = 0;
     int64 Frames = 0;
+    int64 Bunches = 0;
+    const int64 SharedBefore = Driver->SharedObjectWrites;
     double ReplicatedSeconds = 0.0;
+    double CopySeconds = 0.0;
+    FCopyReference Copy(NumClients);
     Replicated.ServerCpuSeconds = 0.0;
     for (auto _ : State)
     {
         Changes.Apply(Replicated.Actors);
+        // The copying reference sends the same frame's changes, first on even frames, last on odd ones.
+        auto CopyFrame = [&]
+        {
+            const auto Begin = std::chrono::steady_clock::now();
+            Copy.Frame(Replicated.Actors, Changes.Last);
+            CopySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+        };
+        if (Frames % 2 == 0) CopyFrame();
         const double Seconds = Replicated.ServerFrame();
+        if (Frames % 2 != 0) CopyFrame();
         ReplicatedSeconds += Seconds;
         State.SetIterationTime(Seconds);
         Bits += Driver->LastFlushBits;
+        Bunches += Driver->LastFlushBunches;
         ++Frames;
     }
+    // Of the actor updates sent, those whose properties were copied from another connection's write.
+    State.counters["shared_write_share"] =
+        benchmark::Counter(Bunches > 0 ? static_cast<double>(Driver->SharedObjectWrites - SharedBefore) / static_cast<double>(Bunches) : 0.0);
     const double PerFrame = ReplicatedSeconds / static_cast<double>(Frames);
     const double ReferencePerFrame = ReferenceSeconds / static_cast<double>(ReferenceFrames);
     const double Extra = PerFrame - ReferencePerFrame;
@@ -236,6 +328,14 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     State.counters["cpu_ms"] = benchmark::Counter(CpuPerFrame * 1e3);
     State.counters["reference_cpu_ms"] = benchmark::Counter(ReferenceCpuPerFrame * 1e3);
     State.counters["cpu_ratio"] = benchmark::Counter(ReferenceCpuPerFrame > 0.0 ? CpuPerFrame / ReferenceCpuPerFrame : 0.0);
+    // Against the server that writes each changed actor once and copies its bytes to every client
+    // (with nothing changed it has nothing to do: no ratio).
+    const double CopyPerFrame = CopySeconds / static_cast<double>(Frames);
+    if (Changed > 0)
+    {
+        State.counters["copy_reference_ms"] = benchmark::Counter(CopyPerFrame * 1e3);
+        State.counters["copy_ratio"] = benchmark::Counter(CopyPerFrame > 0.0 ? PerFrame / CopyPerFrame : 0.0);
+    }
     if (Changed == 0)
     {
         State.counters["ns_per_idle_actor_client"] = benchmark::Counter(Extra * 1e9 / (static_cast<double>(NumActors) * NumClients));

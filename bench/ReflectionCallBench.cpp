@@ -2,12 +2,14 @@
 // buffer the caller fills (ProcessEvent(UFunction*)), and the plain C++ virtual call a user would
 // write instead. And finding a property by name (the struct's name index) against walking the
 // property list. Each group runs in alternating rounds in one process; the ratios are printed at
-// the end.
+// the end. Each call case also times as many C++ virtual calls right after it and prints its
+// "ratio" to them.
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -148,6 +150,15 @@ void RunCalls(benchmark::State& State, EMethod Method)
     TotalNanoseconds[Method] += Elapsed;
     TotalCalls[Method] += static_cast<double>(State.iterations());
     State.SetItemsProcessed(State.iterations());
+    // The reference right after, as many times: the C++ virtual call; "ratio" is this call's time over it.
+    if (Method == Virtual) return;
+    const auto VirtualStart = std::chrono::steady_clock::now();
+    for (benchmark::IterationCount Call = 0; Call < State.iterations(); ++Call) benchmark::DoNotOptimize(GOpaqueTarget->AddPoints(3, 0.5f));
+    const double VirtualElapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - VirtualStart).count();
+    const double Calls = static_cast<double>(std::max<benchmark::IterationCount>(State.iterations(), 1));
+    State.counters["ns"] = Elapsed / Calls;
+    State.counters["virtual_ns"] = VirtualElapsed / Calls;
+    State.counters["ratio"] = VirtualElapsed > 0.0 ? Elapsed / VirtualElapsed : 0.0;
 }
 }
 

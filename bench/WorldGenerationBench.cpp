@@ -7,7 +7,8 @@
 // engine's pool, and with one (the others are held on a wait for the length of the run, so that only
 // one takes the terrain queries). "one_worker_ms" and "all_cores_ms" are the times of one generation,
 // "ratio" is all cores / one worker and "speedup" its inverse; "same" is 1 when both placed the same
-// instances; "frames" is the frames the generation took.
+// instances; "frames" is the frames the generation took. A run whose graph did not load or that
+// placed no instance measured nothing: it is reported as an error and the program exits with 1.
 #include "Async/Async.h"
 #include "Async/TaskGraphInterfaces.h"
 #include "BenchPair.h"
@@ -36,6 +37,9 @@
 
 namespace
 {
+// Set when a run's work did not happen: the program then exits with 1.
+bool GFailed = false;
+
 // Holds Count workers of the pool on a wait from construction to destruction.
 class FHeldWorkers
 {
@@ -77,6 +81,8 @@ private:
 
 struct FGenerationResult
 {
+    // The volume's component got its graph (a graph naming a class no linked module has does not load).
+    bool bGraphLoaded = false;
     double Seconds = 0.0;
     int32 Frames = 0;
     int64 Instances = 0;
@@ -104,6 +110,14 @@ FGenerationResult GenerateWorld(FEngineLoop& Loop, int32 Seed)
     UPCGComponent* Component = Volume->GetPCGComponent();
 
     FGenerationResult Result;
+    Result.bGraphLoaded = Component && Component->GetGraph() != nullptr;
+    if (!Result.bGraphLoaded)
+    {
+        Volume->Destroy();
+        VoxelWorld->Destroy();
+        Loop.Tick(1.0f / 30.0f);
+        return Result;
+    }
     TW::Bench::FStopwatch Clock;
     Clock.Start();
     Component->Generate();
@@ -145,6 +159,7 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
     if (!Loop.Init({}))
     {
         State.SkipWithError("the engine loop did not start");
+        GFailed = true;
         return;
     }
     FQueuedThreadPool& Pool = *GThreadPool;
@@ -176,6 +191,19 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
             CollectGarbage();
         }
         bAllFirst = !bAllFirst;
+        // A generation that did not happen measures nothing.
+        if (!All.bGraphLoaded || !One.bGraphLoaded)
+        {
+            State.SkipWithError("the generation graph did not load");
+            GFailed = true;
+            break;
+        }
+        if (All.Instances == 0 || One.Instances == 0)
+        {
+            State.SkipWithError("the generation placed no instance");
+            GFailed = true;
+            break;
+        }
         AllCores += All.Seconds;
         OneWorker += One.Seconds;
         bSame = bSame && All.Instances == One.Instances && All.Crc == One.Crc;
@@ -185,6 +213,7 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
     }
     GThreadPool->WaitForIdle();
     Loop.Exit();
+    if (State.error_occurred()) return;
     const double Runs = static_cast<double>(State.iterations());
     if (Runs <= 0.0) return;
     State.counters["workers"] = static_cast<double>(Workers);
@@ -199,4 +228,11 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
 BENCHMARK(BM_WorldGenerationOneWorkerAgainstAllCores)->ArgName("seed")->Arg(1234)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return GFailed ? 1 : 0;
+}

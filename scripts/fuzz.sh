@@ -9,7 +9,10 @@
 # Plugins/RZBehaviorTree/Source/RZBehaviorTree/Fuzz/Corpus), the console's input resolution
 # (FUZZ_CONSOLE_SECONDS, 5 by default; ConsoleResolveFuzz), the recipe list reader (FUZZ_RECIPE_SECONDS, 5 by
 # default; RecipeListReaderFuzz, corpus in Source/TarnwickConstruction/Fuzz/Corpus) and Core's bounded binary
-# reader (FUZZ_BINARY_SECONDS, 5 by default; BoundedBinaryReaderFuzz, corpus in Engine/Source/Core/Fuzz/Corpus).
+# reader (FUZZ_BINARY_SECONDS, 5 by default; BoundedBinaryReaderFuzz, corpus in Engine/Source/Core/Fuzz/Corpus), and the
+# quest and dialogue asset loaders (FUZZ_QUEST_SECONDS and FUZZ_DIALOGUE_SECONDS, 5 by default; QuestAssetLoaderFuzz and
+# DialogueAssetLoaderFuzz, corpora in the Fuzz/Corpus folders of VorbyQuestEditorRuntime and RZDialogue, graphs whose
+# nodes lead back to themselves among the seeds).
 # Exits non-zero when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
@@ -21,7 +24,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
-  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz BoundedBinaryReaderFuzz
+  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz BoundedBinaryReaderFuzz QuestAssetLoaderFuzz DialogueAssetLoaderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -116,4 +119,15 @@ BINARY_CORPUS="$BUILD_DIR/corpus-bounded-binary"
 mkdir -p "$BINARY_CORPUS"
 run_fuzzer "$BUILD_DIR/Engine/Source/Core/BoundedBinaryReaderFuzz" -max_len=4096 \
   -max_total_time="${FUZZ_BINARY_SECONDS:-5}" "$BINARY_CORPUS" Engine/Source/Core/Fuzz/Corpus
+# The quest and dialogue asset loaders over JSON documents, for FUZZ_QUEST_SECONDS and FUZZ_DIALOGUE_SECONDS (5 by
+# default), from the corpora kept in the repository (seeds written by TW_FUZZ_WRITE_SEEDS=<folder> <target> -runs=0);
+# new inputs go to the build's corpora.
+QUEST_CORPUS="$BUILD_DIR/corpus-quest-asset"
+mkdir -p "$QUEST_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/VorbyQuestEditor/Source/VorbyQuestEditorRuntime/QuestAssetLoaderFuzz" -max_len=65536 \
+  -max_total_time="${FUZZ_QUEST_SECONDS:-5}" "$QUEST_CORPUS" Plugins/VorbyQuestEditor/Source/VorbyQuestEditorRuntime/Fuzz/Corpus
+DIALOGUE_CORPUS="$BUILD_DIR/corpus-dialogue-asset"
+mkdir -p "$DIALOGUE_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZDialogue/Source/RZDialogue/DialogueAssetLoaderFuzz" -max_len=65536 \
+  -max_total_time="${FUZZ_DIALOGUE_SECONDS:-5}" "$DIALOGUE_CORPUS" Plugins/RZDialogue/Source/RZDialogue/Fuzz/Corpus
 finish_fuzzers

@@ -5,7 +5,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libenet-dev libsodium-dev angelscript-dev clang libclang-rt-14-dev
-  librecast-dev lld
+  librecast-dev libbullet-dev lld
   libimgui-dev libsdl2-dev libstb-dev libgl1-mesa-dev libgl1-mesa-dri xvfb xauth xdotool x11-apps netpbm fonts-dejavu-core
   b3sum
 )

@@ -27,9 +27,15 @@ checked() {
     fi
 }
 
+# What the tests leave behind is checked at the end: the project's Saved/ and the system's temporary
+# folder as they were before (their entries listed now).
+TMP_FOLDER="${TMPDIR:-/tmp}"
+SAVED_BEFORE=$(find Saved -mindepth 1 2>/dev/null | sort || true)
+TMP_BEFORE=$(ls -A "$TMP_FOLDER" 2>/dev/null | sort || true)
+
 step "set-up: the Debian packages the build needs"
 bash scripts/setup.sh
-step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each, and the behaviour-tree snapshot packet, console resolution, recipe list and bounded binary readers, ${BT_FUZZ_SECONDS:-5} s, ${FUZZ_CONSOLE_SECONDS:-5} s, ${FUZZ_RECIPE_SECONDS:-5} s and ${FUZZ_BINARY_SECONDS:-5} s"
+step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each, and the behaviour-tree snapshot packet, console resolution, recipe list and bounded binary readers and the quest and dialogue asset loaders, ${BT_FUZZ_SECONDS:-5} s, ${FUZZ_CONSOLE_SECONDS:-5} s, ${FUZZ_RECIPE_SECONDS:-5} s, ${FUZZ_BINARY_SECONDS:-5} s, ${FUZZ_QUEST_SECONDS:-5} s and ${FUZZ_DIALOGUE_SECONDS:-5} s"
 FUZZ_SECONDS="${FUZZ_SECONDS:-45}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/fuzz.sh
 checked fuzz
 step "tsan: the threading tests (every module's Tests/Threads/) under the thread sanitizer"
@@ -54,5 +60,12 @@ cmake --build --preset default $JOBS --target ProgramRuns Benchmarks
 step "test: default (the program's runs)"
 # shellcheck disable=SC2086
 ctest --preset default $JOBS -L program
+step "clean: the project's Saved/ and $TMP_FOLDER hold what they held before the tests"
+SAVED_LEFT=$(comm -13 <(echo "$SAVED_BEFORE") <(find Saved -mindepth 1 2>/dev/null | sort || true) | sed '/^$/d')
+TMP_LEFT=$(comm -13 <(echo "$TMP_BEFORE") <(ls -A "$TMP_FOLDER" 2>/dev/null | sort || true) | sed '/^$/d')
+[ -z "$SAVED_LEFT" ] || { echo "The tests left in the project's Saved/:" >&2; echo "$SAVED_LEFT" | head -n 40 >&2; }
+[ -z "$TMP_LEFT" ] || { echo "The tests left in $TMP_FOLDER:" >&2; echo "$TMP_LEFT" | head -n 40 >&2; }
+# (Said always; with TW_CLEAN_STRICT=1 anything left fails the command.)
+if [ -n "$SAVED_LEFT$TMP_LEFT" ] && [ "${TW_CLEAN_STRICT:-0}" = 1 ]; then exit 1; fi
 step ""
 echo "== all steps: $SECONDS s" >&2

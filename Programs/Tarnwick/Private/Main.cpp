@@ -24,10 +24,14 @@
 #include "System/TarnwickHeadlessSession.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -95,7 +99,16 @@ const char* const GUsage =
     "                    run takes the first (\"Dialogue choice 0 taken\").\n"
     "    -bind <address> Join from this address of the machine (127.0.0.2, say), not the\n"
     "                    one the system picks: a host takes a few links from one address only.\n"
-    "  -time <seconds>   How long to host or stay joined (default 10).\n"
+    "  -time <seconds>   How long to host or stay joined (default 10; with -host, 0 hosts\n"
+    "                    until SIGINT or SIGTERM, as a server runs).\n"
+    "  -frontend         Show the front end instead of a world: the front-end map's flow puts\n"
+    "                    up the press-start screen and, once its Start button is pressed, the\n"
+    "                    main screen (drawn in the window with -window); it prints\n"
+    "                    \"Front-end flow: <step>\" and \"Menu screen: <screen>\" as they change.\n"
+    "    -time <seconds> How long the front end shows (default 10; it waits for its first\n"
+    "                    screen). Closing the window or an interrupt ends it too.\n"
+    "                    A -screenshot of its screens needs -screenshot-frame: the last frame\n"
+    "                    comes once the front end has ended.\n"
     "  -window           Open a window (SDL2 and OpenGL; any run) that shows the debug windows\n"
     "                    (Dear ImGui) every frame. -exec \"Vorby.Wixlet.CommandPalette\" opens the\n"
     "                    command palette (Ctrl+Shift+O in the window), -exec\n"
@@ -125,8 +138,9 @@ const char* const GUsage =
     "does not answer, refuses it or goes away stops with \"no answer from <address>\", \"the host\n"
     "<address> refused to let us join: <reason>\" or \"lost connection to the host\".\n"
     "\n"
-    "SIGINT and SIGTERM end a run's playing, hosting or joining time early; it saves and ends\n"
-    "as when its time is up. A client whose host ended prints \"the host ended the session\".\n"
+    "SIGINT and SIGTERM end a run at any moment once its world is made (its playing, hosting\n"
+    "or joining time, and what it reports before); it saves and ends as when its time is up.\n"
+    "A client whose host ended prints \"the host ended the session\".\n"
     "\n"
     "Exit status: 0 on success; 1 when world creation failed (a missing collection or setting,\n"
     "a world name in use, nothing to continue, no finish in time), a command was not recognised\n"
@@ -143,6 +157,7 @@ struct FOptions
     bool bHelp = false;
     bool bNoDeveloperConsole = false;
     bool bHost = false;
+    bool bFrontend = false;
     std::string JoinAddress;
     std::string BindAddress;
     // -join's address split into the host's name and port.
@@ -266,6 +281,10 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
         {
             Out.bHost = true;
         }
+        else if (Arg == "-frontend" || Arg == "--frontend")
+        {
+            Out.bFrontend = true;
+        }
         else if (Arg == "-continue" || Arg == "--continue")
         {
             Out.bContinue = true;
@@ -328,6 +347,27 @@ bool ParseOptions(int Argc, char** Argv, FOptions& Out)
     if (Out.bHost && !Out.JoinAddress.empty())
     {
         std::fprintf(stderr, "tarnwick: -host and -join exclude each other\n");
+        return false;
+    }
+    // The front end is a run of its own: it makes no world and runs no commands.
+    if (Out.bFrontend)
+    {
+        std::vector<const char*> Misplaced;
+        if (Out.bHost) Misplaced.push_back("-host");
+        if (!Out.JoinAddress.empty()) Misplaced.push_back("-join");
+        if (!Out.BindAddress.empty()) Misplaced.push_back("-bind");
+        if (Out.bHasPort) Misplaced.push_back("-port");
+        if (!Out.Commands.empty()) Misplaced.push_back("-exec");
+        if (Out.bHasSeed) Misplaced.push_back("-seed");
+        if (!Out.WorldName.empty()) Misplaced.push_back("-world");
+        if (Out.bContinue) Misplaced.push_back("-continue");
+        if (Out.bHasCollection) Misplaced.push_back("-collection");
+        if (Out.bHasFrames) Misplaced.push_back("-frames");
+        if (Out.bHasAutoSave) Misplaced.push_back("-autosave");
+        if (Misplaced.empty()) return true;
+        std::string List;
+        for (const char* Name : Misplaced) List += (List.empty() ? "" : ", ") + std::string(Name);
+        std::fprintf(stderr, "tarnwick: %s %s not go with -frontend (see --help)\n", List.c_str(), Misplaced.size() == 1 ? "does" : "do");
         return false;
     }
     // Every option belongs to a run; one that does not apply to the chosen run is refused, not
@@ -481,7 +521,8 @@ bool FinishWindow(const FOptions& Options, FImGuiWindowHost& Window)
 FTarnwickSessionOptions ToSessionOptions(const FOptions& Options)
 {
     FTarnwickSessionOptions Session;
-    Session.Run = Options.bHost                  ? ETarnwickSessionRun::Host
+    Session.Run = Options.bFrontend              ? ETarnwickSessionRun::Frontend
+                  : Options.bHost                ? ETarnwickSessionRun::Host
                   : !Options.JoinAddress.empty() ? ETarnwickSessionRun::Join
                   : Options.bCreateWorld         ? ETarnwickSessionRun::CreateWorld
                                                  : ETarnwickSessionRun::CommandsOnly;
@@ -542,6 +583,18 @@ int main(int Argc, char** Argv)
     // The windowing application runs while the window is open; it is up before the modules start, so
     // the developer console makes its shortcuts and its drawn view (a headless run has neither).
     if (Options.bWindow) FSlateApplication::Create();
+    // A screenshot that cannot be written fails the run before any world is made.
+    if (!Options.ScreenshotFile.empty())
+    {
+        std::string Folder = Options.ScreenshotFile.substr(0, Options.ScreenshotFile.find_last_of('/') == std::string::npos ? 0 : Options.ScreenshotFile.find_last_of('/'));
+        if (Folder.empty()) Folder = Options.ScreenshotFile[0] == '/' ? "/" : ".";
+        const bool bExists = ::access(Options.ScreenshotFile.c_str(), F_OK) == 0;
+        if ((bExists ? ::access(Options.ScreenshotFile.c_str(), W_OK) : ::access(Folder.c_str(), W_OK | X_OK)) != 0)
+        {
+            std::fprintf(stderr, "tarnwick: cannot write the screenshot %s: %s\n", Options.ScreenshotFile.c_str(), std::strerror(errno));
+            return static_cast<int>(ETarnwickExitCode::Failed);
+        }
+    }
     const FTarnwickProgramServices Services;
     FImGuiWindowHost Window;
     if (Options.bWindow && !OpenWindow(Options, Window))

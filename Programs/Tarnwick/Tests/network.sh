@@ -21,8 +21,9 @@
 #   ability     a joined player presses the wave input (-exec "EnhancedInput.InjectAction ..."): its gnome's
 #               ability, granted from the gnome's data, is predicted on the client, confirmed by the
 #               host and runs there with authority
-#   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat,
-#               and turns the player's god features on where the host's Game.ini allows it
+#   cheats      a joined player's "Cheat God" is refused by a host that does not let clients cheat
+#               (and the player is told so), and turns the player's god features on where the host's
+#               Game.ini allows it
 #   full-session  a host whose Game.ini takes 16 players plays on at its frame rate while 15
 #               clients, from two addresses of this machine (-bind), are joined: every client
 #               joins and exits 0, the host sees all 16 gnomes on the ground, and its frames keep
@@ -34,6 +35,10 @@
 #               and says why ("Too many connections from this address."), exit 1
 #   host-continues  a host names its world and saves on the interval asked; a joined player's record
 #               is in its saves, and a host continuing the world keeps it in the saves it writes
+#   joined-character  a joined player's file damaged in the newest save of a continued world: on
+#               rejoining it plays on with its character of the newest older save, and is told
+#               so; the damaged copy is kept aside, the host's last save holds the player whole
+#   host-forever  a host with -time 0 hosts until SIGTERM (past the default 10 s), then saves and exits 0
 #   signals     a host ends on SIGINT or SIGTERM with exit 0 and a last save, its client is told the
 #               host ended the session and exits 0; a client ends on either signal with exit 0
 #   same-identity  a client with the host's own player identity is refused as a second copy of it
@@ -97,7 +102,7 @@ start_host() {
     shift
     [ $# -gt 0 ] || set -- -saved "$OUT/host-saved"
     rm -f "$OUT/host"
-    "$PROGRAM" -quiet -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
+    "$PROGRAM" ${HOST_QUIET--quiet} -host -port 0 -seed "$SEED" -time 30 "$@" >"$OUT/host" 2>&1 &
     HOST_PID=$!
     wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
     PORT=$(host_port "$OUT/host")
@@ -254,8 +259,9 @@ no-seed)
     echo "PASSED"
     ;;
 join)
-    start_host 4321
-    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
+    # (Not quiet: a quiet run leaves the game flow's steps out.)
+    HOST_QUIET="" start_host 4321
+    expect_status 0 "$OUT/client" -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/client-saved"
     cat "$OUT/client"
     grep -q "^Joining 127.0.0.1:$PORT" "$OUT/client" || fail "the client did not say where it joined"
     grep -q "^World seed: 4321$" "$OUT/client" || fail "the client did not get the host's seed"
@@ -413,7 +419,7 @@ refused)
     ;;
 host-saves)
     # A host's game flow saves its world at once; the host saves it again when its time is up.
-    "$PROGRAM" -quiet -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
+    "$PROGRAM" -host -port 0 -seed 12 -time 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1
     STATUS=$?
     [ "$STATUS" -eq 0 ] || { cat "$OUT/host"; fail "the host gave exit status $STATUS"; }
     cat "$OUT/host"
@@ -444,6 +450,8 @@ cheats)
             ! grep -q "Cheat refused for " "$OUT/host" || fail "an allowed cheat was refused"
         else
             wait_for "Cheat refused for .*: cheats are not allowed for this player (God)." 50 "$OUT/host" || { grep -v '^Log' "$OUT/host"; fail "the cheat was not refused"; }
+            # The player is told, even in a quiet run.
+            grep -q "The host refused the cheat: Cheats are not allowed for this player.$" "$OUT/client" || fail "the client was not told its cheat was refused"
             ! grep -q "^God features on" "$OUT/host" || fail "a refused cheat turned god features on"
         fi
         kill "$HOST_PID"
@@ -589,10 +597,73 @@ host-continues)
     cat "$OUT/host"
     [ "$STATUS" -eq 0 ] || fail "the continuing host gave exit status $STATUS"
     grep -q "^World 'Shared' continued with seed 555$" "$OUT/host" || fail "the host did not continue the world"
+    # A quiet host prints its results and errors only: no game flow steps, no loading screen.
+    ! grep -q "^Game flow: \|^Loading screen " "$OUT/host" || fail "the quiet host printed the game flow's steps"
     grep -q "^Save loaded: $(basename "$FIRST")$" "$OUT/host" || fail "the host did not load its last save"
     SECOND=$(newest_slot "$WORLD")
     [ "$SECOND" != "$FIRST" ] || fail "the continuing host wrote no save"
     [ "$(player_records "$SECOND")" -eq 2 ] || { ls -R "$WORLD"; fail "the joined player's record was lost"; }
+    echo "PASSED"
+    ;;
+joined-character)
+    # A player's file damaged in the newest save of a continued world (one flipped bit): the player,
+    # rejoining, is told and plays on with its character of the newest older save that reads; the
+    # damaged copy is kept aside where it lay, and the host's last save holds the player whole.
+    # The host alone first: its own file is the one its first save holds.
+    start_host 777 -world Net -autosave 0.5 -saved "$OUT/host-saved"
+    WORLD="$OUT/host-saved/SaveGames/Net"
+    wait_for "^World saved: " 100 "$OUT/host" || { cat "$OUT/host"; fail "the host did not save"; }
+    stop_with INT "$HOST_PID"
+    HOST_FILE=$(basename "$(ls "$(newest_slot "$WORLD")"/ServerPlayerData/*.json)")
+    # Hosts the world again, as start_host does (a continued world keeps its seed).
+    continue_host() {
+        rm -f "$OUT/host"
+        "$PROGRAM" -host -port 0 -continue -time 30 -autosave 0.5 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+        HOST_PID=$!
+        wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+        PORT=$(host_port "$OUT/host")
+    }
+    # The player joins the continued world for a while (several saves), then the host ends.
+    continue_host
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 2.5 -saved "$OUT/client-saved"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    NEWEST=$(newest_slot "$WORLD")
+    OLDER=$(for FILE in "$WORLD"/AutoSave_*/AutoSave_*.json; do find "$FILE" -printf '%T@ %h\n'; done | sort -rn | sed -n 2p | cut -d' ' -f2)
+    CLIENT_FILE=$(ls "$NEWEST"/ServerPlayerData/*.json | grep -v "/$HOST_FILE\$")
+    [ -n "$CLIENT_FILE" ] && [ -f "$OLDER/ServerPlayerData/$(basename "$CLIENT_FILE")" ] || { ls -R "$WORLD"; fail "the two newest saves do not both hold the player"; }
+    printf '\001' | dd of="$CLIENT_FILE" bs=1 seek=700 conv=notrunc 2>/dev/null
+    cp "$CLIENT_FILE" "$OUT/damaged"
+    # The world continues from its newest save; the player rejoins.
+    continue_host
+    grep -q "^Save loaded: $(basename "$NEWEST")$" "$OUT/host" || { cat "$OUT/host"; fail "the host did not continue from the newest save"; }
+    expect_status 0 "$OUT/rejoined" -join "127.0.0.1:$PORT" -time 2 -saved "$OUT/client-saved"
+    grep -q "The host could not load your saved character (Could not read save: $CLIENT_FILE: it is damaged: its checksum does not match its contents); you play on with your character of the save $(basename "$OLDER")\.$" "$OUT/rejoined" ||
+        { grep "SaveLoad" "$OUT/rejoined" "$OUT/host"; ls -R "$WORLD"; fail "the player was not told which save its character came from"; }
+    ! grep -q "you play a new one" "$OUT/rejoined" || fail "the player got a new character"
+    stop_with INT "$HOST_PID"
+    HOST_PID=""
+    cmp -s "$CLIENT_FILE.damaged" "$OUT/damaged" || { ls "$NEWEST/ServerPlayerData"; fail "the damaged copy was not kept aside as it was"; }
+    # The host's last save holds the player, whole.
+    LAST=$(newest_slot "$WORLD")
+    tail -c 40 "$LAST/ServerPlayerData/$(basename "$CLIENT_FILE")" | grep -q '"SaveChecksum":"[0-9A-F]\{8\}"}$' ||
+        fail "the host's last save does not hold the player whole"
+    echo "PASSED"
+    ;;
+host-forever)
+    # -time 0 hosts until SIGTERM, as a server runs: past the 10 s a host plays without -time it still
+    # hosts, and takes a player; SIGTERM ends it with its last save and exit 0.
+    "$PROGRAM" -quiet -host -port 0 -seed 88 -time 0 -saved "$OUT/host-saved" >"$OUT/host" 2>&1 &
+    HOST_PID=$!
+    wait_for "Hosting on UDP port " 300 "$OUT/host" || { cat "$OUT/host"; fail "the host did not start"; }
+    PORT=$(host_port "$OUT/host")
+    sleep 11
+    kill -0 "$HOST_PID" 2>/dev/null || { cat "$OUT/host"; fail "the host stopped by itself"; }
+    expect_status 0 "$OUT/client" -quiet -join "127.0.0.1:$PORT" -time 1 -saved "$OUT/client-saved"
+    BEFORE=$(grep -c '^World saved: ' "$OUT/host")
+    stop_with TERM "$HOST_PID"
+    HOST_PID=""
+    [ "$(grep -c '^World saved: ' "$OUT/host")" -gt "$BEFORE" ] || { cat "$OUT/host"; fail "the host did not save at its end"; }
     echo "PASSED"
     ;;
 signals)
@@ -783,7 +854,7 @@ identity)
     done
     # A key that cannot be read: the run fails instead of playing without an identity.
     mkdir -p "$OUT/broken/PlayerIdentity.key"
-    "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0 -saved "$OUT/broken" >"$OUT/broken-run" 2>&1
+    "$PROGRAM" -quiet -host -port 0 -seed 8 -time 0.1 -saved "$OUT/broken" >"$OUT/broken-run" 2>&1
     STATUS=$?
     cat "$OUT/broken-run"
     [ "$STATUS" -eq 1 ] || fail "a run without an identity gave exit status $STATUS"

@@ -9,8 +9,9 @@
 #             truncated) or of a newer save version for the newest one that loads, by save time,
 #             and says so; with none that
 #             loads it fails and leaves them as they are
-#   failed-load  a save that does not load stops the run before anything is saved, also when the
-#             run is killed
+#   failed-load  a save that does not load is kept aside and the save before it continued, said on
+#             the result line; when none loads, the run stops before anything is saved, also when it
+#             is killed
 #   population  the default run records wildlife in the cells around the player (some of it
 #             budgeted by the village's location) and saves the records; -continue brings the
 #             same records back (and adds none)
@@ -20,6 +21,15 @@
 #             records are kept
 #   in-use    a world played by one process is refused to another, with a clear message, and free
 #             again once that process has ended (or was killed)
+#   empty-slot  a newest slot emptied to "{}", "[]" or nothing is skipped as damaged and kept aside
+#   character a damaged player file of the newest slot: the world continues from it, the character
+#             from the newest older slot that reads, said on the result line; the damaged copy is
+#             kept aside and the next save is whole; with no copy that reads, a new character, said
+#   mixed     a slot holding a whole player file other than the one its world file was written
+#             with is refused and skipped, the slot before it loads; alone, it is refused as
+#             unreadable and left as it is
+#   identity  three continues keep one identity library, with the player's saved display name
+#   signals   SIGINT or SIGTERM right after the world is made: the run saves as its end does, exit 0
 #   killed    runs killed with SIGKILL at random moments while they save every 0.2 s never lose
 #             the previous save: every run after a kill loads a save at most one interval older
 #             than the kill, every slot written stays whole and loads on its own
@@ -119,11 +129,14 @@ continue)
     PLAYER=$(ls "$WORLD"/$END/ServerPlayerData/*.json)
     grep -q 'TarnwickPlayerGnome' "$PLAYER" || fail "the player's file holds no character"
     ! grep -q 'TarnwickPlayerGnome' "$WORLD/$END/$END.json" || fail "the world's file holds the player's character"
-    # Moved in the save (a file without a checksum is read unchecked): the continued character
-    # stands where the save puts it.
+    # Moved in the save (a file without a checksum is read unchecked, and a world file that names no
+    # files of its folder reads with whatever they hold): the continued character stands where the
+    # save puts it.
     sed -i -e 's#\("Path":"/Script/TarnwickGame.TarnwickPlayerGnome","Outer":"[0-9A-F]*","Transform":"\)[^,|]*,[^,|]*,#\11234.000000,-567.000000,#' \
         -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$PLAYER"
     grep -q '"Transform":"1234.000000,-567.000000,' "$PLAYER" || fail "the test could not move the saved character"
+    grep -q '"SaveFiles":{' "$WORLD/$END/$END.json" || fail "the world's file names no files of its save"
+    sed -i -e 's/,"SaveFiles":{[^}]*}//' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$WORLD/$END/$END.json"
 
     expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
     grep -v '^Log' "$SAVED/second"
@@ -281,36 +294,178 @@ failed-load)
     expect_status 0 "$SAVED/run0" -seed 4545 -world Refused -time 1.5 -autosave 0.5 -saved "$SAVED/a"
     WORLD="$SAVED/a/SaveGames/Refused"
     NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+    NEXT=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
     SLOT=$(basename "$NEWEST" .json)
-    # Whole (no checksum: read unchecked), but holding a record of no kind: the load refuses it.
-    sed -i -e 's/^{/{"0123456789ABCDEF0123456789ABCDEF":{"Path":"\/Script\/Engine.Actor","Type":3},/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$NEWEST"
-    # The slots' files, the one that does not restore under its own name even once it is kept aside.
+    # Whole (no checksum: read unchecked, and no list of its files), but holding a record of no kind:
+    # the load refuses it.
+    refuse() {
+        sed -i -e 's/^{/{"0123456789ABCDEF0123456789ABCDEF":{"Path":"\/Script\/Engine.Actor","Type":3},/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' \
+            -e 's/,"SaveFiles":{[^}]*}//' "$1"
+    }
+    refuse "$NEWEST"
+    cp "$NEWEST" "$SAVED/refused"
+    # A save that does not load is handled as a damaged one: kept aside as it is, the save before it
+    # continued, and the result line says so.
+    expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
+    grep -q "^Save loaded: $(basename "$NEXT" .json)\$" "$SAVED/out" || { grep -v '^Log' "$SAVED/out"; fail "the save before the one that did not load was not continued"; }
+    grep -q "^World 'Refused' continued with seed 4545 .*, skipping the damaged save $SLOT\$" "$SAVED/out" ||
+        { grep -v '^Log' "$SAVED/out"; fail "the result line does not say the save that did not load was skipped"; }
+    grep -q "the world save '$SLOT' did not load (Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF)" "$SAVED/out" ||
+        fail "the reason the save did not load is not logged"
+    cmp -s "$NEWEST.damaged" "$SAVED/refused" || fail "the save that does not restore was not kept aside as it was"
+    # No save of the world restores: the run fails before anything is saved, names what is left, and
+    # the saves stay as they were (kept aside as they are), also when the run is killed.
+    expect_status 0 "$SAVED/again" -quiet -seed 4646 -world Nothing -time 1.5 -autosave 0.5 -saved "$SAVED/b"
+    WORLD="$SAVED/b/SaveGames/Nothing"
+    for FILE in $(world_files "$WORLD" | cut -d' ' -f2); do refuse "$FILE"; done
     slot_sums() {
-        find "$WORLD" "$SAVED/a/SaveGames" -maxdepth 4 -type f -path '*AutoSave_*' | xargs md5sum | sed "s#$NEWEST.damaged\$#$NEWEST#" | sort -k 2
+        find "$WORLD" -type f -path '*AutoSave_*' | while read -r FILE; do echo "$(md5sum <"$FILE" | cut -d' ' -f1) ${FILE%.damaged}"; done | sort -k 2
     }
     BEFORE=$(slot_sums)
-    expect_status 1 "$SAVED/out" -continue -time 5 -saved "$SAVED/a"
-    grep -v '^Log' "$SAVED/out"
-    grep -q "^tarnwick: the save '$SLOT' did not load: Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF; nothing was saved, the saves that remain: AutoSave_[012], AutoSave_[012]\$" "$SAVED/out" ||
-        fail "no clear error naming the reason and the remaining saves"
-    ! grep -q '^World saved: ' "$SAVED/out" || fail "the failed run saved"
-    [ "$BEFORE" = "$(slot_sums)" ] || fail "the failed run changed the slots"
-    [ -f "$NEWEST.damaged" ] && [ ! -e "$NEWEST" ] || fail "the save that does not restore was not kept aside"
-    # Killed at some moment of a failed run: the slots stay as they were.
+    expect_status 1 "$SAVED/none" -continue -time 5 -saved "$SAVED/b"
+    grep -q "^tarnwick: the save 'AutoSave_[012]' did not load: Saved record has no known kind: 0123456789ABCDEF0123456789ABCDEF; nothing was saved, the saves that remain: none\$" "$SAVED/none" ||
+        { grep -v '^Log' "$SAVED/none"; fail "no clear error naming the reason when no save restores"; }
+    ! grep -q '^World saved: ' "$SAVED/none" || fail "the failed run saved"
+    ! grep -q "^World 'Nothing' continued" "$SAVED/none" || fail "the failed run says the world was continued"
+    [ "$BEFORE" = "$(slot_sums)" ] || fail "the failed run changed the saves"
     for DELAY in 0.3 0.8 1.5 2.5; do
-        mv "$NEWEST.damaged" "$NEWEST"
-        "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/a" >"$SAVED/killed" 2>&1 &
+        for FILE in "$WORLD"/AutoSave_*/*.damaged; do mv "$FILE" "${FILE%.damaged}"; done
+        "$PROGRAM" -continue -time 60 -autosave 0.2 -saved "$SAVED/b" >"$SAVED/killed" 2>&1 &
         PID=$!
         sleep $DELAY
         kill -9 $PID 2>/dev/null
         wait $PID 2>/dev/null
-        [ "$BEFORE" = "$(slot_sums)" ] || fail "a failed run killed after $DELAY s changed the slots"
-        [ -f "$NEWEST.damaged" ] || mv "$NEWEST" "$NEWEST.damaged"
+        [ "$BEFORE" = "$(slot_sums)" ] || fail "a failed run killed after $DELAY s changed the saves"
     done
-    # The next continue takes the newest save that restores.
-    NEXT=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
-    expect_status 0 "$SAVED/next" -continue -saved "$SAVED/a"
-    grep -q "^Save loaded: $(basename "$NEXT" .json)\$" "$SAVED/next" || { grep -v '^Log' "$SAVED/next"; fail "the next continue did not take the save before the one kept aside"; }
+    echo "PASSED"
+    ;;
+empty-slot)
+    # The newest slot's file emptied to "{}", "[]" or nothing: a save that cannot be loaded is a damaged
+    # one, kept aside as it is, skipped with the note, and the slot before it continued.
+    expect_status 0 "$SAVED/run0" -seed 5252 -world Emptied -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    for CONTENT in '{}' '[]' ''; do
+        rm -rf "$SAVED/b"
+        cp -a "$SAVED/a" "$SAVED/b"
+        WORLD="$SAVED/b/SaveGames/Emptied"
+        NEWEST=$(world_files "$WORLD" | sed -n 1p | cut -d' ' -f2)
+        NEXT=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
+        printf '%s' "$CONTENT" >"$NEWEST"
+        touch -d '2099-01-01 00:00:00' "$NEWEST"
+        expect_status 0 "$SAVED/out" -quiet -continue -saved "$SAVED/b"
+        grep -q "^World 'Emptied' continued with seed 5252 .*, skipping the damaged save $(basename "$NEWEST" .json)\$" "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "'$CONTENT': the result line does not say the emptied save was skipped"; }
+        [ "$(cat "$NEWEST.damaged")" = "$CONTENT" ] || fail "'$CONTENT': the emptied save was not kept aside as it was"
+        expect_status 0 "$SAVED/again" -continue -saved "$SAVED/b"
+        grep -q "^Save loaded: AutoSave_" "$SAVED/again" || fail "'$CONTENT': the next continue loaded nothing"
+    done
+    echo "PASSED"
+    ;;
+character)
+    # Three slots; the newest one's player file damaged (one flipped bit): the world continues from
+    # that slot, the character from the newest older slot, and the result line says so.
+    expect_status 0 "$SAVED/run0" -seed 4848 -world Chars -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Chars"
+    NEWEST=$(world_files "$WORLD" | sed -n 1p | cut -d' ' -f2)
+    OLDER=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
+    SLOT=$(basename "$NEWEST" .json)
+    BEFORE=$(basename "$OLDER" .json)
+    PLAYER=$(ls "$(dirname "$NEWEST")"/ServerPlayerData/*.json)
+    printf '\001' | dd of="$PLAYER" bs=1 seek=700 conv=notrunc 2>/dev/null
+    cp "$PLAYER" "$SAVED/damaged"
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/a"
+    grep -q "^Save loaded: $SLOT\$" "$SAVED/second" || { grep -v '^Log' "$SAVED/second"; fail "the world did not continue from $SLOT"; }
+    grep -q "^World 'Chars' continued with seed 4848 .*, the character of [^ ]* comes from the save $BEFORE\$" "$SAVED/second" ||
+        { grep -v '^Log' "$SAVED/second"; fail "the result line does not say the character came from $BEFORE"; }
+    # The damaged copy is kept as it was, where it lay; nothing was written over it.
+    cmp -s "$PLAYER.damaged" "$SAVED/damaged" || fail "the damaged copy was not kept aside as it was"
+    ! grep -q 'plays a new one' "$SAVED/second" || fail "the player got a new character"
+    # The run's saves are whole, and the next continue loads the character from the world's own save.
+    for FILE in "$WORLD"/*/ServerPlayerData/*.json; do is_whole "$FILE" || fail "$FILE is not whole"; done
+    expect_status 0 "$SAVED/third" -continue -saved "$SAVED/a"
+    grep -q "^World 'Chars' continued with seed 4848 in [0-9]* frames ([0-9.]* s of game time)\$" "$SAVED/third" ||
+        { grep -v '^Log' "$SAVED/third"; fail "the next continue did not load the character of its own save"; }
+    [ -f "$PLAYER.damaged" ] || fail "the damaged copy went"
+    # No copy of the character reads: the player plays a new one, and says so; every copy is kept.
+    for FILE in "$WORLD"/AutoSave_*/ServerPlayerData/*.json; do
+        printf '\001' | dd of="$FILE" bs=1 seek=700 conv=notrunc 2>/dev/null
+        rm -f "$FILE.bak"
+    done
+    expect_status 0 "$SAVED/fourth" -continue -saved "$SAVED/a"
+    grep -q "^World 'Chars' continued with seed 4848 .*, no saved character of [^ ]* could be loaded: it plays a new one\$" "$SAVED/fourth" ||
+        { grep -v '^Log' "$SAVED/fourth"; fail "the result line does not say that no character could be loaded"; }
+    [ "$(ls "$WORLD"/AutoSave_*/ServerPlayerData/*.json.damaged* | wc -l)" -ge 3 ] || fail "the damaged copies were not all kept"
+    echo "PASSED"
+    ;;
+mixed)
+    # The newest slot's player file replaced by another whole one, as a process stopped between the
+    # files of a save leaves it: that slot is refused and skipped, the one before it loads.
+    expect_status 0 "$SAVED/run0" -seed 4949 -world Mixed -time 1.5 -autosave 0.5 -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Mixed"
+    NEWEST=$(world_files "$WORLD" | sed -n 1p | cut -d' ' -f2)
+    OLDER=$(world_files "$WORLD" | sed -n 2p | cut -d' ' -f2)
+    SLOT=$(basename "$NEWEST" .json)
+    NAME=$(basename "$(ls "$(dirname "$NEWEST")"/ServerPlayerData/*.json)")
+    # A whole player file, but not the one the slot's world file was written with (the same record
+    # written without its checksum: whole, read unchecked, other bytes).
+    FILE="$(dirname "$NEWEST")/ServerPlayerData/$NAME"
+    sed -i -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$FILE"
+    ! grep -q '"SaveChecksum"' "$FILE" || fail "the test could not rewrite the player's file"
+    cp -a "$SAVED/a" "$SAVED/b"
+    expect_status 0 "$SAVED/second" -continue -saved "$SAVED/b"
+    grep -q "^Save loaded: $(basename "$OLDER" .json)\$" "$SAVED/second" || { grep -v '^Log' "$SAVED/second"; fail "the slot before the mixed one was not loaded"; }
+    grep -q "^World 'Mixed' continued with seed 4949 .*, skipping the damaged save $SLOT\$" "$SAVED/second" ||
+        { grep -v '^Log' "$SAVED/second"; fail "the result line does not say the mixed slot was skipped"; }
+    grep -q "$SLOT.json cannot be read: its file ServerPlayerData/$NAME is not the one it was saved with" "$SAVED/second" ||
+        fail "the reason the slot was refused is not logged"
+    # That slot alone: no save of the world can be read, and nothing is saved over it.
+    for OTHER in "$WORLD"/AutoSave_*; do [ "$OTHER" = "$(dirname "$NEWEST")" ] || rm -rf "$OTHER"; done
+    BEFORE=$(find "$WORLD" -type f -path '*AutoSave_*' | sort | xargs md5sum)
+    expect_status 1 "$SAVED/alone" -continue -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: none of the saves of the world 'Mixed' can be read (the damaged save $SLOT); nothing was saved over them\$" "$SAVED/alone" ||
+        { cat "$SAVED/alone"; fail "the mixed slot alone was not refused"; }
+    [ "$BEFORE" = "$(find "$WORLD" -type f -path '*AutoSave_*' | sort | xargs md5sum)" ] || fail "the refused slot was changed"
+    echo "PASSED"
+    ;;
+identity)
+    # Three continues: the world's save holds one identity library, and a display name saved for the
+    # player (set in the save) is the one every later save holds.
+    expect_status 0 "$SAVED/run0" -seed 4242 -world Names -saved "$SAVED/a"
+    WORLD="$SAVED/a/SaveGames/Names"
+    NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+    sed -i -e 's/\(\["Player","player:[^"]*"\]},{"Data":\["[A-Za-z]*"\]},"\)[^"]*"/\1Renamed9"/' -e 's/,"SaveChecksum":"[0-9A-F]*"}$/}/' "$NEWEST"
+    grep -q '"Renamed9"' "$NEWEST" || fail "the test could not rename the player in the save"
+    for RUN in 1 2 3; do
+        expect_status 0 "$SAVED/run$RUN" -continue -saved "$SAVED/a"
+        NEWEST=$(world_files "$WORLD" | head -n 1 | cut -d' ' -f2)
+        LIBRARIES=$(grep -o '"Path":"/Script/TarnwickGame.RZ_TovelkIdentityLibraryState"' "$NEWEST" | wc -l)
+        [ "$LIBRARIES" -eq 1 ] || fail "after continue $RUN the save holds $LIBRARIES identity libraries"
+        grep -q '"Renamed9"' "$NEWEST" || fail "after continue $RUN the save lost the player's saved display name"
+    done
+    for RUN in 0 3; do
+        grep -q '^Population: .*, 1 campsite (Campsite.Kind.GnomeCamp 1) with 3 occupants$' "$SAVED/run$RUN" ||
+            fail "run $RUN: the campsite's gnome, an identity of the library, is not at its seat"
+    done
+    echo "PASSED"
+    ;;
+signals)
+    # SIGINT or SIGTERM right after the world is made (a -time 0 run still finishing its report): the
+    # run ends as its end does, saving, with exit 0.
+    for SIGNAL in INT TERM; do
+        "$PROGRAM" -seed 5151 -world "Sig$SIGNAL" -saved "$SAVED/a" >"$SAVED/$SIGNAL" 2>&1 &
+        PID=$!
+        WAITED=0
+        while ! grep -q '^Terrain fingerprint: ' "$SAVED/$SIGNAL" && [ $WAITED -lt 600 ]; do sleep 0.05; WAITED=$((WAITED + 1)); done
+        grep -q '^Terrain fingerprint: ' "$SAVED/$SIGNAL" || { kill -9 $PID; cat "$SAVED/$SIGNAL"; fail "the world was not made"; }
+        kill -$SIGNAL $PID
+        wait $PID
+        STATUS=$?
+        [ "$STATUS" -eq 0 ] || { grep -v '^Log' "$SAVED/$SIGNAL"; fail "SIG$SIGNAL after creation gave exit status $STATUS"; }
+        grep -q "^World 'Sig$SIGNAL' created with seed 5151 " "$SAVED/$SIGNAL" || fail "SIG$SIGNAL: no summary"
+        SAVES=$(grep '^Saves: ' "$SAVED/$SIGNAL")
+        [ "$SAVES" = "Saves: AutoSave_0, AutoSave_1" ] || { grep -v '^Log' "$SAVED/$SIGNAL"; fail "SIG$SIGNAL: the run saved '$SAVES', not the start's and the end's save"; }
+        for FILE in "$SAVED/a/SaveGames/Sig$SIGNAL"/AutoSave_*/AutoSave_*.json; do is_whole "$FILE" || fail "$FILE is not whole"; done
+        expect_status 0 "$SAVED/$SIGNAL.next" -quiet -continue -world "Sig$SIGNAL" -saved "$SAVED/a"
+    done
     echo "PASSED"
     ;;
 *)

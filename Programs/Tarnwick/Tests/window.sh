@@ -6,7 +6,8 @@
 #               1) are in the screenshot: its size, the palette's title bar and text, the demo window
 #   no-demo     with the variable at 0 the demo window's region is plain background; the palette is there
 #   frame       -screenshot-frame N captures the N-th frame; a frame the run never reaches fails the run
-#   no-display  without a display -window fails with a clear error, no crash
+#   no-display  without a display, or with one that names no X server, -window fails with a clear
+#               error, no crash
 #   options     -screenshot without -window, -screenshot-frame without -screenshot, bad frames are refused
 #   callback-window, quest-window
 #               typed into the window as a person would (X input through xdotool, screenshots of
@@ -27,6 +28,11 @@
 #               shows it for its two seconds; both lines are in the saved
 #               history with the first one's output, and Alt+` opens the view again on the
 #               latest output
+#   frontend    -frontend draws its screens in the window: the press-start screen in the middle, its
+#               title and its Start button, nothing around it, at the frame asked for
+#   frontend-start
+#               a click on the press-start screen's Start button, as a person would, lets the flow
+#               go on: the main screen replaces it and the flow finishes; SIGINT ends the run
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -220,6 +226,16 @@ CONSOLE_STATE_ROW="920 403 1270 419"
 # (its height follows the output's).
 TOAST_COMMAND="320 620 560 695"
 
+# The front end's screen, a panel in the middle of the window: the panel itself, the press-start
+# screen's title and Start button; the main screen's third line, wider than the press-start
+# screen's (whose row there is blank on the left); the window around the panel.
+FRONTEND_PANEL="383 296 897 424"
+FRONTEND_TITLE="590 312 690 330"
+FRONTEND_START_BUTTON="617 386 663 406"
+FRONTEND_START_Y=396
+FRONTEND_MAIN_LINE="410 364 540 380"
+FRONTEND_OUTSIDE="60 60 360 270"
+
 case "$CASE" in
 shows)
     shoot shows -exec "Vorby.Wixlet.ShowImGuiDemoWindow 1"
@@ -244,6 +260,11 @@ no-display)
     STATUS=$?
     [ "$STATUS" -eq 1 ] || { cat "$SAVED/out"; fail "exit status $STATUS without a display, not 1"; }
     grep -q "^tarnwick: no display: -window needs X11 or Xvfb$" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error"; }
+    # A display that names no X server is no display either (no window drawn off screen instead).
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97 "$PROGRAM" -window -quiet -exec DumpCVars >"$SAVED/out" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 1 ] || { cat "$SAVED/out"; fail "exit status $STATUS with a display that names no X server, not 1"; }
+    grep -q "^tarnwick: no display: -window needs X11 or Xvfb (" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear error for a display that cannot be opened"; }
     ;;
 options)
     expect_status 2 "$SAVED/out" -screenshot "$SAVED/x.png" -exec DumpCVars
@@ -340,6 +361,30 @@ inside-console)
     grep -q '"source": "Console",' "$FIRST" || { cat "$FIRST"; fail "the first line did not come from the console view"; }
     grep -q '"output": "\[LogPlayerController\] tw.time.hour = ' "$FIRST" || { cat "$FIRST"; fail "the first line's output is not in its record"; }
     grep -l '"command": "DumpCVars tw.time.timespeedscale",' "$HISTORY"/* >/dev/null 2>&1 || fail "the second typed line is not in the saved history"
+    ;;
+frontend)
+    in_xvfb 0 "$SAVED/frontend.out" -frontend -window -time 3 -saved "$SAVED/frontend" -screenshot "$SAVED/frontend.png" -screenshot-frame 100
+    grep -qx "Menu screen: FrontendPressStartScreen" "$SAVED/frontend.out" || { cat "$SAVED/frontend.out"; fail "no press-start screen"; }
+    # shellcheck disable=SC2086
+    "$CHECK" "$SAVED/frontend.png" 1280 720 differs $FRONTEND_PANEL 95 bright $FRONTEND_TITLE 30 differs $FRONTEND_START_BUTTON 95 \
+        bright $FRONTEND_START_BUTTON 20 dim $FRONTEND_MAIN_LINE 0 plain $FRONTEND_OUTSIDE 0 || fail "the screenshot does not show the press-start screen"
+    ;;
+frontend-start)
+    inside_xvfb frontend-start
+    ;;
+inside-frontend-start)
+    trap stop_run_on_exit EXIT
+    "$PROGRAM" -frontend -window -time 120 -saved "$SAVED/frontend" >"$SAVED/run.out" 2>&1 &
+    RUN_PID=$!
+    timeout 60 xdotool search --sync --onlyvisible --name '^Tarnwick$' >/dev/null || fail "no window named Tarnwick within a minute"
+    # shellcheck disable=SC2086
+    wait_for_screen press-start bright $FRONTEND_TITLE 30 differs $FRONTEND_START_BUTTON 95 dim $FRONTEND_MAIN_LINE 0
+    click_at 640 "$FRONTEND_START_Y"
+    # shellcheck disable=SC2086
+    wait_for_screen main bright $FRONTEND_TITLE 30 bright $FRONTEND_MAIN_LINE 30
+    stop_playing
+    grep -qx "Menu screen: FrontendMainScreen" "$SAVED/run.out" || { cat "$SAVED/run.out"; fail "the main screen was not on the menu layer"; }
+    grep -qx "Front-end flow: finished" "$SAVED/run.out" || { cat "$SAVED/run.out"; fail "the flow did not finish"; }
     ;;
 *)
     fail "unknown case $CASE"

@@ -16,11 +16,19 @@
 #               in one second, and log no errors; -quiet prints the summary alone
 #   race        several processes creating one world name at once: one creates it, the others fail
 #   unfinished  a failed creation leaves no world behind: the name can be used again, nothing to continue
-#   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world
+#   interrupted an interrupt while the world is made stops the creation: it fails and leaves no world;
+#               SIGINT or SIGTERM early in the run (even three times) ends it the same way
+#   failed-run  an unknown command or an unwritable screenshot fails the run before a world is made; a
+#               run that fails once its world is made leaves no world of that name
+#   no-saves    a world whose saves are gone is not continued: exit 1, naming what its folder holds
+#   interrupted-spawning  a SIGTERM while the AI spawning step samples a radius of 20000 cells (hundreds of
+#               millions of cells, minutes of work) ends the run within seconds: the world is made or its
+#               creation fails as interrupted
 #   folders     a world is its folder: a file naming another world, nested files and look-alike
 #               file names are skipped with a warning; -continue -world continues the named world
-#   seeds       one rule for every source of a seed: bad metadata seeds hide their world, a seed of
-#               0 is drawn and kept, the command line takes digits only
+#   seeds       one rule for every source of a seed: a continued world keeps its own; a metadata seed
+#               that is none (0, text, 1.5, out of range) is a damaged world, named with its file and
+#               never re-seeded; the command line takes digits only
 #   options     options that do not apply to the chosen run, unknown options, missing or bad values
 #               are refused
 #   commands    a refused console value and a collection file name that is no plain name fail the run
@@ -301,10 +309,88 @@ interrupted)
     [ -z "$(find "$SAVED/a" -name World_Metadata.json)" ] || fail "the interrupted world was left behind"
     [ ! -e "$MARKER" ] || fail "the interrupted world's creation marker was left behind"
     expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+    # Early in the run (starting, loading the scripts, beginning the creation), either signal ends it
+    # the same way, however often it comes.
+    for SIGNAL in INT TERM; do
+        for DELAY in 0.1 0.3; do
+            "$PROGRAM" -quiet -world "Early$SIGNAL" -saved "$SAVED/b" >"$SAVED/early" 2>&1 &
+            PID=$!
+            sleep $DELAY
+            kill -$SIGNAL $PID; sleep 0.05; kill -$SIGNAL $PID 2>/dev/null; kill -$SIGNAL $PID 2>/dev/null
+            wait $PID
+            STATUS=$?
+            [ "$STATUS" -eq 1 ] || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s gave exit status $STATUS"; }
+            grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/early" || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s: no clear error"; }
+            [ -z "$(find "$SAVED/b" -name World_Metadata.json)" ] || fail "SIG$SIGNAL after $DELAY s left a world behind"
+        done
+    done
+    echo "PASSED"
+    ;;
+failed-run)
+    # What can be checked before the world is made is: an unknown command, a screenshot that cannot
+    # be written. Nothing is made for them.
+    expect_status 1 "$SAVED/out" -quiet -world Early -saved "$SAVED/a" -exec "NoSuchCommand"
+    grep -q "^tarnwick: unknown command 'NoSuchCommand'$" "$SAVED/out" || { cat "$SAVED/out"; fail "the unknown command was not told"; }
+    [ ! -e "$SAVED/a/SaveGames/Early" ] || fail "a world was made for a run with an unknown command"
+    expect_status 1 "$SAVED/out" -quiet -world Shot -window -screenshot /proc/no/such/shot.png -saved "$SAVED/a"
+    grep -q "^tarnwick: cannot write the screenshot /proc/no/such/shot.png: " "$SAVED/out" || { cat "$SAVED/out"; fail "the unwritable screenshot was not told"; }
+    [ ! -e "$SAVED/a/SaveGames/Shot" ] || fail "a world was made for a run whose screenshot cannot be written"
+    # A run that fails once its world is made leaves no world of that name: it can be made again.
+    expect_status 1 "$SAVED/out" -quiet -world Late -saved "$SAVED/a" -exec "Script.Run $SAVED/none.as"
+    grep -q "^tarnwick: the world 'Late' is not kept: its run failed (the name can be used again)$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "the failed run did not say its world is not kept"; }
+    [ ! -e "$SAVED/a/SaveGames/Late" ] || { ls -R "$SAVED/a/SaveGames/Late"; fail "the failed run left its world"; }
+    expect_status 0 "$SAVED/out" -quiet -world Late -saved "$SAVED/a"
+    echo "PASSED"
+    ;;
+no-saves)
+    # A world whose saves are all gone is never played as if new: exit 1, naming what is left.
+    expect_status 0 "$SAVED/made" -quiet -seed 31 -world Bare -saved "$SAVED/a"
+    rm -rf "$SAVED/a/SaveGames/Bare"/AutoSave_* "$SAVED/a/SaveGames/Bare/Staging"
+    expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+    grep -q "^tarnwick: world creation failed: the world 'Bare' has no save to continue: its folder $SAVED/a/SaveGames/Bare holds nothing but its metadata$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "no clear error for a world without saves"; }
+    mkdir -p "$SAVED/a/SaveGames/Bare/AutoSave_1"
+    echo damaged >"$SAVED/a/SaveGames/Bare/AutoSave_1/AutoSave_1.json.damaged"
+    expect_status 1 "$SAVED/out" -quiet -continue -world Bare -saved "$SAVED/a"
+    grep -q "has no save to continue: its folder .* holds only AutoSave_1/AutoSave_1.json.damaged$" "$SAVED/out" ||
+        { cat "$SAVED/out"; fail "the error does not name what is left"; }
+    ! grep -q "^World 'Bare' continued" "$SAVED/out" || fail "the world was continued"
+    echo "PASSED"
+    ;;
+interrupted-spawning)
+    # Once the AI spawning step has started (its first sampling runs for minutes), one SIGTERM: the run must
+    # end within 30 s. It would take many GB if it went on: its memory is capped, so a run that does not
+    # hear the signal fails instead of filling the machine.
+    (
+        ulimit -v 8000000
+        exec "$PROGRAM" -world Crowded -saved "$SAVED/a" -exec "RZ.ProximitySpawnManager.CellSampleRadius 20000" >"$SAVED/out" 2>&1
+    ) &
+    PID=$!
+    TRIES=0
+    while ! grep -q "Start AI Spawning Task started" "$SAVED/out" 2>/dev/null && kill -0 $PID 2>/dev/null && [ $TRIES -lt 6000 ]; do
+        sleep 0.02
+        TRIES=$((TRIES + 1))
+    done
+    grep -q "Start AI Spawning Task started" "$SAVED/out" || { kill $PID 2>/dev/null; wait $PID; cat "$SAVED/out"; fail "the AI spawning step never began"; }
+    kill -TERM $PID
+    TRIES=0
+    while kill -0 $PID 2>/dev/null && [ $TRIES -lt 1500 ]; do
+        sleep 0.02
+        TRIES=$((TRIES + 1))
+    done
+    kill -0 $PID 2>/dev/null && { kill -KILL $PID; wait $PID; cat "$SAVED/out"; fail "the run did not end within 30 s of SIGTERM"; }
+    wait $PID
+    STATUS=$?
+    case "$STATUS" in
+    0) grep -q "^World 'Crowded' created with seed" "$SAVED/out" || { cat "$SAVED/out"; fail "exit status 0 without the world"; } ;;
+    1) grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/out" || { cat "$SAVED/out"; fail "exit status 1 without the reason"; } ;;
+    *) cat "$SAVED/out"; fail "exit status $STATUS" ;;
+    esac
     echo "PASSED"
     ;;
 abandoned)
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 51 -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -seed 51 -world Good -saved "$SAVED/a"
     WORLDS="$SAVED/a/SaveGames"
     # Two creations that left their metadata and marker: one died, one runs on (its marker locked).
     for NAME in Dead Running; do
@@ -316,7 +402,7 @@ abandoned)
     sh -c 'exec 9<"$1"; flock 9; exec sleep 30' sh "$WORLDS/Running/World_Creating.lock" >/dev/null 2>&1 &
     HOLDER=$!
     sleep 0.2
-    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0.1 -continue -world Good -saved "$SAVED/a"
     [ "$(grep -c "Removed the world 'Dead', whose creation never finished" "$SAVED/out")" -eq 1 ] ||
         { cat "$SAVED/out"; fail "the run did not say once that it removed the dead creation"; }
     [ ! -e "$WORLDS/Dead" ] || { ls -la "$WORLDS/Dead"; fail "the dead creation was left behind"; }
@@ -325,7 +411,7 @@ abandoned)
     ! grep -q "Removed the world 'Running'" "$SAVED/out" || fail "a running creation was reported removed"
     kill "$HOLDER"
     wait "$HOLDER" 2>/dev/null
-    expect_status 0 "$SAVED/out" -host -port 0 -time 0 -continue -world Good -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -host -port 0 -time 0.1 -continue -world Good -saved "$SAVED/a"
     ! grep -q "Dead" "$SAVED/out" || { cat "$SAVED/out"; fail "a later run still spoke of the removed creation"; }
     echo "PASSED"
     ;;
@@ -354,12 +440,12 @@ moved)
     echo "PASSED"
     ;;
 damaged-newest)
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 61 -world Older -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -seed 61 -world Older -saved "$SAVED/a"
     sleep 0.05
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -seed 62 -world Newer -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -seed 62 -world Newer -saved "$SAVED/a"
     NEWER="$SAVED/a/SaveGames/Newer/World_Metadata.json"
     printf '{"CreationTime":' >"$NEWER"
-    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0 -continue -saved "$SAVED/a"
+    expect_status 0 "$SAVED/out" -quiet -host -port 0 -time 0.1 -continue -saved "$SAVED/a"
     cat "$SAVED/out"
     grep -q "^World 'Older' continued with seed 61; not the newest world: the newer metadata $NEWER could not be read$" "$SAVED/out" ||
         fail "the result line did not say a newer world was passed over"
@@ -377,21 +463,36 @@ folders)
     printf '{"WorldName":"Other","WorldSeed":668,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Other/Old_Metadata.json"
     expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
     grep -q "^World 'Other' continued with seed 42 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue did not take the newest real world"; }
-    grep -q "names the world 'Good', not its folder 'Bad'; skipped" "$SAVED/out" || fail "no warning for the misnamed file"
+    grep -q "cannot be read: it names the world 'Good', not its folder 'Bad'" "$SAVED/out" || fail "no warning for the misnamed file"
     cmp -s "$GOOD" "$SAVED/good-before" || fail "Good's metadata was rewritten"
     expect_status 0 "$SAVED/out" -quiet -continue -world Good -saved "$SAVED/a"
     grep -q "^World 'Good' continued with seed 41 " "$SAVED/out" || { cat "$SAVED/out"; fail "continue -world took another world"; }
     echo "PASSED"
     ;;
 seeds)
-    mkdir -p "$SAVED/a/SaveGames/Minus" "$SAVED/a/SaveGames/Zero"
-    printf '{"WorldName":"Minus","WorldSeed":-1,"CreationTime":"2099.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Minus/World_Metadata.json"
-    printf '{"WorldName":"Zero","WorldSeed":0,"CreationTime":"2098.01.01-00.00.00"}' >"$SAVED/a/SaveGames/Zero/World_Metadata.json"
-    expect_status 0 "$SAVED/out" -continue -saved "$SAVED/a"
-    grep -q "Invalid world seed -1 in metadata file" "$SAVED/out" || { cat "$SAVED/out"; fail "the seed -1 was not refused clearly"; }
-    SEED=$(sed -n "s/^World 'Zero' continued with seed \([0-9]*\) .*/\1/p" "$SAVED/out")
-    [ -n "$SEED" ] && [ "$SEED" -ge 1 ] && [ "$SEED" -le 32767 ] || { cat "$SAVED/out"; fail "no seed drawn for the seed 0"; }
-    grep -q "\"WorldSeed\": *$SEED\b" "$SAVED/a/SaveGames/Zero/World_Metadata.json" || fail "the drawn seed was not kept"
+    # A continued world keeps the seed it was made with: a metadata seed that is not one is a damaged
+    # world, named with its file, never re-seeded (the file stays as it is).
+    expect_status 0 "$SAVED/made" -quiet -seed 777 -world Kept -saved "$SAVED/a"
+    META="$SAVED/a/SaveGames/Kept/World_Metadata.json"
+    cp "$META" "$SAVED/good.json"
+    for BAD in 0 '"abc"' 1.5 -5 99999999999 2147483648; do
+        sed "s/\"WorldSeed\":[^,}]*/\"WorldSeed\": $BAD/" "$SAVED/good.json" >"$META"
+        BEFORE=$(md5sum <"$META")
+        expect_status 1 "$SAVED/out" -quiet -continue -world Kept -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: the world 'Kept' cannot be continued: its metadata $META cannot be read: its \"WorldSeed\" is not " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "the seed $BAD was not refused naming the metadata"; }
+        expect_status 1 "$SAVED/out" -quiet -continue -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: there is no saved world to continue: the metadata $META cannot be read: " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "-continue with the seed $BAD did not name the metadata"; }
+        expect_status 1 "$SAVED/out" -quiet -world Kept -saved "$SAVED/a"
+        grep -q "^tarnwick: world creation failed: a world named 'Kept' already exists (its metadata $META cannot be read: " "$SAVED/out" ||
+            { cat "$SAVED/out"; fail "-world Kept with the seed $BAD did not name the metadata"; }
+        [ "$BEFORE" = "$(md5sum <"$META")" ] || fail "the metadata with the seed $BAD was rewritten"
+    done
+    # Mended, the world continues with its own seed.
+    cp "$SAVED/good.json" "$META"
+    expect_status 0 "$SAVED/out" -quiet -continue -world Kept -saved "$SAVED/a"
+    grep -q "^World 'Kept' continued with seed 777 " "$SAVED/out" || { cat "$SAVED/out"; fail "the mended world did not continue with its seed"; }
     for BAD in 0 -5 " 12" "+12" "12 " 2147483648 1e3; do
         expect_status 2 "$SAVED/out" -seed "$BAD"
         grep -q "a world seed is a whole number from 1 to 2147483647" "$SAVED/out" || { cat "$SAVED/out"; fail "no clear message for '$BAD'"; }

@@ -6,6 +6,8 @@
 #include "Modules/ModuleManager.h"
 #include "Player/RZ_PlayerIdentityComponent.h"
 #include "Player/TarnwickPlayerState.h"
+#include "Rendering/RenderingPlatform.h"
+#include "Settings/TarnwickSettingsLocal.h"
 #include "Viewport/TarnwickGameViewportClient.h"
 
 void FTarnwickGameModule::StartupModule()
@@ -18,6 +20,8 @@ void FTarnwickGameModule::StartupModule()
     UTarnwickGameViewportClient::BindWorldRenderingFlag();
     // Gathering reveals the HUD's inventory and crafting shortcuts through the player's UI visibility.
     ATarnwickPlayerState::BindInventoryUIVisibility();
+    // Hardware ray tracing stays off on AMD adapters, whatever the settings ask.
+    UTarnwickSettingsLocal::ApplyGraphicsAdapterRule(GRHIVendorName);
 }
 
 void FTarnwickGameModule::ShutdownModule()

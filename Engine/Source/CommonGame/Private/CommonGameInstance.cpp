@@ -5,6 +5,7 @@
 #include "CommonMessagingSubsystem.h"
 #include "CommonSessionSubsystem.h"
 #include "CommonUserSubsystem.h"
+#include "GameUIManagerSubsystem.h"
 #include "CommonSessionTypes.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -31,6 +32,26 @@ void UCommonGameInstance::Shutdown()
     }
     LastKnownWorld.Reset();
     Super::Shutdown();
+}
+
+int32 UCommonGameInstance::AddLocalPlayer(ULocalPlayer* NewPlayer)
+{
+    const bool bNew = NewPlayer && !LocalPlayers.Contains(NewPlayer);
+    const int32 Index = Super::AddLocalPlayer(NewPlayer);
+    if (UGameUIManagerSubsystem* UIManager = bNew && Index != INDEX_NONE ? GetSubsystem<UGameUIManagerSubsystem>() : nullptr)
+    {
+        UIManager->NotifyPlayerAdded(NewPlayer);
+    }
+    return Index;
+}
+
+bool UCommonGameInstance::RemoveLocalPlayer(ULocalPlayer* ExistingPlayer)
+{
+    if (UGameUIManagerSubsystem* UIManager = ExistingPlayer && LocalPlayers.Contains(ExistingPlayer) ? GetSubsystem<UGameUIManagerSubsystem>() : nullptr)
+    {
+        UIManager->NotifyPlayerDestroyed(ExistingPlayer);
+    }
+    return Super::RemoveLocalPlayer(ExistingPlayer);
 }
 
 void UCommonGameInstance::HandleSystemMessage(FGameplayTag MessageType, FText Title, FText Message)

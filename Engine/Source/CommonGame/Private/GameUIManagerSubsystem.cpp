@@ -1,5 +1,6 @@
 #include "GameUIManagerSubsystem.h"
 
+#include "CommonGameLog.h"
 #include "Engine/LocalPlayer.h"
 #include "GameUIPolicy.h"
 #include "PrimaryGameLayout.h"
@@ -7,12 +8,30 @@
 #include "UObject/UObjectGlobals.h"
 
 IMPLEMENT_CLASS(UGameUIManagerSubsystem)
-    .Abstract();
+    .Abstract()
+    .Config("Game")
+    .Property("DefaultUIPolicyClass", &ThisClass::DefaultUIPolicyClass, CPF_Config | CPF_Edit);
 
 void UGameUIManagerSubsystem::Initialize(FSubsystemCollectionBase& Collection)
 {
     Super::Initialize(Collection);
-    if (!CurrentPolicy) SwitchToPolicy(NewObject<UGameUIPolicy>(this));
+    if (CurrentPolicy) return;
+    UClass* PolicyClass = DefaultUIPolicyClass.IsNull() ? nullptr : DefaultUIPolicyClass.LoadSynchronous();
+    if (!DefaultUIPolicyClass.IsNull() && !PolicyClass)
+    {
+        UE_LOG(LogCommonGame, Warning, TEXT("The UI policy class %s did not load; a plain policy is used"), *DefaultUIPolicyClass.ToString());
+    }
+    SwitchToPolicy(NewObject<UGameUIPolicy>(this, PolicyClass ? PolicyClass : UGameUIPolicy::StaticClass()));
+}
+
+void UGameUIManagerSubsystem::NotifyPlayerAdded(ULocalPlayer* LocalPlayer)
+{
+    if (CurrentPolicy && LocalPlayer) CurrentPolicy->NotifyPlayerAdded(*LocalPlayer);
+}
+
+void UGameUIManagerSubsystem::NotifyPlayerDestroyed(ULocalPlayer* LocalPlayer)
+{
+    if (CurrentPolicy && LocalPlayer) CurrentPolicy->NotifyPlayerDestroyed(*LocalPlayer);
 }
 
 void UGameUIManagerSubsystem::Deinitialize()

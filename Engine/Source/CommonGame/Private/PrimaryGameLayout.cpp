@@ -6,11 +6,21 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "GameUIManagerSubsystem.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "Widgets/CommonActivatableWidgetContainer.h"
 
-IMPLEMENT_CLASS(UPrimaryGameLayout);
+IMPLEMENT_CLASS(UPrimaryGameLayout)
+    .Event("OnInitialized", &ThisClass::OnInitialized_Implementation, FUNC_BlueprintEvent)
+    .Function("RegisterLayer", static_cast<void (UPrimaryGameLayout::*)(FGameplayTag, UCommonActivatableWidgetContainerBase*)>(&ThisClass::RegisterLayer),
+              FUNC_BlueprintCallable, {"LayerTag", "LayerWidget"})
+    .Function("GetLayerWidget", &ThisClass::GetLayerWidget, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"LayerTag"});
+
+void UPrimaryGameLayout::OnInitialized()
+{
+    ProcessEventWithArgs(this, TEXT("OnInitialized"));
+}
 
 UPrimaryGameLayout* UPrimaryGameLayout::GetPrimaryGameLayoutForPrimaryPlayer(const UObject* WorldContextObject)
 {
@@ -50,6 +60,13 @@ void UPrimaryGameLayout::RegisterLayer(FGameplayTag LayerTag, UCommonActivatable
 bool UPrimaryGameLayout::HasLayer(FGameplayTag LayerTag) const
 {
     return FindLayer(LayerTag) != nullptr;
+}
+
+TArray<FGameplayTag> UPrimaryGameLayout::GetLayerTags() const
+{
+    TArray<FGameplayTag> Tags;
+    for (const FLayer& Layer : Layers) Tags.Add(Layer.Tag);
+    return Tags;
 }
 
 UCommonActivatableWidgetContainerBase* UPrimaryGameLayout::GetLayerWidget(FGameplayTag LayerTag) const

@@ -20,6 +20,9 @@ public:
 
     void Init() override;
     void Shutdown() override;
+    // A local player joins or leaves: the UI manager's policy makes or drops its root layout.
+    int32 AddLocalPlayer(ULocalPlayer* NewPlayer) override;
+    bool RemoveLocalPlayer(ULocalPlayer* ExistingPlayer) override;
 
     // Errors become error dialogs, the other kinds confirmations.
     virtual void HandleSystemMessage(FGameplayTag MessageType, FText Title, FText Message);

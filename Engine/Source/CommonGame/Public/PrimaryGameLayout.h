@@ -47,11 +47,17 @@ public:
     bool IsShown() const { return Visibility != ESlateVisibility::Collapsed && Visibility != ESlateVisibility::Hidden; }
     void SetShown(bool bInShown) { SetVisibility(bInShown ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed); }
 
+    // Made for its player by the UI policy: content registers the layout's layers here.
+    void OnInitialized();
+    virtual void OnInitialized_Implementation() {}
+
     // Adds an empty layer under LayerTag, a widget stack made by the layout (an existing one is kept).
     void RegisterLayer(FGameplayTag LayerTag);
     // Makes LayerWidget the layer's container under LayerTag, in place of an earlier one.
     void RegisterLayer(FGameplayTag LayerTag, UCommonActivatableWidgetContainerBase* LayerWidget);
     bool HasLayer(FGameplayTag LayerTag) const;
+    // The layers' tags in the order they were registered.
+    TArray<FGameplayTag> GetLayerTags() const;
     // The layer's widget container, or null for an unknown tag.
     UCommonActivatableWidgetContainerBase* GetLayerWidget(FGameplayTag LayerTag) const;
     // The layer's widgets, bottom first; empty for an unknown layer.

@@ -27,6 +27,8 @@ UCommonActivatableWidget* UCommonActivatableWidgetContainerBase::AddWidget(TSubc
     else
     {
         Widget = NewObject<UCommonActivatableWidget>(this, WidgetClass.Get());
+        // A new widget makes its tree before it is set up; a pooled one has it already.
+        Widget->Initialize();
     }
     InitFunc(*Widget);
     WidgetList.Add(Widget);

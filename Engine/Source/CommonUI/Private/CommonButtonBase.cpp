@@ -8,7 +8,14 @@ IMPLEMENT_CLASS(UCommonButtonStyle)
     .Property("SelectedTextStyle", &ThisClass::SelectedTextStyle, CPF_Edit)
     .Property("SelectedHoveredTextStyle", &ThisClass::SelectedHoveredTextStyle, CPF_Edit);
 IMPLEMENT_ENUM(ECommonInputType);
-IMPLEMENT_CLASS(UCommonButtonBase);
+IMPLEMENT_CLASS(UCommonButtonBase)
+    .Property("OnButtonBaseClicked", &ThisClass::OnButtonBaseClicked, CPF_BlueprintAssignable);
+
+void UCommonButtonBase::NativeOnClicked()
+{
+    OnClicked().Broadcast();
+    OnButtonBaseClicked.Broadcast(this);
+}
 
 UCommonTextStyle* UCommonButtonStyle::GetNormalTextStyle() const { return NormalTextStyle.GetDefaultObject(); }
 UCommonTextStyle* UCommonButtonStyle::GetNormalHoveredTextStyle() const { return NormalHoveredTextStyle.GetDefaultObject(); }

@@ -29,6 +29,9 @@ public:
 };
 
 
+class UCommonButtonBase;
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FCommonButtonBaseClicked, UCommonButtonBase*, Button);
+
 // A button that may be selected and hovered; its style class says how each state looks.
 class UCommonButtonBase : public UCommonUserWidget
 {
@@ -69,9 +72,12 @@ public:
 
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
 
+    // Scripts bind to the clicks here.
+    FCommonButtonBaseClicked OnButtonBaseClicked;
+
 protected:
-    // Broadcasts OnClicked.
-    virtual void NativeOnClicked() { OnClicked().Broadcast(); }
+    // Broadcasts OnClicked, then OnButtonBaseClicked.
+    virtual void NativeOnClicked();
     virtual void NativeOnSelected(bool bBroadcast) {}
     virtual void NativeOnDeselected(bool bBroadcast) {}
     virtual void NativeOnHovered() {}

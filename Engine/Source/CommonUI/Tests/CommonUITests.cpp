@@ -20,10 +20,27 @@ public:
     std::vector<std::string> Hooks;
 
 protected:
+    void NativeOnInitialized() override
+    {
+        Hooks.push_back(IsActivated() ? "Initialized while active" : "Initialized");
+        Super::NativeOnInitialized();
+    }
     void NativeOnActivated() override { Hooks.push_back("Activated"); }
     void NativeOnDeactivated() override { Hooks.push_back("Deactivated"); }
 };
 IMPLEMENT_CLASS(UCommonUITestScreen);
+
+// Hears the clicks of the buttons it listens to, as a script would.
+class UCommonUITestClickListener : public UObject
+{
+    DECLARE_CLASS(UCommonUITestClickListener, UObject)
+
+public:
+    UCommonUITestClickListener() = default;
+    void HandleClicked(UCommonButtonBase* Button) { Clicked.Add(Button); }
+    TArray<UCommonButtonBase*> Clicked;
+};
+IMPLEMENT_CLASS(UCommonUITestClickListener).Function("HandleClicked", &ThisClass::HandleClicked, FUNC_None, {"Button"});
 
 // Counts its selection and hover hooks.
 class UCommonUITestButton : public UCommonButtonBase
@@ -154,4 +171,38 @@ TEST(CommonActivatableWidgetStack, KeepsOnlyItsTopWidgetActiveAlsoWithPooledWidg
     EXPECT_EQ(Stack->GetNumWidgets(), 1);
     EXPECT_EQ(Stack->GetActiveWidget(), Bottom);
     EXPECT_TRUE(Bottom->IsActivated());
+}
+
+// A widget the container makes is initialized (its tree made, its content run) before it is set up
+// and activated; one taken from the pool keeps its tree.
+TEST(CommonActivatableWidgetStack, NewWidgetsAreInitializedBeforeTheyAreSetUpAndPooledOnesAreNot)
+{
+    UCommonActivatableWidgetStack* Stack = NewObject<UCommonActivatableWidgetStack>(GetTransientPackage());
+    bool bInitializedWhenSetUp = false;
+    auto* First = Cast<UCommonUITestScreen>(Stack->AddWidget(UCommonUITestScreen::StaticClass(), [&](UCommonActivatableWidget& Widget) {
+        bInitializedWhenSetUp = Widget.IsInitialized() && Widget.WidgetTree != nullptr;
+    }));
+    ASSERT_NE(First, nullptr);
+    EXPECT_TRUE(bInitializedWhenSetUp);
+    EXPECT_EQ(First->Hooks, (std::vector<std::string>{"Initialized", "Activated"}));
+    First->DeactivateWidget();
+    UCommonActivatableWidget* Again = Stack->AddWidget(UCommonUITestScreen::StaticClass());
+    ASSERT_EQ(Again, First) << "taken from the pool";
+    EXPECT_EQ(First->Hooks, (std::vector<std::string>{"Initialized", "Activated", "Deactivated", "Activated"}));
+}
+
+// A click reaches the native listeners and then those bound to OnButtonBaseClicked, with the button.
+TEST(CommonButtonBase, AClickIsBroadcastNativelyAndToBoundListeners)
+{
+    UCommonUITestButton* Button = NewObject<UCommonUITestButton>(GetTransientPackage());
+    UCommonUITestButton* Other = NewObject<UCommonUITestButton>(GetTransientPackage());
+    UCommonUITestClickListener* Listener = NewObject<UCommonUITestClickListener>(GetTransientPackage());
+    std::vector<std::string> Order;
+    Button->OnClicked().AddLambda([&] { Order.push_back(Listener->Clicked.IsEmpty() ? "native first" : "native after"); });
+    Button->OnButtonBaseClicked.AddDynamic(Listener, &UCommonUITestClickListener::HandleClicked);
+    Button->HandleButtonClicked();
+    Other->HandleButtonClicked();
+    ASSERT_EQ(Listener->Clicked.Num(), 1) << "only the button it listens to";
+    EXPECT_EQ(Listener->Clicked[0], Button);
+    EXPECT_EQ(Order, (std::vector<std::string>{"native first"}));
 }

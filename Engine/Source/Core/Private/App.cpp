@@ -1,5 +1,7 @@
 #include "Misc/App.h"
 
+#include <atomic>
+
 #include "Misc/ConfigCacheIni.h"
 
 #include <algorithm>
@@ -61,4 +63,25 @@ void FApp::SetUnfocusedVolumeMultiplier(float InVolumeMultiplier)
 {
     GUnfocusedVolumeMultiplier = InVolumeMultiplier;
     if (GConfig) GConfig->SetFloat(TEXT("Audio"), TEXT("UnfocusedVolumeMultiplier"), InVolumeMultiplier, GEngineIni);
+}
+
+namespace
+{
+std::atomic<bool> GProcessStopRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+}
+
+void FApp::RequestStop()
+{
+    GProcessStopRequested.store(true, std::memory_order_relaxed);
+}
+
+bool FApp::IsStopRequested()
+{
+    return GProcessStopRequested.load(std::memory_order_relaxed);
+}
+
+void FApp::ClearStopRequest()
+{
+    GProcessStopRequested.store(false, std::memory_order_relaxed);
 }

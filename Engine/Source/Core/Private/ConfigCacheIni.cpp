@@ -6,11 +6,15 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 DEFINE_LOG_CATEGORY_STATIC(LogConfig, Log, All);
@@ -52,6 +56,32 @@ void FConfigSection::Reindex()
     for (int32 Position = 0; Position < static_cast<int32>(Entries.size()); ++Position) IndexEntry(Position);
 }
 
+void FConfigSection::MarkRemoved(int32 Position)
+{
+    if (Removed.empty()) Removed.assign(Entries.size(), 0);
+    Removed[static_cast<size_t>(Position)] = 1;
+    ++NumRemoved;
+}
+
+void FConfigSection::UnindexRemoved(const std::vector<int32>& Positions)
+{
+    // One pass over each hash's entries, however many of the positions share it.
+    std::vector<uint64> Hashes;
+    Hashes.reserve(Positions.size());
+    for (const int32 Position : Positions)
+    {
+        const FEntry& Entry = Entries[static_cast<size_t>(Position)];
+        Hashes.push_back(HashKeyValue(Entry.Key, Entry.Value.Value));
+    }
+    std::sort(Hashes.begin(), Hashes.end());
+    Hashes.erase(std::unique(Hashes.begin(), Hashes.end()), Hashes.end());
+    for (const uint64 Hash : Hashes)
+    {
+        const auto [First, Last] = KeyValuePositions.equal_range(Hash);
+        for (auto It = First; It != Last;) It = IsLive(It->second) ? std::next(It) : KeyValuePositions.erase(It);
+    }
+}
+
 int32 FConfigSection::MarkValueRemoved(const FName& Key, const FString& Value)
 {
     int32 Count = 0;
@@ -68,12 +98,63 @@ int32 FConfigSection::MarkValueRemoved(const FName& Key, const FString& Value)
         // The key's own list keeps the position until the section is compacted (lists of one key's
         // many values would make each removal cost their length).
         It = KeyValuePositions.erase(It);
-        if (Removed.empty()) Removed.assign(Entries.size(), 0);
-        Removed[static_cast<size_t>(Position)] = 1;
-        ++NumRemoved;
+        MarkRemoved(Position);
         ++Count;
     }
     return Count;
+}
+
+int32 FConfigSection::MarkKeyRemoved(const FName& Key)
+{
+    const auto Found = KeyPositions.find(Key);
+    if (Found == KeyPositions.end()) return 0;
+    std::vector<int32> Marked;
+    Marked.reserve(Found->second.size());
+    for (const int32 Position : Found->second)
+    {
+        if (!IsLive(Position)) continue;
+        MarkRemoved(Position);
+        Marked.push_back(Position);
+    }
+    KeyPositions.erase(Found);
+    UnindexRemoved(Marked);
+    return static_cast<int32>(Marked.size());
+}
+
+void FConfigSection::SetMarkingRemoved(const FName& Key, const FString& Value)
+{
+    const auto Found = KeyPositions.find(Key);
+    if (Found != KeyPositions.end())
+    {
+        // The list drops what was marked before: each marked entry is passed over once.
+        std::erase_if(Found->second, [this](int32 Position) { return !IsLive(Position); });
+        if (Found->second.empty()) KeyPositions.erase(Found);
+    }
+    const auto Live = KeyPositions.find(Key);
+    if (Live == KeyPositions.end())
+    {
+        Add(Key, Value);
+        return;
+    }
+    std::vector<int32>& Positions = Live->second;
+    // The values after the first go; the first takes the new value in its place.
+    const std::vector<int32> Extra(Positions.begin() + 1, Positions.end());
+    for (const int32 Position : Extra) MarkRemoved(Position);
+    Positions.resize(1);
+    UnindexRemoved(Extra);
+    // The first moves in the key-value index from its old value to the new one (the values it shared
+    // a hash with left just before).
+    const int32 FirstPosition = Positions.front();
+    FEntry& First = Entries[static_cast<size_t>(FirstPosition)];
+    const auto [HashFirst, HashLast] = KeyValuePositions.equal_range(HashKeyValue(First.Key, First.Value.Value));
+    for (auto It = HashFirst; It != HashLast; ++It)
+    {
+        if (It->second != FirstPosition) continue;
+        KeyValuePositions.erase(It);
+        break;
+    }
+    First.Value.Value = Value;
+    KeyValuePositions.emplace(HashKeyValue(First.Key, Value), FirstPosition);
 }
 
 void FConfigSection::CompactRemoved()
@@ -159,12 +240,9 @@ void FConfigSection::AddUnique(const FName& Key, const FString& Value)
 
 int32 FConfigSection::Remove(const FName& Key)
 {
+    const int32 Count = MarkKeyRemoved(Key);
     CompactRemoved();
-    if (!KeyPositions.contains(Key)) return 0;
-    const size_t Before = Entries.size();
-    std::erase_if(Entries, [&Key](const FEntry& Entry) { return Entry.Key == Key; });
-    Reindex();
-    return static_cast<int32>(Before - Entries.size());
+    return Count;
 }
 
 int32 FConfigSection::RemoveValue(const FName& Key, const FString& Value)
@@ -176,53 +254,8 @@ int32 FConfigSection::RemoveValue(const FName& Key, const FString& Value)
 
 void FConfigSection::Set(const FName& Key, const FString& Value)
 {
-    const auto Found = KeyPositions.find(Key);
-    // The key's values not marked removed: the first of them, and whether there are more.
-    int32 FirstPosition = INDEX_NONE;
-    int32 NumLive = 0;
-    if (Found != KeyPositions.end())
-    {
-        for (const int32 Position : Found->second)
-        {
-            if (!Removed.empty() && Removed[static_cast<size_t>(Position)]) continue;
-            if (NumLive++ == 0) FirstPosition = Position;
-            if (NumLive > 1) break;
-        }
-    }
-    if (NumLive == 0)
-    {
-        Add(Key, Value);
-        return;
-    }
-    FEntry& First = Entries[static_cast<size_t>(FirstPosition)];
-    if (NumLive == 1)
-    {
-        // One value: replaced in its place, its key-value hash moved along.
-        const auto [HashFirst, HashLast] = KeyValuePositions.equal_range(HashKeyValue(First.Key, First.Value.Value));
-        for (auto It = HashFirst; It != HashLast; ++It)
-        {
-            if (It->second == FirstPosition)
-            {
-                KeyValuePositions.erase(It);
-                break;
-            }
-        }
-        First.Value.Value = Value;
-        KeyValuePositions.emplace(HashKeyValue(First.Key, Value), FirstPosition);
-        return;
-    }
+    SetMarkingRemoved(Key, Value);
     CompactRemoved();
-    FEntry& Kept = Entries[static_cast<size_t>(KeyPositions.at(Key).front())];
-    Kept.Value.Value = Value;
-    bool bPlaced = false;
-    std::erase_if(Entries, [&](const FEntry& Entry)
-                  {
-                      if (!(Entry.Key == Key)) return false;
-                      if (bPlaced) return true;
-                      bPlaced = true;
-                      return false;
-                  });
-    Reindex();
 }
 
 bool FConfigSection::operator==(const FConfigSection& Other) const
@@ -239,14 +272,6 @@ bool FConfigSection::operator==(const FConfigSection& Other) const
 
 namespace
 {
-std::string Trim(const std::string& S)
-{
-    size_t Start = 0, End = S.size();
-    while (Start < End && (S[Start] == ' ' || S[Start] == '\t' || S[Start] == '\r')) ++Start;
-    while (End > Start && (S[End - 1] == ' ' || S[End - 1] == '\t' || S[End - 1] == '\r')) --End;
-    return S.substr(Start, End - Start);
-}
-
 // The text of a quoted value; false when the closing quote is missing.
 bool UnquoteValue(const std::string& Raw, std::string& Out)
 {
@@ -322,79 +347,96 @@ bool IsPathName(const FString& Filename)
 void FConfigFile::ProcessInputFileContents(const FString& Contents, const FString& SourceName)
 {
     const FString Source = SourceName.IsEmpty() ? (Name.IsEmpty() ? FString("<text>") : Name) : SourceName;
-    const std::string& Text = Contents.ToStdString();
+    const std::string_view Text = Contents.View();
     FConfigSection* Current = nullptr;
-    FString CurrentName;
-    // Keys given as plain Key=Value in this text: the first such line replaces what lower layers
-    // gave, later ones add (repeated plain lines make an array).
-    std::set<std::pair<std::string, std::string>> PlainKeys;
+    // The current section's name in lower case, then a zero byte: the start of its keys' ids below.
+    std::string CurrentId;
+    // Keys given as plain Key=Value in this text (section and key in lower case): the first such line
+    // replaces what lower layers gave, later ones add (repeated plain lines make an array).
+    std::unordered_set<std::string> PlainKeys;
+    const auto TrimView = [](std::string_view View) {
+        while (!View.empty() && (View.front() == ' ' || View.front() == '\t' || View.front() == '\r')) View.remove_prefix(1);
+        while (!View.empty() && (View.back() == ' ' || View.back() == '\t' || View.back() == '\r')) View.remove_suffix(1);
+        return View;
+    };
+    const auto Lower = [](std::string_view View, std::string& Out) {
+        for (const char C : View) Out += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    };
 
     int32 LineNumber = 0;
     size_t Start = 0;
     while (Start <= Text.size())
     {
         size_t End = Text.find('\n', Start);
-        if (End == std::string::npos) End = Text.size();
-        const std::string Line = Trim(Text.substr(Start, End - Start));
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Line = TrimView(Text.substr(Start, End - Start));
         Start = End + 1;
         ++LineNumber;
 
         if (Line.empty() || Line[0] == ';' || Line[0] == '#') continue;
+        // The line as warnings show it, made only for them.
+        const auto LineText = [Line] { return std::string(Line); };
 
         if (Line[0] == '[')
         {
-            if (Line.back() != ']' || Trim(Line.substr(1, Line.size() - 2)).empty())
+            if (Line.back() != ']' || TrimView(Line.substr(1, Line.size() - 2)).empty())
             {
                 UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed section header '%s' skipped; its keys are ignored."),
-                       *Source, LineNumber, Line.c_str());
+                       *Source, LineNumber, LineText().c_str());
                 Current = nullptr;
                 continue;
             }
-            CurrentName = FString(Trim(Line.substr(1, Line.size() - 2)));
-            Current = &FindOrAddSection(CurrentName);
+            const std::string_view SectionName = TrimView(Line.substr(1, Line.size() - 2));
+            Current = &FindOrAddSection(FString(SectionName));
+            CurrentId.clear();
+            Lower(SectionName, CurrentId);
+            CurrentId += '\0';
             continue;
         }
 
         if (!Current)
         {
-            UE_LOG(LogConfig, Warning, TEXT("%s(%d): '%s' is outside of a section; skipped."), *Source, LineNumber, Line.c_str());
+            UE_LOG(LogConfig, Warning, TEXT("%s(%d): '%s' is outside of a section; skipped."), *Source, LineNumber, LineText().c_str());
             continue;
         }
 
         char Op = 0;
-        std::string Rest = Line;
+        std::string_view Rest = Line;
         if (Line[0] == '+' || Line[0] == '-' || Line[0] == '.' || Line[0] == '!' || Line[0] == '@' || Line[0] == '*')
         {
             Op = Line[0];
             Rest = Line.substr(1);
         }
         const size_t Equals = Rest.find('=');
-        const std::string KeyText = Trim(Equals == std::string::npos ? Rest : Rest.substr(0, Equals));
-        if (KeyText.empty() || (Equals == std::string::npos && Op != '!'))
+        const std::string_view KeyText = TrimView(Equals == std::string_view::npos ? Rest : Rest.substr(0, Equals));
+        if (KeyText.empty() || (Equals == std::string_view::npos && Op != '!'))
         {
-            UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed line '%s' skipped."), *Source, LineNumber, Line.c_str());
+            UE_LOG(LogConfig, Warning, TEXT("%s(%d): malformed line '%s' skipped."), *Source, LineNumber, LineText().c_str());
             continue;
         }
-        const FName Key(KeyText.c_str());
+        const FName Key(KeyText.data(), static_cast<int32>(KeyText.size()), FNAME_Add);
         if (Op == '!')
         {
-            Current->Remove(Key);
+            Current->MarkKeyRemoved(Key);
             continue;
         }
         // Array-of-struct key names and per-object markers carry no value of their own here.
         if (Op == '@' || Op == '*') continue;
 
-        std::string Value = Trim(Rest.substr(Equals + 1));
-        if (!Value.empty() && Value[0] == '"')
+        const std::string_view RawValue = TrimView(Rest.substr(Equals + 1));
+        std::string Value;
+        if (!RawValue.empty() && RawValue[0] == '"')
         {
-            std::string Unquoted;
-            if (!UnquoteValue(Value, Unquoted))
+            if (!UnquoteValue(std::string(RawValue), Value))
             {
                 UE_LOG(LogConfig, Warning, TEXT("%s(%d): unterminated quoted value in '%s' skipped."), *Source, LineNumber,
-                       Line.c_str());
+                       LineText().c_str());
                 continue;
             }
-            Value = std::move(Unquoted);
+        }
+        else
+        {
+            Value.assign(RawValue);
         }
         const FString ValueText(std::move(Value));
         switch (Op)
@@ -404,14 +446,15 @@ void FConfigFile::ProcessInputFileContents(const FString& Contents, const FStrin
         case '-': Current->MarkValueRemoved(Key, ValueText); break;
         default:
         {
-            const auto Id = std::make_pair(CurrentName.ToLower().ToStdString(), FString(KeyText).ToLower().ToStdString());
-            if (PlainKeys.insert(Id).second) Current->Set(Key, ValueText);
+            std::string Id = CurrentId;
+            Lower(KeyText, Id);
+            if (PlainKeys.insert(std::move(Id)).second) Current->SetMarkingRemoved(Key, ValueText);
             else Current->Add(Key, ValueText);
             break;
         }
         }
     }
-    // The removals of this text leave the sections at once, each section in one pass.
+    // The entries this text removed leave the sections now, each section in one pass.
     for (FNamedSection& Named : Sections) Named.Section.CompactRemoved();
 }
 
@@ -482,34 +525,38 @@ FString FConfigFile::WriteDifferencesFrom(const FConfigFile& Base) const
     return FString(std::move(Out));
 }
 
+std::string FConfigFile::SectionKey(const FString& Section)
+{
+    return Section.ToLower().ToStdString();
+}
+
 const FConfigSection* FConfigFile::FindSection(const FString& Section) const
 {
-    for (const FNamedSection& Named : Sections)
-    {
-        if (Named.Name == Section) return &Named.Section;
-    }
-    return nullptr;
+    const auto Found = SectionPositions.find(SectionKey(Section));
+    return Found == SectionPositions.end() ? nullptr : &Sections[Found->second].Section;
 }
 
 FConfigSection* FConfigFile::FindSection(const FString& Section)
 {
-    for (FNamedSection& Named : Sections)
-    {
-        if (Named.Name == Section) return &Named.Section;
-    }
-    return nullptr;
+    return const_cast<FConfigSection*>(static_cast<const FConfigFile*>(this)->FindSection(Section));
 }
 
 FConfigSection& FConfigFile::FindOrAddSection(const FString& Section)
 {
     if (FConfigSection* Found = FindSection(Section)) return *Found;
+    SectionPositions.emplace(SectionKey(Section), Sections.size());
     Sections.push_back(FNamedSection{Section, FConfigSection()});
     return Sections.back().Section;
 }
 
 bool FConfigFile::RemoveSection(const FString& Section)
 {
-    return std::erase_if(Sections, [&Section](const FNamedSection& Named) { return Named.Name == Section; }) > 0;
+    const auto Found = SectionPositions.find(SectionKey(Section));
+    if (Found == SectionPositions.end()) return false;
+    Sections.erase(Sections.begin() + static_cast<std::ptrdiff_t>(Found->second));
+    SectionPositions.clear();
+    for (size_t Position = 0; Position < Sections.size(); ++Position) SectionPositions.emplace(SectionKey(Sections[Position].Name), Position);
+    return true;
 }
 
 TArray<FString> FConfigFile::GetSectionNames() const

@@ -92,7 +92,10 @@ bool ParseValue(const FString& Text, int32& Out)
 bool ParseValue(const FString& Text, float& Out)
 {
     double Floating = 0.0;
-    if (LexConv::TryParseDouble(Text, Floating))
+    // Only what a float holds as a number: NaN, the infinities and values past a float's range
+    // ("1e39", which would become infinite) are no value of a float variable, however they arrive
+    // (console, configuration files, device profiles, code).
+    if (LexConv::TryParseDouble(Text, Floating) && std::isfinite(Floating) && std::fabs(Floating) <= std::numeric_limits<float>::max())
     {
         Out = static_cast<float>(Floating);
         return true;
@@ -343,6 +346,17 @@ private:
 };
 
 // A command: any delegate kind, run with what that kind takes.
+// How deep console commands run inside each other on this thread.
+thread_local int32 GConsoleCommandDepth = 0;
+constexpr int32 MaxConsoleCommandDepth = 32;
+struct FConsoleCommandDepthScope
+{
+    FConsoleCommandDepthScope() { ++GConsoleCommandDepth; }
+    ~FConsoleCommandDepthScope() { --GConsoleCommandDepth; }
+    FConsoleCommandDepthScope(const FConsoleCommandDepthScope&) = delete;
+    FConsoleCommandDepthScope& operator=(const FConsoleCommandDepthScope&) = delete;
+};
+
 template <typename DelegateType>
 class TConsoleCommandImpl final : public TConsoleObjectImpl<IConsoleCommand>
 {
@@ -355,6 +369,15 @@ public:
 
     bool Execute(const TArray<FString>& Args, UWorld* InWorld, FOutputDevice& OutputDevice) override
     {
+        // A command that runs itself (directly or through others) is refused once commands run this
+        // deep on the thread, instead of overflowing the stack.
+        if (GConsoleCommandDepth >= MaxConsoleCommandDepth)
+        {
+            OutputDevice.Logf(ELogVerbosity::Error, TEXT("%s was not run: console commands are already running %d deep, the most allowed (does a command run itself?)"),
+                              *Name, MaxConsoleCommandDepth);
+            return true;
+        }
+        const FConsoleCommandDepthScope Depth;
         // Keep the delegate alive while it runs, even if the command is replaced meanwhile.
         const DelegateType Local = Delegate;
         if constexpr (std::is_same_v<DelegateType, FConsoleCommandDelegate>)

@@ -361,6 +361,42 @@ TEST_F(ConfigCVarTest, SectionsSetVariablesAtTheirPriorityAndNeverOverrideHigher
 }
 }
 
+// A float variable an ini section sets takes only finite values a float holds, as on every other path:
+// the others keep their defaults, set by whom they were before.
+TEST_F(ConfigCVarTest, AnIniSectionCannotGiveAFloatVariableANonFiniteValue)
+{
+    struct FCase
+    {
+        const char* Text;
+        bool bTaken;
+        FString Name;
+        IConsoleVariable* Variable = nullptr;
+    };
+    FCase Cases[] = {{"nan", false}, {"inf", false}, {"-inf", false}, {"1e39", false}, {"2.5", true}};
+    std::string Engine = "[SystemSettings]\n";
+    for (FCase& Case : Cases)
+    {
+        Case.Name = MakeName("Float");
+        Case.Variable = IConsoleManager::Get().RegisterConsoleVariable(*Case.Name, 1.5f, TEXT("test"), ECVF_Default);
+        Registered.Add(Case.Name);
+        Engine += Case.Name.ToStdString() + "=" + Case.Text + "\n";
+    }
+    FPaths::SetProjectDir(Temp / "Project");
+    FPaths::SetProjectSavedDir(Temp / "Project/Saved");
+    Temp.WriteBytes("Project/Config/DefaultEngine.ini", Engine);
+    GConfig->Reset();
+    FLogCapture Capture;
+    FConfigCacheIni::InitializeConfigSystem();
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_FLOAT_EQ(Case.Variable->GetFloat(), Case.bTaken ? 2.5f : 1.5f) << Case.Text;
+        EXPECT_EQ(Case.Variable->GetSetBy(), Case.bTaken ? ECVF_SetBySystemSettingsIni : ECVF_SetByConstructor) << Case.Text;
+        EXPECT_EQ(Capture.Contains(FString::Printf(TEXT("'%s' is not a valid value for the console variable '%s'"), Case.Text, *Case.Name)),
+                  !Case.bTaken)
+            << Case.Text;
+    }
+}
+
 namespace
 {
 std::vector<std::string> SectionLines(const FConfigSection& Section)
@@ -447,4 +483,148 @@ TEST(ConfigSection, RemovalsAmongOtherLinesOfOneText)
     for (int32 I = 0; I < 20000; I += 1000) Expected.push_back("K" + std::to_string(I % 7) + "=V" + std::to_string(I));
     EXPECT_EQ(SectionLines(*Many), Expected);
     EXPECT_EQ(Many->GetValues(FName("K0")).Num(), static_cast<int32>(std::count_if(Expected.begin(), Expected.end(), [](const std::string& L) { return L.rfind("K0=", 0) == 0; })));
+}
+
+namespace
+{
+// The lines of one text applied the plain way, one whole pass over the entries per line: the model the
+// section's edits (which touch only the key they edit) are checked against.
+std::vector<std::string> PlainModel(const std::vector<std::string>& Lines)
+{
+    std::vector<std::pair<std::string, std::string>> Entries;
+    std::vector<std::string> PlainSeen;
+    const auto Lower = [](std::string Text) {
+        for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+        return Text;
+    };
+    for (const std::string& Line : Lines)
+    {
+        const char Op = Line[0] == '+' || Line[0] == '-' || Line[0] == '.' || Line[0] == '!' ? Line[0] : 0;
+        const std::string Rest = Op ? Line.substr(1) : Line;
+        const size_t Equals = Rest.find('=');
+        const std::string Key = Rest.substr(0, Equals);
+        const std::string Value = Equals == std::string::npos ? std::string() : Rest.substr(Equals + 1);
+        const auto SameKey = [&](const std::pair<std::string, std::string>& Entry) { return Lower(Entry.first) == Lower(Key); };
+        const auto SameEntry = [&](const std::pair<std::string, std::string>& Entry) { return SameKey(Entry) && Entry.second == Value; };
+        switch (Op)
+        {
+        case '!': std::erase_if(Entries, SameKey); break;
+        case '-': std::erase_if(Entries, SameEntry); break;
+        case '.': Entries.emplace_back(Key, Value); break;
+        case '+':
+            if (std::none_of(Entries.begin(), Entries.end(), SameEntry)) Entries.emplace_back(Key, Value);
+            break;
+        default:
+        {
+            const bool bFirstPlain = std::find(PlainSeen.begin(), PlainSeen.end(), Lower(Key)) == PlainSeen.end();
+            if (bFirstPlain) PlainSeen.push_back(Lower(Key));
+            const auto First = std::find_if(Entries.begin(), Entries.end(), SameKey);
+            if (!bFirstPlain || First == Entries.end())
+            {
+                Entries.emplace_back(Key, Value);
+                break;
+            }
+            First->second = Value;
+            const size_t Kept = static_cast<size_t>(First - Entries.begin());
+            for (size_t Index = Entries.size(); Index-- > Kept + 1;)
+            {
+                if (SameKey(Entries[Index])) Entries.erase(Entries.begin() + static_cast<std::ptrdiff_t>(Index));
+            }
+            break;
+        }
+        }
+    }
+    std::vector<std::string> Out;
+    for (const auto& [Key, Value] : Entries) Out.push_back(Key + "=" + Value);
+    return Out;
+}
+
+std::string AsText(const std::vector<std::string>& Lines)
+{
+    std::string Text = "[S]\n";
+    for (const std::string& Line : Lines) Text += Line + "\n";
+    return Text;
+}
+}
+
+// Every kind of line in every order gives what the plain model gives: the three patterns that cost a
+// pass over the whole section per line before (an array overridden key by key with "!K" and ".K=",
+// "+K" twice then "K=", "-L=" then a key with two values set plainly), and shuffled lines over a few
+// keys and values, keys differing in case included.
+TEST(ConfigSection, EditsMatchAPlainModelOfTheLines)
+{
+    std::vector<std::pair<const char*, std::vector<std::string>>> Cases;
+    std::vector<std::string> Override, AddTwice, RemoveThenSet;
+    for (int32 I = 0; I < 300; ++I)
+    {
+        const std::string Key = "K" + std::to_string(I % 40);
+        Override.insert(Override.end(), {"!" + Key, "." + Key + "=a" + std::to_string(I), "." + Key + "=b", "+Other=" + std::to_string(I % 9)});
+        AddTwice.insert(AddTwice.end(), {"+" + Key + "=a", "+" + Key + "=b" + std::to_string(I), Key + "=c" + std::to_string(I)});
+        RemoveThenSet.insert(RemoveThenSet.end(), {"+" + Key + "=a", "+" + Key + "=b"});
+    }
+    for (int32 I = 0; I < 300; ++I) RemoveThenSet.insert(RemoveThenSet.end(), {"-L=" + std::to_string(I), "K" + std::to_string(I % 40) + "=c"});
+    Cases.emplace_back("an array overridden key by key", Override);
+    Cases.emplace_back("two unique adds then a plain line", AddTwice);
+    Cases.emplace_back("a removal then a plain line on two values", RemoveThenSet);
+    for (uint32 Seed : {1u, 7u, 42u, 1234u})
+    {
+        const char* const Ops[] = {"+", "-", ".", "!", ""};
+        const char* const Keys[] = {"A", "a", "B", "C"};
+        std::vector<std::string> Shuffled;
+        uint32 State = Seed;
+        const auto Next = [&State](uint32 Range) {
+            State = State * 1664525u + 1013904223u;
+            return (State >> 8) % Range;
+        };
+        for (int32 I = 0; I < 400; ++I)
+        {
+            const std::string Op = Ops[Next(5)];
+            const std::string Key = Keys[Next(4)];
+            Shuffled.push_back(Op == "!" ? Op + Key : Op + Key + "=" + std::to_string(Next(3)));
+        }
+        Cases.emplace_back("shuffled lines", Shuffled);
+    }
+    for (const auto& [Name, Lines] : Cases)
+    {
+        FConfigFile File;
+        File.ProcessInputFileContents(FString(AsText(Lines)));
+        const FConfigSection* Section = File.FindSection("S");
+        ASSERT_NE(Section, nullptr) << Name;
+        EXPECT_EQ(SectionLines(*Section), PlainModel(Lines)) << Name;
+        // The section's own index answers as its entries do.
+        for (const FName& Key : Section->GetKeys())
+        {
+            TArray<FString> FromEntries;
+            for (const FConfigSection::FEntry& Entry : *Section)
+            {
+                if (Entry.Key == Key) FromEntries.Add(Entry.Value.Value);
+            }
+            EXPECT_EQ(Section->GetValues(Key), FromEntries) << Name << " " << Key.ToString().ToStdString();
+        }
+    }
+}
+
+// Sections are found by name without regard to case, among many, and a removed one is gone while
+// the others stay where they were.
+TEST(ConfigFile, ManySectionsAreFoundByNameInAnyCase)
+{
+    std::string Text;
+    for (int32 I = 0; I < 2000; ++I) Text += "[Section" + std::to_string(I) + "]\nKey=" + std::to_string(I) + "\n";
+    FConfigFile File;
+    File.ProcessInputFileContents(FString(Text));
+    File.ProcessInputFileContents(FString("[SECTION7]\nKey=seven\n"));
+    EXPECT_EQ(File.Num(), 2000);
+    FString Value;
+    ASSERT_TRUE(File.GetString(TEXT("section7"), TEXT("Key"), Value));
+    EXPECT_EQ(Value, FString("seven"));
+    EXPECT_TRUE(File.RemoveSection(TEXT("Section3")));
+    EXPECT_FALSE(File.RemoveSection(TEXT("Section3")));
+    EXPECT_EQ(File.FindSection(TEXT("Section3")), nullptr);
+    ASSERT_TRUE(File.GetString(TEXT("Section1999"), TEXT("Key"), Value));
+    EXPECT_EQ(Value, FString("1999"));
+    EXPECT_EQ(File.GetSectionNames()[3], FString("Section4"));
+    File.FindOrAddSection(TEXT("section3")).Add(FName("Key"), TEXT("back"));
+    EXPECT_EQ(File.GetSectionNames().Last(), FString("section3"));
+    File.Empty();
+    EXPECT_EQ(File.FindSection(TEXT("Section1")), nullptr);
 }

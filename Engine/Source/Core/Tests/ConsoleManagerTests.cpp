@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <atomic>
 #include <string>
@@ -141,7 +142,7 @@ TEST(ConsoleVariable, ValuesAreReadInTheVariablesType)
     Float->Set(TEXT("0"));
     EXPECT_FLOAT_EQ(Float->GetFloat(), 0.0f);
     Float->Set(TEXT("NaN"));
-    EXPECT_TRUE(std::isnan(Float->GetFloat()));
+    EXPECT_FLOAT_EQ(Float->GetFloat(), 0.0f) << "NaN is no value a float variable is set to (only a default may be)";
     Float->Set(TEXT("1e30"));
     EXPECT_EQ(Float->GetInt(), std::numeric_limits<int32>::max()) << "out-of-range floats are clamped";
     Float->Set(16.0f);
@@ -430,4 +431,83 @@ TEST(ConsoleManager, ListingCommandsShowNamesValuesSetByAndHelp)
     EXPECT_TRUE(Lines.Contains(FString("test.Console.LoadTime - Registered at load.")));
     EXPECT_TRUE(Lines.ContainsByPredicate([](const FString& Line) { return Line.StartsWith(FString("DumpCVars - ")); }));
     EXPECT_TRUE(Lines.ContainsByPredicate([](const FString& Line) { return Line.StartsWith(FString("Log - ")); }));
+}
+
+// A float variable takes only finite values a float holds, however they come (the console, code, a
+// bound variable): NaN, the infinities and values past a float's range (1e39 became infinite) are
+// refused and the value stays; the largest floats themselves are taken.
+TEST(ConsoleVariable, AFloatVariableTakesOnlyFiniteValuesOnEveryPath)
+{
+    FScopedVariable Variable(TEXT("test.Console.Finite"), 1.5f);
+    float Bound = 1.5f;
+    FAutoConsoleVariableRef BoundRef(TEXT("test.Console.FiniteBound"), Bound, TEXT("h"));
+    struct FCase
+    {
+        const char* Text;
+        bool bTaken;
+    };
+    const FCase Cases[] = {
+        {"nan", false}, {"NaN", false}, {"inf", false},   {"-inf", false}, {"infinity", false},
+        {"1e39", false}, {"-1e39", false}, {"1e400", false}, {"2.5", true},   {"-3e38", true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        for (IConsoleVariable* Target : {Variable.Variable, BoundRef.AsVariable()})
+        {
+            const FString Name(Target->GetName());
+            Target->Set(TEXT("1.5"), ECVF_SetByConsole);
+            FStringOutputDevice Out;
+            EXPECT_TRUE(Console().ProcessUserConsoleInput(*(Name + TEXT(" ") + Case.Text), Out, nullptr)) << Case.Text;
+            EXPECT_EQ(Out.Contains(TEXT("is not a valid value")), !Case.bTaken) << Name.ToStdString() << " " << Case.Text;
+            const float AtConsole = Target->GetFloat();
+            Target->Set(TEXT("1.5"), ECVF_SetByConsole);
+            FLogCapture Capture;
+            Target->Set(Case.Text, ECVF_SetByConsole);
+            const float ByCode = Target->GetFloat();
+            EXPECT_EQ(Capture.Contains(TEXT("is not a valid value for the console variable")), !Case.bTaken) << Case.Text;
+            for (const float Value : {AtConsole, ByCode})
+            {
+                EXPECT_TRUE(std::isfinite(Value)) << Name.ToStdString() << " " << Case.Text;
+                EXPECT_FLOAT_EQ(Value, Case.bTaken ? static_cast<float>(std::strtod(Case.Text, nullptr)) : 1.5f) << Case.Text;
+            }
+        }
+        EXPECT_TRUE(std::isfinite(Bound)) << Case.Text;
+    }
+}
+
+// A command that runs itself is refused once commands run 32 deep on the thread, with the reason, and
+// the run unwinds; commands that run other commands a few deep run as before.
+TEST(ConsoleCommand, ACommandThatRunsItselfIsStoppedAtTheDepthBound)
+{
+    int32 Runs = 0;
+    IConsoleCommand* Self = Console().RegisterConsoleCommand(
+        TEXT("test.Console.RunsItself"), TEXT("help"),
+        FConsoleCommandWithWorldArgsAndOutputDeviceDelegate::CreateLambda([&Runs](const TArray<FString>&, UWorld* World, FOutputDevice& Ar) {
+            ++Runs;
+            Console().ProcessUserConsoleInput(TEXT("test.Console.RunsItself"), Ar, World);
+        }));
+    int32 Inner = 0;
+    IConsoleCommand* Leaf = Console().RegisterConsoleCommand(TEXT("test.Console.Leaf"), TEXT("help"),
+                                                             FConsoleCommandDelegate::CreateLambda([&Inner] { ++Inner; }));
+    IConsoleCommand* Outer = Console().RegisterConsoleCommand(
+        TEXT("test.Console.Outer"), TEXT("help"), FConsoleCommandWithOutputDeviceDelegate::CreateLambda([](FOutputDevice& Ar) {
+            Console().ProcessUserConsoleInput(TEXT("test.Console.Leaf"), Ar, nullptr);
+            Console().ProcessUserConsoleInput(TEXT("test.Console.Leaf"), Ar, nullptr);
+        }));
+
+    FStringOutputDevice Out;
+    EXPECT_TRUE(Console().ProcessUserConsoleInput(TEXT("test.Console.RunsItself"), Out, nullptr));
+    EXPECT_EQ(Runs, 32);
+    EXPECT_EQ(Out.GetLines(), TArray<FString>({FString("test.Console.RunsItself was not run: console commands are already running 32 deep, the "
+                                                       "most allowed (does a command run itself?)")}));
+
+    FStringOutputDevice Quiet;
+    EXPECT_TRUE(Console().ProcessUserConsoleInput(TEXT("test.Console.Outer"), Quiet, nullptr));
+    EXPECT_EQ(Inner, 2);
+    EXPECT_TRUE(Quiet.IsEmpty());
+    // The bound is the depth, not a count: the thread runs commands again afterwards.
+    Runs = 0;
+    EXPECT_TRUE(Console().ProcessUserConsoleInput(TEXT("test.Console.RunsItself"), Out, nullptr));
+    EXPECT_EQ(Runs, 32);
+    for (IConsoleCommand* Command : {Self, Leaf, Outer}) Console().UnregisterConsoleObject(Command);
 }

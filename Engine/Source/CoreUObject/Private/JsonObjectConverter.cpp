@@ -7,6 +7,9 @@
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
+#include <cmath>
+#include <limits>
+
 DEFINE_LOG_CATEGORY_STATIC(LogJsonConverter, Log, All);
 
 namespace
@@ -33,6 +36,67 @@ UEnum* EnumOf(const FProperty* Property)
     if (const FEnumProperty* E = CastField<FEnumProperty>(Property)) return E->GetEnum();
     if (const FNumericProperty* N = CastField<FNumericProperty>(Property)) return N->GetIntPropertyEnum();
     return nullptr;
+}
+
+// The values an integer property holds.
+void IntegerRange(const FNumericProperty& Property, int64& OutMin, uint64& OutMax)
+{
+    const auto Set = [&]<typename T>(T) {
+        OutMin = static_cast<int64>(std::numeric_limits<T>::min());
+        OutMax = static_cast<uint64>(std::numeric_limits<T>::max());
+    };
+    if (CastField<FInt8Property>(&Property)) Set(int8());
+    else if (CastField<FInt16Property>(&Property)) Set(int16());
+    else if (CastField<FIntProperty>(&Property)) Set(int32());
+    else if (CastField<FInt64Property>(&Property)) Set(int64());
+    else if (CastField<FByteProperty>(&Property)) Set(uint8());
+    else if (CastField<FUInt16Property>(&Property)) Set(uint16());
+    else if (CastField<FUInt32Property>(&Property)) Set(uint32());
+    else Set(uint64());
+}
+
+// A value the property cannot hold is refused, never wrapped or clamped, and said so with the property
+// and the value.
+bool RefuseValue(const FProperty& Property, const FJsonValue& Value, const TCHAR* Why)
+{
+    FString Text;
+    if (Value.Type == EJson::Number)
+    {
+        double Number = 0.0;
+        Value.TryGetNumber(Number);
+        Text = FString::Printf(TEXT("%.15g"), Number);
+    }
+    else
+    {
+        Value.TryGetString(Text);
+    }
+    UE_LOG(LogJsonConverter, Warning, TEXT("JsonValueToUProperty - The value %s is refused for property %s: %s"), *Text, *Property.GetName(), Why);
+    return false;
+}
+
+// A JSON number into an integer property: rounded to the nearest integer, then in the type's range.
+bool ReadInteger(const FJsonValue& Value, const FNumericProperty& Property, void* OutValue)
+{
+    int64 Min = 0;
+    uint64 Max = 0;
+    IntegerRange(Property, Min, Max);
+    int64 Signed = 0;
+    uint64 Unsigned = 0;
+    double Number = 0.0;
+    // Values that are no number (objects, arrays, null) are not read, as before; booleans read as 0 and 1.
+    if (!Value.TryGetNumber(Number)) return false;
+    if (Value.TryGetNumber(Signed))
+    {
+        if (Signed < Min || (Signed >= 0 && static_cast<uint64>(Signed) > Max)) return RefuseValue(Property, Value, TEXT("out of the property's range"));
+        Property.SetIntPropertyValue(OutValue, Signed);
+        return true;
+    }
+    if (Min == 0 && Value.TryGetNumber(Unsigned) && Unsigned <= Max)
+    {
+        Property.SetIntPropertyValue(OutValue, Unsigned);
+        return true;
+    }
+    return RefuseValue(Property, Value, TEXT("out of the property's range"));
 }
 }
 
@@ -215,7 +279,11 @@ bool FJsonObjectConverter::JsonValueToUProperty(const TSharedPtr<FJsonValue>& Js
             return true;
         }
         int64 Number = 0;
-        if (!JsonValue->TryGetNumber(Number)) return false;
+        if (!JsonValue->TryGetNumber(Number)) return RefuseValue(*Property, *JsonValue, TEXT("not a whole number"));
+        if (!Enum->IsValidEnumValue(Number) || !Numeric->CanHoldValue(Number))
+        {
+            return RefuseValue(*Property, *JsonValue, TEXT("no value of its enum"));
+        }
         Numeric->SetIntPropertyValue(OutValue, Number);
         return true;
     }
@@ -223,25 +291,21 @@ bool FJsonObjectConverter::JsonValueToUProperty(const TSharedPtr<FJsonValue>& Js
     {
         if (JsonValue->Type == EJson::String)
         {
-            Num->SetNumericPropertyValueFromString(OutValue, *JsonValue->AsString());
-            return true;
+            // Read as the property reads its text, which refuses what the type cannot hold.
+            return Num->ImportText_Direct(*JsonValue->AsString(), OutValue, nullptr, PPF_None) != nullptr;
         }
         if (Num->IsFloatingPoint())
         {
             double D = 0;
             if (!JsonValue->TryGetNumber(D)) return false;
+            if (CastField<FFloatProperty>(Num) && std::isfinite(D) && std::fabs(D) > static_cast<double>(std::numeric_limits<float>::max()))
+            {
+                return RefuseValue(*Property, *JsonValue, TEXT("out of the range of a float"));
+            }
             Num->SetFloatingPointPropertyValue(OutValue, D);
             return true;
         }
-        int64 I = 0;
-        if (!JsonValue->TryGetNumber(I))
-        {
-            double D = 0;
-            if (!JsonValue->TryGetNumber(D)) return false;
-            I = static_cast<int64>(D);
-        }
-        Num->SetIntPropertyValue(OutValue, I);
-        return true;
+        return ReadInteger(*JsonValue, *Num, OutValue);
     }
     if (CastField<FStrProperty>(Property))
     {

@@ -256,6 +256,25 @@ const TCHAR* ParseIntegerInRange(const FProperty* Property, const TCHAR* Buffer,
     return nullptr;
 }
 
+const TCHAR* ParseFloatInRange(const FProperty* Property, const TCHAR* Buffer, double Max, double& Out, FOutputDevice* ErrorText)
+{
+    const TCHAR* Start = SkipWhitespace(Buffer);
+    if (!Start || !*Start) return nullptr;
+    char* NumberEnd = nullptr;
+    errno = 0;
+    const double Value = std::strtod(Start, &NumberEnd);
+    if (NumberEnd == Start) return nullptr;
+    // Past the range: a finite number larger than the type's largest, or one strtod could not hold.
+    const bool bOverflow = errno == ERANGE && std::isinf(Value);
+    if (!bOverflow && !(std::isfinite(Value) && std::fabs(Value) > Max)) return ParseFloatText(Start, Out);
+    const FString Text(Start, static_cast<int32>(NumberEnd - Start));
+    const FString Message = FString::Printf(TEXT("'%s' is out of the range of %s (-%g to %g); the value is refused"), *Text,
+                                            Property ? *Property->GetName() : TEXT("the property"), Max, Max);
+    UE_LOG(LogProperty, Warning, TEXT("%s"), *Message);
+    if (ErrorText) ErrorText->Logf(TEXT("%s"), *Message);
+    return nullptr;
+}
+
 const TCHAR* ParseFloatText(const TCHAR* Buffer, double& Out)
 {
     Buffer = SkipWhitespace(Buffer);
@@ -475,6 +494,18 @@ static const TCHAR* ImportEnumValue(UEnum* Enum, const TCHAR* Buffer, int64& Out
     return nullptr;
 }
 
+// An enum-valued property takes only its enum's values (a number that names no enumerator too): a
+// value refused is reported with the property and the value.
+static bool IsEnumeratorOf(const UEnum* Enum, const FProperty* Property, int64 Value, FOutputDevice* ErrorText)
+{
+    if (Enum->IsValidEnumValue(Value)) return true;
+    const FString Message = FString::Printf(TEXT("%lld is no value of %s for %s; the value is refused"), static_cast<long long>(Value), *Enum->GetName(),
+                                            *Property->GetName());
+    UE_LOG(LogProperty, Warning, TEXT("%s"), *Message);
+    if (ErrorText) ErrorText->Logf(TEXT("%s"), *Message);
+    return false;
+}
+
 const TCHAR* FByteProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, UObject*, int32, FOutputDevice* ErrorText) const
 {
     int64 Value = 0;
@@ -487,6 +518,7 @@ const TCHAR* FByteProperty::ImportText_Internal(const TCHAR* Buffer, void* Data,
         if (ErrorText) ErrorText->Logf(TEXT("%s"), *Message);
         return nullptr;
     }
+    if (Enum && !IsEnumeratorOf(Enum, this, Value, ErrorText)) return nullptr;
     *static_cast<uint8*>(Data) = static_cast<uint8>(Value);
     return After;
 }
@@ -539,11 +571,19 @@ uint32 FEnumProperty::GetValueTypeHashInternal(const void* Src) const
     return UnderlyingProp->GetValueTypeHash(Src);
 }
 
-const TCHAR* FEnumProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, UObject*, int32, FOutputDevice*) const
+const TCHAR* FEnumProperty::ImportText_Internal(const TCHAR* Buffer, void* Data, UObject*, int32, FOutputDevice* ErrorText) const
 {
     int64 Value = 0;
     const TCHAR* After = ImportEnumValue(Enum, Buffer, Value);
     if (!After) return nullptr;
+    if (!UnderlyingProp->CanHoldValue(Value))
+    {
+        const FString Message = FString::Printf(TEXT("%lld is out of the range of %s; the value is refused"), static_cast<long long>(Value), *GetName());
+        UE_LOG(LogProperty, Warning, TEXT("%s"), *Message);
+        if (ErrorText) ErrorText->Logf(TEXT("%s"), *Message);
+        return nullptr;
+    }
+    if (Enum && !IsEnumeratorOf(Enum, this, Value, ErrorText)) return nullptr;
     UnderlyingProp->SetIntPropertyValue(Data, Value);
     return After;
 }

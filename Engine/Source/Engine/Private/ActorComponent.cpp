@@ -15,7 +15,9 @@ IMPLEMENT_CLASS(UActorComponent)
     .Property("bCanEverAffectNavigation", &ThisClass::bCanEverAffectNavigation, CPF_Edit)
     .Function("IsActive", &ThisClass::IsActive, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
     .Function("ComponentHasTag", &ThisClass::ComponentHasTag, FUNC_BlueprintCallable | FUNC_Const, {{TEXT("Tag")}})
-    .Function("SetIsReplicated", &ThisClass::SetIsReplicated, FUNC_BlueprintCallable, {{TEXT("bShouldReplicate")}});
+    .Function("SetIsReplicated", &ThisClass::SetIsReplicated, FUNC_BlueprintCallable, {{TEXT("bShouldReplicate")}})
+    .Function("RegisterComponent", &ThisClass::RegisterComponent, FUNC_BlueprintCallable)
+    .Function("IsRegistered", &ThisClass::IsRegistered, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
 
 UActorComponent::UActorComponent()
 {

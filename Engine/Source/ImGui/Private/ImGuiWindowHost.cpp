@@ -12,6 +12,7 @@
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 DEFINE_LOG_CATEGORY_STATIC(LogImGuiWindow, Log, All);
@@ -128,6 +129,11 @@ bool FImGuiWindowHost::Open(const FOptions& Options, FString& OutError, bool& bO
     }
     auto Made = std::make_unique<FState>();
     Made->Options = Options;
+    // A display that cannot be opened is no display: SDL would otherwise fall back to its offscreen
+    // driver and show nothing (unless SDL_VIDEODRIVER asks for another driver).
+    const char* Asked = std::getenv("SDL_VIDEODRIVER");
+    const bool bDriverAsked = Asked && *Asked;
+    if (!bDriverAsked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         bOutNoDisplay = true;
@@ -135,6 +141,15 @@ bool FImGuiWindowHost::Open(const FOptions& Options, FString& OutError, bool& bO
         return false;
     }
     Made->bSDLStarted = true;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (!bDriverAsked && (!Driver || (std::strcmp(Driver, "x11") != 0 && std::strcmp(Driver, "wayland") != 0)))
+    {
+        bOutNoDisplay = true;
+        OutError = FString::Printf(TEXT("no display: -window needs X11 or Xvfb (the display '%s' cannot be opened)"), Display ? Display : Wayland);
+        SDL_Quit();
+        Made->bSDLStarted = false;
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -207,6 +207,14 @@ namespace TW::Json
 bool ParseText(const FString& Text, TSharedPtr<FJsonValue>& OutValue, FString& OutError)
 {
     OutValue.reset();
+    // JSON text holds no NUL byte (inside strings it is written "\u0000"); the parser would take one
+    // for the end of the text and pass over whatever follows it.
+    const size_t Nul = Text.ToStdString().find('\0');
+    if (Nul != std::string::npos)
+    {
+        OutError = FString::Printf(TEXT("syntax error: a NUL byte at byte %llu; JSON text holds none"), static_cast<unsigned long long>(Nul));
+        return false;
+    }
     FJsonValueBuilder Builder;
     bool bParsed = false;
     try

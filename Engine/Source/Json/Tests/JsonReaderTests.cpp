@@ -67,6 +67,9 @@ TEST(JsonReader, MalformedTextIsRefusedWithAMessage)
         {"truncated UTF-8", "[\"\xC3\"]"},
         {"overlong UTF-8", "[\"\xC0\xAF\"]"},
         {"NUL byte outside strings", std::string("[1,\0 2]", 7)},
+        {"NUL byte then text after the value", std::string("{\"a\":1}\0garbage", 15)},
+        {"NUL byte right after the value", std::string("[1]\0", 4)},
+        {"NUL byte inside a string", std::string("[\"a\0b\"]", 7)},
         {"unclosed nesting", "[[[[{\"a\":[{"},
     };
     for (const FMalformedCase& Case : Cases)

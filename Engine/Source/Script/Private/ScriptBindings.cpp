@@ -3,6 +3,7 @@
 #include "ScriptContainerRefs.h"
 #include "ScriptHost.h"
 #include "ScriptMap.h"
+#include "ScriptMemory.h"
 #include "UObject/Class.h"
 #include "UObject/Package.h"
 #include "UObject/UnrealType.h"
@@ -106,7 +107,13 @@ void ConstructScriptValue(const FValueType& Type, void* Memory)
 {
     switch (Type.Kind)
     {
-    case EValueKind::String: SetBox(Memory, new FString()); break;
+    case EValueKind::String:
+    {
+        FString* Value = new FString();
+        ChargeNewScriptString(*Value);
+        SetBox(Memory, Value);
+        break;
+    }
     case EValueKind::Name: new (Memory) FName(); break;
     case EValueKind::Text:
         if (Type.bBoxed) SetBox(Memory, new FText());
@@ -529,7 +536,9 @@ void HandleIsValid(asIScriptGeneric* Gen)
 void HandleGetName(asIScriptGeneric* Gen)
 {
     const UObject* Object = static_cast<const FObjectHandle*>(Gen->GetObject())->Get();
-    SetBox(Gen->GetAddressOfReturnLocation(), new FString(Object ? Object->GetName() : FString(TEXT("None"))));
+    FString* Name = new FString(Object ? Object->GetName() : FString(TEXT("None")));
+    ChargeNewScriptString(*Name);
+    SetBox(Gen->GetAddressOfReturnLocation(), Name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1095,6 +1104,10 @@ void NativeToScript(const FValueType& Type, const void* Native, void* Script)
         }
         break;
     }
+    case EValueKind::String:
+        CopySameLayout(Type, Script, Native, Script);
+        RechargeScriptString(*static_cast<const FString*>(Unbox(Script)));
+        break;
     default:
         CopySameLayout(Type, Script, Native, Script);
         break;

@@ -1,11 +1,13 @@
 #include "ScriptClasses.h"
 
 #include "ScriptBindings.h"
+#include "ScriptMemory.h"
 #include "ScriptHost.h"
 #include "UObject/Class.h"
 #include "UObject/DynamicDelegates.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UObject/ScriptCallOutcome.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
@@ -572,7 +574,9 @@ void GetScriptProperty(asIScriptGeneric* Gen)
     const void* Value = Property->Property->ContainerPtrToValuePtr<void>(Object);
     if (Property->Property->IsA<FStrProperty>())
     {
-        SetBox(Location, new FString(*static_cast<const FString*>(Value)));
+        FString* Copy = new FString(*static_cast<const FString*>(Value));
+        ChargeNewScriptString(*Copy);
+        SetBox(Location, Copy);
         return;
     }
     if (Property->Property->IsA<FNameProperty>()) new (Location) FName();
@@ -700,8 +704,12 @@ void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
     }
     bool bRan = false;
     {
+        // A caller waiting to hear whether this override ran hears it from this run alone.
+        FScriptCallOutcome* const Outcome = FScriptCallOutcome::Take();
         const FEventTargetScope Target(Context);
         bRan = Impl.Host->Execute(Call);
+        FScriptCallOutcome::Restore(Outcome);
+        if (!bRan && Outcome) Outcome->NoteFailure(Impl.Host->GetLastRunError());
     }
     if (bRan)
     {

@@ -1,6 +1,7 @@
 #include "ScriptHost.h"
 
 #include "AngelscriptSettings.h"
+#include "ScriptArray.h"
 #include "ScriptBindings.h"
 #include "ScriptClasses.h"
 #include "ScriptConditionals.h"
@@ -116,10 +117,25 @@ const T& ArgRef(asIScriptGeneric* Gen, asUINT Index)
 {
     return ValueAt<T>(Gen->GetArgAddress(Index));
 }
+// Strings a script makes are charged to its memory budget (ScriptMemory.h); a copy that would not fit
+// is refused (the run stops) before it is made.
+template <typename T>
+T* NewScriptValue(T* Value)
+{
+    if constexpr (std::is_same_v<T, FString>) TW::Script::ChargeNewScriptString(*Value);
+    return Value;
+}
+template <typename T>
+bool CopyFits(const T& Source)
+{
+    if constexpr (std::is_same_v<T, FString>) return TW::Script::CheckScriptValueSize(TW::Script::ScriptStringBytes(Source));
+    else return true;
+}
+
 template <typename T>
 void ReturnValue(asIScriptGeneric* Gen, T Value)
 {
-    if constexpr (IsBoxed<T>) TW::Script::SetBox(Gen->GetAddressOfReturnLocation(), new T(std::move(Value)));
+    if constexpr (IsBoxed<T>) TW::Script::SetBox(Gen->GetAddressOfReturnLocation(), NewScriptValue(new T(std::move(Value))));
     else new (Gen->GetAddressOfReturnLocation()) T(std::move(Value));
 }
 
@@ -128,22 +144,26 @@ void RegisterPlainValueType(asIScriptEngine* Engine, const char* Name)
 {
     Engine->RegisterObjectType(Name, IsBoxed<T> ? static_cast<int>(sizeof(void*)) : static_cast<int>(sizeof(T)), asOBJ_VALUE | asOBJ_APP_CLASS_CDAK);
     Engine->RegisterObjectBehaviour(Name, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric* G) {
-                                        if constexpr (IsBoxed<T>) TW::Script::SetBox(G->GetObject(), new T());
+                                        if constexpr (IsBoxed<T>) TW::Script::SetBox(G->GetObject(), NewScriptValue(new T()));
                                         else new (G->GetObject()) T();
                                     }),
                                     asCALL_GENERIC);
     Engine->RegisterObjectBehaviour(Name, asBEHAVE_CONSTRUCT, (std::string("void f(const ") + Name + "&in)").c_str(), asFUNCTION(+[](asIScriptGeneric* G) {
-                                        if constexpr (IsBoxed<T>) TW::Script::SetBox(G->GetObject(), new T(ArgRef<T>(G, 0)));
-                                        else new (G->GetObject()) T(ArgRef<T>(G, 0));
+                                        const T& Source = ArgRef<T>(G, 0);
+                                        if constexpr (IsBoxed<T>) TW::Script::SetBox(G->GetObject(), NewScriptValue(CopyFits(Source) ? new T(Source) : new T()));
+                                        else new (G->GetObject()) T(Source);
                                     }),
                                     asCALL_GENERIC);
     Engine->RegisterObjectBehaviour(Name, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric* G) {
+                                        if constexpr (std::is_same_v<T, FString>) TW::Script::ReleaseScriptString(This<T>(G));
                                         if constexpr (IsBoxed<T>) delete &This<T>(G);
                                         else This<T>(G).~T();
                                     }),
                                     asCALL_GENERIC);
     Engine->RegisterObjectMethod(Name, (std::string(Name) + "& opAssign(const " + Name + "&in)").c_str(), asFUNCTION(+[](asIScriptGeneric* G) {
+                                     if (!CopyFits(ArgRef<T>(G, 0))) return;
                                      This<T>(G) = ArgRef<T>(G, 0);
+                                     if constexpr (std::is_same_v<T, FString>) TW::Script::RechargeScriptString(This<T>(G));
                                      G->SetReturnAddress(G->GetObject());
                                  }),
                                  asCALL_GENERIC);
@@ -170,6 +190,7 @@ void RegisterStrings(asIScriptEngine* Engine, asIStringFactory* Factory)
     Engine->RegisterObjectMethod("FString", "FString& opAddAssign(const FString&in)", asFUNCTION(+[](asIScriptGeneric* G) {
                                      if (!FitsBudget(This<FString>(G), ArgRef<FString>(G, 0))) return;
                                      This<FString>(G) += ArgRef<FString>(G, 0);
+                                     TW::Script::RechargeScriptString(This<FString>(G));
                                      G->SetReturnAddress(G->GetObject());
                                  }),
                                  asCALL_GENERIC);
@@ -285,6 +306,8 @@ struct FScriptHost::FImpl
     int32 Depth = 0;
     double Deadline = 0.0;
     bool bTimedOut = false;
+    // What went wrong in the last run that failed.
+    FString LastRunError;
     std::shared_ptr<TW::Script::FMemoryBudget> Memory = std::make_shared<TW::Script::FMemoryBudget>();
     bool bRegistering = false;
     int32 CompileErrors = 0;
@@ -470,7 +493,7 @@ FScriptHost::FScriptHost() : Impl(std::make_unique<FImpl>())
     // would dangle once the container changes.
     Engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
     Impl->bRegistering = true;
-    RegisterScriptArray(Engine, true);
+    TW::Script::RegisterScriptArrayType(Engine);
     TW::Script::RegisterScriptMap(Engine);
     RegisterScriptMath(Engine);
     RegisterStrings(Engine, &Impl->Strings);
@@ -533,37 +556,42 @@ bool FScriptHost::Execute(asIScriptContext* Context)
     bool bWrittenBack = TW::Script::EndScriptRun();
     if (bOutermost) bWrittenBack &= TW::Script::ForgetBoundContainers(Engine);
     if (bOutermost) TW::Script::ForgetStructReferenceSlots();
-    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded) return bWrittenBack;
+    if (Result == asEXECUTION_FINISHED && !Impl->Memory->bExceeded)
+    {
+        if (!bWrittenBack) Impl->LastRunError = FString::Printf(TEXT("%s: a container the script changed could not be written back"), *ScriptLocation(Context));
+        return bWrittenBack;
+    }
+    // Every failure is kept for the caller (GetLastRunError); the limits are logged once, by the
+    // outermost run, since a run cut inside a nested call stops its callers too.
+    FString& Error = Impl->LastRunError;
+    bool bLog = true;
     if (Impl->Memory->bExceeded)
     {
-        if (bOutermost)
-        {
-            UE_LOG(LogAngelscript, Error, TEXT("%s: stopped: used more than the memory limit of %.3g MB"), *ScriptLocation(Context),
-                   static_cast<double>(Impl->Memory->Limit) / (1024.0 * 1024.0));
-        }
+        Error = FString::Printf(TEXT("%s: stopped: used more than the memory limit of %.3g MB"), *ScriptLocation(Context),
+                                static_cast<double>(Impl->Memory->Limit) / (1024.0 * 1024.0));
+        bLog = bOutermost;
     }
     else if (Result == asEXECUTION_EXCEPTION)
     {
         const asIScriptFunction* Function = Context->GetExceptionFunction();
         const char* Section = Function ? Function->GetScriptSectionName() : nullptr;
-        UE_LOG(LogAngelscript, Error, TEXT("%s(%d): exception in %s: %s"), Section ? Section : "script", Context->GetExceptionLineNumber(),
-               Function ? Function->GetDeclaration() : "?", Context->GetExceptionString());
+        Error = FString::Printf(TEXT("%s(%d): exception in %s: %s"), Section ? Section : "script", Context->GetExceptionLineNumber(),
+                                Function ? Function->GetDeclaration() : "?", Context->GetExceptionString());
     }
     else if (Result == asEXECUTION_ABORTED && Impl->bTimedOut)
     {
-        if (bOutermost)
-        {
-            UE_LOG(LogAngelscript, Error, TEXT("%s: stopped: ran longer than the time limit of %.3g s"), *ScriptLocation(Context), TimeLimitSeconds);
-        }
+        Error = FString::Printf(TEXT("%s: stopped: ran longer than the time limit of %.3g s"), *ScriptLocation(Context), TimeLimitSeconds);
+        bLog = bOutermost;
     }
     else if (Result == asEXECUTION_ABORTED || Result == asEXECUTION_SUSPENDED)
     {
-        UE_LOG(LogAngelscript, Error, TEXT("%s: the script was stopped"), *ScriptLocation(Context));
+        Error = FString::Printf(TEXT("%s: the script was stopped"), *ScriptLocation(Context));
     }
     else
     {
-        UE_LOG(LogAngelscript, Error, TEXT("%s: the script could not run (%d)"), *ScriptLocation(Context), Result);
+        Error = FString::Printf(TEXT("%s: the script could not run (%d)"), *ScriptLocation(Context), Result);
     }
+    if (bLog) UE_LOG(LogAngelscript, Error, TEXT("%s"), *Error);
     // A script cut inside a nested call stops its callers too.
     if (!bOutermost && (Impl->bTimedOut || Impl->Memory->bExceeded))
     {
@@ -799,6 +827,24 @@ void FScriptHost::SetMemoryLimitBytes(std::size_t Bytes)
 std::size_t FScriptHost::GetMemoryLimitBytes() const
 {
     return Impl->Memory->Limit;
+}
+
+bool FScriptHost::IsPastTimeLimit() const
+{
+    return Impl->Depth > 0 && (Impl->bTimedOut || FPlatformTime::Seconds() > Impl->Deadline);
+}
+
+bool FScriptHost::CheckTimeLimit()
+{
+    if (!IsPastTimeLimit()) return true;
+    Impl->bTimedOut = true;
+    if (asIScriptContext* Context = asGetActiveContext()) Context->Abort();
+    return false;
+}
+
+const FString& FScriptHost::GetLastRunError() const
+{
+    return Impl->LastRunError;
 }
 
 std::size_t FScriptHost::GetMemoryUsedBytes() const

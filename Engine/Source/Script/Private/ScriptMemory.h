@@ -47,4 +47,16 @@ FMemoryBudget* CurrentBudget();
 // For values scripts grow outside the script allocator (strings): false, with the budget marked and
 // a script exception raised, when a value of Bytes would not fit the running script's budget.
 bool CheckScriptValueSize(std::size_t Bytes);
+
+// Strings live outside the script allocator too. Each string a script makes (a variable, an array
+// element, a member, the value a call returns to it) is charged to the budget of the run that made it
+// for what it holds: the value itself and its characters on the heap. It is charged again whenever a
+// script operation changes it and uncharged when it is destroyed, so strings a script holds or copies
+// count as its other allocations do; a charge past the budget stops the run as they do. Strings no
+// script made (native ones a script reaches through a reference) are never charged.
+void ChargeNewScriptString(const FString& Value);
+void RechargeScriptString(const FString& Value);
+void ReleaseScriptString(const FString& Value);
+// What a string is charged: the value and, when its characters are on the heap, their buffer.
+std::size_t ScriptStringBytes(const FString& Value);
 }

@@ -1,6 +1,9 @@
 #include "ScriptReach.h"
 
 #include "ScriptHost.h"
+#include "UObject/Class.h"
+#include "UObject/UObjectIterator.h"
+#include "UObject/UnrealType.h"
 
 #include <angelscript.h>
 
@@ -64,4 +67,86 @@ TOptional<int32> RunScriptIntFunction(FScriptHost& Host, const FString& ModuleNa
     RunWithHandles(Host, ModuleName, Declaration, Arguments,
                    [&Result](AngelScript::asIScriptContext& Context) { Result = static_cast<int32>(Context.GetReturnDWord()); });
     return Result;
+}
+
+namespace
+{
+const UStruct* FindReflectedType(const FString& CppName)
+{
+    for (UClass* Class : TObjectRange<UClass>())
+    {
+        if (Class->GetStructCPPName() == CppName) return Class;
+    }
+    for (UScriptStruct* Struct : TObjectRange<UScriptStruct>())
+    {
+        if (Struct->GetStructCPPName() == CppName) return Struct;
+    }
+    return nullptr;
+}
+
+// As the bindings open functions: callable or pure, or "ScriptCallable" metadata; never a delegate
+// signature.
+bool IsOpenedFunction(const UFunction* Function)
+{
+    const bool bOpened = Function->HasAnyFunctionFlags(FUNC_BlueprintCallable | FUNC_BlueprintPure) ||
+                         Function->FindMetaData(FName(TEXT("ScriptCallable"))) != nullptr;
+    return bOpened && !Function->HasAnyFunctionFlags(FUNC_Delegate | FUNC_MulticastDelegate);
+}
+
+const FProperty* FindPropertyInType(const UStruct* Type, FName Name)
+{
+    return Type->FindPropertyByName(Name);
+}
+
+// Why the name is out of reach; empty when scripts reach it.
+FString CheckName(const FScriptNameEntry& Entry)
+{
+    const UStruct* Type = FindReflectedType(FString(Entry.Type ? Entry.Type : ""));
+    if (!Type) return TEXT("no reflected class or struct of that name");
+    const FName Name(Entry.Name ? Entry.Name : "");
+    const UClass* Class = Cast<UClass>(Type);
+    switch (Entry.Kind)
+    {
+    case EScriptName::Function:
+    case EScriptName::Override:
+    {
+        const UFunction* Function = Class ? Class->FindFunctionByName(Name) : nullptr;
+        if (!Function) return TEXT("no reflected function");
+        if (Entry.Kind == EScriptName::Override)
+        {
+            return Function->HasAnyFunctionFlags(FUNC_BlueprintEvent) ? FString() : FString(TEXT("not an event scripts override"));
+        }
+        return IsOpenedFunction(Function) ? FString() : FString(TEXT("not callable from scripts"));
+    }
+    case EScriptName::Property:
+    case EScriptName::AssignableProperty:
+    {
+        const FProperty* Property = FindPropertyInType(Type, Name);
+        if (!Property) return TEXT("no reflected property");
+        // A struct is plain data: all its members are visible; a class shows only its visible ones.
+        if (Class && (!Property->HasAnyPropertyFlags(CPF_BlueprintVisible) || Property->HasAnyPropertyFlags(CPF_Parm))) return TEXT("not visible to scripts");
+        if (Entry.Kind == EScriptName::AssignableProperty && Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly)) return TEXT("read-only for scripts");
+        return FString();
+    }
+    case EScriptName::Event:
+    {
+        const FProperty* Property = FindPropertyInType(Type, Name);
+        if (!Property) return TEXT("no reflected property");
+        if (!CastField<FMulticastDelegateProperty>(Property)) return TEXT("not a multicast delegate scripts bind to");
+        return Property->HasAnyPropertyFlags(CPF_BlueprintAssignable) ? FString() : FString(TEXT("not assignable from scripts"));
+    }
+    }
+    return TEXT("unknown kind");
+}
+}
+
+TArray<FString> FindNamesScriptsCannotReach(std::span<const FScriptNameEntry> Entries)
+{
+    TArray<FString> Unreachable;
+    for (const FScriptNameEntry& Entry : Entries)
+    {
+        const FString Why = CheckName(Entry);
+        if (!Why.IsEmpty()) Unreachable.Add(FString::Printf(TEXT("%s.%s: %s"), *FString(Entry.Type ? Entry.Type : ""), *FString(Entry.Name ? Entry.Name : ""), *Why));
+    }
+    return Unreachable;
 }

@@ -163,6 +163,11 @@ public:
 
     // A running script that takes longer than this is cut with an error.
     void SetTimeLimitSeconds(double Seconds) { TimeLimitSeconds = Seconds; }
+    // For natives scripts call that may run long (a sort): false once the running script is past its
+    // time limit, which then stops it as a statement past the limit would. True when no script runs.
+    bool CheckTimeLimit();
+    // Whether the running script is past its time limit, without stopping it.
+    bool IsPastTimeLimit() const;
     double GetTimeLimitSeconds() const { return TimeLimitSeconds; }
     // What the host's scripts may hold allocated at once (arrays, maps, script objects, the stacks;
     // a string is refused when it would not fit); a run that asks for more is stopped with an error.
@@ -178,6 +183,8 @@ public:
     void ReleaseContext(AngelScript::asIScriptContext* Context);
     // Runs a prepared context with the time limit; logs what went wrong.
     bool Execute(AngelScript::asIScriptContext* Context);
+    // What went wrong in the last run Execute reported as failed: the file, the line and the message.
+    const FString& GetLastRunError() const;
     // The script object that carries the script part of an instance of a script class.
     AngelScript::asIScriptObject* FindOrCreateScriptObject(UObject* Object);
 

@@ -33,6 +33,39 @@ FString MakeScriptReachSource(std::span<const FScriptReachEntry> Entries);
 // when every entry compiled.
 bool CompileScriptReach(FScriptHost& Host, const FString& ModuleName, std::span<const FScriptReachEntry> Entries);
 
+// What the reflection opens to scripts, name by name: a table of the names a module gives scripts
+// (as its design names them), each checked against the reflection of its type, so that a name left
+// native, or opened as the wrong kind, is named in the failure.
+//
+//   const FScriptNameEntry Names[] = {
+//       {"URZ_MapManager", "GetMapBounds", EScriptName::Function},
+//       {"URZ_MapManager", "OnMarkerEvent", EScriptName::Event},
+//   };
+//   EXPECT_EQ(FindNamesScriptsCannotReach(Names), TArray<FString>());
+enum class EScriptName : uint8
+{
+    // A function scripts call (member or static; a mixin library's function under the library's type).
+    Function,
+    // A property scripts read (and write unless it is read-only).
+    Property,
+    // A property scripts write.
+    AssignableProperty,
+    // A multicast delegate scripts bind to.
+    Event,
+    // An event a script class overrides.
+    Override,
+};
+struct FScriptNameEntry
+{
+    // The C++ name of the class or struct ("URZ_MapManager", "FRZ_MapMarker").
+    const char* Type = nullptr;
+    const char* Name = nullptr;
+    EScriptName Kind = EScriptName::Function;
+};
+// The entries scripts cannot reach, each as "<Type>.<Name>: <why>" in table order; empty when all are
+// reachable.
+TArray<FString> FindNamesScriptsCannotReach(std::span<const FScriptNameEntry> Entries);
+
 // Runs a loaded module's function that returns an int ("int Run()", "int Run(AActor@, UWorld@)"), with
 // the objects as its handle arguments in order; the result, or unset when the module or function is
 // missing or the run failed (its error is logged).

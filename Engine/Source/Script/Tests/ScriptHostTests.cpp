@@ -46,13 +46,29 @@ protected:
     UScriptTestCounter* Counter = nullptr;
 };
 
-std::filesystem::path MakeScratchFolder(const char* Name)
+// A folder of its own under this process's scratch folder, removed with the scratch folder once empty
+// when the test is done with it (an assertion that ends the test early included).
+class FScratchFolder
 {
-    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("tw_script_" + std::to_string(::getpid())) / Name;
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
-    return Folder;
-}
+public:
+    explicit FScratchFolder(const char* Name)
+        : Root(std::filesystem::temp_directory_path() / ("tw_script_" + std::to_string(::getpid()))), Path(Root / Name)
+    {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~FScratchFolder()
+    {
+        std::error_code Error;
+        std::filesystem::remove_all(Path, Error);
+        std::filesystem::remove(Root, Error);
+    }
+    FScratchFolder(const FScratchFolder&) = delete;
+    FScratchFolder& operator=(const FScratchFolder&) = delete;
+
+    const std::filesystem::path Root;
+    const std::filesystem::path Path;
+};
 
 void WriteFile(const std::filesystem::path& Path, const char* Text)
 {
@@ -479,7 +495,8 @@ TEST_F(ScriptHostTest, HandlesReadAsInvalidOnceTheirObjectIsGone)
 // others load and run their OnLoad; a reload takes the files as they are now.
 TEST_F(ScriptHostTest, FolderModulesLoadIndependently)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Folder");
+    const FScratchFolder Scratch("Folder");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "Good.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 1; }\n");
     WriteFile(Folder / "Sub" / "Also.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 10; }\n");
     WriteFile(Folder / "Broken.as", "void OnLoad()\n{\n    int X = ;\n}\n");
@@ -496,14 +513,14 @@ TEST_F(ScriptHostTest, FolderModulesLoadIndependently)
     WriteFile(Folder / "Broken.as", "void OnLoad() { ScriptTestLibrary::GetCounter().Count += 1000; }\n");
     EXPECT_EQ(Host.ReloadFolder(), 3);
     EXPECT_EQ(Counter->Count, 1022);
-    std::filesystem::remove_all(Folder);
 }
 
 // A later hook of the folder's modules runs in each module that has it, and only in those; a
 // module loaded on its own is not of the folder.
 TEST_F(ScriptHostTest, AFolderFunctionRunsInEveryFolderModuleThatHasIt)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Hooks");
+    const FScratchFolder Scratch("Hooks");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "A.as", "void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 1; }\n");
     WriteFile(Folder / "B.as", "void OnLoad() {}\n");
     WriteFile(Folder / "C.as", "void OnWorldCreated() { ScriptTestLibrary::GetCounter().Count += 10; }\n");
@@ -518,12 +535,12 @@ TEST_F(ScriptHostTest, AFolderFunctionRunsInEveryFolderModuleThatHasIt)
     EXPECT_EQ(Host.CallFolderFunction(TEXT("void OnWorldCreated()")), 2) << "the one that fails does not count";
     EXPECT_EQ(Counter->Count, 11);
     EXPECT_GE(Capture.Count(ELogVerbosity::Error), 1);
-    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(ScriptHostTest, RunFileRunsMainAndRefusesWhatIsNoScript)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Run");
+    const FScratchFolder Scratch("Run");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "Tool.as", "void main() { ScriptTestLibrary::GetCounter().Count = 5; }\n");
     WriteFile(Folder / "NoMain.as", "void Other() {}\n");
     WriteFile(Folder / "Tool.txt", "void main() {}\n");
@@ -539,7 +556,6 @@ TEST_F(ScriptHostTest, RunFileRunsMainAndRefusesWhatIsNoScript)
         EXPECT_FALSE(Host.RunFile(FString(Path))) << Path;
         EXPECT_GE(Capture.Count(ELogVerbosity::Error), 1) << Path;
     }
-    std::filesystem::remove_all(Folder);
 }
 
 // Scripts get no file or process access of their own.
@@ -598,6 +614,45 @@ TEST_F(ScriptHostTest, TheMemoryLimitStopsAScriptThatGrowsWithoutEnd)
     EXPECT_EQ(Counter->Count, 1000);
 }
 
+// Strings count against the memory limit as the scripts' other allocations do: held in an array, kept
+// as members, made by concatenation, each copy is charged while it lives (64 copies of a 1 MB string
+// are past a 16 MB limit), and given back when it goes; the same work on fewer copies runs.
+TEST_F(ScriptHostTest, StringsAScriptHoldsCountAgainstTheMemoryLimit)
+{
+    Host.SetMemoryLimitBytes(std::size_t(16) << 20);
+    Host.SetTimeLimitSeconds(20.0);
+    const std::size_t UsedBefore = Host.GetMemoryUsedBytes();
+    const std::string Megabyte = "FString Big = \"gnome-gnome-gnome!\"; while (Big.Len() < 1048576) Big += Big;";
+    struct FCase
+    {
+        const char* Name;
+        const char* Keep;
+    } Cases[] = {
+        {"copies held in an array", "array<FString> Held; for (int I = 0; I < Copies; ++I) Held.insertLast(Big);"},
+        {"copies held as members", "array<FHolder@> Held; for (int I = 0; I < Copies; ++I) { FHolder H; H.Text = Big; Held.insertLast(H); }"},
+        {"copies made by a copy", "array<FHolder@> Held; for (int I = 0; I < Copies; ++I) { FHolder H(Big); Held.insertLast(H); }"},
+        {"concatenations held", "array<FString> Held; for (int I = 0; I < Copies; ++I) Held.insertLast(Big + \"!\");"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        for (const int32 Copies : {64, 6})
+        {
+            std::string Source = "class FHolder { FString Text; FHolder() {} FHolder(const FString&in T) { Text = T; } }\n";
+            Source.append("void main() { int Copies = ").append(std::to_string(Copies)).append("; ").append(Megabyte).append(" ");
+            Source.append(Case.Keep).append(" ScriptTestLibrary::GetCounter().Count = Copies; }");
+            FLogCapture Capture;
+            Counter->Count = 0;
+            const bool bRan = Run(Source.c_str(), "Strings.as");
+            EXPECT_EQ(bRan, Copies == 6) << Case.Name << ", " << Copies << " copies";
+            EXPECT_EQ(Capture.Contains(TEXT("used more than the memory limit of 16 MB"), ELogVerbosity::Error), Copies == 64)
+                << Case.Name << ", " << Copies << " copies";
+            EXPECT_EQ(Counter->Count, bRan ? Copies : 0) << Case.Name;
+            Host.DiscardModule(TEXT("Test"));
+            EXPECT_LE(Host.GetMemoryUsedBytes(), UsedBefore + (std::size_t(1) << 20)) << Case.Name << ", " << Copies << " copies";
+        }
+    }
+}
+
 // Scripts cannot hold a reference into a container across a change of the container: their own
 // functions take no "&inout" values; a reflected function's in/out argument is copied in and back.
 TEST_F(ScriptHostTest, InOutReferencesCannotOutliveTheirContainer)
@@ -637,7 +692,8 @@ TEST_F(ScriptHostTest, AReachTableFailsOnTheEntryScriptsCannotReach)
 // out is not, and the next clean one is again.
 TEST_F(ScriptHostTest, AnAcceptedReloadIsAnnounced)
 {
-    const std::filesystem::path Folder = MakeScratchFolder("Announced");
+    const FScratchFolder Scratch("Announced");
+    const std::filesystem::path& Folder = Scratch.Path;
     WriteFile(Folder / "One.as", "void OnLoad() {}\n");
     WriteFile(Folder / "Two.as", "void OnLoad() {}\n");
     int32 Announced = 0;
@@ -665,7 +721,6 @@ TEST_F(ScriptHostTest, AnAcceptedReloadIsAnnounced)
     EXPECT_EQ(Host.ReloadFolder(), 2);
     EXPECT_EQ(Announced, 2);
     FScriptHost::OnReloadAccepted().Remove(Handle);
-    std::filesystem::remove_all(Folder);
 }
 
 // Scripts make objects of the classes they name; what they may not make raises an exception at

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 
 // Points the project's saved-data folder (saves, logs) at a fresh temporary folder for its
 // lifetime, then puts the previous folder back and removes the temporary one. Make it before the
-// engine starts.
+// engine starts. The configuration files read so far are dropped both times: each knows the
+// saved-data folder it writes into, and would write into the other one.
 class FTempSavedFolder
 {
 public:
@@ -21,6 +23,7 @@ public:
         {
             Folder = Made;
             FPaths::SetProjectSavedDir(FString(Folder.c_str()) + TEXT("/"));
+            if (GConfig) GConfig->Reset();
         }
         else
         {
@@ -30,6 +33,7 @@ public:
     ~FTempSavedFolder()
     {
         FPaths::SetProjectSavedDir(Previous);
+        if (GConfig && !Folder.empty()) GConfig->Reset();
         std::error_code Error;
         if (!Folder.empty()) std::filesystem::remove_all(Folder, Error);
     }

@@ -76,6 +76,8 @@ const FConsoleRow GGameRows[] = {
      "List of limits on resolution quality of the form \"FPS:Recommendation,FPS2:Recommendation2,...\", kicking in when FPS is at or above the threshold"},
     {"gpad.DefaultLeftStickInnerDeadZone", Float, "0.25", None, true, "Gamepad left stick inner deadzone"},
     {"gpad.DefaultRightStickInnerDeadZone", Float, "0.25", None, true, "Gamepad right stick inner deadzone"},
+    {"tw.WorldDebug.CacheMap", Int, "1", None, false, "Retain unchanged map drawing. Set 0 for a repaint-every-frame profiling baseline."},
+    {"tw.WorldDebug.TraceLegendHover", Int, "0", None, false, "Log legend hit paths, matching entries and canvas highlight counts once per second."},
     // Commands.
     {"RevealAllLore", Command, "", Cheat, false, "Unlocks all lore"},
     {"RevealLore", Command, "", Cheat, false, "Unlocks a specific lore using argument: RevealLore <AssetType> <AssetName>"},

@@ -70,6 +70,8 @@ const FLogCategoryRow GPluginCategories[] = {
     {"LogRZDataCoordinatorSubsystem", Log},
     {"LogRZAttributeContribution", Log},
     {"LogRZFogOfWar", Log},
+    {"LogRZWorldDebugLegend", Log},
+    {"LogRZWorldDebugTravel", Log},
     {"LogRZGridQuery", Log},
     {"LogImpostorCollision", Log},
     {"LogInteractableFoliageActorPool", Log},

@@ -35,11 +35,12 @@ const FModuleRow GModules[] = {
     {"VorbyQuestEditorRuntime", Default}, {"VoronoiDiagram", Own}, {"RZWidgetLibrary", Default},
     {"VorbyCommonGraph", Default},    {"RZAchievements", Default},    {"RZDataCoordinator", Default},
     {"RZAttributeContribution", Default}, {"RZAggressionDebugger", Default},
+    {"RZWorldDebug", Own},
     {"TarnwickCore", Default},        {"TarnwickWorld", Default},
     {"TarnwickCharacters", Default},  {"TarnwickAbilities", Default}, {"TarnwickNavigation", Default},
     {"TarnwickAI", Default},          {"TarnwickQuests", Default},    {"TarnwickMap", Default},
     {"TarnwickPopulation", Default},  {"TarnwickGeneration", Default}, {"TarnwickConstruction", Default},
-    {"TarnwickEnvironment", Default}, {"TarnwickUI", Default},        {"TarnwickDevTools", Own},
+    {"TarnwickEnvironment", Default}, {"TarnwickUI", Own},            {"TarnwickDevTools", Own},
     {"TarnwickGame", EModuleKind::PrimaryGame}, {"TarnwickSession", Default},
 };
 }

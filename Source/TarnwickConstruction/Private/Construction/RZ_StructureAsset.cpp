@@ -13,6 +13,7 @@ IMPLEMENT_CLASS(URZ_StructureAsset)
     .Property("Records", &ThisClass::Records, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("TemplateVersion", &ThisClass::TemplateVersion, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("LocalBounds", &ThisClass::LocalBounds, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
+    .Property("FoundationFootprint", &ThisClass::FoundationFootprint, CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("GroundReferenceZ", &ThisClass::GroundReferenceZ, CPF_Edit | CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     // The caller's earlier errors stay in the array: it goes in and comes back out.
     .Function("ValidateRecords", &ThisClass::ValidateRecords, FUNC_BlueprintCallable, {"Errors"})

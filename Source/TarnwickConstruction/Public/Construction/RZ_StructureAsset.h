@@ -25,7 +25,7 @@ public:
     TArray<FStructureRecord> Records;
     int32 TemplateVersion = 0;
     FBox LocalBounds;
-    // The foundation areas in the horizontal plane (not reflected: scripts have no 2D box type).
+    // The foundation areas in the horizontal plane.
     TArray<FBox2D> FoundationFootprint;
     double GroundReferenceZ = 0.0;
 };

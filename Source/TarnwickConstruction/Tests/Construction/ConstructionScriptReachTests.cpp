@@ -11,12 +11,27 @@
 #include "ScriptReach.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 constexpr const char* Grid = "ARZ_StructureGridActor";
+// The stability support graph's operations, every one a function scripts call.
+constexpr const char* SupportGraph = "URZ_StructureSupportGraph";
+const FScriptNameEntry SupportGraphNames[] = {
+    {SupportGraph, "UpdateRecord", EScriptName::Function},
+    {SupportGraph, "RemoveRecord", EScriptName::Function},
+    {SupportGraph, "ResetGraph", EScriptName::Function},
+    {SupportGraph, "Advance", EScriptName::Function},
+    {SupportGraph, "TakeResults", EScriptName::Function},
+    {SupportGraph, "HasPendingWork", EScriptName::Function},
+    {SupportGraph, "GetSupportChain", EScriptName::Function},
+    {SupportGraph, "GetNeighborLocations", EScriptName::Function},
+    {SupportGraph, "GetRecordCount", EScriptName::Function},
+    {SupportGraph, "GetContactCount", EScriptName::Function},
+};
 const FScriptReachEntry ConstructionReach[] = {
     {Grid, "FStructureId Id = Self.AddStructureRecord(FPrimaryAssetId(), FTransform(), FGameplayTag(), FGuid(), true, false, FStructureId(), FGameplayTag());"},
     {Grid, "FStructureRecord Record; bool Found = Self.FindStructureRecord(FStructureId(), Record); bool Removed = Self.RemoveStructureRecord(FStructureId());"},
@@ -28,6 +43,7 @@ const FScriptReachEntry ConstructionReach[] = {
     {Grid, "bool Ready = Self.InitializeStructureInstanceMaterials(null); Self.SetComponentAffectsNavigation(null, false); Self.RefreshChunkRelevance();"},
     {"URZ_StructureSupportGraph", "FRZ_StructureSupportInput Input; Self.UpdateRecord(Input); Self.Advance(2.0); array<FRZ_StructureSupportResult> Done = Self.TakeResults(10);"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
+    {"URZ_StructureAsset", "array<FBox2D> Footprint = Self.FoundationFootprint; FBox Bounds = Self.LocalBounds; double Ground = Self.GroundReferenceZ;"},
     {"FStructureId", "int Id = Self.Id;"},
     {"ARZ_DronePawn", "Self.InitializeDrone(null, null); AActor@ Target = Self.GetFollowTarget(); bool Following = Self.IsFollowingTarget(); Self.EjectDrone();"},
     {"ARZ_DronePawn", "Self.ToggleShowMesh(); float Speed = Self.GlobalSpeedModifier; float Radius = Self.FollowSearchRadius;"},
@@ -35,6 +51,11 @@ const FScriptReachEntry ConstructionReach[] = {
     {"FRZ_ReplicatedRecipeList", "bool Has = RZ_ReplicatedRecipeListMixin::Contains(Self, FPrimaryAssetId()); array<FPrimaryAssetId> All = RZ_ReplicatedRecipeListMixin::GetRecipes(Self);"},
     {"FRZ_ReplicatedRecipeList", "int64 Revision = RZ_ReplicatedRecipeListMixin::GetRevision(Self); bool Ready = RZ_ReplicatedRecipeListMixin::IsReady(Self);"},
 };
+}
+
+TEST(ConstructionScripts, EveryNameTheSupportGraphGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(SupportGraphNames), TArray<FString>());
 }
 
 TEST(ConstructionScripts, EveryNameConstructionGivesScriptsCompiles)
@@ -66,6 +87,45 @@ TEST(ConstructionScripts, AScriptsEarlierErrorsSurviveValidation)
         const TOptional<int32> Result = RunScriptIntFunction(Host, TEXT("Validate"), "int Run(URZ_StructureAsset@)", {Asset});
         EXPECT_EQ(Result, TOptional<int32>(3));
     }
+    Asset->RemoveFromRoot();
+    Asset->MarkAsGarbage();
+    CollectGarbage();
+}
+
+// A script reads the template's foundation areas; the template's fields are not its to change.
+TEST(ConstructionScripts, AScriptReadsTheFootprintButCannotChangeTheTemplate)
+{
+    URZ_StructureAsset* Asset = NewObject<URZ_StructureAsset>(GetTransientPackage(), URZ_StructureAsset::StaticClass(), FName(TEXT("FootprintTemplate")));
+    Asset->AddToRoot();
+    Asset->FoundationFootprint.Add(FBox2D(FVector2D(-100.0, -50.0), FVector2D(100.0, 50.0)));
+    Asset->FoundationFootprint.Add(FBox2D(FVector2D(300.0, 0.0), FVector2D(400.0, 80.0)));
+    {
+        FScriptHost Host;
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Footprint"), TEXT("Footprint.as"), R"(
+            int Run(URZ_StructureAsset@ Asset)
+            {
+                array<FBox2D> Areas = Asset.FoundationFootprint;
+                if (Areas.length() != 2 || !Areas[1].bIsValid) return -1;
+                return int(Areas[0].Max.X - Areas[0].Min.X) + int(Areas[1].Max.Y);
+            }
+        )"));
+        EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Footprint"), "int Run(URZ_StructureAsset@)", {Asset}), TOptional<int32>(280));
+    }
+    const char* const Writes[] = {
+        "void Write(URZ_StructureAsset@ Asset) { Asset.FoundationFootprint.insertLast(FBox2D()); }",
+        "void Write(URZ_StructureAsset@ Asset) { array<FBox2D> Areas; Asset.FoundationFootprint = Areas; }",
+        "void Write(URZ_StructureAsset@ Asset) { Asset.GroundReferenceZ = 2.0; }",
+    };
+    for (const char* Write : Writes)
+    {
+        SCOPED_TRACE(Write);
+        FScriptHost Host;
+        EXPECT_FALSE(Host.LoadModuleSource(TEXT("Write"), TEXT("Write.as"), UTF8_TO_TCHAR(Write)));
+    }
+    EXPECT_EQ(Asset->FoundationFootprint.Num(), 2);
+    const FProperty* Property = URZ_StructureAsset::StaticClass()->FindPropertyByName(FName(TEXT("FoundationFootprint")));
+    ASSERT_NE(Property, nullptr);
+    EXPECT_TRUE(Property->HasAllPropertyFlags(CPF_Edit | CPF_EditConst | CPF_BlueprintVisible | CPF_BlueprintReadOnly));
     Asset->RemoveFromRoot();
     Asset->MarkAsGarbage();
     CollectGarbage();

@@ -285,3 +285,43 @@ TEST_F(FSupportGraph, APieceCoveringManyCellsIsTestedAgainstEveryPiece)
     EXPECT_EQ(Graph->GetContactCount(), 0);
 }
 }
+
+// A change anywhere interrupts the work in hand: the results not yet taken and the group being
+// computed go back to the dirty pieces, so their pieces are reported again even when the change
+// touches another group.
+TEST_F(FSupportGraph, AnInterruptedGroupAndItsUntakenResultsAreComputedAgain)
+{
+    struct FCase
+    {
+        const char* What;
+        bool bFinishTheGroup;
+    };
+    for (const FCase& Case : {FCase{"results waiting, one taken", true}, FCase{"the group collected, its support propagating", false}})
+    {
+        SCOPED_TRACE(Case.What);
+        Graph->ResetGraph();
+        // One group: a grounded piece and a chain of pieces beside it.
+        constexpr int32 Chain = 400;
+        for (int32 Id = 1; Id <= Chain; ++Id) Graph->UpdateRecord(Block(Id, FVector(100.0 * (Id - 1), 0.0, 0.0), Id == 1));
+        int32 Taken = 0;
+        if (Case.bFinishTheGroup)
+        {
+            do Graph->Advance(50.0);
+            while (Graph->GetPhase() != ERZ_StructureSupportPhase::Idle);
+            Taken = Graph->TakeResults(1).Num();
+            ASSERT_EQ(Taken, 1);
+        }
+        else
+        {
+            // Small slices until the whole group is collected (its pieces are no longer dirty) and
+            // its support is on its way.
+            for (int32 Round = 0; Round < 1000000 && Graph->GetPhase() != ERZ_StructureSupportPhase::Propagate; ++Round) Graph->Advance(0.001);
+            ASSERT_EQ(Graph->GetPhase(), ERZ_StructureSupportPhase::Propagate);
+        }
+        // A piece far away, in a group of its own.
+        Graph->UpdateRecord(Block(5000, FVector(0.0, 900000.0, 0.0), true));
+        const TMap<int32, FRZ_StructureSupportResult> Again = Settle();
+        for (int32 Id = 1; Id <= Chain; ++Id) ASSERT_TRUE(Again.Contains(Id)) << "piece " << Id << " was never reported again";
+        EXPECT_TRUE(Again.Contains(5000));
+    }
+}

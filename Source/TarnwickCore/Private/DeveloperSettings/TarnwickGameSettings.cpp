@@ -49,9 +49,19 @@ UStringTable* URZ_LocalizationDeveloperSettings::GetReferencedStringTable(FName 
     return Found ? Cast<UStringTable>(Found->StringTable.ToSoftObjectPath().ResolveObject()) : nullptr;
 }
 
+UStringTable* URZ_LocalizationDeveloperSettings::LoadReferencedStringTable(FName Key) const
+{
+    const FReferencedStringTableData* Found = StringTableReferences.Find(Key);
+    if (!Found) return nullptr;
+    const FSoftObjectPath& Path = Found->StringTable.ToSoftObjectPath();
+    UObject* Object = Path.ResolveObject();
+    if (!Object && Path.IsValid()) Object = Path.TryLoad();
+    return Cast<UStringTable>(Object);
+}
+
 FName URZ_LocalizationDeveloperSettings::GetStringTableIdFromReferencedData(FName Key) const
 {
-    const UStringTable* Table = GetReferencedStringTable(Key);
+    const UStringTable* Table = LoadReferencedStringTable(Key);
     return Table ? Table->GetStringTableId() : NAME_None;
 }
 

@@ -39,7 +39,11 @@ public:
     // The string table named Key when it is loaded (nothing is loaded here); null for an unknown key
     // or a table that is not in memory.
     UStringTable* GetReferencedStringTable(FName Key) const;
-    // The id of that table; none when it is not loaded.
+    // The string table named Key, loaded when it is not in memory yet; null for an unknown key or a
+    // reference to something that is not a string table.
+    UStringTable* LoadReferencedStringTable(FName Key) const;
+    // The id of the table named Key, resolving the reference (loading the table when it is not in
+    // memory); none for an unknown key or a reference to something that is not a string table.
     FName GetStringTableIdFromReferencedData(FName Key) const;
 
     TArray<TSoftObjectPtr<URZ_LocalizationDataAsset>> LocalizationDataAssets;

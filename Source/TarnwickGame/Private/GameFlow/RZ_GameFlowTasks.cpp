@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "GameFramework/GameModeBase.h"
 #include "HAL/FileManager.h"
+#include "Misc/Paths.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/PlayerController.h"
 #include "RZ_SaveLoadObject.h"
@@ -12,6 +13,7 @@
 #include "RZ_SaveSessionComponent.h"
 #include "RZ_SaveSubsystem.h"
 #include "Save/RZ_GameSaveLoadObject.h"
+#include "System/TarnwickHeadlessHost.h"
 #include "TarnwickGameLog.h"
 #include "Character/RZ_CharacterBase.h"
 #include "System/RZ_GenerationMemory.h"
@@ -41,16 +43,28 @@ namespace
 // A save file that reads whole but does not restore would be the one a continue picks again, and
 // fail again: it is kept aside, so the next continue takes the save before it. A file that cannot
 // be read (damaged, of a newer game) is passed over by a continue anyway and stays where it is.
-void KeepUnrestoredFileAside(const URZ_SaveLoadObject& Failed)
+bool KeepUnrestoredFileAside(const URZ_SaveLoadObject& Failed)
 {
     const FString Whole = URZ_SaveLoadObject::FindLoadableFile(Failed.GetSaveFilePath());
-    if (Whole.IsEmpty()) return;
+    if (Whole.IsEmpty()) return true;
     if (const FString Aside = URZ_SaveLoadObject::KeepFileAside(Whole); !Aside.IsEmpty())
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("URZ_LoadGame_Task: %s does not restore; it is kept as %s, and the next continue takes the save before it."),
-               *Whole, *Aside);
+        UE_LOG(LogTarnwick, Warning, TEXT("URZ_LoadGame_Task: %s does not restore; it is kept as %s, and the save before it is taken."), *Whole,
+               *Aside);
+        return true;
     }
+    return false;
 }
+}
+
+TArray<FString>& URZ_LoadGame_Task::SkippedSaves()
+{
+    static TArray<FString> Skipped;
+    return Skipped;
+}
+
+namespace
+{
 }
 
 void URZ_LoadGame_Task::OnStartTask()
@@ -73,23 +87,52 @@ void URZ_LoadGame_Task::OnStartTask()
     {
         // The load runs to its end before the staging save is written, so the staging save holds
         // what was loaded.
-        if (URZ_SaveLoadObject* Outermost = Saves->GetOutermostSaveObject(); IsValid(Outermost) && Outermost->ExistsOnDisk())
+        SkippedSaves().Reset();
+        for (URZ_SaveLoadObject* Outermost = Saves->GetOutermostSaveObject(); IsValid(Outermost) && Outermost->ExistsOnDisk();)
         {
             // Hosting from a save makes its object before travelling to the game map, so it still
             // points at the level of the world it came from (gone by now): the top save is pointed
             // at this world's persistent level before it loads.
             Outermost->Initialize(this, Outermost->GetSaveFileName(), nullptr, Outermost->GetFolderName());
+            // A player's file of the save that does not load is looked for in the older saves.
+            Outermost->SetSourceSaveFolders(URZ_GameSaveLoadObject::EarlierSaveFolders(*Outermost));
             Outermost->Load();
-            if (!Outermost->DidLoadSucceed())
+            if (Outermost->DidLoadSucceed()) break;
+            UE_LOG(LogTarnwick, Error, TEXT("URZ_LoadGame_Task: the world save '%s' did not load (%s)."), *Outermost->GetSaveFileName(),
+                   *Outermost->GetOperationError());
+            // A save that does not load is handled as a damaged one: kept aside, and the newest
+            // save before it that can be read is loaded in its place (a slot of another world's
+            // folder, or one that does not name its world, is left alone).
+            const bool bKeptAside = KeepUnrestoredFileAside(*Outermost);
+            FRZ_SaveFileInfo Next;
+            TArray<FString> Skipped;
+            bool bFromBackup = false;
+            const FString WorldFolder = FPaths::GetPath(Outermost->GetSaveFolderPath());
+            constexpr int32 MostSavesTried = 16;
+            if (!bKeptAside || SkippedSaves().Num() >= MostSavesTried || !TarnwickChooseSaveToContinue(WorldFolder, Next, Skipped, bFromBackup))
             {
                 // Saving now would put the world as it stands (fresh, mostly) over the saves that
                 // are still good: nothing is saved, and the world's saves stay as they are.
-                UE_LOG(LogTarnwick, Error, TEXT("URZ_LoadGame_Task: the world save '%s' did not load (%s); nothing is saved."),
-                       *Outermost->GetSaveFileName(), *Outermost->GetOperationError());
-                KeepUnrestoredFileAside(*Outermost);
+                UE_LOG(LogTarnwick, Error, TEXT("URZ_LoadGame_Task: no save of the world loads; nothing is saved."));
                 FinishTask();
                 return;
             }
+            SkippedSaves().Add(Outermost->GetSaveFileName());
+            URZ_SaveLoadObject* Replacement = NewGameSaveLoadObject(Saves, this, Next, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+            if (!Replacement)
+            {
+                FinishTask();
+                return;
+            }
+            Saves->SetOutermostSaveObject(Replacement);
+            Outermost = Replacement;
+        }
+        // The saves the staging copy continues, newest first: a player's file it holds that does not
+        // load is looked for there before the player gets a new character.
+        TArray<FString> Sources;
+        if (URZ_SaveLoadObject* Loaded = Saves->GetOutermostSaveObject(); IsValid(Loaded) && Loaded->HasLoadCompleted())
+        {
+            Sources = Loaded->GetSourceSaveFolders();
         }
         URZ_GameSaveLoadObject* Staging = NewObject<URZ_GameSaveLoadObject>(Saves);
         Staging->Initialize(this, TEXT("StagingSave"), nullptr, FString());
@@ -98,6 +141,7 @@ void URZ_LoadGame_Task::OnStartTask()
         Staging->SetFolderName(URZ_GameSaveLoadObject::JoinWorldFolder(Lifecycle ? Lifecycle->GetWorldInfo().Name : FString(), TEXT("Staging")));
         // A staging copy of an earlier run goes; a new world has none.
         if (IFileManager::Get().DirectoryExists(*Staging->GetSaveFolderPath())) Staging->DeleteSaveFileFromDisk();
+        Staging->SetSourceSaveFolders(Sources);
         Staging->Save();
         Saves->SetOutermostSaveObject(Staging);
     }

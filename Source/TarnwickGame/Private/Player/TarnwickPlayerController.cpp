@@ -42,6 +42,7 @@ IMPLEMENT_CLASS(ATarnwickPlayerController)
            {"PlayerName"})
     .Event("ReceiveHandleWelcomeMessage", &ThisClass::ReceiveHandleWelcomeMessage_Implementation, FUNC_BlueprintEvent, {"PlayerName"})
     .Event("ServerCheat", &ThisClass::ServerCheat_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Msg"})
+    .Event("ClientCheatAnswer", &ThisClass::ClientCheatAnswer_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Text", "bRefused"})
     .Function("Cheat", &ThisClass::Cheat, FUNC_Exec, {"Msg"})
     .Function("GetTarnwickAbilitySystemComponent", &ThisClass::GetTarnwickAbilitySystemComponent, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("ToggleShowMouseCursor", &ThisClass::ToggleShowMouseCursor, FUNC_BlueprintCallable, {"NewShow"});
@@ -255,14 +256,36 @@ void ATarnwickPlayerController::ServerCheat_Implementation(const FString& Msg)
                    *NetLogSafe(Command), *DescribeHeldBackRefusals(HeldBack));
         }
         ClientMessage(TEXT("Cheats are not allowed for this player."));
+        ClientCheatAnswer(TEXT("Cheats are not allowed for this player."), true);
         return;
     }
     FStringOutputDevice Output;
     if (!CheatManager->ProcessConsoleExec(*Command, Output, this))
     {
         ClientMessage(FString::Printf(TEXT("Unknown cheat: %s"), *Command));
+        ClientCheatAnswer(FString::Printf(TEXT("Unknown cheat: %s"), *NetLogSafe(Command)), true);
         return;
     }
     const FString Result = Output;
     if (!Result.IsEmpty()) ClientMessage(Result);
+    if (!Result.IsEmpty() && !IsLocalController()) ClientCheatAnswer(Result, false);
+}
+
+void ATarnwickPlayerController::ClientCheatAnswer(const FString& Text, bool bRefused)
+{
+    // The host's own player hears its answer where it asked (ClientMessage).
+    if (IsLocalController()) return;
+    ProcessEventWithArgs(this, TEXT("ClientCheatAnswer"), Text, bRefused);
+}
+
+void ATarnwickPlayerController::ClientCheatAnswer_Implementation(const FString& Text, bool bRefused)
+{
+    if (bRefused)
+    {
+        UE_LOG(LogTarnwickCheatManager, Error, TEXT("The host refused the cheat: %s"), *Text);
+    }
+    else
+    {
+        UE_LOG(LogTarnwickCheatManager, Log, TEXT("%s"), *Text);
+    }
 }

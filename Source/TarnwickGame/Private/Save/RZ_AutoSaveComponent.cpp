@@ -1,5 +1,7 @@
 #include "Save/RZ_AutoSaveComponent.h"
 
+#include "RZ_SaveLoadObject.h"
+
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Logging/StructuredLog.h"
@@ -54,6 +56,20 @@ FString URZ_AutoSaveComponent::GetNextAutoSaveName() const
 void URZ_AutoSaveComponent::PerformAutoSave()
 {
     if (!CanAutoSave()) return;
+    // Of the rotating slots, one is always whole: while all the others are still being written (a
+    // slow disk, a short interval), this interval's save waits for the next interval.
+    PendingAutoSaves.RemoveAll([](const TWeakObjectPtr<URZ_SaveLoadObject>& Save) { return !Save.IsValid() || !Save->IsSavePending(); });
+    if (MaxAutoSaveCount > 0 && PendingAutoSaves.Num() >= FMath::Max(1, MaxAutoSaveCount - 1))
+    {
+        UE_LOGFMT(LogTarnwick, Verbose, "PerformAutoSave: {0} saves are still being written; this interval's save waits for the next.",
+                  PendingAutoSaves.Num());
+        return;
+    }
+    StartSave();
+}
+
+void URZ_AutoSaveComponent::StartSave()
+{
     const FString SaveName = GetNextAutoSaveName();
     if (MaxAutoSaveCount > 0)
     {
@@ -61,13 +77,13 @@ void URZ_AutoSaveComponent::PerformAutoSave()
         // damaged save) starts again at 0.
         AutoSaveCounter = AutoSaveCounter < 0 ? 0 : (AutoSaveCounter + 1) % MaxAutoSaveCount;
     }
-    URZ_SaveBlueprintFunctionLibrary::RequestAutoSave(this, SaveName);
+    if (URZ_SaveLoadObject* Started = URZ_SaveBlueprintFunctionLibrary::StartAutoSave(this, SaveName)) PendingAutoSaves.Add(Started);
 }
 
 bool URZ_AutoSaveComponent::TryRequestAutoSave()
 {
     if (!CanAutoSave()) return false;
-    PerformAutoSave();
+    StartSave();
     return true;
 }
 

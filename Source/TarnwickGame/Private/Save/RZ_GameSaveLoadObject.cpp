@@ -1,10 +1,12 @@
 #include "Save/RZ_GameSaveLoadObject.h"
 
+#include "Data/Characters/Identity/RZ_TovelkIdentityLibraryState.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "RZ_SubsystemActor.h"
+#include "TarnwickGameLog.h"
 #include "GameFramework/GameStateBase.h"
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
@@ -81,14 +83,49 @@ void URZ_GameSaveLoadObject::SaveData()
     }
 }
 
+// The folder of the loaded save, then those of the world's other slots saved before it, newest
+// first (the staging copy is none of them).
+TArray<FString> URZ_GameSaveLoadObject::EarlierSaveFolders(const URZ_SaveLoadObject& Loaded)
+{
+    TArray<FString> Folders{Loaded.GetSaveFolderPath()};
+    const FString WorldFolder = FPaths::GetPath(Loaded.GetSaveFolderPath());
+    IFileManager& Files = IFileManager::Get();
+    const FDateTime LoadedAt = Files.GetTimeStamp(*Loaded.GetSaveFilePath());
+    TArray<FRZ_SaveFileInfo> Slots;
+    URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, false);
+    TArray<TPair<FDateTime, FString>> Earlier;
+    for (const FRZ_SaveFileInfo& Slot : Slots)
+    {
+        const FString Folder = FPaths::GetPath(Slot.Path);
+        const FString Own = FPaths::Combine(Folder, Slot.Name + TEXT(".json"));
+        if (Slot.Name == TEXT("StagingSave") || !FPaths::IsSamePath(Slot.Path, Own) || FPaths::IsSamePath(Folder, Loaded.GetSaveFolderPath())) continue;
+        const FDateTime SavedAt = Files.GetTimeStamp(*Own);
+        if (SavedAt <= LoadedAt) Earlier.Add({SavedAt, Folder});
+    }
+    Earlier.Sort([](const TPair<FDateTime, FString>& A, const TPair<FDateTime, FString>& B) { return A.Key > B.Key; });
+    for (const TPair<FDateTime, FString>& Slot : Earlier) Folders.Add(Slot.Value);
+    return Folders;
+}
+
 void URZ_GameSaveLoadObject::AdoptSubsystemActors()
 {
     UWorld* World = GetWorld();
     URZ_SaveSubsystem* Subsystem = SaveSubsystem ? SaveSubsystem.Get() : URZ_SaveSubsystem::Get();
     if (!World || !Subsystem) return;
+    // The world's identity library is one actor, made before the save loads: the saved library loads
+    // into it. Saves made while a second one was spawned at each load hold several; the last one
+    // saved is the library, the others are dropped.
+    FGuid LibraryRecord;
+    TArray<FGuid> OlderLibraries;
     for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
     {
         UClass* Class = RZ_SaveUtilities::LoadClass(Entry.Record);
+        if (Class && Class->IsChildOf(ARZ_TovelkIdentityLibraryState::StaticClass()))
+        {
+            if (LibraryRecord.IsValid()) OlderLibraries.Add(LibraryRecord);
+            LibraryRecord = Entry.Guid;
+            continue;
+        }
         if (!Class || !Class->IsChildOf(ARZ_SubsystemActor::StaticClass()) || Subsystem->GetObjectByGuid(Entry.Guid)) continue;
         for (TActorIterator<ARZ_SubsystemActor> It(World); It; ++It)
         {
@@ -99,6 +136,43 @@ void URZ_GameSaveLoadObject::AdoptSubsystemActors()
             }
         }
     }
+    if (!OlderLibraries.IsEmpty())
+    {
+        UE_LOG(LogTarnwick, Warning, TEXT("%s holds %d identity libraries; the one saved last is loaded, the others are dropped."), *GetSaveFilePath(),
+               OlderLibraries.Num() + 1);
+        for (const FGuid& Guid : OlderLibraries) DropSavedRecordTree(Guid);
+    }
+    if (!LibraryRecord.IsValid() || Subsystem->GetObjectByGuid(LibraryRecord)) return;
+    for (TActorIterator<ARZ_TovelkIdentityLibraryState> It(World); It; ++It)
+    {
+        if (IsObjectInScope(*It) && !It->IsGarbage())
+        {
+            Subsystem->UpdateObjectGuid(*It, LibraryRecord);
+            break;
+        }
+    }
+}
+
+void URZ_GameSaveLoadObject::DropSavedRecordTree(const FGuid& Root)
+{
+    if (!SerializedData) return;
+    // The records whose outer chain reaches Root (the library's identities, its components) go with it.
+    TSet<FGuid> Dropped{Root};
+    for (bool bMore = true; bMore;)
+    {
+        bMore = false;
+        for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
+        {
+            FString OuterText;
+            if (Dropped.Contains(Entry.Guid) || !Entry.Record->TryGetStringField(TEXT("Outer"), OuterText)) continue;
+            if (Dropped.Contains(RZ_SaveUtilities::ParseSaveGuid(OuterText)))
+            {
+                Dropped.Add(Entry.Guid);
+                bMore = true;
+            }
+        }
+    }
+    for (const FGuid& Guid : Dropped) SerializedData->RemoveField(RZ_SaveUtilities::GuidToSaveText(Guid));
 }
 
 void URZ_GameSaveLoadObject::PruneDepartedStrangers()
@@ -135,5 +209,7 @@ URZ_SaveLoadObject* NewGameSaveLoadObject(URZ_SaveSubsystem* SaveSubsystem, UObj
     // The options object carries nothing this save reads yet.
     (void)Options;
     Object->Initialize(WorldContextObject, SaveFileInfo.Name, nullptr, FString());
+    // Its players' files that do not load are looked for in the world's older saves.
+    Object->SetSourceSaveFolders(URZ_GameSaveLoadObject::EarlierSaveFolders(*Object));
     return Object;
 }

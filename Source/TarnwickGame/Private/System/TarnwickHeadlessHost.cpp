@@ -7,7 +7,9 @@
 #include "Misc/DateTime.h"
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
+#include "GameFlow/RZ_GameFlowTasks.h"
 #include "RZ_SaveLoadObject.h"
+#include "RZ_SaveSubsystem.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_TasksCollection.h"
 #include "RZ_VoxelWorldSettings.h"
@@ -53,9 +55,46 @@ TArray<FString> UnreadableNewerThan(const URZ_WorldLifecycleSubsystem& Lifecycle
 }
 }
 
-bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup)
+namespace
+{
+// Why the world named Name has no readable metadata, when its folder holds a metadata file: that
+// file and its reason; empty otherwise.
+FString MetadataProblemOf(const FString& Name)
+{
+    const FString File = URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Name);
+    FRZ_WorldInfo Info;
+    FString Reason;
+    if (!IFileManager::Get().FileExists(*File) || URZ_WorldLifecycleSubsystem::ReadMetadataFile(File, Info, Reason)) return FString();
+    return FString::Printf(TEXT("its metadata %s cannot be read: %s"), *File, *Reason);
+}
+
+// What a world folder holds besides its metadata and its lock, for a message: a few files by their
+// path below it.
+FString WhatIsLeftIn(const FString& WorldFolder)
+{
+    TArray<FString> Files;
+    IFileManager::Get().FindFilesRecursive(Files, *WorldFolder, TEXT("*"), true, false);
+    TArray<FString> Left;
+    for (FString File : Files)
+    {
+        FPaths::MakePathRelativeTo(File, *(WorldFolder + TEXT("/")));
+        if (File == TEXT("World_Metadata.json") || File == TEXT("World_InUse.lock") || File.StartsWith(TEXT("Staging/"))) continue;
+        Left.Add(File);
+    }
+    Left.Sort();
+    constexpr int32 MostNamed = 6;
+    if (Left.IsEmpty()) return TEXT("nothing but its metadata");
+    FString Named = FString::Join(TArray<FString>(Left.GetData(), FMath::Min(Left.Num(), MostNamed)), TEXT(", "));
+    if (Left.Num() > MostNamed) Named += FString::Printf(TEXT(" and %d more"), Left.Num() - MostNamed);
+    return TEXT("only ") + Named;
+}
+}
+
+bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup,
+                                  TArray<FString>* OutDamagedFiles)
 {
     OutSkipped.Reset();
+    if (OutDamagedFiles) OutDamagedFiles->Reset();
     bOutFromBackup = false;
     TArray<FRZ_SaveFileInfo> Slots;
     URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, false);
@@ -104,6 +143,10 @@ bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& 
         {
             OutSkipped.Add(Candidate.bNotForThisGame ? FString::Printf(TEXT("the save %s of a newer game"), *Candidate.Slot.Name)
                                                      : FString::Printf(TEXT("the damaged save %s"), *Candidate.Slot.Name));
+            if (OutDamagedFiles && !Candidate.bNotForThisGame)
+            {
+                OutDamagedFiles->Add(FPaths::Combine(WorldFolder, Candidate.Slot.Name, Candidate.Slot.Name + TEXT(".json")));
+            }
         }
     }
     return !BestName.IsEmpty();
@@ -173,7 +216,17 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         {
             // A world without save files yet is continued too: it regenerates from its seed.
             Lifecycle->GetMostRecentSavedWorld(SaveData);
-            if (!SaveData.WorldInfo.IsValid()) return FailAndDiscard(TEXT("there is no saved world to continue"));
+            if (!SaveData.WorldInfo.IsValid())
+            {
+                // Worlds whose metadata cannot be read are worlds all the same: they are named, with why.
+                TArray<FString> Damaged;
+                for (const FString& File : Lifecycle->GetUnreadableMetadataFiles())
+                {
+                    Damaged.Add(FString::Printf(TEXT("the metadata %s cannot be read: %s"), *File, *Lifecycle->GetUnreadableMetadataReason(File)));
+                }
+                return FailAndDiscard(Damaged.IsEmpty() ? FString(TEXT("there is no saved world to continue"))
+                                                        : FString::Printf(TEXT("there is no saved world to continue: %s"), *FString::Join(Damaged, TEXT("; "))));
+            }
             NewerUnreadable = UnreadableNewerThan(*Lifecycle, SaveData.WorldInfo.Name);
         }
         else
@@ -182,7 +235,12 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
             Lifecycle->GetAllWorldSaves(Worlds, true);
             const FRZ_WorldSaveData* Named = Worlds.FindByPredicate(
                 [&Options](const FRZ_WorldSaveData& World) { return World.WorldInfo.Name.Equals(Options.WorldName, ESearchCase::IgnoreCase); });
-            if (!Named) return FailAndDiscard(FString::Printf(TEXT("there is no saved world named '%s' to continue"), *Options.WorldName));
+            if (!Named)
+            {
+                const FString Problem = URZ_WorldLifecycleSubsystem::IsValidWorldName(Options.WorldName) ? MetadataProblemOf(Options.WorldName) : FString();
+                return FailAndDiscard(Problem.IsEmpty() ? FString::Printf(TEXT("there is no saved world named '%s' to continue"), *Options.WorldName)
+                                                        : FString::Printf(TEXT("the world '%s' cannot be continued: %s"), *Options.WorldName, *Problem));
+            }
             SaveData = *Named;
         }
         // One world is played by one process: its saves would interleave with another's.
@@ -192,16 +250,25 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         TArray<FRZ_SaveFileInfo> Slots;
         URZ_SaveBlueprintFunctionLibrary::GetSaveSlots(WorldFolder, Slots, false);
         FRZ_SaveFileInfo Chosen;
-        if (TarnwickChooseSaveToContinue(WorldFolder, Chosen, SkippedSaves, bFromBackup))
+        TArray<FString> DamagedFiles;
+        if (TarnwickChooseSaveToContinue(WorldFolder, Chosen, SkippedSaves, bFromBackup, &DamagedFiles))
         {
+            // A damaged save passed over is kept aside, as it is, before the world saves into its slot again.
+            for (const FString& File : DamagedFiles)
+            {
+                if (const FString Aside = URZ_SaveLoadObject::KeepFileAside(File); !Aside.IsEmpty())
+                {
+                    UE_LOG(LogTarnwick, Warning, TEXT("TarnwickHostWorldHeadless: the damaged save %s is kept as %s."), *File, *Aside);
+                }
+            }
             ContinuedSlot = Chosen.Name;
             GameInstance->HostGameFromSave(nullptr, Chosen, SaveData.WorldInfo);
         }
         else if (Slots.IsEmpty())
         {
-            // Nothing saved yet: the world goes straight into play.
-            Lifecycle->SetWorldInfo(SaveData.WorldInfo);
-            GameInstance->HostGameNoLobby(nullptr, GameInstance->MainMap);
+            // A world without a save is never played as if new: its saved state is gone, not empty.
+            return FailAndDiscard(FString::Printf(TEXT("the world '%s' has no save to continue: its folder %s holds %s"), *SaveData.WorldInfo.Name,
+                                                  *WorldFolder, *WhatIsLeftIn(WorldFolder)));
         }
         else
         {
@@ -230,7 +297,9 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
         }
         if (Created == ERZ_CreateWorldResult::AlreadyExists)
         {
-            return FailAndDiscard(FString::Printf(TEXT("a world named '%s' already exists"), *WorldName));
+            const FString Problem = MetadataProblemOf(WorldName);
+            return FailAndDiscard(Problem.IsEmpty() ? FString::Printf(TEXT("a world named '%s' already exists"), *WorldName)
+                                                    : FString::Printf(TEXT("a world named '%s' already exists (%s)"), *WorldName, *Problem));
         }
         if (Created != ERZ_CreateWorldResult::Created)
         {
@@ -275,6 +344,15 @@ FTarnwickHeadlessHostResult TarnwickHostWorldHeadless(FEngineLoop& Loop, const F
     Result.NewerUnreadableMetadata = MoveTemp(NewerUnreadable);
     Result.ContinuedSlot = ContinuedSlot;
     Result.SkippedDamagedSaves = SkippedSaves;
+    // The saves the game flow's load passed over, as it loaded the one before each.
+    if (Options.bContinueMostRecentWorld)
+    {
+        for (const FString& Slot : URZ_LoadGame_Task::SkippedSaves()) Result.SkippedDamagedSaves.Add(FString::Printf(TEXT("the damaged save %s"), *Slot));
+        // The running save continues the one that loaded in their place.
+        const URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+        const URZ_SaveLoadObject* Running = Saves && !URZ_LoadGame_Task::SkippedSaves().IsEmpty() ? Saves->GetOutermostSaveObject() : nullptr;
+        if (Running && !Running->GetSourceSaveFolders().IsEmpty()) Result.ContinuedSlot = FPaths::GetCleanFilename(Running->GetSourceSaveFolders()[0]);
+    }
     Result.bContinuedFromBackup = bFromBackup;
     return Result;
 }

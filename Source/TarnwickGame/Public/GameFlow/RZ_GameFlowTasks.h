@@ -7,7 +7,8 @@ class APawn;
 class APlayerController;
 
 // Loads the world's save and starts a fresh staging save (server game worlds only): the save
-// session takes the world's name, the current outermost save is loaded when its file exists, and
+// session takes the world's name, the current outermost save is loaded when its file exists (one
+// that does not load is kept aside and the newest readable save before it loaded instead), and
 // only after that load has completed is the staging save ("Staging" / "StagingSave") written and
 // made the outermost save; then automatic saving starts on the game mode's autosave component.
 class URZ_LoadGame_Task : public URZ_Task
@@ -18,6 +19,9 @@ public:
     URZ_LoadGame_Task() = default;
 
     void OnStartTask() override;
+    // The saves the last load passed over because they did not load (kept aside, the save before
+    // each taken in its place), in order.
+    static TArray<FString>& SkippedSaves();
 
     float AutoSaveInterval = 150.0f;
     FString AutoSaveFileName = TEXT("AutoSave");

@@ -73,6 +73,11 @@ public:
     // console commands of the server.
     void ServerCheat(const FString& Msg);
     void ServerCheat_Implementation(const FString& Msg);
+    // Reliable call from the server to the owning client: what became of its cheat (the cheat's
+    // output, or why it was refused, bRefused). A refusal is logged as an error, so even a quiet run
+    // tells it.
+    void ClientCheatAnswer(const FString& Text, bool bRefused);
+    void ClientCheatAnswer_Implementation(const FString& Text, bool bRefused);
 
     TObjectPtr<URZ_LocationGenSource> LocationGenSource;
     TObjectPtr<URZ_PlayerDialogueComponent> DialogueComponent;

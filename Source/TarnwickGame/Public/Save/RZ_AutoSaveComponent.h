@@ -44,4 +44,10 @@ private:
     float AutoSaveInterval = 0.0f;
     FTimerHandle AutoSaveTimerHandle;
     bool bAutoSaveActive = false;
+    // The saves started that may still be writing. With rotating slots, a timed save is not started
+    // while all slots but one are being written (it waits for the next interval), so a process stopped
+    // at any moment leaves at least one slot whole; the run's own saves (TryRequestAutoSave) are
+    // always made.
+    TArray<TWeakObjectPtr<class URZ_SaveLoadObject>> PendingAutoSaves;
+    void StartSave();
 };

@@ -35,12 +35,16 @@ public:
     void SaveData() override;
     // Restores the level, then every connected player. The replicated actor of a world subsystem,
     // which its subsystem makes anew in every run, takes the saved record of its class (it is not
-    // spawned a second time).
+    // spawned a second time); so does the world's identity library.
     void LoadData() override;
 
     // The folder of slot SlotName in the world WorldName: "WorldName/SlotName", the slot name alone
     // for an empty world name, no second slash after one that ends the world name.
     static FString JoinWorldFolder(const FString& WorldName, const FString& SlotName);
+    // The folder of Loaded, then those of the other slots of its world (the folder that holds its
+    // own) saved before it, newest first; the staging copy is none of them. A save's source folders
+    // (URZ_SaveLoadObject::SetSourceSaveFolders).
+    static TArray<FString> EarlierSaveFolders(const URZ_SaveLoadObject& Loaded);
 
     // How many files of departed players with nothing worth keeping a save keeps (the newest; see
     // RZ_DepartedPlayerFiles); a negative number keeps them all. "MaxDepartedStrangers" in
@@ -48,8 +52,11 @@ public:
     int32 MaxDepartedStrangers = 64;
 
 private:
-    // Registers each live subsystem actor under the GUID of its class's saved record.
+    // Registers each live subsystem actor under the GUID of its class's saved record, and the live
+    // identity library under that of the saved library: their records load into them.
     void AdoptSubsystemActors();
+    // Takes a record out of the document read, with every record inside it.
+    void DropSavedRecordTree(const FGuid& Root);
     // Deletes the files of departed strangers beyond the newest MaxDepartedStrangers from this save's folder.
     void PruneDepartedStrangers();
 };

@@ -59,7 +59,10 @@ struct FTarnwickHeadlessHostResult
 // (newest first) as "the damaged save <slot>" or "the save <slot> of a newer game". False when no
 // slot has a file that can be read.
 // bOutFromBackup tells that the chosen slot's own file is damaged and its backup is what loads.
-bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup);
+// OutDamagedFiles, when given, gets the own files of the damaged saves passed over (not those of a
+// newer game), which a continue keeps aside.
+bool TarnwickChooseSaveToContinue(const FString& WorldFolder, FRZ_SaveFileInfo& OutSlot, TArray<FString>& OutSkipped, bool& bOutFromBackup,
+                                  TArray<FString>* OutDamagedFiles = nullptr);
 
 // Hosts a world on the running engine loop (whose game instance must be a UTarnwickGameInstance)
 // and ticks it until world creation has finished. Fails with a clear error when the task

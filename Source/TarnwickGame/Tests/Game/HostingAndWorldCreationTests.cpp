@@ -40,6 +40,8 @@
 #include "GameFramework/GameSession.h"
 #include "Game/TarnwickGameMode.h"
 
+#include "TempSavedFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -76,6 +78,8 @@ class FHostingFixture : public ::testing::Test
 {
 protected:
     fs::path Root;
+    // The worlds these tests make go to a saved-data folder of their own, not the project's.
+    FTempSavedFolder Saved{"tw-hosting"};
     FString PreviousProjectDir;
     FPrimaryAssetId PreviousCollectionId;
     FLoopbackNetwork Network;
@@ -547,12 +551,13 @@ TEST_F(FHostingFixture, HeadlessHostReportsMissingPiecesAndCreatesAWorld)
     EXPECT_TRUE(Result.Error.Contains(TEXT("already exists")));
     Lifecycle()->InvalidateWorldInfo();
     Options.bContinueMostRecentWorld = true;
+    // This world's creation saved nothing (its collection has no load-game step): a world without a
+    // save is not continued as if it were new.
     Result = TarnwickHostWorldHeadless(Loop, Options);
-    ASSERT_TRUE(Result.bSuccess) << *Result.Error;
-    EXPECT_TRUE(Result.bContinued);
-    EXPECT_EQ(Result.Seed, 321);
-    EXPECT_TRUE(HasOption(TEXT("game")));
-    EXPECT_FALSE(HasOption(TEXT("newgame")));
+    EXPECT_FALSE(Result.bSuccess);
+    EXPECT_TRUE(Result.Error.Contains(TEXT("the world 'HeadlessWorld' has no save to continue: its folder ")) &&
+                Result.Error.EndsWith(TEXT(" holds nothing but its metadata")))
+        << *Result.Error;
     Options.WorldName = TEXT("NoSuchWorld");
     Lifecycle()->InvalidateWorldInfo();
     Result = TarnwickHostWorldHeadless(Loop, Options);

@@ -29,6 +29,8 @@
 #include <unistd.h>
 #include "World/RZ_WorldFunctionLibrary.h"
 
+#include "TempSavedFolder.h"
+
 #include <gtest/gtest.h>
 
 // A pawn that is no player gnome: the player starts in it before its gnome is spawned.
@@ -79,6 +81,8 @@ struct FTestPlayerGnomeData
 // data asset names the test gnome. The identity links are the test's own and are cleared after.
 struct FPlayerSpawnFixture : ::testing::Test
 {
+    // The worlds these tests save go to a saved-data folder of their own, not the project's.
+    FTempSavedFolder Saved{"tw-player-spawn"};
     FEngineLoop Loop;
     UWorld* World = nullptr;
     APlayerController* Controller = nullptr;
@@ -360,6 +364,7 @@ IMPLEMENT_CLASS(APlayerSpawnTestTarnwickGameMode);
 
 TEST(TarnwickGameModePlayerSpawn, AStartingPlayerGetsItsGnomeFromItsSpawnComponent)
 {
+    const FTempSavedFolder Saved("tw-player-spawn");
     FEngineLoop Loop;
     FEngineLoop::FInitParams Params;
     Params.Map = TEXT("PlayerSpawnGameModeMap");

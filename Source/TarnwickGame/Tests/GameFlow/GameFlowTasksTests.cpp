@@ -113,8 +113,9 @@ TEST_F(FGameFlowTasksTest, AWorldSaveThatDoesNotLoadIsNeitherStagedNorSavedOver)
     EXPECT_FALSE(AutoSave->CanAutoSave());
     EXPECT_FALSE(AutoSave->IsAutoSaveTimerActive());
     EXPECT_TRUE(Capture.Contains(TEXT("URZ_LoadGame_Task: the world save 'AutoSave_0' did not load (Could not read save: ") + WorldSave->GetSaveFilePath() +
-                                     TEXT("); nothing is saved."),
+                                     TEXT(": it is damaged: it is not a JSON object)."),
                                  ELogVerbosity::Error));
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_LoadGame_Task: no save of the world loads; nothing is saved."), ELogVerbosity::Error));
     FString OnDisk;
     ASSERT_TRUE(FFileHelper::LoadFileToString(OnDisk, *WorldSave->GetSaveFilePath()));
     EXPECT_EQ(OnDisk, Damaged);

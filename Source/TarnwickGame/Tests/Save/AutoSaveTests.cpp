@@ -106,9 +106,15 @@ protected:
         Loop.Exit();
     }
     // Ticks the world for Seconds of game time in steps of 0.1 s.
+    // Plays Seconds in frames of 0.1 s, each save's write done within its frame (a timed save waits
+    // while the others are still being written).
     void Advance(float Seconds)
     {
-        for (int32 Step = 0; Step < FMath::RoundToInt(Seconds * 10.0f); ++Step) Loop.Tick(0.1f);
+        for (int32 Step = 0; Step < FMath::RoundToInt(Seconds * 10.0f); ++Step)
+        {
+            Loop.Tick(0.1f);
+            FinishAutoSaveWrites();
+        }
     }
     FString SlotFile(const FString& Slot) const { return FPaths::Combine(WorldFolder, Slot, Slot + TEXT(".json")); }
 
@@ -413,3 +419,4 @@ TEST_F(FAutoSaveTest, ASaveLetsThePlayersIdentitiesRecordWhereTheirPawnsStand)
     EXPECT_TRUE(Location->Transform.GetLocation().Equals(Pawn->GetActorLocation()));
     Collection->RemoveFromRoot();
 }
+

@@ -94,13 +94,13 @@ TEST_F(FLocalizationTest, OnlyTheStringTablesMarkedForPreloadAreLoaded)
 {
     UStringTable* Keys = Asset<UStringTable>(TEXT("ST_InputKeys"), false);
     Keys->StringTableId = FName(TEXT("InputKeys"));
-    Asset<UStringTable>(TEXT("ST_Settings"), false);
+    Asset<UStringTable>(TEXT("ST_TwLaterSettings"), false);
     Asset<UStringTable>(TEXT("ST_Loaded"), true);
     FReferencedStringTableData Preloaded;
     Preloaded.StringTable = TSoftObjectPtr<UStringTable>(PathOf(TEXT("ST_InputKeys")));
     Preloaded.bPreload = true;
     FReferencedStringTableData Later;
-    Later.StringTable = TSoftObjectPtr<UStringTable>(PathOf(TEXT("ST_Settings")));
+    Later.StringTable = TSoftObjectPtr<UStringTable>(PathOf(TEXT("ST_TwLaterSettings")));
     FReferencedStringTableData InMemory;
     InMemory.StringTable = TSoftObjectPtr<UStringTable>(PathOf(TEXT("ST_Loaded")));
     InMemory.bPreload = true;
@@ -109,10 +109,20 @@ TEST_F(FLocalizationTest, OnlyTheStringTablesMarkedForPreloadAreLoaded)
     EXPECT_EQ(Loaded, TArray<FString>({PathOf(TEXT("ST_InputKeys")).ToString()}));
     EXPECT_TRUE(Subsystem()->LocalizationDataAssets.IsEmpty());
 
-    // The settings answer the id of a table in memory only.
+    // The settings resolve a table's reference for its id, loading the table when it is not in memory.
     EXPECT_EQ(Settings->GetStringTableIdFromReferencedData(FName(TEXT("InputKeys"))), FName(TEXT("InputKeys")));
-    EXPECT_EQ(Settings->GetStringTableIdFromReferencedData(FName(TEXT("Settings"))), NAME_None) << "not loaded";
+    EXPECT_EQ(Settings->GetReferencedStringTable(FName(TEXT("Settings"))), nullptr) << "not in memory yet";
+    EXPECT_EQ(Settings->GetStringTableIdFromReferencedData(FName(TEXT("Settings"))), FName(*PathOf(TEXT("ST_TwLaterSettings")).ToString())) << "loaded";
+    EXPECT_EQ(Loaded, TArray<FString>({PathOf(TEXT("ST_InputKeys")).ToString(), PathOf(TEXT("ST_TwLaterSettings")).ToString()}));
     EXPECT_EQ(Settings->GetStringTableIdFromReferencedData(FName(TEXT("Unknown"))), NAME_None);
     EXPECT_EQ(Settings->GetStringTableIdFromReferencedData(FName(TEXT("Loaded"))), FName(*PathOf(TEXT("ST_Loaded")).ToString()))
         << "a table without an id of its own goes by its path";
+    EXPECT_EQ(Loaded.Num(), 2) << "what is in memory is not loaded again";
+
+    // A reference to something that is no string table has no id.
+    Asset<URZ_LocalizationDataAsset>(TEXT("LA_NotATable"), false);
+    FReferencedStringTableData Wrong;
+    Wrong.StringTable = TSoftObjectPtr<UStringTable>(PathOf(TEXT("LA_NotATable")));
+    Settings->StringTableReferences.Add(FName(TEXT("Wrong")), Wrong);
+    EXPECT_EQ(Settings->GetStringTableIdFromReferencedData(FName(TEXT("Wrong"))), NAME_None);
 }

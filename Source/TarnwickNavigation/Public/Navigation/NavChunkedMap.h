@@ -5,18 +5,22 @@
 #include "Templates/SharedPointer.h"
 
 #include <cstdint>
+#include <vector>
 
 // A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
-// chunk the writer has not touched since the last snapshot. Chunks are grouped in pages of 64, and
-// untouched pages are shared too. The chunk count doubles as the map grows (about ChunkTarget
-// entries a chunk), so publishing costs the pages plus the touched chunks and their pages, a small
-// fraction of the map, instead of a copy of the whole map.
-template <typename KeyType, typename ValueType, int32 ChunkTarget = 64>
+// chunk the writer has not touched since the last snapshot. A snapshot holds its chunks through a
+// tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
+// untouched. The chunk count doubles as the map grows (about ChunkTarget entries a chunk), so
+// publishing costs the touched chunks and the nodes above them (NodeFanOut pointers a level, one
+// level more each time the chunks grow eightfold), a small fraction of the map, instead of a copy
+// of the whole map or of a list of all its chunks.
+template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
 class TNavChunkedMap
 {
 public:
     using FChunk = TMap<KeyType, ValueType>;
-    static constexpr int32 ChunksPerPage = 64;
+    static constexpr int32 NodeFanOut = 8;
+    static constexpr int32 FanOutBits = 3;
 
     // An immutable snapshot; readers on any thread hold it as long as they read it.
     class FSnapshot
@@ -25,32 +29,51 @@ public:
         const ValueType* Find(const KeyType& Key) const
         {
             const int32 C = ChunkOf(Key, NumChunks);
-            const TSharedPtr<const FChunk>& Chunk = (*Pages[C / ChunksPerPage])[C % ChunksPerPage];
+            const FNode* Node = Root.get();
+            for (int32 Level = Levels - 1; Level > 0 && Node; --Level)
+            {
+                Node = Node->Children[(C >> (FanOutBits * Level)) & (NodeFanOut - 1)].get();
+            }
+            if (!Node) return nullptr;
+            const TSharedPtr<const FChunk>& Chunk = Node->Chunks[C & (NodeFanOut - 1)];
             return Chunk ? Chunk->Find(Key) : nullptr;
         }
         int32 Num() const { return Count; }
         template <typename FnType>
         void ForEach(FnType&& Fn) const
         {
-            for (const TSharedPtr<const FPage>& Page : Pages)
-            {
-                for (const TSharedPtr<const FChunk>& Chunk : *Page)
-                {
-                    if (Chunk)
-                    {
-                        for (const auto& Pair : *Chunk)
-                        {
-                            Fn(Pair.Key, Pair.Value);
-                        }
-                    }
-                }
-            }
+            if (Root) ForEachIn(*Root, Levels, Fn);
         }
 
     private:
         friend class TNavChunkedMap;
-        using FPage = TArray<TSharedPtr<const FChunk>>;
-        TArray<TSharedPtr<const FPage>> Pages;
+        // The lowest level holds chunks, the others nodes; a missing entry has nothing under it.
+        struct FNode
+        {
+            TSharedPtr<const FChunk> Chunks[NodeFanOut];
+            TSharedPtr<const FNode> Children[NodeFanOut];
+        };
+        template <typename FnType>
+        static void ForEachIn(const FNode& Node, int32 Level, FnType& Fn)
+        {
+            for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
+            {
+                if (Level > 1)
+                {
+                    if (Node.Children[Slot]) ForEachIn(*Node.Children[Slot], Level - 1, Fn);
+                }
+                else if (Node.Chunks[Slot])
+                {
+                    for (const auto& Pair : *Node.Chunks[Slot])
+                    {
+                        Fn(Pair.Key, Pair.Value);
+                    }
+                }
+            }
+        }
+        TSharedPtr<const FNode> Root;
+        // Levels of nodes from the root to those that hold chunks (1: the root holds them).
+        int32 Levels = 1;
         int32 NumChunks = 1;
         int32 Count = 0;
     };
@@ -102,45 +125,23 @@ public:
         Reshape(1);
     }
 
-    // A snapshot of the map now: touched chunks are copied, the others shared with the last snapshot.
+    // A snapshot of the map now: touched chunks are copied and the nodes above them made anew, the
+    // rest shared with the last snapshot.
     TSharedPtr<const FSnapshot> Publish()
     {
         TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
-        const int32 NumChunks = Chunks.Num();
-        const int32 NumPages = (NumChunks + ChunksPerPage - 1) / ChunksPerPage;
-        const bool bSameLayout = Last && Last->NumChunks == NumChunks;
-        Next->NumChunks = NumChunks;
+        Next->NumChunks = Chunks.Num();
+        Next->Levels = Levels;
         Next->Count = Count;
-        Next->Pages.SetNum(NumPages);
-        for (int32 P = 0; P < NumPages; ++P)
-        {
-            if (bSameLayout && !DirtyPages[P])
-            {
-                Next->Pages[P] = Last->Pages[P];
-                continue;
-            }
-            TSharedPtr<typename FSnapshot::FPage> Page = std::make_shared<typename FSnapshot::FPage>();
-            const int32 First = P * ChunksPerPage;
-            const int32 End = FMath::Min(First + ChunksPerPage, NumChunks);
-            Page->SetNum(End - First);
-            for (int32 C = First; C < End; ++C)
-            {
-                if (Dirty[C] || !bSameLayout)
-                {
-                    (*Page)[C - First] = Chunks[C].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[C]);
-                    Dirty[C] = 0;
-                }
-                else
-                {
-                    (*Page)[C - First] = (*Last->Pages[P])[C - First];
-                }
-            }
-            DirtyPages[P] = 0;
-            Next->Pages[P] = Page;
-        }
+        const bool bSameLayout = Last && Last->NumChunks == Chunks.Num();
+        LastPublishedPointers = 0;
+        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root.get() : nullptr, bSameLayout);
         Last = Next;
         return Next;
     }
+
+    // The chunk and node pointers the last Publish wrote (what it did not share).
+    int32 GetLastPublishedPointers() const { return LastPublishedPointers; }
 
     template <typename FnType>
     void ForEach(FnType&& Fn) const
@@ -155,6 +156,8 @@ public:
     }
 
 private:
+    using FNode = typename FSnapshot::FNode;
+
     static int32 ChunkOf(const KeyType& Key, int32 NumChunks)
     {
         uint64 H = static_cast<uint64>(GetTypeHash(Key));
@@ -164,10 +167,52 @@ private:
     }
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
+    // The node of Level whose first chunk is First, made anew where something under it is dirty
+    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise.
+    TSharedPtr<const FNode> Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout)
+    {
+        TSharedPtr<FNode> Node = std::make_shared<FNode>();
+        const int32 Span = 1 << (FanOutBits * (Level - 1));
+        for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
+        {
+            const int32 Start = First + Slot * Span;
+            if (Start >= Chunks.Num()) break;
+            ++LastPublishedPointers;
+            if (Level == 1)
+            {
+                if (Dirty[Start] || !bSameLayout)
+                {
+                    Node->Chunks[Slot] = Chunks[Start].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[Start]);
+                    Dirty[Start] = 0;
+                }
+                else
+                {
+                    Node->Chunks[Slot] = LastNode->Chunks[Slot];
+                }
+                continue;
+            }
+            uint8& ChildDirty = DirtyNodes[static_cast<size_t>(Level - 2)][static_cast<size_t>(Start / Span)];
+            const TSharedPtr<const FNode>* LastChild = bSameLayout && LastNode ? &LastNode->Children[Slot] : nullptr;
+            if (ChildDirty || !LastChild || !*LastChild)
+            {
+                Node->Children[Slot] = Build(Level - 1, Start, LastChild ? LastChild->get() : nullptr, bSameLayout);
+                ChildDirty = 0;
+            }
+            else
+            {
+                Node->Children[Slot] = *LastChild;
+            }
+        }
+        return Node;
+    }
+
     void MarkDirty(int32 C)
     {
         Dirty[C] = 1;
-        DirtyPages[C / ChunksPerPage] = 1;
+        for (size_t Level = 0; Level < DirtyNodes.size(); ++Level)
+        {
+            DirtyNodes[Level][static_cast<size_t>(C >> (FanOutBits * (Level + 1)))] = 1;
+        }
     }
 
     // Empty chunks of the new count, all to be published anew.
@@ -177,15 +222,18 @@ private:
         Chunks.SetNum(NumChunks);
         Dirty.Reset();
         Dirty.SetNum(NumChunks);
-        DirtyPages.Reset();
-        DirtyPages.SetNum((NumChunks + ChunksPerPage - 1) / ChunksPerPage);
         for (uint8& D : Dirty)
         {
             D = 1;
         }
-        for (uint8& D : DirtyPages)
+        Levels = 1;
+        while ((1ll << (FanOutBits * Levels)) < NumChunks) ++Levels;
+        // DirtyNodes[L]: the nodes of level L + 1 (each over NodeFanOut^(L + 1) chunks), below the root.
+        DirtyNodes.assign(static_cast<size_t>(Levels - 1), {});
+        for (int32 Level = 0; Level < Levels - 1; ++Level)
         {
-            D = 1;
+            const int32 Span = 1 << (FanOutBits * (Level + 1));
+            DirtyNodes[static_cast<size_t>(Level)].assign(static_cast<size_t>((NumChunks + Span - 1) / Span), 1);
         }
         Last.reset();
     }
@@ -206,7 +254,9 @@ private:
 
     TArray<FChunk> Chunks;
     TArray<uint8> Dirty;
-    TArray<uint8> DirtyPages;
+    std::vector<std::vector<uint8>> DirtyNodes;
+    int32 Levels = 1;
     int32 Count = 0;
+    int32 LastPublishedPointers = 0;
     TSharedPtr<const FSnapshot> Last;
 };

@@ -194,6 +194,14 @@ TEST(NavigationChunkedMap, SnapshotsShareUntouchedChunksAndNeverChange)
     Wide.Add(1234, -7);
     Wide.Remove(2999);
     const auto After = Wide.Publish();
+    // 4,096 chunks under four levels of nodes: two touched chunks make two paths of nodes anew.
+    constexpr int32 FanOut = TNavChunkedMap<int32, int32, 1>::NodeFanOut;
+    EXPECT_LE(Wide.GetLastPublishedPointers(), 2 * 4 * FanOut);
+    // Publishing with nothing touched writes the root alone.
+    const auto Again = Wide.Publish();
+    EXPECT_LE(Wide.GetLastPublishedPointers(), FanOut);
+    EXPECT_EQ(*Again->Find(1234), -7);
+    EXPECT_EQ(Again->Find(2999), nullptr);
     EXPECT_EQ(Before->Num(), 3000);
     EXPECT_EQ(After->Num(), 2999);
     for (int32 I = 0; I < 3000; ++I)

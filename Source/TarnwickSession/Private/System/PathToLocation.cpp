@@ -94,7 +94,7 @@ FString WalkCreatureAlong(UWorld* World, const FRZ_TilePath& Path, double PathMe
     const double MaxSeconds = PathMeters + 30.0;
     double Walked = 0.0;
     FVector Last = Creature->GetActorLocation();
-    for (double Seconds = 0.0; Id.IsValid() && !Ended && Seconds < MaxSeconds; Seconds += StepSeconds)
+    for (double Seconds = 0.0; Id.IsValid() && !Ended && Seconds < MaxSeconds && !IsStopRequested(); Seconds += StepSeconds)
     {
         World->Tick(LEVELTICK_All, StepSeconds);
         const FVector Now = Creature->GetActorLocation();
@@ -221,7 +221,7 @@ bool BuildGridTilesAround(UWorld* World, URZ_WorldGridController* Controller, co
     // A step this long says what it is doing, every couple of seconds.
     constexpr double ProgressEverySeconds = 2.0;
     double NextProgress = Started + ProgressEverySeconds;
-    while (!AreGridTilesBuilt(Controller, Grids) && FPlatformTime::Seconds() - Started < MaxGridSeconds)
+    while (!AreGridTilesBuilt(Controller, Grids) && FPlatformTime::Seconds() - Started < MaxGridSeconds && !IsStopRequested())
     {
         Navigation->TickComponent(StepSeconds, LEVELTICK_All, nullptr);
         FTaskGraphInterface::Get().ProcessGameThreadTasks();

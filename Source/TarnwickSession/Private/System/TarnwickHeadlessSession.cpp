@@ -16,6 +16,7 @@
 #include "HAL/IConsoleManager.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
+#include "Misc/App.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Modules/ModuleManager.h"
 #include "Net/ENetTransport.h"
@@ -25,6 +26,9 @@
 #include "Player/TarnwickLocalPlayer.h"
 #include "Player/TarnwickPlayerGnome.h"
 #include "Quest/RZ_NewWorldQuests.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/PlayerState.h"
+#include "RZ_PlayerSaveComponent.h"
 #include "RZ_SaveBlueprintFunctionLibrary.h"
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
@@ -32,6 +36,7 @@
 #include "RZ_VoxelWorldSettings.h"
 #include "Save/RZ_AutoSaveComponent.h"
 #include "ScriptHost.h"
+#include "System/FrontendRun.h"
 #include "System/PathToLocation.h"
 #include "System/TarnwickAssetManager.h"
 #include "System/TarnwickGameInstance.h"
@@ -49,6 +54,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace TarnwickSession
@@ -117,7 +123,18 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 void RequestStop(int)
 {
     GStopRequested = true;
+    // Long steps inside a frame of world creation look at the process's stop request.
+    FApp::RequestStop();
 }
+}
+
+bool IsStopRequested()
+{
+    return GStopRequested;
+}
+
+namespace
+{
 
 // While it lives, SIGINT and SIGTERM ask the run to stop (GStopRequested); the handlers that were
 // there before come back after.
@@ -265,6 +282,47 @@ bool IsSettingTheWorldHears(const FString& Command)
     return Variable && Variable->OnChangedDelegate().IsBound();
 }
 
+// Removes a new world whose run failed once it was made (its saves and metadata), so that its name
+// can be used again; says so.
+void DiscardFailedWorld(FEngineLoop& Loop, const FString& WorldName)
+{
+    UGameInstance* GameInstance = Loop.GetGameInstance();
+    URZ_WorldLifecycleSubsystem* Lifecycle = GameInstance ? GameInstance->GetSubsystem<URZ_WorldLifecycleSubsystem>() : nullptr;
+    if (Lifecycle && Lifecycle->DiscardUnfinishedWorld(WorldName, /*bWithItsSaves*/ true))
+    {
+        std::fprintf(stderr, "tarnwick: the world '%s' is not kept: its run failed (the name can be used again)\n", *WorldName);
+    }
+}
+
+// Whether anything could run a command of this name: a console variable or command, or a function of
+// some class (the exec functions of the players' controllers, pawns, cheat managers and HUDs, native or
+// script). A name nothing has is an unknown command whether or not a world exists.
+bool IsKnownCommandName(const FString& Command)
+{
+    FString Name = Command.TrimStartAndEnd();
+    int32 Blank = INDEX_NONE;
+    if (Name.FindChar(' ', Blank)) Name.LeftInline(Blank);
+    if (Name.IsEmpty() || IConsoleManager::Get().FindConsoleObject(*Name, false)) return true;
+    TArray<UClass*> Classes;
+    GetDerivedClasses(UObject::StaticClass(), Classes, true);
+    const FName FunctionName(*Name);
+    return Classes.ContainsByPredicate([&FunctionName](const UClass* Class) { return Class && Class->FindFunctionByName(FunctionName); });
+}
+
+// The commands of -exec no one could run: told as unknown before a world is made for them. False
+// when there was one.
+bool CheckCommandsAreKnown(const TArray<FString>& Commands)
+{
+    bool bAllKnown = true;
+    for (const FString& Command : Commands)
+    {
+        if (IsKnownCommandName(Command)) continue;
+        std::fprintf(stderr, "tarnwick: unknown command '%s'\n", *Command);
+        bAllKnown = false;
+    }
+    return bAllKnown;
+}
+
 // Tells the joined players the session ends and plays on until they have left (a few seconds at
 // most), so the word reaches each of them.
 void LetPlayersLeave(FEngineLoop& Loop)
@@ -316,6 +374,20 @@ FString ResultLineNotes(const FTarnwickHeadlessHostResult& Result)
     if (!Result.SkippedDamagedSaves.IsEmpty()) Notes = TEXT(", skipping ") + FString::Join(Result.SkippedDamagedSaves, TEXT(", "));
     if (Result.bContinuedFromBackup) Notes += FString::Printf(TEXT(", loading the backup of the damaged save %s"), *Result.ContinuedSlot);
     return Notes + PassedOverNote(Result);
+}
+
+// What the result line adds of the players' saved characters that did not come from the save the
+// world was loaded from: which earlier save's copy each one has, or that none could be loaded.
+FString CharacterNotes(UWorld* World)
+{
+    FString Notes;
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    for (const APlayerState* PlayerState : GameState ? GameState->PlayerArray : TArray<TObjectPtr<APlayerState>>())
+    {
+        const URZ_PlayerSaveComponent* Save = IsValid(PlayerState) ? PlayerState->FindComponentByClass<URZ_PlayerSaveComponent>() : nullptr;
+        if (Save && !Save->GetCharacterLoadNote().IsEmpty()) Notes += TEXT(", ") + Save->GetCharacterLoadNote();
+    }
+    return Notes;
 }
 
 // Reports the save the game flow loaded for a continued world. False when the world had a save and
@@ -372,6 +444,9 @@ bool SaveAndPlay(FEngineLoop& Loop, const FTarnwickSessionOptions& Options, cons
             FPlatformProcess::Sleep(0.005f);
         }
     }
+    // One frame at the end, whatever the time played: what the commands set (the clock) reaches the
+    // world's systems (the environment), and the summary tells the world as it ends.
+    Loop.Tick(WorldCreationStep);
     PrintPlayerCharacters(World);
     PrintWorldClock(World);
     AutoSave->TryRequestAutoSave();
@@ -546,8 +621,9 @@ FJoinEnd PlayJoined(const FTarnwickSessionOptions& Options)
     UGameInstance* GameInstance = Loop.GetGameInstance();
     FString Error;
     ULocalPlayer::CreateLocalPlayer(GameInstance, 0, Error, false, UTarnwickLocalPlayer::StaticClass());
-    const FGameFlowStepPrinter GameFlowSteps;
-    const FLoadingScreenWatch LoadingScreen(GameInstance);
+    // A quiet run prints its results and errors only.
+    const FGameFlowStepPrinter GameFlowSteps(!Options.bQuiet);
+    const FLoadingScreenWatch LoadingScreen(GameInstance, !Options.bQuiet);
     FURL URL;
     URL.Host = Options.JoinHost;
     URL.Port = Options.JoinPort;
@@ -624,12 +700,15 @@ FTarnwickHeadlessSession::FTarnwickHeadlessSession(FTarnwickSessionOptions InOpt
 void FTarnwickHeadlessSession::RequestStop()
 {
     GStopRequested = true;
+    FApp::RequestStop();
 }
 
 ETarnwickExitCode FTarnwickHeadlessSession::Run()
 {
-    // An interrupt belongs to the session it came in.
+    // An interrupt belongs to the session it came in, and is heard from its start to its end.
     GStopRequested = false;
+    FApp::ClearStopRequest();
+    const FScopedStopSignals StopSignals;
     if (!Options.bQuiet && Options.Run == ETarnwickSessionRun::CommandsOnly) PrintSummary();
     // A joining player runs its commands once it has joined; a run with a world sets its variables
     // first and runs its other commands once the world exists.
@@ -653,6 +732,12 @@ ETarnwickExitCode FTarnwickHeadlessSession::Run()
         }
         case ETarnwickSessionRun::Host: ExitCode = Host(); break;
         case ETarnwickSessionRun::Join: ExitCode = Join(); break;
+        case ETarnwickSessionRun::Frontend:
+        {
+            const FScopedStopSignals StopSignals;
+            ExitCode = RunFrontend(Options, GStopRequested);
+            break;
+        }
         }
     }
     std::fflush(stdout);
@@ -714,6 +799,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     LoadContentScripts();
+    // A command nothing knows fails the run before its world is made.
+    if (!CheckCommandsAreKnown(Options.Commands)) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
 
@@ -742,17 +829,20 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
         std::fprintf(stderr, "tarnwick: world creation failed: %s\n", *Result.Error);
         return ETarnwickExitCode::Failed;
     }
+    // A continued world whose saves did not load is no world continued: the run ends before it says so.
+    if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
 
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     const double WaitStart = FPlatformTime::Seconds();
-    while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds)
+    // Once the world exists, an interrupt skips what is left to the run's end: it saves and ends.
+    while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds && !GStopRequested)
     {
         Loop.Tick(WorldCreationStep);
         FPlatformProcess::Sleep(0.001f);
     }
     OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,
                                    Result.bContinued ? "continued" : "created", Result.Seed, Result.Frames, Result.Frames * WorldCreationStep,
-                                   *ResultLineNotes(Result)));
+                                   *(ResultLineNotes(Result) + CharacterNotes(Loop.GetWorld()))));
     // A world that plays on says so as soon as it is made, too: its summary comes only at the end.
     if (Options.Seconds > 0.0) PrintLine("%s", *OutSummary.Last());
     OutSummary.Add(FString::Printf(TEXT("World metadata: %s"), *URZ_WorldLifecycleSubsystem::GetMetadataFilePath(Result.WorldInfo.Name)));
@@ -760,13 +850,14 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     {
         PrintLine("Terrain fingerprint: %s", *HeightCrcOf(*Line));
     }
-    else
+    else if (!GStopRequested)
     {
         std::fprintf(stderr, "tarnwick: the terrain probe of the last generation stage did not report\n");
         ExitCode = ETarnwickExitCode::Failed;
     }
-    PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
-    const FPathToLocation Path = FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
+    if (!GStopRequested) PrintLocations(Loop, Loop.GetWorld(), WorldCreationStep);
+    const FPathToLocation Path = GStopRequested ? FPathToLocation{TEXT("Path to the nearest location: not looked for (the run was interrupted)")}
+                                                 : FindPathToNearestLocation(Loop.GetWorld(), WorldCreationStep);
     const FTarnwickSummaryLine PathLine(TEXT("Session.Path"), {{ETarnwickReport::RunEnd, 200}}, [&Path](UWorld*) { return Path.Line; });
     if (!Path.Timing.IsEmpty()) PrintLine("%s", *Path.Timing);
     if (!Path.Walk.IsEmpty()) PrintLine("%s", *Path.Walk);
@@ -775,13 +866,13 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     RunWorldCreatedScripts();
     // The walking creature's brain comes from the content scripts: it walks before the world plays on.
     FWalkingCreature Walker;
-    if (Walker.PrepareNavigation(Loop.GetWorld(), WorldCreationStep) && Walker.Spawn(Loop.GetWorld()))
+    if (!GStopRequested && Walker.PrepareNavigation(Loop.GetWorld(), WorldCreationStep) && Walker.Spawn(Loop.GetWorld()))
     {
         Walker.WalkUntilResting(Loop, WorldCreationStep, CreatureWalkSeconds);
     }
     PrintLine("%s", *Walker.Line());
     StartQuestsOfNewWorld(Loop.GetWorld(), Result.bContinued);
-    if (RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
+    if (!GStopRequested && RunCommands(ECommands::WorldCommands, Loop.GetWorld()) != ETarnwickExitCode::Success) ExitCode = ETarnwickExitCode::Failed;
     PrintReport(ETarnwickReport::NewWorld, Loop.GetWorld());
     if (!SaveAndPlay(Loop, Options, Watch, Result.WorldInfo.Name)) ExitCode = ETarnwickExitCode::Failed;
     FString Saves;
@@ -792,6 +883,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     }
     OutSummary.Add(FString::Printf(TEXT("Saves: %s"), Saves.IsEmpty() ? "none" : *Saves));
     OutSummary.Append(FTarnwickSummaryLines::Get().Describe(ETarnwickReport::RunEnd, Loop.GetWorld()));
+    // A new world whose run failed is not kept half made: its name is free again.
+    if (ExitCode != ETarnwickExitCode::Success && !Result.bContinued) DiscardFailedWorld(Loop, Result.WorldInfo.Name);
     std::fflush(stdout);
     return ExitCode;
 }
@@ -813,10 +906,11 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FEngineLoop& Loop = Engine.GetLoop();
     if (!Engine.SignInLocalUser()) return ETarnwickExitCode::Failed;
     LoadContentScripts();
+    if (!CheckCommandsAreKnown(Options.Commands)) return ETarnwickExitCode::Failed;
     FString Error;
     ULocalPlayer::CreateLocalPlayer(Loop.GetGameInstance(), 0, Error, true, UTarnwickLocalPlayer::StaticClass());
-    const FGameFlowStepPrinter GameFlowSteps;
-    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance());
+    const FGameFlowStepPrinter GameFlowSteps(!Options.bQuiet);
+    const FLoadingScreenWatch LoadingScreen(Loop.GetGameInstance(), !Options.bQuiet);
     // The game flow saves the host's world from its creation on; the host saves it once more at its end.
     const FWorldSaveWatch Watch(URZ_SaveSubsystem::Get(), Options.bContinue);
     FTarnwickHeadlessHostOptions HostOptions;
@@ -836,7 +930,8 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
         return ETarnwickExitCode::Failed;
     }
     PrintLine("Hosting on UDP port %d", int32(Transport.GetLocalPort()));
-    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed, *ResultLineNotes(Result));
+    PrintLine("World '%s' %s with seed %d%s", *Result.WorldInfo.Name, Result.bContinued ? "continued" : "created", Result.Seed,
+              *(ResultLineNotes(Result) + CharacterNotes(Loop.GetWorld())));
     UWorld* World = Loop.GetWorld();
     // A save that did not load ends the session before anything is saved.
     if (Options.bContinue && !ReportGameFlowLoad(Watch, Result.WorldInfo.Name)) return ETarnwickExitCode::Failed;
@@ -857,8 +952,10 @@ ETarnwickExitCode FTarnwickHeadlessSession::Host() const
     FDialoguePresenter Dialogues;
     ENetworkedEnd End = ENetworkedEnd::TimeUp;
     FFrameRecord Frames;
+    // A time of 0 hosts until SIGINT or SIGTERM, as a server runs.
+    const double HostSeconds = Options.Seconds > 0.0 ? Options.Seconds : std::numeric_limits<double>::infinity();
     const bool bSeedKnown = RunNetworked(
-        Loop, Options.Seconds, [&Loop] { return Loop.GetWorld(); },
+        Loop, HostSeconds, [&Loop] { return Loop.GetWorld(); },
         [&] {
             GivePlayersSaveComponents(Loop.GetWorld());
             Grounding.StandNewPlayersOnGround(Loop.GetWorld());

@@ -16,6 +16,10 @@ class UWorld;
 
 namespace TarnwickSession
 {
+// Whether SIGINT or SIGTERM (or the window's close) asked the running session to stop: its long
+// steps end early, and the run ends as its end would.
+bool IsStopRequested();
+
 // Prints a result line at once, whatever the output is (a pipe or file included), unless the
 // detail lines are kept out (FScopedDetailLines).
 void PrintLine(const char* Format, ...) __attribute__((format(printf, 1, 2)));

@@ -95,7 +95,7 @@ void FWorldSaveWatch::WaitForWrites() const
     if (Running > 0) std::fprintf(stderr, "tarnwick: %d saves were not written in time\n", Running);
 }
 
-FGameFlowStepPrinter::FGameFlowStepPrinter()
+FGameFlowStepPrinter::FGameFlowStepPrinter(bool bInShown) : bShown(bInShown)
 {
     GLog->AddOutputDevice(this);
 }
@@ -113,7 +113,7 @@ void FGameFlowStepPrinter::Serialize(const TCHAR* Text, ELogVerbosity::Type, con
     if (!Kind) return;
     FString Name = Line.Mid(Line.Find(TEXT(": ")) + 2);
     if (const int32 Duration = Name.Find(TEXT(" (Duration")); Duration != INDEX_NONE) Name = Name.Left(Duration);
-    if (!IsGameFlowStep(Name)) return;
+    if (!IsGameFlowStep(Name) || !bShown) return;
     PrintLine("Game flow: %s %s", *Name, Kind);
 }
 
@@ -130,12 +130,14 @@ bool FGameFlowStepPrinter::IsGameFlowStep(const FString& Name)
     return false;
 }
 
-FLoadingScreenWatch::FLoadingScreenWatch(UGameInstance* GameInstance)
+FLoadingScreenWatch::FLoadingScreenWatch(UGameInstance* GameInstance, bool bShownLines)
 {
     ULoadingScreenManager* Found = GameInstance ? GameInstance->GetSubsystem<ULoadingScreenManager>() : nullptr;
     if (!Found) return;
     Manager = Found;
-    Handle = Found->OnLoadingScreenVisibilityChangedDelegate().AddLambda([](bool bShown) { PrintLine("Loading screen %s", bShown ? "shown" : "cleared"); });
+    Handle = Found->OnLoadingScreenVisibilityChangedDelegate().AddLambda([bShownLines](bool bShown) {
+        if (bShownLines) PrintLine("Loading screen %s", bShown ? "shown" : "cleared");
+    });
 }
 
 FLoadingScreenWatch::~FLoadingScreenWatch()

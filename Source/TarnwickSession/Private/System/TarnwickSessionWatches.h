@@ -71,7 +71,8 @@ private:
 class FGameFlowStepPrinter : public FOutputDevice
 {
 public:
-    FGameFlowStepPrinter();
+    // bShown false: the steps print nothing (a quiet run prints its results and errors only).
+    explicit FGameFlowStepPrinter(bool bShown = true);
     ~FGameFlowStepPrinter() override;
     FGameFlowStepPrinter(const FGameFlowStepPrinter&) = delete;
     FGameFlowStepPrinter& operator=(const FGameFlowStepPrinter&) = delete;
@@ -80,6 +81,9 @@ public:
 
     // Whether a task of that name is a step of the game flow.
     static bool IsGameFlowStep(const FString& Name);
+
+private:
+    bool bShown = true;
 };
 
 // Prints when the loading screen comes up and when it clears (the game flow holds it while world
@@ -87,7 +91,8 @@ public:
 class FLoadingScreenWatch
 {
 public:
-    explicit FLoadingScreenWatch(UGameInstance* GameInstance);
+    // bShown false: nothing is printed (a quiet run).
+    explicit FLoadingScreenWatch(UGameInstance* GameInstance, bool bShown = true);
     ~FLoadingScreenWatch();
     FLoadingScreenWatch(const FLoadingScreenWatch&) = delete;
     FLoadingScreenWatch& operator=(const FLoadingScreenWatch&) = delete;

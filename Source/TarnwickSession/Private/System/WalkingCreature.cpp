@@ -118,7 +118,7 @@ bool FWalkingCreature::Spawn(UWorld* World)
 void FWalkingCreature::WalkUntilResting(FEngineLoop& Loop, float StepSeconds, double MaxSeconds)
 {
     bool bMoved = false;
-    for (double Seconds = 0.0; Seconds < MaxSeconds && Creature.IsValid(); Seconds += StepSeconds)
+    for (double Seconds = 0.0; Seconds < MaxSeconds && Creature.IsValid() && !IsStopRequested(); Seconds += StepSeconds)
     {
         Loop.Tick(StepSeconds);
         FPlatformProcess::Sleep(0.0f);

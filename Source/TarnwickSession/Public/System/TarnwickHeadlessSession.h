@@ -25,6 +25,8 @@ enum class ETarnwickSessionRun : uint8
     Host,
     // Join a host over UDP.
     Join,
+    // Show the front end: the front-end map, its press-start and main screens.
+    Frontend,
 };
 
 // What one headless session does, as the program's command line chose it.
@@ -42,7 +44,8 @@ struct FTarnwickSessionOptions
     bool bQuiet = false;
     // The world seed, 1 to 2147483647; 0 draws one.
     int32 Seed = 0;
-    // How long the created world plays on, or how long to host or stay joined (real seconds).
+    // How long the created world plays on, how long to host or stay joined, or how long the front
+    // end shows (real seconds).
     double Seconds = 0.0;
 
     // World creation: the new world's name (empty: "World_<date>-<time>", numbered when taken), or

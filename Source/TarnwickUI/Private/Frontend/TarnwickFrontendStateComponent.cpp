@@ -16,8 +16,8 @@
 
 IMPLEMENT_CLASS(UTarnwickFrontendStateComponent)
     .Implements<ULoadingProcessInterface, ILoadingProcessInterface>()
-    .Property("PressStartScreenClass", &ThisClass::PressStartScreenClass, CPF_Edit)
-    .Property("MainScreenClass", &ThisClass::MainScreenClass, CPF_Edit)
+    .Property("PressStartScreenClass", &ThisClass::PressStartScreenClass, CPF_Edit | CPF_BlueprintVisible)
+    .Property("MainScreenClass", &ThisClass::MainScreenClass, CPF_Edit | CPF_BlueprintVisible)
     .Function("OnUserInitialized", &ThisClass::OnUserInitialized, FUNC_None,
               {"UserInfo", "bSuccess", "Error", "RequestedPrivilege", "OnlineContext"});
 

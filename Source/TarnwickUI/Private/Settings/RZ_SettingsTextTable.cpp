@@ -5,13 +5,11 @@
 
 FText FRZ_SettingsTextTable::GetText(const FString& Key)
 {
-    if (TableId.IsNone() || !Table.IsValid())
-    {
-        const URZ_LocalizationDeveloperSettings* Localization = URZ_LocalizationDeveloperSettings::Get();
-        UStringTable* Found = Localization ? Localization->GetReferencedStringTable(FName(TEXT("Settings"))) : nullptr;
-        TableId = Found ? Found->GetStringTableId() : NAME_None;
-        Table = Found;
-    }
+    static const FName SettingsTable(TEXT("Settings"));
+    const URZ_LocalizationDeveloperSettings* Localization = URZ_LocalizationDeveloperSettings::Get();
+    if (Localization && TableId.IsNone()) TableId = Localization->GetStringTableIdFromReferencedData(SettingsTable);
+    // Read with the table fully loaded: it is loaded again when it is no longer in memory.
+    if (Localization && !TableId.IsNone() && !Table.IsValid()) Table = Localization->LoadReferencedStringTable(SettingsTable);
     const UStringTable* Loaded = Table.Get();
     const FString* Text = Loaded ? Loaded->Entries.Find(Key) : nullptr;
     return FText::FromString(Text ? *Text : Key);

@@ -255,13 +255,13 @@ void URZ_UIVisibilityComponent::StartQuestUnlock()
     }
     URZ_QuestStateSubsystem* QuestState = URZ_QuestStateSubsystem::Get(this);
     if (!QuestState) return;
-    QuestStateHandle = QuestState->OnQuestReplicationActorBecameAvailable.AddUObject(this, &ThisClass::OnQuestReplicationActorBecameAvailable);
+    QuestStateHandle = QuestState->OnQuestReplicationActorBecameAvailableNative.AddUObject(this, &ThisClass::OnQuestReplicationActorBecameAvailable);
     BoundQuestState = QuestState;
 }
 
 void URZ_UIVisibilityComponent::OnQuestReplicationActorBecameAvailable(ARZ_QuestReplicationActor* ReplicationActor)
 {
-    if (URZ_QuestStateSubsystem* QuestState = BoundQuestState.Get()) QuestState->OnQuestReplicationActorBecameAvailable.Remove(QuestStateHandle);
+    if (URZ_QuestStateSubsystem* QuestState = BoundQuestState.Get()) QuestState->OnQuestReplicationActorBecameAvailableNative.Remove(QuestStateHandle);
     BoundQuestState.Reset();
     QuestStateHandle.Reset();
     if (!IsValid(ReplicationActor) || !IsOnServer()) return;
@@ -285,7 +285,7 @@ void URZ_UIVisibilityComponent::StopUnlockListeners()
 {
     if (URZ_LoreComponent* Lore = BoundLoreComponent.Get())
         Lore->OnUnlockedLoreEntriesChanged.RemoveDynamic(this, &ThisClass::OnUnlockedLoreEntriesChanged);
-    if (URZ_QuestStateSubsystem* QuestState = BoundQuestState.Get()) QuestState->OnQuestReplicationActorBecameAvailable.Remove(QuestStateHandle);
+    if (URZ_QuestStateSubsystem* QuestState = BoundQuestState.Get()) QuestState->OnQuestReplicationActorBecameAvailableNative.Remove(QuestStateHandle);
     if (ARZ_QuestReplicationActor* Actor = BoundQuestActor.Get()) Actor->OnQuestActivated.RemoveDynamic(this, &ThisClass::OnQuestActivated);
     BoundLoreComponent.Reset();
     BoundQuestState.Reset();

@@ -5,12 +5,13 @@
 
 class UStringTable;
 
-// The settings string table ("Settings" among the localization settings' string tables), found on
-// first use and kept; while it is not loaded every lookup asks again.
+// The settings string table ("Settings" among the localization settings' string tables): its id is
+// resolved on first use (which loads the table) and kept; while it does not resolve every lookup
+// asks again, and a table no longer in memory is loaded again.
 class FRZ_SettingsTextTable
 {
 public:
-    // The text under Key; the key itself while the table is not loaded or has no such entry.
+    // The text under Key; the key itself while the table cannot be found or has no such entry.
     FText GetText(const FString& Key);
     // None until the table was found.
     FName GetTableId() const { return TableId; }

@@ -14,6 +14,7 @@
 #include "LoadingScreenManager.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "PrimaryGameLayout.h"
+#include "TempSavedFolder.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -86,6 +87,8 @@ struct FWarningCapture : FOutputDevice
 // menu layer, and the flow component added to the game state once a test has set the platform up.
 struct FTwFrontendFlow : ::testing::Test
 {
+    // The join writes the player's identity: into a folder of the test's own.
+    FTempSavedFolder Saved{"tw-frontend"};
     std::unique_ptr<FEngineLoop> Loop;
     UWorld* World = nullptr;
     ULocalPlayer* Player = nullptr;

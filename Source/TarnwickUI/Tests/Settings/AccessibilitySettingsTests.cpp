@@ -9,6 +9,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GameSettingAction.h"
 #include "GameSettingCollection.h"
 #include "GameSettingValueDiscreteDynamic.h"
 #include "GameSettingValueScalar.h"
@@ -16,6 +17,7 @@
 #include "Internationalization/StringTable.h"
 #include "LocalPlayerGameFixture.h"
 #include "Misc/App.h"
+#include "Misc/Paths.h"
 #include "Settings/RZ_SettingValueDiscrete_UIVisibilityMode.h"
 #include "Settings/TarnwickSettingsShared.h"
 #include "TempSavedFolder.h"
@@ -100,6 +102,7 @@ protected:
         return Registry;
     }
 
+    const SettingsTest::FKeysAsTexts KeysAsTexts;
     FTempSavedFolder Saved{SavedPrefix().c_str()};
     const TArray<ECommonInputType> SavedInputTypes = UCommonInputPlatformSettings::Get()->SupportedInputTypes;
     const TMap<FName, FReferencedStringTableData> SavedTables = GetDefault<URZ_LocalizationDeveloperSettings>()->StringTableReferences;
@@ -421,22 +424,37 @@ TEST_F(FAccessibilitySettingsTest, SavingLoadsOrCreatesTheSharedSettingsAppliesA
     EXPECT_DOUBLE_EQ(NextPitch->GetValue(), 2.5);
 }
 
-TEST_F(FAccessibilitySettingsTest, TextsComeFromTheSettingsTableOnceItIsLoaded)
+// The first text the registry asks for loads the settings table; a reference that does not load
+// gives the keys and is resolved again on the next text.
+TEST_F(FAccessibilitySettingsTest, TheFirstTextLoadsTheSettingsTableAndAMissingOneIsLookedForAgain)
 {
     const FString Path = TEXT("/Game/Localization/ST_TwSettings.ST_TwSettings");
     FReferencedStringTableData Reference;
     Reference.StringTable = TSoftObjectPtr<UStringTable>(FSoftObjectPath(Path));
     GetMutableDefault<URZ_LocalizationDeveloperSettings>()->StringTableReferences.Add(FName(TEXT("Settings")), Reference);
+    // The table is not in memory: the loader brings it when asked for its path, once it is on disk.
+    bool bOnDisk = false;
+    TArray<FString> Loads;
+    UStringTable* Table = nullptr;
+    const int32 Hook = AddAssetLoaderHook([&](UClass*, const FString& Asked) -> UObject* {
+        if (Asked != Path) return nullptr;
+        Loads.Add(Asked);
+        if (!bOnDisk) return nullptr;
+        Table = NewObject<UStringTable>(CreatePackage(TEXT("/Game/Localization/ST_TwSettings")), FName(TEXT("ST_TwSettings")), RF_Public);
+        Table->Entries.Add(TEXT("MENU_Settings_Selection_On"), TEXT("On"));
+        Table->Entries.Add(TEXT("MENU_Settings_Selection_Immersive"), TEXT("Immersive"));
+        Table->Entries.Add(TEXT("MENU_Settings_Tab_Accessibility"), TEXT("Accessibility"));
+        return Table;
+    });
 
     URZ_GameSettingRegistry* Registry = NewObject<URZ_GameSettingRegistry>(Loop->GetGameInstance());
-    EXPECT_EQ(Registry->GetSettingsText(TEXT("MENU_Settings_Selection_On")).ToString(), TEXT("MENU_Settings_Selection_On")) << "not loaded: the key";
-
-    UStringTable* Table = NewObject<UStringTable>(CreatePackage(TEXT("/Game/Localization/ST_TwSettings")), FName(TEXT("ST_TwSettings")), RF_Public);
-    Table->Entries.Add(TEXT("MENU_Settings_Selection_On"), TEXT("On"));
-    Table->Entries.Add(TEXT("MENU_Settings_Selection_Immersive"), TEXT("Immersive"));
-    Table->Entries.Add(TEXT("MENU_Settings_Tab_Accessibility"), TEXT("Accessibility"));
-    EXPECT_EQ(Registry->GetSettingsText(TEXT("MENU_Settings_Selection_On")).ToString(), TEXT("On")) << "looked for again";
+    EXPECT_EQ(Registry->GetSettingsText(TEXT("MENU_Settings_Selection_On")).ToString(), TEXT("MENU_Settings_Selection_On")) << "nothing to load: the key";
+    EXPECT_EQ(Loads.Num(), 1);
+    bOnDisk = true;
+    EXPECT_EQ(Registry->GetSettingsText(TEXT("MENU_Settings_Selection_On")).ToString(), TEXT("On")) << "looked for again, and loaded";
+    ASSERT_NE(Table, nullptr);
     EXPECT_EQ(Registry->GetSettingsText(TEXT("MENU_Settings_Missing")).ToString(), TEXT("MENU_Settings_Missing"));
+    EXPECT_EQ(Loads.Num(), 2) << "loaded once, then kept";
 
     Registry->Initialize(Primary);
     EXPECT_EQ(Registry->AccessibilitySettings->GetDisplayName().ToString(), TEXT("Accessibility"));
@@ -446,6 +464,49 @@ TEST_F(FAccessibilitySettingsTest, TextsComeFromTheSettingsTableOnceItIsLoaded)
     auto* Hotbar = Find<UGameSettingValueDiscreteDynamic_Bool>(Registry, TEXT("HotbarVisible"));
     ASSERT_NE(Hotbar, nullptr);
     EXPECT_EQ(Hotbar->GetDiscreteOptions()[1].ToString(), TEXT("On"));
+    RemoveAssetLoaderHook(Hook);
     Table->MarkAsGarbage();
+}
+
+// The game's configuration names the shipped settings table, which holds every text the settings
+// tree asks for: no name, description, option, action or warning of any setting reads as its key.
+TEST_F(FAccessibilitySettingsTest, EveryTextOfTheTreeComesFromTheShippedSettingsTable)
+{
+    URZ_LocalizationDeveloperSettings* Localization = GetMutableDefault<URZ_LocalizationDeveloperSettings>();
+    Localization->StringTableReferences.Reset();
+    Localization->LoadConfig(nullptr, *(FPaths::ProjectConfigDir() + TEXT("DefaultGame.ini")));
+    const FReferencedStringTableData* Reference = Localization->StringTableReferences.Find(FName(TEXT("Settings")));
+    ASSERT_NE(Reference, nullptr);
+    EXPECT_EQ(Reference->StringTable.ToSoftObjectPath().ToString(), TEXT("/Game/Localization/ST_Settings.ST_Settings"));
+
+    URZ_GameSettingRegistry* Registry = MakeRegistry(Primary);
+    EXPECT_EQ(Registry->GetSettingsText(TEXT("MENU_Settings_Selection_On")).ToString(), TEXT("On"));
+    EXPECT_EQ(Registry->AccessibilitySettings->GetDisplayName().ToString(), TEXT("Accessibility"));
+    auto* Subtitles = Find<UGameSettingValueDiscreteDynamic_Bool>(Registry, TEXT("SubtitlesEnabled"));
+    ASSERT_NE(Subtitles, nullptr);
+    EXPECT_EQ(Subtitles->GetDisplayName().ToString(), TEXT("Subtitles"));
+    EXPECT_EQ(Subtitles->GetDiscreteOptions()[1].ToString(), TEXT("On"));
+
+    TArray<FString> Unresolved;
+    auto Check = [&Unresolved](const UGameSetting& Setting, const TCHAR* What, const FText& Text) {
+        if (Text.ToString().StartsWith(TEXT("MENU_Settings_"))) Unresolved.Add(Setting.GetDevName().ToString() + TEXT(" ") + What + TEXT(": ") + Text.ToString());
+    };
+    int32 Settings = 0;
+    for (const TObjectPtr<UGameSetting>& Registered : Registry->GetRegisteredSettings())
+    {
+        const UGameSetting* Setting = Registered.Get();
+        if (!Setting) continue;
+        ++Settings;
+        Check(*Setting, TEXT("name"), Setting->GetDisplayName());
+        Check(*Setting, TEXT("description"), Setting->GetDescriptionRich());
+        Check(*Setting, TEXT("warning"), Setting->GetWarningRichText());
+        if (const auto* Discrete = Cast<UGameSettingValueDiscrete>(Setting))
+        {
+            for (const FText& Option : Discrete->GetDiscreteOptions()) Check(*Setting, TEXT("option"), Option);
+        }
+        if (const auto* Action = Cast<UGameSettingAction>(Setting)) Check(*Setting, TEXT("action"), Action->GetActionText());
+    }
+    EXPECT_GT(Settings, 40);
+    EXPECT_TRUE(Unresolved.IsEmpty()) << *FString::Join(Unresolved, TEXT("\n"));
 }
 }

@@ -693,3 +693,52 @@ TEST(LocalSettingsAdapter, AnAMDAdapterTurnsHardwareRayTracingOff)
     EXPECT_EQ(RayTracing->GetSetBy(), ECVF_SetByCode);
     IConsoleManager::Get().UnregisterConsoleObject(Lumen, false);
 }
+
+// Each quality writes its own row at game-override priority, with the two variables every row
+// sets; the applied quality follows.
+TEST_F(FLocalSettingsTest, EachRayTracingQualityWritesItsRow)
+{
+    FScopedConsoleVariables Kept{SettingsVariables};
+    struct FRow
+    {
+        ETarnwickRayTracingQuality Quality;
+        const TCHAR* Angle;
+        const TCHAR* Radius;
+        const TCHAR* AcceptFirstHit;
+        const TCHAR* LightingMode;
+        const TCHAR* Samples;
+    };
+    const FRow Rows[] = {
+        {ETarnwickRayTracingQuality::Low, TEXT("5"), TEXT("5000"), TEXT("1"), TEXT("0"), TEXT("2")},
+        {ETarnwickRayTracingQuality::Medium, TEXT("1"), TEXT("5000"), TEXT("1"), TEXT("0"), TEXT("2")},
+        {ETarnwickRayTracingQuality::High, TEXT("1"), TEXT("7500"), TEXT("0"), TEXT("2"), TEXT("4")},
+        {ETarnwickRayTracingQuality::Epic, TEXT("1"), TEXT("10000"), TEXT("0"), TEXT("1"), TEXT("4")},
+    };
+    // From the last row back to the first, so that every value changes at least once.
+    for (int32 Index = UE_ARRAY_COUNT(Rows) - 1; Index >= 0; --Index)
+    {
+        const FRow& Row = Rows[Index];
+        SCOPED_TRACE(Index);
+        Settings->RayTracingQuality = Row.Quality;
+        Settings->bRayTracingQualityApplied = false;
+        Settings->ApplyRayTracingQuality();
+        const TPair<const TCHAR*, const TCHAR*> Expected[] = {
+            {TEXT("r.RayTracing.Culling.Angle"), Row.Angle},
+            {TEXT("r.RayTracing.Culling.Radius"), Row.Radius},
+            {TEXT("r.RayTracing.Shadows.AcceptFirstHit"), Row.AcceptFirstHit},
+            {TEXT("r.Lumen.HardwareRayTracing.LightingMode"), Row.LightingMode},
+            {TEXT("r.MegaLights.NumSamplesPerPixel"), Row.Samples},
+            {TEXT("r.Lumen.Reflections.HardwareRayTracing"), TEXT("1")},
+            {TEXT("r.RayTracing.Geometry.StaticMeshes.WPO"), TEXT("1")},
+        };
+        for (const auto& [Name, Value] : Expected)
+        {
+            IConsoleVariable* Found = Variable(Name);
+            ASSERT_NE(Found, nullptr) << Name;
+            EXPECT_NEAR(Found->GetFloat(), FCString::Atof(Value), 1e-3) << Name;
+            EXPECT_EQ(Found->GetSetBy(), ECVF_SetByGameOverride) << Name;
+        }
+        EXPECT_EQ(Settings->AppliedRayTracingQuality, Row.Quality);
+        EXPECT_TRUE(Settings->bRayTracingQualityApplied);
+    }
+}

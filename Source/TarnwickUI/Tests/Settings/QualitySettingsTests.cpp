@@ -14,6 +14,8 @@
 #include "UI/RZ_GameSettingRegistry.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "SettingsTestLocalPlayer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,6 +102,7 @@ protected:
     }
     void SetAllGroups(int32 Level) { Local->ScalabilityQuality.SetFromSingleQualityLevel(Level); }
 
+    const SettingsTest::FKeysAsTexts KeysAsTexts;
     FTempSavedFolder Saved{("tw-quality-settings-" + std::to_string(getpid())).c_str()};
     FKeptEngineState KeptState;
     std::unique_ptr<FEngineLoop> Loop;

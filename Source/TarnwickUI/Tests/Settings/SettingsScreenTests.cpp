@@ -140,6 +140,7 @@ protected:
         return Cast<UTwScreenTestDialog>(Messaging->ActiveDialog.Get());
     }
 
+    const SettingsTest::FKeysAsTexts KeysAsTexts;
     FTempSavedFolder Saved{SavedPrefix().c_str()};
     std::unique_ptr<FEngineLoop> Loop;
     ULocalPlayer* Player = nullptr;

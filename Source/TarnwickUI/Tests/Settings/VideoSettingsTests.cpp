@@ -181,6 +181,7 @@ protected:
         return Text;
     }
 
+    const SettingsTest::FKeysAsTexts KeysAsTexts;
     FTempSavedFolder Saved{("tw-video-settings-" + std::to_string(getpid())).c_str()};
     FKeptPlatform Kept;
     std::unique_ptr<FEngineLoop> Loop;

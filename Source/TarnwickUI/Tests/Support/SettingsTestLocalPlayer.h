@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeveloperSettings/RZ_LocalizationDeveloperSettings.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "GameSetting.h"
@@ -29,6 +30,21 @@ public:
 // What the settings tree tests ask of a registry and its players.
 namespace SettingsTest
 {
+// While it lives the game's configuration names no settings string table, so every text of the tree
+// reads as its key: the tree tests name options and labels by their keys, whatever the content's
+// wording.
+class FKeysAsTexts
+{
+public:
+    FKeysAsTexts() { GetMutableDefault<URZ_LocalizationDeveloperSettings>()->StringTableReferences.Remove(FName(TEXT("Settings"))); }
+    ~FKeysAsTexts() { GetMutableDefault<URZ_LocalizationDeveloperSettings>()->StringTableReferences = Saved; }
+    FKeysAsTexts(const FKeysAsTexts&) = delete;
+    FKeysAsTexts& operator=(const FKeysAsTexts&) = delete;
+
+private:
+    const TMap<FName, FReferencedStringTableData> Saved = GetDefault<URZ_LocalizationDeveloperSettings>()->StringTableReferences;
+};
+
 // A local player of the class given (the settings test player by default), added to the game instance.
 inline ULocalPlayer* AddPlayer(UGameInstance* GameInstance, int32 ControllerId, UClass* Class = USettingsTestLocalPlayer::StaticClass())
 {

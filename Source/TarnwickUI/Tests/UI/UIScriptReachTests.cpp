@@ -12,6 +12,53 @@
 namespace
 {
 constexpr const char* Visibility = "URZ_UIVisibilityComponent";
+// The local settings' getters and setters, every one open to scripts.
+constexpr const char* LocalSettings = "UTarnwickSettingsLocal";
+const FScriptNameEntry LocalSettingsNames[] = {
+    {LocalSettings, "GetOverallVolume", EScriptName::Function},
+    {LocalSettings, "SetOverallVolume", EScriptName::Function},
+    {LocalSettings, "GetMusicVolume", EScriptName::Function},
+    {LocalSettings, "SetMusicVolume", EScriptName::Function},
+    {LocalSettings, "GetAmbientVolume", EScriptName::Function},
+    {LocalSettings, "SetAmbientVolume", EScriptName::Function},
+    {LocalSettings, "GetSoundFXVolume", EScriptName::Function},
+    {LocalSettings, "SetSoundFXVolume", EScriptName::Function},
+    {LocalSettings, "ReloadVolumes", EScriptName::Function},
+    {LocalSettings, "GetAudioOutputDeviceId", EScriptName::Function},
+    {LocalSettings, "SetAudioOutputDeviceId", EScriptName::Function},
+    {LocalSettings, "IsHDRAudioModeEnabled", EScriptName::Function},
+    {LocalSettings, "SetHDRAudioModeEnabled", EScriptName::Function},
+    {LocalSettings, "IsHeadphoneModeEnabled", EScriptName::Function},
+    {LocalSettings, "SetHeadphoneModeEnabled", EScriptName::Function},
+    {LocalSettings, "CanModifyHeadphoneModeEnabled", EScriptName::Function},
+    {LocalSettings, "GetUseCustomFrameRateLimit", EScriptName::Function},
+    {LocalSettings, "SetUseCustomFrameRateLimit", EScriptName::Function},
+    {LocalSettings, "GetFrameRateLimit_Always", EScriptName::Function},
+    {LocalSettings, "SetFrameRateLimit_Always", EScriptName::Function},
+    {LocalSettings, "GetDesiredDeviceProfileQualitySuffix", EScriptName::Function},
+    {LocalSettings, "SetDesiredDeviceProfileQualitySuffix", EScriptName::Function},
+    {LocalSettings, "GetControllerPlatform", EScriptName::Function},
+    {LocalSettings, "SetControllerPlatform", EScriptName::Function},
+    {LocalSettings, "GetUpscalingMode", EScriptName::Function},
+    {LocalSettings, "SetUpscalingMode", EScriptName::Function},
+    {LocalSettings, "GetUpscalingQuality", EScriptName::Function},
+    {LocalSettings, "SetUpscalingQuality", EScriptName::Function},
+    {LocalSettings, "IsDLSSFrameGenerationEnabled", EScriptName::Function},
+    {LocalSettings, "SetDLSSFrameGenerationEnabled", EScriptName::Function},
+    {LocalSettings, "IsRayTracingEnabled", EScriptName::Function},
+    {LocalSettings, "SetRayTracingEnabled", EScriptName::Function},
+    {LocalSettings, "GetRayTracingQuality", EScriptName::Function},
+    {LocalSettings, "SetRayTracingQuality", EScriptName::Function},
+    {LocalSettings, "GetDisplayGamma", EScriptName::Function},
+    {LocalSettings, "SetDisplayGamma", EScriptName::Function},
+    {LocalSettings, "SetResolutionScaleNormalized_Fixed", EScriptName::Function},
+    {LocalSettings, "SetWindowMode", EScriptName::Function},
+    {LocalSettings, "GetAppliedRenderingSettingsSummary", EScriptName::Function},
+    {LocalSettings, "CanRunAutoBenchmark", EScriptName::Function},
+    {LocalSettings, "ShouldRunAutoBenchmarkAtStartup", EScriptName::Function},
+    {LocalSettings, "RunAutoBenchmark", EScriptName::Function},
+};
+
 const FScriptReachEntry UIReach[] = {
     {Visibility, "Self.OnUIGameplayTagVisibilityEvent.AddUFunction(null, FName(\"X\")); Self.OnVisibleUIGameplayTagsChangedEvent.AddUFunction(null, FName(\"Y\"));"},
     {Visibility, "Self.AddVisibleUIGameplayTag(FGameplayTag()); bool B = Self.HasVisibleUIGameplayTag(FGameplayTag()); Self.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);"},
@@ -46,6 +93,10 @@ const FScriptReachEntry UIReach[] = {
     {"UTarnwickSettingsLocal", "Self.SetReflectionQuality(Self.GetReflectionQuality()); Self.SetPostProcessingQuality(Self.GetPostProcessingQuality()); Self.SetViewDistanceQuality(Self.GetViewDistanceQuality()); Self.SetAntiAliasingQuality(Self.GetAntiAliasingQuality());"},
     {"URZ_SettingValueDiscrete_UIVisibilityMode", "Self.SetDiscreteOptionByIndex(0); int I = Self.GetDiscreteOptionIndex(); array<FText>@ O = Self.GetDiscreteOptions();"},
     {"UObject", "TarnwickCommonUILibrary::SetHasSeenNDAPrompt(); bool B = TarnwickCommonUILibrary::GetHasSeenNDAPrompt(); TarnwickCommonUILibrary::ActivateAsyncAction(null);"},
+    {"UTarnwickFrontendStateComponent", "@Self.PressStartScreenClass = Self.MainScreenClass; Self.RegisterComponent(); bool R = Self.IsRegistered();"},
+    {"UUserWidget", "UWidget@ W = Self.WidgetTree.ConstructWidget(VerticalBox::StaticClass(), FName(\"Column\")); @Self.WidgetTree.RootWidget = W; UWidget@ F = Self.WidgetTree.FindWidget(FName(\"Column\"));"},
+    {"UPrimaryGameLayout", "FGameplayTag Menu; Menu.TagName = FName(\"UI.Layer.Menu\"); Self.RegisterLayer(Menu, null); UCommonActivatableWidgetContainerBase@ L = Self.GetLayerWidget(Menu);"},
+    {"UCommonButtonBase", "Self.OnButtonBaseClicked.AddUFunction(null, FName(\"X\"));"},
 };
 
 const char* const WatcherScript = R"(
@@ -68,6 +119,11 @@ void Run(URZ_UIVisibilityComponent@ Component, UObject@ Watcher)
     Component.BroadcastVisibleUIGameplayTagEvent(FGameplayTag(), true);
 }
 )";
+}
+
+TEST(UIScripts, EveryNameTheLocalSettingsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(LocalSettingsNames), TArray<FString>());
 }
 
 TEST(UIScripts, EveryNameTheUIGivesScriptsCompiles)

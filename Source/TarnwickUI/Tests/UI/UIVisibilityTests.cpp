@@ -265,7 +265,7 @@ TEST_F(FTwUIVisibilityTest, AQuestActivationUnlocksTheJournalOnTheServerOnce)
     ASSERT_NE(Component, nullptr);
     ARZ_QuestReplicationActor* Quests = World->SpawnActor<ARZ_QuestReplicationActor>();
     ASSERT_NE(Quests, nullptr);
-    QuestState->OnQuestReplicationActorBecameAvailable.Broadcast(Quests);
+    QuestState->BroadcastQuestReplicationActorAvailable(Quests);
     EXPECT_TRUE(Component->GetPlayerVisibleUIGameplayTags().IsEmpty()) << "no active quest yet";
     Quests->OnQuestActivated.Broadcast(Tag(TEXT("Quest.FindTheLostGnome")), nullptr);
     EXPECT_EQ(Component->GetPlayerVisibleUIGameplayTags(), Tags({QuestJournal(), QuestJournalSelector()}));
@@ -287,7 +287,7 @@ TEST_F(FTwUIVisibilityTest, ACopyWithoutAuthorityRunsNoAutomaticUnlocks)
     EXPECT_FALSE(Lore->OnUnlockedLoreEntriesChanged.IsBound());
     ARZ_QuestReplicationActor* Quests = World->SpawnActor<ARZ_QuestReplicationActor>();
     ASSERT_NE(Quests, nullptr);
-    QuestState->OnQuestReplicationActorBecameAvailable.Broadcast(Quests);
+    QuestState->BroadcastQuestReplicationActorAvailable(Quests);
     Quests->OnQuestActivated.Broadcast(Tag(TEXT("Quest.FindTheLostGnome")), nullptr);
     EXPECT_TRUE(ClientCopy->GetPlayerVisibleUIGameplayTags().IsEmpty());
 

@@ -281,6 +281,7 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
                                            false);
     MetadataFiles.Empty();
     UnreadableMetadataFiles.Empty();
+    UnreadableMetadataReasons.Empty();
     SortNewestWriteFirst(Files);
 
     FString SaveDirectoryNormalized = SaveDirectory;
@@ -314,58 +315,97 @@ void URZ_WorldLifecycleSubsystem::GetAllExistingMetadataFiles()
                       bInProgress ? TEXT("is still running") : TEXT("never finished"));
             continue;
         }
-        FString Text;
-        if (!FFileHelper::LoadFileToString(Text, *File))
-        {
-            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to load metadata file at path {0}", File);
-            UnreadableMetadataFiles.Add(File);
-            continue;
-        }
-        TSharedPtr<FJsonObject> Root;
-        if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root)
-        {
-            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to deserialize metadata file at path {0}", File);
-            UnreadableMetadataFiles.Add(File);
-            continue;
-        }
         FRZ_WorldInfo WorldInfo;
-        if (!FDateTime::Parse(Root->GetStringField(RZ_WorldMetadataNames::CreationTimeKey), WorldInfo.CreationTime))
-        {
-            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to parse creation time for metadata file at path {0}",
-                      File);
-            UnreadableMetadataFiles.Add(File);
-            continue;
-        }
-        WorldInfo.Name = Root->GetStringField(RZ_WorldMetadataNames::WorldNameKey);
-        // The name is used as a folder name later on (listing, deleting): a file that names a place
-        // outside its own folder is not a world of ours.
         FString Reason;
-        if (!IsValidWorldName(WorldInfo.Name, &Reason))
+        // A seed of 0 is a world whose seed is not chosen yet: only this process's own creation has one.
+        ERZ_MetadataReadFailure Failure = ERZ_MetadataReadFailure::None;
+        if (!ReadMetadataFile(File, WorldInfo, Reason, /*bSeedMayBeUnchosen*/ bOwnCreation, &Failure))
         {
-            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Invalid world name '{0}' in metadata file at path {1}: {2}",
-                      WorldInfo.Name, File, Reason);
-            continue;
-        }
-        const FString FolderName = FPaths::GetCleanFilename(Folder);
-        if (!WorldInfo.Name.Equals(FolderName, ESearchCase::CaseSensitive))
-        {
-            UE_LOGFMT(LogWorldLifecycle, Warning,
-                      "GetAllExistingMetadataFiles: The metadata file at path {0} names the world '{1}', not its folder '{2}'; skipped", File,
-                      WorldInfo.Name, FolderName);
-            continue;
-        }
-        // 0 is a world whose seed was not chosen yet; anything else must be a seed.
-        const double Seed = Root->GetNumberField(RZ_WorldMetadataNames::WorldSeedKey);
-        if (Seed != 0.0 && !IsValidWorldSeed(std::trunc(Seed), &Reason))
-        {
-            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Invalid world seed {0} in metadata file at path {1}: {2}",
-                      FString::Printf(TEXT("%.17g"), Seed), File, Reason);
+            switch (Failure)
+            {
+            case ERZ_MetadataReadFailure::Load:
+                UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to load metadata file at path {0}", File);
+                break;
+            case ERZ_MetadataReadFailure::Deserialize:
+                UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to deserialize metadata file at path {0}", File);
+                break;
+            case ERZ_MetadataReadFailure::CreationTime:
+                UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: Failed to parse creation time for metadata file at path {0}",
+                          File);
+                break;
+            default:
+                break;
+            }
+            UE_LOGFMT(LogWorldLifecycle, Warning, "GetAllExistingMetadataFiles: The metadata file {0} cannot be read: {1}", File, Reason);
             UnreadableMetadataFiles.Add(File);
+            UnreadableMetadataReasons.Add(File, Reason);
             continue;
         }
-        WorldInfo.Seed = SeedFromNumber(Seed);
         MetadataFiles.Add(WorldInfo);
     }
+}
+
+bool URZ_WorldLifecycleSubsystem::ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen,
+                                                   ERZ_MetadataReadFailure* OutFailure)
+{
+    OutInfo = FRZ_WorldInfo();
+    const auto Fail = [&](ERZ_MetadataReadFailure Failure, FString Reason)
+    {
+        if (OutFailure) *OutFailure = Failure;
+        OutReason = MoveTemp(Reason);
+        return false;
+    };
+    if (OutFailure) *OutFailure = ERZ_MetadataReadFailure::None;
+    FString Text;
+    if (!FFileHelper::LoadFileToString(Text, *File)) return Fail(ERZ_MetadataReadFailure::Load, TEXT("the file cannot be read"));
+    TSharedPtr<FJsonObject> Root;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root)
+    {
+        return Fail(ERZ_MetadataReadFailure::Deserialize, TEXT("it is not a JSON object"));
+    }
+    FString CreationText;
+    if (!Root->TryGetStringField(RZ_WorldMetadataNames::CreationTimeKey, CreationText) || !FDateTime::Parse(CreationText, OutInfo.CreationTime))
+    {
+        return Fail(ERZ_MetadataReadFailure::CreationTime,
+                    FString::Printf(TEXT("its \"%s\" is not a time"), *RZ_WorldMetadataNames::CreationTimeKey));
+    }
+    OutInfo.Name = Root->GetStringField(RZ_WorldMetadataNames::WorldNameKey);
+    // The name is used as a folder name later on (listing, deleting): a file that names a place
+    // outside its own folder is not a world of ours.
+    FString Reason;
+    if (!IsValidWorldName(OutInfo.Name, &Reason))
+    {
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("its world name '%s' is not usable: %s"), *OutInfo.Name.Left(64), *Reason));
+    }
+    const FString FolderName = FPaths::GetCleanFilename(FPaths::GetPath(File));
+    if (!OutInfo.Name.Equals(FolderName, ESearchCase::CaseSensitive))
+    {
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("it names the world '%s', not its folder '%s'"), *OutInfo.Name.Left(64), *FolderName));
+    }
+    // The seed the world was made with, as it was written: a whole number from 1 to 2147483647
+    // (never re-drawn: another seed is another terrain under the saved world).
+    const TSharedPtr<FJsonValue> SeedValue = Root->TryGetField(RZ_WorldMetadataNames::WorldSeedKey);
+    double Seed = 0.0;
+    const bool bNumber = SeedValue && SeedValue->Type == EJson::Number && SeedValue->TryGetNumber(Seed);
+    if (bNumber && Seed == 0.0 && bSeedMayBeUnchosen)
+    {
+        OutInfo.Seed = 0;
+        return true;
+    }
+    if (!bNumber)
+    {
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("its \"%s\" is not a number"), *RZ_WorldMetadataNames::WorldSeedKey));
+    }
+    if (!IsValidWorldSeed(Seed, &Reason))
+    {
+        return Fail(ERZ_MetadataReadFailure::Value,
+                    FString::Printf(TEXT("its \"%s\" is not a world seed (%s)"), *RZ_WorldMetadataNames::WorldSeedKey, *Reason));
+    }
+    OutInfo.Seed = SeedFromNumber(Seed);
+    return true;
 }
 
 void URZ_WorldLifecycleSubsystem::CreateNewWorldInfo(const FString& WorldName, int32 Seed)
@@ -510,7 +550,7 @@ ERZ_CreateWorldResult URZ_WorldLifecycleSubsystem::TryCreateNewWorldMetadata(con
     return ERZ_CreateWorldResult::Created;
 }
 
-bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldName)
+bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldName, bool bWithItsSaves)
 {
     if (!CurrentWorldInfo.IsValid() || !CurrentWorldInfo.Name.Equals(WorldName, ESearchCase::CaseSensitive) || !IsValidWorldName(WorldName))
     {
@@ -527,8 +567,10 @@ bool URZ_WorldLifecycleSubsystem::DiscardUnfinishedWorld(const FString& WorldNam
         ::unlink(GetInUseMarkerPath(WorldName).ToStdString().c_str());
         ReleaseWorldClaim();
     }
-    // The folder goes only when the world left nothing else in it.
-    std::filesystem::remove(ToPath(Folder), Error);
+    // The folder goes only when the world left nothing else in it (or what it left is the failed
+    // run's own saves).
+    if (bWithItsSaves) std::filesystem::remove_all(ToPath(Folder), Error);
+    else std::filesystem::remove(ToPath(Folder), Error);
     MetadataFiles.RemoveAll([&WorldName](const FRZ_WorldInfo& Known) { return Known.Name.Equals(WorldName, ESearchCase::CaseSensitive); });
     InvalidateWorldInfo();
     UE_LOGFMT(LogWorldLifecycle, Log, "Discarded the unfinished world '{0}'", WorldName);

@@ -7,6 +7,17 @@
 class UGameInstance;
 
 // How creating a new world's metadata went.
+// The step at which a world's metadata file was refused.
+enum class ERZ_MetadataReadFailure : uint8
+{
+    None,
+    Load,
+    Deserialize,
+    CreationTime,
+    // Read, but its name or seed is not one a world can have.
+    Value,
+};
+
 enum class ERZ_CreateWorldResult : uint8
 {
     Created,
@@ -44,6 +55,19 @@ public:
     void GetAllExistingMetadataFiles();
     // The metadata files the last listing could not read (damaged, cut short, bad values), newest first.
     const TArray<FString>& GetUnreadableMetadataFiles() const { return UnreadableMetadataFiles; }
+    // Why the listing could not read a metadata file ("its \"WorldSeed\" is not a world seed ...");
+    // empty for a file it read or never met.
+    FString GetUnreadableMetadataReason(const FString& File) const
+    {
+        const FString* Reason = UnreadableMetadataReasons.Find(File);
+        return Reason ? *Reason : FString();
+    }
+    // Reads one world's metadata file: its creation time, its name (which must be its folder's) and
+    // its seed (a whole number from 1 to 2147483647; 0, a seed not chosen yet, only with
+    // bSeedMayBeUnchosen). False with the reason otherwise.
+    // OutFailure, when given, says which step refused the file.
+    static bool ReadMetadataFile(const FString& File, FRZ_WorldInfo& OutInfo, FString& OutReason, bool bSeedMayBeUnchosen = false,
+                                 ERZ_MetadataReadFailure* OutFailure = nullptr);
 
     // A new world created now: writes its metadata file and makes it the current world.
     void CreateNewWorldInfo(const FString& WorldName, int32 Seed);
@@ -53,7 +77,9 @@ public:
     // Undoes the creation of the current world when its creation did not finish: removes its
     // metadata file (and its folder when nothing else is in it), forgets it and empties the current
     // world information, so the name can be used again and nothing continues a half-made world.
-    bool DiscardUnfinishedWorld(const FString& WorldName);
+    // bWithItsSaves: the whole folder goes, the saves the run made in it too (a run that failed once
+    // its world was made).
+    bool DiscardUnfinishedWorld(const FString& WorldName, bool bWithItsSaves = false);
     // World creation of the current world finished: it is a world to continue from now on. Until
     // then its folder holds a creation marker that this process keeps locked, so a world whose
     // creating process died (killed, crashed) is known as unfinished: not listed, and its name may
@@ -123,6 +149,7 @@ private:
     FRZ_WorldInfo CurrentWorldInfo;
     TArray<FRZ_WorldInfo> MetadataFiles;
     TArray<FString> UnreadableMetadataFiles;
+    TMap<FString, FString> UnreadableMetadataReasons;
     // The marker of the world this process is creating (its descriptor holds the lock).
     int CreationMarkerFd = -1;
     FString CreationMarkerWorld;

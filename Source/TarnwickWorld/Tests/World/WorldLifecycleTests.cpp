@@ -284,33 +284,29 @@ TEST_F(FWorldLifecycleFixture, BadMetadataFilesOnlyHideThemselves)
         FString::Printf(TEXT("GetAllExistingMetadataFiles: Failed to deserialize metadata file at path %s"), *Path("NotJson"))));
     EXPECT_TRUE(Capture.ContainsExact(
         FString::Printf(TEXT("GetAllExistingMetadataFiles: Failed to deserialize metadata file at path %s"), *Path("Array"))));
-    EXPECT_TRUE(Capture.Contains(TEXT("Invalid world name '../../Outside'")));
-    // Seeds the command line would refuse are refused here too.
-    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Invalid world seed 1e+20 in metadata file at path %s"), *Path("Huge"))));
-    EXPECT_TRUE(Capture.Contains(FString::Printf(TEXT("Invalid world seed -5.7000000000000002 in metadata file at path %s"), *Path("Negative"))));
-    EXPECT_TRUE(Capture.Contains(
-        FString::Printf(TEXT("The metadata file at path %s names the world 'Good', not its folder 'Bad'; skipped"), *Path("Bad"))));
+    const auto Refused = [&](const char* Folder, const TCHAR* Reason)
+    { return Capture.Contains(FString::Printf(TEXT("The metadata file %s cannot be read: %s"), *Path(Folder), Reason)); };
+    EXPECT_TRUE(Refused("Escape", TEXT("its world name '../../Outside' is not usable")));
+    // Seeds the command line would refuse are refused here too, and a world without its seed is
+    // damaged: drawing a new one would put another terrain under the saved world.
+    EXPECT_TRUE(Refused("Huge", TEXT("its \"WorldSeed\" is not a world seed")));
+    EXPECT_TRUE(Refused("Negative", TEXT("its \"WorldSeed\" is not a world seed")));
+    EXPECT_TRUE(Refused("NoSeed", TEXT("its \"WorldSeed\" is not a number")));
+    EXPECT_TRUE(Refused("Bad", TEXT("it names the world 'Good', not its folder 'Bad'")));
+    for (const char* Folder : {"BadTime", "NotJson", "Array", "Escape", "Huge", "Negative", "NoSeed", "Bad"})
+    {
+        EXPECT_TRUE(Lifecycle->GetUnreadableMetadataFiles().Contains(Path(Folder))) << Folder;
+        EXPECT_FALSE(Lifecycle->GetUnreadableMetadataReason(Path(Folder)).IsEmpty()) << Folder;
+    }
     EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, TEXT("Old_Metadata.json")));
     EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, *Path("Good/Nested")));
     EXPECT_TRUE(Capture.Contains(LogWorldLifecycle.GetCategoryName(), ELogVerbosity::Warning, *Path("Deep/Er")));
 
-    TArray<FString> Known;
-    for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles()) Known.Add(Info.Name);
-    Known.Sort();
-    EXPECT_EQ(Known, (TArray<FString>{TEXT("Good"), TEXT("NoSeed")}));
-    for (const FRZ_WorldInfo& Info : Lifecycle->GetMetaDataFiles())
-    {
-        if (Info.Name == TEXT("NoSeed"))
-        {
-            // No seed yet: world creation draws one.
-            EXPECT_EQ(Info.Seed, 0);
-        }
-        if (Info.Name == TEXT("Good"))
-        {
-            EXPECT_EQ(Info.Seed, 15);
-            EXPECT_EQ(Info.CreationTime, Base);
-        }
-    }
+    ASSERT_EQ(Lifecycle->GetMetaDataFiles().Num(), 1);
+    const FRZ_WorldInfo& Good = Lifecycle->GetMetaDataFiles()[0];
+    EXPECT_EQ(Good.Name, TEXT("Good"));
+    EXPECT_EQ(Good.Seed, 15);
+    EXPECT_EQ(Good.CreationTime, Base);
 }
 
 TEST_F(FWorldLifecycleFixture, AMetadataFileWrittenByAnotherProcessMeanwhileIsNotOverwritten)

@@ -24,6 +24,14 @@ public:
     static float GetUnfocusedVolumeMultiplier();
     static void SetUnfocusedVolumeMultiplier(float InVolumeMultiplier);
 
+    // A stop the user asked the process for (SIGINT or SIGTERM, the window closing): the program's
+    // loops end when they see it, and long steps of a frame look at it as they go and end early, so
+    // that the process stays responsive to it. Safe to call from a signal handler.
+    static void RequestStop();
+    static bool IsStopRequested();
+    // Forgets a stop asked for before (a new run of the program's loop starts).
+    static void ClearStopRequest();
+
     // The capacity of the project-name buffer, terminator included.
     static constexpr int32 MaxProjectNameLength = 64;
 };

@@ -92,11 +92,19 @@ private:
     static uint64 HashKeyValue(const FName& Key, const FString& Value);
     void IndexEntry(int32 Position);
     void Reindex();
-    // Removal in two steps, for a file's many "-Key=Value" lines: the entries leave the key-value
-    // index at once and Entries (and the key index) when the section is compacted. Until then only
-    // the changes a file's lines make (Add, AddUnique, Set, Remove) may be used.
+    // Removal in two steps, so that a file's lines each cost what they touch: an entry removed by a
+    // line ("-Key=Value", "!Key", the extra values a "Key=Value" replaces) is marked and leaves the
+    // key-value index at once, and leaves Entries (and the key index, whose lists skip marked entries
+    // until then) when the section is compacted, once per file. Until then only the changes a file's
+    // lines make (Add, AddUnique and the three below) may be used.
     int32 MarkValueRemoved(const FName& Key, const FString& Value);
+    int32 MarkKeyRemoved(const FName& Key);
+    void SetMarkingRemoved(const FName& Key, const FString& Value);
     void CompactRemoved();
+    bool IsLive(int32 Position) const { return Removed.empty() || !Removed[static_cast<size_t>(Position)]; }
+    void MarkRemoved(int32 Position);
+    // Takes the marked entries among Positions out of the key-value index.
+    void UnindexRemoved(const std::vector<int32>& Positions);
 
     std::vector<FEntry> Entries;
     // Per entry, whether it was marked removed (empty when none is).
@@ -127,7 +135,11 @@ public:
     bool RemoveSection(const FString& Section);
     TArray<FString> GetSectionNames() const;
     int32 Num() const { return static_cast<int32>(Sections.size()); }
-    void Empty() { Sections.clear(); }
+    void Empty()
+    {
+        Sections.clear();
+        SectionPositions.clear();
+    }
 
     bool GetString(const TCHAR* Section, const TCHAR* Key, FString& Value) const;
     bool GetArray(const TCHAR* Section, const TCHAR* Key, TArray<FString>& Values) const;
@@ -151,6 +163,9 @@ private:
         FConfigSection Section;
     };
     std::deque<FNamedSection> Sections;
+    // The position in Sections of each section, by its name in lower case.
+    std::unordered_map<std::string, size_t> SectionPositions;
+    static std::string SectionKey(const FString& Section);
     // What the defaults alone give, for writing the differences.
     std::shared_ptr<FConfigFile> DefaultsOnly;
     friend class FConfigCacheIni;

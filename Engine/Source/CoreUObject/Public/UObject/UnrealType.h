@@ -267,6 +267,10 @@ const TCHAR* ParseFloatText(const TCHAR* Buffer, double& Out);
 // the property and the range, when the text is a number outside it.
 const TCHAR* ParseIntegerInRange(const FProperty* Property, const TCHAR* Buffer, int64 Min, uint64 Max, int64& OutSigned, uint64& OutUnsigned,
                                  FOutputDevice* ErrorText);
+// Parses a real number for a property whose finite values lie within +-Max: null, with a warning that
+// names the property, when the text is a finite number past it ("1e39" for a float). Infinities and
+// NaN written as such are taken.
+const TCHAR* ParseFloatInRange(const FProperty* Property, const TCHAR* Buffer, double Max, double& Out, FOutputDevice* ErrorText);
 }
 
 template <typename T>
@@ -354,7 +358,11 @@ protected:
         }
         else
         {
-            return ImportNumber(Buffer, static_cast<T*>(Data));
+            // A finite number the type cannot hold is refused, never made infinite.
+            double Value = 0;
+            const TCHAR* End = ::TW::Private::ParseFloatInRange(this, Buffer, static_cast<double>(std::numeric_limits<T>::max()), Value, ErrorText);
+            if (End) *static_cast<T*>(Data) = static_cast<T>(Value);
+            return End;
         }
     }
 };

@@ -10,6 +10,19 @@ void FActorChannel::SetActor(AActor* InActor, FNetworkGUID InGUID)
 {
     Actor = InActor;
     ActorGUID = InGUID;
+    ActorState = nullptr;
+}
+
+FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
+{
+    // The same object while its weak pointer names the actor's index and serial.
+    if (ActorState && ActorState->Replicator && ActorState->GUID == ActorGUID &&
+        ActorState->Object.GetWeakPtr().HasSameIndexAndSerialNumber(Actor.GetWeakPtr()) && Actor.Get())
+    {
+        return *ActorState;
+    }
+    ActorState = &FindOrAddObject(Actor.Get(), ActorGUID, bSender);
+    return *ActorState;
 }
 
 FActorChannel::FObjectState& FActorChannel::FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender)
@@ -19,7 +32,7 @@ FActorChannel::FObjectState& FActorChannel::FindOrAddObject(UObject* Object, FNe
     {
         State.Object = Object;
         State.GUID = Guid;
-        State.Replicator = std::make_unique<FObjectReplicator>();
+        State.Replicator.emplace();
         State.Replicator->InitWithObject(Object, bSender);
         State.bSentInitial = false;
     }
@@ -34,5 +47,7 @@ FActorChannel::FObjectState* FActorChannel::FindObject(FNetworkGUID Guid)
 
 void FActorChannel::RemoveObject(FNetworkGUID Guid)
 {
+    const auto Found = Objects.find(Guid.Value);
+    if (Found != Objects.end() && &Found->second == ActorState) ActorState = nullptr;
     Objects.erase(Guid.Value);
 }

@@ -8,6 +8,9 @@
 #include "Serialization/BitWriter.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <algorithm>
+#include <bit>
+
 IMPLEMENT_CLASS(UNetConnection)
     .Property("OwningActor", &ThisClass::OwningActor, CPF_Transient)
     .Property("PackageMap", &ThisClass::PackageMap, CPF_Transient);
@@ -37,8 +40,7 @@ bool UNetConnection::IsClosed() const
 
 FActorChannel* UNetConnection::GetChannel(int32 ChannelIndex) const
 {
-    const auto Found = Channels.find(ChannelIndex);
-    return Found == Channels.end() ? nullptr : Found->second.get();
+    return ChannelIndex >= 0 && static_cast<size_t>(ChannelIndex) < Channels.size() ? Channels[static_cast<size_t>(ChannelIndex)].get() : nullptr;
 }
 
 FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
@@ -62,7 +64,7 @@ size_t UNetConnection::FChannelTable::Home(uint32 Guid) const
     return static_cast<size_t>((static_cast<uint64>(Guid) * 0x9E3779B97F4A7C15ull) >> 32) & (Slots.size() - 1);
 }
 
-FActorChannel* UNetConnection::FChannelTable::Find(uint32 Guid) const
+FActorChannel* UNetConnection::FChannelTable::FindProbed(uint32 Guid) const
 {
     if (Slots.empty() || Guid == 0) return nullptr;
     for (size_t Index = Home(Guid);; Index = (Index + 1) & (Slots.size() - 1))
@@ -76,6 +78,12 @@ FActorChannel* UNetConnection::FChannelTable::Find(uint32 Guid) const
 void UNetConnection::FChannelTable::Set(uint32 Guid, FActorChannel* Channel)
 {
     if (Guid == 0) return;
+    if (Guid < DirectLimit)
+    {
+        if (Guid >= Direct.size()) Direct.resize(std::max<size_t>(std::bit_ceil(static_cast<size_t>(Guid) + 1), 64), nullptr);
+        Direct[Guid] = Channel;
+        return;
+    }
     if ((NumUsed + 1) * 2 > Slots.size()) Grow();
     for (size_t Index = Home(Guid);; Index = (Index + 1) & (Slots.size() - 1))
     {
@@ -96,6 +104,11 @@ void UNetConnection::FChannelTable::Set(uint32 Guid, FActorChannel* Channel)
 
 void UNetConnection::FChannelTable::Remove(uint32 Guid, const FActorChannel* Channel)
 {
+    if (Guid < DirectLimit)
+    {
+        if (Guid < Direct.size() && (!Channel || Direct[Guid] == Channel)) Direct[Guid] = nullptr;
+        return;
+    }
     if (Slots.empty() || Guid == 0) return;
     const size_t Mask = Slots.size() - 1;
     size_t Hole = Home(Guid);
@@ -120,6 +133,7 @@ void UNetConnection::FChannelTable::Remove(uint32 Guid, const FActorChannel* Cha
 
 void UNetConnection::FChannelTable::Clear()
 {
+    Direct.clear();
     Slots.clear();
     NumUsed = 0;
 }
@@ -150,20 +164,23 @@ FActorChannel* UNetConnection::CreateChannel(int32 ChannelIndex)
         else if (NextFreshChannel < MaxChannels) ChannelIndex = NextFreshChannel;
         else return nullptr;
     }
-    if (ChannelIndex <= ControlChannelIndex || ChannelIndex >= MaxChannels || Channels.count(ChannelIndex) != 0) return nullptr;
+    if (ChannelIndex <= ControlChannelIndex || ChannelIndex >= MaxChannels || GetChannel(ChannelIndex)) return nullptr;
     FreeChannelIndices.erase(ChannelIndex);
     if (ChannelIndex >= NextFreshChannel) NextFreshChannel = ChannelIndex + 1;
-    auto& Slot = Channels[ChannelIndex];
+    if (static_cast<size_t>(ChannelIndex) >= Channels.size()) Channels.resize(static_cast<size_t>(ChannelIndex) + 1);
+    auto& Slot = Channels[static_cast<size_t>(ChannelIndex)];
     Slot = std::make_unique<FActorChannel>(this, ChannelIndex);
+    ++NumChannels;
     return Slot.get();
 }
 
 void UNetConnection::RemoveChannel(int32 ChannelIndex)
 {
-    const auto Found = Channels.find(ChannelIndex);
-    if (Found == Channels.end()) return;
-    ChannelsByActor.Remove(Found->second->GetActorGUID().Value, Found->second.get());
-    Channels.erase(Found);
+    FActorChannel* Channel = GetChannel(ChannelIndex);
+    if (!Channel) return;
+    ChannelsByActor.Remove(Channel->GetActorGUID().Value, Channel);
+    Channels[static_cast<size_t>(ChannelIndex)].reset();
+    --NumChannels;
     FreeChannelIndices.insert(ChannelIndex);
     bChannelLimitReported = false;
 }
@@ -212,6 +229,7 @@ void UNetConnection::BeginDestroy()
 {
     ChannelsByActor.Clear();
     Channels.clear();
+    NumChannels = 0;
     Packets.reset();
     Super::BeginDestroy();
 }

@@ -453,9 +453,9 @@ void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Coll
     auto Collect = [&Collector, This](UNetConnection* Connection)
     {
         if (!Connection) return;
-        for (const auto& Pair : Connection->GetChannels())
+        for (FActorChannel* Channel : Connection->GetChannels())
         {
-            for (auto& ObjectPair : Pair.second->GetObjects())
+            for (auto& ObjectPair : Channel->GetObjects())
             {
                 if (!ObjectPair.second.bCreatedHere) continue;
                 UObject* Object = ObjectPair.second.Object.Get();
@@ -1123,7 +1123,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
         bool bUnmapped = false;
         if (!State.Replicator->ReceivedBunch(Block, Map, bUnmapped, Order)) return false;
         if (bUnmapped) Channel.bHasUnmapped = true;
-        Touched.AddUnique(State.Replicator.get());
+        Touched.AddUnique(&*State.Replicator);
         return true;
     };
 
@@ -1235,7 +1235,7 @@ bool UNetDriver::ReceiveUpdate(UNetConnection* Connection, FActorChannel& Channe
         if (!State || Guid == Channel.GetActorGUID()) continue;
         UObject* Object = State->Object.Get();
         const bool bCreatedHere = State->bCreatedHere;
-        Touched.Remove(State->Replicator.get());
+        Touched.Remove((State->Replicator ? &*State->Replicator : nullptr));
         Channel.RemoveObject(Guid);
         GUIDCache->RemoveGUID(Guid);
         if (IsValid(Object))
@@ -1418,14 +1418,14 @@ void UNetDriver::UpdateUnmapped()
     auto Update = [](UNetConnection* Connection)
     {
         if (!Connection) return;
-        for (const auto& Pair : Connection->GetChannels())
+        for (FActorChannel* ChannelAt : Connection->GetChannels())
         {
-            FActorChannel& Channel = *Pair.second;
+            FActorChannel& Channel = *ChannelAt;
             if (!Channel.bHasUnmapped) continue;
             bool bStill = false;
             for (auto& ObjectPair : Channel.GetObjects())
             {
-                FObjectReplicator* Replicator = ObjectPair.second.Replicator.get();
+                FObjectReplicator* Replicator = (ObjectPair.second.Replicator ? &*ObjectPair.second.Replicator : nullptr);
                 if (!Replicator || !Replicator->HasUnmappedObjects()) continue;
                 bool bMapped = false;
                 Replicator->UpdateUnmappedObjects(bMapped);
@@ -1944,10 +1944,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (!Connection) continue;
             TArray<FActorChannel*>& Gone = Scratch->Gone;
             Gone.Reset();
-            for (const auto& Pair : Connection->GetChannels())
+            for (FActorChannel* Channel : Connection->GetChannels())
             {
-                AActor* Actor = Pair.second->GetActor();
-                if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Pair.second.get());
+                AActor* Actor = Channel->GetActor();
+                if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) Gone.Add(Channel);
             }
             for (FActorChannel* Channel : Gone) CloseChannel(Connection, *Channel, true);
         }
@@ -2171,25 +2171,35 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         {
             BytesLeft = 0;
         }
-        // As with the look above: what an update reads of the channels a few candidates ahead
-        // (the actor's replicator and the channel's sending state) is asked for in two steps.
-        constexpr int32 ObjectsAhead = 8;
-        constexpr int32 ReplicatorsAhead = 4;
+        // As with the look above: what an update reads of the channels a few candidates ahead (the
+        // actor's entry and the channel's sending state, then its replicator, then that one's
+        // per-property state) is asked for in steps, each once the one before has arrived.
+        constexpr int32 EntriesAhead = 12;
+        constexpr int32 ReplicatorsAhead = 8;
+        constexpr int32 PropertiesAhead = 4;
+        const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
+        {
+            const FActorChannel* Ahead = At < Candidates.Num() ? Candidates[At].Channel : nullptr;
+            return Ahead ? Ahead->PeekActorState() : nullptr;
+        };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
             const FCandidate& Candidate = Candidates[CandidateIndex];
-            if (CandidateIndex + ObjectsAhead < Candidates.Num())
+            if (CandidateIndex + EntriesAhead < Candidates.Num())
             {
-                if (FActorChannel* Ahead = Candidates[CandidateIndex + ObjectsAhead].Channel)
+                if (FActorChannel* Ahead = Candidates[CandidateIndex + EntriesAhead].Channel)
                 {
-                    if (!Ahead->GetObjects().empty()) __builtin_prefetch(&*Ahead->GetObjects().begin());
+                    if (const FActorChannel::FObjectState* State = Ahead->PeekActorState()) __builtin_prefetch(State);
                     if (Packets) Packets->PrefetchChannel(static_cast<uint32>(Ahead->GetChannelIndex()));
                 }
             }
-            if (CandidateIndex + ReplicatorsAhead < Candidates.Num())
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead))
             {
-                FActorChannel* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Channel;
-                if (Ahead && !Ahead->GetObjects().empty()) __builtin_prefetch(Ahead->GetObjects().begin()->second.Replicator.get());
+                if (State->Replicator) State->Replicator->PrefetchState();
+            }
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + PropertiesAhead))
+            {
+                if (State->Replicator) State->Replicator->PrefetchProperties();
             }
             if (BytesLeft <= 0)
             {
@@ -2291,7 +2301,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
         {
             if (Connection->GetNumChannels() <= Culled.Num())
             {
-                for (const auto& Pair : Connection->GetChannels()) TakeGuid(Pair.second->GetActorGUID().Value);
+                for (const FActorChannel* Channel : Connection->GetChannels()) TakeGuid(Channel->GetActorGUID().Value);
             }
             else
             {
@@ -2320,9 +2330,9 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
             const TArray<int32>& Culled = Scratch->Culled;
             if (Connection->GetNumChannels() <= Culled.Num())
             {
-                for (const auto& Pair : Connection->GetChannels())
+                for (const FActorChannel* Channel : Connection->GetChannels())
                 {
-                    const auto Found = ActorInfos.find(Pair.second->GetActorGUID().Value);
+                    const auto Found = ActorInfos.find(Channel->GetActorGUID().Value);
                     if (Found == ActorInfos.end() || Found->second.ListSerial != ListSerial) continue;
                     if (!Considered[Found->second.ConsideredIndex].bDecidedOtherwise) Take(&Found->second);
                 }
@@ -2446,6 +2456,7 @@ bool UNetDriver::StampObject(UObject* Object, FActorInfo& ObjectInfo, uint64& Ou
     ++LastFlushStampedObjects;
     ObjectInfo.Tracker.SetPushWatcher(PushWatcher);
     ObjectInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
+    ObjectInfo.ComparedFrame = ReplicationFrame;
     uint64 Unseen = 0;
     if (!Layout->GetUnseenStateKey(Object, &ObjectInfo.Tracker, Unseen)) return false;
     uint64 Stamp = MixHash(reinterpret_cast<UPTRINT>(Object), ObjectInfo.Tracker.GetChangeVersion());
@@ -2641,15 +2652,31 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     Wrote.Reset();
     bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
 
-    FActorChannel::FObjectState& ActorState = Channel.FindOrAddObject(Actor, Channel.GetActorGUID(), true);
-    if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
+    // Writes an object's properties for this connection into the empty writer Out: what was written
+    // for another connection in step with the object's tracker at the same point is copied.
+    auto WriteProperties = [&](FObjectReplicator& Replicator, FActorInfo& ObjectInfo, FBitWriter& Out, const FReplicationFlags& ObjectFlags)
+    {
+        if (!bShareObjectWrites) return Replicator.ReplicateProperties(Out, ObjectFlags, Map, &ObjectInfo.Tracker);
+        bool bTook = false;
+        const bool bWrote = Replicator.ReplicatePropertiesShared(Out, ObjectFlags, Map, ObjectInfo.Tracker, ObjectInfo.SharedWrite, bTook);
+        SharedObjectWrites += bTook ? 1 : 0;
+        return bWrote;
+    };
+
+    FActorChannel::FObjectState& ActorState = Channel.FindOrAddActorState(true);
+    // Compared once a frame (the stamp did so already for an actor due now).
+    if (Info.ComparedFrame != ReplicationFrame)
+    {
+        if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
+        Info.ComparedFrame = ReplicationFrame;
+    }
     {
         FBitWriter& Properties = Scratch->Properties;
         Properties.Reset();
-        const bool bWrote = ActorState.Replicator->ReplicateProperties(Properties, Flags, Map, &Info.Tracker);
+        const bool bWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags);
         Writer.WriteBit(bWrote);
         if (bWrote) WriteBlock(Writer, Properties);
-        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, ActorState.Replicator.get()));
+        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, &*ActorState.Replicator));
         bAnything |= bWrote;
     }
 
@@ -2705,14 +2732,14 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         Properties.Reset();
         FActorInfo& SubInfo = *Ref.Info;
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
-        const bool bWrote = State.Replicator->ReplicateProperties(Properties, SubFlags, Map, &SubInfo.Tracker);
+        const bool bWrote = WriteProperties(*State.Replicator, SubInfo, Properties, SubFlags);
         State.bSentInitial = true;
         // Settled for this channel once nothing of it waits for a later update.
         const bool bObjectSettled = !State.Replicator->HasUnsentState();
         if (bStampedNow) SentStamps[RefIndex] = Ref.bStampValid && bObjectSettled ? Ref.Stamp : 0;
         bSubObjectsSettled &= bObjectSettled;
         if (!bNew && !bWrote) continue;
-        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, State.Replicator.get()));
+        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Guid.Value, &*State.Replicator));
         bStructural |= bNew;
         Records.WriteIntPacked(Guid.Value);
         Records.WriteBit(bNew);

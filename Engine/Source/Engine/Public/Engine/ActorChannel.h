@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AActor;
@@ -50,12 +51,17 @@ public:
     {
         TWeakObjectPtr<UObject> Object;
         FNetworkGUID GUID;
-        std::unique_ptr<FObjectReplicator> Replicator;
+        // In the entry itself (one look-up less for each update).
+        std::optional<FObjectReplicator> Replicator;
         bool bSentInitial = false;
         // Client: the channel made this object (it goes when the server removes it).
         bool bCreatedHere = false;
     };
     FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
+    // FindOrAddObject for the channel's actor (valid), kept at hand for the channel's updates.
+    FObjectState& FindOrAddActorState(bool bSender);
+    // The actor's entry as last found (null when none yet), for hints to the processor.
+    const FObjectState* PeekActorState() const { return ActorState; }
     FObjectState* FindObject(FNetworkGUID Guid);
     void RemoveObject(FNetworkGUID Guid);
     std::map<uint32, FObjectState>& GetObjects() { return Objects; }
@@ -95,4 +101,6 @@ private:
     TWeakObjectPtr<AActor> Actor;
     FNetworkGUID ActorGUID;
     std::map<uint32, FObjectState> Objects;
+    // The actor's entry of Objects (map entries stay where they are until erased).
+    FObjectState* ActorState = nullptr;
 };

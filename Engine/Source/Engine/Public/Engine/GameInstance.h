@@ -61,8 +61,8 @@ public:
 
     // Local players, in the order they were added.
     TArray<TObjectPtr<ULocalPlayer>> LocalPlayers;
-    int32 AddLocalPlayer(ULocalPlayer* NewPlayer);
-    bool RemoveLocalPlayer(ULocalPlayer* ExistingPlayer);
+    virtual int32 AddLocalPlayer(ULocalPlayer* NewPlayer);
+    virtual bool RemoveLocalPlayer(ULocalPlayer* ExistingPlayer);
     int32 GetNumLocalPlayers() const { return LocalPlayers.Num(); }
     ULocalPlayer* GetLocalPlayerByIndex(int32 Index) const;
     ULocalPlayer* GetFirstGamePlayer() const { return GetLocalPlayerByIndex(0); }

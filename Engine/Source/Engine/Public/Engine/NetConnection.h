@@ -86,8 +86,41 @@ public:
     // Gives the channel its actor; channels are found by their actor's GUID from then on.
     void SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID);
     void RemoveChannel(int32 ChannelIndex);
-    int32 GetNumChannels() const { return static_cast<int32>(Channels.size()); }
-    const std::map<int32, std::unique_ptr<FActorChannel>>& GetChannels() const { return Channels; }
+    int32 GetNumChannels() const { return NumChannels; }
+    // The open channels in the order of their indices: for (FActorChannel* Channel : GetChannels()).
+    class FChannelRange
+    {
+    public:
+        using FSlots = std::vector<std::unique_ptr<FActorChannel>>;
+        class FIterator
+        {
+        public:
+            FIterator(const FSlots& InSlots, size_t InIndex) : Slots(&InSlots), Index(InIndex) { Skip(); }
+            FActorChannel* operator*() const { return (*Slots)[Index].get(); }
+            FIterator& operator++()
+            {
+                ++Index;
+                Skip();
+                return *this;
+            }
+            bool operator!=(const FIterator& Other) const { return Index != Other.Index; }
+
+        private:
+            void Skip()
+            {
+                while (Index < Slots->size() && !(*Slots)[Index]) ++Index;
+            }
+            const FSlots* Slots;
+            size_t Index;
+        };
+        explicit FChannelRange(const FSlots& InSlots) : Slots(InSlots) {}
+        FIterator begin() const { return FIterator(Slots, 0); }
+        FIterator end() const { return FIterator(Slots, Slots.size()); }
+
+    private:
+        const FSlots& Slots;
+    };
+    FChannelRange GetChannels() const { return FChannelRange(Channels); }
 
     // Sends what is queued and closes; the remote end learns of it.
     void Close();
@@ -114,16 +147,32 @@ private:
     std::unique_ptr<FNetPacketConnection> Packets;
     TObjectPtr<UPackageMapClient> PackageMap;
     ENetLoginState LoginState = ENetLoginState::Hello;
-    std::map<int32, std::unique_ptr<FActorChannel>> Channels;
-    // The channels by their actor's GUID: one flat table probed in place (a replication frame
-    // looks up every actor it sends for every connection).
+    // The channels by index (null where none is open): looked up for every bunch either way.
+    std::vector<std::unique_ptr<FActorChannel>> Channels;
+    int32 NumChannels = 0;
+    // The channels by their actor's GUID (a replication frame looks up every actor it sends for
+    // every connection): GUIDs below DirectLimit index a plain array (they are handed out in
+    // order, so a frame's look-ups walk it mostly forward), the rest go to one flat table probed
+    // in place.
     class FChannelTable
     {
     public:
-        FActorChannel* Find(uint32 Guid) const;
+        static constexpr uint32 DirectLimit = 1u << 18;
+        FActorChannel* Find(uint32 Guid) const
+        {
+            if (Guid < DirectLimit) return Guid < Direct.size() ? Direct[Guid] : nullptr;
+            return FindProbed(Guid);
+        }
         void Prefetch(uint32 Guid) const
         {
-            if (!Slots.empty()) __builtin_prefetch(&Slots[Home(Guid)]);
+            if (Guid < DirectLimit)
+            {
+                if (Guid < Direct.size()) __builtin_prefetch(&Direct[Guid]);
+            }
+            else if (!Slots.empty())
+            {
+                __builtin_prefetch(&Slots[Home(Guid)]);
+            }
         }
         // Sets (or replaces) the channel of a valid (non-zero) GUID.
         void Set(uint32 Guid, FActorChannel* Channel);
@@ -137,8 +186,10 @@ private:
             uint32 Guid = 0;
             FActorChannel* Channel = nullptr;
         };
+        FActorChannel* FindProbed(uint32 Guid) const;
         size_t Home(uint32 Guid) const;
         void Grow();
+        std::vector<FActorChannel*> Direct;
         std::vector<FSlot> Slots;
         size_t NumUsed = 0;
     };

@@ -5,6 +5,7 @@
 #include "Engine/PackageMapClient.h"
 #include "Engine/URL.h"
 #include "Net/Core/PushModel/PushModel.h"
+#include "Net/DataReplication.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetTransport.h"
 #include "Net/NetWarningBudget.h"
@@ -160,6 +161,12 @@ public:
     // those it has channels to, and those relevant whatever the distance); off, it looks at every
     // actor. What is sent is the same either way.
     bool bUseRelevancyGrid = true;
+    // Server: an object's properties written for one connection in step with the object's shared
+    // comparison go as the same bits to every other connection in step at the same point, instead
+    // of each comparing and writing them again. What is sent is the same either way.
+    bool bShareObjectWrites = true;
+    // Server, since the start: object property writes copied from another connection's.
+    int64 SharedObjectWrites = 0;
     // Server: how many actors beyond those that changed a frame looks at again in turn (see
     // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
     int32 IdleActorChecksPerFrame = 128;
@@ -174,8 +181,10 @@ private:
     {
         double NextUpdateTime = 0.0;
         FRepChangedPropertyTracker Tracker;
-        // The replication frame the actor was last due in.
+        // The replication frame the actor was last due in, and the last whose shared comparison
+        // of the object ran (UpdateSharedChanges).
         uint64 DueFrame = 0;
+        uint64 ComparedFrame = 0;
         // Actors: what the actor and its sub-objects are this frame (their change versions and
         // condition switches, which sub-objects it has); a channel that sent this stamp has nothing
         // new to send. Not valid for actors whose state can change unseen (delta structs, conditions
@@ -228,6 +237,9 @@ private:
         // components, the garbage collections): it is gathered again only when this moves.
         uint64 SubObjectListKey = 0;
         bool bSubObjectListKnown = false;
+        // The object's last property write made for a connection in step with its tracker,
+        // copied for every other connection in step at the same point.
+        FObjectReplicator::FSharedWrite SharedWrite;
     };
     // The key of what an actor's sub-object gathering depends on.
     static uint64 SubObjectListKeyOf(const AActor* Actor);

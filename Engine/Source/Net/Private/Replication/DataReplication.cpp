@@ -5,6 +5,7 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -50,8 +51,6 @@ struct FObjectReplicator::FImpl
     static_assert(sizeof(FSenderParent) == 16);
     struct FSenderValue
     {
-        // The value this connection was last sent (null for delta structs).
-        std::unique_ptr<FPropertyValue> Shadow;
         // What a delta struct last sent to this connection.
         TSharedPtr<INetDeltaBaseState> BaseState;
     };
@@ -75,6 +74,11 @@ struct FObjectReplicator::FImpl
     bool bSender = false;
     TArray<FSenderParent> Senders;
     TArray<FSenderValue> SenderValues;
+    // The values this connection was last sent, one slot per parent (none for delta structs).
+    UE::Net::Private::FPropertyValueBlock Shadows;
+    // Whether the last ReplicateProperties left this connection in step with the tracker, and where.
+    bool bInStep = false;
+    FObjectReplicator::FStepPoint StepPoint;
     TArray<FReceiverParent> Receivers;
     TArray<int32> NotifyOrder;
     TWeakObjectPtr<UPackageMap> LastMap;
@@ -128,14 +132,16 @@ void FObjectReplicator::InitWithObject(UObject* Object, bool bSender)
         const UObject* Defaults = Object->GetClass()->GetDefaultObject();
         Impl->Senders.SetNum(NumParents);
         Impl->SenderValues.SetNum(NumParents);
+        std::vector<const FProperty*> Properties(static_cast<size_t>(NumParents), nullptr);
+        std::vector<const void*> Values(static_cast<size_t>(NumParents), nullptr);
         for (int32 I = 0; I < NumParents; ++I)
         {
             const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
             if (Parent.bIsDeltaStruct) continue;
-            Impl->SenderValues[I].Shadow = Defaults && Defaults != Object
-                                          ? std::make_unique<FPropertyValue>(Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Defaults))
-                                          : std::make_unique<FPropertyValue>(Parent.Property);
+            Properties[I] = Parent.Property;
+            if (Defaults && Defaults != Object) Values[I] = Parent.Property->ContainerPtrToValuePtr<void>(Defaults);
         }
+        Impl->Shadows.Init(Properties, Values);
     }
     else
     {
@@ -188,8 +194,21 @@ int32 FObjectReplicator::GetLastResentCount() const
     return Impl->LastResentCount;
 }
 
+void FObjectReplicator::PrefetchState() const
+{
+    __builtin_prefetch(Impl.get());
+}
+
+void FObjectReplicator::PrefetchProperties() const
+{
+    if (!Impl->Senders.IsEmpty()) __builtin_prefetch(Impl->Senders.GetData());
+    if (void* Shadows = Impl->Shadows.Data()) __builtin_prefetch(Shadows);
+}
+
 bool FObjectReplicator::HasUnsentState() const
 {
+    // In step: nothing to send again, and no delta struct holds anything back.
+    if (Impl->bInStep) return false;
     for (const FImpl::FSenderParent& State : Impl->Senders)
     {
         if (State.bResend) return true;
@@ -216,6 +235,7 @@ bool FObjectReplicator::MarkLost(int32 ParentIndex, uint64 Tag)
     if (State.LastSendTag != Tag) return false;  // a later bunch has its latest value, or nothing does
     State.LastSendTag = 0;
     State.bResend = true;
+    Impl->bInStep = false;
     return true;
 }
 
@@ -232,6 +252,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     Impl->LastWrittenParents.Reset();
     Impl->bLastWroteDelta = false;
     Impl->LastResentCount = 0;
+    Impl->bInStep = false;
     UObject* Obj = Impl->Object.Get();
     if (!Obj || !Impl->bSender || !Impl->Layout) return false;
 
@@ -298,7 +319,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         }
         else
         {
-            if (!Flags.bForceInitialDirty && !State.bResend && Parent.Property->IdenticalComplete(Value, Impl->SenderValues[I].Shadow->Get()))
+            if (!Flags.bForceInitialDirty && !State.bResend && Parent.Property->IdenticalComplete(Value, Impl->Shadows.Get(static_cast<size_t>(I))))
             {
                 State.SeenVersion = Version;
                 State.bWasActive = true;
@@ -320,7 +341,11 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         Pending.Add(FPending{I, NewState, Version});
     }
 
-    if (Pending.IsEmpty()) return false;
+    if (Pending.IsEmpty())
+    {
+        NoteStep(Flags, Tracker, bShared);
+        return false;
+    }
     Writer.WriteIntPacked(0);
     if (Writer.IsError()) return false;
 
@@ -330,7 +355,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         FImpl::FSenderParent& State = Impl->Senders[Sent.ParentIndex];
         FImpl::FSenderValue& Values = Impl->SenderValues[Sent.ParentIndex];
         if (Parent.bIsDeltaStruct) Values.BaseState = Sent.NewState;
-        else Parent.Property->CopyCompleteValue(Values.Shadow->Get(), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+        else Parent.Property->CopyCompleteValue(Impl->Shadows.Get(static_cast<size_t>(Sent.ParentIndex)), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
         State.SeenVersion = Sent.Version;
         State.bWasActive = true;
         State.LastSendTag = 0;
@@ -341,7 +366,112 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     }
     Impl->LastWrittenBits = Writer.GetNumBits() - StartBits;
     Impl->LastWrittenCount = Pending.Num();
+    NoteStep(Flags, Tracker, bShared);
     return true;
+}
+
+uint32 FObjectReplicator::FlagsKeyOf(const FReplicationFlags& Flags)
+{
+    return static_cast<uint32>(Flags.bNetOwner) | static_cast<uint32>(Flags.bNetInitial) << 1 |
+           static_cast<uint32>(Flags.bNetSimulated) << 2 | static_cast<uint32>(Flags.bRepPhysics) << 3 |
+           static_cast<uint32>(Flags.bReplay) << 4 | static_cast<uint32>(Flags.bClientReplay) << 5 |
+           static_cast<uint32>(Flags.bIgnoreRPCs) << 6 | static_cast<uint32>(Flags.bSkipRoleSwap) << 7 |
+           static_cast<uint32>(Flags.bRolesOnly) << 8 | static_cast<uint32>(Flags.bForceInitialDirty) << 9 |
+           static_cast<uint32>(Flags.bIsSubObject) << 10;
+}
+
+bool FObjectReplicator::CanShareWrites() const
+{
+    // Delta structs keep their own state per connection, and a condition chosen at run time may
+    // come from outside the tracker.
+    return Impl->bSender && Impl->Layout && !Impl->Layout->HasDeltaOrDynamicParents();
+}
+
+void FObjectReplicator::NoteStep(const FReplicationFlags& Flags, const FRepChangedPropertyTracker* Tracker, bool bShared)
+{
+    Impl->bInStep = false;
+    if (!bShared || !Tracker || !CanShareWrites()) return;
+    // The call just made left every parent's activity under these flags in bWasActive; each active
+    // one must have been compared or sent at its latest version.
+    for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
+    {
+        const FImpl::FSenderParent& State = Impl->Senders[I];
+        if (State.bResend) return;
+        if (State.bWasActive && State.SeenVersion != Tracker->GetParentVersion(I)) return;
+    }
+    Impl->bInStep = true;
+    Impl->StepPoint.TrackerSerial = Tracker->GetSharedSerial();
+    Impl->StepPoint.ChangeVersion = Tracker->GetChangeVersion();
+    Impl->StepPoint.ConditionEpoch = Tracker->GetConditionEpoch();
+    Impl->StepPoint.FlagsKey = FlagsKeyOf(Flags);
+}
+
+bool FObjectReplicator::GetStepPoint(FStepPoint& OutPoint) const
+{
+    if (!Impl->bInStep) return false;
+    OutPoint = Impl->StepPoint;
+    return true;
+}
+
+bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map,
+                                                  FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared, bool& bOutTook)
+{
+    bOutTook = false;
+    constexpr uint32 InitialBit = 1u << 1;
+    const uint32 Key = FlagsKeyOf(Flags);
+    FStepPoint From;
+    // In step under these flags, or under them with the first send's.
+    const bool bInStep = CanShareWrites() && !Flags.bForceInitialDirty && GetStepPoint(From) &&
+                         (From.FlagsKey == Key || From.FlagsKey == (Key | InitialBit));
+    From.FlagsKey = Key;
+    UObject* Obj = Impl->Object.Get();
+    if (bInStep && Obj && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
+        Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
+        Shared.Active.Num() == Impl->Senders.Num())
+    {
+        Out.WriteBitsFrom(Shared.Bytes.GetData(), Shared.NumBits);
+        if (!Out.IsError())
+        {
+            // This one now stands where the maker stood after its write.
+            Impl->LastWrittenParents = Shared.Parents;
+            Impl->bLastWroteDelta = false;
+            Impl->LastResentCount = 0;
+            for (const uint16 ParentIndex : Shared.Parents)
+            {
+                const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
+                Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+                Impl->Senders[ParentIndex].LastSendTag = 0;
+            }
+            for (int32 I = 0; I < Impl->Senders.Num(); ++I)
+            {
+                FImpl::FSenderParent& State = Impl->Senders[I];
+                State.bWasActive = Shared.Active[I] != 0;
+                if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
+            }
+            Impl->LastWrittenBits = Shared.NumBits;
+            Impl->LastWrittenCount = Shared.Parents.Num();
+            Impl->bInStep = true;
+            Impl->StepPoint = Shared.To;
+            bOutTook = true;
+            return true;
+        }
+        Out.Reset();
+    }
+    const bool bWrote = ReplicateProperties(Out, Flags, Map, &Tracker);
+    FStepPoint To;
+    if (bInStep && bWrote && GetStepPoint(To) && !(To == From))
+    {
+        Shared.From = From;
+        Shared.To = To;
+        Shared.NumBits = Out.GetNumBits();
+        Shared.Bytes.SetNumUninitialized(static_cast<int32>((Shared.NumBits + 7) / 8));
+        if (Shared.Bytes.Num() > 0) std::memcpy(Shared.Bytes.GetData(), Out.GetData(), static_cast<size_t>(Shared.Bytes.Num()));
+        Shared.Parents = Impl->LastWrittenParents;
+        Shared.Active.SetNumUninitialized(Impl->Senders.Num());
+        for (int32 I = 0; I < Impl->Senders.Num(); ++I) Shared.Active[I] = Impl->Senders[I].bWasActive ? 1 : 0;
+        Shared.bValid = true;
+    }
+    return bWrote;
 }
 
 bool FObjectReplicator::ReceivedBunch(FBitReader& Reader, UPackageMap* Map, bool& bOutHasUnmapped, uint64 Order)

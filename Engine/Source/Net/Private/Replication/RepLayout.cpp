@@ -41,6 +41,8 @@ bool IsLifetimeConditionActive(ELifetimeCondition Condition, const FReplicationF
 struct FRepChangedPropertyTracker::FShared
 {
     const FRepLayout* Layout = nullptr;
+    // Unique among every tracker's shared state ever made (game thread).
+    uint64 Serial = 0;
     uint64 LastFrame = 0;
     uint32 Version = 0;
     // Per parent: the value last seen (null for delta structs) and the version of its last change.
@@ -67,7 +69,9 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
     if (!Shared || Shared->Layout != &Layout)
     {
         // Everything counts as changed once: a connection that has not looked yet compares it all.
+        static uint64 NextSerial = 0;
         Shared = std::make_unique<FShared>();
+        Shared->Serial = ++NextSerial;
         Shared->Layout = &Layout;
         Shared->LastFrame = Frame;
         Shared->Version = 1;
@@ -146,6 +150,11 @@ bool FRepChangedPropertyTracker::HasPushMarks() const
 uint32 FRepChangedPropertyTracker::GetChangeVersion() const
 {
     return Shared ? Shared->Version : 0;
+}
+
+uint64 FRepChangedPropertyTracker::GetSharedSerial() const
+{
+    return Shared ? Shared->Serial : 0;
 }
 
 uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const

@@ -65,6 +65,50 @@ public:
     void SetLastWrittenTag(uint64 Tag);
     bool MarkLost(int32 ParentIndex, uint64 Tag);
 
+    // Sender, for writes shared by the connections of one object. A ReplicateProperties with a
+    // tracker may leave the replicator in step with it: every property active under the flags was
+    // compared or sent at its latest version and nothing waits to go again. Replicators of one
+    // object in step at the same point (tracker state, change version, conditions, flags) have sent
+    // the same values, so for the same later state they write the same bits: what one wrote is
+    // kept (FSharedWrite) and handed to the others instead of each comparing and writing again.
+    // One in step under the flags of a first send may take a write made under the same flags
+    // without it (they only switch properties off). Never for layouts with delta structs or
+    // conditions chosen at run time (CanShareWrites).
+    struct FStepPoint
+    {
+        uint64 TrackerSerial = 0;
+        uint32 ChangeVersion = 0;
+        uint32 ConditionEpoch = 0;
+        uint32 FlagsKey = 0;
+        bool operator==(const FStepPoint&) const = default;
+    };
+    struct FSharedWrite
+    {
+        // In step at From, under From's flags, the maker wrote Bits (the properties Parents) and
+        // was then in step at To, each property active or not as in Active.
+        FStepPoint From;
+        FStepPoint To;
+        TArray<uint8> Bytes;
+        int64 NumBits = 0;
+        TArray<uint16> Parents;
+        TArray<uint8> Active;
+        bool bValid = false;
+    };
+    static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
+    bool CanShareWrites() const;
+    // False when the replicator is not in step.
+    bool GetStepPoint(FStepPoint& OutPoint) const;
+    // ReplicateProperties with a tracker, into the empty writer Out, for a write shared with the
+    // object's other replicators: Shared's write is taken when it fits this one (bOutTook), and a
+    // write this one makes from a step point is kept in Shared for the others.
+    bool ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map, FRepChangedPropertyTracker& Tracker,
+                                   FSharedWrite& Shared, bool& bOutTook);
+
+    // Hints for walks that know which replicators come next (they change nothing): the sending state,
+    // then (once that has arrived) the per-property state and shadows.
+    void PrefetchState() const;
+    void PrefetchProperties() const;
+
     // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
     // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
     // malformed update may have applied the lists before the fault. bOutHasUnmapped tells that some
@@ -89,6 +133,7 @@ public:
     bool HasUnmappedObjects() const;
 
 private:
+    void NoteStep(const FReplicationFlags& Flags, const FRepChangedPropertyTracker* Tracker, bool bShared);
     struct FImpl;
     std::unique_ptr<FImpl> Impl;
 };

@@ -82,6 +82,9 @@ public:
     bool HasPushMarks() const;
     // Moves whenever a shared comparison finds a change (0 before the first).
     uint32 GetChangeVersion() const;
+    // Names the shared state the versions count in: it differs between trackers, and when the
+    // state is made anew (0 before the first comparison).
+    uint64 GetSharedSerial() const;
     // Moves whenever an active override or a dynamic condition set here takes a new value.
     uint32 GetConditionEpoch() const { return ConditionEpoch; }
     // The version of the layout's parent property: it moves whenever the property changes.

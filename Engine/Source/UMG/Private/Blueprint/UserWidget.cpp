@@ -1,6 +1,7 @@
 #include "Blueprint/UserWidget.h"
 
 #include "Blueprint/GameViewportSubsystem.h"
+#include "Blueprint/WidgetTree.h"
 #include "Engine/LocalPlayer.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -8,7 +9,9 @@
 
 IMPLEMENT_CLASS(UUserWidget)
     .Property("DesiredFocusWidget", &ThisClass::DesiredFocusWidget, CPF_Edit | CPF_BlueprintVisible)
-    .Event("OnFocusReceived", &ThisClass::OnFocusReceived_Implementation, FUNC_BlueprintEvent, {"MyGeometry", "InFocusEvent"});
+    .Property("WidgetTree", &ThisClass::WidgetTree, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Event("OnFocusReceived", &ThisClass::OnFocusReceived_Implementation, FUNC_BlueprintEvent, {"MyGeometry", "InFocusEvent"})
+    .Event("OnInitialized", &ThisClass::OnInitialized_Implementation, FUNC_BlueprintEvent);
 
 namespace
 {
@@ -26,6 +29,25 @@ public:
 private:
     TWeakObjectPtr<UUserWidget> Owner;
 };
+}
+
+bool UUserWidget::Initialize()
+{
+    if (bInitialized) return false;
+    bInitialized = true;
+    if (!WidgetTree) WidgetTree = NewObject<UWidgetTree>(this, FName(TEXT("WidgetTree")), RF_Transient);
+    NativeOnInitialized();
+    return true;
+}
+
+void UUserWidget::NativeOnInitialized()
+{
+    OnInitialized();
+}
+
+void UUserWidget::OnInitialized()
+{
+    ProcessEventWithArgs(this, TEXT("OnInitialized"));
 }
 
 FReply UUserWidget::NativeOnFocusReceived(const FGeometry& InGeometry, const FFocusEvent& InFocusEvent)

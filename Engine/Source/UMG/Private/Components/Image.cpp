@@ -4,7 +4,8 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
-IMPLEMENT_CLASS(UImage);
+IMPLEMENT_CLASS(UImage)
+    .Property("BrushResource", &ThisClass::BrushResource, CPF_Transient);
 
 void UImage::SetBrushFromMaterial(UMaterialInterface* Material)
 {

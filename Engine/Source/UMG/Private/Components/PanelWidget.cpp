@@ -8,6 +8,7 @@ IMPLEMENT_CLASS(UPanelSlot)
     .Property("Content", &ThisClass::Content, CPF_Transient);
 
 IMPLEMENT_CLASS(UPanelWidget)
+    .Property("Slots", &ThisClass::Slots, CPF_Transient)
     .Function("AddChild", &ThisClass::AddChild, FUNC_BlueprintCallable, {"Content"})
     .Function("RemoveChild", &ThisClass::RemoveChild, FUNC_BlueprintCallable, {"Content"})
     .Function("GetChildrenCount", &ThisClass::GetChildrenCount, FUNC_BlueprintCallable | FUNC_BlueprintPure)

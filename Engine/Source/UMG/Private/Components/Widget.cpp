@@ -12,6 +12,7 @@ IMPLEMENT_ENUM(ESlateVisibility)
 
 IMPLEMENT_CLASS(UWidget)
     .Property("Visibility", &ThisClass::Visibility, CPF_Edit)
+    .Property("Slot", &ThisClass::Slot, CPF_Transient)
     .Function("SetVisibility", &ThisClass::SetVisibility, FUNC_BlueprintCallable, {"InVisibility"})
     .Function("GetVisibility", &ThisClass::GetVisibility, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetParent", &ThisClass::GetParent, FUNC_BlueprintCallable | FUNC_BlueprintPure)

@@ -10,6 +10,7 @@
 
 class ULocalPlayer;
 class SWidget;
+class UWidgetTree;
 
 // A widget made of other widgets. The owner runs the lifecycle: pre-construction (also at design
 // time), construction when it is shown, a tick per frame, destruction when it leaves the screen.
@@ -19,6 +20,15 @@ class UUserWidget : public UWidget
 
 public:
     UUserWidget() = default;
+
+    // Made once by whoever makes the widget (the widget containers do): the widget gets its tree,
+    // then NativeOnInitialized runs. False when it had been initialized already.
+    bool Initialize();
+    bool IsInitialized() const { return bInitialized; }
+    // The base runs the OnInitialized event, in which content builds the widget's tree.
+    virtual void NativeOnInitialized();
+    void OnInitialized();
+    virtual void OnInitialized_Implementation() {}
 
     virtual void NativePreConstruct() {}
     virtual void NativeConstruct() {}
@@ -50,6 +60,8 @@ public:
     void SetDesiredFocusWidget(UWidget* InWidget) { DesiredFocusWidget = InWidget; }
 
     TObjectPtr<UWidget> DesiredFocusWidget;
+    // The widgets this widget is made of; none until it is initialized.
+    TObjectPtr<UWidgetTree> WidgetTree;
 
     // Puts the widget on the owning player's game viewport (above the widgets of lower z-order).
     // Nothing happens without an owning player or when it is there already.
@@ -72,4 +84,5 @@ private:
     TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;
     TSharedPtr<SWidget> MyWidget;
     bool bDesignTime = false;
+    bool bInitialized = false;
 };

@@ -198,3 +198,48 @@ TEST_F(FBtBrainTest, ABadAdvanceLatchesAnErrorAndAForeignContextIsRefused)
     EXPECT_EQ(Brain->GetLastError(), TEXT("Configuration requires authority, this owner and a non-reentrant call."));
     EXPECT_FALSE(Brain->DebugStep());
 }
+
+// A node that ends its own brain's play (its creature despawns, or the brain goes) inside the tick:
+// the tick ends on the instance it started with, which stops with OwnerInvalidated; the brain is left
+// without an instance and nothing of the old tree waits for cleanup.
+TEST_F(FBtBrainTest, ANodeThatEndsItsBrainInsideTheTickEndsTheTickCleanly)
+{
+    struct FCase
+    {
+        const TCHAR* Name;
+        bool bInTick;
+        bool bDestroyBrainOnly;
+    };
+    const FCase Cases[] = {
+        {TEXT("owner destroyed in Enter"), false, false},
+        {TEXT("owner destroyed in Tick"), true, false},
+        {TEXT("brain destroyed in Enter"), false, true},
+        {TEXT("brain destroyed in Tick"), true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        AActor* Owner = Loop.GetWorld()->SpawnActor<AActor>();
+        URZ_BtComponent* Brain = RunningBrain(Owner);
+        UBtInstance* Instance = Brain->GetInstance();
+        UBtTestScriptedTask* Node = Root(Brain);
+        const auto EndPlay = [Owner, Brain, &Case](UBtTestScriptedTask&) {
+            if (Case.bDestroyBrainOnly) Brain->DestroyComponent();
+            else Owner->Destroy();
+        };
+        if (Case.bInTick) Node->OnTick = EndPlay;
+        else Node->OnEnter = EndPlay;
+        Brain->Advance(0.05);
+        if (Case.bInTick) Brain->Advance(0.05);
+
+        EXPECT_EQ(Brain->GetInstance(), nullptr) << Case.Name;
+        EXPECT_EQ(Brain->GetState(), EBtComponentState::Uninitialized) << Case.Name;
+        EXPECT_EQ(Node->Exits, 1) << Case.Name;
+        EXPECT_EQ(Node->LastExitReason, EBtExitReason::OwnerInvalidated) << Case.Name;
+        EXPECT_FALSE(Instance->HasActiveWork()) << Case.Name;
+        EXPECT_EQ(Instance->GetState(), EBtInstanceState::Stopped) << Case.Name;
+        // Later frames tick nothing of the old tree and release it.
+        Brain->Advance(0.05);
+        Loop.Tick(0.05f);
+        EXPECT_EQ(Subsystem->GetPendingCleanupCount(), 0) << Case.Name;
+    }
+}

@@ -210,6 +210,67 @@ TEST(BtControls, TwoClaimsOfOneResourceConflictUntilTheFirstExits)
     EXPECT_EQ(Tree.Node(2)->Enters, 2);
 }
 
+TEST(BtControls, ALongForwardingChainIsTracedAsFarAsTheTraceKeepsWithOrWithoutDebugCapture)
+{
+    // Scopes nested deep enough that the path of every step is long and the whole path runs past
+    // what a trace keeps (the path's first 4096 characters, and of the whole detail the first 512);
+    // each read is traced the same whether the debug capture takes the whole path or not.
+    struct FCase
+    {
+        int32 Steps;
+        // The whole path is longer than the trace keeps.
+        bool bCut;
+    };
+    for (const FCase Case : {FCase{2, false}, FCase{40, true}})
+    {
+        SCOPED_TRACE(Case.Steps);
+        auto TraceOf = [&](bool bCapture)
+        {
+            TArray<UBtSubtreeDefinition*> Subtrees;
+            TArray<UBtIntProvider*> Parameters;
+            for (int32 Index = 0; Index < Case.Steps; ++Index)
+            {
+                UBtSubtreeDefinition* Subtree = UBtSubtreeDefinition::Create(FName(*FString::Printf(TEXT("ForwardingScope%d"), Index)));
+                Parameters.Add(Subtree->Parameters->IntInput(FName(*FString::Printf(TEXT("Count%d"), Index)), nullptr));
+                Subtrees.Add(Subtree);
+            }
+            Subtrees.Last()->SetRoot(ScriptedTask(TEXT("Use"))->With(TEXT("In"), Parameters.Last()));
+            for (int32 Index = Case.Steps - 2; Index >= 0; --Index)
+            {
+                Subtrees[Index]->SetRoot(UBtNodeDefinition::MakeCall(Subtrees[Index + 1])->Bind(Parameters[Index + 1], Parameters[Index]));
+            }
+            BtTest::FRunningTree Tree = StartTree(UBtNodeDefinition::MakeCall(Subtrees[0])->Bind(Parameters[0], UBtIntProvider::Constant(7)));
+            Tree.Instance->SetDebugCaptureEnabled(bCapture);
+            int32 Value = 0;
+            bool bRead = false;
+            UBtIntProvider* Innermost = Parameters.Last();
+            UBtTestScriptedTask* Use = nullptr;
+            for (int32 Occurrence = 0; Tree.Instance->GetNode(Occurrence); ++Occurrence)
+            {
+                if (UBtTestScriptedTask* Node = Tree.Node(Occurrence)) Use = Node;
+            }
+            EXPECT_NE(Use, nullptr);
+            FString Detail;
+            if (!Use) return Detail;
+            Use->OnEnter = [&](UBtTestScriptedTask& Node) { bRead = Innermost->Read(Node.GetInputs(), Value); };
+            EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+            EXPECT_TRUE(bRead);
+            EXPECT_EQ(Value, 7);
+            for (const FBtTraceEvent& Event : Tree.Instance->GetTraceEvents())
+            {
+                if (Event.Kind == EBtTraceKind::ProviderRead) Detail = Event.Detail;
+            }
+            return Detail;
+        };
+        const FString Captured = TraceOf(true);
+        const FString Plain = TraceOf(false);
+        EXPECT_EQ(Plain, Captured);
+        EXPECT_TRUE(Plain.StartsWith(TEXT("EBtTraceKind::Enter: ForwardingScope0/")));
+        EXPECT_EQ(Plain.EndsWith(TEXT("BtIntProvider = 7")), !Case.bCut);
+        EXPECT_EQ(Plain.Len() == 512, Case.bCut) << Plain.Len();
+    }
+}
+
 TEST(BtControls, AParameterReadInsideCallsShowsEachForwardingStep)
 {
     UBtSubtreeDefinition* Inner = UBtSubtreeDefinition::Create(TEXT("Inner"));

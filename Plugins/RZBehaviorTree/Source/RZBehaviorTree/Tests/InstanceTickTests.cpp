@@ -3,6 +3,10 @@
 #include "BehaviorTree/BtInstance.h"
 #include "BtTestNodes.h"
 #include "CoreMinimal.h"
+#include "StructUtils/InstancedStruct.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,32 @@
 
 using BtTest::ScriptedTask;
 using BtTest::StartTree;
+
+// An event payload that holds an object.
+struct FBtTestObjectPayload
+{
+    DECLARE_STRUCT(FBtTestObjectPayload)
+
+    TObjectPtr<UObject> Held;
+};
+IMPLEMENT_STRUCT(FBtTestObjectPayload).Property("Held", &ThisStruct::Held);
+
+// Remembers whether the object of each event's payload was still alive when the event came.
+class UBtTestPayloadTask : public UBtTask
+{
+    DECLARE_CLASS(UBtTestPayloadTask, UBtTask)
+
+public:
+    UBtTestPayloadTask() = default;
+    void OnEvent_Implementation(const FBtEvent& Event) override
+    {
+        const FBtTestObjectPayload* Payload = Event.Payload.GetPtr<FBtTestObjectPayload>();
+        const UObject* Held = Payload ? Payload->Held.Get() : nullptr;
+        SeenAlive.Add(IsValid(Held) && !Held->HasAnyFlags(RF_BeginDestroyed | RF_FinishDestroyed));
+    }
+    TArray<bool> SeenAlive;
+};
+IMPLEMENT_CLASS(UBtTestPayloadTask);
 
 TEST(BtInstanceTick, TheWorkBudgetIsClampedPerTick)
 {
@@ -229,4 +259,82 @@ TEST(BtInstanceTick, AFailedContinuationStopsTheNode)
     Root->bCanEnter = false;
     EXPECT_EQ(Tree.Instance->Tick(0.1), EBtResult::Failure);
     EXPECT_EQ(Root->Enters, 1);
+}
+
+// An object held only by a queued event's payload survives a collection between ticks and reaches
+// the node alive.
+TEST(BtInstanceCallbacks, TheCollectorFollowsTheObjectsOfQueuedEvents)
+{
+    const FGameplayTag Tag = BtTest::TestTag(TEXT("Test.BehaviorTree.Carry"));
+    BtTest::FRunningTree Tree = StartTree(UBtNodeDefinition::MakeNode(UBtTestPayloadTask::StaticClass(), FName(TEXT("Root"))));
+    Tree.Instance->AddToRoot();
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+
+    FBtEvent Event;
+    Event.Tag = Tag;
+    FBtTestObjectPayload Payload;
+    Payload.Held = NewObject<UBtTestTask>();
+    const TWeakObjectPtr<UObject> Held = Payload.Held.Get();
+    Event.Payload.InitializeAs(FBtTestObjectPayload::StaticStruct(), reinterpret_cast<const uint8*>(&Payload));
+    Payload.Held = nullptr;
+    ASSERT_TRUE(Tree.Instance->SendEvent(Event));
+    Event.Payload.Reset();
+
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+    EXPECT_TRUE(Held.IsValid()) << "an object held by a queued event was collected";
+    ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+    UBtTestPayloadTask* Root = Tree.Node<UBtTestPayloadTask>(0);
+    ASSERT_NE(Root, nullptr);
+    EXPECT_EQ(Root->SeenAlive, TArray<bool>({true}));
+
+    // Delivered, the event is let go of, and so is its object.
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+    EXPECT_FALSE(Held.IsValid());
+    Tree.Instance->Stop(EBtExitReason::Shutdown);
+    Tree.Instance->RemoveFromRoot();
+}
+
+// An instance whose context had an owner stops with OwnerInvalidated once that owner is gone or the
+// context names another one; an instance whose owner stays runs on.
+TEST(BtInstanceTick, AnInstanceStopsWhenItsOwnerIsGone)
+{
+    enum class EChange : uint8
+    {
+        None,
+        Collected,
+        Replaced,
+    };
+    struct FCase
+    {
+        const char* What;
+        EChange Change;
+        EBtInstanceState State;
+    };
+    const FCase Cases[] = {
+        {"owner stays (control)", EChange::None, EBtInstanceState::Running},
+        {"owner gone", EChange::Collected, EBtInstanceState::Stopped},
+        {"context names another owner", EChange::Replaced, EBtInstanceState::Stopped},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        UBtDefinition* Definition = NewObject<UBtDefinition>();
+        ASSERT_TRUE(Definition->Compile(ScriptedTask(TEXT("Root"))));
+        UBtContext* Context = NewObject<UBtContext>();
+        UObject* Owner = NewObject<UBtTestTask>();
+        Context->Owner = Owner;
+        UBtInstance* Instance = NewObject<UBtInstance>();
+        ASSERT_TRUE(Instance->Initialize(Definition, Context));
+        ASSERT_TRUE(Instance->Start());
+        ASSERT_EQ(Instance->Tick(0.1), EBtResult::Running);
+        if (Case.Change == EChange::Collected) Owner->MarkAsGarbage();
+        if (Case.Change == EChange::Replaced) Context->Owner = NewObject<UBtTestTask>();
+        Instance->Tick(0.1);
+        EXPECT_EQ(Instance->GetState(), Case.State);
+        UBtTestScriptedTask* Root = Cast<UBtTestScriptedTask>(Instance->GetNode(0));
+        ASSERT_NE(Root, nullptr);
+        EXPECT_EQ(Root->Exits, Case.Change == EChange::None ? 0 : 1);
+        // A node that never exited keeps the initial reason.
+        EXPECT_EQ(Root->LastExitReason, Case.Change == EChange::None ? EBtExitReason::Succeeded : EBtExitReason::OwnerInvalidated);
+    }
 }

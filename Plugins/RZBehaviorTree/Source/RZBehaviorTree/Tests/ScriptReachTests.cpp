@@ -4,6 +4,7 @@
 #include "CoreMinimal.h"
 #include "Logging/LogCapture.h"
 #include "ScriptHost.h"
+#include "ScriptReach.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,86 @@ TEST(BtScriptReach, AScriptBuildsCompilesAndRunsATree)
     EXPECT_TRUE(Host.CallFunction(TEXT("BtReach"), TEXT("void main()")));
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
     EXPECT_FALSE(Capture.Contains(TEXT("failed:")));
+}
+
+namespace
+{
+constexpr const char* Instance = "UBtInstance";
+constexpr const char* Node = "UBtRuntimeNode";
+constexpr const char* Brain = "URZ_BtComponent";
+// The names the runner's design gives scripts: the instance (its settings, lifecycle, queries,
+// callbacks and debug capture), the node base (its overridable operations and its own functions),
+// the brain component and the runtime subsystem.
+const FScriptNameEntry RunnerNames[] = {
+    {Instance, "RandomSeed", EScriptName::AssignableProperty},
+    {Instance, "MaxWorkPerTick", EScriptName::AssignableProperty},
+    {Instance, "CancellationTimeout", EScriptName::AssignableProperty},
+    {Instance, "Initialize", EScriptName::Function},
+    {Instance, "IsInitialized", EScriptName::Function},
+    {Instance, "Start", EScriptName::Function},
+    {Instance, "Stop", EScriptName::Function},
+    {Instance, "Reset", EScriptName::Function},
+    {Instance, "Tick", EScriptName::Function},
+    {Instance, "GetState", EScriptName::Function},
+    {Instance, "HasActiveWork", EScriptName::Function},
+    {Instance, "GetNode", EScriptName::Function},
+    {Instance, "GetNodeCount", EScriptName::Function},
+    {Instance, "GetPhase", EScriptName::Function},
+    {Instance, "GetResult", EScriptName::Function},
+    {Instance, "GetActivationToken", EScriptName::Function},
+    {Instance, "GetContext", EScriptName::Function},
+    {Instance, "GetDefinition", EScriptName::Function},
+    {Instance, "GetGameTime", EScriptName::Function},
+    {Instance, "GetLastError", EScriptName::Function},
+    {Instance, "GetTraceEvents", EScriptName::Function},
+    {Instance, "GetDroppedTraceEvents", EScriptName::Function},
+    {Instance, "Complete", EScriptName::Function},
+    {Instance, "AcknowledgeCancellation", EScriptName::Function},
+    {Instance, "SendEvent", EScriptName::Function},
+    {Instance, "SetDebugCaptureEnabled", EScriptName::Function},
+    {Instance, "GetDebugSnapshot", EScriptName::Function},
+    {Node, "ValidateDeclaration", EScriptName::Override},
+    {Node, "Initialize", EScriptName::Override},
+    {Node, "CanEnter", EScriptName::Override},
+    {Node, "CanContinue", EScriptName::Override},
+    {Node, "Enter", EScriptName::Override},
+    {Node, "Tick", EScriptName::Override},
+    {Node, "Cancel", EScriptName::Override},
+    {Node, "Exit", EScriptName::Override},
+    {Node, "OnEvent", EScriptName::Override},
+    {Node, "GetActivationToken", EScriptName::Function},
+    {Node, "Complete", EScriptName::Function},
+    {Node, "AcknowledgeCancellation", EScriptName::Function},
+    {Node, "SendEvent", EScriptName::Function},
+    {Node, "GetContext", EScriptName::Function},
+    {Node, "GetOccurrenceId", EScriptName::Function},
+    {Node, "GetDeclaration", EScriptName::Function},
+    {Node, "GetInputs", EScriptName::Function},
+    {Node, "RecordDebugValue", EScriptName::Function},
+    {Node, "RecordDebugTimer", EScriptName::Function},
+    {"UBtContextFactory", "CreateContext", EScriptName::Override},
+    {Brain, "Advance", EScriptName::Function},
+    {Brain, "Configure", EScriptName::Function},
+    {Brain, "ConfigureFactories", EScriptName::Function},
+    {Brain, "RebuildDefinition", EScriptName::Function},
+    {Brain, "SetTickRate", EScriptName::Function},
+    {Brain, "GetTickRate", EScriptName::Function},
+    {Brain, "SetStopCount", EScriptName::Function},
+    {Brain, "HasStopReasons", EScriptName::Function},
+    {Brain, "PauseBrain", EScriptName::Function},
+    {Brain, "ResumeBrain", EScriptName::Function},
+    {Brain, "DebugStep", EScriptName::Function},
+    {Brain, "GetInstance", EScriptName::Function},
+    {Brain, "GetLastError", EScriptName::Function},
+    {Brain, "GetState", EScriptName::Function},
+    {Brain, "IsAuthorityOwner", EScriptName::Function},
+    {Brain, "IsContextReady", EScriptName::Override},
+    {"UBtRuntimeSubsystem", "InvalidateDefinitions", EScriptName::Function},
+    {"UBtRuntimeSubsystem", "GetPendingCleanupCount", EScriptName::Function},
+};
+}
+
+TEST(BtScriptReach, EveryNameTheRunnerGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(RunnerNames), TArray<FString>());
 }

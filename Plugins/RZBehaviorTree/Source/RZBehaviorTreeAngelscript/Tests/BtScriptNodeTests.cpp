@@ -127,3 +127,92 @@ TEST(BtScriptNodes, AScriptTaskEntersAndTicksThroughItsOwnOverrides)
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
     CollectGarbage();
 }
+
+namespace
+{
+// Script tasks whose calls fail in Enter or in Tick, and one that runs on as the control.
+const char* const GFailingScriptTasks = R"(
+class UScriptThrowingTask : UBtTask
+{
+    EBtResult Enter() override
+    {
+        int Zero = 0;
+        return 1 / Zero == 0 ? EBtResult::Success : EBtResult::Running;
+    }
+}
+class UScriptEndlessTask : UBtTask
+{
+    EBtResult Tick(double DeltaTime) override
+    {
+        int Spins = 0;
+        while (Spins >= 0) Spins = (Spins + 1) % 1000;
+        return EBtResult::Success;
+    }
+}
+class UScriptRecursiveTask : UBtTask
+{
+    int Deeper(int Depth)
+    {
+        return Deeper(Depth + 1) + 1;
+    }
+    EBtResult Enter() override
+    {
+        return Deeper(0) > 0 ? EBtResult::Success : EBtResult::Running;
+    }
+}
+class UScriptSteadyTask : UBtTask
+{
+    EBtResult Tick(double DeltaTime) override
+    {
+        return EBtResult::Running;
+    }
+}
+)";
+}
+
+// A script call that fails (an exception, the time limit, a recursion without end) faults its node and
+// the instance with the script's error, where it used to answer the default Running forever.
+TEST(BtScriptNodes, AFailedScriptCallFaultsItsNodeWithTheScriptsError)
+{
+    FScriptHost Host;
+    Host.SetTimeLimitSeconds(0.2);
+    Host.SetMemoryLimitBytes(std::size_t(16) << 20);
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("FailingNodes"), TEXT("FailingNodes.as"), GFailingScriptTasks));
+    struct FCase
+    {
+        const TCHAR* Class;
+        const TCHAR* Operation;
+        const TCHAR* ErrorPart;
+    };
+    const FCase Cases[] = {
+        {TEXT("UScriptThrowingTask"), TEXT("Enter failed in script: "), TEXT("Divide by zero")},
+        {TEXT("UScriptEndlessTask"), TEXT("Tick failed in script: "), TEXT("time limit")},
+        {TEXT("UScriptRecursiveTask"), TEXT("Enter failed in script: "), TEXT("FailingNodes.as")},
+        {TEXT("UScriptSteadyTask"), nullptr, nullptr},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        UClass* Class = Host.FindScriptClass(Case.Class);
+        ASSERT_NE(Class, nullptr) << Case.Class;
+        UBtInstance* Instance = Started(UBtNodeDefinition::MakeCollection(EBtNodeKind::Sequence, TEXT("S"))->AddClass(Class));
+        ASSERT_TRUE(Instance->IsInitialized()) << Case.Class;
+        Instance->Tick(0.1);
+        const EBtResult Second = Instance->Tick(0.1);
+        if (!Case.Operation)
+        {
+            EXPECT_EQ(Instance->GetState(), EBtInstanceState::Running) << Case.Class;
+            EXPECT_EQ(Instance->GetLastError(), TEXT("")) << Case.Class;
+            EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0) << Case.Class;
+            continue;
+        }
+        EXPECT_EQ(Instance->GetState(), EBtInstanceState::Faulted) << Case.Class;
+        const FString Prefix = Instance->GetDefinition()->GetOccurrencePath(1) + TEXT(": ") + Case.Operation;
+        EXPECT_TRUE(Instance->GetLastError().StartsWith(Prefix)) << Case.Class << ": " << *Instance->GetLastError();
+        EXPECT_TRUE(Instance->GetLastError().Contains(Case.ErrorPart)) << Case.Class << ": " << *Instance->GetLastError();
+        EXPECT_EQ(Second, EBtResult::Failure) << Case.Class;
+        EXPECT_FALSE(Instance->HasActiveWork()) << Case.Class;
+        EXPECT_EQ(Instance->GetOccurrenceState(1)->ExitReason, EBtExitReason::Faulted) << Case.Class;
+    }
+    CollectGarbage();
+}

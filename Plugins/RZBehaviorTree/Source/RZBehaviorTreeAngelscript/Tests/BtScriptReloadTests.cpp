@@ -68,7 +68,10 @@ protected:
     {
         RebuildOnReload->Set(true);
         Loop.Exit();
-        std::filesystem::remove_all(Folder);
+        std::error_code Error;
+        std::filesystem::remove_all(Folder, Error);
+        // The process's own folder goes with its last test's.
+        std::filesystem::remove(Folder.parent_path(), Error);
     }
 
     void WriteFactory(const char* Label) { std::ofstream(Folder / "TreeFactory.as") << FactoryScript(Label); }

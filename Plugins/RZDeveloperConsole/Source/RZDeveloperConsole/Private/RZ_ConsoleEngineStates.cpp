@@ -9,6 +9,7 @@
 #include "RZ_ConsoleOrigin.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleStateBuilder.h"
+#include "RZ_ConsoleSubsystem.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_ConsoleEngineStates)
@@ -88,12 +89,15 @@ void URZ_ConsoleEngineStates::ReadPlayersOnly(URZ_ConsoleStateContext* Context) 
 void URZ_ConsoleEngineStates::ReadDebugCamera(URZ_ConsoleStateContext* Context) const
 {
     if (!Context) return;
-    const APlayerController* Controller = Context->GetPlayerController();
-    const UCheatManager* CheatManager = Controller ? Controller->CheatManager : nullptr;
-    if (!CheatManager)
+    APlayerController* Controller = Context->GetPlayerController();
+    if (!Controller || !Controller->CheatManager)
     {
         Context->Unavailable(TEXT("No cheat manager."));
         return;
     }
+    // The sampler hands readers the player's own controller, also while the player looks through
+    // the debug camera that controller made: the camera's cheat manager is the one that tells.
+    const APlayerController* Viewing = RZ_Console::GetCommandController(Controller);
+    const UCheatManager* CheatManager = Viewing && Viewing->CheatManager ? Viewing->CheatManager : Controller->CheatManager;
     Context->Boolean(CheatManager->IsDebugCameraActive());
 }

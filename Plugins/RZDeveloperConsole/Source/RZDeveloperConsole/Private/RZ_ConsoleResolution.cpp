@@ -3,6 +3,7 @@
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZ_ConsoleCatalogue.h"
 #include "RZ_ConsoleRegistry.h"
 #include "UObject/Class.h"
@@ -76,6 +77,9 @@ bool ResolveArguments(APlayerController* Player, const FString& Line, const TArr
         OutError = FString::Printf(TEXT("%s accepts %d arguments."), *Lookup.DisplayName, Declared);
         return false;
     }
+    // The working copy of the words: each argument's converted value takes its word's place, so the
+    // arguments that depend on it see the value the command will run with.
+    TArray<FRZ_ConsoleToken> Working = Tokens;
     for (int32 Index = 1; Index <= Declared; ++Index)
     {
         const FRZ_ConsoleArgumentSpec& Spec = Lookup.Arguments[Index - 1];
@@ -98,9 +102,11 @@ bool ResolveArguments(APlayerController* Player, const FString& Line, const TArr
         {
             Raw = Tokens[Index].Text;
         }
-        FRZ_ConsoleValueContext Context = RZ_Console::BuildValueContext(Player, Lookup, Tokens, Index - 1);
+        FRZ_ConsoleValueContext Context = RZ_Console::BuildValueContext(Player, Lookup, Working, Index - 1);
         Context.Input = Raw;
         if (!RZ_Console::ValidateArgument(Spec, Context, Raw, OutError, true)) return false;
+        if (!Working.IsValidIndex(Index)) Working.SetNum(Index + 1);
+        Working[Index].Text = Raw;
         OutResolved += TEXT(" ") + RZ_Console::QuoteArgument(Raw);
     }
     return true;
@@ -369,6 +375,7 @@ FString QuoteArgument(const FString& Value)
 
 bool RZConsole_Resolve(APlayerController* Player, const FString& Line, FString& OutResolved, bool& bOutServer, FString& OutError)
 {
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("RZConsole_Resolve");
     if (GResolveDepth >= MaxResolveDepth)
     {
         OutError = TEXT("Too many nested forwarding commands.");

@@ -77,10 +77,13 @@ bool SameBoolean(const FString& A, const FString& B)
     return A.ToBool() == B.ToBool();
 }
 
-// A controller that is being destroyed counts as none.
-APlayerController* LiveController(APlayerController* Controller)
+// The controller the sampler examines: a debug camera controller stands for the player controller
+// it took over from, and a controller that is being destroyed counts as none. So the camera's own
+// authority never lets a client sample server states, toggling the camera keeps the build, and
+// readers see the player's own controller.
+APlayerController* EffectiveController(APlayerController* Controller)
 {
-    return Controller && !Controller->IsActorBeingDestroyed() ? Controller : nullptr;
+    return Cast<APlayerController>(RZ_Console::GetOwningController(Controller));
 }
 
 // Whether the command's handler, found by name, may only run on the server.
@@ -200,7 +203,7 @@ void FRZ_ConsoleStateSampler::AddReferencedObjects(FReferenceCollector& Collecto
 bool FRZ_ConsoleStateSampler::Sample(APlayerController* InController, uint32 CategoryMask, bool bServer)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("DeveloperConsoleStateSample");
-    APlayerController* Controller = LiveController(InController);
+    APlayerController* Controller = EffectiveController(InController);
     UWorld* World = Controller ? Controller->GetWorld() : nullptr;
     URZ_ConsoleRegistry* Registry = RZ_DeveloperConsole::IsEnabled() && World && CategoryMask != 0 ? URZ_ConsoleRegistry::Get() : nullptr;
     if (!Registry) return false;

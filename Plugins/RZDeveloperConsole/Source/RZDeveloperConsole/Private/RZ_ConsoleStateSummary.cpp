@@ -64,7 +64,10 @@ void URZ_ConsoleSubsystem::UpdateStateSummary()
         return;
     }
     const double Now = StateNow();
-    const bool bNewController = StateSampler && (StateController.Get() != Controller || StateWorld.Get() != Controller->GetWorld());
+    // The player's own controller, also while the player looks through the debug camera it made:
+    // turning the camera on or off keeps the summary and its request.
+    AController* Owner = RZ_Console::GetOwningController(Controller);
+    const bool bNewController = StateSampler && (StateController.Get() != Owner || StateWorld.Get() != Controller->GetWorld());
     if (!RequestMask || *RequestMask != Mask || !StateSampler || bNewController)
     {
         ResetStateSummary();
@@ -73,7 +76,7 @@ void URZ_ConsoleSubsystem::UpdateStateSummary()
         RequestTime = Now;
         StateSampler = MakeShared<FRZ_ConsoleStateSampler>();
         if (StateClock) StateSampler->Clock = StateClock;
-        StateController = Controller;
+        StateController = Cast<APlayerController>(Owner);
         StateWorld = Controller->GetWorld();
     }
     if (NextLocalSampleTime && Now < *NextLocalSampleTime) return;

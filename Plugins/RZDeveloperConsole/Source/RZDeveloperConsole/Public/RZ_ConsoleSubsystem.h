@@ -36,10 +36,12 @@ bool IsEnabledFor(const TCHAR* CommandLine);
 
 namespace RZ_Console
 {
-// The controller commands of a player run through: null for a null or dying controller, else the
-// controller itself.
+// The controller commands of a player run through: null for a null or dying controller; the debug
+// camera controller this controller made while it is the player's current one; else the controller
+// itself.
 APlayerController* GetCommandController(APlayerController* Player);
-// The player controller a controller acts for: the controller itself, null when it is dying.
+// The player controller a controller acts for: for a debug camera controller the controller it was
+// made for, else the controller itself; null when that is dying.
 AController* GetOwningController(AController* Controller);
 // The console transport of a controller's owning player controller, or null.
 URZ_ConsoleTransport* FindTransport(AController* Controller);

@@ -23,6 +23,7 @@
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleTransport.h"
 #include "RZ_ConsoleView.h"
+#include "TempSavedFolder.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -76,6 +77,8 @@ namespace
 class FTwClassicConsoleTest : public ::testing::Test
 {
 protected:
+    // The console keeps its history in the saved-data folder: one of the test's own.
+    FTempSavedFolder Saved{"tw-classic-console"};
     virtual UClass* GameModeClass() const { return ATwClassicGameMode::StaticClass(); }
     void SetUp() override
     {

@@ -190,6 +190,30 @@ TEST_F(FTwEngineStatesTest, TheDebugCameraIsOnForItsOwnControllerAndUnavailableW
     EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Player->PlayerController), TEXT("false"));
 }
 
+// The state summary hands readers the player's own controller, also while the player looks through
+// the debug camera it made: the camera reads as on through either controller, and off once it is
+// given back; another player's camera does not count.
+TEST_F(FTwEngineStatesTest, TheDebugCameraReadsAsOnThroughThePlayersOwnController)
+{
+    Controller->AddCheats(true);
+    APlayerController* Other = World->SpawnActor<APlayerController>(APlayerController::StaticClass());
+    ASSERT_NE(Other, nullptr);
+    Other->AddCheats(true);
+    UPlayer* Player = NewObject<UPlayer>();
+    Player->AddToRoot();
+    Player->SwitchController(Controller);
+    Controller->CheatManager->ToggleDebugCamera();
+    APlayerController* Debug = Player->PlayerController;
+    ASSERT_TRUE(Debug && Debug->IsA<ADebugCameraController>());
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Controller), TEXT("true"));
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Debug), TEXT("true"));
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Other), TEXT("false"));
+    Debug->CheatManager->ToggleDebugCamera();
+    EXPECT_EQ(Player->PlayerController, Controller);
+    EXPECT_EQ(Read(TEXT("ToggleDebugCamera"), Controller), TEXT("false"));
+    Player->RemoveFromRoot();
+}
+
 // While the player looks through the debug camera, commands run through its controller, which
 // stands for the player's own controller: the console finds that controller's receivers and cheats
 // after the camera's own.

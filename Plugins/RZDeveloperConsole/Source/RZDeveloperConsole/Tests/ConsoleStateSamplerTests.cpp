@@ -1,4 +1,7 @@
+#include "Engine/DebugCameraController.h"
+#include "Engine/Player.h"
 #include "Engine/World.h"
+#include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleCommandBuilder.h"
@@ -28,6 +31,8 @@ struct FTwReaderScript
     int32 FlagMode = 0;
     int32 FlagReads = 0;
     int32 ManyReads = 0;
+    // The controller the flag's reader was last given.
+    TWeakObjectPtr<APlayerController> FlagPlayer;
 };
 FTwReaderScript GReader;
 
@@ -74,6 +79,7 @@ public:
     void ReadFlag(URZ_ConsoleStateContext* Context) const
     {
         ++GReader.FlagReads;
+        GReader.FlagPlayer = Context->Player;
         switch (GReader.FlagMode)
         {
         case 0: Context->Boolean(false); break;
@@ -320,6 +326,68 @@ TEST_F(FTwStateSamplerTest, ServerStatesAreSampledByTheHostAndForRemoteClientsOn
     EXPECT_EQ(Find(TEXT("Sampler.ServerFlag")), nullptr);
     EXPECT_FALSE(Sampler.GetItems().ContainsByPredicate([](const FRZ_ConsoleStateItem& Item) { return Item.bServer; }));
     Player->SetRole(ROLE_Authority);
+}
+
+// On a client the player's debug camera controller is an actor of the client's own, with authority
+// there; it stands for the controller it took over from: its authority does not let the client
+// sample server states, turning it on or off keeps the build, and readers get the player's own
+// controller.
+TEST_F(FTwStateSamplerTest, ADebugCameraOnAClientStandsForThePlayersOwnController)
+{
+    Player->SetRole(ROLE_AutonomousProxy);
+    Player->AddCheats(true);
+    UPlayer* Viewer = NewObject<UPlayer>();
+    Viewer->AddToRoot();
+    Viewer->SwitchController(Player);
+    auto HasServerItem = [this] { return Sampler.GetItems().ContainsByPredicate([](const FRZ_ConsoleStateItem& Item) { return Item.bServer; }); };
+    SampleUntilBuilt(ProjectNetworkingOnly);
+    const int32 Built = Sampler.GetItems().Num();
+    EXPECT_FALSE(HasServerItem());
+    GReader.FlagMode = 1;
+    NextSecond();
+    for (int32 Call = 0; Call < 4; ++Call) Sampler.Sample(Player, ProjectNetworkingOnly, false);
+    ASSERT_NE(Find(TEXT("Sampler.Flag")), nullptr);
+
+    Player->CheatManager->ToggleDebugCamera();
+    APlayerController* Debug = Viewer->PlayerController;
+    ASSERT_TRUE(Debug && Debug->IsA<ADebugCameraController>());
+    ASSERT_TRUE(Debug->HasAuthority()) << "the camera is the client's own actor";
+    struct FStep
+    {
+        const char* Name;
+        TFunction<APlayerController*()> Controller;
+    };
+    const FStep Steps[] = {
+        {"camera on", [&] { return Debug; }},
+        {"camera off", [&] {
+             Debug->CheatManager->ToggleDebugCamera();
+             return Viewer->PlayerController.Get();
+         }},
+    };
+    for (const FStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Name);
+        APlayerController* Controller = Step.Controller();
+        ASSERT_NE(Controller, nullptr);
+        GReader.FlagPlayer.Reset();
+        NextSecond();
+        for (int32 Call = 0; Call < 4; ++Call) Sampler.Sample(Controller, ProjectNetworkingOnly, false);
+        EXPECT_FALSE(Sampler.IsBuilding()) << "no new build";
+        EXPECT_EQ(Sampler.GetItems().Num(), Built);
+        EXPECT_FALSE(HasServerItem());
+        EXPECT_EQ(Find(TEXT("Sampler.ServerFlag")), nullptr);
+        EXPECT_NE(Find(TEXT("Sampler.Flag")), nullptr) << "the entries are kept";
+        EXPECT_EQ(GReader.FlagPlayer.Get(), Player) << "the reader is given the player's own controller";
+    }
+    EXPECT_EQ(Viewer->PlayerController, Player);
+
+    // A camera whose player controller is gone stands for no controller.
+    Player->CheatManager->ToggleDebugCamera();
+    Debug = Viewer->PlayerController;
+    ASSERT_TRUE(Debug && Debug->IsA<ADebugCameraController>());
+    Player->Destroy();
+    EXPECT_FALSE(Sampler.Sample(Debug, ProjectNetworkingOnly, false));
+    Viewer->RemoveFromRoot();
 }
 
 TEST_F(FTwStateSamplerTest, EngineOnlyMasksNeverSampleProjectStatesOrVariables)

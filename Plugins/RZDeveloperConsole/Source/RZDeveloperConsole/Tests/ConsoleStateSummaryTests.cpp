@@ -3,8 +3,11 @@
 // refuses.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Engine/DebugCameraController.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
+#include "GameFramework/CheatManager.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
 #include "Misc/Paths.h"
@@ -287,6 +290,42 @@ TEST_F(FTwStateSummaryTest, ANewMaskEndsTheOldRequestAndTheServerStartsANewSampl
     Session->Tick(3);
     EXPECT_EQ(ServerSide->GetStateSampler(), nullptr);
     URZ_ConsoleEditorSettings::Get()->bShowStateSummary = true;
+}
+
+// A client's player turns the debug camera on and off while the summary shows: the camera stands for
+// the player's own controller, so the summary keeps its sampler and its request, and its local
+// rows never take the server's states.
+TEST_F(FTwStateSummaryTest, AClientsDebugCameraKeepsItsSummaryAndLocalRows)
+{
+    Client->OpenView();
+    ASSERT_TRUE(FrameUntil(Client, [&] { return Client->GetStateEntries().Num() == 2; }));
+    const FGuid Request = Client->GetStateRequestId().GetValue();
+    const FRZ_ConsoleStateSampler* Sampler = Client->GetStateSampler();
+    ASSERT_NE(Sampler, nullptr);
+    APlayerController* Own = Session->ClientController(0);
+    ASSERT_FALSE(Own->HasAuthority());
+    Own->AddCheats(true);
+    ULocalPlayer* Viewer = Own->GetLocalPlayer();
+    ASSERT_NE(Viewer, nullptr);
+    auto LocalIds = [&] {
+        TArray<FString> Result;
+        for (const FRZ_ConsoleStateEntry& Entry : Client->GetStateSampler()->GetEntries()) Result.Add(Entry.Id);
+        return Result;
+    };
+    for (const bool bCameraOn : {true, false})
+    {
+        SCOPED_TRACE(bCameraOn ? "camera on" : "camera off");
+        APlayerController* Current = Viewer->PlayerController;
+        Current->CheatManager->ToggleDebugCamera();
+        ASSERT_EQ(Viewer->PlayerController->IsA<ADebugCameraController>(), bCameraOn);
+        for (int32 Index = 0; Index < 30; ++Index) Frame(Client);
+        EXPECT_EQ(Client->GetStateSampler(), Sampler) << "the same sampler";
+        ASSERT_TRUE(Client->GetStateRequestId().IsSet());
+        EXPECT_EQ(Client->GetStateRequestId().GetValue(), Request) << "the same request";
+        EXPECT_FALSE(Sampler->IsBuilding());
+        EXPECT_EQ(LocalIds(), TArray<FString>({TEXT("Summary.Local")})) << "no server state sampled on the client";
+    }
+    EXPECT_EQ(Viewer->PlayerController, Own);
 }
 
 TEST_F(FTwStateSummaryTest, TheServerRefusesBadMasksPlayersWithoutCheatsAndRequestsTooSoon)

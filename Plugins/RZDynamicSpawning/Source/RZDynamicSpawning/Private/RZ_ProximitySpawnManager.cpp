@@ -8,6 +8,7 @@
 #include "GameFramework/PlayerState.h"
 #include "Libraries/RZ_ActorGridBlueprintFunctionLibrary.h"
 #include "Logging/StructuredLog.h"
+#include "Misc/App.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZDynamicSpawningLog.h"
 #include "RZ_ActorArchetypeSettings.h"
@@ -20,7 +21,9 @@
 #include "TimerManager.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 IMPLEMENT_CLASS(URZ_ProximitySpawnManager)
     .Property("ActorRecords", &ThisClass::ActorRecords, CPF_SaveGame)
@@ -78,8 +81,9 @@ void URZ_ProximitySpawnManager::SampleProximityForSpawning()
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_ProximitySpawnManager::SampleProximityForSpawning");
     TArray<FVector> PlayerLocations;
-    GetPlayerLocations(GetWorld(), PlayerLocations);
-    if (ProximitySpawnDebugEvents::ListenerCount > 0) ProximitySpawnDebugEvents::OnSampleProximity().Broadcast(this, PlayerLocations);
+    TArray<const APawn*> PlayerPawns;
+    GetPlayerLocations(GetWorld(), PlayerLocations, PlayerPawns);
+    if (ProximitySpawnDebugEvents::ListenerCount > 0) ProximitySpawnDebugEvents::OnSampleProximity().Broadcast(this, PlayerLocations, PlayerPawns);
     PopulateCellsNearPlayers(PlayerLocations);
     TSet<FRZ_ActorRecordHandle> RecordsInRange;
     SpawnActorsInRange(PlayerLocations, RecordsInRange);
@@ -89,15 +93,23 @@ void URZ_ProximitySpawnManager::SampleProximityForSpawning()
 
 void URZ_ProximitySpawnManager::GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations)
 {
+    TArray<const APawn*> Pawns;
+    GetPlayerLocations(World, OutPlayerLocations, Pawns);
+}
+
+void URZ_ProximitySpawnManager::GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations, TArray<const APawn*>& OutPawns)
+{
     const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
     if (!IsValid(GameState) || GameState->IsActorBeingDestroyed()) return;
     OutPlayerLocations.Reset();
     OutPlayerLocations.Reserve(GameState->PlayerArray.Num());
+    OutPawns.Reset();
     for (const APlayerState* Player : GameState->PlayerArray)
     {
         const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
         if (!IsValid(Pawn) || Pawn->IsActorBeingDestroyed()) continue;
         OutPlayerLocations.Add(RootLocationOf(Pawn));
+        OutPawns.Add(Pawn);
     }
 }
 
@@ -156,37 +168,31 @@ void URZ_ProximitySpawnManager::DespawnActorsOutOfRange(const TSet<FRZ_ActorReco
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_ProximitySpawnManager::DespawnActorsOutOfRange");
     URZ_SaveLoadObject* Parent = OutermostSaveObject();
     TArray<FRZ_ActorRecordHandle> Despawned;
-    TArray<FRZ_ActorRecordHandle> Lost;
     // Destroying an actor runs gameplay (its end of play may tear records down), so the walk is over a copy.
     const TArray<FRZ_ActorRecordHandle> Active = ActiveActors.Array();
     for (const FRZ_ActorRecordHandle& Handle : Active)
     {
+        if (RecordsInRange.Contains(Handle)) continue;
         FRZ_ActorRecord* Record = ActorRecords.Find(Handle);
         if (!Record)
         {
             Despawned.Add(Handle);
             continue;
         }
-        if (!Record->SpawnedActor.IsValid())
-        {
-            // Delivered once and gone since (destroyed without a teardown): the record would hold
-            // its budget slot forever.
-            if (!PendingSpawnHandles.Contains(Handle)) Lost.Add(Handle);
-            continue;
-        }
-        if (RecordsInRange.Contains(Handle)) continue;
+        // Not delivered yet, or gone without a teardown: the record stays active (and keeps its
+        // slot) until gameplay tears it down.
+        if (!Record->SpawnedActor.IsValid()) continue;
         Record->SaveRecord(this, Parent);
         AActor* Actor = Record->SpawnedActor.Get();
         if (IsValid(Actor) && !Actor->IsActorBeingDestroyed())
         {
-            UnbindTransformListener(Actor);
+            UnbindActorListeners(Actor);
             Actor->Destroy(false, true);
         }
         if (FRZ_ActorRecord* Kept = ActorRecords.Find(Handle)) Kept->SpawnedActor.Reset();
         Despawned.Add(Handle);
     }
     for (const FRZ_ActorRecordHandle& Handle : Despawned) ActiveActors.Remove(Handle);
-    for (const FRZ_ActorRecordHandle& Handle : Lost) DropRecordAndFreeBudget(Handle);
 }
 
 void URZ_ProximitySpawnManager::DropRecordAndFreeBudget(const FRZ_ActorRecordHandle& Handle)
@@ -209,19 +215,40 @@ void URZ_ProximitySpawnManager::PopulateCellsNearPlayers(const TArray<FVector>& 
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("URZ_ProximitySpawnManager::PopulateCellsNearPlayers");
     const int32 Radius = FMath::Max(0, RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius);
     // First-insertion order: cells shared by players are handled once, for the first that reached them.
+    // A radius of thousands of cells makes millions of them: the walk looks at the process's stop
+    // request as it goes and gives the update up when a stop is asked for, and the cells' coordinates
+    // stop at the ends of the grid instead of wrapping.
+    constexpr int32 CellsPerStopCheck = 4096;
+    auto StopRequested = [Checked = int32(0)]() mutable { return ++Checked % CellsPerStopCheck == 0 && FApp::IsStopRequested(); };
     TArray<FIntPoint> Cells;
+    TSet<FIntPoint> Known;
     for (const FVector& Player : PlayerLocations)
     {
         const FIntPoint Centre = URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(Player);
-        for (int32 X = Centre.X - Radius; X <= Centre.X + Radius; ++X)
+        const auto Span = [Radius](int32 Middle, int32& OutFirst, int32& OutLast) {
+            OutFirst = static_cast<int32>(std::max<int64>(static_cast<int64>(Middle) - Radius, std::numeric_limits<int32>::min()));
+            OutLast = static_cast<int32>(std::min<int64>(static_cast<int64>(Middle) + Radius, std::numeric_limits<int32>::max()));
+        };
+        int32 FirstX, LastX, FirstY, LastY;
+        Span(Centre.X, FirstX, LastX);
+        Span(Centre.Y, FirstY, LastY);
+        for (int64 X = FirstX; X <= LastX; ++X)
         {
-            for (int32 Y = Centre.Y - Radius; Y <= Centre.Y + Radius; ++Y) Cells.AddUnique(FIntPoint(X, Y));
+            for (int64 Y = FirstY; Y <= LastY; ++Y)
+            {
+                if (StopRequested()) return;
+                const FIntPoint Cell(static_cast<int32>(X), static_cast<int32>(Y));
+                bool bKnown = false;
+                Known.Add(Cell, &bKnown);
+                if (!bKnown) Cells.Add(Cell);
+            }
         }
     }
     // Budgets and resolver answers may arrive inside the calls below, so the cells are walked from
     // this list and never from the state map.
     for (const FIntPoint& Cell : Cells)
     {
+        if (StopRequested()) return;
         if (ProximitySpawnDebugEvents::ListenerCount > 0) ProximitySpawnDebugEvents::OnPopulateCells().Broadcast(this, Cell);
         FRZ_CellSpawnState* State = CellSpawnStates.Find(Cell);
         if (!State)
@@ -279,8 +306,7 @@ FRZ_BudgetScaleContext URZ_ProximitySpawnManager::MakeBudgetScaleContext(FIntPoi
 
 int32 URZ_ProximitySpawnManager::GetScaledMaxBudget(const FRZ_CellBudgetListEntry& Entry, FRZ_BudgetScaleContext& Context)
 {
-    // A budget of nothing admits nothing, whatever the scale.
-    if (Entry.MaxBudget <= 0) return 0;
+    // At least one: an entry with MaxBudget 0, or scaled down to nothing, still admits one record.
     const URZ_ActorArchetypeSettings* Archetype = Entry.ActorArchetypeSettings.Get();
     Context.ArchetypeSettings = const_cast<URZ_ActorArchetypeSettings*>(Archetype);
     const float Scale = Archetype ? Archetype->GetBudgetScale(Context) : 1.0f;

@@ -121,7 +121,7 @@ void URZ_ProximitySpawnManager::OnRecordActorSpawned(AActor* Actor, FRZ_ActorRec
         return;
     }
     Record->LoadRecord(this, ActorSaveParent());
-    BindTransformListener(Actor, Handle);
+    BindActorListeners(Actor, Handle);
     URZ_ActorRecordComponent* Component = Actor->FindComponentByClass<URZ_ActorRecordComponent>();
     if (!Component)
     {
@@ -142,16 +142,32 @@ void URZ_ProximitySpawnManager::OnRecordActorSpawned(AActor* Actor, FRZ_ActorRec
     }
 }
 
-void URZ_ProximitySpawnManager::BindTransformListener(AActor* Actor, const FRZ_ActorRecordHandle& Handle)
+void URZ_ProximitySpawnManager::BindActorListeners(AActor* Actor, const FRZ_ActorRecordHandle& Handle)
 {
-    USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    if (!Actor) return;
+    USceneComponent* Root = Actor->GetRootComponent();
     if (Root) Root->TransformUpdated.AddWeakLambda(this, [this, Handle](USceneComponent*) { UpdateRecordBounds(Handle); });
+    Actor->OnDestroyed.AddWeakLambda(this, [this, Handle](AActor* Destroyed) { OnRecordActorDestroyed(Destroyed, Handle); });
 }
 
-void URZ_ProximitySpawnManager::UnbindTransformListener(AActor* Actor)
+void URZ_ProximitySpawnManager::UnbindActorListeners(AActor* Actor)
 {
-    USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
+    if (!Actor) return;
+    USceneComponent* Root = Actor->GetRootComponent();
     if (Root) Root->TransformUpdated.RemoveAll(this);
+    Actor->OnDestroyed.RemoveAll(this);
+}
+
+void URZ_ProximitySpawnManager::OnRecordActorDestroyed(AActor* Actor, FRZ_ActorRecordHandle Handle)
+{
+    // Gameplay destroyed the actor (the manager unbinds before it destroys one itself): the record's
+    // managed life ends as by a teardown, so it waits out its respawn time or goes, rather than
+    // staying active with no actor. A world that ends keeps its records as they are.
+    const UWorld* World = GetWorld();
+    if (!World || World->IsTearingDown() || !ActiveActors.Contains(Handle)) return;
+    const FRZ_ActorRecord* Record = ActorRecords.Find(Handle);
+    if (!Record || (Record->SpawnedActor.IsValid() && Record->SpawnedActor.Get() != Actor)) return;
+    TeardownActorRecord(Handle);
 }
 
 void URZ_ProximitySpawnManager::UpdateRecordBounds(FRZ_ActorRecordHandle Handle)
@@ -167,7 +183,7 @@ void URZ_ProximitySpawnManager::TeardownActorRecord(FRZ_ActorRecordHandle Record
 {
     FRZ_ActorRecord* Record = ActorRecords.Find(RecordKey);
     if (!Record) return;
-    if (AActor* Actor = Record->SpawnedActor.Get()) UnbindTransformListener(Actor);
+    if (AActor* Actor = Record->SpawnedActor.Get()) UnbindActorListeners(Actor);
     ActiveActors.Remove(RecordKey);
     PendingSpawnHandles.Remove(RecordKey);
     const FRZ_CellBudgetListEntry* Entry = FindRecordBudgetEntry(Record->BudgetEntryHandle);
@@ -192,7 +208,7 @@ void URZ_ProximitySpawnManager::RemoveActorRecord(const FRZ_ActorRecordHandle& H
 {
     FRZ_ActorRecord Record;
     if (!ActorRecords.RemoveAndCopyValue(Handle, Record)) return;
-    if (AActor* Actor = Record.SpawnedActor.Get()) UnbindTransformListener(Actor);
+    if (AActor* Actor = Record.SpawnedActor.Get()) UnbindActorListeners(Actor);
     DestroyRecordActor(Record);
     // The file may come from an earlier play of the world: its path is built from the name even when
     // this run never made the record's save object.

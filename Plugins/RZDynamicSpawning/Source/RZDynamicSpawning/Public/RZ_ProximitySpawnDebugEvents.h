@@ -5,6 +5,7 @@
 #include "Math/IntPoint.h"
 #include "RZ_ActorRecord.h"
 
+class APawn;
 class URZ_ProximitySpawnManager;
 
 // Process-wide events that report each step of every spawn manager's update. Broadcast sites test
@@ -12,7 +13,8 @@ class URZ_ProximitySpawnManager;
 // the count when it binds and lowers it when it removes its bindings.
 namespace ProximitySpawnDebugEvents
 {
-DECLARE_MULTICAST_DELEGATE_TwoParams(FOnSampleProximity, URZ_ProximitySpawnManager*, const TArray<FVector>&);
+// The player locations and, at the same index, the pawn each was taken from.
+DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnSampleProximity, URZ_ProximitySpawnManager*, const TArray<FVector>&, const TArray<const APawn*>&);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FOnPopulateCells, URZ_ProximitySpawnManager*, FIntPoint);
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnSpawnCandidate, URZ_ProximitySpawnManager*, int32, const FVector&);
 DECLARE_MULTICAST_DELEGATE_ThreeParams(FOnRecordSpawnRequested, URZ_ProximitySpawnManager*, int32, FRZ_ActorRecordHandle);

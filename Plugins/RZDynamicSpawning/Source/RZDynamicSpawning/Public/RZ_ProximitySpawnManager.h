@@ -50,6 +50,8 @@ public:
     // a pawn without a root). Players without a live pawn count for nothing. Without a live game
     // state the output is left as it is.
     static void GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations);
+    // As above, with the pawn of each location at the same index.
+    static void GetPlayerLocations(const UWorld* World, TArray<FVector>& OutPlayerLocations, TArray<const APawn*>& OutPawns);
 
     // Spawns the records that a player is horizontally nearer than SpawnDistance to; every record in
     // a player's cull square goes into OutRecordsInRange.
@@ -64,7 +66,7 @@ public:
     void FillCellWithActors(FIntPoint Cell, FRZ_CellSpawnState& State, const TArray<FVector>& PlayerLocations);
     FRZ_BudgetScaleContext MakeBudgetScaleContext(FIntPoint Cell, const TArray<FVector>& PlayerLocations) const;
     void OnActorSpawnTransformsResolved(FIntPoint Cell, FGameplayTag ProviderTag, const TArray<FRZ_ArchetypeSpawnTransforms>& Groups);
-    // max(1, round(MaxBudget × scale)), 0 for an entry whose MaxBudget is 0 or below.
+    // max(1, round(MaxBudget × scale)): every entry admits at least one record.
     static int32 GetScaledMaxBudget(const FRZ_CellBudgetListEntry& Entry, FRZ_BudgetScaleContext& Context);
 
     // Records.
@@ -124,8 +126,10 @@ private:
     bool RepairLoadedRecordName(const FRZ_ActorRecordHandle& Handle, FRZ_ActorRecord& Record) const;
     // Deletes a record that will never have an actor and gives its slot back to the cell.
     void DropRecordAndFreeBudget(const FRZ_ActorRecordHandle& Handle);
-    void BindTransformListener(AActor* Actor, const FRZ_ActorRecordHandle& Handle);
-    void UnbindTransformListener(AActor* Actor);
+    // Follows the actor's moves, and its destruction by gameplay, which tears its record down.
+    void BindActorListeners(AActor* Actor, const FRZ_ActorRecordHandle& Handle);
+    void UnbindActorListeners(AActor* Actor);
+    void OnRecordActorDestroyed(AActor* Actor, FRZ_ActorRecordHandle Handle);
     static void DestroyRecordActor(FRZ_ActorRecord& Record);
 
     FRZ_RecordGrid RecordGrid;

@@ -11,6 +11,23 @@
 
 namespace
 {
+// The names the design gives scripts: the manager's records and teardown, the actor grid's cell
+// arithmetic and the teardown request of an actor.
+constexpr const char* SpawnManager = "URZ_ProximitySpawnManager";
+constexpr const char* ActorGrid = "URZ_ActorGridBlueprintFunctionLibrary";
+const FScriptNameEntry DynamicSpawningNames[] = {
+    {SpawnManager, "GetActorRecord", EScriptName::Function},
+    {SpawnManager, "GetAllActorRecords", EScriptName::Function},
+    {SpawnManager, "QueryActorsWithinBounds", EScriptName::Function},
+    {SpawnManager, "TeardownActorRecord", EScriptName::Function},
+    {"URZ_DynamicSpawningBlueprintFunctionLibrary", "RequestActorTeardown", EScriptName::Function},
+    {ActorGrid, "GetGridCoordinatesForLocation", EScriptName::Function},
+    {ActorGrid, "GetLocationForGridCoordinates", EScriptName::Function},
+    {ActorGrid, "MakeCellBoundsForGridCoordinates", EScriptName::Function},
+    {ActorGrid, "GetLocationCountInCell", EScriptName::Function},
+    {ActorGrid, "GetCellSize", EScriptName::Function},
+    {ActorGrid, "GetCellSampleRadius", EScriptName::Function},
+};
 const FScriptReachEntry DynamicSpawningReach[] = {
     {"URZ_ProximitySpawnManager", "FRZ_ActorRecord Record; bool B = Self.GetActorRecord(FRZ_ActorRecordHandle(), Record);"},
     {"URZ_ProximitySpawnManager", "map<FRZ_ActorRecordHandle, FRZ_ActorRecord>@ All = Self.GetAllActorRecords();"},
@@ -22,6 +39,11 @@ const FScriptReachEntry DynamicSpawningReach[] = {
     {"UObject", "FBox2D B = RZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(FIntPoint()); bool V = B.bIsValid;"},
     {"AActor", "RZ_DynamicSpawningBlueprintFunctionLibrary::RequestActorTeardown(Self);"},
 };
+}
+
+TEST(DynamicSpawningScripts, EveryNameDynamicSpawningGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(DynamicSpawningNames), TArray<FString>());
 }
 
 TEST(DynamicSpawningScripts, EveryNameDynamicSpawningGivesScriptsCompiles)

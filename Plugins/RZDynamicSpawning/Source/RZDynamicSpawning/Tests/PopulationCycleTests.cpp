@@ -50,7 +50,7 @@ TEST_F(FPopulationCycleTest, ABudgetFillsACellWithRecordsThatPassTheConditions)
     };
     const FCase Cases[] = {
         {"budget 3", 3, 1.0f, -1, true, 3},
-        {"budget 0 admits none", 0, 1.0f, -1, true, 0},
+        {"budget 0 still admits one", 0, 1.0f, -1, true, 1},
         {"budget 3 at scale 0.5 rounds up to 2", 3, 0.5f, -1, true, 2},
         {"a scale of 0 still admits one", 4, 0.0f, -1, true, 1},
         {"attempt limit 0", 3, 1.0f, 0, true, 0},
@@ -131,22 +131,104 @@ TEST_F(FPopulationCycleTest, ADespawnedActorComesBackAtItsLastPlaceWithItsSavedS
     EXPECT_EQ(Again->HealthAtBeginPlay, 37);
 }
 
-TEST_F(FPopulationCycleTest, ARecordWhoseActorIsGoneOrNeverCameGivesItsSlotBack)
+// An actor gone without a teardown keeps its record active and its slot taken: it is neither saved,
+// despawned, spawned again nor replaced until the record is torn down, which then waits out the
+// respawn time before the cell fills the slot again.
+TEST_F(FPopulationCycleTest, ARecordWhoseActorIsGoneStaysActiveUntilItsTeardown)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(14000.0, 15000.0, 0.0)});
+    SetBudget(1);
+    Archetype->RespawnTime = 20;
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    Manager->SampleProximityForSpawning();
+    ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
+    const FRZ_ActorRecordHandle First = *Manager->GetActiveActors().begin();
+    AActor* Actor = RecordOf(First).SpawnedActor.Get();
+    ASSERT_NE(Actor, nullptr);
+    // Gone by a way that tells nobody: the manager hears nothing of it.
+    Actor->OnDestroyed.RemoveAll(Manager);
+    Actor->Destroy();
+    const int32 ResolverCalls = Resolver->Calls;
+    for (int32 Update = 0; Update < 3; ++Update) Manager->SampleProximityForSpawning();
+    EXPECT_TRUE(Manager->GetActiveActors().Contains(First)) << "still active";
+    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 1) << "not deleted, not replaced";
+    EXPECT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0)).CellBudget->GetTotalRemainingBudget(), 1);
+    EXPECT_EQ(Resolver->Calls, ResolverCalls) << "a full cell asks for no transforms";
+
+    // The teardown recycles it; the slot comes free only when the respawn time is over.
+    Manager->TeardownActorRecord(First);
+    EXPECT_FALSE(Manager->GetActiveActors().Contains(First));
+    EXPECT_TRUE(Manager->RecycledRegistry.IsRecycled(First));
+    Manager->SampleProximityForSpawning();
+    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 1);
+    Advance(21.0f);
+    EXPECT_FALSE(Manager->GetAllActorRecords().Contains(First));
+    Manager->SampleProximityForSpawning();
+    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 1) << "the freed slot is filled again";
+}
+
+// Gameplay that destroys a spawned actor sends its record through the teardown (recycled while its
+// archetype may respawn, deleted otherwise); the manager's own despawn and deletion do not.
+TEST_F(FPopulationCycleTest, DestroyingASpawnedActorTearsItsRecordDown)
+{
+    APawn* Player = AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(14000.0, 15000.0, 0.0)});
+    SetBudget(1);
+    struct FCase
+    {
+        const char* What;
+        bool bCanRespawn;
+        bool bRecycled;
+        bool bKept;
+    };
+    const FCase Cases[] = {{"may respawn: recycled", true, true, true}, {"may not respawn: deleted", false, false, false}};
+    // Every record, registry and budget forgotten, then one sampling that spawns the one actor the budget allows.
+    const auto SpawnOneAfresh = [&]
+    {
+        Manager->ActorRecords.Reset();
+        Manager->ActiveActors.Reset();
+        Manager->RecycledRegistry = FRZ_RecycledActorRegistry();
+        Manager->InitializeForActorType(Type);
+        Manager->CellSpawnStates.Reset();
+        Budgets->ActorTypeBudgetCaches.Reset();
+        Manager->SampleProximityForSpawning();
+        return Manager->GetActiveActors().Num() == 1 ? *Manager->GetActiveActors().begin() : FRZ_ActorRecordHandle();
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Archetype->CanRespawn = Case.bCanRespawn;
+        const FRZ_ActorRecordHandle Handle = SpawnOneAfresh();
+        ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
+        RecordOf(Handle).SpawnedActor->Destroy();
+        EXPECT_FALSE(Manager->GetActiveActors().Contains(Handle));
+        EXPECT_EQ(Manager->RecycledRegistry.IsRecycled(Handle), Case.bRecycled);
+        EXPECT_EQ(Manager->GetAllActorRecords().Contains(Handle), Case.bKept);
+        EXPECT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0)).CellBudget->GetTotalRemainingBudget(), 1)
+            << "the slot stays used either way";
+    }
+
+    // A despawn destroys the actor without a teardown: the record stays inactive, not recycled.
+    Archetype->CanRespawn = true;
+    const FRZ_ActorRecordHandle Despawned = SpawnOneAfresh();
+    ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
+    Player->SetActorLocation(FVector(500000.0, 500000.0, 0.0));
+    Manager->SampleProximityForSpawning();
+    SettleSaves();
+    EXPECT_TRUE(Manager->GetActiveActors().IsEmpty());
+    EXPECT_TRUE(Manager->GetAllActorRecords().Contains(Despawned));
+    EXPECT_FALSE(Manager->RecycledRegistry.IsRecycled(Despawned));
+}
+
+// A handler that reports a failed spawn: the record goes and its slot is free.
+TEST_F(FPopulationCycleTest, ARecordWhoseSpawnFailedGivesItsSlotBack)
 {
     AddPlayer(FVector(15000.0, 15000.0, 0.0));
     Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(14000.0, 15000.0, 0.0)});
     SetBudget(1);
     Manager->SampleProximityForSpawning();
-    ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
-    const FRZ_ActorRecordHandle First = *Manager->GetActiveActors().begin();
-    // Destroyed by gameplay without a teardown.
-    RecordOf(First).SpawnedActor->Destroy();
-    Manager->SampleProximityForSpawning();
-    EXPECT_FALSE(Manager->GetAllActorRecords().Contains(First));
-    Manager->SampleProximityForSpawning();
-    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 1) << "the freed slot is filled again";
-
-    // A handler that reports a failed spawn: the record goes and its slot is free.
+    ASSERT_EQ(Manager->GetAllActorRecords().Num(), 1);
     const FRZ_ActorRecordHandle Second = Manager->GetAllActorRecords().begin()->Key;
     FLogCapture Capture;
     Manager->OnRecordActorSpawned(nullptr, Second);

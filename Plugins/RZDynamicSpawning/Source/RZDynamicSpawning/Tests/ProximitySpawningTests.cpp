@@ -43,9 +43,11 @@ protected:
         Subsystem = World->GetSubsystem<URZ_ProximitySpawningSubsystem>();
         ASSERT_NE(Subsystem, nullptr);
         ++ProximitySpawnDebugEvents::ListenerCount;
-        SampleHandle = ProximitySpawnDebugEvents::OnSampleProximity().AddLambda([this](URZ_ProximitySpawnManager* Manager, const TArray<FVector>& Locations) {
+        SampleHandle = ProximitySpawnDebugEvents::OnSampleProximity().AddLambda(
+            [this](URZ_ProximitySpawnManager* Manager, const TArray<FVector>& Locations, const TArray<const APawn*>& Pawns) {
             Updates.Add(Manager);
             LastLocations = Locations;
+            LastPawns = Pawns;
         });
     }
 
@@ -107,6 +109,7 @@ protected:
     FDelegateHandle SampleHandle;
     TArray<URZ_ProximitySpawnManager*> Updates;
     TArray<FVector> LastLocations;
+    TArray<const APawn*> LastPawns;
 };
 }
 
@@ -202,15 +205,17 @@ TEST_F(FProximitySpawningTest, StartingAgainRestartsTheTimerInsteadOfAddingOne)
 TEST_F(FProximitySpawningTest, PlayerLocationsAreThePawnsOfThePlayersInArrayOrder)
 {
     AddType(TEXT("AT_Deer"));
-    AddPlayer(FVector(100.0, 200.0, 30.0));
+    const APawn* First = AddPlayer(FVector(100.0, 200.0, 30.0));
     // A player without a pawn and one whose pawn is dying count for nothing.
     GameState->AddPlayerState(World->SpawnActor<APlayerState>());
     AddPlayer(FVector(-5.0, 0.0, 0.0))->Destroy();
-    AddPlayer(FVector(-400.0, 10.0, 0.0));
+    const APawn* Last = AddPlayer(FVector(-400.0, 10.0, 0.0));
     Subsystem->StartSpawning();
     ASSERT_EQ(LastLocations.Num(), 2);
     EXPECT_EQ(LastLocations[0], FVector(100.0, 200.0, 30.0));
     EXPECT_EQ(LastLocations[1], FVector(-400.0, 10.0, 0.0));
+    // The event names the pawn of each location, skipped players and all.
+    EXPECT_EQ(LastPawns, TArray<const APawn*>({First, Last}));
 
     // A pawn without a root stands at the origin.
     APlayerState* Rootless = World->SpawnActor<APlayerState>();

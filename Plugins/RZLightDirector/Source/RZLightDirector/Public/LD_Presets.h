@@ -62,6 +62,8 @@ struct FLD_DirectionalLightSettings
     bool AtmosphereSunLight = true;
     bool UseSeparateSceneLight = false;
     FLD_SceneLightOverrideSettings SceneLightSettings;
+    // Whether the scene light was seeded from this light: carried in the asset, neither editable nor
+    // seen by scripts, read by nothing at run time.
     bool SceneLightSettingsSeeded = false;
     bool RayTracedShadows = false;
     bool UseTemperature = true;

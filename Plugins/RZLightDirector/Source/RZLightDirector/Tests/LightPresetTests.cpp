@@ -1,4 +1,5 @@
 #include "LD_Presets.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -61,3 +62,35 @@ TEST(LightPresets, TheSettingsStartFromTheContentDefaults)
     EXPECT_FALSE(Fog.bOverride_Density);
     EXPECT_FLOAT_EQ(Fog.VolumetricViewDistance, 6000.0f);
 }
+
+// Which fields an author edits and scripts see: most do both; a few are the editor's alone, and the
+// scene light's seeded flag and a look's name are neither's.
+TEST(LightPresets, EachFieldIsEditableAndSeenByScriptsAsItsTableSays)
+{
+    struct FRow
+    {
+        const UStruct* Owner;
+        const TCHAR* Field;
+        bool bEditable;
+        bool bScriptVisible;
+    };
+    const FRow Rows[] = {
+        {FLD_DirectionalLightSettings::StaticStruct(), TEXT("SceneLightSettingsSeeded"), false, false},
+        {FLD_DirectionalLightSettings::StaticStruct(), TEXT("SceneLightSettings"), true, true},
+        {FLD_DirectionalLightSettings::StaticStruct(), TEXT("UseSeparateSceneLight"), true, true},
+        {FLD_DirectionalLightSettings::StaticStruct(), TEXT("RayTracedShadows"), true, true},
+        {FLD_DayNightOverride::StaticStruct(), TEXT("Name"), false, false},
+        {FLD_CelstialRotationSettings::StaticStruct(), TEXT("MoonSunGateOffsetDeg"), true, false},
+        {ULD_DynamicPreset::StaticClass(), TEXT("EnvironmentOverrides"), true, false},
+        {ULD_OverridePreset::StaticClass(), TEXT("ParentPreset"), true, false},
+    };
+    for (const FRow& Row : Rows)
+    {
+        SCOPED_TRACE(Row.Field);
+        const FProperty* Property = Row.Owner->FindPropertyByName(FName(Row.Field));
+        ASSERT_NE(Property, nullptr);
+        EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_Edit), Row.bEditable);
+        EXPECT_EQ(Property->HasAnyPropertyFlags(CPF_BlueprintVisible), Row.bScriptVisible);
+    }
+}
+

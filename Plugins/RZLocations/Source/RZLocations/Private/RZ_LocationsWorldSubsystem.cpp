@@ -14,12 +14,71 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "VoxelAssets.h"
+#include "Internationalization/TextCase.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
+// Orders the texts ascending by their folded bytes, which for ASCII and valid UTF-8 is the order of
+// FString's case-insensitive comparison (folding keeps each character's byte length, and UTF-8 bytes
+// order as their code points); equal folded texts by their own bytes. A most-significant-byte-first
+// radix sort: linear in the bytes sorted, where a comparison sort also pays the log of the count.
+void SortByFoldedBytes(const std::vector<std::string>& Folded, const std::vector<std::string_view>& Texts, std::vector<int32>& Order)
+{
+    struct FRange
+    {
+        size_t Begin;
+        size_t End;
+        size_t Depth;
+    };
+    std::vector<int32> Spare(Order.size());
+    std::vector<FRange> Ranges{{0, Order.size(), 0}};
+    auto Less = [&](int32 A, int32 B, size_t Depth)
+    {
+        const std::string_view FA = std::string_view(Folded[A]).substr(Depth);
+        const std::string_view FB = std::string_view(Folded[B]).substr(Depth);
+        return FA != FB ? FA < FB : Texts[A] < Texts[B];
+    };
+    while (!Ranges.empty())
+    {
+        const FRange Range = Ranges.back();
+        Ranges.pop_back();
+        const size_t Count = Range.End - Range.Begin;
+        if (Count < 2) continue;
+        // Few texts: a comparison sort of what is left of them.
+        if (Count <= 24)
+        {
+            std::sort(Order.begin() + Range.Begin, Order.begin() + Range.End, [&](int32 A, int32 B) { return Less(A, B, Range.Depth); });
+            continue;
+        }
+        // Bucket 0 holds the texts that end here (they come first), bucket 1 + b those with byte b next.
+        std::array<size_t, 258> Starts{};
+        auto Bucket = [&](int32 Index)
+        {
+            const std::string& Text = Folded[Index];
+            return Range.Depth < Text.size() ? 1 + static_cast<size_t>(static_cast<unsigned char>(Text[Range.Depth])) : 0;
+        };
+        for (size_t At = Range.Begin; At < Range.End; ++At) ++Starts[Bucket(Order[At]) + 1];
+        for (size_t B = 1; B < Starts.size(); ++B) Starts[B] += Starts[B - 1];
+        std::array<size_t, 258> Next = Starts;
+        for (size_t At = Range.Begin; At < Range.End; ++At) Spare[Range.Begin + Next[Bucket(Order[At])]++] = Order[At];
+        std::copy(Spare.begin() + Range.Begin, Spare.begin() + Range.End, Order.begin() + Range.Begin);
+        // The texts that end here are equal when folded: by their own bytes.
+        std::sort(Order.begin() + Range.Begin, Order.begin() + Range.Begin + Starts[1],
+                  [&](int32 A, int32 B) { return Texts[A] < Texts[B]; });
+        for (size_t B = 1; B < 257; ++B)
+        {
+            if (Starts[B + 1] - Starts[B] > 1) Ranges.push_back({Range.Begin + Starts[B], Range.Begin + Starts[B + 1], Range.Depth + 1});
+        }
+    }
+}
+
 int64 RoundHalfUp(double Value)
 {
     return static_cast<int64>(std::floor(Value + 0.5));
@@ -593,11 +652,36 @@ uint32 URZ_LocationsWorldSubsystem::ComputePlacementCrc(int32& OutRecordCount) c
                                         static_cast<int32>(RoundHalfUp(Yaw))));
         }
     }
-    Records.Sort([](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
+    // Sorted ascending, case-insensitively: by their folded bytes in time linear in the records,
+    // unless a record is not plain ASCII (then by the comparison itself).
+    bool bAscii = true;
+    for (const FString& Record : Records) bAscii = bAscii && !TW::TextCase::HasNonAscii(Record.View());
     uint32 Crc = 0;
-    for (const FString& Record : Records)
+    if (bAscii)
     {
-        Crc = FCrc::StrCrc32(*Record, Crc);
+        std::vector<std::string> Folded;
+        std::vector<std::string_view> Texts;
+        Folded.reserve(static_cast<size_t>(Records.Num()));
+        Texts.reserve(static_cast<size_t>(Records.Num()));
+        for (const FString& Record : Records)
+        {
+            Folded.push_back(TW::TextCase::Folded(Record.View()));
+            Texts.push_back(Record.View());
+        }
+        std::vector<int32> Order(static_cast<size_t>(Records.Num()));
+        for (size_t Index = 0; Index < Order.size(); ++Index) Order[Index] = static_cast<int32>(Index);
+        SortByFoldedBytes(Folded, Texts, Order);
+        for (const int32 Index : Order) Crc = FCrc::StrCrc32(*Records[Index], Crc);
+    }
+    else
+    {
+        Records.Sort(
+            [](const FString& A, const FString& B)
+            {
+                const int32 Order = A.Compare(B, ESearchCase::IgnoreCase);
+                return Order != 0 ? Order < 0 : A.View() < B.View();
+            });
+        for (const FString& Record : Records) Crc = FCrc::StrCrc32(*Record, Crc);
     }
     OutRecordCount = Records.Num();
     return Crc;

@@ -5,6 +5,7 @@
 #include "HierarchicalHashGrid2D.h"
 #include "Logging/LogCapture.h"
 #include "Math/RandomStream.h"
+#include "Misc/Crc.h"
 #include "PCGPoint.h"
 #include "RZ_Location.h"
 #include "RZ_LocationFragment.h"
@@ -456,6 +457,49 @@ TEST_F(FLocationsTest, PlacementChecksumDependsOnWhatIsPlacedNotOnTheOrder)
     EXPECT_NE(Single(FVector(0.49, 0, 0), 0.0), Single(FVector(0.5, 0, 0), 0.0));
     EXPECT_EQ(Single(FVector(0, 0, 0), 10.4), Single(FVector(0, 0, 0), 10.0));
     EXPECT_NE(Single(FVector(0, 0, 0), 10.6), Single(FVector(0, 0, 0), 10.0));
+}
+
+TEST_F(FLocationsTest, PlacementChecksumOfManyPlacementsIsTheSortedRecordsChecksum)
+{
+    // Types whose paths differ only in case, and are prefixes of one another; places that share
+    // long runs of their records (same type and X), negative and large coordinates.
+    URZ_LocationPrimaryDataAsset* Types[] = {MakeType(TEXT("CrcRing")), MakeType(TEXT("crcring_b")), MakeType(TEXT("CRCRINGHALL")),
+                                             MakeType(TEXT("CrcR"))};
+    FRandomStream Stream(77);
+    struct FCase
+    {
+        const char* Name;
+        int32 Count;
+        // Coordinates are drawn from this many values (few: many records share their first fields).
+        int32 Spread;
+    };
+    for (const FCase& Case : {FCase{"one", 1, 100}, FCase{"a few", 20, 100}, FCase{"many alike", 600, 3}, FCase{"many apart", 900, 200000}})
+    {
+        SCOPED_TRACE(Case.Name);
+        TArray<URZ_Location*> Made;
+        TArray<FString> Expected;
+        for (int32 Index = 0; Index < Case.Count; ++Index)
+        {
+            URZ_LocationPrimaryDataAsset* Type = Types[Stream.RandRange(0, 3)];
+            const FVector Position(Stream.RandRange(-Case.Spread, Case.Spread) * 10.0, Stream.RandRange(-Case.Spread, Case.Spread) * 10.0,
+                                   Stream.RandRange(-50, 50));
+            const double Yaw = Stream.RandRange(-179, 179);
+            URZ_Location* Location = Place(Type, Position, Yawed(Yaw));
+            Made.Add(Location);
+            const FVector At = Location->GetWorldPosition();
+            Expected.Add(FString::Printf(TEXT("%s|%lld|%lld|%lld|%d"), *Type->GetPathName(), static_cast<long long>(std::floor(At.X + 0.5)),
+                                         static_cast<long long>(std::floor(At.Y + 0.5)), static_cast<long long>(std::floor(At.Z + 0.5)),
+                                         static_cast<int32>(std::floor(Location->GetTransform().Rotator().Yaw + 0.5))));
+        }
+        // The records sorted by the case-insensitive comparison, one after another into the CRC.
+        std::sort(Expected.begin(), Expected.end(), [](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
+        uint32 ExpectedCrc = 0;
+        for (const FString& Record : Expected) ExpectedCrc = FCrc::StrCrc32(*Record, ExpectedCrc);
+        int32 Count = 0;
+        EXPECT_EQ(Subsystem->ComputePlacementCrc(Count), ExpectedCrc);
+        EXPECT_EQ(Count, Case.Count);
+        for (URZ_Location* Location : Made) Subsystem->UnregisterLocation(Location);
+    }
 }
 
 // ---- The spatial index.

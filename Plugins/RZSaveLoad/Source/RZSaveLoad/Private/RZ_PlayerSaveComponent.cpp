@@ -12,6 +12,7 @@
 #include "Logging/StructuredLog.h"
 #include "Misc/Paths.h"
 #include "RZSaveLoadLog.h"
+#include "RZ_SaveFileWriter.h"
 #include "RZ_LocalPlayerSaveLoadObject.h"
 #include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveSessionComponent.h"
@@ -32,7 +33,9 @@ IMPLEMENT_CLASS(URZ_PlayerSaveComponent)
     .Function("LoadPlayerData", &ThisClass::LoadPlayerData, FUNC_BlueprintCallable, {{TEXT("ParentSlot")}, {TEXT("Pawn")}})
     .Event("ClientTriggerLocalSave", &ThisClass::ClientTriggerLocalSave_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {})
     .Event("ClientSavedCharacterNotLoaded", &ThisClass::ClientSavedCharacterNotLoaded_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable,
-           {"Reason"});
+           {"Reason"})
+    .Event("ClientSavedCharacterFromEarlierSave", &ThisClass::ClientSavedCharacterFromEarlierSave_Implementation,
+           FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"Reason", "SaveName"});
 
 namespace
 {
@@ -223,6 +226,49 @@ void URZ_PlayerSaveComponent::SaveServerPlayerData(URZ_SaveLoadObject* ParentSlo
     }
 }
 
+namespace
+{
+// One copy of a player's file a load may take: where it lies, the save it belongs to (for messages),
+// and whether that is the save the world is played from (the running save, or the one it continues).
+struct FPlayerFileCopy
+{
+    FString Path;
+    FString SaveName;
+    bool bSameSave = false;
+};
+
+// The copies of a player's file, in the order a load tries them: the running save's (its working
+// copy), then the same file in each save the running one continues (the save the world was loaded
+// from first, then the older ones), then the backups the writer kept of those.
+TArray<FPlayerFileCopy> PlayerFileCopies(const URZ_SaveLoadObject& Parent, const URZ_ServerPlayerSaveLoadObject& Data)
+{
+    TArray<FPlayerFileCopy> Copies;
+    const auto Add = [&Copies](const FString& Path, const FString& SaveName, bool bSameSave)
+    {
+        if (!Copies.ContainsByPredicate([&Path](const FPlayerFileCopy& Copy) { return FPaths::IsSamePath(Copy.Path, Path); }))
+        {
+            Copies.Add({Path, SaveName, bSameSave});
+        }
+    };
+    const FString Own = Data.GetSaveFilePath();
+    Add(Own, Parent.GetSaveFileName(), true);
+    FString Relative = Own;
+    const FString ParentFolder = Parent.GetSaveFolderPath() + TEXT("/");
+    if (!Relative.StartsWith(ParentFolder, ESearchCase::CaseSensitive)) return Copies;
+    Relative.RightChopInline(ParentFolder.Len());
+    const TArray<FString>& Sources = Parent.GetSourceSaveFolders();
+    for (int32 Index = 0; Index < Sources.Num(); ++Index)
+    {
+        Add(FPaths::Combine(Sources[Index], Relative), FPaths::GetCleanFilename(Sources[Index]), Index == 0);
+    }
+    for (const FString& Folder : Sources)
+    {
+        Add(RZ_SaveFileWriter::BackupPathOf(FPaths::Combine(Folder, Relative)), FPaths::GetCleanFilename(Folder), false);
+    }
+    return Copies;
+}
+}
+
 void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APawn* Pawn)
 {
     const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
@@ -231,19 +277,131 @@ void URZ_PlayerSaveComponent::LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APa
         return;
     }
     URZ_ServerPlayerSaveLoadObject* Data = GetServerPlayerData(ParentSlot);
-    if (IsValid(Data) && !Data->ExistsOnDisk())
+    if (!IsValid(Data))
+    {
+        return;
+    }
+    if (!Data->ExistsOnDisk())
     {
         AdoptAddressKeyedSave(*Data, GetOwner<APlayerState>());
     }
-    if (IsValid(Data) && Data->ExistsOnDisk())
+    // Every copy of the player's file is tried, newest first, before the player is given a new
+    // character; the copies that cannot be read are kept aside where they lie, never written over.
+    TArray<FString> Damaged;
+    FString FirstFailure;
+    const TArray<FPlayerFileCopy> Copies = PlayerFileCopies(*ParentSlot, *Data);
+    FString Note;
+    bool bLoaded = false;
+    for (int32 Index = 0; Index < Copies.Num() && !bLoaded; ++Index)
     {
-        Data->InitializeFrom(GetOwner<APlayerState>(), Pawn);
-        Data->Load();
-        if (!Data->DidLoadSucceed())
+        const FPlayerFileCopy& Copy = Copies[Index];
+        if (!IFileManager::Get().FileExists(*Copy.Path))
         {
-            ClientSavedCharacterNotLoaded(Data->GetOperationError());
+            continue;
+        }
+        Data->InitializeFrom(GetOwner<APlayerState>(), Pawn);
+        Data->ResetLoadedDocument();
+        Data->SetReadFilePath(Index == 0 ? FString() : Copy.Path);
+        Data->SetLoadFailuresStayHere(true);
+        Data->Load();
+        Data->SetLoadFailuresStayHere(false);
+        Data->SetReadFilePath(FString());
+        if (Data->DidLoadSucceed())
+        {
+            bLoaded = true;
+            if (!Copy.bSameSave) Note = FString::Printf(TEXT("the character of %s comes from the save %s"), *GetOwnerPlayerName(), *Copy.SaveName);
+            if (!Damaged.IsEmpty())
+            {
+                UE_LOGFMT(LogRZ_SaveLoad, Warning,
+                          "The saved character of {0} could not be loaded ({1}); the copies that did not load are kept as {2}, and the copy of the save {3} was loaded.",
+                          GetOwnerPlayerName(), FirstFailure, FString::Join(Damaged, TEXT(", ")), Copy.SaveName);
+            }
+            if (!Copy.bSameSave && TellPlayerOnce(Note))
+            {
+                const TArray<FString>& Sources = ParentSlot->GetSourceSaveFolders();
+                const FString Missing = FString::Printf(TEXT("the save %s holds no copy of it"),
+                                                        Sources.IsEmpty() ? *ParentSlot->GetSaveFileName() : *FPaths::GetCleanFilename(Sources[0]));
+                TellCharacterNotice(false, FirstFailure.IsEmpty() ? Missing : FirstFailure, Copy.SaveName);
+            }
+            break;
+        }
+        if (FirstFailure.IsEmpty()) FirstFailure = Data->GetOperationError();
+        // A copy that does not load is kept where it lies, aside.
+        if (const FString Aside = URZ_SaveLoadObject::KeepFileAside(Copy.Path); !Aside.IsEmpty())
+        {
+            Damaged.Add(Aside);
+        }
+        else
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Error, "The player save {0} could not be loaded nor kept aside; it is not overwritten.", Copy.Path);
         }
     }
+    if (!bLoaded && !FirstFailure.IsEmpty())
+    {
+        // No copy loads: the player plays a new character; what could not be read stays aside.
+        ServerFileSetAsideFor = Data;
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "The saved character of {0} could not be loaded ({1}); the copies are kept as {2}, and the player plays a new one.",
+                  GetOwnerPlayerName(), FirstFailure, FString::Join(Damaged, TEXT(", ")));
+        Note = FString::Printf(TEXT("no saved character of %s could be loaded: it plays a new one"), *GetOwnerPlayerName());
+        if (TellPlayerOnce(Note)) TellCharacterNotice(true, FirstFailure, FString());
+    }
+    // A later load that finds the running save's copy whole (written since from what was loaded)
+    // has nothing to add.
+    if (!Note.IsEmpty()) CharacterLoadNote = Note;
+}
+
+void URZ_PlayerSaveComponent::TellCharacterNotice(bool bNotLoaded, const FString& Reason, const FString& SaveName)
+{
+    PendingNotice = FCharacterNotice{bNotLoaded, Reason, SaveName};
+    SendPendingNotice();
+}
+
+void URZ_PlayerSaveComponent::SendPendingNotice()
+{
+    NoticeTimer.Invalidate();
+    if (!PendingNotice) return;
+    // A joining player's connection carries calls once its join is complete: until then the notice
+    // waits (checked every frame, for as long as the player stays).
+    const APlayerState* PlayerState = GetOwner<APlayerState>();
+    const APlayerController* Controller = PlayerState ? PlayerState->GetPlayerController() : nullptr;
+    const UNetConnection* Connection = Controller && !Controller->IsLocalController() ? Cast<UNetConnection>(Controller->GetPlayer()) : nullptr;
+    UWorld* World = GetWorld();
+    if (Connection && Connection->GetLoginState() != ENetLoginState::Joined && World && !World->IsTearingDown())
+    {
+        if (Connection->GetLoginState() != ENetLoginState::Closed)
+        {
+            NoticeTimer = World->GetTimerManager().SetTimerForNextTick(this, &ThisClass::SendPendingNotice);
+        }
+        return;
+    }
+    const FCharacterNotice Notice = *PendingNotice;
+    PendingNotice.reset();
+    if (Notice.bNotLoaded)
+    {
+        ClientSavedCharacterNotLoaded(Notice.Reason);
+    }
+    else
+    {
+        ClientSavedCharacterFromEarlierSave(Notice.Reason, Notice.SaveName);
+    }
+}
+
+bool URZ_PlayerSaveComponent::TellPlayerOnce(const FString& Note)
+{
+    if (Note == ToldCharacterNote) return false;
+    ToldCharacterNote = Note;
+    return true;
+}
+
+void URZ_PlayerSaveComponent::ClientSavedCharacterFromEarlierSave(const FString& Reason, const FString& SaveName)
+{
+    ProcessEventWithArgs(this, TEXT("ClientSavedCharacterFromEarlierSave"), Reason, SaveName);
+}
+
+void URZ_PlayerSaveComponent::ClientSavedCharacterFromEarlierSave_Implementation(const FString& Reason, const FString& SaveName)
+{
+    UE_LOGFMT(LogRZ_SaveLoad, Warning, "The host could not load your saved character ({0}); you play on with your character of the save {1}.",
+              Reason, SaveName);
 }
 
 void URZ_PlayerSaveComponent::ClientSavedCharacterNotLoaded(const FString& Reason)
@@ -467,6 +625,10 @@ void URZ_PlayerSaveComponent::EndPlay(const EEndPlayReason::Type EndPlayReason)
     if (UWorld* World = GetWorld(); World && GameStateWaitHandle.IsValid())
     {
         World->GetTimerManager().ClearTimer(GameStateWaitHandle);
+    }
+    if (UWorld* World = GetWorld(); World && NoticeTimer.IsValid())
+    {
+        World->GetTimerManager().ClearTimer(NoticeTimer);
     }
     SaveLocalPlayerData();
     Super::EndPlay(EndPlayReason);

@@ -149,34 +149,40 @@ FString URZ_SaveBlueprintFunctionLibrary::MakeAutoSaveSlotName(const FDateTime& 
 
 void URZ_SaveBlueprintFunctionLibrary::RequestAutoSave(UObject* WorldContextObject, const FString& CustomName)
 {
+    StartAutoSave(WorldContextObject, CustomName);
+}
+
+URZ_SaveLoadObject* URZ_SaveBlueprintFunctionLibrary::StartAutoSave(UObject* WorldContextObject, const FString& CustomName)
+{
     const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
     UClass* Class = Settings ? Settings->GetAutoSaveObjectClass() : nullptr;
     if (!Class || Class->HasAnyClassFlags(CLASS_Abstract))
     {
         UE_LOGFMT(LogRZ_SaveLoad, Error, "RequestAutoSave: No auto-save class is configured; nothing was saved.");
-        return;
+        return nullptr;
     }
     if (Class == URZ_SaveLoadObject::StaticClass())
     {
         // The base save-load object writes no objects: saving with it would report success for an empty file.
         UE_LOGFMT(LogRZ_SaveLoad, Error, "RequestAutoSave: The auto-save class '{0}' saves no objects; nothing was saved.", Class->GetName());
-        return;
+        return nullptr;
     }
     URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
     if (!Subsystem)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Error, "RequestAutoSave: There is no save subsystem; nothing was saved.");
-        return;
+        return nullptr;
     }
     const FString SlotName = CustomName.IsEmpty() ? MakeAutoSaveSlotName(FDateTime::Now()) : CustomName;
     URZ_SaveLoadObject* SaveObject = NewObject<URZ_SaveLoadObject>(Subsystem, Class);
     if (!SaveObject)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Error, "RequestAutoSave: Could not create a save object of class '{0}'.", Class->GetName());
-        return;
+        return nullptr;
     }
     SaveObject->Initialize(WorldContextObject, SlotName, nullptr, FString());
     SaveObject->Save();
     UE_LOGFMT(LogRZ_SaveLoad, Log, "RequestAutoSave: Auto-saved game to slot '{0}' with SaveLoadObject class '{1}'.", SlotName,
               Class->GetName());
+    return SaveObject;
 }

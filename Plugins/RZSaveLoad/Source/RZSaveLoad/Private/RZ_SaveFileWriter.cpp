@@ -31,6 +31,8 @@ namespace
 {
 std::atomic<uint64> NextSequence{1};
 std::atomic<bool> bFailBeforeRename{false};
+// Under CommitMutex: the path whose save stops before it writes.
+std::string StoppingWritePath;
 // Under CommitMutex: the path whose writes fail, and with which error.
 std::string FailingWritePath;
 int FailingWriteErrno = 0;
@@ -223,10 +225,32 @@ EChecksum CheckChecksum(const FString& Text)
     const std::string& Bytes = Text.ToStdString();
     const size_t PrefixLength = sizeof(ChecksumPrefix) - 1;
     const size_t Tail = PrefixLength + ChecksumDigits + 2;
-    if (Bytes.size() < Tail + 1 || Bytes.compare(Bytes.size() - 2, 2, "\"}") != 0 ||
-        Bytes.compare(Bytes.size() - Tail, PrefixLength, ChecksumPrefix) != 0)
+    if (Bytes.size() < Tail + 1)
     {
         return EChecksum::Absent;
+    }
+    // The tail against the member's form: the prefix, eight hexadecimal digits and "\"}". A file
+    // written without the member ends otherwise in most of those bytes; one whose member was hit by
+    // a flipped bit or two differs in a few.
+    constexpr size_t MostDamagedBytes = 3;
+    size_t Differing = 0;
+    const size_t Start = Bytes.size() - Tail;
+    for (size_t Index = 0; Index < Tail; ++Index)
+    {
+        const char Byte = Bytes[Start + Index];
+        bool bFits = false;
+        if (Index < PrefixLength) bFits = Byte == ChecksumPrefix[Index];
+        else if (Index < PrefixLength + ChecksumDigits) bFits = (Byte >= '0' && Byte <= '9') || (Byte >= 'A' && Byte <= 'F');
+        else bFits = Byte == "\"}"[Index - PrefixLength - ChecksumDigits];
+        if (!bFits) ++Differing;
+    }
+    if (Differing > MostDamagedBytes)
+    {
+        return EChecksum::Absent;
+    }
+    if (Differing > 0)
+    {
+        return EChecksum::Mismatch;
     }
     std::string Original = Bytes.substr(0, Bytes.size() - Tail);
     Original += '}';
@@ -366,11 +390,60 @@ bool RevertWrite(const FString& Path, uint64 Sequence)
     return bReverted;
 }
 
-bool CopyAtomically(const FString& Source, const FString& Target)
+uint32 CrcOfBytes(const TArray<uint8>& Bytes)
 {
+    uint32 Crc = 0;
+    const uint8* Data = Bytes.GetData();
+    for (int64 Offset = 0, Size = Bytes.Num(); Offset < Size;)
+    {
+        const int64 Piece = std::min<int64>(Size - Offset, int64(1) << 30);
+        Crc = FCrc::MemCrc32(Data + Offset, static_cast<int32>(Piece), Crc);
+        Offset += Piece;
+    }
+    return Crc;
+}
+
+bool CrcOfFile(const FString& Path, int64 MaxBytes, uint32& OutCrc, bool* bOutMissing)
+{
+    if (bOutMissing) *bOutMissing = false;
+    struct stat Status;
+    if (::stat(Native(Path).c_str(), &Status) != 0)
+    {
+        if (bOutMissing) *bOutMissing = errno == ENOENT;
+        return false;
+    }
+    TArray<uint8> Bytes;
+    if (!S_ISREG(Status.st_mode) || static_cast<int64>(Status.st_size) > MaxBytes || !FFileHelper::LoadFileToArray(Bytes, *Path))
+    {
+        return false;
+    }
+    OutCrc = CrcOfBytes(Bytes);
+    return true;
+}
+
+bool CopyAtomically(const FString& Source, const FString& Target, FString* OutError, uint32* OutCrc, bool* bOutDamaged)
+{
+    if (bOutDamaged) *bOutDamaged = false;
     const uint64 Sequence = BeginWrite(Target);
     TArray<uint8> Bytes;
-    return FFileHelper::LoadFileToArray(Bytes, *Source) && WriteBytesAtomically(Bytes, Target, Sequence);
+    errno = 0;
+    if (!FFileHelper::LoadFileToArray(Bytes, *Source))
+    {
+        if (OutError) *OutError = FString::Printf(TEXT("it could not be read: %s"), std::strerror(errno != 0 ? errno : EIO));
+        return false;
+    }
+    if (bOutDamaged)
+    {
+        FString Text;
+        FFileHelper::BufferToString(Text, Bytes.GetData(), Bytes.Num());
+        if (CheckChecksum(Text) == EChecksum::Mismatch)
+        {
+            *bOutDamaged = true;
+            return true;
+        }
+    }
+    if (OutCrc) *OutCrc = CrcOfBytes(Bytes);
+    return WriteBytesAtomically(Bytes, Target, Sequence, OutError);
 }
 
 bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence, FString* OutError)
@@ -480,6 +553,18 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
 void SetFailBeforeRenameForTesting(bool bFail)
 {
     bFailBeforeRename.store(bFail);
+}
+
+void SetStopBeforeWriteOfForTesting(const FString& Path)
+{
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    StoppingWritePath = Native(Path);
+}
+
+bool ShouldStopBeforeWriteOf(const FString& Path)
+{
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    return !StoppingWritePath.empty() && StoppingWritePath == Native(Path);
 }
 
 void SetFailWritesOfForTesting(const FString& Path, int Errno)

@@ -37,13 +37,26 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
 bool RevertWrite(const FString& Path, uint64 Sequence);
 // Copies the file Source to Target as a save is written: Target is replaced whole (its previous
 // bytes kept as its backup), or stays as it was. A save of Target started after the copy wins.
-bool CopyAtomically(const FString& Source, const FString& Target);
+// OutError gets the cause of a failure; OutCrc the CRC-32 of the bytes copied. With bOutDamaged, a
+// source whose checksum does not match its contents is not copied (true, and *bOutDamaged set).
+bool CopyAtomically(const FString& Source, const FString& Target, FString* OutError = nullptr, uint32* OutCrc = nullptr,
+                    bool* bOutDamaged = nullptr);
+// The CRC-32 of a file's bytes, as a save's list of its files records them.
+uint32 CrcOfBytes(const TArray<uint8>& Bytes);
+// Reads the file at Path (at most MaxBytes) and answers the CRC-32 of its bytes; false when it is
+// missing, larger or unreadable (bOutMissing tells the first).
+bool CrcOfFile(const FString& Path, int64 MaxBytes, uint32& OutCrc, bool* bOutMissing = nullptr);
 // For tests: makes writes fail after their temporary file was written, before the rename, as a
 // process killed at that moment would.
 void SetFailBeforeRenameForTesting(bool bFail);
 // For tests: makes writes of Path fail as they write their bytes, with the error Errno (ENOSPC: a
 // full disk); an empty path ends it.
 void SetFailWritesOfForTesting(const FString& Path, int Errno);
+// For tests: a save of Path stops as a process killed just before it writes would: its file is not
+// written and the files written for it stay as they are (nothing is taken back). An empty path ends it.
+void SetStopBeforeWriteOfForTesting(const FString& Path);
+// Whether a save of Path is to stop so (SetStopBeforeWriteOfForTesting).
+bool ShouldStopBeforeWriteOf(const FString& Path);
 
 // The name of the checksum member.
 const FString& ChecksumMemberName();
@@ -55,7 +68,9 @@ enum class EChecksum : uint8
     Valid,
     Mismatch,
 };
-// Whether the text ends with a checksum member, and whether it matches the text before it.
+// Whether the text ends with a checksum member, and whether it matches the text before it. A tail
+// that differs from the member's form in a few bytes only (a flipped bit in its name, its quotes or
+// its digits) is a damaged checksum: Mismatch, never Absent.
 EChecksum CheckChecksum(const FString& Text);
 
 enum class EReadResult : uint8

@@ -7,7 +7,10 @@
 #include "RZ_SaveLoadObject.h"
 #include "RZ_SaveUtilities.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace
@@ -109,14 +112,20 @@ void CopySaveGame(URZ_SaveLoadObject* Source, URZ_SaveLoadObject* Destination, b
         return;
     }
     FString Error;
-    if (!CopySupportingSaveFiles(SourceFolder, DestinationFolder, bOverwrite, Source->GetSaveFilePath(), Error))
+    TMap<FString, uint32> Copied;
+    const bool bCopied = CopySupportingSaveFiles(SourceFolder, DestinationFolder, bOverwrite, Source->GetSaveFilePath(), Error, &Copied);
+    for (const TPair<FString, uint32>& File : Copied)
+    {
+        Destination->NoteCopiedSaveFile(File.Key, File.Value);
+    }
+    if (!bCopied)
     {
         Destination->ReportFailure(Error);
     }
 }
 
 bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& DestinationFolder, bool bOverwrite, const FString& SourceSaveFile,
-                             FString& OutError)
+                             FString& OutError, TMap<FString, uint32>* OutCopied)
 {
     OutError.Reset();
     IFileManager& FileManager = IFileManager::Get();
@@ -140,21 +149,40 @@ bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& Destina
         const FString Target = FPaths::Combine(DestinationFolder, Relative);
         if (!bOverwrite && FileManager.FileExists(*Target))
         {
+            uint32 Kept = 0;
+            if (OutCopied && RZ_SaveFileWriter::CrcOfFile(Target, std::numeric_limits<int64>::max(), Kept)) OutCopied->Add(Relative, Kept);
             continue;
         }
         const FString TargetFolder = FPaths::GetPath(Target);
         // Never written through a link: neither a folder on the way nor the target itself.
+        errno = 0;
         if (!RZ_SaveFileWriter::MakeFolderChain(TargetFolder))
         {
-            OutError = FString(TEXT("Could not create supporting save directory: ")) + TargetFolder;
+            OutError = FString(TEXT("Could not create supporting save directory: ")) + TargetFolder + TEXT(": ") +
+                       (errno != 0 ? std::strerror(errno) : "a step of it is a link or not a folder");
             return false;
         }
         // Replaced whole: a process stopped while copying leaves the file that was there.
-        if (RZ_SaveFileWriter::IsLink(Target) || !RZ_SaveFileWriter::CopyAtomically(File, Target))
+        FString Cause;
+        uint32 Crc = 0;
+        if (RZ_SaveFileWriter::IsLink(Target))
         {
-            OutError = FString(TEXT("Could not copy supporting save file: ")) + File + TEXT(" -> ") + Target;
+            Cause = TEXT("the target is a link");
+        }
+        bool bDamaged = false;
+        if (!Cause.IsEmpty() || !RZ_SaveFileWriter::CopyAtomically(File, Target, &Cause, &Crc, &bDamaged))
+        {
+            OutError = FString(TEXT("Could not copy supporting save file: ")) + File + TEXT(" -> ") + Target + TEXT(": ") + Cause;
             return false;
         }
+        if (bDamaged)
+        {
+            // A damaged file is never carried into another save: the copies there stay as they were
+            // (a player's load looks for them).
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its checksum does not match its contents; it is not copied to {1}.", File, Target);
+            continue;
+        }
+        if (OutCopied) OutCopied->Add(Relative, Crc);
     }
     return true;
 }

@@ -611,6 +611,8 @@ void URZ_SaveLoadObject::ReportFailure(const FString& Reason)
         {
             Current->OperationResult = Failure;
         }
+        // A load whose failure its caller handles leaves the parents' outcome alone.
+        if (Current == this && bLoadFailuresStayHere && IsLoading()) break;
     }
 }
 

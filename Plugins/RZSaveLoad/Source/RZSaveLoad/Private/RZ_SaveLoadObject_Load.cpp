@@ -32,7 +32,9 @@
 #include "UObject/ScriptExecutionSwitch.h"
 #include "UObject/UObjectGlobals.h"
 
+#include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace
 {
@@ -183,12 +185,13 @@ void URZ_SaveLoadObject::Load()
     }
     else
     {
-        const FString Reason = FString(TEXT("Could not read save: ")) + GetSaveFilePath();
+        FString Reason = FString(TEXT("Could not read save: ")) + GetReadFilePath();
+        if (!ReadFailure.IsEmpty()) Reason += TEXT(": ") + ReadFailure;
         if (OperationResult.bSuccess)
         {
             OperationResult = FRZ_OperationResult::Failure(Reason);
         }
-        if (IsValidObject(ParentSaveLoadObject))
+        if (IsValidObject(ParentSaveLoadObject) && !bLoadFailuresStayHere)
         {
             ParentSaveLoadObject->ReportFailure(Reason);
         }
@@ -215,13 +218,21 @@ void URZ_SaveLoadObject::Load()
     }
 }
 
+void URZ_SaveLoadObject::ResetLoadedDocument()
+{
+    EnsureSaveDocument();
+    SerializedData = MakeShared<FJsonObject>();
+    NamedSaveFiles.Reset();
+}
+
 bool URZ_SaveLoadObject::LoadSlotFromDisk()
 {
+    ReadFailure.Reset();
     if (HasSerializedData())
     {
         return ValidateLoadedData();
     }
-    const FString Path = GetSaveFilePath();
+    const FString Path = GetReadFilePath();
     if (!RZ_SaveUtilities::IsSafePathComponent(SaveFileName))
     {
         // Such a name reads the file another name wrote.
@@ -234,18 +245,37 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
         return false;
     }
     TSharedPtr<FJsonObject> Parsed;
-    const ESaveFileState State = ReadSaveDocument(Path, Parsed);
+    TMap<FString, uint32> Files;
+    FString Reason;
+    // A save without a parent names the files of its folder: it is read only with them.
+    const auto ReadWithFiles = [this, &Parsed, &Files](const FString& File, FString& OutReason)
+    {
+        ESaveFileState State = ReadSaveDocument(File, Parsed, &OutReason, &Files);
+        if (State == ESaveFileState::Usable && !GetParentSaveLoadObject() && !CheckSaveFiles(GetSaveFolderPath(), Files, OutReason))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: {1}.", File, OutReason);
+            State = ESaveFileState::Damaged;
+        }
+        return State;
+    };
+    const ESaveFileState State = ReadWithFiles(Path, Reason);
     if (State != ESaveFileState::Usable)
     {
-        // A damaged newest file gives way to the save before it.
+        // A damaged newest file of a save without a parent gives way to the save before it. A file of
+        // a save inside another (a player's, a location's) is one of the files of that save: another
+        // of its copies is the parent's choice (an earlier save's), never a backup that went with
+        // another save of the parent.
         const FString Backup = RZ_SaveFileWriter::BackupPathOf(Path);
-        if (State != ESaveFileState::Damaged || !IFileManager::Get().FileExists(*Backup) ||
-            ReadSaveDocument(Backup, Parsed) != ESaveFileState::Usable)
+        FString BackupReason;
+        if (State != ESaveFileState::Damaged || GetParentSaveLoadObject() || !IFileManager::Get().FileExists(*Backup) ||
+            ReadWithFiles(Backup, BackupReason) != ESaveFileState::Usable)
         {
+            ReadFailure = Reason;
             return false;
         }
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged; loading the save before it from {1}.", Path, Backup);
     }
+    NamedSaveFiles = MoveTemp(Files);
     SerializedData = Parsed;
     if (!ValidateLoadedData())
     {
@@ -256,6 +286,7 @@ bool URZ_SaveLoadObject::LoadSlotFromDisk()
     if (!StructLayoutManager.LoadFromJson(SerializedData))
     {
         // Without layouts no saved value can be placed: the load restores nothing and says so.
+        ReadFailure = FString::Printf(TEXT("it has no \"%s\""), *RZ_SaveLoadFieldNames::StructLayouts);
         SerializedData = MakeShared<FJsonObject>();
         return false;
     }
@@ -345,25 +376,83 @@ void URZ_SaveLoadObject::SkipRecordsOfRemovedClasses()
     }
 }
 
-FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path, bool* bOutNotForThisGame)
+FString URZ_SaveLoadObject::FindLoadableFile(const FString& Path, bool* bOutNotForThisGame, FString* OutReason)
 {
     const URZ_SaveLoadObject* Reader = GetDefault<URZ_SaveLoadObject>();
-    TSharedPtr<FJsonObject> Parsed;
-    const ESaveFileState State = Reader->ReadSaveDocument(Path, Parsed);
+    const FString Folder = FPaths::GetPath(Path);
+    const auto Read = [Reader, &Folder](const FString& File, FString& OutFileReason)
+    {
+        TSharedPtr<FJsonObject> Parsed;
+        TMap<FString, uint32> Files;
+        ESaveFileState State = Reader->ReadSaveDocument(File, Parsed, &OutFileReason, &Files);
+        if (State == ESaveFileState::Usable && !CheckSaveFiles(Folder, Files, OutFileReason))
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: {1}.", File, OutFileReason);
+            State = ESaveFileState::Damaged;
+        }
+        return State;
+    };
+    FString Reason;
+    const ESaveFileState State = Read(Path, Reason);
     if (bOutNotForThisGame)
     {
         *bOutNotForThisGame = State == ESaveFileState::Refused;
+    }
+    if (OutReason)
+    {
+        *OutReason = Reason;
     }
     if (State == ESaveFileState::Usable)
     {
         return Path;
     }
     const FString Backup = RZ_SaveFileWriter::BackupPathOf(Path);
-    if (State == ESaveFileState::Damaged && IFileManager::Get().FileExists(*Backup) && Reader->ReadSaveDocument(Backup, Parsed) == ESaveFileState::Usable)
+    FString BackupReason;
+    if (State == ESaveFileState::Damaged && IFileManager::Get().FileExists(*Backup) && Read(Backup, BackupReason) == ESaveFileState::Usable)
     {
         return Backup;
     }
     return FString();
+}
+
+bool URZ_SaveLoadObject::CheckSaveFiles(const FString& Folder, const TMap<FString, uint32>& Files, FString& OutReason)
+{
+    const URZ_SaveLoadObject* Reader = GetDefault<URZ_SaveLoadObject>();
+    const URZ_SaveSettings* Settings = URZ_SaveSettings::Get();
+    const int64 Limit = Settings ? Settings->MaxSaveFileBytes : (int64(1) << 30);
+    const FString PlayerFolder = RZ_SaveLoadFieldNames::ServerPlayerData + TEXT("/");
+    for (const TPair<FString, uint32>& File : Files)
+    {
+        const FString& Relative = File.Key;
+        if (Relative.IsEmpty() || !FPaths::IsRelative(Relative) || Relative.Contains(TEXT("..")) || Relative.Contains(TEXT("\\")))
+        {
+            OutReason = FString::Printf(TEXT("it names the file '%s', which is not one of its folder"), *Relative.Left(128));
+            return false;
+        }
+        const bool bPlayerFile = Relative.StartsWith(PlayerFolder, ESearchCase::CaseSensitive);
+        const FString Path = FPaths::Combine(Folder, Relative);
+        uint32 Crc = 0;
+        bool bMissing = false;
+        if (RZ_SaveFileWriter::CrcOfFile(Path, Limit, Crc, &bMissing) && Crc == File.Value)
+        {
+            continue;
+        }
+        if (bMissing)
+        {
+            if (bPlayerFile) continue;
+            OutReason = FString::Printf(TEXT("its file %s is missing"), *Relative);
+            return false;
+        }
+        // Another file than the one named: whole (a file of another save of the folder), or damaged.
+        TSharedPtr<FJsonObject> Parsed;
+        FString FileReason;
+        const ESaveFileState State = Reader->ReadSaveDocument(Path, Parsed, &FileReason);
+        if (State == ESaveFileState::Damaged && bPlayerFile) continue;
+        OutReason = State == ESaveFileState::Damaged ? FString::Printf(TEXT("its file %s is damaged (%s)"), *Relative, *FileReason)
+                                                     : FString::Printf(TEXT("its file %s is not the one it was saved with (the folder holds files of two saves)"), *Relative);
+        return false;
+    }
+    return true;
 }
 
 FString URZ_SaveLoadObject::KeepFileAside(const FString& Path)
@@ -376,9 +465,16 @@ FString URZ_SaveLoadObject::KeepFileAside(const FString& Path)
     return IFileManager::Get().Move(*Aside, *Path, false) ? Aside : FString();
 }
 
-URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const
+URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument, FString* OutReason,
+                                                                       TMap<FString, uint32>* OutFiles) const
 {
     OutDocument = nullptr;
+    if (OutFiles) OutFiles->Reset();
+    const auto Say = [OutReason](const FString& Reason)
+    {
+        if (OutReason) *OutReason = Reason;
+    };
+    Say(FString());
     RZ_SaveFileWriter::RemoveStaleTemporaryFilesOnce();
     const URZ_SaveSettings* Settings = SaveSettings ? SaveSettings.Get() : URZ_SaveSettings::Get();
     const int64 Limit = Settings ? Settings->MaxSaveFileBytes : (int64(1) << 30);
@@ -388,20 +484,27 @@ URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FS
     {
     case RZ_SaveFileWriter::EReadResult::Ok: break;
     case RZ_SaveFileWriter::EReadResult::TooLarge:
-        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is {1} bytes, more than the {2} bytes a save file may have (MaxSaveFileBytes).", Path,
-                  Size, FMath::Min(Limit, int64(std::numeric_limits<int32>::max())));
+    {
+        const int64 Most = FMath::Min(Limit, int64(std::numeric_limits<int32>::max()));
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is {1} bytes, more than the {2} bytes a save file may have (MaxSaveFileBytes).", Path, Size, Most);
+        Say(FString::Printf(TEXT("it is %lld bytes, more than the %lld bytes a save file may have"), static_cast<long long>(Size),
+                            static_cast<long long>(Most)));
         return ESaveFileState::Refused;
+    }
     case RZ_SaveFileWriter::EReadResult::Missing:
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        Say(TEXT("the file does not exist"));
         return ESaveFileState::Missing;
     default:
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to load save file {0}", Path);
+        Say(TEXT("the file cannot be read"));
         return ESaveFileState::Damaged;
     }
     const RZ_SaveFileWriter::EChecksum Checksum = RZ_SaveFileWriter::CheckChecksum(Text);
     if (Checksum == RZ_SaveFileWriter::EChecksum::Mismatch)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its checksum does not match its contents.", Path);
+        Say(TEXT("it is damaged: its checksum does not match its contents"));
         return ESaveFileState::Damaged;
     }
     TSharedPtr<FJsonObject> Parsed;
@@ -411,11 +514,47 @@ URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FS
     if (!bParsed)
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Failed to deserialize save file {0}", Path);
+        Say(TEXT("it is damaged: it is not a JSON object"));
         return ESaveFileState::Damaged;
     }
     // Checked: the member is not part of the document's data. (One that is not the last member, as
     // the writer puts it, was moved by an editor and checks nothing.)
     Parsed->RemoveField(RZ_SaveFileWriter::ChecksumMemberName());
+    // The files of the folder the save names: not part of its data either.
+    if (const TSharedPtr<FJsonValue> Named = Parsed->TryGetField(SaveFileListName()))
+    {
+        const TSharedPtr<FJsonObject> List = Named->Type == EJson::Object ? Named->AsObject() : nullptr;
+        if (!List)
+        {
+            UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its list of files is not an object.", Path);
+            Say(TEXT("it is damaged: its list of files is not an object"));
+            return ESaveFileState::Damaged;
+        }
+        for (const auto& Member : List->Values)
+        {
+            FString CrcText;
+            uint32 Crc = 0;
+            const bool bHex = Member.Value && Member.Value->TryGetString(CrcText) && CrcText.Len() == 8 &&
+                              std::string_view(*CrcText).find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+            if (!bHex)
+            {
+                UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} is damaged: its list of files names {1} without a checksum.", Path, Member.Key);
+                Say(TEXT("it is damaged: its list of files is not readable"));
+                return ESaveFileState::Damaged;
+            }
+            Crc = static_cast<uint32>(std::strtoul(*CrcText, nullptr, 16));
+            if (OutFiles) OutFiles->Add(Member.Key, Crc);
+        }
+        Parsed->RemoveField(SaveFileListName());
+    }
+    // Every save file holds the layouts of what it saved: a document without them is not one (a file
+    // emptied to "{}", say) and restores nothing.
+    if (!Parsed->HasTypedField<EJson::Object>(RZ_SaveLoadFieldNames::StructLayouts))
+    {
+        UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: it has no \"{1}\".", Path, RZ_SaveLoadFieldNames::StructLayouts);
+        Say(FString::Printf(TEXT("it has no \"%s\""), *RZ_SaveLoadFieldNames::StructLayouts));
+        return ESaveFileState::Damaged;
+    }
     // The save version: newer files are refused, older ones upgraded.
     int32 FileVersion = -1;
     if (const TSharedPtr<FJsonValue> Version = Parsed->TryGetField(TEXT("SaveSystemVersion")))
@@ -425,6 +564,7 @@ URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FS
             Number < double(std::numeric_limits<int32>::min()) || Number > double(std::numeric_limits<int32>::max()))
         {
             UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: its save version is not a version number.", Path);
+            Say(TEXT("its save version is not a version number"));
             return ESaveFileState::Refused;
         }
         FileVersion = static_cast<int32>(Number);
@@ -433,6 +573,7 @@ URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FS
     if (Settings && !Settings->UpgradeDocument(FileVersion, *Parsed, Reason))
     {
         UE_LOGFMT(LogRZ_SaveLoad, Warning, "Save file {0} cannot be read: {1}.", Path, Reason);
+        Say(Reason);
         return ESaveFileState::Refused;
     }
     OutDocument = Parsed;
@@ -935,7 +1076,10 @@ AActor* URZ_SaveLoadObject::SpawnSavedActor(UClass* Class, const FRZ_SavedObject
     {
         return nullptr;
     }
-    const FTransform Transform = RZ_SaveUtilities::LoadTransform(Entry.Record);
+    // An actor saved without a root component has no transform in its record: it spawns at the
+    // identity, as it would have been read, without a warning about what was never written.
+    const FTransform Transform =
+        Entry.Record && Entry.Record->HasField(RZ_SaveLoadFieldNames::Transform) ? RZ_SaveUtilities::LoadTransform(Entry.Record) : FTransform();
     FActorSpawnParameters Parameters;
     Parameters.OverrideLevel = Level;
     Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
@@ -1022,7 +1166,10 @@ void URZ_SaveLoadObject::RestoreRegisteredObject(UObject* Object, const FGuid& G
         return;
     }
     RestoredGuids.Add(Guid);
-    if (USceneComponent* SceneComponent = Cast<USceneComponent>(Object))
+    // Only an actor's record carries a transform (its root's): a component's record has none, and
+    // reading one there would put the component at the identity transform with a warning.
+    USceneComponent* SceneComponent = Cast<USceneComponent>(Object);
+    if (SceneComponent && Record->HasField(RZ_SaveLoadFieldNames::Transform))
     {
         RZ_SaveUtilities::LoadTransform(SceneComponent, Record);
     }

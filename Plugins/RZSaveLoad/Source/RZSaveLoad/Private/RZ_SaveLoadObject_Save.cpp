@@ -1,4 +1,7 @@
 #include "Async/Async.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/Paths.h"
 #include "Logging/StructuredLog.h"
@@ -10,6 +13,7 @@
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 
+#include <chrono>
 #include <future>
 
 // Set once a write has ended, whatever its outcome; later writes may wait for it on their worker.
@@ -24,6 +28,8 @@ struct FRZ_SaveWriteSignal
     uint64 Sequence = 0;
     bool bWritten = false;
     FString Error;
+    // The CRC-32 of the bytes written.
+    uint32 Crc = 0;
 
     void Set()
     {
@@ -70,6 +76,15 @@ struct FSaveWriteJob
     // this write's own signal.
     TArray<TSharedPtr<FRZ_SaveWriteSignal>> Prerequisites;
     TSharedPtr<FRZ_SaveWriteSignal> Ended;
+    // A save with files of its own below its folder (its players', its locations'): the folder, and
+    // the files copied into it from the save it continues, by their path below it. The file names
+    // them all with their CRCs, so that a reader tells a folder whose files come from one save.
+    FString OwnFolder;
+    TMap<FString, uint32> CopiedFiles;
+    // The files this save named before (its last write, or the file it was loaded from), and those
+    // it names now (for its next write).
+    TMap<FString, uint32> NamedBefore;
+    TMap<FString, uint32> Named;
 
     FSaveWriteJob() = default;
     FSaveWriteJob(FSaveWriteJob&&) = default;
@@ -110,8 +125,53 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
     }
     if (URZ_SaveLoadObject* Owner = Job.Owner.Get())
     {
+        if (Job.Result.bSuccess && !Job.OwnFolder.IsEmpty()) Owner->SetNamedSaveFiles(Job.Named);
         Owner->OnSaveWriteEnded();
     }
+}
+
+// Adds to a compact document text the list of the files of this save below its folder: those copied
+// into it and those its children wrote for it (the later write of a path wins), each with the CRC of
+// its bytes. Nothing for a save without such files.
+void AddSaveFileList(FSaveWriteJob& Job, FString& Text)
+{
+    if (Job.OwnFolder.IsEmpty() || !Text.EndsWith(TEXT("}")))
+    {
+        return;
+    }
+    // What it named before stays named while it is there (a file of an earlier write of its children).
+    TMap<FString, uint32> Files;
+    for (const TPair<FString, uint32>& Before : Job.NamedBefore)
+    {
+        if (IFileManager::Get().FileExists(*(Job.OwnFolder + Before.Key))) Files.Add(Before.Key, Before.Value);
+    }
+    Files.Append(Job.CopiedFiles);
+    for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
+    {
+        if (Prerequisite->bWritten && Prerequisite->Path.StartsWith(Job.OwnFolder, ESearchCase::CaseSensitive))
+        {
+            Files.Add(Prerequisite->Path.RightChop(Job.OwnFolder.Len()), Prerequisite->Crc);
+        }
+    }
+    Job.Named = Files;
+    if (Files.IsEmpty())
+    {
+        return;
+    }
+    Files.KeySort([](const FString& A, const FString& B) { return A < B; });
+    const TSharedPtr<FJsonObject> List = MakeShared<FJsonObject>();
+    for (const TPair<FString, uint32>& File : Files)
+    {
+        List->SetStringField(File.Key, FString::Printf(TEXT("%08X"), File.Value));
+    }
+    FString ListText;
+    if (!URZ_SaveLoadObject::SerializeSaveDocument(List, ListText))
+    {
+        return;
+    }
+    const bool bEmptyDocument = Text == TEXT("{}");
+    Text = Text.Left(Text.Len() - 1) + (bEmptyDocument ? TEXT("\"") : TEXT(",\"")) + URZ_SaveLoadObject::SaveFileListName() + TEXT("\":") + ListText +
+           TEXT("}");
 }
 
 // On a worker thread: serialises and writes, then hands the job back to the game thread.
@@ -120,23 +180,34 @@ void RunSaveWrite(FSaveWriteJob Job)
     Job.ReplacedDocument = nullptr;
     // Built even when the collection failed: the save-load object holds this document.
     const TSharedPtr<FJsonObject> Document = Job.Document ? Job.Document->Build() : nullptr;
-    // Whatever its outcome: only the order of the files matters here.
-    if (Job.OrderedAfter)
+    // The writes this one follows have to end first. A worker never blocks on them: the writes it
+    // waits for may not have a worker yet (every worker of the pool waiting so would stop them all),
+    // so the job goes to the back of the queue until they have ended.
+    const auto HasEnded = [](const TSharedPtr<FRZ_SaveWriteSignal>& Signal) {
+        return !Signal || Signal->Ended.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    const bool bWaiting = !HasEnded(Job.OrderedAfter) ||
+                          Job.Prerequisites.ContainsByPredicate([&HasEnded](const TSharedPtr<FRZ_SaveWriteSignal>& Signal) { return !HasEnded(Signal); });
+    if (bWaiting)
     {
-        Job.OrderedAfter->Ended.wait();
-        Job.OrderedAfter.reset();
+        FPlatformProcess::Sleep(0.0005f);
+        AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
+        return;
     }
+    // Whatever its outcome: only the order of the files matters here.
+    Job.OrderedAfter.reset();
     // The files this one goes with (a world's players): one that failed fails this save, which then
     // writes nothing.
     for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
     {
-        Prerequisite->Ended.wait();
         if (Job.Result.bSuccess && !Prerequisite->bWritten)
         {
             Job.Result = FRZ_OperationResult::Failure(FString::Printf(TEXT("A file of this save was not written (%s): %s"), *Prerequisite->Path,
                                                                       *Prerequisite->Error));
         }
     }
+    uint32 Crc = 0;
+    bool bStopped = false;
     if (Job.Result.bSuccess)
     {
         FString Text;
@@ -145,13 +216,25 @@ void RunSaveWrite(FSaveWriteJob Job)
         {
             Job.Result = FRZ_OperationResult::Failure(TEXT("Failed to serialize save data to string"));
         }
-        else if (RZ_SaveFileWriter::AppendChecksum(Text), !RZ_SaveFileWriter::WriteAtomically(Text, Job.FilePath, Job.Sequence, &Cause))
+        else if (RZ_SaveFileWriter::ShouldStopBeforeWriteOf(Job.FilePath))
         {
-            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": ") + Cause);
+            bStopped = true;
+            Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": stopped before it was written"));
+        }
+        else
+        {
+            AddSaveFileList(Job, Text);
+            RZ_SaveFileWriter::AppendChecksum(Text);
+            const TArray<uint8> Bytes = FFileHelper::EncodeString(Text, FFileHelper::EEncodingOptions::AutoDetect);
+            Crc = RZ_SaveFileWriter::CrcOfBytes(Bytes);
+            if (!RZ_SaveFileWriter::WriteBytesAtomically(Bytes, Job.FilePath, Job.Sequence, &Cause))
+            {
+                Job.Result = FRZ_OperationResult::Failure(FString(TEXT("Failed to save file: ")) + Job.FilePath + TEXT(": ") + Cause);
+            }
         }
     }
     // A save's files land together or not at all: when this one did not, those written for it go back.
-    if (!Job.Result.bSuccess)
+    if (!Job.Result.bSuccess && !bStopped)
     {
         for (const TSharedPtr<FRZ_SaveWriteSignal>& Prerequisite : Job.Prerequisites)
         {
@@ -166,6 +249,7 @@ void RunSaveWrite(FSaveWriteJob Job)
         Job.Ended->Sequence = Job.Sequence;
         Job.Ended->bWritten = Job.Result.bSuccess;
         Job.Ended->Error = Job.Result.Error;
+        Job.Ended->Crc = Crc;
     }
     if (Job.Ended) Job.Ended->Set();
     // The document is the game thread's to drop.
@@ -238,14 +322,37 @@ void URZ_SaveLoadObject::StartSaveWrite()
     Job.Prerequisites = MoveTemp(WriteAfterSignals);
     WriteAfterSignals.Empty();
     LastWriteSignal = MakeShared<FRZ_SaveWriteSignal>();
+    LastWriteSignal->Path = FilePath;
     Job.Ended = LastWriteSignal;
     Job.bOrdered = !GetParentSaveLoadObject();
+    if (Job.bOrdered)
+    {
+        // The files written for this save below its folder since its last write: this file lands
+        // after them and names them.
+        for (TSharedPtr<FRZ_SaveWriteSignal>& Child : ChildWriteSignals)
+        {
+            Job.Prerequisites.AddUnique(MoveTemp(Child));
+        }
+        ChildWriteSignals.Empty();
+        Job.CopiedFiles = MoveTemp(CopiedSaveFiles);
+        CopiedSaveFiles.Empty();
+        Job.OwnFolder = GetSaveFolderPath() + TEXT("/");
+    }
+    else
+    {
+        // The outermost save this file belongs to lands after it and names it.
+        URZ_SaveLoadObject* Root = this;
+        for (int32 Step = 0; Step < 64 && IsValid(Root->GetParentSaveLoadObject()); ++Step) Root = Root->GetParentSaveLoadObject();
+        if (Root != this) Root->NoteChildWrite(LastWriteSignal);
+    }
     TW::TMoveOnlyFunction<void()> Write = [Job = MoveTemp(Job)]() mutable {
         // Started on the game thread: the ordered writes follow one another in the order they start.
         if (Job.bOrdered)
         {
             Job.OrderedAfter = LastOrderedWrite().lock();
             LastOrderedWrite() = Job.Ended;
+            // What the write before it named, now that it has ended.
+            if (const URZ_SaveLoadObject* Owner = Job.Owner.Get()) Job.NamedBefore = Owner->GetNamedSaveFiles();
         }
         AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
     };
@@ -258,6 +365,24 @@ void URZ_SaveLoadObject::StartSaveWrite()
     }
     bWriteRunning = true;
     Write();
+}
+
+void URZ_SaveLoadObject::NoteChildWrite(const TSharedPtr<FRZ_SaveWriteSignal>& Signal)
+{
+    // One write per file is named: the last one of a path.
+    ChildWriteSignals.RemoveAll([&Signal](const TSharedPtr<FRZ_SaveWriteSignal>& Other) { return Other->Path == Signal->Path; });
+    ChildWriteSignals.Add(Signal);
+}
+
+void URZ_SaveLoadObject::NoteCopiedSaveFile(const FString& RelativePath, uint32 Crc)
+{
+    CopiedSaveFiles.Add(RelativePath, Crc);
+}
+
+const FString& URZ_SaveLoadObject::SaveFileListName()
+{
+    static const FString Name(TEXT("SaveFiles"));
+    return Name;
 }
 
 void URZ_SaveLoadObject::WriteAfter(const URZ_SaveLoadObject* Other)

@@ -8,6 +8,8 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <optional>
+
 class AGameStateBase;
 class APawn;
 class APlayerController;
@@ -36,9 +38,18 @@ public:
     // local data. A file of the player that did not load is first kept aside as "<file>.damaged"
     // (numbered when that is taken), once, so that the character it holds is not replaced.
     void SaveServerPlayerData(URZ_SaveLoadObject* ParentSlot);
-    // Host side: restores the player's saved objects onto its player state, controller and Pawn. When
-    // the player's file does not load, the player is told (ClientSavedCharacterNotLoaded).
+    // Host side: restores the player's saved objects onto its player state, controller and Pawn. The
+    // copies of the player's file are tried in turn: ParentSlot's, then the same file in each save
+    // ParentSlot continues (its source folders: the save the world was loaded from, then older ones),
+    // then their backups; the first that loads is read in place. A copy that does not load is
+    // kept aside where it lies ("<file>.damaged"). When a copy of an earlier save was loaded, the
+    // player is told (ClientSavedCharacterFromEarlierSave); when none loads, the player plays a new
+    // character and is told so (ClientSavedCharacterNotLoaded). GetCharacterLoadNote says which.
     void LoadPlayerData(URZ_SaveLoadObject* ParentSlot, APawn* Pawn);
+    // What a LoadPlayerData did that a result line tells (the last one that had something to tell):
+    // empty while the player's copies of the running save loaded (or it had none); else which save
+    // the character came from, or that none could be loaded.
+    const FString& GetCharacterLoadNote() const { return CharacterLoadNote; }
 
     // Every player of the save-load object's world with a pawn and this component.
     static void SaveAllServerPlayers(URZ_SaveLoadObject* SaveLoadObject);
@@ -69,6 +80,11 @@ public:
     // character (the reason); it is kept aside and the player plays a new one. Logged as a warning.
     void ClientSavedCharacterNotLoaded(const FString& Reason);
     void ClientSavedCharacterNotLoaded_Implementation(const FString& Reason);
+    // Reliable call from the host to the owning client: the player's copy in the save the world was
+    // loaded from could not be loaded (the reason); it is kept aside, and the copy of the earlier save
+    // SaveName was loaded. Logged as a warning.
+    void ClientSavedCharacterFromEarlierSave(const FString& Reason, const FString& SaveName);
+    void ClientSavedCharacterFromEarlierSave_Implementation(const FString& Reason, const FString& SaveName);
 
 protected:
     // Reliable call from the host to the owning client: save the local data.
@@ -88,6 +104,23 @@ private:
     TWeakObjectPtr<const URZ_LocalPlayerSaveLoadObject> LocalFileSetAsideFor;
     // The same for the player's file on the host.
     TWeakObjectPtr<const URZ_ServerPlayerSaveLoadObject> ServerFileSetAsideFor;
+    FString CharacterLoadNote;
+    // What the player was last told of its saved character (a world's load and its running copy's
+    // load find the same copy: the player hears of it once).
+    FString ToldCharacterNote;
+    bool TellPlayerOnce(const FString& Note);
+    // The notice of a saved character that did not load, sent once the player's connection carries
+    // calls (a joining player's does once its join is complete).
+    struct FCharacterNotice
+    {
+        bool bNotLoaded = false;
+        FString Reason;
+        FString SaveName;
+    };
+    std::optional<FCharacterNotice> PendingNotice;
+    FTimerHandle NoticeTimer;
+    void TellCharacterNotice(bool bNotLoaded, const FString& Reason, const FString& SaveName);
+    void SendPendingNotice();
     FTimerHandle GameStateWaitHandle;
     FDelegateHandle SessionIDChangedHandle;
     TWeakObjectPtr<class URZ_SaveSessionComponent> BoundSession;

@@ -1,5 +1,7 @@
 #pragma once
 
+class URZ_SaveLoadObject;
+
 #include "CoreMinimal.h"
 #include "Misc/DateTime.h"
 #include "UObject/NoExportTypes.h"
@@ -47,6 +49,8 @@ public:
     // Saves the game now with the configured auto-save class into CustomName, or into a time-stamped
     // slot when it is empty. Without a configured class nothing is saved and an error is logged.
     static void RequestAutoSave(UObject* WorldContextObject, const FString& CustomName);
+    // RequestAutoSave for native callers: the save object whose save was started (null when none was).
+    static URZ_SaveLoadObject* StartAutoSave(UObject* WorldContextObject, const FString& CustomName);
     // The slot name of an automatic save made at LocalTime: "AutoSave_%Y%m%d-%H%M%S".
     static FString MakeAutoSaveSlotName(const FDateTime& LocalTime);
 };

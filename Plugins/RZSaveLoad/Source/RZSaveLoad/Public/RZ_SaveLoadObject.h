@@ -150,16 +150,55 @@ public:
     // disk, so that a process stopped between the writes never leaves a newer file beside older ones.
     // Other is one of this save's children (a save with a parent).
     void WriteAfter(const URZ_SaveLoadObject* Other);
+    // A save without a parent lands after every file written below it since its last write (its
+    // children's, whenever they were saved) and names them, with those it named before, in its own file ("SaveFiles": each file's
+    // path below its folder with the CRC-32 of its bytes), together with the files copied into its
+    // folder for it (NoteCopiedSaveFile). A reader takes the folder as one save only while its files
+    // are the ones named (CheckSaveFiles), so a process stopped between the files of a save never
+    // leaves a folder read as one save that holds files of two.
+    void NoteChildWrite(const TSharedPtr<FRZ_SaveWriteSignal>& Signal);
+    void NoteCopiedSaveFile(const FString& RelativePath, uint32 Crc);
+    static const FString& SaveFileListName();
+    // Whether the files a save's file names (its "SaveFiles", read with it) are those in its folder:
+    // each there with the bytes named. A player's file (below "ServerPlayerData") that is missing or
+    // damaged leaves the folder usable (the player's own load looks for another copy); one that is
+    // whole but another than the one named, or any other file missing, damaged or another, does not
+    // (OutReason says which and why).
+    static bool CheckSaveFiles(const FString& Folder, const TMap<FString, uint32>& Files, FString& OutReason);
+    // The files the document read or written last names (empty for a save that names none). A write
+    // names them again while they are there, with the files written or copied for it since.
+    const TMap<FString, uint32>& GetNamedSaveFiles() const { return NamedSaveFiles; }
+    void SetNamedSaveFiles(const TMap<FString, uint32>& Files) { NamedSaveFiles = Files; }
+
+    // The folders of the saves this one continues, newest first (the save a world was loaded from,
+    // then the older ones): a file of this save's children that is missing or damaged is looked for
+    // there (the players' files, URZ_PlayerSaveComponent::LoadPlayerData). Empty by default.
+    void SetSourceSaveFolders(const TArray<FString>& Folders) { SourceSaveFolders = Folders; }
+    const TArray<FString>& GetSourceSaveFolders() const { return SourceSaveFolders; }
+    // Why the last read of the file failed (empty when it did not): the text the load's failure and
+    // its messages carry after the file's path.
+    const FString& GetReadFailure() const { return ReadFailure; }
     // Loads: reads and checks the file (once per object), restores the header properties, then lets
     // the subclass restore its objects. Synchronous; the outcome is LoadResult.
     void Load();
     // Reads and checks the file without restoring objects. With a document already held (loaded or
     // saved before) the file is not read again.
     bool LoadSlotFromDisk();
+    // Drops the document held, so that the next load reads the file again (another file may lie
+    // there now).
+    void ResetLoadedDocument();
+    // The file the next loads read in place of this save's own (another copy of it); empty: its own.
+    void SetReadFilePath(const FString& Path) { ReadFilePathOverride = Path; }
+    // While set, a failed load of this object fails this object only, not its parents (whose loads
+    // go on as if it had not been asked): its caller deals with it, as a player's load does.
+    void SetLoadFailuresStayHere(bool bStay) { bLoadFailuresStayHere = bStay; }
+    FString GetReadFilePath() const { return ReadFilePathOverride.IsEmpty() ? GetSaveFilePath() : ReadFilePathOverride; }
     // The file a load of the save file Path would read: Path itself when it is usable, else its
     // backup when Path is damaged and the backup usable; empty when neither is (each reason logged).
     // bOutNotForThisGame tells that Path is whole but this game does not read it (a newer version).
-    static FString FindLoadableFile(const FString& Path, bool* bOutNotForThisGame = nullptr);
+    // A file that names the files of its folder is usable only while they agree (CheckSaveFiles).
+    // OutReason, when given, gets why Path itself is not usable.
+    static FString FindLoadableFile(const FString& Path, bool* bOutNotForThisGame = nullptr, FString* OutReason = nullptr);
     // Moves the save file Path to "<Path>.damaged" (or the first free "<Path>.damagedN"), where it
     // can still be recovered and no load takes it. The new path; empty when it could not be moved.
     static FString KeepFileAside(const FString& Path);
@@ -337,7 +376,19 @@ private:
     };
     // Reads, checks and parses a save file (its checksum, size and version; older versions are
     // upgraded), with the warning that says why it is not usable.
-    ESaveFileState ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument) const;
+    // OutReason gets that reason; OutFiles the files the document names (its "SaveFiles", taken out
+    // of the document).
+    ESaveFileState ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument, FString* OutReason = nullptr,
+                                    TMap<FString, uint32>* OutFiles = nullptr) const;
+    // The file list of a read save, and the check of its folder for a save without a parent.
+    TMap<FString, uint32> NamedSaveFiles;
+    TArray<FString> SourceSaveFolders;
+    FString ReadFilePathOverride;
+    bool bLoadFailuresStayHere = false;
+    FString ReadFailure;
+    // The writes of this save's children since its last write, and the files copied into its folder.
+    TArray<TSharedPtr<FRZ_SaveWriteSignal>> ChildWriteSignals;
+    TMap<FString, uint32> CopiedSaveFiles;
 
     // GUIDs whose records are being restored now: a reference back to one of them during its own
     // restore yields what the registry holds instead of restoring it a second time.

@@ -69,13 +69,18 @@ bool IsInsideSaveDirectory(const FString& Path);
 // with a warning.
 void DeleteSave(const FString& Path);
 // Carries the files below the source's save folder, except the source's own file, into the
-// destination's save folder; a failure marks the destination failed.
+// destination's save folder; a failure marks the destination failed. The destination's next file
+// names the files carried (URZ_SaveLoadObject::NoteCopiedSaveFile).
 void CopySaveGame(URZ_SaveLoadObject* Source, URZ_SaveLoadObject* Destination, bool bOverwrite);
 // Copies every "*.json" file below SourceFolder except SourceSaveFile to the same place below
-// DestinationFolder; existing targets are kept unless bOverwrite. False with the reason on failure
+// DestinationFolder; existing targets are kept unless bOverwrite. A file whose checksum does not
+// match its contents is not copied (logged): damage is never carried into another save. False with
+// the reason on failure
 // (files copied before it stay).
+// OutCopied, when given, gets each file now at its target (copied, or kept) by its path below the
+// destination folder, with the CRC-32 of its bytes.
 bool CopySupportingSaveFiles(const FString& SourceFolder, const FString& DestinationFolder, bool bOverwrite, const FString& SourceSaveFile,
-                             FString& OutError);
+                             FString& OutError, TMap<FString, uint32>* OutCopied = nullptr);
 
 // The actor's component of that name, or null.
 UActorComponent* FindComponentByName(AActor* Actor, FName Name);

@@ -177,14 +177,18 @@ TEST_F(FPlayerSaveTest, AServerFileThatDoesNotLoadIsKeptAsideOnceAndThePlayerIsT
     ASSERT_TRUE(Data->HasLoadCompleted());
     EXPECT_FALSE(Data->DidLoadSucceed());
     EXPECT_TRUE(Capture.Contains(TEXT("The host could not load your saved character (Could not read save: ") + Path +
-                                     TEXT("); it is kept aside and you play a new one."),
+                                     TEXT(": it is damaged: it is not a JSON object); it is kept aside and you play a new one."),
                                  ELogVerbosity::Warning));
+    // What did not load is kept aside at once, where it lay.
+    FString Kept;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Kept, *(Path + TEXT(".damaged"))));
+    EXPECT_EQ(Kept, Damaged);
+    EXPECT_FALSE(IFileManager::Get().FileExists(*Path));
 
-    // The player leaves (or the world is saved): what did not load is kept, the new file is a save.
+    // The player leaves (or the world is saved): what did not load stays kept, the new file is a save.
     State->Coins = 12;
     Component()->SaveServerPlayerData(Parent);
     FinishWrites();
-    FString Kept;
     ASSERT_TRUE(FFileHelper::LoadFileToString(Kept, *(Path + TEXT(".damaged"))));
     EXPECT_EQ(Kept, Damaged);
     EXPECT_TRUE(Data->DidSaveSucceed()) << *Data->GetOperationError();
@@ -385,4 +389,105 @@ TEST_F(FLocalPlayerSaveTest, ANotifiedPlayerStateSetsUpTheLocalSaveOfTheCurrentS
     Component()->EndPlay(EEndPlayReason::Quit);
     EXPECT_FALSE(Component()->SubscriptionHandle.IsValid());
     FinishWrites();
+}
+
+// The copies of a player's file a host has: the running save's, the one of the save the world was
+// loaded from, and those of two older saves. Each row damages or removes some of them; the player gets
+// the newest copy that loads, every copy that did not load is kept aside where it lay, and the player
+// is told when the copy came from an earlier save or no copy loaded.
+TEST_F(FPlayerSaveTest, APlayerGetsTheNewestCopyThatLoadsAndTheCopiesThatDoNotAreKeptAside)
+{
+    enum class ECopy : uint8
+    {
+        Whole,
+        Damaged,
+        Missing,
+    };
+    struct FRow
+    {
+        const char* Label;
+        ECopy Running, Loaded, Older, Oldest;
+        // The coins the player has after the load (0: a new character), and what is told.
+        int32 Coins;
+        const TCHAR* Note;
+        const TCHAR* Told;
+    };
+    const FRow Rows[] = {
+        {"all whole (control)", ECopy::Whole, ECopy::Whole, ECopy::Whole, ECopy::Whole, 40, TEXT(""), nullptr},
+        {"the running copy missing", ECopy::Missing, ECopy::Whole, ECopy::Whole, ECopy::Whole, 30, TEXT(""), nullptr},
+        {"the world's save damaged", ECopy::Damaged, ECopy::Damaged, ECopy::Whole, ECopy::Whole, 20, TEXT("comes from the save Older"),
+         TEXT("you play on with your character of the save Older.")},
+        {"only the oldest whole", ECopy::Damaged, ECopy::Damaged, ECopy::Damaged, ECopy::Whole, 10, TEXT("comes from the save Oldest"),
+         TEXT("you play on with your character of the save Oldest.")},
+        {"the loaded save has none", ECopy::Missing, ECopy::Missing, ECopy::Whole, ECopy::Whole, 20, TEXT("comes from the save Older"),
+         TEXT("(the save Loaded holds no copy of it)")},
+        {"none whole", ECopy::Damaged, ECopy::Damaged, ECopy::Damaged, ECopy::Damaged, 0, TEXT("could be loaded: it plays a new one"),
+         TEXT("it is kept aside and you play a new one.")},
+    };
+    int32 RowNumber = 0;
+    for (const FRow& Row : Rows)
+    {
+        ++RowNumber;
+        // Each row in a world folder of its own: its saves Loaded, Older and Oldest and the running one.
+        const FString World = FString::Printf(TEXT("CopiesWorld%d_%d"), Counter, RowNumber);
+        const FString Folder = FPaths::Combine(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), World);
+        const TCHAR* Names[] = {TEXT("Running"), TEXT("Loaded"), TEXT("Older"), TEXT("Oldest")};
+        const ECopy States[] = {Row.Running, Row.Loaded, Row.Older, Row.Oldest};
+        TArray<FString> Paths;
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            URZ_SaveLoadObject* Save = NewObject<URZ_SaveLoadObject>(Subsystem);
+            Save->Initialize(GetWorld(), Names[Index], nullptr, World + TEXT("/") + Names[Index]);
+            State->Coins = 40 - 10 * Index;
+            Component()->SaveServerPlayerData(Save);
+            FinishWrites();
+            URZ_ServerPlayerSaveLoadObject* Data = Component()->GetServerPlayerData(Save);
+            ASSERT_TRUE(Data->DidSaveSucceed()) << Row.Label;
+            Paths.Add(Data->GetSaveFilePath());
+            if (States[Index] == ECopy::Damaged)
+            {
+                ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("{\"half a charac")), *Paths.Last()));
+            }
+            else if (States[Index] == ECopy::Missing)
+            {
+                ASSERT_TRUE(IFileManager::Get().Delete(*Paths.Last()));
+            }
+        }
+        URZ_SaveLoadObject* Running = NewObject<URZ_SaveLoadObject>(Subsystem);
+        Running->Initialize(GetWorld(), TEXT("Running"), nullptr, World + TEXT("/Running"));
+        Running->SetSourceSaveFolders({Folder / TEXT("Loaded"), Folder / TEXT("Older"), Folder / TEXT("Oldest")});
+        State->Coins = 0;
+        Component()->ServerPlayerData = nullptr;
+        FLogCapture Capture;
+        Component()->LoadPlayerData(Running, Pawn);
+        EXPECT_EQ(State->Coins, Row.Coins) << Row.Label;
+        EXPECT_TRUE(Component()->GetCharacterLoadNote().Contains(Row.Note)) << Row.Label << ": " << *Component()->GetCharacterLoadNote();
+        if (Row.Told)
+        {
+            EXPECT_TRUE(Capture.Contains(Row.Told, ELogVerbosity::Warning)) << Row.Label;
+        }
+        else
+        {
+            EXPECT_FALSE(Capture.Contains(TEXT("The host could not load your saved character"), ELogVerbosity::Warning)) << Row.Label;
+        }
+        for (int32 Index = 0; Index < 4; ++Index)
+        {
+            const bool bAside = IFileManager::Get().FileExists(*(Paths[Index] + TEXT(".damaged")));
+            // Only the copies tried and found damaged go aside: those before the one that loaded.
+            const bool bTried = Row.Coins == 0 || 40 - 10 * Index >= Row.Coins;
+            EXPECT_EQ(bAside, States[Index] == ECopy::Damaged && bTried) << Row.Label << ", copy " << Names[Index];
+            // The whole copies, and the damaged ones never tried, stay where they are.
+            EXPECT_EQ(IFileManager::Get().FileExists(*Paths[Index]), States[Index] == ECopy::Whole || (States[Index] == ECopy::Damaged && !bTried))
+                << Row.Label << ", copy " << Names[Index];
+        }
+        // The next save of the running save holds the character the player has now, whole.
+        State->Coins += 1;
+        Component()->SaveServerPlayerData(Running);
+        FinishWrites();
+        State->Coins = -1;
+        Component()->ServerPlayerData = nullptr;
+        Component()->LoadPlayerData(Running, Pawn);
+        EXPECT_EQ(State->Coins, Row.Coins + 1) << Row.Label;
+        EXPECT_TRUE(IFileManager::Get().FileExists(*(Paths[0] + TEXT(".damaged"))) == (Row.Running == ECopy::Damaged)) << Row.Label;
+    }
 }

@@ -86,7 +86,42 @@ IMPLEMENT_CLASS(ASaveLoadPathCrate)
     .Property("Note", &ThisClass::Note, CPF_SaveGame)
     .Property("Part", &ThisClass::Part);
 
-// Writes every crate of the level; restores every record in document order.
+// A lamp on a lantern: a scene component placed above the lantern's root, with a saved brightness.
+class USaveLoadPathLamp : public USceneComponent
+{
+    DECLARE_CLASS(USaveLoadPathLamp, USceneComponent)
+
+public:
+    int32 Brightness = 0;
+};
+IMPLEMENT_CLASS(USaveLoadPathLamp).Property("Brightness", &ThisClass::Brightness, CPF_SaveGame);
+
+class ASaveLoadPathLantern : public AActor
+{
+    DECLARE_CLASS(ASaveLoadPathLantern, AActor)
+
+public:
+    ASaveLoadPathLantern()
+    {
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        Lamp = CreateDefaultSubobject<USaveLoadPathLamp>(TEXT("Lamp"));
+        Lamp->SetRelativeLocation(FVector(0.0, 0.0, 50.0));
+    }
+    TObjectPtr<USaveLoadPathLamp> Lamp;
+};
+IMPLEMENT_CLASS(ASaveLoadPathLantern).Property("Lamp", &ThisClass::Lamp);
+
+// A sign: an actor with no root component, so no place of its own.
+class ASaveLoadPathSign : public AActor
+{
+    DECLARE_CLASS(ASaveLoadPathSign, AActor)
+
+public:
+    int32 Words = 0;
+};
+IMPLEMENT_CLASS(ASaveLoadPathSign).Property("Words", &ThisClass::Words, CPF_SaveGame);
+
+// Writes every crate, lantern and sign of the level; restores every record in document order.
 class USaveLoadPathWorldSave : public URZ_SaveLoadObject
 {
     DECLARE_CLASS(USaveLoadPathWorldSave, URZ_SaveLoadObject)
@@ -97,6 +132,11 @@ public:
         for (AActor* Actor : GetLoadLevel()->Actors)
         {
             if (ASaveLoadPathCrate* Crate = Cast<ASaveLoadPathCrate>(Actor); Crate && !Crate->IsGarbage()) SaveObjectToJson(Crate, SerializedData);
+            if (ASaveLoadPathSign* Sign = Cast<ASaveLoadPathSign>(Actor); Sign && !Sign->IsGarbage()) SaveObjectToJson(Sign, SerializedData);
+            if (ASaveLoadPathLantern* Lantern = Cast<ASaveLoadPathLantern>(Actor); Lantern && !Lantern->IsGarbage())
+            {
+                SaveObjectToJson(Lantern, SerializedData);
+            }
         }
     }
     void LoadData() override
@@ -136,7 +176,8 @@ protected:
         if (HasFatalFailure()) return;
         Classes = MakeUnique<FScopedSaveClasses>(std::initializer_list<FSaveLoadHandlerInfo>{
             Entry(ASaveLoadPathCrate::StaticClass()), Entry(USaveLoadPathPart::StaticClass(), USaveLoadPathPartHandler::StaticClass()),
-            Entry(USaveLoadPathNote::StaticClass())});
+            Entry(USaveLoadPathNote::StaticClass()), Entry(ASaveLoadPathLantern::StaticClass()), Entry(USaveLoadPathLamp::StaticClass()),
+            Entry(ASaveLoadPathSign::StaticClass())});
         GNotifyLog = FNotifyLog();
         GPartLoadedCalls = 0;
         GOnPartLoaded = nullptr;
@@ -289,6 +330,51 @@ TEST_F(FSaveLoadPathTest, AWorldComesBackWithItsIdentitiesReferencesComponentsAn
     EXPECT_EQ(GPartLoadedCalls, 2);
     EXPECT_EQ(GNotifyLog.Calls, 2);
     EXPECT_EQ(NumCrates(), 2);
+}
+
+// Only an actor's record holds a transform (its root's): a scene component other than the root
+// keeps where its actor placed it, with no warning of a missing transform, and gets its values.
+TEST_F(FSaveLoadPathTest, ASceneComponentKeepsItsPlaceAndGetsItsSavedValues)
+{
+    FActorSpawnParameters Parameters;
+    Parameters.Name = FName(TEXT("Lantern"));
+    ASaveLoadPathLantern* Lantern = GetWorld()->SpawnActor<ASaveLoadPathLantern>(Parameters);
+    Lantern->SetNetStartup(true);
+    Lantern->GetRootComponent()->SetRelativeLocation(FVector(100.0, 0.0, 0.0));
+    Lantern->Lamp->Brightness = 4;
+    SaveWorld();
+    Lantern->Lamp->Brightness = 0;
+    Lantern->GetRootComponent()->SetRelativeLocation(FVector::ZeroVector);
+
+    FLogCapture Capture;
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    EXPECT_EQ(Lantern->Lamp->Brightness, 4);
+    EXPECT_EQ(Lantern->Lamp->GetRelativeLocation(), FVector(0.0, 0.0, 50.0));
+    EXPECT_EQ(Lantern->GetRootComponent()->GetRelativeLocation(), FVector(100.0, 0.0, 0.0));
+    EXPECT_FALSE(Capture.Contains(TEXT("does not have transform field")));
+}
+
+// An actor with no root has no transform in its record: it is spawned again with its values and
+// no warning of a missing transform.
+TEST_F(FSaveLoadPathTest, AnActorWithoutARootIsSpawnedAgainWithoutAWarning)
+{
+    ASaveLoadPathSign* Sign = GetWorld()->SpawnActor<ASaveLoadPathSign>(FActorSpawnParameters());
+    Sign->Words = 12;
+    const FGuid SignGuid = Subsystem->FindOrAddGuidByObject(Sign);
+    SaveWorld();
+    Sign->Destroy();
+
+    FLogCapture Capture;
+    USaveLoadPathWorldSave* Load = MakeSave();
+    Load->Load();
+    ASSERT_TRUE(Load->DidLoadSucceed()) << *Load->GetOperationError();
+    const ASaveLoadPathSign* Again = Cast<ASaveLoadPathSign>(Subsystem->GetObjectByGuid(SignGuid));
+    ASSERT_NE(Again, nullptr);
+    EXPECT_NE(Again, Sign);
+    EXPECT_EQ(Again->Words, 12);
+    EXPECT_FALSE(Capture.Contains(TEXT("does not have transform field")));
 }
 
 TEST_F(FSaveLoadPathTest, ARegisteredObjectOfThisRunGetsItsRecordAppliedOncePerLoad)
@@ -521,7 +607,7 @@ TEST_F(FSaveLoadPathTest, AMissingFileFailsTheLoadAndItsParents)
     Child->Initialize(GetWorld(), TEXT("NoSuchSlot"), Parent, TEXT(""));
     FLogCapture Capture;
     Child->Load();
-    const FString Expected = FString(TEXT("Could not read save: ")) + Child->GetSaveFilePath();
+    const FString Expected = FString(TEXT("Could not read save: ")) + Child->GetSaveFilePath() + TEXT(": the file does not exist");
     EXPECT_FALSE(Child->DidLoadSucceed());
     EXPECT_EQ(Child->GetOperationError(), Expected);
     EXPECT_EQ(Parent->GetOperationError(), Expected);

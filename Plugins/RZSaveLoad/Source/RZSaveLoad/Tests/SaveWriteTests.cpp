@@ -250,7 +250,8 @@ TEST_F(FSaveWriteTest, ATruncatedOrCorruptFileFailsItsLoadAndChangesNothing)
         Load->Load();
         EXPECT_TRUE(Load->HasLoadCompleted()) << Row.Label;
         EXPECT_FALSE(Load->DidLoadSucceed()) << Row.Label;
-        EXPECT_EQ(Load->GetOperationError(), TEXT("Could not read save: ") + Load->GetSaveFilePath()) << Row.Label;
+        EXPECT_EQ(Load->GetOperationError(), TEXT("Could not read save: ") + Load->GetSaveFilePath() + TEXT(": it is damaged: it is not a JSON object"))
+            << Row.Label;
         EXPECT_TRUE(Capture.Contains(TEXT("Failed to deserialize save file ") + Load->GetSaveFilePath(), ELogVerbosity::Warning)) << Row.Label;
         EXPECT_FALSE(Load->HasSerializedData()) << Row.Label;
         EXPECT_EQ(Barrel->Fill, 5) << Row.Label;
@@ -802,4 +803,211 @@ TEST_F(FSaveWriteTest, TheEngineMayEndWhileASaveWritesAndAnotherWaits)
     ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *Path));
     EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text), RZ_SaveFileWriter::EChecksum::Valid);
     EXPECT_TRUE(Text.Contains(TEXT("\"Data\":[2]"))) << *Text.Left(300);
+}
+
+namespace
+{
+// Flips one bit of the byte at Index of a file.
+void FlipBitOf(const FString& Path, int32 Index)
+{
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Path));
+    ASSERT_LT(Index, Bytes.Num());
+    Bytes[Index] ^= 0x04;
+    ASSERT_TRUE(FFileHelper::SaveArrayToFile(Bytes, *Path));
+}
+}
+
+// A world's save with a location's and a player's file inside its folder, written as a world save
+// writes them: the world's file names both with the CRCs of their bytes. Each row changes the folder;
+// the world reads (and loads) only while its files are the ones it names, except that a player's file
+// that is damaged or gone leaves the world usable (the player's own load finds another copy).
+TEST_F(FSaveWriteTest, AWorldFileNamesTheFilesOfItsSaveAndIsReadOnlyWithThem)
+{
+    struct FRow
+    {
+        const char* Label;
+        // "location" or "player": the file the row changes; how: "other" (whole, of another save),
+        // "damaged", "missing"; empty for none.
+        const char* File;
+        const char* How;
+        // The reason the world is refused with, empty when it reads.
+        const TCHAR* Reason;
+    };
+    const FRow Rows[] = {
+        {"untouched (control)", "", "", TEXT("")},
+        {"location of another save", "location", "other", TEXT("its file Locations/Camp.json is not the one it was saved with")},
+        {"location damaged", "location", "damaged", TEXT("its file Locations/Camp.json is damaged (it is damaged: its checksum does not match")},
+        {"location missing", "location", "missing", TEXT("its file Locations/Camp.json is missing")},
+        {"player of another save", "player", "other", TEXT("its file ServerPlayerData/Ann.json is not the one it was saved with")},
+        {"player damaged", "player", "damaged", TEXT("")},
+        {"player missing", "player", "missing", TEXT("")},
+    };
+    int32 RowNumber = 0;
+    for (const FRow& Row : Rows)
+    {
+        const FString WorldSlot = FString::Printf(TEXT("%s_Named%d"), *Slot, ++RowNumber);
+        Barrel->Fill = 10;
+        USaveWriteTestSave* World = MakeSave(WorldSlot);
+        USaveWriteTestSave* Location = NewObject<USaveWriteTestSave>(Subsystem);
+        Location->Initialize(GetWorld(), TEXT("Camp"), World, TEXT("Locations"));
+        Location->ToSave = {Barrel};
+        USaveWriteTestSave* Player = NewObject<USaveWriteTestSave>(Subsystem);
+        Player->Initialize(GetWorld(), TEXT("Ann"), World, TEXT("ServerPlayerData"));
+        Player->ToSave = {Barrel};
+        // The children are saved before the world, each time or once: its file follows them and names
+        // what they wrote last. (Its backup, the world's file before, names the older files.)
+        Location->Save();
+        Player->Save();
+        World->Save();
+        FinishWrites();
+        Player->Save();
+        World->Save();
+        FinishWrites();
+        ASSERT_TRUE(World->DidSaveSucceed()) << *World->GetOperationError();
+        const FString Text = ReadText(World->GetSaveFilePath());
+        for (const URZ_SaveLoadObject* Child : {static_cast<URZ_SaveLoadObject*>(Location), static_cast<URZ_SaveLoadObject*>(Player)})
+        {
+            uint32 Crc = 0;
+            ASSERT_TRUE(RZ_SaveFileWriter::CrcOfFile(Child->GetSaveFilePath(), std::numeric_limits<int64>::max(), Crc));
+            const FString Named = FString::Printf(TEXT("\"%s/%s.json\":\"%08X\""), *Child->GetFolderName(), *Child->GetSaveFileName(), Crc);
+            EXPECT_TRUE(Text.Contains(Named)) << Row.Label << ": " << *Named << " not in " << *Text.Right(300);
+        }
+        const FString Changed = FCStringAnsi::Strcmp(Row.File, "location") == 0 ? Location->GetSaveFilePath() : Player->GetSaveFilePath();
+        if (FCStringAnsi::Strcmp(Row.How, "other") == 0)
+        {
+            // The same child saved again on its own, as a later save of the folder would: whole, but
+            // not the file the world's save went with.
+            Barrel->Fill = 11;
+            (FCStringAnsi::Strcmp(Row.File, "location") == 0 ? Location : Player)->Save();
+            FinishWrites();
+        }
+        else if (FCStringAnsi::Strcmp(Row.How, "damaged") == 0)
+        {
+            FlipBitOf(Changed, 40);
+        }
+        else if (FCStringAnsi::Strcmp(Row.How, "missing") == 0)
+        {
+            ASSERT_TRUE(IFileManager::Get().Delete(*Changed));
+        }
+        FString Reason;
+        const FString Loadable = URZ_SaveLoadObject::FindLoadableFile(World->GetSaveFilePath(), nullptr, &Reason);
+        const bool bReads = FCString::Strlen(Row.Reason) == 0;
+        EXPECT_EQ(Loadable.IsEmpty(), !bReads) << Row.Label << ": " << *Reason;
+        EXPECT_TRUE(Reason.StartsWith(Row.Reason)) << Row.Label << ": " << *Reason;
+        Barrel->Fill = 0;
+        USaveWriteTestSave* Load = MakeSave(WorldSlot);
+        Load->Load();
+        EXPECT_EQ(Load->DidLoadSucceed(), bReads) << Row.Label << ": " << *Load->GetOperationError();
+        EXPECT_EQ(Barrel->Fill, bReads ? 10 : 0) << Row.Label;
+        if (!bReads)
+        {
+            EXPECT_EQ(Load->GetOperationError(), TEXT("Could not read save: ") + Load->GetSaveFilePath() + TEXT(": ") + Reason) << Row.Label;
+        }
+    }
+}
+
+// A process stopped after a save's player file landed and before its world file did: the folder holds
+// the world of one save and the player of the next, and it is refused (the previous whole save of
+// another slot is what a continue takes); the next whole save of the folder reads again.
+TEST_F(FSaveWriteTest, AProcessStoppedBetweenTheFilesOfASaveLeavesAFolderThatIsRefused)
+{
+    struct FEndStop
+    {
+        ~FEndStop() { RZ_SaveFileWriter::SetStopBeforeWriteOfForTesting(FString()); }
+    } EndStop;
+    const auto SaveWorld = [this](int32 Fill) {
+        Barrel->Fill = Fill;
+        USaveWriteTestSave* World = MakeSave(Slot);
+        USaveWriteTestSave* Player = NewObject<USaveWriteTestSave>(Subsystem);
+        Player->Initialize(GetWorld(), TEXT("Bo"), World, TEXT("ServerPlayerData"));
+        Player->ToSave = {Barrel};
+        Player->Save();
+        World->Save();
+        FinishWrites();
+        return TPair<USaveWriteTestSave*, USaveWriteTestSave*>(World, Player);
+    };
+    const auto [World, Player] = SaveWorld(1);
+    ASSERT_TRUE(World->DidSaveSucceed()) << *World->GetOperationError();
+    const FString WorldBefore = ReadText(World->GetSaveFilePath());
+    const FString PlayerBefore = ReadText(Player->GetSaveFilePath());
+    ASSERT_FALSE(URZ_SaveLoadObject::FindLoadableFile(World->GetSaveFilePath()).IsEmpty());
+
+    RZ_SaveFileWriter::SetStopBeforeWriteOfForTesting(World->GetSaveFilePath());
+    const auto [Stopped, StoppedPlayer] = SaveWorld(2);
+    EXPECT_FALSE(Stopped->DidSaveSucceed());
+    EXPECT_EQ(ReadText(World->GetSaveFilePath()), WorldBefore) << "the world's file of the stopped save never landed";
+    EXPECT_NE(ReadText(Player->GetSaveFilePath()), PlayerBefore) << "the player's file of the stopped save landed";
+    FString Reason;
+    EXPECT_TRUE(URZ_SaveLoadObject::FindLoadableFile(World->GetSaveFilePath(), nullptr, &Reason).IsEmpty());
+    EXPECT_EQ(Reason, TEXT("its file ServerPlayerData/Bo.json is not the one it was saved with (the folder holds files of two saves)"));
+    Barrel->Fill = 0;
+    USaveWriteTestSave* Load = MakeSave(Slot);
+    Load->Load();
+    EXPECT_FALSE(Load->DidLoadSucceed());
+    EXPECT_EQ(Barrel->Fill, 0) << "nothing of the mixed folder was applied";
+
+    RZ_SaveFileWriter::SetStopBeforeWriteOfForTesting(FString());
+    const auto [Whole, WholePlayer] = SaveWorld(3);
+    ASSERT_TRUE(Whole->DidSaveSucceed()) << *Whole->GetOperationError();
+    Barrel->Fill = 0;
+    USaveWriteTestSave* Again = MakeSave(Slot);
+    Again->Load();
+    ASSERT_TRUE(Again->DidLoadSucceed()) << *Again->GetOperationError();
+    EXPECT_EQ(Barrel->Fill, 3);
+}
+
+// The checksum member itself hit by a flipped bit, at any of its bytes: the file is damaged, never
+// read unchecked as one written before the member existed (which a file without it still is).
+TEST_F(FSaveWriteTest, AFlippedBitAnywhereInTheChecksumMemberMakesTheFileDamaged)
+{
+    const FString Text = SaveGood(40);
+    const FString Tail = TEXT(",\"SaveChecksum\":\"00000000\"}");
+    ASSERT_EQ(RZ_SaveFileWriter::CheckChecksum(Text), RZ_SaveFileWriter::EChecksum::Valid);
+    for (int32 Offset = 1; Offset <= Tail.Len(); ++Offset)
+    {
+        std::string Bytes = Text.ToStdString();
+        Bytes[Bytes.size() - Offset] ^= 0x01;
+        const FString Flipped(Bytes.c_str());
+        EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Flipped), RZ_SaveFileWriter::EChecksum::Mismatch) << "byte " << Offset << " from the end";
+        USaveWriteTestSave* Load = MakeSave(Slot);
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Flipped, *Load->GetSaveFilePath()));
+        EXPECT_TRUE(URZ_SaveLoadObject::FindLoadableFile(Load->GetSaveFilePath()).IsEmpty()) << "byte " << Offset << " from the end";
+    }
+    const int32 At = Text.Find(TEXT(",\"SaveChecksum\":"), ESearchCase::CaseSensitive);
+    EXPECT_EQ(RZ_SaveFileWriter::CheckChecksum(Text.Left(At) + TEXT("}")), RZ_SaveFileWriter::EChecksum::Absent);
+}
+
+// Carrying a save's files into another: a whole file is copied and named with its CRC; a damaged one
+// is not carried (the copy already at the target, another save's, stays as it was), and the target
+// names nothing of it.
+TEST_F(FSaveWriteTest, ADamagedFileIsNotCarriedIntoAnotherSave)
+{
+    const FString Root = URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory() / Slot;
+    const auto SaveAt = [this](const FString& Name, const FString& Folder, int32 Fill) {
+        Barrel->Fill = Fill;
+        USaveWriteTestSave* Save = MakeSave(Name, Folder);
+        Save->Save();
+        FinishWrites();
+        EXPECT_TRUE(Save->DidSaveSucceed()) << *Save->GetOperationError();
+        return Save->GetSaveFilePath();
+    };
+    const FString Whole = SaveAt(TEXT("Whole"), Slot / TEXT("From/Players"), 1);
+    const FString Damaged = SaveAt(TEXT("Damaged"), Slot / TEXT("From/Players"), 2);
+    const FString Kept = SaveAt(TEXT("Damaged"), Slot / TEXT("To/Players"), 3);
+    const FString KeptText = ReadText(Kept);
+    FlipBitOf(Damaged, 30);
+    FLogCapture Capture;
+    FString Error;
+    TMap<FString, uint32> Copied;
+    ASSERT_TRUE(RZ_SaveUtilities::CopySupportingSaveFiles(Root / TEXT("From"), Root / TEXT("To"), true, Root / TEXT("From/From.json"), Error, &Copied))
+        << *Error;
+    uint32 Crc = 0;
+    ASSERT_TRUE(RZ_SaveFileWriter::CrcOfFile(Root / TEXT("To/Players/Whole.json"), std::numeric_limits<int64>::max(), Crc));
+    EXPECT_EQ(Copied.Num(), 1);
+    ASSERT_TRUE(Copied.Contains(TEXT("Players/Whole.json")));
+    EXPECT_EQ(Copied[TEXT("Players/Whole.json")], Crc);
+    EXPECT_EQ(ReadText(Root / TEXT("To/Players/Whole.json")), ReadText(Whole));
+    EXPECT_EQ(ReadText(Kept), KeptText) << "the damaged file was carried over the target's own";
+    EXPECT_TRUE(Capture.Contains(TEXT("is damaged: its checksum does not match its contents; it is not copied to ") + Kept, ELogVerbosity::Warning));
 }

@@ -189,18 +189,7 @@ void ARZ_SpatialPointActor::BeginPlay()
     Super::BeginPlay();
     URZ_SpatialPointsWorldSubsystem* Subsystem = URZ_SpatialPointsWorldSubsystem::Get(this);
     if (!Subsystem || !BoxComponent) return;
-    RegisteredPoint = Subsystem->AddSpatialPoint(BoxComponent->CalcBounds(BoxComponent->GetComponentTransform()), PointTags);
-}
-
-void ARZ_SpatialPointActor::EndPlay(const EEndPlayReason::Type EndPlayReason)
-{
-    if (RegisteredPoint.Id >= 0)
-    {
-        // Without a subsystem the world is going and takes its points with it.
-        if (URZ_SpatialPointsWorldSubsystem* Subsystem = URZ_SpatialPointsWorldSubsystem::Get(this)) Subsystem->RemoveSpatialPoint(RegisteredPoint);
-        RegisteredPoint = FRZ_SpatialPointHandle();
-    }
-    Super::EndPlay(EndPlayReason);
+    Subsystem->AddSpatialPoint(BoxComponent->CalcBounds(BoxComponent->GetComponentTransform()), PointTags);
 }
 
 IMPLEMENT_STRUCT(FRZ_SpatialPoint);

@@ -115,8 +115,8 @@ private:
 };
 
 // A spatial point placed in a level: registers its box's world bounds with PointTags when play
-// begins and removes that point when play ends (a destroyed actor leaves no point behind). The point
-// keeps the bounds it was registered with when the actor moves.
+// begins. The handle is not kept: the point stays until the world ends, with the bounds it was
+// registered with, even when the actor moves or is destroyed.
 class ARZ_SpatialPointActor : public AActor
 {
     DECLARE_CLASS(ARZ_SpatialPointActor, AActor)
@@ -125,12 +125,7 @@ public:
     ARZ_SpatialPointActor();
 
     void BeginPlay() override;
-    void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 
     FGameplayTagContainer PointTags;
     TObjectPtr<class UBoxComponent> BoxComponent;
-
-private:
-    // The point registered at begin play (Id -1 while none is).
-    FRZ_SpatialPointHandle RegisteredPoint;
 };

@@ -258,7 +258,9 @@ TEST_F(FSpatialPointsTest, IdsRunOnAcrossWorlds)
     EXPECT_EQ(Points->AddSpatialPoint(BoxAround(0, 0, 0, 10), {}).Id, Second + 1);
 }
 
-TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndTakesItsPointAwayWhenItGoes)
+// A placed actor registers its box once, when play begins; the point is the world's from then on: it
+// keeps the bounds it was registered with when the actor moves, and outlives the actor.
+TEST_F(FSpatialPointsTest, APlacedActorsPointStaysQueryableAfterTheActorIsDestroyed)
 {
     auto SpawnPointActor = [this](double X) {
         ARZ_SpatialPointActor* Actor = World->SpawnActorDeferred<ARZ_SpatialPointActor>(ARZ_SpatialPointActor::StaticClass(), FTransform(FVector(X, 0, 0)));
@@ -268,9 +270,10 @@ TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndTakesItsPointAwayWhenItG
         return Actor;
     };
     ARZ_SpatialPointActor* Going = SpawnPointActor(1000);
-    ARZ_SpatialPointActor* Staying = SpawnPointActor(1100);
+    ARZ_SpatialPointActor* Moving = SpawnPointActor(3000);
     ASSERT_NE(Going, nullptr);
-    ASSERT_NE(Staying, nullptr);
+    ASSERT_NE(Moving, nullptr);
+    ASSERT_EQ(Points->Num(), 2);
 
     TArray<FRZ_SpatialPoint> Found;
     Points->QuerySpatialPointWithTags(BoxAround(1000, 0, 0, 10), TagsOf({TAG_SpatialTest_Den}), Found);
@@ -279,18 +282,21 @@ TEST_F(FSpatialPointsTest, PlacedActorRegistersItsBoxAndTakesItsPointAwayWhenItG
     EXPECT_EQ(Found[0].Bounds.Max, FVector(1050, 60, 70));
 
     Going->Destroy();
-    EXPECT_EQ(Points->Num(), 1);
-    Points->QuerySpatialPoints(BoxAround(1050, 0, 0, 10), Found);
-    ASSERT_EQ(Found.Num(), 1) << "only the other actor's point is left";
-    EXPECT_EQ(Found[0].Bounds.GetCenter().X, 1100);
+    EXPECT_TRUE(Going->IsActorBeingDestroyed());
+    EXPECT_EQ(Points->Num(), 2);
+    Points->QuerySpatialPointWithTags(BoxAround(1000, 0, 0, 10), TagsOf({TAG_SpatialTest_Den}), Found);
+    ASSERT_EQ(Found.Num(), 1) << "the destroyed actor's point is still found";
+    EXPECT_EQ(Found[0].Bounds.Min, FVector(950, -60, -70));
+    EXPECT_TRUE(Found[0].Tags.HasTagExact(TAG_SpatialTest_Den));
 
-    // A point added by other code in the same place is not the actor's to take.
-    const FRZ_SpatialPointHandle Added = Points->AddSpatialPoint(BoxAround(1100, 0, 0, 10), {});
-    Staying->Destroy();
-    Points->QuerySpatialPoints(BoxAround(1100, 0, 0, 10), Found);
+    // A moved actor's point stays where it was registered, and stays when that actor goes too.
+    Moving->SetActorLocation(FVector(6000, 0, 0));
+    Points->QuerySpatialPoints(BoxAround(6000, 0, 0, 10), Found);
+    EXPECT_TRUE(Found.IsEmpty());
+    Moving->Destroy();
+    Points->QuerySpatialPoints(BoxAround(3000, 0, 0, 10), Found);
     ASSERT_EQ(Found.Num(), 1);
-    EXPECT_EQ(Found[0].Bounds.GetSize().X, 10);
-    Points->RemoveSpatialPoint(Added);
-    EXPECT_EQ(Points->Num(), 0);
+    EXPECT_EQ(Found[0].Bounds.GetCenter().X, 3000);
+    EXPECT_EQ(Points->Num(), 2);
 }
 }

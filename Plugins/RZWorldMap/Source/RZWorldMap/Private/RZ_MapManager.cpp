@@ -37,6 +37,7 @@ IMPLEMENT_CLASS(URZ_MapManager)
     .Function("RemoveOnMarkerEvent", &ThisClass::RemoveOnMarkerEvent, FUNC_BlueprintCallable, {"DelegateHandle"})
     .Function("GenerateMap", &ThisClass::GenerateMap, FUNC_BlueprintCallable)
     .Function("IsGenerated", &ThisClass::IsGenerated, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetMapBounds", &ThisClass::GetMapBounds, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetMapSize", &ThisClass::GetMapSize, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetResolution", &ThisClass::GetResolution, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("GetPixelSize", &ThisClass::GetPixelSize, FUNC_BlueprintCallable | FUNC_BlueprintPure)
@@ -273,8 +274,10 @@ FVector2D URZ_MapManager::GetUVPositionFromWorldLocation(const FVector& WorldLoc
 
 FVector2D URZ_MapManager::GetTexturePositionFromUVPosition(const FVector2D& UVPosition) const
 {
-    // Counted from the map's corner, as GetTexturePositionFromWorldLocation counts.
-    return UVPosition * static_cast<double>(Resolution);
+    // Centred on the map's middle, unlike GetTexturePositionFromWorldLocation, which counts from the
+    // map's corner: UV (0.5, 0.5) is texture position (0, 0).
+    const double Texels = Resolution;
+    return FVector2D(UVPosition.X * Texels - Texels / 2.0, UVPosition.Y * Texels - Texels / 2.0);
 }
 
 void URZ_MapManager::BeginPlay()

@@ -70,7 +70,8 @@ public:
     FVector2D GetUVPositionFromWorldLocation(const FVector& WorldLocation) const;
     // Texels from the map's corner; (0, 0) without a pixel size.
     FVector2D GetTexturePositionFromWorldLocation(const FVector& WorldLocation) const;
-    // Texels from the map's corner, as from a world location.
+    // Texels from the map's middle (UV (0.5, 0.5) is (0, 0)): not the origin of the conversion from a
+    // world location.
     FVector2D GetTexturePositionFromUVPosition(const FVector2D& UVPosition) const;
 
     void PostInitProperties() override;

@@ -258,7 +258,7 @@ TEST_F(FMapMarkerTest, ScriptBindingsHearMarkerEventsUntilRemoved)
     EXPECT_EQ(Listener->Events.Num(), 2);
 }
 
-TEST_F(FMapMarkerTest, WorldUVAndTexturePositionsShareTheMapsCornerAsOrigin)
+TEST_F(FMapMarkerTest, TexturePositionsFromAWorldLocationCountFromTheCornerAndFromAUVFromTheMiddle)
 {
     struct FRow
     {
@@ -287,18 +287,29 @@ TEST_F(FMapMarkerTest, WorldUVAndTexturePositionsShareTheMapsCornerAsOrigin)
         const FVector2D Texture = Manager->GetTexturePositionFromWorldLocation(Row.World);
         EXPECT_NEAR(Texture.X, Row.ExpectedTexture.X, 1e-6);
         EXPECT_NEAR(Texture.Y, Row.ExpectedTexture.Y, 1e-6);
-        if (Row.Resolution > 0.0f && Row.MapWorldSize > 0.0f)
-        {
-            // The UV route lands on the same texel as the direct one.
-            const FVector2D ViaUV = Manager->GetTexturePositionFromUVPosition(UV);
-            EXPECT_NEAR(ViaUV.X, Texture.X, 1e-6);
-            EXPECT_NEAR(ViaUV.Y, Texture.Y, 1e-6);
-        }
+        // The UV route is centred on the map's middle: half the map from the direct route.
+        const FVector2D ViaUV = Manager->GetTexturePositionFromUVPosition(UV);
+        EXPECT_NEAR(ViaUV.X, Row.ExpectedUV.X * Row.Resolution - Row.Resolution / 2.0, 1e-6);
+        EXPECT_NEAR(ViaUV.Y, Row.ExpectedUV.Y * Row.Resolution - Row.Resolution / 2.0, 1e-6);
     }
     Manager->MapWorldSize = 100000.0f;
     Manager->Resolution = 1024.0f;
     EXPECT_FLOAT_EQ(Manager->GetPixelSize(), 100000.0f / 1024.0f);
-    EXPECT_EQ(Manager->GetTexturePositionFromUVPosition(FVector2D(0.5, 0.5)), FVector2D(512.0, 512.0));
+    struct FUVRow
+    {
+        FVector2D UV;
+        FVector2D Texture;
+    };
+    const FUVRow UVRows[] = {
+        {FVector2D(0.5, 0.5), FVector2D(0.0, 0.0)},
+        {FVector2D(0.0, 0.0), FVector2D(-512.0, -512.0)},
+        {FVector2D(1.0, 0.25), FVector2D(512.0, -256.0)},
+    };
+    for (const FUVRow& Row : UVRows) EXPECT_EQ(Manager->GetTexturePositionFromUVPosition(Row.UV), Row.Texture) << Row.UV.X << ", " << Row.UV.Y;
+    const FBox2D Bounds = Manager->GetMapBounds();
+    EXPECT_TRUE(Bounds.bIsValid);
+    EXPECT_EQ(Bounds.Min, FVector2D(-50000.0, -50000.0));
+    EXPECT_EQ(Bounds.Max, FVector2D(50000.0, 50000.0));
 }
 
 TEST_F(FMapMarkerTest, RestoredPersistentMarkersKeepTheirHandlesAndStayRecorded)
@@ -373,4 +384,79 @@ TEST_F(FMapMarkerTest, ScriptsReachTheMarkersThroughReflection)
     ASSERT_TRUE(Removed.WasCalled());
     EXPECT_TRUE(Removed.GetValue());
     EXPECT_EQ(Manager->GetMarkerCount(), 0);
+}
+
+// After each received update the handle index is rebuilt when it is marked dirty or when its count
+// differs from the item count; otherwise it stays as it is (clients rebuild it lazily).
+TEST(MapMarkerIndex, AReceivedUpdateRebuildsAnIndexThatIsDirtyOrOfAnotherCount)
+{
+    struct FCase
+    {
+        const char* What;
+        int32 Indexed;
+        bool bDirty;
+        bool bRebuilt;
+    };
+    const FCase Cases[] = {
+        {"index of the same count, clean: kept (control)", 3, false, false},
+        {"one item short", 2, false, true},
+        {"one entry too many", 4, false, true},
+        {"marked dirty", 3, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        FRZ_MarkerArray Array;
+        for (uint32 Id = 1; Id <= 3; ++Id)
+        {
+            FRZ_MapMarker& Marker = Array.Items.AddDefaulted_GetRef();
+            Marker.Handle.Id = Id;
+        }
+        // An index whose entries point one slot off, so a rebuild shows in every entry.
+        for (int32 Entry = 0; Entry < Case.Indexed; ++Entry) Array.HandleToIndex.Add(FRZ_MarkerHandle{uint32(Entry + 1)}, (Entry + 1) % 3);
+        Array.bHandleIndexDirty = Case.bDirty;
+        Array.PostReplicatedReceive(FPostReplicatedReceiveParameters());
+        ASSERT_EQ(Array.HandleToIndex.Num(), Case.bRebuilt ? 3 : Case.Indexed);
+        for (uint32 Id = 1; Id <= 3; ++Id)
+        {
+            const int32* Index = Array.HandleToIndex.Find(FRZ_MarkerHandle{Id});
+            ASSERT_NE(Index, nullptr) << Id;
+            EXPECT_EQ(*Index, Case.bRebuilt ? int32(Id - 1) : int32(Id % 3)) << Id;
+        }
+        EXPECT_FALSE(Array.bHandleIndexDirty && Case.bRebuilt) << "a rebuild clears the mark";
+    }
+}
+
+// An update that removes and adds markers: the removal marks the index dirty, so the add rebuilds
+// it before announcing the new marker, and a listener of the add finds every marker where it is.
+TEST(MapMarkerIndex, AMarkerAddedAfterARemovalIsAnnouncedWithTheIndexRebuilt)
+{
+    FRZ_MarkerArray Array;
+    for (uint32 Id = 1; Id <= 3; ++Id)
+    {
+        FRZ_MapMarker& Marker = Array.Items.AddDefaulted_GetRef();
+        Marker.Handle.Id = Id;
+        Array.HandleToIndex.Add(Marker.Handle, Array.Items.Num() - 1);
+    }
+    // The first marker leaves; the list moves the last one into its slot, as replication may.
+    int32 Removed[] = {0};
+    Array.PreReplicatedRemove(TArrayView<int32>(Removed), 2);
+    EXPECT_TRUE(Array.bHandleIndexDirty);
+    Array.Items.RemoveAtSwap(0);
+    FRZ_MapMarker& Added = Array.Items.AddDefaulted_GetRef();
+    Added.Handle.Id = 4;
+
+    TArray<uint32> SeenAtEachHandle;
+    Array.OnMarkerEvent.AddLambda([&Array, &SeenAtEachHandle](ERZ_MarkerEventType Type, const FRZ_MapMarker&, URZ_MapManager*) {
+        for (const uint32 Id : {2u, 3u, 4u})
+        {
+            const FRZ_MapMarker* Found = Array.FindItem(FRZ_MarkerHandle{Id});
+            SeenAtEachHandle.Add(Found ? Found->Handle.Id : 0u);
+        }
+    });
+    int32 AddedIndices[] = {2};
+    Array.PostReplicatedAdd(TArrayView<int32>(AddedIndices), 3);
+    EXPECT_EQ(SeenAtEachHandle, TArray<uint32>({2u, 3u, 4u}));
+    EXPECT_FALSE(Array.bHandleIndexDirty);
+    EXPECT_EQ(Array.FindItem(FRZ_MarkerHandle{1}), nullptr);
 }

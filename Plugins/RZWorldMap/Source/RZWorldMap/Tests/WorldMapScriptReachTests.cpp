@@ -25,6 +25,49 @@ const FScriptReachEntry WorldMapReach[] = {
     {"URZ_MarkerWidget", "FRZ_FeatureLayoutContext C; Self.DispatchLayout(C); Self.SetOverrideShowing(true); array<URZ_MarkerFeature@> F = Self.GetAttachedFeatures();"},
 };
 
+// The map manager's operations, every one open to scripts, its markers' fields and its archetypes'.
+constexpr const char* Manager = "URZ_MapManager";
+constexpr const char* Marker = "FRZ_MapMarker";
+constexpr const char* Archetype = "URZ_MarkerArchetype";
+const FScriptNameEntry MapManagerNames[] = {
+    {Manager, "AddMarker", EScriptName::Function},
+    {Manager, "RemoveMarker", EScriptName::Function},
+    {Manager, "UpdateMarkerLocation", EScriptName::Function},
+    {Manager, "UpdateMarkerRotation", EScriptName::Function},
+    {Manager, "FindMarker", EScriptName::Function},
+    {Manager, "HasMarker", EScriptName::Function},
+    {Manager, "GetMarkers", EScriptName::Function},
+    {Manager, "GetMarkerCount", EScriptName::Function},
+    {Manager, "GetActiveTags", EScriptName::Function},
+    {Manager, "GetMarkerArchetypes", EScriptName::Function},
+    {Manager, "AddOnMarkerEvent", EScriptName::Function},
+    {Manager, "RemoveOnMarkerEvent", EScriptName::Function},
+    {Manager, "GenerateMap", EScriptName::Function},
+    {Manager, "IsGenerated", EScriptName::Function},
+    {Manager, "GetMapBounds", EScriptName::Function},
+    {Manager, "GetMapSize", EScriptName::Function},
+    {Manager, "GetResolution", EScriptName::Function},
+    {Manager, "GetPixelSize", EScriptName::Function},
+    {Manager, "GetMapMaterial", EScriptName::Function},
+    {Manager, "GetUVPositionFromWorldLocation", EScriptName::Function},
+    {Manager, "GetTexturePositionFromWorldLocation", EScriptName::Function},
+    {Manager, "GetTexturePositionFromUVPosition", EScriptName::Function},
+    {"URZ_MarkersBlueprintFunctionLibrary", "IsEqualHandle", EScriptName::Function},
+    {Marker, "CategoryTag", EScriptName::Property},
+    {Marker, "DisplayName", EScriptName::Property},
+    {Marker, "Location", EScriptName::Property},
+    {Marker, "Rotation", EScriptName::Property},
+    {Marker, "Payloads", EScriptName::Property},
+    {Marker, "Archetype", EScriptName::Property},
+    {Marker, "Handle", EScriptName::Property},
+    {Marker, "Features", EScriptName::Property},
+    {Archetype, "DisplayName", EScriptName::Property},
+    {Archetype, "CategoryTag", EScriptName::Property},
+    {Archetype, "SortOrder", EScriptName::Property},
+    {Archetype, "Features", EScriptName::Property},
+    {Archetype, "bDebugMode", EScriptName::Property},
+};
+
 const char* const StackScript = R"(
 int Run(URZ_MapUserComponent@ User, URZ_MapManager@ Region, URZ_MapManager@ Cave)
 {
@@ -35,6 +78,11 @@ int Run(URZ_MapUserComponent@ User, URZ_MapManager@ Region, URZ_MapManager@ Cave
     return User.GetTopMap() is Region && !User.IsMapOnStack(Cave) ? User.GetStackSize() : -2;
 }
 )";
+}
+
+TEST(WorldMapScripts, EveryNameTheMapManagerGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(MapManagerNames), TArray<FString>());
 }
 
 TEST(WorldMapScripts, EveryNameTheMapUserAndRegistrarGiveScriptsCompiles)

@@ -7,6 +7,8 @@
 #include "UObject/ObjectPtr.h"
 #include "Utils/RZ_ValidationContext.h"
 
+#include <initializer_list>
+
 class URZ_CommonGraphNode;
 
 // The nodes one output of a node connects to, in connection order.
@@ -50,6 +52,18 @@ public:
 
     // The first node of AllNodes with this id; null when none has it.
     URZ_CommonGraphNode* FindNodeByID(const FGuid& NodeID) const;
+
+    // Checks what the runtime walks, as content loads: every entry of AllNodes is a node, and every
+    // connection (outgoing and ingoing) of the graph's nodes leads to one of them. The graph's nodes are
+    // AllNodes, the start node and AlsoInGraph (listed or not). False at the first connection that does
+    // not, with OutProblem naming its node.
+    bool CheckConnections(FString& OutProblem, std::initializer_list<const URZ_CommonGraphNode*> AlsoInGraph = {}) const;
+    // A node of AllNodes on a cycle of the relation Successors gives (each node's successors, appended
+    // to the array; a node given no successors is on no cycle); null when there is none.
+    using FSuccessors = TFunctionRef<void(const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutSuccessors)>;
+    const URZ_CommonGraphNode* FindNodeOnCycle(const FSuccessors& Successors) const;
+    // A node as messages name it: "Name (id)", or "None".
+    static FString DescribeNode(const URZ_CommonGraphNode* Node);
 
     ERZ_CompilationState CompilationState = ERZ_CompilationState::Uncompiled;
     TObjectPtr<URZ_CommonGraphNode> StartNode;

@@ -385,7 +385,7 @@ TEST_F(FQuestProgressionTest, DebugStepsDeactivateAndDecompleteQuests)
     ASSERT_TRUE(Actor->IsQuestReadyForTurnIn(QuestTestTags::QuestA));
     ASSERT_EQ(QuestState->GetCurrentlyTrackedQuest(), QuestTestTags::QuestA);
     FGameplayTag Deactivated;
-    QuestState->OnQuestDeactivated.AddLambda([&](FGameplayTag Quest, APlayerState*) { Deactivated = Quest; });
+    QuestState->OnQuestDeactivatedNative.AddLambda([&](FGameplayTag Quest, APlayerState*) { Deactivated = Quest; });
 
     QuestState->DebugDeactivateQuest(QuestTestTags::QuestA);
     EXPECT_EQ(Deactivated, QuestTestTags::QuestA);

@@ -2,6 +2,7 @@
 #include "Framework/Commands/UICommandList.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformProcess.h"
+#include "Logging/LogCapture.h"
 #include "ImGuiIntegration.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/Paths.h"
@@ -349,4 +350,47 @@ TEST_F(VorbyWixletWindowsTest, TheDemoWindowShowsOnlyWhileTheVariableIsSet)
         EXPECT_EQ(Demo && Demo->Active, bShow);
     }
 }
+}
+
+// Ctrl+O is reported as a warning in the frame it goes down, whatever window has focus; another
+// chord with the O key, or the key held on, is not.
+TEST_F(VorbyWixletWindowsTest, CtrlOIsReportedOnceWhenItGoesDown)
+{
+    const FVorbyWixletHandle Window = Windows->RegisterWindow(Config(TEXT("Quest")));
+    AddTab(Window, TEXT("State"));
+    Windows->OpenWindowInstance(Window);
+    DrawFrame();
+    const int32 KeyO = FImGuiIntegration::ToImGuiKey(FKey(TEXT("O")));
+    ASSERT_GE(KeyO, 0);
+    struct FCase
+    {
+        const char* What;
+        bool bCtrl;
+        bool bShift;
+        bool bAlt;
+        int32 Warnings;
+    };
+    const FCase Cases[] = {
+        {"Ctrl+O", true, false, false, 1},
+        {"O alone", false, false, false, 0},
+        {"Ctrl+Shift+O", true, true, false, 0},
+        {"Ctrl+Alt+O", true, false, true, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        FLogCapture Capture;
+        ImGuiIO& IO = Context.GetIO();
+        IO.KeyCtrl = Case.bCtrl;
+        IO.KeyShift = Case.bShift;
+        IO.KeyAlt = Case.bAlt;
+        IO.KeysDown[KeyO] = true;
+        // Down in the first frame, held in the next two.
+        for (int32 Frame = 0; Frame < 3; ++Frame) DrawFrame();
+        IO.KeysDown[KeyO] = false;
+        IO.KeyCtrl = IO.KeyShift = IO.KeyAlt = false;
+        DrawFrame();
+        EXPECT_EQ(Capture.Count(TEXT("Pressing CTRL + O")), Case.Warnings);
+        EXPECT_EQ(Capture.Contains(FName(TEXT("LogTemp")), ELogVerbosity::Warning, TEXT("Pressing CTRL + O")), Case.Warnings > 0);
+    }
 }

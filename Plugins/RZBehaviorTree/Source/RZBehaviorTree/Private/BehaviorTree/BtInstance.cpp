@@ -39,6 +39,13 @@ IMPLEMENT_ENUM(EBtTraceKind)
     .Value("ControlEvaluate", EBtTraceKind::ControlEvaluate)
     .Value("PreemptionFailed", EBtTraceKind::PreemptionFailed);
 
+IMPLEMENT_STRUCT(FBtQueuedCallback)
+    .Property("Event", &ThisStruct::Event)
+    .Property("bIsEvent", &ThisStruct::bIsEvent)
+    .Property("Token", &ThisStruct::Token)
+    .Property("Result", &ThisStruct::Result)
+    .Property("bAcknowledgement", &ThisStruct::bAcknowledgement);
+
 IMPLEMENT_CLASS(UBtInstance)
     .Property("RandomSeed", &ThisClass::RandomSeed, CPF_Edit | CPF_BlueprintVisible)
     .Property("MaxWorkPerTick", &ThisClass::MaxWorkPerTick, CPF_Edit | CPF_BlueprintVisible)
@@ -47,6 +54,8 @@ IMPLEMENT_CLASS(UBtInstance)
     .Property("Context", &ThisClass::Context, CPF_Transient)
     .Property("Nodes", &ThisClass::Nodes, CPF_Transient)
     .Property("LastError", &ThisClass::LastError, CPF_Transient)
+    .Property("Callbacks", &ThisClass::Callbacks, CPF_Transient)
+    .Property("EventBatch", &ThisClass::EventBatch, CPF_Transient)
     .Property("TraceEvents", &ThisClass::TraceEvents, CPF_Transient)
     .Function("Initialize", &ThisClass::Initialize, FUNC_BlueprintCallable, {"InDefinition", "InContext"})
     .Function("IsInitialized", &ThisClass::IsInitialized, FUNC_BlueprintCallable | FUNC_BlueprintPure)

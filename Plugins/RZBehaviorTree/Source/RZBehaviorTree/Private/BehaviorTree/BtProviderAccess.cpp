@@ -64,6 +64,17 @@ UBtProvider* UBtInstance::ResolveProvider(UBtProvider* Provider, const FBtProvid
         return nullptr;
     }
     OutPathText.Empty();
+    // The trace keeps the first MaxPathText characters of the path; only the debug capture takes
+    // it whole. Past what is kept nothing more is written, so a long chain of forwarding scopes
+    // costs each step the same.
+    const bool bWholePath = IsDebugCaptureOn();
+    bool bPathFull = false;
+    auto IsPathFull = [&]
+    {
+        // Characters are never more than bytes: they are counted only once the bytes are past it.
+        bPathFull = bPathFull || (!bWholePath && OutPathText.View().size() > static_cast<size_t>(MaxPathText) && OutPathText.Len() > MaxPathText);
+        return bPathFull;
+    };
     OutResolved = Inputs;
     const EBtValueType Required = IsValid(Provider) ? Provider->GetValueType() : EBtValueType::Invalid;
     const TArray<FBtNodeOccurrence>& Occurrences = Definition->Occurrences;
@@ -98,8 +109,11 @@ UBtProvider* UBtInstance::ResolveProvider(UBtProvider* Provider, const FBtProvid
             OutPathText += TEXT("Missing binding");
             return nullptr;
         }
-        OutPathText += FString::Printf(TEXT("%s[%d:%lld].%s -> "), *Occurrences[Call].Path, Call,
-                                       static_cast<long long>(ParameterFrames[Call]), *Provider->GetParameterName().ToString());
+        if (!IsPathFull())
+        {
+            OutPathText += FString::Printf(TEXT("%s[%d:%lld].%s -> "), *Occurrences[Call].Path, Call,
+                                           static_cast<long long>(ParameterFrames[Call]), *Provider->GetParameterName().ToString());
+        }
         OutResolved.Scope = Binding->CallerScope;
         Provider = Binding->Value.Get();
         if (++Steps >= BtLimits::MaxForwardingSteps)

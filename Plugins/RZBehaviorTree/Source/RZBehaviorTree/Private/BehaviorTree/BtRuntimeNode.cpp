@@ -7,6 +7,7 @@
 #include "BehaviorTree/BtInstance.h"
 #include "BehaviorTree/BtSetTo.h"
 #include "UObject/Package.h"
+#include "UObject/ScriptCallOutcome.h"
 
 #include <type_traits>
 #include <utility>
@@ -134,6 +135,26 @@ R CallScripted(const UObject* Object, FName Name, A&&... Args)
     else return ProcessEventWithArgs<R>(const_cast<UObject*>(Object), Name, std::forward<A>(Args)...);
 }
 
+// A node operation of the tick run by a script: a script that fails (an exception, the time or memory
+// limit, a recursion without end) answers the operation's default, which would read as a node that
+// runs on; the node's instance faults instead, with the script's error, against the node's occurrence.
+template <typename R, typename... A>
+R CallScriptedOperation(const UBtRuntimeNode* Node, FName Name, A&&... Args)
+{
+    const FScriptCallOutcome Outcome;
+    if constexpr (std::is_void_v<R>)
+    {
+        CallScripted<void>(Node, Name, std::forward<A>(Args)...);
+        if (Outcome.HasFailed()) Node->FaultFailedScript(Name, Outcome.GetError());
+    }
+    else
+    {
+        R Result = CallScripted<R>(Node, Name, std::forward<A>(Args)...);
+        if (Outcome.HasFailed()) Node->FaultFailedScript(Name, Outcome.GetError());
+        return Result;
+    }
+}
+
 #define BT_OPERATION_NAME(Text) [] { static const FName Name(TEXT(Text)); return Name; }()
 }
 
@@ -155,49 +176,49 @@ bool UBtRuntimeNode::Initialize_Implementation(UBtContext* InContext)
 
 bool UBtRuntimeNode::CanEnter() const
 {
-    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("CanEnter")) : CanEnter_Implementation();
+    return IsScripted(this) ? CallScriptedOperation<bool>(this, BT_OPERATION_NAME("CanEnter")) : CanEnter_Implementation();
 }
 
 bool UBtRuntimeNode::CanContinue() const
 {
-    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("CanContinue")) : CanContinue_Implementation();
+    return IsScripted(this) ? CallScriptedOperation<bool>(this, BT_OPERATION_NAME("CanContinue")) : CanContinue_Implementation();
 }
 
 EBtResult UBtRuntimeNode::Enter()
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("Enter")) : Enter_Implementation();
+    return IsScripted(this) ? CallScriptedOperation<EBtResult>(this, BT_OPERATION_NAME("Enter")) : Enter_Implementation();
 }
 
 EBtResult UBtRuntimeNode::Tick(double DeltaTime)
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("Tick"), DeltaTime) : Tick_Implementation(DeltaTime);
+    return IsScripted(this) ? CallScriptedOperation<EBtResult>(this, BT_OPERATION_NAME("Tick"), DeltaTime) : Tick_Implementation(DeltaTime);
 }
 
 bool UBtRuntimeNode::Cancel(EBtExitReason Reason)
 {
-    return IsScripted(this) ? CallScripted<bool>(this, BT_OPERATION_NAME("Cancel"), Reason) : Cancel_Implementation(Reason);
+    return IsScripted(this) ? CallScriptedOperation<bool>(this, BT_OPERATION_NAME("Cancel"), Reason) : Cancel_Implementation(Reason);
 }
 
 void UBtRuntimeNode::Exit(EBtExitReason Reason)
 {
-    if (IsScripted(this)) CallScripted<void>(this, BT_OPERATION_NAME("Exit"), Reason);
+    if (IsScripted(this)) CallScriptedOperation<void>(this, BT_OPERATION_NAME("Exit"), Reason);
     else Exit_Implementation(Reason);
 }
 
 void UBtRuntimeNode::OnEvent(const FBtEvent& Event)
 {
-    if (IsScripted(this)) CallScripted<void>(this, BT_OPERATION_NAME("OnEvent"), Event);
+    if (IsScripted(this)) CallScriptedOperation<void>(this, BT_OPERATION_NAME("OnEvent"), Event);
     else OnEvent_Implementation(Event);
 }
 
 EBtResult UBtControl::CheckStatus() const
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("CheckStatus")) : CheckStatus_Implementation();
+    return IsScripted(this) ? CallScriptedOperation<EBtResult>(this, BT_OPERATION_NAME("CheckStatus")) : CheckStatus_Implementation();
 }
 
 EBtResult UBtControl::EvaluateChildren(bool bAllowWork)
 {
-    return IsScripted(this) ? CallScripted<EBtResult>(this, BT_OPERATION_NAME("EvaluateChildren"), bAllowWork) : EvaluateChildren_Implementation(bAllowWork);
+    return IsScripted(this) ? CallScriptedOperation<EBtResult>(this, BT_OPERATION_NAME("EvaluateChildren"), bAllowWork) : EvaluateChildren_Implementation(bAllowWork);
 }
 
 namespace
@@ -237,6 +258,11 @@ void UBtRuntimeNode::Detach()
     AttachedInstance = nullptr;
     Context = nullptr;
     OccurrenceId = -1;
+}
+
+void UBtRuntimeNode::FaultFailedScript(FName Operation, const FString& Error) const
+{
+    if (UBtInstance* Owner = GetCallingInstance()) Owner->Fault(OccurrenceId, FString::Printf(TEXT("%s failed in script: %s"), *Operation.ToString(), *Error));
 }
 
 UBtInstance* UBtRuntimeNode::GetCallingInstance() const

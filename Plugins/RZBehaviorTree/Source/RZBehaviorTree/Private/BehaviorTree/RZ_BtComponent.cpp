@@ -422,8 +422,13 @@ void URZ_BtComponent::GatherTime(double DeltaTime)
     if (TickAccumulator + 1e-8 < 1.0 / TickRate) return;
     const double Elapsed = TickAccumulator;
     TickAccumulator = 0.0;
-    Instance->Tick(Elapsed);
-    if (Instance->GetState() == EBtInstanceState::Faulted) LatchInstanceFault();
+    // A node may end this brain's play inside the tick (it despawns its own creature, or destroys the
+    // brain): Cleanup then lets go of Instance, stopping it with OwnerInvalidated and handing it to the
+    // runtime subsystem while it is still ticking. The tick finishes on the instance it started with,
+    // and the brain reads its own Instance again afterwards.
+    UBtInstance* const Ticking = Instance;
+    Ticking->Tick(Elapsed);
+    if (Instance == Ticking && Ticking->GetState() == EBtInstanceState::Faulted) LatchInstanceFault();
 }
 
 EBtComponentState URZ_BtComponent::GetState() const

@@ -50,9 +50,12 @@ struct FBtCallFrame
     uint8 Unused[6] = {};
 };
 
-// A queued completion, acknowledgement or event; delivered at the next tick.
+// A queued completion, acknowledgement or event; delivered at the next tick. Reflected, so the
+// collector follows the objects an event's payload holds while it waits in the queue.
 struct FBtQueuedCallback
 {
+    DECLARE_STRUCT(FBtQueuedCallback)
+
     FBtEvent Event;
     bool bIsEvent = false;
     FBtActivationToken Token;

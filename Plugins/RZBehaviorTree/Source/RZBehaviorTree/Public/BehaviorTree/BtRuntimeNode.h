@@ -72,6 +72,8 @@ public:
     // debug capture is on, ignored otherwise.
     void RecordDebugValue(FName Name, const FString& Value) const;
     void RecordDebugTimer(FName Name, double Deadline, double Duration) const;
+    // Faults the calling instance against this node's occurrence: the script behind Operation failed.
+    void FaultFailedScript(FName Operation, const FString& Error) const;
 
 protected:
     // The instance while it is inside one of this node's own callbacks (it is then running on the stack

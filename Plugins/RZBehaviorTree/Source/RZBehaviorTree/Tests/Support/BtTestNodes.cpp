@@ -63,6 +63,7 @@ EBtResult UBtTestScriptedTask::Tick_Implementation(double DeltaTime)
 {
     ++Ticks;
     LastTickTime = DeltaTime;
+    if (OnTick) OnTick(*this);
     return TickResult;
 }
 

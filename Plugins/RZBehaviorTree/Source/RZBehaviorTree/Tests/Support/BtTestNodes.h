@@ -112,6 +112,8 @@ public:
     bool bCancelDone = true;
     // Runs inside Enter when set (reads and writes through the node's own view).
     std::function<void(UBtTestScriptedTask&)> OnEnter;
+    // Runs inside Tick when set.
+    std::function<void(UBtTestScriptedTask&)> OnTick;
     int32 Enters = 0;
     int32 Ticks = 0;
     int32 Cancels = 0;

@@ -77,6 +77,34 @@ bool PassesCondition(const URZ_DialogueCondition* Condition, const FRZ_DialogueC
 }
 }
 
+bool URZ_Dialogue::CheckGraph(FString& OutProblem) const
+{
+    if (!CheckConnections(OutProblem)) return false;
+    const URZ_CommonGraphNode* Looping = FindNodeOnCycle([](const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutNext) {
+        if (!Cast<URZ_DialogueActionNode>(&Node)) return;
+        for (const FRZ_OutgoingNodesList& Output : Node.OutgoingNodes)
+        {
+            for (const URZ_CommonGraphNode* Next : Output.OutgoingNodes)
+            {
+                if (Cast<URZ_DialogueActionNode>(Next)) OutNext.Add(Next);
+            }
+        }
+    });
+    if (Looping)
+    {
+        OutProblem = FString::Printf(TEXT("action node %s leads back to itself through action nodes alone"), *DescribeNode(Looping));
+        return false;
+    }
+    return true;
+}
+
+void URZ_Dialogue::PostLoad()
+{
+    Super::PostLoad();
+    FString Problem;
+    if (!CheckGraph(Problem)) UE_LOG(LogRZDialogueInstance, Error, TEXT("Dialogue [%s] cannot be run: %s"), *GetName(), *Problem);
+}
+
 URZ_DialogueBaseNode* URZ_DialogueBaseNode::GetFirstValidOutgoingNode(const FRZ_DialogueContext& Context, int32 OutputIndex) const
 {
     for (URZ_CommonGraphNode* Node : GetOutgoingNodes(OutputIndex).OutgoingNodes)

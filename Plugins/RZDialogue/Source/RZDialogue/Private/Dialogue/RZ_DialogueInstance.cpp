@@ -145,8 +145,24 @@ void ARZ_DialogueInstance::ClearSpeakingLineTimer()
     if (UWorld* World = GetDialogueWorld()) World->GetTimerManager().ClearTimer(State.SpeakingLineTimerHandle);
 }
 
+namespace
+{
+// Whether some connection of that output leads to a node that is there.
+bool HasPresentConnection(const URZ_DialogueBaseNode& Node, int32 Output)
+{
+    for (const URZ_CommonGraphNode* Next : Node.GetOutgoingNodes(Output).OutgoingNodes)
+    {
+        if (IsValid(Next) && Cast<URZ_DialogueBaseNode>(Next)) return true;
+    }
+    return false;
+}
+}
+
 bool ARZ_DialogueInstance::AdvanceDialogue(int32 Choice, bool bWarnOnMissingNextNode)
 {
+    // The action nodes this advance passed: one reached again (a loop past the graph's check) would
+    // keep the advance from ever returning.
+    TArray<const URZ_DialogueActionNode*> Passed;
     for (;;)
     {
         if (!State.bActive)
@@ -182,11 +198,29 @@ bool ARZ_DialogueInstance::AdvanceDialogue(int32 Choice, bool bWarnOnMissingNext
                        TEXT("Trying to advance a dialogue [%s], but unable to find a next node. Either we reached the end or no node has conditions met."),
                        *DialogueName());
             }
-            if (!Current || Current->GetOutgoingNodes(Choice).OutgoingNodes.IsEmpty()) FinishDialogue(true);
+            if (!Current || Current->GetOutgoingNodes(Choice).OutgoingNodes.IsEmpty())
+            {
+                FinishDialogue(true);
+            }
+            else if (!HasPresentConnection(*Current, Choice))
+            {
+                // Connected only to nodes that are not there: the dialogue could never go on.
+                UE_LOG(LogRZDialogueInstance, Warning, TEXT("Dialogue [%s]: node %s connects output %d only to nodes that are missing; finishing it"),
+                       *DialogueName(), *URZ_CommonGraphAsset::DescribeNode(Current), Choice);
+                FinishDialogue(true);
+            }
             return false;
         }
         if (const URZ_DialogueActionNode* ActionNode = Cast<URZ_DialogueActionNode>(Next))
         {
+            if (Passed.Contains(ActionNode))
+            {
+                UE_LOG(LogRZDialogueInstance, Error, TEXT("Dialogue [%s]: action node %s is reached again within one advance; finishing it"),
+                       *DialogueName(), *URZ_CommonGraphAsset::DescribeNode(ActionNode));
+                FinishDialogue(true);
+                return false;
+            }
+            Passed.Add(ActionNode);
             for (URZ_DialogueAction* Action : ActionNode->Actions)
             {
                 if (IsValid(Action)) Action->ApplyAction(Context);
@@ -380,6 +414,16 @@ void ARZ_DialogueInstance::FinishDialogue(bool bReachedEnd)
 
 void ARZ_DialogueInstance::RegisterChoice(int32 Choice, bool bWarnOnMissingNextNode)
 {
+    // Every machine replays the whole list from the start (a player who joins late too), so it only
+    // grows: a dialogue that loops without end is finished once the list is full, instead of sending
+    // an ever longer list to every player.
+    if (Choices.Num() >= MaxRegisteredChoices)
+    {
+        UE_LOG(LogRZDialogueInstance, Warning, TEXT("Dialogue [%s] has registered %d choices, the most one dialogue keeps; finishing it"),
+               *DialogueName(), Choices.Num());
+        if (!State.bFinished) FinishDialogue(true);
+        return;
+    }
     Choices.Add(Choice);
     AdvanceDialogue(Choice, bWarnOnMissingNextNode);
     ForceNetUpdate();

@@ -56,6 +56,13 @@ ARZ_DialogueInstance* FRZ_DialogueContext::CreateInstance(UClass* InstanceClass)
         UE_LOG(LogRZDialogueInstance, Error, TEXT("Trying to start a dialogue [%s], but it is not validly compiled"), *Name);
         return nullptr;
     }
+    // Content is outside input: a graph an instance could not walk is refused, with the node named.
+    FString Problem;
+    if (!Dialogue->CheckGraph(Problem))
+    {
+        UE_LOG(LogRZDialogueInstance, Error, TEXT("Trying to start a dialogue [%s], but its graph cannot be run: %s"), *Name, *Problem);
+        return nullptr;
+    }
     FGameplayTagContainer PresentTags;
     for (AActor* Participant : Participants)
     {

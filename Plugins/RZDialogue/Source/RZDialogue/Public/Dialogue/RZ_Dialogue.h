@@ -177,6 +177,13 @@ class URZ_Dialogue : public URZ_CommonGraphAsset
 public:
     URZ_Dialogue() = default;
 
+    // Whether an instance can run the graph: every connection leads to a node of the graph (the common
+    // graph's check) and no action node leads back to itself through action nodes alone (an advance
+    // passes action nodes within one call, so such a loop would never return). False with OutProblem
+    // naming the node. Checked as the dialogue loads and before an instance is made of it.
+    bool CheckGraph(FString& OutProblem) const;
+    void PostLoad() override;
+
     FGameplayTagContainer ExpectedParticipants;
 };
 

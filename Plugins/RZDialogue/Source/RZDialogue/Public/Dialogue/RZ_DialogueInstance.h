@@ -67,6 +67,8 @@ public:
     void ResetDialogue();
     // Records the choice, applies it and replicates it at the next opportunity (server).
     void RegisterChoice(int32 Choice, bool bWarnOnMissingNextNode);
+    // The most choices one instance registers; the next one finishes the dialogue instead.
+    static constexpr int32 MaxRegisteredChoices = 4096;
     FRZ_DialogueLineContext GetCurrentDialogueLine() const;
     FRZ_DialogueContext GetDialogueContext() const { return Context; }
     bool HasStarted() const { return State.bStarted; }

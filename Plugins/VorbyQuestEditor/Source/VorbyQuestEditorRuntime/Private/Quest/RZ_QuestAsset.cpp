@@ -6,6 +6,7 @@
 #include "Quest/RZ_QuestStateSubsystem.h"
 #include "Quest/RZ_QuestVerb.h"
 #include "UObject/ReflectionBuilder.h"
+#include "VorbyQuestEditorRuntimeLog.h"
 
 IMPLEMENT_ENUM(ERZ_QuestFlowType)
     .Value("And", ERZ_QuestFlowType::And)
@@ -72,12 +73,39 @@ bool CountsAsCompleted(const URZ_CommonGraphNode& Node, const FGuid& PendingObje
 
 bool URZ_QuestFlowNode::EvaluateFlow(const UObject* WorldContext, const FGuid& PendingObjective) const
 {
+    FEvaluation Evaluation;
+    return EvaluateFlowWithin(WorldContext, PendingObjective, Evaluation);
+}
+
+bool URZ_QuestFlowNode::EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, FEvaluation& Evaluation) const
+{
+    if (const bool* Known = Evaluation.Answers.Find(this)) return *Known;
+    const URZ_QuestAsset* Quest = FindOwningQuestAsset(this);
+    if (Evaluation.Within.Contains(this))
+    {
+        UE_LOG(LogRZQuestStateSubsystem, Warning, TEXT("Quest [%s]: flow node %s leads back to itself through its ingoing flow nodes; it is not satisfied"),
+               Quest ? *Quest->GetName() : TEXT("None"), *URZ_CommonGraphAsset::DescribeNode(this));
+        return false;
+    }
+    Evaluation.Within.Add(this);
+    bool bInputsPass = true;
     for (URZ_CommonGraphNode* Ingoing : IngoingNodes)
     {
         const URZ_QuestFlowNode* Flow = Cast<URZ_QuestFlowNode>(Ingoing);
-        if (IsValid(Flow) && !Flow->EvaluateFlow(WorldContext, PendingObjective)) return false;
+        if (IsValid(Flow) && !Flow->EvaluateFlowWithin(WorldContext, PendingObjective, Evaluation))
+        {
+            bInputsPass = false;
+            break;
+        }
     }
-    const URZ_QuestAsset* Quest = FindOwningQuestAsset(this);
+    Evaluation.Within.Pop();
+    const bool bSatisfied = bInputsPass && EvaluateOwnInputs(WorldContext, PendingObjective, Quest);
+    Evaluation.Answers.Add(this, bSatisfied);
+    return bSatisfied;
+}
+
+bool URZ_QuestFlowNode::EvaluateOwnInputs(const UObject* WorldContext, const FGuid& PendingObjective, const URZ_QuestAsset* Quest) const
+{
     const ARZ_QuestReplicationActor* Actor = URZ_QuestStateSubsystem::GetQuestReplicationActor(WorldContext);
     if (!Actor) return false;
     const FGameplayTag QuestTag = Quest ? Quest->QuestTag : FGameplayTag();
@@ -119,6 +147,34 @@ FText URZ_QuestAsset::GetObjectiveState(UObject* WorldContext, FGuid ObjectiveID
     if (!Actor) return FText::GetEmpty();
     const FInstancedStruct State = Actor->GetQuestObjectiveState(FRZ_QuestObjective(QuestTag, ObjectiveID));
     return Node->Verb->GetVerbState(WorldContext ? WorldContext->GetWorld() : nullptr, State);
+}
+
+bool URZ_QuestAsset::CheckGraph(FString& OutProblem) const
+{
+    if (!CheckConnections(OutProblem, {EndNode.Get()})) return false;
+    const auto FlowsAmong = [](const TArray<TObjectPtr<URZ_CommonGraphNode>>& Nodes, TArray<const URZ_CommonGraphNode*>& OutFlows) {
+        for (const URZ_CommonGraphNode* Node : Nodes)
+        {
+            if (Cast<URZ_QuestFlowNode>(Node)) OutFlows.Add(Node);
+        }
+    };
+    const URZ_CommonGraphNode* ByIngoing = FindNodeOnCycle([&](const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutNext) {
+        if (Cast<URZ_QuestFlowNode>(&Node)) FlowsAmong(Node.IngoingNodes, OutNext);
+    });
+    if (ByIngoing)
+    {
+        OutProblem = FString::Printf(TEXT("flow node %s leads back to itself through the flow nodes it names as ingoing"), *DescribeNode(ByIngoing));
+        return false;
+    }
+    const URZ_CommonGraphNode* ByOutput = FindNodeOnCycle([&](const URZ_CommonGraphNode& Node, TArray<const URZ_CommonGraphNode*>& OutNext) {
+        if (Cast<URZ_QuestFlowNode>(&Node)) FlowsAmong(Node.GetOutgoingNodes(0).OutgoingNodes, OutNext);
+    });
+    if (ByOutput)
+    {
+        OutProblem = FString::Printf(TEXT("flow node %s leads back to itself through the flow nodes its output connects to"), *DescribeNode(ByOutput));
+        return false;
+    }
+    return true;
 }
 
 FPrimaryAssetId URZ_QuestAsset::GetPrimaryAssetId() const

@@ -92,6 +92,18 @@ void URZ_QuestStateSubsystem::CompleteObjective(FGameplayTag QuestTag, const FGu
 
 bool URZ_QuestStateSubsystem::CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const
 {
+    TSet<const URZ_QuestBaseNode*> Checked;
+    return CanAdvanceFromNodeWithin(Node, PendingObjective, Player, Checked);
+}
+
+bool URZ_QuestStateSubsystem::CanAdvanceFromNodeWithin(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player,
+                                                       TSet<const URZ_QuestBaseNode*>& Checked) const
+{
+    // Each node is checked once: met again (through another way, or a cycle past the graph's check)
+    // it adds nothing, as its failure would have ended the check already.
+    bool bCheckedBefore = false;
+    Checked.Add(Node, &bCheckedBefore);
+    if (bCheckedBefore) return true;
     for (URZ_CommonGraphNode* Next : Node->GetQuestOutgoingNodes())
     {
         if (const URZ_QuestEndNode* End = Cast<URZ_QuestEndNode>(Next))
@@ -100,7 +112,7 @@ bool URZ_QuestStateSubsystem::CanAdvanceFromNode(URZ_QuestBaseNode* Node, const 
         }
         else if (URZ_QuestFlowNode* Flow = Cast<URZ_QuestFlowNode>(Next))
         {
-            if (Flow->EvaluateFlow(this, PendingObjective) && !CanAdvanceFromNode(Flow, PendingObjective, Player)) return false;
+            if (Flow->EvaluateFlow(this, PendingObjective) && !CanAdvanceFromNodeWithin(Flow, PendingObjective, Player, Checked)) return false;
         }
     }
     return true;
@@ -144,7 +156,31 @@ void URZ_QuestStateSubsystem::AdvanceFromObjective(FGameplayTag QuestTag, URZ_Qu
 
 void URZ_QuestStateSubsystem::EnterFlowNode(FGameplayTag QuestTag, URZ_QuestFlowNode* Flow, APlayerState* Player)
 {
+    // A flow its own successors lead back to (a cycle past the graph's check) is entered once.
+    if (FlowsBeingEntered.Contains(Flow))
+    {
+        UE_LOG(LogRZQuestStateSubsystem, Warning, TEXT("Quest [%s]: flow node %s is entered again from its own successors; ignored"),
+               *QuestTag.ToString(), *URZ_CommonGraphAsset::DescribeNode(Flow));
+        return;
+    }
+    // A flow passed once in this step (reached again through another of its inputs) has nothing left
+    // to do: its successors are active or done and its inputs closed.
+    if (FlowsPassed.Contains(Flow)) return;
+    struct FEntering
+    {
+        URZ_QuestStateSubsystem& Subsystem;
+        const URZ_QuestFlowNode* Flow;
+        ~FEntering()
+        {
+            Subsystem.FlowsBeingEntered.RemoveSingle(Flow);
+            // The step is over once the first flow it entered is done with.
+            if (Subsystem.FlowsBeingEntered.IsEmpty()) Subsystem.FlowsPassed.Empty();
+        }
+    };
+    FlowsBeingEntered.Add(Flow);
+    const FEntering Entering{*this, Flow};
     if (!Flow->IsFlowSatisfied(this)) return;
+    FlowsPassed.Add(Flow);
     if (TryFinishQuestAfterNode(QuestTag, Flow, Player)) return;
     ActivateFollowers(QuestTag, Flow, Player);
     // Close the inputs still running: every objective upstream of the passed flow.
@@ -211,7 +247,9 @@ void URZ_QuestStateSubsystem::DebugDeactivateQuest(FGameplayTag QuestTag)
     // A quest back at its start is neither tracked nor ready to be turned in.
     Actor->MutableQuestsReadyForTurnIn().Remove(QuestTag);
     if (CurrentlyTrackedQuest == QuestTag) TrackQuest(FGameplayTag());
-    OnQuestDeactivated.Broadcast(QuestTag, GetFirstPlayerState());
+    APlayerState* Player = GetFirstPlayerState();
+    OnQuestDeactivated.Broadcast(QuestTag, Player);
+    OnQuestDeactivatedNative.Broadcast(QuestTag, Player);
     RegisterStartTriggers(Quest);
 }
 

@@ -62,7 +62,7 @@ ARZ_QuestReplicationActor::ARZ_QuestReplicationActor()
 void ARZ_QuestReplicationActor::BeginPlay()
 {
     Super::BeginPlay();
-    if (URZ_QuestStateSubsystem* Subsystem = URZ_QuestStateSubsystem::Get(this)) Subsystem->OnQuestReplicationActorBecameAvailable.Broadcast(this);
+    if (URZ_QuestStateSubsystem* Subsystem = URZ_QuestStateSubsystem::Get(this)) Subsystem->BroadcastQuestReplicationActorAvailable(this);
 }
 
 TArray<FRZ_QuestObjective> ARZ_QuestReplicationActor::GetActiveObjectivesForQuest(FGameplayTag Quest) const

@@ -17,13 +17,18 @@
 #include "VorbyQuestEditorRuntimeLog.h"
 
 IMPLEMENT_CLASS(URZ_QuestStateSubsystem)
+    .Property("OnCurrentlyTrackedQuestChanged", &ThisClass::OnCurrentlyTrackedQuestChanged, CPF_BlueprintAssignable)
+    .Property("OnQuestDeactivated", &ThisClass::OnQuestDeactivated, CPF_BlueprintAssignable)
+    .Property("OnQuestReplicationActorBecameAvailable", &ThisClass::OnQuestReplicationActorBecameAvailable, CPF_BlueprintAssignable)
     .Property("SaveObject", &ThisClass::SaveObject, CPF_SaveGame)
     .Property("QuestReplicationActor", &ThisClass::QuestReplicationActor, CPF_Transient)
     .Property("LoadedQuests", &ThisClass::LoadedQuests, CPF_Transient)
     .Property("CurrentlyTrackedQuest", &ThisClass::CurrentlyTrackedQuest, CPF_Transient)
     .Function("GetQuestAssetByTag", &ThisClass::GetQuestAssetByTag, FUNC_BlueprintCallable | FUNC_Const, {"QuestTag"})
     .Function("TrackQuest", &ThisClass::TrackQuest, FUNC_BlueprintCallable, {"QuestTag"})
-    .Function("GetCurrentlyTrackedQuest", &ThisClass::GetCurrentlyTrackedQuest, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
+    .Function("GetCurrentlyTrackedQuest", &ThisClass::GetCurrentlyTrackedQuest, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("Get", &ThisClass::Get, FUNC_BlueprintCallable | FUNC_Static, {"WorldContextObject"})
+    .Function("GetQuestReplicationActor", &ThisClass::GetQuestReplicationActor, FUNC_BlueprintCallable | FUNC_Static, {"WorldContext"});
 
 namespace
 {
@@ -171,27 +176,35 @@ void URZ_QuestStateSubsystem::OnQuestAssetsLoaded()
         for (const FPrimaryAssetId& Id : Ids)
         {
             URZ_QuestAsset* Quest = Assets->GetPrimaryAssetObject<URZ_QuestAsset>(Id);
-            if (Quest && Quest->CompilationState == ERZ_CompilationState::Compiled)
-            {
-                LoadedQuests.Add(Quest);
-                continue;
-            }
-            UE_LOG(LogRZQuestStateSubsystem, Error, TEXT("Cannot initiate quest [%s] because its compile state is not valid"),
-                   Quest ? *Quest->GetName() : TEXT("None"));
+            if (IsRunnableQuest(Quest)) LoadedQuests.Add(Quest);
         }
     }
     RebuildQuestListeners();
     if (!bInitializedFromSave && World->GetNetMode() != NM_Client) TryInitializeQuestState();
 }
 
+bool URZ_QuestStateSubsystem::IsRunnableQuest(const URZ_QuestAsset* Quest) const
+{
+    if (!Quest || Quest->CompilationState != ERZ_CompilationState::Compiled)
+    {
+        UE_LOG(LogRZQuestStateSubsystem, Error, TEXT("Cannot initiate quest [%s] because its compile state is not valid"),
+               Quest ? *Quest->GetName() : TEXT("None"));
+        return false;
+    }
+    // Content is outside input: a graph the walkers cannot finish is refused whole, with the node named.
+    FString Problem;
+    if (!Quest->CheckGraph(Problem))
+    {
+        UE_LOG(LogRZQuestStateSubsystem, Error, TEXT("Cannot initiate quest [%s] because its graph is not valid: %s"), *Quest->GetName(), *Problem);
+        return false;
+    }
+    return true;
+}
+
 bool URZ_QuestStateSubsystem::RegisterQuest(URZ_QuestAsset* Quest)
 {
     if (!IsValid(Quest) || !Quest->QuestTag.IsValid()) return false;
-    if (Quest->CompilationState != ERZ_CompilationState::Compiled)
-    {
-        UE_LOG(LogRZQuestStateSubsystem, Error, TEXT("Cannot initiate quest [%s] because its compile state is not valid"), *Quest->GetName());
-        return false;
-    }
+    if (!IsRunnableQuest(Quest)) return false;
     LoadedQuests.Add(Quest);
     bQuestsLoaded = true;
     RebuildQuestListeners();
@@ -313,5 +326,12 @@ bool URZ_QuestStateSubsystem::TrackQuest(FGameplayTag QuestTag)
     }
     CurrentlyTrackedQuest = QuestTag;
     OnCurrentlyTrackedQuestChanged.Broadcast(QuestTag);
+    OnCurrentlyTrackedQuestChangedNative.Broadcast(QuestTag);
     return true;
+}
+
+void URZ_QuestStateSubsystem::BroadcastQuestReplicationActorAvailable(ARZ_QuestReplicationActor* ReplicationActor)
+{
+    OnQuestReplicationActorBecameAvailable.Broadcast(ReplicationActor);
+    OnQuestReplicationActorBecameAvailableNative.Broadcast(ReplicationActor);
 }

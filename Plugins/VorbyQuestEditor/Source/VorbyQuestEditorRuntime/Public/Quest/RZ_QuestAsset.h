@@ -9,6 +9,7 @@
 
 class URZ_CallbackObjectTriggerBase;
 class URZ_QuestAction;
+class URZ_QuestAsset;
 class URZ_QuestEndNode;
 class URZ_QuestFlowNode;
 class URZ_QuestStartCondition;
@@ -94,6 +95,19 @@ public:
     bool EvaluateFlow(const UObject* WorldContext, const FGuid& PendingObjective) const;
 
     ERZ_QuestFlowType QuestFlowType = ERZ_QuestFlowType::And;
+
+private:
+    // One evaluation: the flow nodes it is inside (one met again on its own way, a cycle that got past
+    // the graph's check, is not satisfied) and the answers it has (a flow that many others lead to is
+    // evaluated once).
+    struct FEvaluation
+    {
+        TArray<const URZ_QuestFlowNode*> Within;
+        TMap<const URZ_QuestFlowNode*, bool> Answers;
+    };
+    bool EvaluateFlowWithin(const UObject* WorldContext, const FGuid& PendingObjective, FEvaluation& Evaluation) const;
+    // The flow's own rule over its direct inputs, once its ingoing flows passed.
+    bool EvaluateOwnInputs(const UObject* WorldContext, const FGuid& PendingObjective, const URZ_QuestAsset* Quest) const;
 };
 
 // The exit of a quest and what runs when it finishes.
@@ -129,6 +143,11 @@ public:
     // The verb's progress text for the objective's replicated state (empty when not active).
     FText GetObjectiveState(UObject* WorldContext, FGuid ObjectiveID) const;
     FPrimaryAssetId GetPrimaryAssetId() const override;
+    // Whether the runtime can walk the graph: every connection leads to a node of the graph (the common
+    // graph's check, the end node counted in), and no flow node leads back to itself through flow nodes,
+    // by its ingoing nodes (which a flow's evaluation follows) or by its first output (which progression
+    // follows). False with OutProblem naming the node. Quests are checked as they load.
+    bool CheckGraph(FString& OutProblem) const;
 
     FGameplayTag QuestTag;
     FGameplayTag QuestType;

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
+#include "UObject/DynamicDelegates.h"
 #include "GameplayTagContainer.h"
 #include "Quest/RZ_QuestAsset.h"
 #include "Subsystems/WorldSubsystem.h"
@@ -23,6 +24,10 @@ enum class ERZ_ObjectiveCompletionMode : uint8
     Closing,
 };
 
+// The subsystem's events: script events (bound by function name) and their native twins, raised together.
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_OnTrackedQuestChangedDynamic, FGameplayTag, QuestTag);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestDeactivatedDynamic, FGameplayTag, QuestTag, APlayerState*, PlayerState);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestReplicationActorAvailableDynamic, ARZ_QuestReplicationActor*, ReplicationActor);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnTrackedQuestChanged, FGameplayTag);
 DECLARE_MULTICAST_DELEGATE_TwoParams(FRZ_OnQuestDeactivated, FGameplayTag, APlayerState*);
 DECLARE_MULTICAST_DELEGATE_OneParam(FRZ_OnQuestReplicationActorAvailable, ARZ_QuestReplicationActor*);
@@ -95,9 +100,14 @@ public:
     int32 NumObjectiveCallbacks() const { return ObjectiveCallbacks.Num(); }
     int32 NumStartTriggerCallbacks() const { return StartTriggerCallbacks.Num(); }
 
-    FRZ_OnTrackedQuestChanged OnCurrentlyTrackedQuestChanged;
-    FRZ_OnQuestDeactivated OnQuestDeactivated;
-    FRZ_OnQuestReplicationActorAvailable OnQuestReplicationActorBecameAvailable;
+    FRZ_OnTrackedQuestChangedDynamic OnCurrentlyTrackedQuestChanged;
+    FRZ_OnQuestDeactivatedDynamic OnQuestDeactivated;
+    FRZ_OnQuestReplicationActorAvailableDynamic OnQuestReplicationActorBecameAvailable;
+    FRZ_OnTrackedQuestChanged OnCurrentlyTrackedQuestChangedNative;
+    FRZ_OnQuestDeactivated OnQuestDeactivatedNative;
+    FRZ_OnQuestReplicationActorAvailable OnQuestReplicationActorBecameAvailableNative;
+    // Raise both the script event and its native twin.
+    void BroadcastQuestReplicationActorAvailable(ARZ_QuestReplicationActor* ReplicationActor);
 
 private:
     void OnQuestAssetsLoaded();
@@ -110,6 +120,10 @@ private:
     void UnregisterObjectiveCallback(const FRZ_QuestObjective& Key);
     void RemoveObjectiveWorldState(const FRZ_QuestObjective& Key);
     bool CanAdvanceFromNode(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player) const;
+    bool CanAdvanceFromNodeWithin(URZ_QuestBaseNode* Node, const FGuid& PendingObjective, APlayerState* Player,
+                                  TSet<const URZ_QuestBaseNode*>& Checked) const;
+    // A quest that may run: its graph compiled and passes its check; otherwise logged and refused.
+    bool IsRunnableQuest(const URZ_QuestAsset* Quest) const;
     void AdvanceFromObjective(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
     void EnterFlowNode(FGameplayTag QuestTag, URZ_QuestFlowNode* Flow, APlayerState* Player);
     bool TryFinishQuestAfterNode(FGameplayTag QuestTag, URZ_QuestBaseNode* Node, APlayerState* Player);
@@ -126,6 +140,10 @@ private:
     TArray<TObjectPtr<URZ_QuestAsset>> LoadedQuests;
     FGameplayTag CurrentlyTrackedQuest;
     TArray<FRZ_QuestObjective> ProcessedCompletionQuests;
+    // The flow nodes being entered now (a flow's successors may lead to another flow, not back to it),
+    // and those passed since the first of them was entered.
+    TArray<const URZ_QuestFlowNode*> FlowsBeingEntered;
+    TSet<const URZ_QuestFlowNode*> FlowsPassed;
     TMap<FRZ_QuestObjective, FDelegateHandle> ObjectiveCallbacks;
     TArray<TPair<TWeakObjectPtr<URZ_CallbackObjectTriggerBase>, FDelegateHandle>> StartTriggerCallbacks;
     TSharedPtr<FStreamableHandle> LoadHandle;

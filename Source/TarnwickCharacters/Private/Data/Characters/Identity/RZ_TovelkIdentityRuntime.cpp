@@ -284,6 +284,8 @@ void ARZ_TovelkIdentityLibraryState::OnLoadedFromSave()
     bRuntimesAdopted = true;
     if (HasAuthority())
     {
+        // Restored into the library in use: what it held before the load gives way to what was saved.
+        if (URZ_TovelkIdentitySubsystem* Identities = URZ_TovelkIdentitySubsystem::Get(this)) Identities->TakeOverRestoredIdentities(*this);
         // Players' identities go to the clients when their players come.
         ReplicatedIdentities.Reset();
         for (const TObjectPtr<URZ_TovelkIdentityRuntimeData>& Identity : RuntimeIdentities)

@@ -1,5 +1,8 @@
 #include "Data/Characters/Identity/RZ_TovelkIdentitySubsystem.h"
 
+#include "RZ_ObjectReplicationManager.h"
+#include "UObject/UnrealType.h"
+#include "RZ_SaveSubsystem.h"
 #include "Character/RZ_CharacterBase.h"
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
@@ -224,6 +227,41 @@ void URZ_TovelkIdentitySubsystem::RegisterLibraryState(ARZ_TovelkIdentityLibrary
 }
 
 void URZ_TovelkIdentitySubsystem::HandleLibraryRestored() { OnIdentityLibraryRestoredFromSave.Broadcast(); }
+
+void URZ_TovelkIdentitySubsystem::TakeOverRestoredIdentities(ARZ_TovelkIdentityLibraryState& State)
+{
+    if (LibraryState.Get() != &State || !State.HasAuthority()) return;
+    URZ_SaveSubsystem* Saves = URZ_SaveSubsystem::Get();
+    for (const auto& Cached : CachedIdentities)
+    {
+        URZ_TovelkIdentityRuntimeData* Live = Cached.Value.Get();
+        if (!IsValid(Live) || State.RuntimeIdentities.Contains(Live)) continue;
+        TObjectPtr<URZ_TovelkIdentityRuntimeData>* Restored =
+            State.RuntimeIdentities.FindByPredicate([&Cached](const TObjectPtr<URZ_TovelkIdentityRuntimeData>& Candidate) {
+                return IsValid(Candidate.Get()) && Candidate->GetIdentityDescription() == Cached.Key;
+            });
+        if (!Restored)
+        {
+            // Made before the load and not saved: it stays in the library.
+            State.RuntimeIdentities.Add(Live);
+            continue;
+        }
+        // The live identity is the one the world uses (a player's gnome, a campsite's offer): it takes
+        // the saved values and the saved record's GUID, and the restored copy goes.
+        URZ_TovelkIdentityRuntimeData* Copy = Restored->Get();
+        if (Live->GetClass() != Copy->GetClass()) continue;
+        for (TFieldIterator<FProperty> It(Live->GetClass()); It; ++It)
+        {
+            if (It->HasAnyPropertyFlags(CPF_SaveGame)) It->CopyCompleteValue_InContainer(Live, Copy);
+        }
+        if (const FGuid SavedGuid = Saves ? Saves->FindGuidByObject(Copy) : FGuid(); SavedGuid.IsValid()) Saves->UpdateObjectGuid(Live, SavedGuid);
+        *Restored = Live;
+        if (State.ObjectReplicationManager) State.ObjectReplicationManager->UnregisterReplicatedObject(Copy, false);
+        Copy->MarkAsGarbage();
+        Live->OnRep_DisplayName();
+        Live->OnRep_Customization();
+    }
+}
 
 bool URZ_TovelkIdentitySubsystem::ValidateIdentityObject(const URZ_BaseTovelkIdentityData* Data, const FRZ_TovelkIdentityDescription& Description,
                                                          const URZ_TovelkIdentityRuntimeData* RuntimeIdentity) const

@@ -141,6 +141,11 @@ public:
 
     // The library state registers itself at begin play, after a restore and from its replication.
     void RegisterLibraryState(ARZ_TovelkIdentityLibraryState* State);
+    // The saved library was restored into State, the library in use (server): an identity made before
+    // the load (a player's, a campsite's gnome) whose saved record came back takes the saved values
+    // and the record's GUID, and the restored copy goes, so that what the world holds of it (avatars,
+    // spawn offers) stays; one the save does not hold stays in the library as it is.
+    void TakeOverRestoredIdentities(ARZ_TovelkIdentityLibraryState& State);
     bool FinalizeIdentityLibrary();
 
     URZ_TovelkIdentityRuntimeData* FindTovelkIdentity(const FRZ_TovelkIdentityDescription& InDescription) const;

@@ -1,0 +1,325 @@
+// A property write shared by the connections in step with an object's changes must send each
+// connection the very bytes it would get by comparing and writing on its own: whatever conditions,
+// owners, switches, losses and late joins set the connections apart.
+#include "Components/ActorComponent.h"
+#include "Engine/ActorChannel.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
+#include "Engine/NetTestSession.h"
+#include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "Net/LoopbackTransport.h"
+#include "Net/UnrealNetwork.h"
+#include "Serialization/BitWriter.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+// A replicated component with plain properties (a sub-object that can share writes).
+class UNetShareTestPart : public UActorComponent
+{
+    DECLARE_CLASS(UNetShareTestPart, UActorComponent)
+
+public:
+    UNetShareTestPart() { SetIsReplicatedByDefault(true); }
+    int32 Level = 0;
+    FString Label;
+};
+IMPLEMENT_CLASS(UNetShareTestPart)
+    .Property("Level", &ThisClass::Level).Replicated()
+    .Property("Label", &ThisClass::Label).Replicated();
+
+// Properties under every kind of condition that sets connections apart, compared every frame.
+class ANetShareTestActor : public AActor
+{
+    DECLARE_CLASS(ANetShareTestActor, AActor)
+
+public:
+    ANetShareTestActor()
+    {
+        bReplicates = true;
+        bAlwaysRelevant = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+        Part = CreateDefaultSubobject<UNetShareTestPart>(TEXT("Part"));
+    }
+    void PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) override
+    {
+        Super::PreReplication(ChangedPropertyTracker);
+        DOREPLIFETIME_ACTIVE_OVERRIDE(ANetShareTestActor, Custom, bSendCustom);
+    }
+    int32 Score = 0;
+    FString Title;
+    int32 ForOwner = 0;
+    int32 NotForOwner = 0;
+    int32 Initial = 0;
+    int32 Custom = 0;
+    bool bSendCustom = true;
+    TObjectPtr<AActor> Target;
+    TObjectPtr<UNetShareTestPart> Part;
+};
+IMPLEMENT_CLASS(ANetShareTestActor)
+    .Property("Score", &ThisClass::Score).Replicated()
+    .Property("Title", &ThisClass::Title).Replicated()
+    .Property("ForOwner", &ThisClass::ForOwner).Replicated(COND_OwnerOnly)
+    .Property("NotForOwner", &ThisClass::NotForOwner).Replicated(COND_SkipOwner)
+    .Property("Initial", &ThisClass::Initial).Replicated(COND_InitialOnly)
+    .Property("Custom", &ThisClass::Custom).Replicated(COND_Custom)
+    .Property("Target", &ThisClass::Target).Replicated()
+    .Property("Part", &ThisClass::Part);
+
+// The same properties, push-based: the setters below mark what they write.
+class ANetSharePushTestActor : public ANetShareTestActor
+{
+    DECLARE_CLASS(ANetSharePushTestActor, ANetShareTestActor)
+
+public:
+    void GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const override
+    {
+        Super::GetLifetimeReplicatedProps(OutLifetimeProps);
+        FDoRepLifetimeParams Params;
+        Params.bIsPushBased = true;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, Score, Params);
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, Title, Params);
+        Params.Condition = COND_OwnerOnly;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, ForOwner, Params);
+        Params.Condition = COND_SkipOwner;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, NotForOwner, Params);
+        Params.Condition = COND_InitialOnly;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, Initial, Params);
+        Params.Condition = COND_Custom;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, Custom, Params);
+        Params.Condition = COND_None;
+        DOREPLIFETIME_WITH_PARAMS_FAST(ANetShareTestActor, Target, Params);
+    }
+};
+IMPLEMENT_CLASS(ANetSharePushTestActor);
+
+namespace
+{
+constexpr int32 NumClients = 3;
+
+// Every actor bunch each connection was sent, in order: channel and bytes.
+using FSent = std::vector<std::vector<std::pair<int32, std::vector<uint8>>>>;
+
+struct FRun
+{
+    FSent Sent = FSent(NumClients);
+    int64 SharedWrites = 0;
+    bool bStarted = false;
+};
+
+// Three clients (the third joins late) and actors changing under every condition; client 0 owns
+// some of them, some switch their custom property off and on, and references point between them.
+FRun RunScenario(UClass* ActorClass, bool bShare, FLoopbackNetwork::FFilter Filter)
+{
+    FRun Run;
+    FNetTestSession Session({.NumClients = NumClients - 1});
+    if (!Session.IsReady()) return Run;
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->bShareObjectWrites = bShare;
+    Driver->MaxClientRate = 0.0f;
+    std::vector<UNetConnection*> Connections(NumClients, nullptr);
+    // The bunches of the test's actors (the players' own actors take names that differ between runs).
+    Driver->OnActorBunchSent = [&](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
+    {
+        const FActorChannel* Channel = Connection.GetChannel(ChannelIndex);
+        if (!Channel || !Cast<ANetShareTestActor>(Channel->GetActor())) return;
+        for (int32 Index = 0; Index < NumClients; ++Index)
+        {
+            if (Connections[Index] != &Connection) continue;
+            Run.Sent[Index].emplace_back(ChannelIndex, std::vector<uint8>(Bunch.GetData(), Bunch.GetData() + (Bunch.GetNumBits() + 7) / 8));
+        }
+    };
+    for (int32 Index = 0; Index < NumClients - 1; ++Index) Connections[Index] = Session.ServerControllerOf(Index)->GetNetConnection();
+    const bool bPush = ActorClass == ANetSharePushTestActor::StaticClass();
+    std::vector<ANetShareTestActor*> Actors;
+    for (int32 Index = 0; Index < 24; ++Index)
+    {
+        // Named, so that each run's opens carry the same names.
+        FActorSpawnParameters Params;
+        Params.Name = FName(*FString::Printf(TEXT("SharedWriteActor%d"), Index));
+        ANetShareTestActor* Actor =
+            Session.Server()->SpawnActor<ANetShareTestActor>(ActorClass, FVector::ZeroVector, FRotator::ZeroRotator, Params);
+        if (Index % 4 == 0) Actor->SetOwner(Session.ServerControllerOf(0));
+        Actors.push_back(Actor);
+    }
+    Session.Network().SetFilter(std::move(Filter));
+    std::mt19937 Random(17);
+    auto Mark = [&](ANetShareTestActor* Actor, int32 Which)
+    {
+        if (!bPush) return;
+        switch (Which)
+        {
+        case 0: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Score, Actor); break;
+        case 1: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Title, Actor); break;
+        case 2: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, ForOwner, Actor); break;
+        case 3: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, NotForOwner, Actor); break;
+        case 4: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Initial, Actor); break;
+        case 5: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Custom, Actor); break;
+        default: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Target, Actor); break;
+        }
+    };
+    for (int32 Frame = 0; Frame < 90; ++Frame)
+    {
+        if (Frame == 20)
+        {
+            const int32 Late = Session.AddClient(TEXT("?Name=Late"));
+            if (Late == INDEX_NONE) return Run;
+            Connections[Late] = Session.ServerControllerOf(Late)->GetNetConnection();
+        }
+        for (int32 Change = 0; Change < 8; ++Change)
+        {
+            ANetShareTestActor* Actor = Actors[Random() % Actors.size()];
+            const int32 Which = static_cast<int32>(Random() % 9);
+            switch (Which)
+            {
+            case 0: ++Actor->Score; break;
+            case 1: Actor->Title = FString::Printf(TEXT("T%u"), static_cast<uint32>(Random() % 4)); break;
+            case 2: ++Actor->ForOwner; break;
+            case 3: ++Actor->NotForOwner; break;
+            case 4: ++Actor->Initial; break;
+            case 5: ++Actor->Custom; break;
+            case 6: Actor->Target = Actors[Random() % Actors.size()]; break;
+            case 7: Actor->bSendCustom = !Actor->bSendCustom; break;
+            default: ++Actor->Part->Level; break;
+            }
+            if (Which <= 6) Mark(Actor, Which);
+        }
+        // A value that changes and changes back before the next frame.
+        if (Frame % 7 == 3)
+        {
+            ANetShareTestActor* Actor = Actors[Random() % Actors.size()];
+            Actor->Score += 5;
+            Actor->Score -= 5;
+            Mark(Actor, 0);
+        }
+        Session.Tick();
+    }
+    Driver->OnActorBunchSent = nullptr;
+    Run.SharedWrites = Driver->SharedObjectWrites;
+    Run.bStarted = true;
+    return Run;
+}
+}
+
+TEST(NetSharedWrites, EachConnectionGetsTheBytesItsOwnWriteWouldHaveMade)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* ActorClass;
+        FLoopbackNetwork::FFilter Filter;
+    };
+    const FCase Cases[] = {
+        {"compared", ANetShareTestActor::StaticClass(), nullptr},
+        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
+        // Lost unreliable updates send their properties again to that connection alone.
+        {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
+        {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FRun Own = RunScenario(Case.ActorClass, /*bShare*/ false, Case.Filter);
+        const FRun Shared = RunScenario(Case.ActorClass, /*bShare*/ true, Case.Filter);
+        ASSERT_TRUE(Own.bStarted);
+        ASSERT_TRUE(Shared.bStarted);
+        EXPECT_EQ(Own.SharedWrites, 0);
+        // Most writes after the first few frames are shared.
+        EXPECT_GT(Shared.SharedWrites, 100);
+        for (int32 Connection = 0; Connection < NumClients; ++Connection)
+        {
+            EXPECT_GT(Own.Sent[Connection].size(), 50u) << "connection " << Connection;
+            ASSERT_EQ(Shared.Sent[Connection].size(), Own.Sent[Connection].size()) << "connection " << Connection;
+            for (size_t Index = 0; Index < Own.Sent[Connection].size(); ++Index)
+            {
+                ASSERT_EQ(Shared.Sent[Connection][Index], Own.Sent[Connection][Index]) << "connection " << Connection << ", bunch " << Index;
+            }
+        }
+    }
+}
+
+namespace
+{
+// Each client's copy after a property is switched off in the frame it changes (one connection
+// writes, the other takes its write), then switched on in the frame the actor's owner becomes the
+// second client's (its flags change, so it writes on its own).
+struct FSwitchRun
+{
+    std::vector<int32> Custom;
+    bool bStarted = false;
+};
+
+FSwitchRun RunSwitchScenario(bool bShare)
+{
+    FSwitchRun Run;
+    FNetTestSession Session({.NumClients = 2});
+    if (!Session.IsReady()) return Run;
+    Session.ServerDriver()->bShareObjectWrites = bShare;
+    ANetShareTestActor* Actor = Session.Server()->SpawnActor<ANetShareTestActor>(ANetShareTestActor::StaticClass());
+    if (!Session.TickUntil([&] { return Session.FindClientCopy(0, Actor) && Session.FindClientCopy(1, Actor); })) return Run;
+    Session.Tick(3);
+    Actor->Custom = 5;
+    Actor->bSendCustom = false;
+    ++Actor->Score;
+    Session.Tick(3);
+    Actor->bSendCustom = true;
+    Actor->SetOwner(Session.ServerControllerOf(1));
+    Session.Tick(5);
+    for (int32 Client = 0; Client < 2; ++Client) Run.Custom.push_back(Session.FindClientCopy(Client, Actor)->Custom);
+    Run.bStarted = true;
+    return Run;
+}
+}
+
+TEST(NetSharedWrites, APropertySwitchedOffAsItChangesReachesAClientThatLaterWritesOnItsOwn)
+{
+    const FSwitchRun Own = RunSwitchScenario(false);
+    const FSwitchRun Shared = RunSwitchScenario(true);
+    ASSERT_TRUE(Own.bStarted);
+    ASSERT_TRUE(Shared.bStarted);
+    EXPECT_EQ(Own.Custom, (std::vector<int32>{5, 5}));
+    EXPECT_EQ(Shared.Custom, Own.Custom);
+}
+
+TEST(NetSharedWrites, EveryClientEndsWithTheServersValues)
+{
+    FNetTestSession Session({.NumClients = 2});
+    ASSERT_TRUE(Session.IsReady());
+    Session.Network().SetFilter(FLoopbackNetwork::DropRandomly(0.2, 9));
+    ANetShareTestActor* Owned = Session.Server()->SpawnActor<ANetShareTestActor>(ANetShareTestActor::StaticClass());
+    Owned->SetOwner(Session.ServerControllerOf(0));
+    ANetShareTestActor* Plain = Session.Server()->SpawnActor<ANetShareTestActor>(ANetShareTestActor::StaticClass());
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+    {
+        for (ANetShareTestActor* Actor : {Owned, Plain})
+        {
+            ++Actor->Score;
+            Actor->ForOwner = Frame;
+            Actor->NotForOwner = -Frame;
+            Actor->Part->Level = Frame / 3;
+        }
+        Session.Tick();
+    }
+    Session.Network().SetFilter(nullptr);
+    Session.Tick(60);
+    EXPECT_GT(Session.ServerDriver()->SharedObjectWrites, 0);
+    for (int32 Client = 0; Client < 2; ++Client)
+    {
+        SCOPED_TRACE(Client);
+        for (ANetShareTestActor* Actor : {Owned, Plain})
+        {
+            const ANetShareTestActor* Copy = Session.FindClientCopy(Client, Actor);
+            ASSERT_NE(Copy, nullptr);
+            EXPECT_EQ(Copy->Score, Actor->Score);
+            EXPECT_EQ(Copy->Part->Level, Actor->Part->Level);
+            const bool bOwner = Client == 0 && Actor == Owned;
+            // What a condition keeps from a client stays at its default there.
+            EXPECT_EQ(Copy->ForOwner, bOwner ? Actor->ForOwner : 0);
+            EXPECT_EQ(Copy->NotForOwner, bOwner ? 0 : Actor->NotForOwner);
+        }
+    }
+}

@@ -1,0 +1,5 @@
+#include "Components/VerticalBox.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UVerticalBox);

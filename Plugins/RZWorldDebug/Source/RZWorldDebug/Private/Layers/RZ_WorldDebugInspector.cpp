@@ -1,0 +1,278 @@
+#include "Layers/RZ_WorldDebugInspector.h"
+
+#include "Capture/RZ_WorldDebugCapture.h"
+#include "Layers/RZ_WorldDebugLayers.h"
+#include "Session/RZ_WorldDebugSession.h"
+
+#include <cmath>
+
+namespace
+{
+FRZ_WorldDebugInspectorRows*& CurrentInspectorRows()
+{
+    static FRZ_WorldDebugInspectorRows* Rows = nullptr;
+    return Rows;
+}
+
+void AddInspectorRow(FRZ_WorldDebugInspectorRow Row)
+{
+    if (FRZ_WorldDebugInspectorRows* Rows = CurrentInspectorRows()) Rows->Rows.Add(MoveTemp(Row));
+}
+}
+
+FRZ_WorldDebugInspectorScope::FRZ_WorldDebugInspectorScope(FRZ_WorldDebugInspectorRows& Rows) : Previous(CurrentInspectorRows())
+{
+    CurrentInspectorRows() = &Rows;
+}
+
+FRZ_WorldDebugInspectorScope::~FRZ_WorldDebugInspectorScope()
+{
+    CurrentInspectorRows() = Previous;
+}
+
+void DrawWorldDebugInfoRow(const FString& Label, const FString& Value, bool bHighlighted)
+{
+    FRZ_WorldDebugInspectorRow Row;
+    Row.Label = Label;
+    Row.Value = Value;
+    Row.bHighlighted = bHighlighted;
+    AddInspectorRow(MoveTemp(Row));
+}
+
+void DrawWorldDebugMutedText(const FString& Text, const FString& Tooltip)
+{
+    FRZ_WorldDebugInspectorRow Row;
+    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Muted;
+    Row.Label = Text;
+    Row.Tooltip = Tooltip;
+    Row.Color = FLinearColor(0.34f, 0.43f, 0.52f, 1.0f);
+    AddInspectorRow(MoveTemp(Row));
+}
+
+void DrawWorldDebugSectionHeader(const FString& Text)
+{
+    FRZ_WorldDebugInspectorRow Row;
+    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Header;
+    Row.Label = Text;
+    AddInspectorRow(MoveTemp(Row));
+}
+
+void DrawWorldDebugLabelRow(const FString& Text, const FString& Style, FLinearColor Color)
+{
+    FRZ_WorldDebugInspectorRow Row;
+    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Label;
+    Row.Label = Text;
+    Row.Value = Style;
+    Row.Color = Color;
+    AddInspectorRow(MoveTemp(Row));
+}
+
+bool DrawWorldDebugToggleButton(const FString& Label, const FString& Id)
+{
+    FRZ_WorldDebugInspectorRow Row;
+    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Toggle;
+    Row.Label = Label;
+    Row.Id = Id;
+    AddInspectorRow(MoveTemp(Row));
+    const FRZ_WorldDebugInspectorRows* Rows = CurrentInspectorRows();
+    return Rows && Rows->Pressed.Contains(Id);
+}
+
+std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession&, const FRZ_WorldDebugEntry&)
+{
+    return std::nullopt;
+}
+
+FRZ_WorldDebugFact MakeWorldDebugPositionFact(const FRZ_WorldDebugEntry& Entry, const FString& Label, bool bTwoDimensional)
+{
+    if (!Entry.bHasPosition) return FRZ_WorldDebugFact(Label, TEXT("No world position"));
+    const FVector M = Entry.Position * 0.01;
+    return FRZ_WorldDebugFact(Label, bTwoDimensional ? FString::Printf(TEXT("X %.1f, Y %.1f"), M.X, M.Y)
+                                                     : FString::Printf(TEXT("X %.1f, Y %.1f, Z %.1f"), M.X, M.Y, M.Z));
+}
+
+TRZ_WorldDebugRegistry<FRZ_WorldDebugInspectorAdapter>& GetWorldDebugInspectorAdapterRegistry()
+{
+    static TRZ_WorldDebugRegistry<FRZ_WorldDebugInspectorAdapter> Registry;
+    return Registry;
+}
+
+std::optional<FString> GetWorldDebugInspectorSectionText(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry, uint8 Section)
+{
+    std::optional<FString> Text;
+    for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
+    {
+        const FRZ_WorldDebugInspectorAdapter::FSection* Callable = Adapter.Sections.Find(Section);
+        if (!Callable || !*Callable) continue;
+        if (std::optional<FString> Result = (*Callable)(Session, Entry)) Text = MoveTemp(Result);
+    }
+    return Text;
+}
+
+void NotifyWorldDebugInspectorAdapters(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry)
+{
+    for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
+    {
+        if (Adapter.OnInspectEntry) Adapter.OnInspectEntry(Session, Entry);
+    }
+}
+
+void NotifyWorldDebugInspectorAdaptersForSession(URZ_WorldDebugSession& Session)
+{
+    for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
+    {
+        if (Adapter.OnInspectSession) Adapter.OnInspectSession(Session);
+    }
+}
+
+FRZ_WorldDebugFact DescribeWorldDebugPosition(const FRZ_WorldDebugEntry& Entry)
+{
+    for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
+    {
+        if (!Adapter.DescribePosition) continue;
+        if (std::optional<FRZ_WorldDebugFact> Fact = Adapter.DescribePosition(Entry)) return MoveTemp(*Fact);
+    }
+    return MakeWorldDebugPositionFact(Entry, TEXT("Position (m)"), false);
+}
+
+bool AreWorldDebugEntriesRelated(const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other)
+{
+    for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
+    {
+        if (Adapter.AllowRelated && !Adapter.AllowRelated(Entry, Other)) return false;
+    }
+    return true;
+}
+
+namespace
+{
+bool IsPCGGenerationSource(const FRZ_WorldDebugEntry& Entry)
+{
+    return Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius > 0.0;
+}
+
+FRZ_WorldDebugInspectorAdapter LocationsAdapter()
+{
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(0, [](URZ_WorldDebugSession&, const FRZ_WorldDebugEntry& Entry) -> std::optional<FString> {
+        std::optional<FString> Selected;
+        const FString& Context = Entry.Location.LocationContext;
+        if (!Context.IsEmpty())
+        {
+            const bool bLocation = Entry.Layer == ERZ_WorldDebugLayer::Locations;
+            DrawWorldDebugInfoRow(TEXT("Location relation"),
+                                  bLocation ? TEXT("Selection context") : (Entry.Location.bLocationOwned ? TEXT("Level-owned") : TEXT("Bounds XY overlap")));
+            if (!bLocation && DrawWorldDebugToggleButton(TEXT("Back to Location"), TEXT("context:") + Context)) Selected = Context;
+        }
+        if (Entry.Location.LocationRulesOmitted > 0)
+        {
+            DrawWorldDebugInfoRow(TEXT("Rule visuals omitted"), FString::Printf(TEXT("%d"), Entry.Location.LocationRulesOmitted), true);
+        }
+        return Selected;
+    });
+    return Adapter;
+}
+
+FRZ_WorldDebugInspectorAdapter PCGAdapter()
+{
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(1, [](URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry) -> std::optional<FString> {
+        std::optional<FString> Selected = DrawWorldDebugContentDetails(Session, Entry);
+        if (!IsPCGGenerationSource(Entry)) return Selected;
+        DrawWorldDebugMutedText(TEXT("Dashed cells: overlap estimate"), TEXT("XY overlap estimate\nNo scheduler, loading or budget checks"));
+        DrawWorldDebugInfoRow(TEXT("Preview profiles"), FString::Printf(TEXT("%d"), Entry.PCG.PCGPreviewGrids.Num()));
+        if (Entry.PCG.PCGPreviewOmitted > 0)
+        {
+            DrawWorldDebugInfoRow(TEXT("Profiles omitted"), FString::Printf(TEXT("%d"), Entry.PCG.PCGPreviewOmitted), true);
+        }
+        return Selected;
+    });
+    Adapter.OnInspectEntry = [](URZ_WorldDebugSession&, const FRZ_WorldDebugEntry& Entry) {
+        if (Entry.Layer != ERZ_WorldDebugLayer::PCG || Entry.Radius > 0.0) return;
+        const FRZ_WorldDebugPCGTriggerDescription Trigger = DescribePCGTrigger(Entry);
+        FRZ_WorldDebugInspectorRow Card;
+        Card.Kind = FRZ_WorldDebugInspectorRow::EKind::Card;
+        Card.Label = TEXT("GENERATION TRIGGER");
+        Card.Value = Trigger.Label;
+        Card.Tooltip = Trigger.Description;
+        // The card's glyph: code 27, 28 x 28 pixels.
+        Card.Id = TEXT("glyph:27");
+        Card.Color = Trigger.Color;
+        AddInspectorRow(MoveTemp(Card));
+    };
+    Adapter.DescribePosition = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
+        if (Entry.Layer != ERZ_WorldDebugLayer::PCG) return std::nullopt;
+        return MakeWorldDebugPositionFact(Entry, Entry.Radius > 0.0 ? TEXT("PCG source position (m)") : TEXT("Bounds center (m)"), false);
+    };
+    Adapter.AllowRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
+        return !(Entry.Layer == ERZ_WorldDebugLayer::PCG && Other.PCG.bPCGCell && !Entry.PCG.PCGOriginal.IsEmpty() &&
+                 RZWorldDebug::KeysEqual(Entry.PCG.PCGOriginal, Other.PCG.PCGOriginal));
+    };
+    return Adapter;
+}
+
+// Whether the area of Cell (its extent turned by its yaw) covers Point in XY.
+bool CellCovers(const FRZ_WorldDebugEntry& Cell, const FVector& Point)
+{
+    const double Radians = Cell.Yaw * (PI / 180.0);
+    const double DX = Point.X - Cell.Position.X;
+    const double DY = Point.Y - Cell.Position.Y;
+    const double LocalX = DX * std::cos(Radians) + DY * std::sin(Radians);
+    const double LocalY = -DX * std::sin(Radians) + DY * std::cos(Radians);
+    return std::abs(LocalX) <= Cell.Extent.X && std::abs(LocalY) <= Cell.Extent.Y;
+}
+
+FRZ_WorldDebugInspectorAdapter PopulationAdapter()
+{
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(1, [](URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry) -> std::optional<FString> {
+        if (!Entry.Population.bPopulationCell) return std::nullopt;
+        std::optional<FString> Selected;
+        DrawWorldDebugSectionHeader(TEXT("Overlapping population cells"));
+        DrawWorldDebugMutedText(TEXT("Click again: cycle"), TEXT("Cells covering this center\nClick again to cycle; select below for details"));
+        for (const FRZ_WorldDebugEntry& Cell : Session.Frame.Entries)
+        {
+            if (!Cell.Population.bPopulationCell || !CellCovers(Cell, Entry.Position)) continue;
+            if (DrawWorldDebugToggleButton(Cell.Label, TEXT("population-overlap:") + Cell.Key)) Selected = Cell.Key;
+            DrawWorldDebugLabelRow(DescribeWorldDebugEntryState(Cell), FString(), GetWorldDebugStateColor(Cell.State));
+        }
+        return Selected;
+    });
+    Adapter.Sections.Add(2, [](URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry) -> std::optional<FString> {
+        if (!Entry.Population.bHasSampleAge) return std::nullopt;
+        const double SinceCapture = FMath::Max(0.0, WorldDebugNow() - Session.Frame.CapturedAt);
+        DrawWorldDebugInfoRow(TEXT("Population sample age"), FString::Printf(TEXT("%.1f s"), Entry.Population.PopulationSampleAge + SinceCapture));
+        return std::nullopt;
+    });
+    Adapter.DescribePosition = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
+        if (Entry.Population.bPopulationCell) return MakeWorldDebugPositionFact(Entry, TEXT("Budget cell center XY (m)"), true);
+        if (Entry.Population.bPopulationSource) return MakeWorldDebugPositionFact(Entry, TEXT("Consumed pawn position (m)"), false);
+        return std::nullopt;
+    };
+    return Adapter;
+}
+
+FRZ_WorldDebugInspectorAdapter StreamingAdapter()
+{
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.AllowRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
+        if (Entry.Spatial.bNativeTarget || Other.Spatial.bNativeTarget) return false;
+        for (const FString& Source : Entry.Spatial.NativeSources)
+        {
+            if (RZWorldDebug::KeysEqual(Source, Other.Key)) return false;
+        }
+        return true;
+    };
+    return Adapter;
+}
+
+using FAdapterRegistration = TRZ_WorldDebugRegistration<FRZ_WorldDebugInspectorAdapter>;
+// The Terrain, Replication and Persistence adapters get their rows from their domains' sections.
+const FAdapterRegistration GLocationsAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Locations"), LocationsAdapter(), 0);
+const FAdapterRegistration GTerrainAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Terrain"), FRZ_WorldDebugInspectorAdapter(), 0);
+const FAdapterRegistration GPCGAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("PCG"), PCGAdapter(), 10);
+const FAdapterRegistration GStreamingAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Streaming"), StreamingAdapter(), 30);
+const FAdapterRegistration GReplicationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Replication"), FRZ_WorldDebugInspectorAdapter(), 40);
+const FAdapterRegistration GPopulationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Population"), PopulationAdapter(), 50);
+const FAdapterRegistration GPersistenceAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Persistence"), FRZ_WorldDebugInspectorAdapter(), 60);
+}

@@ -1,0 +1,384 @@
+// The clients provider in a listen server's world, the capture's availability notes, the module's
+// start-up and console command, queued fast travel, and what the host serves a peer.
+
+#include "AngelscriptSettings.h"
+#include "GameFramework/CheatManager.h"
+#include "HAL/IConsoleManager.h"
+#include "Layers/RZ_WorldDebugViewState.h"
+#include "Misc/OutputDevice.h"
+#include "RZWorldDebugModule.h"
+#include "Session/RZ_WorldDebugSession.h"
+#include "WorldDebugTestSupport.h"
+
+namespace
+{
+const FRZ_WorldDebugEntry* Find(const FRZ_WorldDebugFrame& Frame, const TCHAR* Key)
+{
+    return Frame.FindEntry(Key);
+}
+
+bool HasFact(const FRZ_WorldDebugEntry& Entry, const TCHAR* Label, const TCHAR* Value)
+{
+    return Entry.Facts.ContainsByPredicate([&](const FRZ_WorldDebugFact& Fact) { return Fact.Label == Label && Fact.Value == Value; });
+}
+}
+
+class FWorldDebugClientsTest : public FWorldDebugWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FWorldDebugWorldTest::SetUp();
+        World->SetNetMode(NM_ListenServer);
+        NamePlayer(Controller, 0, TEXT("Host"));
+        HostPawn = AddPawn(FVector(100.0, 200.0, 30.0), Controller);
+        Remote = AddRemoteController(1, TEXT("Guest"));
+        RemotePawn = AddPawn(FVector(-5000.0, 0.0, 0.0), Remote);
+        Spectator = AddRemoteController(2, TEXT("Watcher"));
+        AddPawn(FVector(1.0, 1.0, 0.0));
+    }
+    FWorldDebugTestClock Clock;
+    APawn* HostPawn = nullptr;
+    APlayerController* Remote = nullptr;
+    APawn* RemotePawn = nullptr;
+    APlayerController* Spectator = nullptr;
+};
+
+TEST_F(FWorldDebugClientsTest, EachPlayerIsOneObservationKeyedByItsPlayerId)
+{
+    FRZ_WorldDebugQuery Query;
+    Query.SelectedKey = TEXT("player:0");
+    // A small map rectangle: players are offered wherever they are.
+    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(World, FBox2D(FVector2D(0.0, 0.0), FVector2D(10.0, 10.0)), Query);
+    EXPECT_EQ(Frame.Observer, TEXT("Authority"));
+    TArray<const FRZ_WorldDebugEntry*> Clients;
+    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
+    {
+        if (Entry.Layer == ERZ_WorldDebugLayer::Clients) Clients.Add(&Entry);
+    }
+    ASSERT_EQ(Clients.Num(), 3) << "the host, the guest and the player without a pawn; no pawn without a player";
+
+    const FRZ_WorldDebugEntry* Host = Find(Frame, TEXT("player:0"));
+    ASSERT_NE(Host, nullptr);
+    EXPECT_EQ(Host->Label, TEXT("Host / 0"));
+    EXPECT_EQ(Host->Position, FVector(100.0, 200.0, 30.0));
+    EXPECT_EQ(Host->State, ERZ_WorldDebugState::Present);
+    EXPECT_TRUE(Host->bActive && Host->bHasPosition && Host->bDetailsAvailable);
+    EXPECT_EQ(Host->Object.Get(), HostPawn);
+    EXPECT_TRUE(HasFact(*Host, TEXT(""), TEXT("Controlled locally")));
+    EXPECT_TRUE(HasFact(*Host, TEXT("Remote client receipt"), TEXT("unavailable without a report")));
+    EXPECT_TRUE(HasFact(*Host, TEXT("Spatial source component"), TEXT("None on this pawn")));
+    EXPECT_EQ(Host->Facts.Num(), 7);
+
+    const FRZ_WorldDebugEntry* Guest = Find(Frame, TEXT("player:1"));
+    ASSERT_NE(Guest, nullptr);
+    EXPECT_EQ(Guest->Label, TEXT("Guest / 1"));
+    EXPECT_TRUE(Guest->Facts.IsEmpty()) << "facts only for the selected observation";
+
+    const FRZ_WorldDebugEntry* Watcher = Find(Frame, TEXT("player:2"));
+    ASSERT_NE(Watcher, nullptr);
+    EXPECT_EQ(Watcher->Label, TEXT("Watcher / no pawn"));
+    EXPECT_FALSE(Watcher->bHasPosition);
+    EXPECT_EQ(Watcher->ContextName, Spectator->GetName());
+    EXPECT_EQ(Watcher->Object.Get(), Spectator);
+}
+
+TEST_F(FWorldDebugClientsTest, TheRemotePawnAndThePawnlessPlayerTellWhatTheyAreWhenSelected)
+{
+    FRZ_WorldDebugQuery Query;
+    Query.SelectedKey = TEXT("PLAYER:1");
+    FRZ_WorldDebugFrame Frame = CaptureAll(Query);
+    const FRZ_WorldDebugEntry* Guest = Find(Frame, TEXT("player:1"));
+    ASSERT_NE(Guest, nullptr);
+    EXPECT_TRUE(HasFact(*Guest, TEXT(""), TEXT("Remote pawn observed in this process")));
+
+    Query.SelectedKey = TEXT("player:2");
+    Frame = CaptureAll(Query);
+    const FRZ_WorldDebugEntry* Watcher = Find(Frame, TEXT("player:2"));
+    ASSERT_NE(Watcher, nullptr);
+    EXPECT_TRUE(HasFact(*Watcher, TEXT("Pawn"), TEXT("None")));
+    EXPECT_TRUE(HasFact(*Watcher, TEXT("Controller"), *Spectator->GetPathName()));
+
+    // The guest loses its pawn: the same key names it, now without a position.
+    RemotePawn->Destroy();
+    Query.SelectedKey = TEXT("player:1");
+    Frame = CaptureAll(Query);
+    const FRZ_WorldDebugEntry* Lost = Find(Frame, TEXT("player:1"));
+    ASSERT_NE(Lost, nullptr);
+    EXPECT_EQ(Lost->Label, TEXT("Guest / no pawn"));
+    EXPECT_FALSE(Lost->bHasPosition);
+}
+
+TEST_F(FWorldDebugClientsTest, TheClientsLayerOffIsEmptyAndAClientWorldSaysSo)
+{
+    FRZ_WorldDebugQuery Query;
+    Query.LayerMask = RZWorldDebug::AllLayersMask & ~RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Clients);
+    EXPECT_TRUE(CaptureAll(Query).Entries.IsEmpty());
+    World->SetNetMode(NM_Client);
+    EXPECT_EQ(CaptureAll().Observer, TEXT("Local client"));
+}
+
+TEST(WorldDebugCapture, NoWorldOrACommandletGivesAnEmptyFrameThatCarriesTheQuery)
+{
+    FRZ_WorldDebugQuery Query;
+    Query.SelectedKey = TEXT("x");
+    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(nullptr, FBox2D(FVector2D(0.0, 0.0), FVector2D(1.0, 1.0)), Query);
+    EXPECT_TRUE(Frame.Entries.IsEmpty());
+    EXPECT_TRUE(Frame.Observer.IsEmpty());
+    EXPECT_EQ(Frame.Query.SelectedKey, TEXT("x"));
+
+    UWorld* Editor = UWorld::CreateWorld(EWorldType::Editor, false, TEXT("WorldDebugEditor"));
+    Editor->InitWorld();
+    const FRZ_WorldDebugFrame EditorFrame = FRZ_WorldDebugCapture::Capture(Editor, FBox2D(FVector2D(-2.0, -4.0), FVector2D(2.0, 4.0)), Query);
+    EXPECT_EQ(EditorFrame.Observer, TEXT("Editor world"));
+    ASSERT_EQ(EditorFrame.Availability.Num(), 2);
+    EXPECT_EQ(EditorFrame.Availability[0].Label, TEXT("Editor"));
+    EXPECT_EQ(EditorFrame.Availability[1].Value,
+              TEXT("Streaming / population\nReplication / identities / foliage replacements\nPersistence / generated map"));
+    EXPECT_EQ(EditorFrame.CoverageExtent, FVector2D(2.0, 4.0));
+    SetRunningCommandletForTesting(true);
+    const FRZ_WorldDebugFrame Commandlet = FRZ_WorldDebugCapture::Capture(Editor, FBox2D(FVector2D(0.0, 0.0), FVector2D(1.0, 1.0)), Query);
+    SetRunningCommandletForTesting(false);
+    EXPECT_TRUE(Commandlet.Observer.IsEmpty());
+    Editor->DestroyWorld(false);
+}
+
+// ---- The module and its command
+
+class FWorldDebugCommandTest : public FWorldDebugWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FWorldDebugWorldTest::SetUp();
+        Subsystem = LocalPlayer->GetSubsystem<URZ_WorldDebugSubsystem>();
+        ASSERT_NE(Subsystem, nullptr);
+        Subsystem->InputLayerClassPath = URZ_WorldDebugInputLayer::StaticClass()->GetPathName();
+        Module.StartupModule();
+    }
+    void TearDown() override
+    {
+        Module.ShutdownModule();
+        FWorldDebugWorldTest::TearDown();
+    }
+    FRZWorldDebugModule Module;
+    void RunCommand()
+    {
+        IConsoleCommand* Command = IConsoleManager::Get().FindConsoleObject(TEXT("tw.WorldDebug"))->AsCommand();
+        ASSERT_NE(Command, nullptr);
+        FOutputDeviceNull Output;
+        Command->Execute(TArray<FString>(), World, Output);
+    }
+    URZ_WorldDebugSubsystem* Subsystem = nullptr;
+};
+
+TEST_F(FWorldDebugCommandTest, TheCommandTogglesOnTheNextCoreTickOncePerUse)
+{
+    RunCommand();
+    EXPECT_FALSE(Subsystem->IsOpen()) << "never at once";
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_TRUE(Subsystem->IsOpen());
+    ASSERT_NE(Subsystem->GetSession(), nullptr);
+    EXPECT_EQ(Subsystem->GetSession()->GetPlayerController(), Controller);
+    RunCommand();
+    RunCommand();
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_TRUE(Subsystem->IsOpen()) << "toggled twice: as it was";
+    EXPECT_EQ(Subsystem->ToggleCount, 3);
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Subsystem->ToggleCount, 3) << "each ticker runs once";
+}
+
+TEST_F(FWorldDebugCommandTest, TheFirstLocalControllerIsUsedAndAWorldWithoutOneIsLeftAlone)
+{
+    World->SetNetMode(NM_ListenServer);
+    AddRemoteController(5, TEXT("Guest"));
+    // The remote controller comes first in the list.
+    World->RemoveController(Controller);
+    World->AddController(Controller);
+    RunCommand();
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_TRUE(Subsystem->IsOpen());
+
+    World->SetNetMode(NM_DedicatedServer);
+    World->RemoveController(Controller);
+    const int32 Before = Subsystem->ToggleCount;
+    RunCommand();
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Subsystem->ToggleCount, Before);
+}
+
+TEST_F(FWorldDebugCommandTest, WithoutTheInputLayerClassNothingOpens)
+{
+    Subsystem->InputLayerClassPath = TEXT("/Script/Angelscript.NoSuchWorldDebugInputLayer");
+    Subsystem->ToggleWindow();
+    EXPECT_FALSE(Subsystem->IsOpen());
+    Subsystem->InputLayerClassPath = AActor::StaticClass()->GetPathName();
+    Subsystem->ToggleWindow();
+    EXPECT_FALSE(Subsystem->IsOpen()) << "a class of another base";
+}
+
+TEST(WorldDebugModule, StartUpAddsTheScriptDefineOnceAndShutDownRemovesTheCommand)
+{
+    UAngelscriptSettings* Settings = GetMutableDefault<UAngelscriptSettings>();
+    const TArray<FString> Saved = Settings->PreprocessorFlags;
+    Settings->PreprocessorFlags = {TEXT("rz_world_debug")};
+    FRZWorldDebugModule Module;
+    Module.StartupModule();
+    Module.ShutdownModule();
+    EXPECT_EQ(Settings->PreprocessorFlags, TArray<FString>({TEXT("rz_world_debug")})) << "an entry equal but for case is enough";
+    EXPECT_EQ(IConsoleManager::Get().FindConsoleObject(TEXT("tw.WorldDebug")), nullptr);
+    Settings->PreprocessorFlags.Reset();
+    Module.StartupModule();
+    Module.StartupModule();
+    EXPECT_EQ(Settings->PreprocessorFlags, TArray<FString>({TEXT("RZ_WORLD_DEBUG")}));
+    IConsoleObject* Command = IConsoleManager::Get().FindConsoleObject(TEXT("tw.WorldDebug"));
+    ASSERT_NE(Command, nullptr);
+    EXPECT_EQ(Command->GetHelp(), FString(TEXT("Toggle the VuduVI world debugger for the local player.")));
+    Module.ShutdownModule();
+    EXPECT_EQ(IConsoleManager::Get().FindConsoleObject(TEXT("tw.WorldDebug")), nullptr);
+    Settings->PreprocessorFlags = Saved;
+}
+
+// ---- Queued fast travel and what the host serves
+
+namespace
+{
+// Travels wherever asked and remembers it.
+class UTwWorldDebugTestActions : public URZ_WorldDebugActionProvider
+{
+    DECLARE_CLASS(UTwWorldDebugTestActions, URZ_WorldDebugActionProvider)
+
+public:
+    UTwWorldDebugTestActions() = default;
+    bool RequestQuickTravel(APlayerController* InController, const FVector& Destination, bool bFlag, TFunction<void(const FString&)> Feedback) override
+    {
+        Travels.Add(Destination);
+        if (Feedback) Feedback(TEXT("Fast travel: arrived."));
+        return true;
+    }
+    TArray<FVector> Travels;
+};
+}
+IMPLEMENT_CLASS(UTwWorldDebugTestActions);
+
+class FWorldDebugTravelTest : public FWorldDebugWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FWorldDebugWorldTest::SetUp();
+        Session = NewObject<URZ_WorldDebugSession>();
+        Session->Initialize(Controller);
+        Session->TravelTarget = FVector2D(1200.0, -300.0);
+        Actions = World->GetSubsystem<UTwWorldDebugTestActions>();
+        ASSERT_NE(Actions, nullptr);
+    }
+    URZ_WorldDebugTransport* AddTransport(APlayerController* Owner)
+    {
+        URZ_WorldDebugTransport* Transport = NewObject<URZ_WorldDebugTransport>(Owner);
+        Transport->RegisterComponent();
+        Transport->Clock = [this] { return Now; };
+        return Transport;
+    }
+    double Now = 0.0;
+    URZ_WorldDebugSession* Session = nullptr;
+    UTwWorldDebugTestActions* Actions = nullptr;
+};
+
+TEST_F(FWorldDebugTravelTest, ATravelIsQueuedOnceAndSentOnTheNextTick)
+{
+    URZ_WorldDebugTransport* Transport = AddTransport(Controller);
+    ASSERT_EQ(URZ_WorldDebugTransport::ForPlayer(Controller), Transport);
+    GetWorldDebugPreferences().bSkipTeleportLoading = true;
+    EXPECT_TRUE(QueueWorldDebugTravel(*Session, false));
+    EXPECT_FALSE(QueueWorldDebugTravel(*Session, false)) << "one at a time";
+    EXPECT_EQ(Session->TravelFeedback, TEXT("Fast travel: queued."));
+    EXPECT_TRUE(Actions->Travels.IsEmpty());
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    GetWorldDebugPreferences().bSkipTeleportLoading = false;
+    EXPECT_FALSE(Session->bTravelQueued);
+    ASSERT_EQ(Actions->Travels.Num(), 1);
+    EXPECT_EQ(Actions->Travels[0], FVector(1200.0, -300.0, 0.0));
+    EXPECT_EQ(Transport->ServedTeleports, 1);
+    EXPECT_EQ(Transport->LastTravelFeedback, TEXT("Fast travel: arrived."));
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Actions->Travels.Num(), 1) << "the task runs once";
+}
+
+TEST_F(FWorldDebugTravelTest, AClosedWindowSendsNothingAndAPlayerWithoutTransportIsTold)
+{
+    AddTransport(Controller);
+    ASSERT_TRUE(QueueWorldDebugTravel(*Session, false));
+    Session->bActive = false;
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_TRUE(Actions->Travels.IsEmpty());
+    EXPECT_EQ(Session->TravelFeedback, TEXT("Fast travel: queued."));
+    EXPECT_FALSE(QueueWorldDebugTravel(*Session, false)) << "an inactive session queues nothing";
+
+    URZ_WorldDebugSession* Bare = NewObject<URZ_WorldDebugSession>();
+    Bare->Initialize(AddRemoteController(3, TEXT("NoTransport")));
+    ASSERT_TRUE(QueueWorldDebugTravel(*Bare, false));
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Bare->TravelFeedback, TEXT("Fast travel unavailable: no debug transport."));
+}
+
+TEST_F(FWorldDebugTravelTest, TheHostServesOnlyPlayersItAuthorisesAndMovesEveryoneOnlyForItself)
+{
+    World->SetNetMode(NM_ListenServer);
+    APlayerController* Guest = AddRemoteController(4, TEXT("Guest"));
+    APlayerController* Cheater = AddRemoteController(5, TEXT("Cheater"));
+    Cheater->CheatManager = NewObject<UCheatManager>(Cheater);
+    struct FCase
+    {
+        const char* Name;
+        APlayerController* Owner;
+        bool bAll;
+        bool bServed;
+    };
+    const FCase Cases[] = {
+        {"host", Controller, false, true},
+        {"host moves everyone", Controller, true, true},
+        {"client with cheats", Cheater, false, true},
+        {"client with cheats moves everyone", Cheater, true, false},
+        {"client without cheats", Guest, false, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        URZ_WorldDebugTransport* Transport = AddTransport(Case.Owner);
+        Transport->ServerTeleport_Implementation(FVector(1.0, 2.0, 0.0), Case.bAll, false);
+        EXPECT_EQ(Transport->ServedTeleports, Case.bServed ? 1 : 0) << Case.Name;
+        EXPECT_EQ(Transport->RefusedTeleports, Case.bServed ? 0 : 1) << Case.Name;
+        Transport->ServerRequest_Implementation(TEXT(""), {}, RZWorldDebug::AllLayersMask, 16384, FVector(-1.0), FVector(1.0));
+        EXPECT_EQ(Transport->ServedRequests, Case.Owner == Guest ? 0 : 1) << Case.Name;
+        Transport->DestroyComponent();
+    }
+}
+
+TEST_F(FWorldDebugTravelTest, APeersRequestsAreRateLimitedAndItsKeysCapped)
+{
+    URZ_WorldDebugTransport* Transport = AddTransport(Controller);
+    for (int32 Index = 0; Index < URZ_WorldDebugTransport::MaxRequestsPerSecond + 3; ++Index)
+    {
+        Transport->ServerRequest_Implementation(TEXT(""), {}, RZWorldDebug::AllLayersMask, 16384, FVector(-1.0), FVector(1.0));
+    }
+    EXPECT_EQ(Transport->ServedRequests, URZ_WorldDebugTransport::MaxRequestsPerSecond);
+    EXPECT_EQ(Transport->RefusedRequests, 3);
+    Now += 1.0;
+    Transport->ServerRequest_Implementation(TEXT("player:0"), {}, 0, 16384, FVector(-1.0), FVector(1.0));
+    EXPECT_EQ(Transport->ServedRequests, URZ_WorldDebugTransport::MaxRequestsPerSecond + 1);
+    EXPECT_EQ(Transport->LastServedFrame.Query.LayerMask, 0u);
+
+    FRZ_WorldDebugQuery Query;
+    Query.SelectedKey = FString::ChrN(URZ_WorldDebugTransport::MaxKeyLength + 1, TEXT('k'));
+    for (int32 Index = 0; Index < 100; ++Index) Query.SelectedKeys.Add(FString::Printf(TEXT("key%d"), Index));
+    Query.SelectedKeys.Insert(FString::ChrN(URZ_WorldDebugTransport::MaxKeyLength + 1, TEXT('k')), 0);
+    Query.LayerMask = 0xFFFFFFFFu;
+    Query.ObservationLimit = 1 << 30;
+    const FRZ_WorldDebugQuery Safe = URZ_WorldDebugTransport::SanitizePeerQuery(Query);
+    EXPECT_TRUE(Safe.SelectedKey.IsEmpty());
+    EXPECT_EQ(Safe.SelectedKeys.Num(), URZ_WorldDebugTransport::MaxSelectedKeys);
+    EXPECT_EQ(Safe.SelectedKeys[0], TEXT("key0"));
+    EXPECT_EQ(Safe.LayerMask, RZWorldDebug::AllLayersMask);
+    EXPECT_EQ(Safe.ObservationLimit, 65536);
+}

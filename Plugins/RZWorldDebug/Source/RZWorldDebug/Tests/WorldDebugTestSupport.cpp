@@ -1,0 +1,3 @@
+#include "WorldDebugTestSupport.h"
+
+IMPLEMENT_CLASS(ATwWorldDebugTestPawn);
