@@ -255,20 +255,25 @@ void ATarnwickPlayerController::ServerCheat_Implementation(const FString& Msg)
             UE_LOG(LogTarnwickCheatManager, Warning, TEXT("Cheat refused for %s: cheats are not allowed for this player (%s).%s"), *GetName(),
                    *NetLogSafe(Command), *DescribeHeldBackRefusals(HeldBack));
         }
-        ClientMessage(TEXT("Cheats are not allowed for this player."));
-        ClientCheatAnswer(TEXT("Cheats are not allowed for this player."), true);
+        TellCheatAnswer(TEXT("Cheats are not allowed for this player."), true);
         return;
     }
     FStringOutputDevice Output;
     if (!CheatManager->ProcessConsoleExec(*Command, Output, this))
     {
-        ClientMessage(FString::Printf(TEXT("Unknown cheat: %s"), *Command));
-        ClientCheatAnswer(FString::Printf(TEXT("Unknown cheat: %s"), *NetLogSafe(Command)), true);
+        TellCheatAnswer(FString::Printf(TEXT("Unknown cheat: %s"), *(IsLocalController() ? Command : NetLogSafe(Command))), true);
         return;
     }
     const FString Result = Output;
-    if (!Result.IsEmpty()) ClientMessage(Result);
-    if (!Result.IsEmpty() && !IsLocalController()) ClientCheatAnswer(Result, false);
+    if (!Result.IsEmpty()) TellCheatAnswer(Result, false);
+}
+
+void ATarnwickPlayerController::TellCheatAnswer(const FString& Text, bool bRefused)
+{
+    // The host's own player hears it where it asked; a remote player once, on its own machine (its
+    // client messages reach it too, so the answer goes by one of them only).
+    if (IsLocalController()) ClientMessage(Text);
+    else ClientCheatAnswer(Text, bRefused);
 }
 
 void ATarnwickPlayerController::ClientCheatAnswer(const FString& Text, bool bRefused)
