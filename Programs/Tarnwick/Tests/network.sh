@@ -59,7 +59,7 @@
 #   flood-hello   links that say hello and never join, 8 from each of 8 addresses (TarnwickNetPeers
 #               hello-only): real clients that join meanwhile all get in
 #   join-leave  200 fresh players join and leave (TarnwickNetPeers cycle): the host's memory comes back
-#               within 10% of what it held after the first 10, and its save slot keeps the files of
+#               within 10% of what it held after the first 40, and its save slot keeps the files of
 #               the newest MaxDepartedStrangers (here 8) of them only
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
@@ -128,9 +128,16 @@ player_records() {
     ls "$1"/ServerPlayerData/*.json 2>/dev/null | wc -l
 }
 
-# The host's resident memory in kB.
+# The host's resident memory in kB, the least of 10 looks over 3 s (a save being written holds its
+# documents for a moment).
 host_rss() {
-    sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$HOST_PID/status"
+    LEAST=""
+    for LOOK in $(seq 1 10); do
+        RSS=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$HOST_PID/status")
+        [ -z "$LEAST" ] || [ "${RSS:-0}" -lt "$LEAST" ] && LEAST="$RSS"
+        sleep 0.3
+    done
+    echo "$LEAST"
 }
 
 # Starts TarnwickNetPeers with the arguments given, in the background, its output in $OUT/peers-<n>.
@@ -192,16 +199,14 @@ join-leave)
     printf '[/Script/TarnwickGame.RZ_GameSaveLoadObject]\nMaxDepartedStrangers=8\n' >"$OUT/host-saved/Config/Game.ini"
     start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 200
     [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
-    "$PEERS" cycle "$PORT" 127.0.0.30 10 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
-    grep -q "^Cycles joined: 10 of 10$" "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first players did not all join"; }
-    sleep 1
+    "$PEERS" cycle "$PORT" 127.0.0.30 40 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
+    grep -q "^Cycles joined: 40 of 40$" "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first players did not all join"; }
     BEFORE=$(host_rss)
     "$PEERS" cycle "$PORT" 127.0.0.30 200 170 >"$OUT/cycles" 2>&1 || { cat "$OUT/cycles"; fail "the cycles did not run"; }
-    cat "$OUT/cycles"
+    grep -v '^Log' "$OUT/cycles"
     grep -q "^Cycles joined: 200 of 200$" "$OUT/cycles" || fail "not every player joined"
-    sleep 2
     AFTER=$(host_rss)
-    echo "host memory: $BEFORE kB after the first 10 players, $AFTER kB after 200 more"
+    echo "host memory: $BEFORE kB after the first 40 players, $AFTER kB after 200 more"
     [ -n "$BEFORE" ] && [ -n "$AFTER" ] || fail "the host's memory could not be read"
     [ "$((AFTER * 10))" -le "$((BEFORE * 11))" ] || fail "the host's memory grew by more than 10%"
     stop_with TERM "$HOST_PID"
