@@ -8,6 +8,7 @@
 
 #include "Engine/GameInstance.h"
 #include "GameFramework/GameUserSettings.h"
+#include "HAL/PlatformMemory.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/Level.h"
@@ -225,6 +226,9 @@ void UEngine::ConditionalCollectGarbage()
     bForceCollect = false;
     TimeSinceLastGC = 0.0;
     CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    // What the collection freed, and what worker threads' heaps kept after their last big piece of
+    // work, goes back to the system: a host whose players come and go returns to its size.
+    FPlatformMemory::Trim();
 }
 
 FWorldContext& UEngine::CreateNewWorldContext(EWorldType::Type WorldType)
