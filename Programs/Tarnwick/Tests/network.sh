@@ -197,7 +197,7 @@ flood-hello)
 join-leave)
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/TarnwickGame.RZ_GameSaveLoadObject]\nMaxDepartedStrangers=8\n' >"$OUT/host-saved/Config/Game.ini"
-    start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 200
+    start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 0
     [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
     "$PEERS" cycle "$PORT" 127.0.0.30 40 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
     grep -q "^Cycles joined: 40 of 40$" "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first players did not all join"; }
