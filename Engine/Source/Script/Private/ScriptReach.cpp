@@ -126,6 +126,8 @@ FString CheckName(const FScriptNameEntry& Entry)
         // A struct is plain data: all its members are visible; a class shows only its visible ones.
         if (Class && (!Property->HasAnyPropertyFlags(CPF_BlueprintVisible) || Property->HasAnyPropertyFlags(CPF_Parm))) return TEXT("not visible to scripts");
         if (Entry.Kind == EScriptName::AssignableProperty && Property->HasAnyPropertyFlags(CPF_BlueprintReadOnly)) return TEXT("read-only for scripts");
+        // Visible by its flags, yet the bindings open no optional member: scripts cannot hold one.
+        if (CastField<FOptionalProperty>(Property)) return TEXT("an optional value scripts cannot hold");
         return FString();
     }
     case EScriptName::Event:

@@ -205,6 +205,9 @@ void Check()
     ScriptTestLibrary::GetCounter().Label = Names[0];
 }
 )")));
+    // Filling and checking are not what is timed: a slow machine (a sanitizer build under load) gets
+    // all the time it needs for them.
+    Host.SetTimeLimitSeconds(600.0);
     ASSERT_TRUE(Call("void Fill()"));
     ASSERT_TRUE(Call("void Check()"));
     ASSERT_EQ(Counter->Count, 0);
@@ -217,7 +220,7 @@ void Check()
         EXPECT_TRUE(Capture.Contains(TEXT("Sorts.as"), ELogVerbosity::Error));
         EXPECT_TRUE(Capture.Contains(TEXT("ran longer than the time limit"), ELogVerbosity::Error));
     }
-    Host.SetTimeLimitSeconds(5.0);
+    Host.SetTimeLimitSeconds(600.0);
     ASSERT_TRUE(Call("void Check()"));
     EXPECT_EQ(Counter->Count, 0);
     EXPECT_EQ(Counter->Label, First);

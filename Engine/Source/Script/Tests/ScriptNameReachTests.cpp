@@ -30,6 +30,8 @@ TEST(ScriptNameReach, EachNameIsCheckedForTheKindScriptsReachItAs)
         {{"UScriptTestCounter", "Count", EScriptName::Event}, TEXT("UScriptTestCounter.Count: not a multicast delegate scripts bind to")},
         {{"UScriptTestCounter", "Add", EScriptName::Override}, TEXT("UScriptTestCounter.Add: not an event scripts override")},
         {{"UScriptTestNowhere", "Add", EScriptName::Function}, TEXT("UScriptTestNowhere.Add: no reflected class or struct of that name")},
+        {{"FScriptTestMaybe", "Plain", EScriptName::AssignableProperty}, nullptr},
+        {{"FScriptTestMaybe", "Value", EScriptName::Property}, TEXT("FScriptTestMaybe.Value: an optional value scripts cannot hold")},
     };
     for (const FCase& Case : Cases)
     {

@@ -108,6 +108,8 @@ IMPLEMENT_STRUCT(FScriptTestBag).Property("Items", &ThisStruct::Items).Property(
 
 IMPLEMENT_STRUCT(FScriptTestSize).Property("Width", &ThisStruct::Width).Property("Height", &ThisStruct::Height);
 
+IMPLEMENT_STRUCT(FScriptTestMaybe).Property("Value", &ThisStruct::Value).Property("Plain", &ThisStruct::Plain);
+
 IMPLEMENT_CLASS(UScriptTestCounter)
     .Property("Count", &ThisClass::Count, CPF_BlueprintVisible | CPF_SaveGame)
     .Property("Limit", &ThisClass::Limit, CPF_BlueprintVisible | CPF_BlueprintReadOnly)

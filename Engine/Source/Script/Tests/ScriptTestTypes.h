@@ -3,6 +3,7 @@
 // Reflected types that the script tests call.
 
 #include "CoreMinimal.h"
+#include "Misc/Optional.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectMacros.h"
 #include "UObject/DynamicDelegates.h"
@@ -44,6 +45,15 @@ struct FScriptTestSize
 
     int32 Width = 0;
     int32 Height = 0;
+};
+
+// A struct with an optional member: reflected, but no value scripts can hold.
+struct FScriptTestMaybe
+{
+    DECLARE_STRUCT(FScriptTestMaybe)
+
+    TOptional<int32> Value;
+    int32 Plain = 0;
 };
 
 // A struct holding containers: scripts change them in place through a struct property.

@@ -18,7 +18,9 @@ IMPLEMENT_STRUCT(FTarnwickInputAction)
 
 IMPLEMENT_CLASS(UTarnwickInputConfig)
     .Property("NativeInputActions", &ThisClass::NativeInputActions, CPF_Edit)
-    .Property("AbilityInputActions", &ThisClass::AbilityInputActions, CPF_Edit);
+    .Property("AbilityInputActions", &ThisClass::AbilityInputActions, CPF_Edit)
+    .Function("FindNativeInputActionForTag", &ThisClass::FindNativeInputActionForTag, FUNC_BlueprintCallable | FUNC_Const, {"InputTag", "bLogNotFound"})
+    .Function("FindAbilityInputActionForTag", &ThisClass::FindAbilityInputActionForTag, FUNC_BlueprintCallable | FUNC_Const, {"InputTag", "bLogNotFound"});
 
 IMPLEMENT_CLASS(UAbilitySystemComponentDataAsset)
     .Property("AbilitySets", &ThisClass::AbilitySets, CPF_Edit)

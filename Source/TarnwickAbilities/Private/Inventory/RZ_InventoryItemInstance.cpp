@@ -12,7 +12,20 @@ IMPLEMENT_CLASS(URZ_InventoryItemInstance)
     .Property("ItemDefinition", &ThisClass::ItemDefinition, CPF_SaveGame | CPF_BlueprintReadOnly)
         .Replicated()
     .Property("ItemStats", &ThisClass::ItemStats, CPF_SaveGame)
-        .Replicated(COND_None, &ThisClass::OnRep_ItemStats);
+        .Replicated(COND_None, &ThisClass::OnRep_ItemStats)
+    .Function("AddStatTagStack", &ThisClass::AddStatTagStack, FUNC_BlueprintCallable, {"Tag", "StackCount"})
+    .Function("RemoveStatTagStack", &ThisClass::RemoveStatTagStack, FUNC_BlueprintCallable, {"Tag", "StackCount"})
+    .Function("GetStatTagStackCount", &ThisClass::GetStatTagStackCount, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"Tag"})
+    .Function("HasStatTag", &ThisClass::HasStatTag, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"Tag"})
+    .Function("GetStatsMap", &ThisClass::GetStatsMap, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("SetStats", &ThisClass::SetStats, FUNC_BlueprintCallable, {"InStats"})
+    .Function("GetItemDefinition", &ThisClass::GetItemDefinition, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetClassDefaults", &ThisClass::GetClassDefaults, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("FindFragmentByClass",
+              static_cast<const URZ_InventoryItemFragment* (URZ_InventoryItemInstance::*)(TSubclassOf<URZ_InventoryItemFragment>) const>(
+                  &ThisClass::FindFragmentByClass),
+              FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"FragmentClass"})
+    .Function("HasAnyItemTag", &ThisClass::HasAnyItemTag, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"InTagContainer"});
 
 void URZ_InventoryItemInstance::GetLifetimeReplicatedProps(TArray<FLifetimeProperty>& OutLifetimeProps) const
 {

@@ -31,6 +31,12 @@ IMPLEMENT_CLASS(URZ_StructureInstanceSubsystem)
     .Property("AllocationHighWatermark", &ThisClass::AllocationHighWatermark, CPF_SaveGame)
     .Property("Instances", &ThisClass::Instances, CPF_SaveGame)
     .Property("PlayerRecords", &ThisClass::PlayerRecords, CPF_SaveGame)
+    .Function("RealizeStructure", &ThisClass::RealizeStructure, FUNC_BlueprintCallable,
+              {"Asset", "Transform", "InstanceId", "Mode", "LevelOwner", "CreatedIds"})
+    .Function("RestoreInstancesFromSave", &ThisClass::RestoreInstancesFromSave, FUNC_BlueprintCallable)
+    .Function("FlushModifiedInstances", &ThisClass::FlushModifiedInstances, FUNC_BlueprintCallable)
+    .Function("DumpInstanceRegistry", &ThisClass::DumpInstanceRegistry, FUNC_BlueprintCallable | FUNC_Const)
+    .Function("HasUnresolvedTemplates", &ThisClass::HasUnresolvedTemplates, FUNC_BlueprintCallable | FUNC_Const)
     .Function("IsApplyingRecords", &ThisClass::IsApplyingRecords, FUNC_BlueprintCallable | FUNC_Const);
 
 namespace

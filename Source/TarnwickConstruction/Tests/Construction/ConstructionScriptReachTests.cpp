@@ -17,6 +17,92 @@
 
 namespace
 {
+// The record and template fields scripts read, the grid actor's fields, events and operations
+// (records, chunks, authored and template records, support and instance visuals), the instance registry's script calls, the construction subsystem's events and
+// queries, the drone's script calls and the recipe list's mixin.
+const FScriptNameEntry ConstructionNames[] = {
+    {"FStructureRecord", "InstanceId", EScriptName::Property},
+    {"FStructureRecord", "Flags", EScriptName::Property},
+    {"FStructureRecord", "StructureId", EScriptName::Property},
+    {"FStructureRecord", "AssetId", EScriptName::Property},
+    {"FStructureRecord", "Transform", EScriptName::Property},
+    {"FStructureRecord", "ArtMeshOverrideType", EScriptName::Property},
+    {"FStructureRecord", "CompoundId", EScriptName::Property},
+    {"FStructureRecord", "bGrounded", EScriptName::Property},
+    {"FStructureRecord", "bGroundedOnActor", EScriptName::Property},
+    {"FStructureRecord", "ParentStructureId", EScriptName::Property},
+    {"FStructureRecord", "SocketTag", EScriptName::Property},
+    {"FStructureRecord", "bGroundingClassified", EScriptName::Property},
+    {"URZ_StructureAsset", "Records", EScriptName::Property},
+    {"URZ_StructureAsset", "TemplateVersion", EScriptName::Property},
+    {"URZ_StructureAsset", "LocalBounds", EScriptName::Property},
+    {"URZ_StructureAsset", "FoundationFootprint", EScriptName::Property},
+    {"URZ_StructureAsset", "GroundReferenceZ", EScriptName::Property},
+    {"URZ_StructureAsset", "ValidateRecords", EScriptName::Function},
+    {"ARZ_StructureGridActor", "Template", EScriptName::Property},
+    {"ARZ_StructureGridActor", "TemplateInstanceId", EScriptName::Property},
+    {"ARZ_StructureGridActor", "RealizedTemplateVersion", EScriptName::Property},
+    {"ARZ_StructureGridActor", "ChunkSerial", EScriptName::Property},
+    {"ARZ_StructureGridActor", "bIsPrimaryGridActor", EScriptName::AssignableProperty},
+    {"ARZ_StructureGridActor", "bIsRuntimeChunk", EScriptName::AssignableProperty},
+    {"ARZ_StructureGridActor", "ReceiveStructureRecordAdded", EScriptName::Override},
+    {"ARZ_StructureGridActor", "ReceiveStructureRecordRemoved", EScriptName::Override},
+    {"ARZ_StructureGridActor", "ReceiveStructureSupportVisualChanged", EScriptName::Override},
+    {"ARZ_StructureGridActor", "ReceiveRebuildStructureInstances", EScriptName::Override},
+    {"ARZ_StructureGridActor", "AddStructureRecord", EScriptName::Function},
+    {"ARZ_StructureGridActor", "RemoveStructureRecord", EScriptName::Function},
+    {"ARZ_StructureGridActor", "FindStructureRecord", EScriptName::Function},
+    {"ARZ_StructureGridActor", "GetStructureRecords", EScriptName::Function},
+    {"ARZ_StructureGridActor", "GetStructureRecordCount", EScriptName::Function},
+    {"ARZ_StructureGridActor", "SetRecordGrounding", EScriptName::Function},
+    {"ARZ_StructureGridActor", "MarkAllRecordsDirty", EScriptName::Function},
+    {"ARZ_StructureGridActor", "HasReceivedInitialRecords", EScriptName::Function},
+    {"ARZ_StructureGridActor", "IsCurrentRecordOwner", EScriptName::Function},
+    {"ARZ_StructureGridActor", "GetEstimatedRecordBytes", EScriptName::Function},
+    {"ARZ_StructureGridActor", "HasTemplate", EScriptName::Function},
+    {"ARZ_StructureGridActor", "ClearEditorPreviewComponents", EScriptName::Function},
+    {"ARZ_StructureGridActor", "RefreshChunkRelevance", EScriptName::Function},
+    {"ARZ_StructureGridActor", "AuthorRecord", EScriptName::Function},
+    {"ARZ_StructureGridActor", "GetAuthoredRecordWorldTransform", EScriptName::Function},
+    {"ARZ_StructureGridActor", "RebaseAuthoredRecords", EScriptName::Function},
+    {"ARZ_StructureGridActor", "ReassignAuthoredRecordIds", EScriptName::Function},
+    {"ARZ_StructureGridActor", "RepairInvalidRecordIds", EScriptName::Function},
+    {"ARZ_StructureGridActor", "GetEditorRecords", EScriptName::Function},
+    {"ARZ_StructureGridActor", "InitializeTemplate", EScriptName::Function},
+    {"ARZ_StructureGridActor", "PrepareLegacyRecordsForSave", EScriptName::Function},
+    {"ARZ_StructureGridActor", "FinishLegacyRecordsSave", EScriptName::Function},
+    {"ARZ_StructureGridActor", "PublishStructureSupportVisual", EScriptName::Function},
+    {"ARZ_StructureGridActor", "CopyStructureSupportVisual", EScriptName::Function},
+    {"ARZ_StructureGridActor", "GetActiveStructureSupportVisual", EScriptName::Function},
+    {"ARZ_StructureGridActor", "CreateStructureMeshLayerComponent", EScriptName::Function},
+    {"ARZ_StructureGridActor", "InitializeStructureInstanceMaterials", EScriptName::Function},
+    {"ARZ_StructureGridActor", "WriteStructureInstanceVisuals", EScriptName::Function},
+    {"ARZ_StructureGridActor", "SetComponentAffectsNavigation", EScriptName::Function},
+    {"URZ_StructureInstanceSubsystem", "RealizeStructure", EScriptName::Function},
+    {"URZ_StructureInstanceSubsystem", "RestoreInstancesFromSave", EScriptName::Function},
+    {"URZ_StructureInstanceSubsystem", "FlushModifiedInstances", EScriptName::Function},
+    {"URZ_StructureInstanceSubsystem", "DumpInstanceRegistry", EScriptName::Function},
+    {"URZ_StructureInstanceSubsystem", "HasUnresolvedTemplates", EScriptName::Function},
+    {"URZ_StructureInstanceSubsystem", "IsApplyingRecords", EScriptName::Function},
+    {"UTarnwickConstructionSubsystem", "OnStructureTilePlaced", EScriptName::Event},
+    {"UTarnwickConstructionSubsystem", "OnStructureTileDestroyed", EScriptName::Event},
+    {"UTarnwickConstructionSubsystem", "ReceiveShouldCreateSubsystem", EScriptName::Override},
+    {"UTarnwickConstructionSubsystem", "FindRecordGrid", EScriptName::Function},
+    {"UTarnwickConstructionSubsystem", "FindGridRecord", EScriptName::Function},
+    {"UTarnwickConstructionSubsystem", "GetAttachedGridRecords", EScriptName::Function},
+    {"UTarnwickConstructionSubsystem", "EnsureStructureIdAtLeast", EScriptName::Function},
+    {"ARZ_DronePawn", "InitializeDrone", EScriptName::Function},
+    {"ARZ_DronePawn", "EjectDrone", EScriptName::Function},
+    {"ARZ_DronePawn", "GetFollowTarget", EScriptName::Function},
+    {"ARZ_DronePawn", "IsFollowingTarget", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "Add", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "Contains", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "GetRecipes", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "GetRevision", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "IsReady", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "OnLoaded", EScriptName::Function},
+    {"URZ_ReplicatedRecipeListMixin", "Publish", EScriptName::Function},
+};
 constexpr const char* Grid = "ARZ_StructureGridActor";
 // The stability support graph's operations, every one a function scripts call.
 constexpr const char* SupportGraph = "URZ_StructureSupportGraph";
@@ -44,6 +130,8 @@ const FScriptReachEntry ConstructionReach[] = {
     {"URZ_StructureSupportGraph", "FRZ_StructureSupportInput Input; Self.UpdateRecord(Input); Self.Advance(2.0); array<FRZ_StructureSupportResult> Done = Self.TakeResults(10);"},
     {"URZ_StructureAsset", "array<FString> Errors; bool Valid = Self.ValidateRecords(Errors); int Version = Self.TemplateVersion;"},
     {"URZ_StructureAsset", "array<FBox2D> Footprint = Self.FoundationFootprint; FBox Bounds = Self.LocalBounds; double Ground = Self.GroundReferenceZ;"},
+    {"URZ_StructureInstanceSubsystem", "array<FStructureId> Created; bool Done = Self.RealizeStructure(null, FTransform(), FGuid(), ERZ_StructureRealizationMode::LevelOwned, null, Created);"},
+    {"URZ_StructureInstanceSubsystem", "Self.RestoreInstancesFromSave(); Self.FlushModifiedInstances(); Self.DumpInstanceRegistry(); bool P = Self.HasUnresolvedTemplates() || Self.IsApplyingRecords();"},
     {"FStructureId", "int Id = Self.Id;"},
     {"ARZ_DronePawn", "Self.InitializeDrone(null, null); AActor@ Target = Self.GetFollowTarget(); bool Following = Self.IsFollowingTarget(); Self.EjectDrone();"},
     {"ARZ_DronePawn", "Self.ToggleShowMesh(); float Speed = Self.GlobalSpeedModifier; float Radius = Self.FollowSearchRadius;"},
@@ -51,6 +139,11 @@ const FScriptReachEntry ConstructionReach[] = {
     {"FRZ_ReplicatedRecipeList", "bool Has = RZ_ReplicatedRecipeListMixin::Contains(Self, FPrimaryAssetId()); array<FPrimaryAssetId> All = RZ_ReplicatedRecipeListMixin::GetRecipes(Self);"},
     {"FRZ_ReplicatedRecipeList", "int64 Revision = RZ_ReplicatedRecipeListMixin::GetRevision(Self); bool Ready = RZ_ReplicatedRecipeListMixin::IsReady(Self);"},
 };
+}
+
+TEST(ConstructionScripts, EveryNameConstructionGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(ConstructionNames), TArray<FString>());
 }
 
 TEST(ConstructionScripts, EveryNameTheSupportGraphGivesScriptsIsReachable)

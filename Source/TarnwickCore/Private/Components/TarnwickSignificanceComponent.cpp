@@ -17,7 +17,7 @@ IMPLEMENT_ENUM(EWasRecentlyRenderedBehaviour)
     .Value("PreventLowest", EWasRecentlyRenderedBehaviour::PreventLowest);
 
 IMPLEMENT_CLASS(UTarnwickSignificanceComponent)
-    .Property("SignificanceLevel", &ThisClass::SignificanceLevel, CPF_BlueprintReadOnly)
+    .Property("SignificanceLevel", &ThisClass::SignificanceLevel, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("LowSignificanceThreshold", &ThisClass::LowSignificanceThreshold, CPF_Edit)
     .Property("MediumSignificanceThreshold", &ThisClass::MediumSignificanceThreshold, CPF_Edit)
     .Property("HighSignificanceThreshold", &ThisClass::HighSignificanceThreshold, CPF_Edit)

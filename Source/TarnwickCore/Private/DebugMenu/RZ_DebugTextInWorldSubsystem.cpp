@@ -5,7 +5,11 @@
 #include "GameFramework/PlayerController.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(URZ_DebugTextInWorldSubsystem);
+IMPLEMENT_CLASS(URZ_DebugTextInWorldSubsystem)
+    .Function("AddDebugTextInLocation", &ThisClass::AddDebugTextInLocation, FUNC_BlueprintCallable,
+              {"InPlayerController", "TextHolder", "Location", "TextToDisplay", "TextColor"})
+    .Function("AddDebugTextOnTopOfActor", &ThisClass::AddDebugTextOnTopOfActor, FUNC_BlueprintCallable,
+              {"InPlayerController", "TextHolder", "TextToDisplay", "TextColor"});
 
 URZ_DebugTextInWorldSubsystem* URZ_DebugTextInWorldSubsystem::Get(const UWorld* World)
 {
@@ -19,4 +23,13 @@ void URZ_DebugTextInWorldSubsystem::AddDebugTextInLocation(APlayerController* In
     if (!IsValid(HUD) || !IsValid(TextHolder)) return;
     HUD->AddDebugText(TextToDisplay, TextHolder, /*Duration=*/0.0f, Location, Location, TextColor, /*bSkipOverwriteCheck=*/false,
                       /*bAbsoluteLocation=*/true, /*bKeepAttachedToActor=*/false, /*FontScale=*/1.0f, /*bDrawShadow=*/true);
+}
+
+void URZ_DebugTextInWorldSubsystem::AddDebugTextOnTopOfActor(APlayerController* InPlayerController, AActor* TextHolder, const FString& TextToDisplay,
+                                                             FColor TextColor)
+{
+    AHUD* HUD = IsValid(InPlayerController) ? InPlayerController->GetHUD() : nullptr;
+    if (!IsValid(HUD) || !IsValid(TextHolder)) return;
+    HUD->AddDebugText(TextToDisplay, TextHolder, /*Duration=*/0.0f, FVector::ZeroVector, FVector::ZeroVector, TextColor, /*bSkipOverwriteCheck=*/false,
+                      /*bAbsoluteLocation=*/false, /*bKeepAttachedToActor=*/true, /*FontScale=*/1.0f, /*bDrawShadow=*/true);
 }

@@ -16,6 +16,8 @@ IMPLEMENT_CLASS(UTarnwickDebugMenuFunctionLibrary)
         .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddButtonAsToggle", &ThisClass::AddButtonAsToggle, FUNC_BlueprintCallable, {"InDebugData", "InText", "StartValue"})
         .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
+    .Function("AddParagraph", &ThisClass::AddParagraph, FUNC_BlueprintCallable, {"InDebugData", "InParagraph"})
+        .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("AddTitleWithParagraph", &ThisClass::AddTitleWithParagraph, FUNC_BlueprintCallable, {"InDebugData", "InTitleWithParagraph"})
         .Meta(TEXT("ScriptInOut"), TEXT("InDebugData"))
     .Function("GetTitleWithParagraph", &ThisClass::GetTitleWithParagraph, FUNC_BlueprintCallable | FUNC_BlueprintPure, {"InOptionalTitleText"})
@@ -63,6 +65,12 @@ FDebugButtonData& UTarnwickDebugMenuFunctionLibrary::AddButtonAsInt(FDebugData& 
 FDebugButtonData& UTarnwickDebugMenuFunctionLibrary::AddButtonAsToggle(FDebugData& InDebugData, const FText& InText, bool StartValue)
 {
     return InDebugData.AddToggleButton(InText, StartValue);
+}
+
+void UTarnwickDebugMenuFunctionLibrary::AddParagraph(FDebugData& InDebugData, const FText& InParagraph)
+{
+    if (InDebugData.TitlesWithParagraphs.IsEmpty()) InDebugData.TitlesWithParagraphs.AddDefaulted();
+    InDebugData.TitlesWithParagraphs.Last().Paragraphs.Add(InParagraph);
 }
 
 void UTarnwickDebugMenuFunctionLibrary::AddTitleWithParagraph(FDebugData& InDebugData, const FTitleWithParagraph& InTitleWithParagraph)

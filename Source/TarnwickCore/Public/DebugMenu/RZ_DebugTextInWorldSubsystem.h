@@ -23,4 +23,6 @@ public:
     // player controller, its HUD or the holder is missing.
     void AddDebugTextInLocation(APlayerController* InPlayerController, AActor* TextHolder, const FVector& Location, const FString& TextToDisplay,
                                 FColor TextColor);
+    // The same, kept above the holder as it moves instead of at a fixed location.
+    void AddDebugTextOnTopOfActor(APlayerController* InPlayerController, AActor* TextHolder, const FString& TextToDisplay, FColor TextColor);
 };

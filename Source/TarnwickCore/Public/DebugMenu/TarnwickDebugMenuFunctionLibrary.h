@@ -20,6 +20,8 @@ public:
     static FDebugButtonData& AddButtonAsFloat(FDebugData& InDebugData, const FText& InText);
     static FDebugButtonData& AddButtonAsInt(FDebugData& InDebugData, const FText& InText);
     static FDebugButtonData& AddButtonAsToggle(FDebugData& InDebugData, const FText& InText, bool StartValue);
+    // Appends the paragraph to the last section; an untitled section is made first when there is none.
+    static void AddParagraph(FDebugData& InDebugData, const FText& InParagraph);
     static void AddTitleWithParagraph(FDebugData& InDebugData, const FTitleWithParagraph& InTitleWithParagraph);
     static FTitleWithParagraph GetTitleWithParagraph(const FText& InOptionalTitleText);
     // The number without superfluous trailing zeros but with at least InMinFractionalUnits fractional

@@ -13,6 +13,14 @@
 
 namespace
 {
+// The component's page scripts read, the page's visibility toggle and the level component's two
+// events a script class overrides.
+const FScriptNameEntry DevToolsNames[] = {
+    {"UTarnwickDebugMenuComponent", "DebugMenuPage", EScriptName::Property},
+    {"UTarnwickUWDebugMenuPage", "ToggleDebugMenuVisibility", EScriptName::Function},
+    {"UTarnwickLevelComponent", "ReceiveGetDebugData", EScriptName::Override},
+    {"UTarnwickLevelComponent", "ReceiveOnDebugMenuButtonPressed", EScriptName::Override},
+};
 const FScriptReachEntry DebugMenuReach[] = {
     {"UTarnwickDebugMenuComponent", "UTarnwickUWDebugMenuPage@ Page = Self.DebugMenuPage;"},
     {"UTarnwickUWDebugMenuPage", "Self.ToggleDebugMenuVisibility(); Self.ClearPage(); bool B = Self.IsInViewport();"},
@@ -36,6 +44,11 @@ class UScriptLevelPage : UTarnwickLevelComponent
 
 int Count() { return Pressed; }
 )";
+}
+
+TEST(DebugMenuScripts, EveryNameTheDebugMenuGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(DevToolsNames), TArray<FString>());
 }
 
 TEST(DebugMenuScripts, EveryNameTheDebugMenuGivesScriptsCompiles)

@@ -112,8 +112,9 @@ TEST(WorldDebugProgramCapture, TheGeneratedWorldsPlayerPlacementPopulationAndStr
     Options.Seed = 1234;
     Options.WorldName = TEXT("Debugged");
     Options.AutoSaveSeconds = 0.0;
-    // Longer than one period of the streaming update (2 s).
-    Options.Seconds = 2.5;
+    // Real seconds: longer than one period of the streaming update (2 s), and long enough for a few
+    // proximity passes on a slow machine (a sanitizer build under load makes frames of a second).
+    Options.Seconds = 6.0;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();

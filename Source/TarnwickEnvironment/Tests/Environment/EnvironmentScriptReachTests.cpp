@@ -12,6 +12,29 @@
 
 namespace
 {
+// The environment actor's announcement and events, the prototype environment, the lighting-mode
+// library, the foliage replacement and its hash, and the interactable foliage's custom data. The
+// environment actor's update is called by name only, not from scripts.
+const FScriptNameEntry EnvironmentNames[] = {
+    {"ATarnwickEnvironmentActor", "OnAnyPropertyChangedDelegate", EScriptName::Event},
+    {"ATarnwickEnvironmentActor", "OnEnvironmentSettingsUpdated", EScriptName::Override},
+    {"ATarnwickEnvironmentActor", "OnEnvironmentSwitched", EScriptName::Override},
+    {"ATarnwickEnvironmentActor", "TriggerEnvironmentSettingsUpdated", EScriptName::Function},
+    {"ATarnwickEnvironmentActor", "TriggerEnvironmentSwitched", EScriptName::Function},
+    {"ARZ_PrototypeEnvironmentActor", "ActiveEnvironment", EScriptName::Property},
+    {"ARZ_PrototypeEnvironmentActor", "SetThisAsOnlyActiveEnvironment", EScriptName::Function},
+    {"URZ_EnvironmentFunctionLibrary", "SetUseStaticLighting", EScriptName::Function},
+    {"URZ_EnvironmentFunctionLibrary", "SetUseDynamicLighting", EScriptName::Function},
+    {"URZ_EnvironmentFunctionLibrary", "IsUsingStaticLighting", EScriptName::Function},
+    {"URZ_EnvironmentFunctionLibrary", "GetFogInscatteringColor", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "RegisterRemovedInstance", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "RegisterRestoredInstance", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "ScheduleRestore", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "RemoveFoliageInBounds", EScriptName::Function},
+    {"URZ_FoliageReplacementLibrary", "GetStableTransformHash", EScriptName::Function},
+    {"URZ_InteractableFoliageStaticMeshComponent", "GetCustomDataValue", EScriptName::Function},
+    {"URZ_InteractableFoliageStaticMeshComponent", "GetNumCustomDataFloats", EScriptName::Function},
+};
 const FScriptReachEntry EnvironmentReach[] = {
     {"ATarnwickEnvironmentActor", "Self.OnAnyPropertyChangedDelegate.AddUFunction(null, FName(\"X\"));"},
     {"ATarnwickEnvironmentActor", "Self.TriggerEnvironmentSettingsUpdated(); Self.TriggerEnvironmentSwitched();"},
@@ -37,6 +60,11 @@ protected:
         return Environment;
     }
 };
+}
+
+TEST(EnvironmentScripts, EveryNameTheEnvironmentGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(EnvironmentNames), TArray<FString>());
 }
 
 TEST(EnvironmentScripts, EveryNameTheEnvironmentGivesScriptsCompiles)

@@ -19,6 +19,16 @@ const FScriptReachEntry FoliageComponentReach[] = {
     {"URZ_InteractableFoliageStaticMeshComponent", "float F = Self.GetCustomDataValue(1, 2); int32 N = Self.GetNumCustomDataFloats();"},
     {"AActor", "URZ_FoliageReplacementWorldSubsystem@ R = RZ_FoliageReplacementWorldSubsystem::Get(); bool B = IsValid(R);"},
 };
+// The component's two reads of an instance's custom data and the replacement subsystem's calls
+// (scripts reach the subsystem itself through the host's subsystem getter).
+const FScriptNameEntry FoliageNames[] = {
+    {"URZ_InteractableFoliageStaticMeshComponent", "GetCustomDataValue", EScriptName::Function},
+    {"URZ_InteractableFoliageStaticMeshComponent", "GetNumCustomDataFloats", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "RegisterRemovedInstance", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "RegisterRestoredInstance", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "ScheduleRestore", EScriptName::Function},
+    {"URZ_FoliageReplacementWorldSubsystem", "RemoveFoliageInBounds", EScriptName::Function},
+};
 
 // One grid entry of a component: its index and box.
 struct FEntry
@@ -79,6 +89,11 @@ protected:
         return Data;
     }
 };
+}
+
+TEST(InteractableFoliageScripts, EveryNameTheFoliageGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(FoliageNames), TArray<FString>());
 }
 
 TEST(InteractableFoliageScripts, EveryNameTheComponentGivesScriptsCompiles)

@@ -12,10 +12,26 @@
 
 namespace
 {
+// The boost subsystem's five script calls. The three point helpers of URZ_PCGHelperFunctions
+// (ShufflePointMetadataEntries, ShufflePointTransforms, SetPCGPointMetadataEntry) take the
+// generation points and the node's execution context, which the generation stand-in does not
+// reflect, so they stay native here.
+const FScriptNameEntry GenerationNames[] = {
+    {"URZ_PCGGenerationBoostSubsystem", "BeginBoost", EScriptName::Function},
+    {"URZ_PCGGenerationBoostSubsystem", "EndBoost", EScriptName::Function},
+    {"URZ_PCGGenerationBoostSubsystem", "HoldRuntimeGeneration", EScriptName::Function},
+    {"URZ_PCGGenerationBoostSubsystem", "IsBoosting", EScriptName::Function},
+    {"URZ_PCGGenerationBoostSubsystem", "IsRuntimeGenerationHeld", EScriptName::Function},
+};
 const FScriptReachEntry GenerationControlReach[] = {
     {"URZ_PCGGenerationBoostSubsystem", "Self.BeginBoost(FName(\"Script\")); Self.EndBoost(FName(\"Script\")); bool B = Self.IsBoosting();"},
     {"URZ_PCGGenerationBoostSubsystem", "Self.HoldRuntimeGeneration(true); bool H = Self.IsRuntimeGenerationHeld();"},
 };
+}
+
+TEST(GenerationControlScripts, EveryNameTheGenerationControlGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(GenerationNames), TArray<FString>());
 }
 
 TEST(GenerationControlScripts, EveryNameTheGenerationControlGivesScriptsCompiles)

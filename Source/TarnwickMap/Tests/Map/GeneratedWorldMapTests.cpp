@@ -543,10 +543,19 @@ const FScriptReachEntry GeneratedMapReach[] = {
                 "UPCGMicroBiomeDataCollection@ B = RZ_WorldMapBlueprintFunctionLibrary::GetMicroBiomeDataCollectionFromColor(A, FColor()); "
                 "UPCGMicroBiomeDataCollection@ M = RZ_WorldMapBlueprintFunctionLibrary::GetMicroBiomeCollectionFromMetaData(A, null);"},
 };
+// The generated map's texture lookup.
+const FScriptNameEntry GeneratedMapNames[] = {
+    {"URZ_GeneratedWorldMapManager", "GetLayerTexture", EScriptName::Function},
+};
 }
 
 TEST(GeneratedWorldMapScripts, EveryNameTheGeneratedMapGivesScriptsCompiles)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("GeneratedMapReach"), GeneratedMapReach));
+}
+
+TEST(GeneratedWorldMapScripts, TheTextureLookupIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(GeneratedMapNames), TArray<FString>());
 }

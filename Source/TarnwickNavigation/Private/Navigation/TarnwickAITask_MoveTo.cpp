@@ -10,7 +10,9 @@
 #include "Navigation/TarnwickNavigationFunctionLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UTarnwickAITask_MoveTo);
+IMPLEMENT_CLASS(UTarnwickAITask_MoveTo)
+    .Property("OnRequestFailed", &ThisClass::OnRequestFailed, CPF_BlueprintAssignable)
+    .Property("OnMoveFinished", &ThisClass::OnMoveFinished, CPF_BlueprintAssignable);
 
 namespace
 {

@@ -6,11 +6,14 @@
 #include "Delegates/Delegate.h"
 #include "Navigation/PathPlanTypes.h"
 #include "TimerManager.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 
 class APawn;
 class PurroGridTilePart;
 class UTarnwickNavigationComponent;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FTarnwickMoveToTaskSignal);
 
 // Moves a pawn with the grid navigation: 0.2 seconds after activation it plans a path to its move
 // request's goal (tile parts, then tiles), hands the plan to the pawn's navigation component and then
@@ -43,10 +46,9 @@ public:
     const TSharedPtr<FPathPlan>& GetPathPlan() const { return PathPlan; }
     EPathFollowingResult::Type GetResult() const { return Result; }
 
-    // Declared for scripts; the task raises neither.
-    DECLARE_MULTICAST_DELEGATE(FGenericGameplayTaskDelegate);
-    FGenericGameplayTaskDelegate OnRequestFailed;
-    FGenericGameplayTaskDelegate OnMoveFinished;
+    // Declared for scripts to bind; the task raises neither.
+    FTarnwickMoveToTaskSignal OnRequestFailed;
+    FTarnwickMoveToTaskSignal OnMoveFinished;
 
     TWeakObjectPtr<AActor> MessageReceiver;
     TWeakObjectPtr<UTarnwickNavigationComponent> NavigationComponent;

@@ -28,6 +28,100 @@ IMPLEMENT_CLASS(UNavigationScriptTestFollowing);
 
 namespace
 {
+// The tile library and the tile, the settings, the generation data and its asset, the path follower
+// and its records, the navigation component, the engine path following, the two move tasks, the
+// reachability queries. Left out: the debug-view palette's SetDefaultDebugValues (the editor debug
+// views are not built here), and the script events of the engine move task under URZ_AITask_MoveTo
+// (the engine stand-in's move task keeps its two events native).
+#define NAV_FUNCTION(Type, Name) {Type, Name, EScriptName::Function}
+#define NAV_FIELD(Type, Name) {Type, Name, EScriptName::AssignableProperty}
+const FScriptNameEntry NavigationNames[] = {
+    NAV_FUNCTION("UTileFunctionLibrary", "GetGridTileByWorld"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetTileByWorld"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetGridTileByTile"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetWorldByGridTile"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetWorldByTile"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetWorldByTileAnchor"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetGridTileExtent"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetTileExtent"),
+    NAV_FUNCTION("UTileFunctionLibrary", "GetRoundedVector"),
+    NAV_FUNCTION("UTileFunctionLibrary", "IsTileInsideGridTile"),
+    NAV_FIELD("FTarnwickTile", "X"),
+    NAV_FIELD("FTarnwickTile", "Y"),
+    NAV_FIELD("FTarnwickTile", "Z"),
+    NAV_FUNCTION("UTarnwickNavigationDeveloperSettings", "Get"),
+    NAV_FUNCTION("UNavGenerationDataAsset", "GetNavGenerationData"),
+    NAV_FUNCTION("UNavGenerationDataAsset", "ResetGrid"),
+    NAV_FIELD("FNavGenerationData", "GridSize"),
+    NAV_FIELD("FNavGenerationData", "TileSize"),
+    NAV_FIELD("FNavGenerationData", "CharacterGridCoverage"),
+    NAV_FIELD("FNavGenerationData", "MaxWalkableSlopeAngle"),
+    NAV_FIELD("FNavGenerationData", "MaxHangingAngle"),
+    NAV_FIELD("FNavGenerationData", "MaxStepHeight"),
+    NAV_FIELD("FNavGenerationData", "TraceMoveSimulationAsync"),
+    NAV_FIELD("FNavGenerationData", "TileIterationsPerGameFrame"),
+    NAV_FIELD("FNavGenerationData", "CollisionProfile"),
+    NAV_FIELD("FNavGenerationData", "TraceProfiles"),
+    {"UTarnwickPathFollower", "Character", EScriptName::Property},
+    {"UTarnwickPathFollower", "NavigationComponent", EScriptName::Property},
+    NAV_FIELD("UTarnwickPathFollower", "LocationSamples"),
+    NAV_FIELD("UTarnwickPathFollower", "InputScale"),
+    NAV_FIELD("UTarnwickPathFollower", "AgentHalfHeight"),
+    NAV_FIELD("UTarnwickPathFollower", "AgentRadius"),
+    NAV_FIELD("UTarnwickPathFollower", "AgentRadiusMultiplier"),
+    NAV_FIELD("UTarnwickPathFollower", "BlockDetectionDistance"),
+    NAV_FIELD("UTarnwickPathFollower", "BlockDetectionInterval"),
+    NAV_FIELD("UTarnwickPathFollower", "BlockDetectionSampleCount"),
+    NAV_FIELD("UTarnwickPathFollower", "LastSampleTime"),
+    NAV_FIELD("UTarnwickPathFollower", "NextSampleIdx"),
+    NAV_FIELD("UTarnwickPathFollower", "BlockedCount"),
+    NAV_FIELD("UTarnwickPathFollower", "MinimumBlockCountUntilNotification"),
+    NAV_FIELD("UTarnwickPathFollower", "HasMovementAuthority"),
+    NAV_FIELD("UTarnwickPathFollower", "UseBlockDetection"),
+    NAV_FUNCTION("UTarnwickPathFollower", "StopPathing"),
+    NAV_FUNCTION("UTarnwickPathFollower", "ReportMovementIsBlocked"),
+    NAV_FUNCTION("UTarnwickPathFollower", "RequestJump"),
+    NAV_FUNCTION("UTarnwickPathFollower", "RequestStopClimb"),
+    NAV_FUNCTION("UTarnwickPathFollower", "IsBlocked"),
+    NAV_FUNCTION("UTarnwickPathFollower", "IsClimbing"),
+    NAV_FUNCTION("UTarnwickPathFollower", "SetInputScale"),
+    {"UTarnwickPathFollower", "ReceiveOnInitialize", EScriptName::Override},
+    {"UTarnwickPathFollower", "ReceiveOnFollowPathSegment", EScriptName::Override},
+    {"UTarnwickPathFollower", "ReceiveOnTick", EScriptName::Override},
+    {"UTarnwickPathFollower", "ReceiveOnIsBlocked", EScriptName::Override},
+    {"FPathSegmentData", "AgentData", EScriptName::Property},
+    {"FPathSegmentData", "SegmentIndex", EScriptName::Property},
+    {"FPathSegmentData", "Target_NextSegmentLocation", EScriptName::Property},
+    {"FPathSegmentData", "GridTilePartSegmentIndex", EScriptName::Property},
+    {"FPathSegmentData", "Target_GridTilePartLocation", EScriptName::Property},
+    {"FPathSegmentData", "Target_EndLocation", EScriptName::Property},
+    NAV_FIELD("FAgentMovementData", "CurrentTile"),
+    NAV_FIELD("FAgentMovementData", "CurrentGridTile"),
+    NAV_FIELD("FAgentMovementData", "CurrentLocation"),
+    NAV_FIELD("FAgentMovementData", "ForwardVector"),
+    NAV_FIELD("FAgentMovementData", "BreakingDistance"),
+    NAV_FIELD("FAgentMovementData", "IsAccelerationBased"),
+    NAV_FIELD("FAgentMovementData", "ShouldDecelerate"),
+    NAV_FUNCTION("UTarnwickNavigationComponent", "AddOnScreenNavigationStateMessage"),
+    NAV_FUNCTION("UTarnwickNavigationComponent", "RemoveOnScreenNavigationStateMessage"),
+    {"UTarnwickNavigationComponent", "ReceiveOnPathFinished", EScriptName::Override},
+    NAV_FUNCTION("URZ_PathFollowingComponent", "GetBlockDetectionInterval"),
+    NAV_FUNCTION("URZ_PathFollowingComponent", "SetBlockDetectionInterval"),
+    NAV_FUNCTION("URZ_PathFollowingComponent", "GetBlockDetectionSampleCount"),
+    NAV_FUNCTION("URZ_PathFollowingComponent", "SetBlockDetectionSampleCount"),
+    {"URZ_PathFollowingComponent", "ReceivePostProcessMoveInput", EScriptName::Override},
+    {"URZ_PathFollowingComponent", "SetVelocityDirectly", EScriptName::Override},
+    {"UTarnwickAITask_MoveTo", "OnRequestFailed", EScriptName::Event},
+    {"UTarnwickAITask_MoveTo", "OnMoveFinished", EScriptName::Event},
+    NAV_FUNCTION("URZ_RequestPathTask", "RequestPath"),
+    {"URZ_RequestPathTask", "OnRequestFailed", EScriptName::Event},
+    {"URZ_RequestPathTask", "OnRequestFinished", EScriptName::Event},
+    NAV_FUNCTION("UTarnwickNavigationFunctionLibrary", "IsCharacterReachable"),
+    NAV_FUNCTION("UTarnwickNavigationFunctionLibrary", "IsLocationReachable"),
+};
+#undef NAV_FUNCTION
+#undef NAV_FIELD
+
 constexpr const char* Tile = "FTarnwickTile";
 constexpr const char* Follower = "UTarnwickPathFollower";
 const FScriptReachEntry NavigationReach[] = {
@@ -59,6 +153,7 @@ const FScriptReachEntry NavigationReach[] = {
     {"URZ_PathFollowingComponent", "Self.SetBlockDetectionInterval(Self.GetBlockDetectionInterval()); Self.SetBlockDetectionSampleCount(int(Self.GetBlockDetectionSampleCount()));"},
     {"URZ_RequestPathTask", "FVector Goal; URZ_RequestPathTask@ T = RZ_RequestPathTask::RequestPath(null, Goal, null, null);"},
     {"URZ_RequestPathTask", "Self.OnRequestFailed.AddUFunction(null, FName(\"X\")); Self.OnRequestFinished.AddUFunction(null, FName(\"Y\"));"},
+    {"UTarnwickAITask_MoveTo", "Self.OnRequestFailed.AddUFunction(null, FName(\"X\")); Self.OnMoveFinished.AddUFunction(null, FName(\"Y\"));"},
     {"ACharacter", "FVector End; bool A = TarnwickNavigationFunctionLibrary::IsCharacterReachable(Self, Self) || TarnwickNavigationFunctionLibrary::IsLocationReachable(Self, End);"},
     {"FNonNavigatableTileData", "int C = Self.Count; double T = Self.TimeLastAccessed;"},
     {"FTarnwickAirConnection", "FVector F = Self.FromPoint; F = Self.ConnectingPoint; float D = Self.ConnectionDistance; EPathConnectionType P = Self.PathConnection;"},
@@ -123,6 +218,11 @@ class UHalvingFollowing : UNavigationScriptTestFollowing
     }
 }
 )";
+}
+
+TEST(NavigationScripts, EveryNameTheGridNavigationGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(NavigationNames), TArray<FString>());
 }
 
 TEST(NavigationScripts, EveryNameTheGridNavigationGivesScriptsCompiles)

@@ -435,10 +435,33 @@ const FScriptReachEntry EncounterReach[] = {
     {"URZ_EncounterBudgetData", "int N = Self.CharacterCosts.length() + Self.EncounterTiers.length();"},
     {"ARZ_EncounterPOISpawner", "URZ_EncounterSpawnPointComponent@ C = Self.SpawnPointComponent; float D = Self.GenerationPointDistance;"},
 };
+// The spawners' one call and their script events, the fields scripts read of the spawners, the
+// budget data and the descriptor.
+const FScriptNameEntry EncounterNames[] = {
+    {"ARZ_EncounterSpawner", "SpawnEncounter", EScriptName::Function},
+    {"ARZ_EncounterSpawner", "Descriptor", EScriptName::Property},
+    {"ARZ_EncounterSpawner", "BudgetData", EScriptName::Property},
+    {"ARZ_EncounterSpawner", "EncounterTier", EScriptName::Property},
+    {"ARZ_EncounterSpawner", "DebugSpawnCycling", EScriptName::Property},
+    {"ARZ_EncounterSpawner", "DebugTimeBetweenRefreshes", EScriptName::Property},
+    {"ARZ_EncounterSpawner", "DebugTextRender", EScriptName::Property},
+    {"ARZ_EncounterSpawner", "BP_OnCharacterSpawned", EScriptName::Override},
+    {"ARZ_EncounterSpawner", "BP_OnEncounterFullySpawned", EScriptName::Override},
+    {"URZ_EncounterBudgetData", "CharacterCosts", EScriptName::Property},
+    {"URZ_EncounterBudgetData", "EncounterTiers", EScriptName::Property},
+    {"ARZ_EncounterPOISpawner", "SpawnPointComponent", EScriptName::Property},
+    {"ARZ_EncounterPOISpawner", "GenerationPointDistance", EScriptName::Property},
+    {"FRZ_EncounterDescriptor", "EncounterCharacters", EScriptName::Property},
+};
 }
 
 TEST(RZEncounterScripts, SpawnersAndTheirBudgetAreReachable)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("EncounterReach"), EncounterReach));
+}
+
+TEST(RZEncounterScripts, EveryNameTheEncounterSpawnersGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(EncounterNames), TArray<FString>());
 }

@@ -20,6 +20,63 @@ using namespace LoreTesting;
 
 namespace
 {
+// Quest bundles and providers, the lore component's queries and unlock event, the lore data assets'
+// getters and the script bases' events, the slots, the settings and the widgets' events. The
+// getters of the trigger objects are reflected without being script calls.
+const FScriptNameEntry QuestsNames[] = {
+    {"URZ_CharacterQuestBundle", "GetCurrentDialogue", EScriptName::Function},
+    {"URZ_CharacterQuestBundle", "GetDialogueFromEntry", EScriptName::Function},
+    {"URZ_CharacterQuestBundle", "AreConditionsMet", EScriptName::Function},
+    {"URZ_CharacterQuestBundle", "AllQuestsOfTypeCompleted", EScriptName::Function},
+    {"URZ_CharacterQuestBundle", "GetCurrentDialogue", EScriptName::Override},
+    {"URZ_QuestProviderComponent", "AddQuestBundle", EScriptName::Function},
+    {"URZ_QuestProviderComponent", "RemoveQuestBundle", EScriptName::Function},
+    {"URZ_QuestProviderComponent", "GetCurrentQuestDialogue", EScriptName::Function},
+    {"URZ_LoreComponent", "OnLoreEntryUnlocked", EScriptName::Event},
+    {"URZ_LoreComponent", "GetLoreComponent", EScriptName::Function},
+    {"URZ_LoreComponent", "GetAllLoreEntries", EScriptName::Function},
+    {"URZ_LoreComponent", "GetUnlockedLoreEntries", EScriptName::Function},
+    {"URZ_LoreComponent", "GetLockedLoreEntries", EScriptName::Function},
+    {"URZ_LoreComponent", "GetAllUnlockedLoreDataAssets", EScriptName::Function},
+    {"URZ_LoreComponent", "GetAllUnlockedLoreEntries", EScriptName::Function},
+    {"URZ_LoreComponent", "GetAllUnlockedAdditionalSlots", EScriptName::Function},
+    {"URZ_LoreComponent", "GetFirstTimeUnlockedCount", EScriptName::Function},
+    {"URZ_LoreComponent", "HasCategoryAnyLoreAssets", EScriptName::Function},
+    {"URZ_LoreComponent", "HasCategoryAnyUnlockedLoreAssets", EScriptName::Function},
+    {"URZ_LoreComponent", "HasCategoryAnyFirstTimeDiscoveries", EScriptName::Function},
+    {"URZ_LoreComponent", "HasSubCategoryAnyLoreAssets", EScriptName::Function},
+    {"URZ_LoreComponent", "HasSubCategoryAnyUnlockedLoreAssets", EScriptName::Function},
+    {"URZ_LoreComponent", "HasSubCategoryAnyFirstTimeDiscoveries", EScriptName::Function},
+    {"URZ_LoreComponent", "IsLoreEntryUnlocked", EScriptName::Function},
+    {"URZ_LoreComponent", "IsAdditionalSlotUnlocked", EScriptName::Function},
+    {"URZ_LoreComponent", "IsAdditionalSlotUnlockedByTag", EScriptName::Function},
+    {"URZ_LoreComponent", "WasLoreEntryFirstTimeUnlocked", EScriptName::Function},
+    {"URZ_LoreComponent", "RemoveFirstTimeUnlockedState", EScriptName::Function},
+    {"URZ_LoreComponent", "GetLoreDataAssetWidget", EScriptName::Function},
+    {"URZ_LoreComponent", "GetAdditionalInfoAssetWidget", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetAdditionalInfoSlots", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetLoreAssetName", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetSwedishLoreAssetName", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetSubCategory", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetDescriptionImage", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetUnlockedAssetImage", EScriptName::Function},
+    {"URZ_LoreDataAsset", "GetPrimaryAssetId", EScriptName::Function},
+    {"URZ_LoreDataAssetAngelscriptBase", "K2_GetPrimaryAssetType", EScriptName::Override},
+    {"URZ_LoreDataAssetAngelscriptBase", "K2_GetVisualizationWidgetType", EScriptName::Override},
+    {"URZ_LoreDataAssetAngelscriptBase", "K2_CompareTo", EScriptName::Override},
+    {"URZ_LoreDataAssetAngelscriptBase", "K2_IsDataValid", EScriptName::Override},
+    {"URZ_LoreAdditionalSlotData", "GetSlotTag", EScriptName::Function},
+    {"URZ_LoreAdditionalSlotDataAngelscriptBase", "K2_GetVisualizationWidgetType", EScriptName::Override},
+    {"URZ_LoreAdditionalSlotDataAngelscriptBase", "K2_IsDataValid", EScriptName::Override},
+    {"URZ_LoreCompendiumPluginSettings", "GetDefaultSettings", EScriptName::Function},
+    {"URZ_DeveloperLoreSettings", "GetDefaultSettings", EScriptName::Function},
+    {"FRZ_LoreCompendiumCategoryInfo", "CategoryAssetType", EScriptName::Property},
+    {"FRZ_LoreCompendiumCategoryInfo", "SubCategories", EScriptName::Property},
+    {"FRZ_LoreCompendiumSubCategoryInfo", "SubCategoryTag", EScriptName::Property},
+    {"FRZ_LoreCompendiumSubCategoryInfo", "SubCategoryName", EScriptName::Property},
+    {"URZ_LoreDataAssetWidget", "ApplyDataAsset", EScriptName::Override},
+    {"URZ_LoreAdditionalInfoSlotWidget", "ApplyInfo", EScriptName::Override},
+};
 constexpr const char* Bundle = "URZ_CharacterQuestBundle";
 constexpr const char* Provider = "URZ_QuestProviderComponent";
 constexpr const char* Lore = "URZ_LoreComponent";
@@ -128,6 +185,11 @@ int Acknowledge(URZ_LoreComponent@ Lore)
 class FQuestsScriptTest : public FLoreWorldTest
 {
 };
+}
+
+TEST(QuestsScripts, EveryNameTheQuestsAndLoreGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(QuestsNames), TArray<FString>());
 }
 
 TEST(QuestsScripts, EveryNameTheQuestsAndLoreGiveScriptsCompiles)

@@ -16,6 +16,89 @@
 
 namespace
 {
+// World creation's end, the voxel camera freeze, the session mutators, the world lifecycle and its
+// records, the world library, the population layers and the microbiome data scripts read (its
+// biome tags are hidden from scripts). The collection's Difficulty, a class of difficulty
+// provider, is left out: the difficulty providers are not built here.
+const FScriptNameEntry WorldServicesNames[] = {
+    {"URZ_WorldCreationSubsystem", "GetHasFinishedWorldCreation", EScriptName::Function},
+    {"URZ_VoxelCameraFreezeSubsystem", "FreezeVoxelCamera", EScriptName::Function},
+    {"URZ_VoxelCameraFreezeSubsystem", "IsVoxelCameraFrozen", EScriptName::Function},
+    {"URZ_MutatorSubsystem", "GetMutators", EScriptName::Function},
+    {"FRZ_Mutators", "Seed", EScriptName::Property},
+    {"FRZ_Mutators", "SpawnCharactersModifier", EScriptName::Property},
+    {"FRZ_Mutators", "SkipTutorial", EScriptName::Property},
+    {"FRZ_Mutators", "UsePOICameras", EScriptName::Property},
+    {"URZ_WorldLifecycleSubsystem", "CreateNewWorldInfo", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "DeleteWorld", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "DoesMetadataExistOnDisk", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "GetAllWorldSaves", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "GetMostRecentSavedWorld", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "GetMetaDataFiles", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "GetWorldInfo", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "SetWorldInfo", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "HasValidWorldInfo", EScriptName::Function},
+    {"URZ_WorldLifecycleSubsystem", "InvalidateWorldInfo", EScriptName::Function},
+    {"FRZ_WorldInfo", "Name", EScriptName::Property},
+    {"FRZ_WorldInfo", "Seed", EScriptName::Property},
+    {"FRZ_WorldInfo", "CreationTime", EScriptName::Property},
+    {"FRZ_WorldSaveData", "WorldInfo", EScriptName::Property},
+    {"FRZ_WorldSaveData", "SaveFiles", EScriptName::Property},
+    {"URZ_WorldFunctionLibrary", "FindTeleportSpot", EScriptName::Function},
+    {"URZ_WorldFunctionLibrary", "GetGravityZ", EScriptName::Function},
+    {"URZ_WorldFunctionLibrary", "IsInMainLevel", EScriptName::Function},
+    {"URZ_CharacterPopulationSettings", "GetVoxelLayers", EScriptName::Function},
+    {"UPCGMicroBiomeDataCollection", "MicroBiomeAssets", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "BiomeMaterialOverrides", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "MicroBiomeMetaData", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "IsWaterBiome", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "DisplayName", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "Description", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "ActorPopulationSettings", EScriptName::Property},
+    {"UPCGMicroBiomeDataCollection", "BiomeColor", EScriptName::Property},
+    {"FMicroBiomeData", "MicroBiomeDataAsset", EScriptName::Property},
+    {"FMicroBiomeData", "Amount", EScriptName::Property},
+    {"FMicroBiomeData", "UseTargetWorldHeight", EScriptName::Property},
+    {"FMicroBiomeData", "TargetWorldHeight", EScriptName::Property},
+    {"FMicroBiomeData", "UseTargetDistanceFromStart", EScriptName::Property},
+    {"FMicroBiomeData", "TargetDistanceFromStart", EScriptName::Property},
+    {"FMicroBiomeData", "Spread", EScriptName::Property},
+    {"FMicroBiomeData", "StampValues", EScriptName::Property},
+    {"FMicroBiomeHeightStampValues", "SizeXMin", EScriptName::Property},
+    {"FMicroBiomeHeightStampValues", "SizeXMax", EScriptName::Property},
+    {"FMicroBiomeHeightStampValues", "SizeYMin", EScriptName::Property},
+    {"FMicroBiomeHeightStampValues", "SizeYMax", EScriptName::Property},
+    {"FMicroBiomeHeightStampValues", "NoiseAmplitude", EScriptName::Property},
+    {"FMicroBiomeHeightStampValues", "NoiseFeatureScale", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "Enabled", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "CollectionName", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "HasBounds", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "UseMeshBounds", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "OnWaterSurface", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "CustomBoundsMin", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "CustomBoundsMax", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "AffectedByOtherBounds", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "AssetType", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "Placement", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "Rotation", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "Filtering", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "WildcardEntries", EScriptName::Property},
+    {"FPCGMicroBiomeAssetCollectionData", "ChildEntries", EScriptName::Property},
+    {"FPCGChildEntry", "AssetType", EScriptName::Property},
+    {"FPCGChildEntry", "HasBounds", EScriptName::Property},
+    {"FPCGChildEntry", "UseMeshBounds", EScriptName::Property},
+    {"FPCGChildEntry", "OnWaterSurface", EScriptName::Property},
+    {"FPCGChildEntry", "CustomBoundsSize", EScriptName::Property},
+    {"FPCGChildEntry", "AffectedByOtherBounds", EScriptName::Property},
+    {"FPCGChildEntry", "Placement", EScriptName::Property},
+    {"FPCGChildEntry", "Rotation", EScriptName::Property},
+    {"FPCGChildEntry", "Filtering", EScriptName::Property},
+    {"FPCGChildEntry", "WildcardEntries", EScriptName::Property},
+    {"FPCGWildcardEntry", "AssetType", EScriptName::Property},
+    {"FPCGWildcardEntry", "Placement", EScriptName::Property},
+    {"FPCGWildcardEntry", "Rotation", EScriptName::Property},
+    {"FPCGWildcardEntry", "Filtering", EScriptName::Property},
+};
 constexpr const char* Lifecycle = "URZ_WorldLifecycleSubsystem";
 constexpr const char* Collection = "UPCGMicroBiomeDataCollection";
 const FScriptReachEntry WorldServicesReach[] = {
@@ -95,6 +178,11 @@ protected:
         FWorldGenerationFixture::TearDown();
     }
 };
+}
+
+TEST(WorldServicesScripts, EveryNameTheWorldServicesGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(WorldServicesNames), TArray<FString>());
 }
 
 TEST(WorldServicesScripts, EveryNameTheWorldServicesGiveScriptsCompiles)

@@ -119,6 +119,12 @@ void FNetTestSession::Tick(int32 Frames)
 {
     for (int32 Frame = 0; Frame < Frames; ++Frame)
     {
+        // Drivers come and go (a client's pending driver, its world's): each frame gets the share.
+        if (UNetDriver* Host = ServerDriver()) Host->MaxReceiveSecondsPerFrame = Params.MaxReceiveSecondsPerFrame;
+        for (int32 Index = 0; Index < NumClients(); ++Index)
+        {
+            if (UNetDriver* Driver = ClientDriver(Index)) Driver->MaxReceiveSecondsPerFrame = Params.MaxReceiveSecondsPerFrame;
+        }
         Loop.Tick(Params.DeltaSeconds);
         if (LoopbackNetwork && !Params.bUseENet) LoopbackNetwork->Pump();
     }

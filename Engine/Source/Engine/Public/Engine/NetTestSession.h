@@ -38,6 +38,10 @@ public:
         uint16 Port = 7777;
         // The frames each client may take to join.
         int32 JoinFrames = 300;
+        // Every driver's real-time share of a frame for receiving (UNetDriver's
+        // MaxReceiveSecondsPerFrame). 0, the default here, leaves only the packet and byte bounds:
+        // frames, not the machine's speed, pace a test.
+        float MaxReceiveSecondsPerFrame = 0.0f;
         // Real UDP through ENet on 127.0.0.1 (a free port) in place of the loopback network. Each
         // poll of a transport then waits a few milliseconds for traffic.
         bool bUseENet = false;

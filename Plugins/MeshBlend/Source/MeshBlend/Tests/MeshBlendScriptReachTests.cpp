@@ -13,6 +13,12 @@
 
 namespace
 {
+// The activator's lookup. Its actor refresh (RefreshActor), the blend script library
+// (UMeshBlendBPLibrary) and the meshes' blend user data (UAutoBlendUserData) need the activator's
+// processing and the blend pass, which this module does not have yet, so they are left out.
+const FScriptNameEntry MeshBlendNames[] = {
+    {"UMeshBlendActivatorSubsystem", "GetInstance", EScriptName::Function},
+};
 const FScriptReachEntry MeshBlendReach[] = {
     {"UMeshBlendActivatorSubsystem", "UMeshBlendActivatorSubsystem@ A = MeshBlendActivatorSubsystem::GetInstance(Self);"},
 };
@@ -28,6 +34,11 @@ int Find(AActor@ InWorld, UMeshBlendActivatorSubsystem@ Expected)
 )";
 
 using FMeshBlendWorldTest = FPlayingGameWorldTest;
+}
+
+TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(MeshBlendNames), TArray<FString>());
 }
 
 TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsCompiles)

@@ -9,6 +9,8 @@
 
 namespace
 {
+// The module gives scripts one enumeration and no function, property or event, so it has no name
+// table beside this one: the enumeration's values are checked by compiling.
 const FScriptReachEntry AggressionReach[] = {
     {"UObject", "EAggressionState S = EAggressionState::Neutral; S = EAggressionState::Threatening; S = EAggressionState::Dangerous;"},
 };

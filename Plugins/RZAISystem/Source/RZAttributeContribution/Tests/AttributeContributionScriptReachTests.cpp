@@ -26,6 +26,36 @@ IMPLEMENT_CLASS(ATwScriptContributionActor).Property("Aggregate", &ThisClass::Ag
 
 namespace
 {
+// The contribution record, read-only to scripts; the aggregate's operations; a source's own
+// operations (for its script code) and events; a responder's events; the record's maker.
+const FScriptNameEntry ContributionNames[] = {
+    {"FAttributeContribution", "Source", EScriptName::Property},
+    {"FAttributeContribution", "Id", EScriptName::Property},
+    {"FAttributeContribution", "Amount", EScriptName::Property},
+    {"FAttributeContribution", "AmountDecayPerSecond", EScriptName::Property},
+    {"FAttributeContribution", "SecondsRemaining", EScriptName::Property},
+    {"FAttributeContribution", "SecondsDurationInitial", EScriptName::Property},
+    {"UAttributeContributionAggregateComponent", "Sources", EScriptName::Property},
+    {"UAttributeContributionAggregateComponent", "AddContribution", EScriptName::Function},
+    {"UAttributeContributionAggregateComponent", "AddSource", EScriptName::Function},
+    {"UAttributeContributionAggregateComponent", "AddResponder", EScriptName::Function},
+    {"UAttributeContributionAggregateComponent", "GetActiveContributions", EScriptName::Function},
+    {"UAttributeContributionAggregateComponent", "HasContribution", EScriptName::Function},
+    {"UAttributeContributionSource", "bShouldTick", EScriptName::Property},
+    {"UAttributeContributionSource", "ApplyContribution", EScriptName::Function},
+    {"UAttributeContributionSource", "ApplyContributionWithDuration", EScriptName::Function},
+    {"UAttributeContributionSource", "ApplyContributionMomentarily", EScriptName::Function},
+    {"UAttributeContributionSource", "ApplyContributionRaw", EScriptName::Function},
+    {"UAttributeContributionSource", "ClearContribution", EScriptName::Function},
+    {"UAttributeContributionSource", "ClearContributionId", EScriptName::Function},
+    {"UAttributeContributionSource", "GetAggregateComponent", EScriptName::Function},
+    {"UAttributeContributionSource", "GetOwningActor", EScriptName::Function},
+    {"UAttributeContributionSource", "OnInitialized", EScriptName::Override},
+    {"UAttributeContributionSource", "Tick", EScriptName::Override},
+    {"UAttributeContributionResponder", "Initialize", EScriptName::Override},
+    {"UAttributeContributionResponder", "Respond", EScriptName::Override},
+    {"UAttributeContributionLibrary", "Make", EScriptName::Function},
+};
 constexpr const char* Aggregate = "UAttributeContributionAggregateComponent";
 const FScriptReachEntry ContributionReach[] = {
     {Aggregate, "FAttributeContribution C; Self.AddContribution(C); Self.AddSource(null); Self.AddResponder(null);"},
@@ -66,6 +96,11 @@ void Join(UAttributeContributionAggregateComponent@ Aggregate, UObject@ Source, 
 )";
 
 using FContributionScriptTest = FAttributeContributionWorldTest;
+}
+
+TEST(AttributeContributionScripts, EveryNameTheContributionsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(ContributionNames), TArray<FString>());
 }
 
 TEST(AttributeContributionScripts, EveryNameTheContributionsGiveScriptsCompiles)

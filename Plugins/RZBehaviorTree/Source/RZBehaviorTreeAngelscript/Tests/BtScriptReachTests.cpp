@@ -9,6 +9,43 @@
 
 namespace
 {
+// The native operations the builder's script names forward to, each reachable from scripts under
+// its own name too, and the one field of every argument structure.
+const FScriptNameEntry BuilderNames[] = {
+    {"UBtNodeDefinition", "AddChild", EScriptName::Function},
+    {"UBtNodeDefinition", "AddClass", EScriptName::Function},
+    {"UBtNodeDefinition", "Uninterruptible", EScriptName::Function},
+    {"UBtNodeDefinition", "Guard", EScriptName::Function},
+    {"UBtNodeDefinition", "With", EScriptName::Function},
+    {"UBtNodeDefinition", "WithOptional", EScriptName::Function},
+    {"UBtNodeDefinition", "Bind", EScriptName::Function},
+    {"UBtNodeDefinition", "MakeCall", EScriptName::Function},
+    {"UBtNodeDefinition", "MakeCollection", EScriptName::Function},
+    {"UBtNodeDefinition", "MakeNode", EScriptName::Function},
+    {"UBtSubtreeDefinition", "Create", EScriptName::Function},
+    {"UBtVectorProvider", "Constant", EScriptName::Function},
+    {"UBtActorProvider", "Constant", EScriptName::Function},
+    {"UBtObjectProvider", "Constant", EScriptName::Function},
+    {"UBtClassProvider", "Constant", EScriptName::Function},
+    {"UBtBoolProvider", "Constant", EScriptName::Function},
+    {"UBtIntProvider", "Constant", EScriptName::Function},
+    {"UBtFloatProvider", "Constant", EScriptName::Function},
+    {"UBtNameProvider", "Constant", EScriptName::Function},
+    {"UBtDurationProvider", "Constant", EScriptName::Function},
+    {"UBtTagProvider", "Constant", EScriptName::Function},
+    {"UBtTagsProvider", "Constant", EScriptName::Function},
+    {"FBtVectorArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtActorArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtObjectArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtClassArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtBoolArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtIntArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtFloatArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtNameArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtDurationArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtTagArg", "Provider", EScriptName::AssignableProperty},
+    {"FBtTagsArg", "Provider", EScriptName::AssignableProperty},
+};
 constexpr const char* Node = "UBtNodeDefinition";
 const FScriptReachEntry BuilderReach[] = {
     // Methods of a declaration; both Add overloads return the parent for chaining.
@@ -39,6 +76,11 @@ const FScriptReachEntry BuilderReach[] = {
     {"FBtTagArg", "FBtTagArg A(bt::Tag(FGameplayTag())); UBtTagProvider@ P = Self; FBtTagArg B = FGameplayTag();"},
     {"FBtTagsArg", "FBtTagsArg A(bt::Tags(FGameplayTagContainer())); UBtTagsProvider@ P = Self; FBtTagsArg B = FGameplayTagContainer();"},
 };
+}
+
+TEST(BtScriptReach, EveryOperationTheBuilderForwardsToIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(BuilderNames), TArray<FString>());
 }
 
 TEST(BtScriptReach, EveryBuilderNameScriptsWriteCompiles)

@@ -12,7 +12,8 @@ IMPLEMENT_CLASS(URZ_CallbackObjectAngelscriptBase)
     .Event("K2_ProcessCallback", &ThisClass::K2_ProcessCallback_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext", "Payload"})
     .Event("K2_DescribeCallback", &ThisClass::K2_DescribeCallback_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext"})
     .Event("K2_GetPayloadCategory", &ThisClass::K2_GetPayloadCategory_Implementation, FUNC_BlueprintEvent | FUNC_Const, {})
-    .Event("K2_GetPayloadType", &ThisClass::K2_GetPayloadType_Implementation, FUNC_BlueprintEvent | FUNC_Const, {});
+    .Event("K2_GetPayloadType", &ThisClass::K2_GetPayloadType_Implementation, FUNC_BlueprintEvent | FUNC_Const, {})
+    .Event("K2_Validate", &ThisClass::K2_Validate_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ValidationContext"});
 
 bool URZ_CallbackObjectTriggerBase::ProcessTrigger(UWorld* World, const FInstancedStruct& Payload) const
 {

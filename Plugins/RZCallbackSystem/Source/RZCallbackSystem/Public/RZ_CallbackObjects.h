@@ -4,6 +4,7 @@
 #include "GameplayTagContainer.h"
 #include "Internationalization/Text.h"
 #include "RZ_CallbackSubsystem.h"
+#include "Utils/RZ_ValidationContext.h"
 #include "UObject/ScriptInterface.h"
 
 // Objects that name a callback category and the payload type they expect there.
@@ -54,4 +55,6 @@ public:
     FText K2_DescribeCallback_Implementation(UObject* WorldContext) { return FText::GetEmpty(); }
     FGameplayTag K2_GetPayloadCategory_Implementation() { return FGameplayTag(); }
     UScriptStruct* K2_GetPayloadType_Implementation() { return nullptr; }
+    // Editor validation by the script class; the running game does not call it.
+    void K2_Validate_Implementation(FRZ_ValidationContext& ValidationContext) {}
 };

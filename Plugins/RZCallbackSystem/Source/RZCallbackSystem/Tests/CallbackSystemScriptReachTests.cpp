@@ -18,6 +18,19 @@
 
 namespace
 {
+// The subsystem's four script calls (native listeners and triggers register natively) and the
+// script trigger base's events.
+const FScriptNameEntry CallbackNames[] = {
+    {"URZ_CallbackSubsystem", "Get", EScriptName::Function},
+    {"URZ_CallbackSubsystem", "RegisterCallback", EScriptName::Function},
+    {"URZ_CallbackSubsystem", "UnregisterCallback", EScriptName::Function},
+    {"URZ_CallbackSubsystem", "EmitCallback", EScriptName::Function},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_ProcessCallback", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_DescribeCallback", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_GetPayloadCategory", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_GetPayloadType", EScriptName::Override},
+    {"URZ_CallbackObjectAngelscriptBase", "K2_Validate", EScriptName::Override},
+};
 const FScriptReachEntry CallbackReach[] = {
     {"UWorld", "URZ_CallbackSubsystem@ S = RZ_CallbackSubsystem::Get(Self);"},
     {"URZ_CallbackSubsystem", "FRZ_K2CallbackDelegate D; bool B = Self.RegisterCallback(FGameplayTag(), null, D); Self.UnregisterCallback(FGameplayTag(), D);"},
@@ -31,6 +44,7 @@ class UScriptTrigger : URZ_CallbackObjectAngelscriptBase
     bool K2_ProcessCallback(UObject@ WorldContext, const FInstancedStruct&in Payload) const override { return false; }
     FText K2_DescribeCallback(UObject@ WorldContext) const override { return FText(); }
     FGameplayTag K2_GetPayloadCategory() const override { return FGameplayTag(); }
+    void K2_Validate(FRZ_ValidationContext&out ValidationContext) const override {}
 }
 )";
 
@@ -75,12 +89,18 @@ int Stop(UObject@ Listener, UWorld@ World, UScriptStruct@ Type)
 )";
 }
 
+TEST(CallbackSystemScripts, EveryNameTheCallbackSystemGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(CallbackNames), TArray<FString>());
+}
+
 TEST(CallbackSystemScripts, EveryNameTheCallbackSystemGivesScriptsCompiles)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("CallbackReach"), CallbackReach));
     EXPECT_TRUE(Host.LoadModuleSource(TEXT("Triggers"), TEXT("Triggers.as"), TriggerScript));
     EXPECT_TRUE(Host.DoesScriptOverride(Host.FindScriptClass(TEXT("UScriptTrigger")), TEXT("K2_ProcessCallback")));
+    EXPECT_TRUE(Host.DoesScriptOverride(Host.FindScriptClass(TEXT("UScriptTrigger")), TEXT("K2_Validate")));
 }
 
 TEST(CallbackSystemScripts, AScriptListenerHearsTheCategoryItRegistered)

@@ -23,6 +23,23 @@ IMPLEMENT_CLASS(ARZTestScriptReplicatedOwner);
 
 namespace
 {
+// The backed subsystem's actor queries, the game-state subsystem's role queries and play events,
+// and the replicated object's state, destruction and owner with the manager's registration.
+const FScriptNameEntry MultiplayerNames[] = {
+    {"URZ_SubsystemBackedByRepActor", "GetActor", EScriptName::Function},
+    {"URZ_SubsystemBackedByRepActor", "GetWeakActor", EScriptName::Function},
+    {"URZ_GameStateSubsystem", "GetLocalRole", EScriptName::Function},
+    {"URZ_GameStateSubsystem", "HasAuthority", EScriptName::Function},
+    {"URZ_GameStateSubsystem", "K2_GetGameState", EScriptName::Function},
+    {"URZ_GameStateSubsystem", "ReceiveBeginPlay", EScriptName::Override},
+    {"URZ_GameStateSubsystem", "ReceiveEndPlay", EScriptName::Override},
+    {"URZ_ReplicatedObject", "ReplicationState", EScriptName::Property},
+    {"URZ_ReplicatedObject", "DestroyObject", EScriptName::Function},
+    {"URZ_ReplicatedObject", "GetOwningActor", EScriptName::Function},
+    {"URZ_ReplicatedObject", "OnDestroyed", EScriptName::Override},
+    {"URZ_ObjectReplicationManager", "RegisterReplicatedObject", EScriptName::Function},
+    {"URZ_ObjectReplicationManager", "UnregisterReplicatedObject", EScriptName::Function},
+};
 const FScriptReachEntry MultiplayerReach[] = {
     {"URZ_GameStateSubsystem", "ENetRole R = Self.GetLocalRole(); bool B = Self.HasAuthority(); AGameStateBase@ G = Self.K2_GetGameState();"},
     {"URZ_SubsystemBackedByRepActor", "ARZ_SubsystemActor@ A = Self.GetActor();"},
@@ -55,6 +72,11 @@ int Run(URZ_ObjectReplicationManager@ Manager, URZ_ReplicatedObject@ Object)
 
 int Count() { return Destroyed; }
 )";
+}
+
+TEST(MultiplayerScripts, EveryNameTheMultiplayerBasesGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(MultiplayerNames), TArray<FString>());
 }
 
 TEST(MultiplayerScripts, EveryNameTheMultiplayerBasesGiveScriptsCompiles)

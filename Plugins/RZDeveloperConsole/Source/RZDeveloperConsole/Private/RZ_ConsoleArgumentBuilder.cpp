@@ -4,6 +4,9 @@
 #include "UObject/ReflectionBuilder.h"
 
 // Scripts declare commands with the builders: every chaining call and factory is script-callable.
+IMPLEMENT_STRUCT(FRZ_ConsoleArgumentRange)
+    .Property("Minimum", &ThisStruct::Minimum, CPF_BlueprintVisible)
+    .Property("Maximum", &ThisStruct::Maximum, CPF_BlueprintVisible);
 IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder)
     .Function("ChoiceText", &ThisClass::ChoiceText, FUNC_BlueprintCallable, {"Text", "Label"})
     .Function("ExampleText", &ThisClass::ExampleText, FUNC_BlueprintCallable, {"Text", "Label"})
@@ -14,15 +17,19 @@ IMPLEMENT_CLASS(URZ_ConsoleArgumentBuilder)
     .Function("Range", &ThisClass::Range, FUNC_BlueprintCallable, {"Min", "Max"});
 IMPLEMENT_CLASS(URZ_ConsoleStringArgumentBuilder)
     .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"Value", "Label"})
+    .Function("Example", &ThisClass::Example, FUNC_BlueprintCallable, {"Value", "Label"})
     .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"});
 IMPLEMENT_CLASS(URZ_ConsoleBoolArgumentBuilder)
     .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"bValue", "Label"})
+    .Function("Example", &ThisClass::Example, FUNC_BlueprintCallable, {"bValue", "Label"})
     .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"bValue"});
 IMPLEMENT_CLASS(URZ_ConsoleIntArgumentBuilder)
     .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"Value", "Label"})
+    .Function("Example", &ThisClass::Example, FUNC_BlueprintCallable, {"Value", "Label"})
     .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"});
 IMPLEMENT_CLASS(URZ_ConsoleFloatArgumentBuilder)
     .Function("Choice", &ThisClass::Choice, FUNC_BlueprintCallable, {"Value", "Label"})
+    .Function("Example", &ThisClass::Example, FUNC_BlueprintCallable, {"Value", "Label"})
     .Function("Default", &ThisClass::Default, FUNC_BlueprintCallable, {"Value"});
 IMPLEMENT_CLASS(URZ_ConsoleArgs)
     .Function("String", &ThisClass::String, FUNC_Static | FUNC_BlueprintCallable)
@@ -96,6 +103,12 @@ URZ_ConsoleStringArgumentBuilder* URZ_ConsoleStringArgumentBuilder::Choice(const
     return this;
 }
 
+URZ_ConsoleStringArgumentBuilder* URZ_ConsoleStringArgumentBuilder::Example(const FString& Value, const FString& Label)
+{
+    ExampleText(Value, Label);
+    return this;
+}
+
 URZ_ConsoleStringArgumentBuilder* URZ_ConsoleStringArgumentBuilder::Default(const FString& Value)
 {
     DefaultText(Value);
@@ -105,6 +118,12 @@ URZ_ConsoleStringArgumentBuilder* URZ_ConsoleStringArgumentBuilder::Default(cons
 URZ_ConsoleBoolArgumentBuilder* URZ_ConsoleBoolArgumentBuilder::Choice(bool bValue, const FString& Label)
 {
     ChoiceText(bValue ? TEXT("true") : TEXT("false"), Label);
+    return this;
+}
+
+URZ_ConsoleBoolArgumentBuilder* URZ_ConsoleBoolArgumentBuilder::Example(bool bValue, const FString& Label)
+{
+    ExampleText(bValue ? TEXT("true") : TEXT("false"), Label);
     return this;
 }
 
@@ -120,6 +139,12 @@ URZ_ConsoleIntArgumentBuilder* URZ_ConsoleIntArgumentBuilder::Choice(int64 Value
     return this;
 }
 
+URZ_ConsoleIntArgumentBuilder* URZ_ConsoleIntArgumentBuilder::Example(int64 Value, const FString& Label)
+{
+    ExampleText(LexToString(Value), Label);
+    return this;
+}
+
 URZ_ConsoleIntArgumentBuilder* URZ_ConsoleIntArgumentBuilder::Default(int64 Value)
 {
     DefaultText(LexToString(Value));
@@ -129,6 +154,12 @@ URZ_ConsoleIntArgumentBuilder* URZ_ConsoleIntArgumentBuilder::Default(int64 Valu
 URZ_ConsoleFloatArgumentBuilder* URZ_ConsoleFloatArgumentBuilder::Choice(double Value, const FString& Label)
 {
     ChoiceText(FString::SanitizeFloat(Value), Label);
+    return this;
+}
+
+URZ_ConsoleFloatArgumentBuilder* URZ_ConsoleFloatArgumentBuilder::Example(double Value, const FString& Label)
+{
+    ExampleText(FString::SanitizeFloat(Value), Label);
     return this;
 }
 

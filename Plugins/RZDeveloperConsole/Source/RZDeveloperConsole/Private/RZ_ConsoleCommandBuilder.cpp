@@ -13,6 +13,9 @@ IMPLEMENT_ENUM(ERZ_ConsoleRoute)
     .Value("Local", ERZ_ConsoleRoute::Local)
     .Value("Server", ERZ_ConsoleRoute::Server)
     .Value("HandlerManaged", ERZ_ConsoleRoute::HandlerManaged);
+IMPLEMENT_STRUCT(FRZ_ConsoleAliasOptions)
+    .Property("Route", &ThisStruct::Route, CPF_BlueprintVisible)
+    .Property("Value", &ThisStruct::Value, CPF_BlueprintVisible);
 IMPLEMENT_CLASS(URZ_ConsoleCommandBuilder)
     .Function("Name", &ThisClass::Name, FUNC_BlueprintCallable, {"Value"})
     .Function("Alias", &ThisClass::Alias, FUNC_BlueprintCallable, {"Value", "Routing"})

@@ -16,6 +16,24 @@ IMPLEMENT_STRUCT(FRZ_ConsoleOutputMessage)
     .Property("Level", &ThisStruct::Level, CPF_BlueprintVisible)
     .Property("Category", &ThisStruct::Category, CPF_BlueprintVisible);
 
+IMPLEMENT_STRUCT(FRZ_ConsoleOutputSpan)
+    .Property("Start", &ThisStruct::Start, CPF_BlueprintVisible)
+    .Property("Length", &ThisStruct::Length, CPF_BlueprintVisible)
+    .Property("Level", &ThisStruct::Level, CPF_BlueprintVisible)
+    .Property("Category", &ThisStruct::Category, CPF_BlueprintVisible);
+
+IMPLEMENT_STRUCT(FRZ_ConsoleRecord)
+    .Property("Id", &ThisStruct::Id, CPF_BlueprintVisible)
+    .Property("Command", &ThisStruct::Command, CPF_BlueprintVisible)
+    .Property("ResolvedCommand", &ThisStruct::ResolvedCommand, CPF_BlueprintVisible)
+    .Property("Time", &ThisStruct::Time, CPF_BlueprintVisible)
+    .Property("Context", &ThisStruct::Context, CPF_BlueprintVisible)
+    .Property("Route", &ThisStruct::Route, CPF_BlueprintVisible)
+    .Property("Source", &ThisStruct::Source, CPF_BlueprintVisible)
+    .Property("State", &ThisStruct::State, CPF_BlueprintVisible)
+    .Property("Output", &ThisStruct::Output, CPF_BlueprintVisible)
+    .Property("OutputSpans", &ThisStruct::OutputSpans, CPF_BlueprintVisible);
+
 namespace
 {
 const TCHAR* const LevelNames[] = {TEXT("Log"), TEXT("Display"), TEXT("Warning"), TEXT("Error"), TEXT("Fatal"), TEXT("Verbose"), TEXT("VeryVerbose")};

@@ -30,7 +30,9 @@ IMPLEMENT_CLASS(URZ_ConsoleRegistry)
     .Function("DescribeConsole", &ThisClass::DescribeConsole, FUNC_BlueprintCallable, {"Command"})
     .Function("SuggestConsole", &ThisClass::SuggestConsole, FUNC_BlueprintCallable, {"Command"})
     .Function("AbilitySystemAlias", &ThisClass::AbilitySystemAlias, FUNC_BlueprintCallable, {"Command", "Class", "Function"})
-    .Function("ExecByName", &ThisClass::ExecByName, FUNC_BlueprintCallable, {"Class", "Function"});
+    .Function("ExecByName", &ThisClass::ExecByName, FUNC_BlueprintCallable, {"Class", "Function"})
+    .Function("GetValueTypes", &ThisClass::GetValueTypes, FUNC_BlueprintCallable | FUNC_Const)
+    .Function("ValueType", &ThisClass::ValueType, FUNC_BlueprintCallable | FUNC_Const, {"TypeId"});
 
 namespace
 {
@@ -614,6 +616,25 @@ URZ_ConsoleCommandBuilder* URZ_ConsoleRegistry::FindByExecFunction(const UFuncti
 bool URZ_ConsoleRegistry::IsRegisteredByRegistry(const FString& Name) const
 {
     return RegisteredConsoleObjects.Contains(Name.ToLower());
+}
+
+TArray<TSubclassOf<URZ_ConsoleValueProvider>> URZ_ConsoleRegistry::GetValueTypes() const
+{
+    TArray<TSubclassOf<URZ_ConsoleValueProvider>> Types;
+    for (const URZ_ConsoleValueProvider* Provider : Providers)
+    {
+        if (Provider) Types.Add(Provider->GetClass());
+    }
+    return Types;
+}
+
+TSubclassOf<URZ_ConsoleValueProvider> URZ_ConsoleRegistry::ValueType(FName TypeId) const
+{
+    for (const URZ_ConsoleValueProvider* Provider : Providers)
+    {
+        if (Provider && Provider->TypeId == TypeId) return Provider->GetClass();
+    }
+    return nullptr;
 }
 
 URZ_ConsoleValueProvider* URZ_ConsoleRegistry::FindProvider(const UClass* ProviderClass) const

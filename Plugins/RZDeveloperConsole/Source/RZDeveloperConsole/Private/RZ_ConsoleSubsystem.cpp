@@ -28,6 +28,7 @@
 #include "RZ_ConsolePersistence.h"
 #include "RZ_ConsoleResolution.h"
 #include "RZ_ConsoleTransport.h"
+#include "RZ_ConsoleView.h"
 #include "ScriptHost.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -45,6 +46,12 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("OpenView", &ThisClass::OpenView, FUNC_BlueprintCallable)
     .Function("CloseView", &ThisClass::CloseView, FUNC_BlueprintCallable)
     .Function("ToggleView", &ThisClass::ToggleView, FUNC_BlueprintCallable)
+    // The view's own names for opening and closing it.
+    .Function("Toggle", &ThisClass::ToggleView, FUNC_BlueprintCallable)
+    .Function("Close", &ThisClass::CloseView, FUNC_BlueprintCallable)
+    .Function("SelectHistory", &ThisClass::SelectHistory, FUNC_BlueprintCallable, {"Id"})
+    .Function("TimeAgo", &ThisClass::TimeAgo, FUNC_Static | FUNC_BlueprintCallable, {"Timestamp"})
+    .Function("GetLogRevision", &ThisClass::GetLogRevision, FUNC_BlueprintCallable)
     .Function("IsViewOpen", &ThisClass::IsViewOpen, FUNC_BlueprintCallable)
     .Function("UpdateSuggestions", &ThisClass::UpdateSuggestions, FUNC_BlueprintCallable)
     .Function("Refresh", &ThisClass::Refresh, FUNC_BlueprintCallable)
@@ -72,6 +79,11 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("GetLog", &ThisClass::GetLog, FUNC_BlueprintCallable)
     .Function("GetLogTail", &ThisClass::GetLogTailText, FUNC_BlueprintCallable)
     .Function("GetLogMessages", &ThisClass::GetMergedLogMessages, FUNC_BlueprintCallable)
+    .Property("bVisible", &ThisClass::bVisible, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("bAutoCloseOnExecute", &ThisClass::bAutoCloseOnExecute, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("Input", &ThisClass::Input, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("Hint", &ThisClass::Hint, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("bHintError", &ThisClass::bHintError, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
     .Property("bLibrary", &ThisClass::bLibrary, CPF_BlueprintVisible | CPF_Transient)
     .Property("bLog", &ThisClass::bLog, CPF_BlueprintVisible | CPF_Transient)
     .Property("bCommon", &ThisClass::bCommon, CPF_BlueprintVisible | CPF_Transient)
@@ -537,6 +549,11 @@ void URZ_ConsoleSubsystem::HandleUpDown(bool bUp)
         SelectedHistoryId.Reset();
     }
     Suggestions.DropRows();
+}
+
+FString URZ_ConsoleSubsystem::TimeAgo(const FString& Timestamp)
+{
+    return RZ_Console::TimeAgo(Timestamp);
 }
 
 void URZ_ConsoleSubsystem::SelectHistory(const FString& Id)

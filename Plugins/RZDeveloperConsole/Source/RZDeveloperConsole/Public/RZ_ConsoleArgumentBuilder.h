@@ -21,6 +21,8 @@ enum class ERZ_ConsoleArgumentKind : uint8
 // A closed numeric range of an argument; valid only when both ends are finite and ordered.
 struct FRZ_ConsoleArgumentRange
 {
+    DECLARE_STRUCT(FRZ_ConsoleArgumentRange)
+
     double Minimum = 0.0;
     double Maximum = 0.0;
 };
@@ -67,6 +69,7 @@ public:
     URZ_ConsoleStringArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::String; }
 
     URZ_ConsoleStringArgumentBuilder* Choice(const FString& Value, const FString& Label = FString());
+    URZ_ConsoleStringArgumentBuilder* Example(const FString& Value, const FString& Label = FString());
     URZ_ConsoleStringArgumentBuilder* Default(const FString& Value);
 };
 
@@ -78,6 +81,7 @@ public:
     URZ_ConsoleBoolArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Boolean; }
 
     URZ_ConsoleBoolArgumentBuilder* Choice(bool bValue, const FString& Label = FString());
+    URZ_ConsoleBoolArgumentBuilder* Example(bool bValue, const FString& Label = FString());
     URZ_ConsoleBoolArgumentBuilder* Default(bool bValue);
 };
 
@@ -89,6 +93,7 @@ public:
     URZ_ConsoleIntArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Integer; }
 
     URZ_ConsoleIntArgumentBuilder* Choice(int64 Value, const FString& Label = FString());
+    URZ_ConsoleIntArgumentBuilder* Example(int64 Value, const FString& Label = FString());
     URZ_ConsoleIntArgumentBuilder* Default(int64 Value);
 };
 
@@ -100,6 +105,7 @@ public:
     URZ_ConsoleFloatArgumentBuilder() { Kind = ERZ_ConsoleArgumentKind::Number; }
 
     URZ_ConsoleFloatArgumentBuilder* Choice(double Value, const FString& Label = FString());
+    URZ_ConsoleFloatArgumentBuilder* Example(double Value, const FString& Label = FString());
     URZ_ConsoleFloatArgumentBuilder* Default(double Value);
 };
 

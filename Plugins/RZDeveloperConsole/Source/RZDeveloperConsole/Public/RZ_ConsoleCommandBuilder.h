@@ -27,6 +27,8 @@ DECLARE_ENUM(ERZ_ConsoleRoute)
 // How one alias of a declared command is invoked.
 struct FRZ_ConsoleAliasOptions
 {
+    DECLARE_STRUCT(FRZ_ConsoleAliasOptions)
+
     ERZ_ConsoleRoute Route = ERZ_ConsoleRoute::Inferred;
     // When set, the alias stands for the command with this fixed boolean argument.
     TOptional<bool> Value;

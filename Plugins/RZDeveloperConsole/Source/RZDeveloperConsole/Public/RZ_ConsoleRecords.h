@@ -34,6 +34,8 @@ struct FRZ_ConsoleOutputMessage
 // A piece of a record's output: its place, level and category.
 struct FRZ_ConsoleOutputSpan
 {
+    DECLARE_STRUCT(FRZ_ConsoleOutputSpan)
+
     int32 Start = 0;
     int32 Length = 0;
     ERZ_ConsoleOutputLevel Level = ERZ_ConsoleOutputLevel::Log;
@@ -43,6 +45,8 @@ struct FRZ_ConsoleOutputSpan
 // One submitted command line with its outcome: the unit of the history and of its files.
 struct FRZ_ConsoleRecord
 {
+    DECLARE_STRUCT(FRZ_ConsoleRecord)
+
     static constexpr int32 MaxOutputCharacters = 65536;
 
     // A GUID of 32 hexadecimal digits; also the history file's name.

@@ -67,6 +67,10 @@ public:
     bool IsRegisteredByRegistry(const FString& Name) const;
     // The registered provider of that class, or null.
     URZ_ConsoleValueProvider* FindProvider(const UClass* ProviderClass) const;
+    // Every registered provider class, in registration order.
+    TArray<TSubclassOf<URZ_ConsoleValueProvider>> GetValueTypes() const;
+    // The class of the registered provider whose TypeId is TypeId, or none.
+    TSubclassOf<URZ_ConsoleValueProvider> ValueType(FName TypeId) const;
 
     void BeginDestroy() override;
     static void AddReferencedObjects(UObject* This, FReferenceCollector& Collector);

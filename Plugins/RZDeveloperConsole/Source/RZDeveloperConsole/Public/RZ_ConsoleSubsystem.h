@@ -135,6 +135,8 @@ public:
     bool HandleInputKey(const FRZ_ConsoleKeyEvent& Event);
     // Recalls a history record into the input (the typed line comes back when recalling ends).
     void SelectHistory(const FString& Id);
+    // "12s ago" and the like for an ISO 8601 time; empty for a time that does not parse.
+    static FString TimeAgo(const FString& Timestamp);
 
     // Adds output and a state word to the record with that Id (output from the server is remote).
     void AppendRecordOutput(const FString& Id, const TArray<FRZ_ConsoleOutputMessage>& Messages, const FString& State, bool bRemote);

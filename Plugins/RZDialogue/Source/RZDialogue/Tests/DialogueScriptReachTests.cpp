@@ -14,6 +14,56 @@
 
 namespace
 {
+// The context, the script condition's and action's events, the instance's events, state, line and
+// functions with its remote calls, and the subsystem's two script calls.
+const FScriptNameEntry DialogueNames[] = {
+    {"FRZ_DialogueContext", "World", EScriptName::Property},
+    {"FRZ_DialogueContext", "PrimaryPlayer", EScriptName::Property},
+    {"FRZ_DialogueContext", "Dialogue", EScriptName::Property},
+    {"FRZ_DialogueContext", "DialogueInstance", EScriptName::Property},
+    {"FRZ_DialogueContext", "Participants", EScriptName::Property},
+    {"URZ_DialogueConditionAngelscriptBase", "K2_DoesConditionPass", EScriptName::Override},
+    {"URZ_DialogueConditionAngelscriptBase", "K2_Validate", EScriptName::Override},
+    {"URZ_DialogueActionAngelscriptBase", "K2_ApplyAction", EScriptName::Override},
+    {"URZ_DialogueActionAngelscriptBase", "K2_DescribeAction", EScriptName::Override},
+    {"URZ_DialogueActionAngelscriptBase", "K2_Validate", EScriptName::Override},
+    {"ARZ_DialogueInstance", "OnDialogueResumed", EScriptName::Event},
+    {"ARZ_DialogueInstance", "OnDialogueInterrupted", EScriptName::Event},
+    {"ARZ_DialogueInstance", "OnDialogueFinished", EScriptName::Event},
+    {"ARZ_DialogueInstance", "OnDialogueNodeAdvanced", EScriptName::Event},
+    {"ARZ_DialogueInstance", "OnDialogueLineStartedDelegate", EScriptName::Event},
+    {"ARZ_DialogueInstance", "OnDialogueLineEndedDelegate", EScriptName::Event},
+    {"ARZ_DialogueInstance", "LocalPlayerController", EScriptName::Property},
+    {"ARZ_DialogueInstance", "StartDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "InterruptDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "ResumeDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "ResetDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "RegisterChoice", EScriptName::Function},
+    {"ARZ_DialogueInstance", "GetCurrentDialogueLine", EScriptName::Function},
+    {"ARZ_DialogueInstance", "GetDialogueContext", EScriptName::Function},
+    {"ARZ_DialogueInstance", "HasStarted", EScriptName::Function},
+    {"ARZ_DialogueInstance", "IsActive", EScriptName::Function},
+    {"ARZ_DialogueInstance", "IsInterrupted", EScriptName::Function},
+    {"ARZ_DialogueInstance", "HasEnded", EScriptName::Function},
+    {"ARZ_DialogueInstance", "Server_StartDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "Server_AdvanceDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "Server_InterruptDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "Server_ResumeDialogue", EScriptName::Function},
+    {"ARZ_DialogueInstance", "Server_ResetDialogue", EScriptName::Function},
+    {"FRZ_DialogueState", "bStarted", EScriptName::Property},
+    {"FRZ_DialogueState", "bActive", EScriptName::Property},
+    {"FRZ_DialogueState", "bInterrupted", EScriptName::Property},
+    {"FRZ_DialogueState", "bFinished", EScriptName::Property},
+    {"FRZ_DialogueState", "SpeakingLineIndex", EScriptName::Property},
+    {"FRZ_DialogueState", "DialoguePath", EScriptName::Property},
+    {"FRZ_DialogueLineContext", "Speaker", EScriptName::Property},
+    {"FRZ_DialogueLineContext", "SpeakerName", EScriptName::Property},
+    {"FRZ_DialogueLineContext", "Line", EScriptName::Property},
+    {"FRZ_DialogueLineContext", "Duration", EScriptName::Property},
+    {"FRZ_DialogueLineContext", "Choices", EScriptName::Property},
+    {"URZ_DialogueSubsystem", "CreateDialogueInstance", EScriptName::Function},
+    {"URZ_DialogueSubsystem", "GetSubtitleDuration", EScriptName::Function},
+};
 constexpr const char* Instance = "ARZ_DialogueInstance";
 const FScriptReachEntry DialogueReach[] = {
     {"FRZ_DialogueContext", "UWorld@ W = Self.World; APlayerController@ P = Self.PrimaryPlayer; URZ_Dialogue@ D = Self.Dialogue;"},
@@ -104,6 +154,11 @@ protected:
     UWorld* World = nullptr;
     std::unique_ptr<FDialogueTestGraph> Graph = std::make_unique<FDialogueTestGraph>(TEXT("ScriptLeader"));
 };
+}
+
+TEST(DialogueScripts, EveryNameDialoguesGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(DialogueNames), TArray<FString>());
 }
 
 TEST(DialogueScripts, EveryNameTheDialogueGivesScriptsCompiles)

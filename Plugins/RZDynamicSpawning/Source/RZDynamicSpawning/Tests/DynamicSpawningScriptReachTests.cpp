@@ -11,6 +11,17 @@
 
 namespace
 {
+// What an actor record shows scripts, and the script events of the spawn rule bases a script
+// subclass implements (the scaler's, the condition's and the spawn handler's).
+const FScriptNameEntry SpawnRuleNames[] = {
+    {"FRZ_ActorRecord", "ActorName", EScriptName::Property},
+    {"FRZ_ActorRecord", "LastKnownBounds", EScriptName::Property},
+    {"FRZ_ActorRecord", "HomeLocation", EScriptName::Property},
+    {"FRZ_ActorRecord", "SpawnedActor", EScriptName::Property},
+    {"URZ_BudgetScaler", "ReceiveOnGetScale", EScriptName::Override},
+    {"URZ_SpawnCondition", "ReceiveOnEvaluateCondition", EScriptName::Override},
+    {"URZ_ActorSpawnHandler", "ReceiveActorSpawned", EScriptName::Override},
+};
 // The names the design gives scripts: the manager's records and teardown, the actor grid's cell
 // arithmetic and the teardown request of an actor.
 constexpr const char* SpawnManager = "URZ_ProximitySpawnManager";
@@ -39,6 +50,11 @@ const FScriptReachEntry DynamicSpawningReach[] = {
     {"UObject", "FBox2D B = RZ_ActorGridBlueprintFunctionLibrary::MakeCellBoundsForGridCoordinates(FIntPoint()); bool V = B.bIsValid;"},
     {"AActor", "RZ_DynamicSpawningBlueprintFunctionLibrary::RequestActorTeardown(Self);"},
 };
+}
+
+TEST(DynamicSpawningScripts, EveryNameTheRecordsAndSpawnRulesGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(SpawnRuleNames), TArray<FString>());
 }
 
 TEST(DynamicSpawningScripts, EveryNameDynamicSpawningGivesScriptsIsReachable)

@@ -7,6 +7,25 @@
 
 namespace
 {
+// The subsystem's reflected operations and the gen source's (scripts call them though they are
+// not visual-scripting calls); saving, loading, registration and the passes stay native.
+const FScriptNameEntry FogOfWarNames[] = {
+    {"URZ_FogOfWarSubsystem", "GetSubsystem", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "InitializeFogOfWar", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "ApplyFogOfWarToMaterial", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "GetFogOfWarTexture", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "IsFogOfWarRevealed", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "IsUVPositionRevealed", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "IsWorldPositionRevealed", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "ModifyFogOfWar", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "PauseFogOfWar", EScriptName::Function},
+    {"URZ_FogOfWarSubsystem", "ResumeFogOfWar", EScriptName::Function},
+    {"URZ_FogOfWarGenSource", "InitializeFrom", EScriptName::Function},
+    {"URZ_FogOfWarGenSource", "Invalidate", EScriptName::Function},
+    {"URZ_FogOfWarGenSource", "InvalidateDirty", EScriptName::Function},
+    {"URZ_FogOfWarGenSource", "GetPosition", EScriptName::Function},
+    {"URZ_FogOfWarGenSource", "GetIsPositionDirty", EScriptName::Function},
+};
 constexpr const char* Fog = "URZ_FogOfWarSubsystem";
 constexpr const char* Source = "URZ_FogOfWarGenSource";
 const FScriptReachEntry FogOfWarReach[] = {
@@ -42,6 +61,11 @@ int Follow(URZ_FogOfWarGenSource@ Source, AActor@ ViewActor)
     return Source.GetIsPositionDirty() ? int(At.X) * 1000 + int(At.Y) : -1;
 }
 )";
+}
+
+TEST(FogOfWarScripts, EveryNameTheFogOfWarGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(FogOfWarNames), TArray<FString>());
 }
 
 TEST(FogOfWarScripts, EveryNameTheFogOfWarGivesScriptsCompiles)

@@ -8,6 +8,33 @@
 
 namespace
 {
+// The subsystem's storage operations, queries and static filters; the instance component's
+// operations and the two properties scripts read; the library's conversion of items to actors.
+const FScriptNameEntry GridQueryNames[] = {
+    {"URZ_GridQuerySubsystem", "AddNewManager", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "GetManager", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "RemoveManager", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryByTag", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryByTags", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryAll", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryAllGetActors", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryByTagGetActors", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryByTagGetStaticMeshComponent", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "QueryByClassGetActors", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "FilterByDistance", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "FilterByAABBDistance", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "FilterByClassType", EScriptName::Function},
+    {"URZ_GridQuerySubsystem", "FilterByAnisotropicAngle", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "RegisterInstance", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "UnregisterInstance", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "MoveInstance", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "SetOverrideComponentAndReregister", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "GetBoundingBox", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "GetInstanceTransform", EScriptName::Function},
+    {"URZ_GridInstanceComponent", "OverrideComponent", EScriptName::Property},
+    {"URZ_GridInstanceComponent", "OverrideSocketName", EScriptName::Property},
+    {"URZ_GridQueryFunctionLibrary", "ConvertToActorArray", EScriptName::Function},
+};
 const FScriptReachEntry GridQueryReach[] = {
     {"URZ_GridQuerySubsystem", "URZ_GridQueryManager@ M = Self.AddNewManager(null, null, FGameplayTag()); Self.RemoveManager(Self.GetManager(3));"},
     {"URZ_GridQuerySubsystem", "array<FRZ_GridQueryItem> I; Self.QueryByTag(FBox(), I, FGameplayTag(), 0.0f, false); Self.QueryByTags(FBox(), I, FGameplayTagContainer(), 10.0f, true); Self.QueryAll(FBox(), I, 0.0f, FGameplayTagContainer(), true);"},
@@ -19,6 +46,11 @@ const FScriptReachEntry GridQueryReach[] = {
     {"URZ_GridInstanceComponent", "USceneComponent@ C = Self.OverrideComponent; FName S = Self.OverrideSocketName;"},
     {"URZ_GridQuerySubsystem", "array<FRZ_GridQueryItem> I; array<AActor@> A = RZ_GridQueryFunctionLibrary::ConvertToActorArray(Self, I);"},
 };
+}
+
+TEST(GridQueryScripts, EveryNameTheGridQueriesGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(GridQueryNames), TArray<FString>());
 }
 
 TEST(GridQueryScripts, EveryNameTheGridQueriesGiveScriptsCompiles)

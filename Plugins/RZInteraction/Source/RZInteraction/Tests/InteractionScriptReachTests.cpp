@@ -8,6 +8,21 @@
 
 namespace
 {
+// The subsystem's four operations, the collision settings and the records scripts hand it,
+// and what a foliage actor tells scripts.
+const FScriptNameEntry InteractionNames[] = {
+    {"URZ_InteractionSubsystem", "ApplyCollisionToFoliage", EScriptName::Function},
+    {"URZ_InteractionSubsystem", "ApplyCollisionToActor", EScriptName::Function},
+    {"URZ_InteractionSubsystem", "FilterTraceResultByValidSnapshots", EScriptName::Function},
+    {"URZ_InteractionSubsystem", "GetActorsWithEnabledCollision", EScriptName::Function},
+    {"FInteractableCollisionSettings", "CollisionChannel", EScriptName::AssignableProperty},
+    {"FMeshInstancedSnapshots", "Indices", EScriptName::AssignableProperty},
+    {"FInstancedMeshInteractableData", "Actor", EScriptName::AssignableProperty},
+    {"FInstancedMeshInteractableData", "MeshInstancedSnapshots", EScriptName::AssignableProperty},
+    {"ARZ_InteractableFoliage", "MeshComponent", EScriptName::Property},
+    {"ARZ_InteractableFoliage", "GetComponentAndIndex", EScriptName::Function},
+    {"ARZ_InteractableFoliage", "GetMesh", EScriptName::Function},
+};
 constexpr const char* Interaction = "URZ_InteractionSubsystem";
 const FScriptReachEntry InteractionReach[] = {
     {Interaction, "map<UInstancedStaticMeshComponent@, FMeshInstancedSnapshots> M; FInteractableCollisionSettings S; Self.ApplyCollisionToFoliage(M, S);"},
@@ -19,6 +34,11 @@ const FScriptReachEntry InteractionReach[] = {
     {"ARZ_InteractableFoliage", "UInstancedStaticMeshComponent@ C; int I; Self.GetComponentAndIndex(C, I); UStaticMesh@ M = Self.GetMesh(); UStaticMeshComponent@ R = Self.MeshComponent;"},
     {"FHitResult", "AActor@ A = Self.HitObjectHandle; float D = Self.Distance; FVector L = Self.ImpactPoint;"},
 };
+}
+
+TEST(InteractionScripts, EveryNameInteractionGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(InteractionNames), TArray<FString>());
 }
 
 TEST(InteractionScripts, EveryNameInteractionGivesScriptsCompiles)

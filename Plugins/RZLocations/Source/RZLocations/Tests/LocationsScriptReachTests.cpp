@@ -12,6 +12,48 @@
 
 namespace
 {
+// The location type's level queries, the subsystem's queries and pinning (registration, the
+// native callback and the placement checksum stay native), a location's functions and its
+// activation event, and the exclusion-zone record.
+const FScriptNameEntry LocationsNames[] = {
+    {"URZ_LocationPrimaryDataAsset", "HasAnyLevel", EScriptName::Function},
+    {"URZ_LocationPrimaryDataAsset", "IsMigrated", EScriptName::Function},
+    {"URZ_LocationPrimaryDataAsset", "UsesSplitLevels", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "Get", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetAllLocations", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetActiveLocations", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetLocationsFromAsset", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetFirstLocationFromAsset", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetFirstLocationOfTypeFromPosition", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetLocationsByName", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetLocationsInBiome", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetLocationsWithTags", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetLocationsWithinRadius", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "IsCloseToLocationType", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "IsIntersectingWithAnyLocation", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "GetPendingGenerationLoadCount", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "PinLegacyLocations", EScriptName::Function},
+    {"URZ_LocationsWorldSubsystem", "UnpinAllLocations", EScriptName::Function},
+    {"URZ_Location", "GetLocationAsset", EScriptName::Function},
+    {"URZ_Location", "GetStreamingDynamic", EScriptName::Function},
+    {"URZ_Location", "GetGenStreamingDynamic", EScriptName::Function},
+    {"URZ_Location", "GetLevel", EScriptName::Function},
+    {"URZ_Location", "GetLocationName", EScriptName::Function},
+    {"URZ_Location", "GetLocationDisplayName", EScriptName::Function},
+    {"URZ_Location", "GetTransform", EScriptName::Function},
+    {"URZ_Location", "GetWorldPosition", EScriptName::Function},
+    {"URZ_Location", "GetLocationBounds", EScriptName::Function},
+    {"URZ_Location", "GetFragment", EScriptName::Function},
+    {"URZ_Location", "GetLocationsWorldSubsystem", EScriptName::Function},
+    {"URZ_Location", "HasAuthority", EScriptName::Function},
+    {"URZ_Location", "IsAlwaysLoaded", EScriptName::Function},
+    {"URZ_Location", "IsLoaded", EScriptName::Function},
+    {"URZ_Location", "IsGenLoaded", EScriptName::Function},
+    {"URZ_Location", "IsPinned", EScriptName::Function},
+    {"URZ_Location", "OnActivated", EScriptName::Event},
+    {"FRZ_ExclusionZone", "Transform", EScriptName::Property},
+    {"FRZ_ExclusionZone", "Points", EScriptName::Property},
+};
 constexpr const char* Locations = "URZ_LocationsWorldSubsystem";
 const FScriptReachEntry LocationsReach[] = {
     {Locations, "URZ_LocationsWorldSubsystem@ S = RZ_LocationsWorldSubsystem::Get(Self);"},
@@ -23,6 +65,11 @@ const FScriptReachEntry LocationsReach[] = {
     {"URZ_Location", "FName N = Self.GetLocationName(); FText D = Self.GetLocationDisplayName(); FTransform T = Self.GetTransform(); FVector P = Self.GetWorldPosition();"},
     {"URZ_Location", "bool B = Self.HasAuthority() || Self.IsAlwaysLoaded() || Self.IsPinned() || Self.IsLoaded() || Self.IsGenLoaded(); URZ_LocationPrimaryDataAsset@ A = Self.GetLocationAsset();"},
 };
+}
+
+TEST(LocationsScripts, EveryNameLocationsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(LocationsNames), TArray<FString>());
 }
 
 TEST(LocationsScripts, EveryNameTheLocationsGiveScriptsCompiles)

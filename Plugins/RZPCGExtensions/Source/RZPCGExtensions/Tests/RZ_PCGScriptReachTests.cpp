@@ -11,6 +11,28 @@
 
 namespace
 {
+// The nineteen setters, every one a static function scripts call.
+const FScriptNameEntry GraphParameterNames[] = {
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterBool", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterByte", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterInt", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterInt64", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterFloat", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterDouble", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterName", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterString", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterObject", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterClass", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterSoftObject", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterSoftClass", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterSoftPath", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterVector", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterVector2D", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterVector4", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterQuat", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterRotator", EScriptName::Function},
+    {"URZ_PCGBlueprintFunctionLibrary", "SetGraphParameterTransform", EScriptName::Function},
+};
 #define TW_SETTER(Name, Value) {"UPCGGraphInstance", "EPropertyBagResult R = RZ_PCGBlueprintFunctionLibrary::" Name "(Self, FName(\"P\"), " Value ");"}
 const FScriptReachEntry GraphParameterReach[] = {
     TW_SETTER("SetGraphParameterBool", "true"),
@@ -34,6 +56,11 @@ const FScriptReachEntry GraphParameterReach[] = {
     TW_SETTER("SetGraphParameterTransform", "FTransform()"),
 };
 #undef TW_SETTER
+}
+
+TEST(GraphParameterScripts, EverySetterIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(GraphParameterNames), TArray<FString>());
 }
 
 TEST(PCGScripts, EveryGraphParameterSetterCompiles)

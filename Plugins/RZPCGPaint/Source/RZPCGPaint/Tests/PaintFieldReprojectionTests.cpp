@@ -232,10 +232,19 @@ TEST_F(FPaintFieldReprojectionTest, VoxelPlacementsWithoutTheirVoxelWorldTimeOut
 
 namespace
 {
-// What scripts reach of the painted placement field: the runtime reprojection.
+// What scripts reach of the painted placement field: the runtime reprojection, its one script call
+// (the generated-event handler is reflected for the binding only).
+const FScriptNameEntry PaintFieldNames[] = {
+    {"ARZ_PCGPaintField", "ReprojectAtRuntime", EScriptName::Function},
+};
 const FScriptReachEntry PaintFieldReach[] = {
     {"ARZ_PCGPaintField", "bool Started = Self.ReprojectAtRuntime();"},
 };
+}
+
+TEST(PaintFieldScripts, EveryNameThePaintFieldGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(PaintFieldNames), TArray<FString>());
 }
 
 TEST(PaintFieldScripts, EveryNameThePaintFieldGivesScriptsCompiles)

@@ -14,6 +14,23 @@
 
 namespace
 {
+// The registry's binding operations (its end-of-play handler and the resolution are native), the
+// reference and binding records, and the observation's functions and event. The two script
+// reference types are script types of their own, compiled in the table below.
+const FScriptNameEntry ReferenceNames[] = {
+    {"URZ_ReferenceSubsystem", "BeginBinding", EScriptName::Function},
+    {"URZ_ReferenceSubsystem", "BeginSavedBinding", EScriptName::Function},
+    {"URZ_ReferenceSubsystem", "Publish", EScriptName::Function},
+    {"URZ_ReferenceSubsystem", "Withdraw", EScriptName::Function},
+    {"URZ_ReferenceSubsystem", "RemovePermanently", EScriptName::Function},
+    {"FRZ_PersistentReference", "Id", EScriptName::AssignableProperty},
+    {"FRZ_ReferenceBinding", "Id", EScriptName::Property},
+    {"FRZ_ReferenceBinding", "Generation", EScriptName::Property},
+    {"URZ_ReferenceObservation", "GetStatus", EScriptName::Function},
+    {"URZ_ReferenceObservation", "IsActive", EScriptName::Function},
+    {"URZ_ReferenceObservation", "Stop", EScriptName::Function},
+    {"URZ_ReferenceObservation", "OnChanged", EScriptName::Event},
+};
 constexpr const char* Registry = "URZ_ReferenceSubsystem";
 const FScriptReachEntry ReferenceReach[] = {
     {Registry, "FRZ_PersistentReference R; FRZ_ReferenceBinding B = Self.BeginBinding(null, R); FRZ_ReferenceBinding S = Self.BeginSavedBinding(null);"},
@@ -52,6 +69,11 @@ int PublishWatchWithdraw(URZ_ReferenceSubsystem@ Registry, AActor@ Target, AActo
     return Published * 10 + int(Reference.Inspect(Consumer));
 }
 )";
+}
+
+TEST(PersistentReferenceScripts, EveryNameTheReferencesGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(ReferenceNames), TArray<FString>());
 }
 
 TEST(PersistentReferenceScripts, EveryNameThePersistentReferencesGiveScriptsCompiles)

@@ -10,6 +10,54 @@
 
 namespace
 {
+// The spawn point's reflected functions, its event and what it shows scripts; the state and the
+// registry entry (their identities and the initialized flag stay native); the data asset's fields
+// scripts read; the provider's component and its script event; the registry's list and listeners;
+// the library; the player-start subsystem's functions.
+const FScriptNameEntry SpawnPointNames[] = {
+    {"URZ_SpawnPointComponent", "AddSpawnPoint", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "RemoveSpawnPoint", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "ConsumeSpawnPointCharge", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "SetSpawnPointName", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "SetSpawnPointOwner", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "PublishPersistentReference", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "IsAvailableForIdentity", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "IsRegisteredSpawnPoint", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "GetSpawnPointOwner", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "GetSpawnPointTag", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "GetReferenceIdentity", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "GetSpawnPoint", EScriptName::Function},
+    {"URZ_SpawnPointComponent", "OnStateChanged", EScriptName::Event},
+    {"URZ_SpawnPointComponent", "DefaultSpawnPointTag", EScriptName::Property},
+    {"FRZ_SpawnPointState", "Charges", EScriptName::Property},
+    {"FRZ_SpawnPointState", "Name", EScriptName::Property},
+    {"FRZ_SpawnPointState", "Location", EScriptName::Property},
+    {"FRZ_SpawnPointState", "Owner", EScriptName::Property},
+    {"URZ_SpawnPointPrimaryDataAsset", "SpawnPointTag", EScriptName::Property},
+    {"URZ_SpawnPointPrimaryDataAsset", "HasRespawnAmount", EScriptName::Property},
+    {"URZ_SpawnPointProvider", "SpawnPointComponent", EScriptName::Property},
+    {"URZ_SpawnPointProvider", "K2_OnGetSpawnPoint", EScriptName::Override},
+    {"FRZ_SpawnPointEntry", "SpawnPointTag", EScriptName::Property},
+    {"FRZ_SpawnPointEntry", "SpawnPointState", EScriptName::Property},
+    {"FRZ_SpawnPointEntry", "Map", EScriptName::Property},
+    {"FRZ_SpawnPointEntry", "ActorClass", EScriptName::Property},
+    {"URZ_SpawnPointRegistryComponent", "GetSpawnPointList", EScriptName::Function},
+    {"URZ_SpawnPointRegistryComponent", "ListenForSpawnPointListUpdates", EScriptName::Function},
+    {"URZ_SpawnPointRegistryComponent", "StopListeningForSpawnPointListUpdates", EScriptName::Function},
+    {"URZ_SpawnPointBlueprintFunctionLibrary", "GetSpawnPointDataAsset", EScriptName::Function},
+    {"URZ_SpawnPointBlueprintFunctionLibrary", "ResolveEntry", EScriptName::Function},
+    {"URZ_SpawnPointBlueprintFunctionLibrary", "GetEntryReferenceIdentity", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "AddPlayerStart", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "CanSpawn", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "HasAnyPlayerStarts", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "GetPlayerStarts", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "GetRandomPlayerStart", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "GetRandomPlayerStartWithTag", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "GetAverageSpawnLocation", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "GetStartPointLocationOutsideOfCave", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "GetStartPOILocation", EScriptName::Function},
+    {"URZ_PlayerStartSubsystem", "IsSimulatingSpawnFlow", EScriptName::Function},
+};
 constexpr const char* Point = "URZ_SpawnPointComponent";
 constexpr const char* Registry = "URZ_SpawnPointRegistryComponent";
 const FScriptReachEntry SpawnPointReach[] = {
@@ -31,6 +79,11 @@ const FScriptReachEntry SpawnPointReach[] = {
     {"URZ_PlayerStartSubsystem", "bool C = Self.CanSpawn() && Self.HasAnyPlayerStarts(); FVector V = Self.GetStartPointLocationOutsideOfCave();"},
     {"URZ_PlayerStartSubsystem", "bool F = RZ_PlayerStartSubsystem::IsSimulatingSpawnFlow(); FVector P = RZ_PlayerStartSubsystem::GetStartPOILocation(Self);"},
 };
+}
+
+TEST(SpawnPointScripts, EveryNameSpawnPointsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(SpawnPointNames), TArray<FString>());
 }
 
 TEST(SpawnPointScripts, SpawnPointsTheRegistryAndPlayerStartsAreReachable)

@@ -13,11 +13,68 @@
 
 namespace
 {
+// The save-load object's functions, the subsystem's registry, save game and files-changed event,
+// the listed save file and the library, the handler's script events and its owner, and the
+// destroyed-actor registration. The accessor GetOnSaveFilesChanged hands out the event by reference,
+// which the script bindings cannot carry (a reflected function returns a copy), so scripts bind to
+// OnSaveFilesChanged itself.
+const FScriptNameEntry SaveNames[] = {
+    {"URZ_SaveLoadObject", "Save", EScriptName::Function},
+    {"URZ_SaveLoadObject", "Load", EScriptName::Function},
+    {"URZ_SaveLoadObject", "LoadSlotFromDisk", EScriptName::Function},
+    {"URZ_SaveLoadObject", "DeleteSaveFileFromDisk", EScriptName::Function},
+    {"URZ_SaveLoadObject", "ReportFailure", EScriptName::Function},
+    {"URZ_SaveLoadObject", "IsSavePending", EScriptName::Function},
+    {"URZ_SaveLoadObject", "DidSaveSucceed", EScriptName::Function},
+    {"URZ_SaveLoadObject", "HasLoadCompleted", EScriptName::Function},
+    {"URZ_SaveLoadObject", "DidLoadSucceed", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetOperationError", EScriptName::Function},
+    {"URZ_SaveLoadObject", "HasSerializedData", EScriptName::Function},
+    {"URZ_SaveLoadObject", "ExistsOnDisk", EScriptName::Function},
+    {"URZ_SaveLoadObject", "DoesSaveFileExistOnDisk", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetSaveFileName", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetSaveFileNameWithExtension", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetFolderName", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetSaveFolderPath", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetSaveFilePath", EScriptName::Function},
+    {"URZ_SaveLoadObject", "GetParentSaveLoadObject", EScriptName::Function},
+    {"URZ_SaveLoadObject", "SetFolderName", EScriptName::Function},
+    {"URZ_SaveLoadObject", "SetLevel", EScriptName::Function},
+    {"URZ_SaveLoadObject", "SetParentSaveLoadObject", EScriptName::Function},
+    {"URZ_SaveLoadObject", "SetWorldContext", EScriptName::Function},
+    {"URZ_SaveSubsystem", "FindOrAddGuidByObject", EScriptName::Function},
+    {"URZ_SaveSubsystem", "GetObjectByGuid", EScriptName::Function},
+    {"URZ_SaveSubsystem", "K2_CreateSaveLoadObject", EScriptName::Function},
+    {"URZ_SaveSubsystem", "GetOutermostSaveObject", EScriptName::Function},
+    {"URZ_SaveSubsystem", "SetOutermostSaveObject", EScriptName::Function},
+    {"URZ_SaveSubsystem", "IsASaveGameActive", EScriptName::Function},
+    {"URZ_SaveSubsystem", "OnSaveFilesChanged", EScriptName::Event},
+    {"FRZ_SaveFileInfo", "Name", EScriptName::Property},
+    {"FRZ_SaveFileInfo", "Path", EScriptName::Property},
+    {"FRZ_SaveFileInfo", "LastModified", EScriptName::Property},
+    {"FRZ_SaveFileInfo", "Size", EScriptName::Property},
+    {"URZ_SaveBlueprintFunctionLibrary", "GetSaveGameDirectory", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "GetSaveSlots", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "GetLatestModifiedSaveFile", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "IsSlotOccupied", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "GetFormattedDateTime", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "GetFormattedFileSize", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "DeleteSave", EScriptName::Function},
+    {"URZ_SaveBlueprintFunctionLibrary", "RequestAutoSave", EScriptName::Function},
+    {"URZ_SaveLoadHandler", "K2_CanSave", EScriptName::Override},
+    {"URZ_SaveLoadHandler", "K2_PrepareSave", EScriptName::Override},
+    {"URZ_SaveLoadHandler", "K2_OnSaved", EScriptName::Override},
+    {"URZ_SaveLoadHandler", "K2_OnLoaded", EScriptName::Override},
+    {"URZ_SaveLoadHandler", "K2_ValidateSave", EScriptName::Override},
+    {"URZ_SaveLoadHandler", "K2_ValidateLoaded", EScriptName::Override},
+    {"URZ_SaveLoadHandler", "GetSaveLoadObject", EScriptName::Function},
+    {"URZ_ActorPersistenceSubsystem", "RegisterDestroyedActor", EScriptName::Function},
+};
 constexpr const char* SaveObject = "URZ_SaveLoadObject";
 constexpr const char* Subsystem = "URZ_SaveSubsystem";
 const FScriptReachEntry SaveReach[] = {
     {SaveObject, "Self.Save(); Self.Load(); bool Read = Self.LoadSlotFromDisk(); Self.DeleteSaveFileFromDisk(); Self.ReportFailure(\"Bad\");"},
-    {SaveObject, "bool B = Self.IsSavePending() || Self.DidSaveSucceed() || Self.HasLoadCompleted() || Self.DidLoadSucceed();"},
+    {SaveObject, "bool B = Self.IsSavePending() || Self.DidSaveSucceed() || Self.HasLoadCompleted() || Self.DidLoadSucceed(); FString E = Self.GetOperationError();"},
     {SaveObject, "bool B = Self.HasSerializedData() || Self.ExistsOnDisk() || Self.DoesSaveFileExistOnDisk();"},
     {SaveObject, "FString N = Self.GetSaveFileName() + Self.GetSaveFileNameWithExtension() + Self.GetFolderName() + Self.GetSaveFolderPath() + Self.GetSaveFilePath();"},
     {SaveObject, "URZ_SaveLoadObject@ P = Self.GetParentSaveLoadObject(); Self.SetParentSaveLoadObject(P); Self.SetFolderName(\"F\"); Self.SetLevel(null); Self.SetWorldContext(null);"},
@@ -68,6 +125,11 @@ int Check(URZ_SaveSubsystem@ Saves)
     return (Slot.DidSaveSucceed() ? 100 : 0) + Listed * 10 + (Slot.LoadSlotFromDisk() ? 1 : 0);
 }
 )";
+}
+
+TEST(SaveScripts, EveryNameTheSaveSystemGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(SaveNames), TArray<FString>());
 }
 
 TEST(SaveScripts, EveryNameTheSaveSystemGivesScriptsCompiles)

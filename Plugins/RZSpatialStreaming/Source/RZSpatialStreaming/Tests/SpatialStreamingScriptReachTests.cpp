@@ -9,9 +9,21 @@
 
 namespace
 {
+// The streamed and unloaded events scripts bind to. The accessors OnStreamedEvent and
+// OnUnloadedEvent hand out these two delegates by reference, which the script bindings cannot carry
+// (a reflected function returns a copy), so scripts bind to the delegates themselves.
+const FScriptNameEntry SpatialStreamingNames[] = {
+    {"URZ_SpatialStreamingComponent", "OnStreamedDelegate", EScriptName::Event},
+    {"URZ_SpatialStreamingComponent", "OnUnloadedDelegate", EScriptName::Event},
+};
 const FScriptReachEntry SpatialStreamingReach[] = {
     {"URZ_SpatialStreamingComponent", "Self.OnStreamedDelegate.AddUFunction(null, FName(\"X\")); Self.OnUnloadedDelegate.AddUFunction(null, FName(\"Y\"));"},
 };
+}
+
+TEST(SpatialStreamingScripts, EveryNameTheStreamingComponentGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(SpatialStreamingNames), TArray<FString>());
 }
 
 TEST(SpatialStreamingScripts, EveryNameTheStreamingComponentGivesScriptsCompiles)

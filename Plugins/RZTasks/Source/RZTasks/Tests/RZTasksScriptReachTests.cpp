@@ -15,6 +15,15 @@
 
 namespace
 {
+// The runner's three queries and the all-finished event scripts bind to. The accessor
+// GetOnAllTasksFinished hands out the delegate by reference, which the script bindings cannot carry
+// (a reflected function returns a copy), so scripts bind to the delegate itself.
+const FScriptNameEntry TasksNames[] = {
+    {"URZ_TasksSubsystem", "AreTasksCompleted", EScriptName::Function},
+    {"URZ_TasksSubsystem", "GetRemainingTaskCount", EScriptName::Function},
+    {"URZ_TasksSubsystem", "GetRunningTaskNames", EScriptName::Function},
+    {"URZ_TasksSubsystem", "OnAllTasksFinished", EScriptName::Event},
+};
 const FScriptReachEntry TasksReach[] = {
     {"URZ_TasksSubsystem", "FRZ_TaskHandle H; bool B = Self.AreTasksCompleted(H); int N = Self.GetRemainingTaskCount(H);"},
     {"URZ_TasksSubsystem", "array<FName> Names; Self.GetRunningTaskNames(Names);"},
@@ -50,6 +59,11 @@ int32 Call(FScriptHost& Host, const char* Decl, UObject* Tasks, UObject* Other)
     if (std::string_view(Decl).starts_with("void ")) return RunScriptFunction(Host, TEXT("TasksWatch"), Decl, {Tasks, Other}) ? 0 : -1;
     return RunScriptIntFunction(Host, TEXT("TasksWatch"), Decl, {Tasks, Other}).Get(-1);
 }
+}
+
+TEST(TasksScripts, EveryNameTheTaskRunnerGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(TasksNames), TArray<FString>());
 }
 
 TEST(TasksScripts, EveryNameTheTaskRunnerGivesScriptsCompiles)

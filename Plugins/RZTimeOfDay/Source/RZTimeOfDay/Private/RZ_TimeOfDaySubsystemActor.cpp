@@ -213,6 +213,8 @@ IMPLEMENT_CLASS(ARZ_TimeOfDaySubsystemActor)
     .Property("SegmentSmoothLerpComponent", &ThisClass::SegmentSmoothLerpComponent, CPF_None)
     .Property("GameTimeOfDay", &ThisClass::GameTimeOfDay, CPF_SaveGame | CPF_BlueprintVisible)
         .Replicated(COND_None)
+    // The replication callback is one of the clock's functions scripts call.
+    .Function("OnRep_HasTimeStarted", &ThisClass::OnRep_HasTimeStarted, FUNC_BlueprintCallable)
     .Property("HasTimeStarted", &ThisClass::HasTimeStarted, CPF_SaveGame | CPF_BlueprintVisible)
         .Replicated(COND_None, &ThisClass::OnRep_HasTimeStarted)
     .Property("TimeSettingsDataAsset", &ThisClass::TimeSettingsDataAsset, CPF_Transient)

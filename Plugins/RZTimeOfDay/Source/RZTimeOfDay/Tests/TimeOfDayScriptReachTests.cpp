@@ -7,6 +7,45 @@
 
 namespace
 {
+// The clock actor's reflected functions, the subsystem's pause, segments and segment events,
+// the settings and game-time records, a segment and its mixin, and the component's update event.
+const FScriptNameEntry TimeOfDayNames[] = {
+    {"ARZ_TimeOfDaySubsystemActor", "GetGameTimeOfDay", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "GetNormalizedDayTime", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "GetDaysPassed", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "GetTotalNormalizedTimePassed", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "GetTimeAsString", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "GetTimeOfDaySettings", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "GetTimeSpeedScale", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "SetTimeOfDay", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "SetTimeSpeedScale", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "PauseTime", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "ResumeTime", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "StartTime", EScriptName::Function},
+    {"ARZ_TimeOfDaySubsystemActor", "OnRep_HasTimeStarted", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "GetTimeOfDaySettings", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "PauseTime", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "ResumeTime", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "GetActiveTimeSegments", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "RegisterOnSegmentStartEvent", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "RegisterOnSegmentEndEvent", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "RegisterOnSegmentUpdateEvent", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "UnregisterOnSegmentStartEvent", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "UnregisterOnSegmentEndEvent", EScriptName::Function},
+    {"URZ_TimeOfDaySubsystem", "UnregisterOnSegmentUpdateEvent", EScriptName::Function},
+    {"FRZ_TimeOfDaySettings", "FullDayCycleInRealTimeMinutes", EScriptName::Property},
+    {"FRZ_TimeOfDaySettings", "NewGameStartTimeHours", EScriptName::Property},
+    {"FRZ_TimeOfDaySettings", "TimeScale", EScriptName::Property},
+    {"FRZ_GameTimeOfDay", "DayLengthInSeconds", EScriptName::Property},
+    {"FRZ_GameTimeOfDay", "CurrentTime", EScriptName::Property},
+    {"FRZ_GameTimeOfDay", "DaysPassed", EScriptName::Property},
+    {"FRZ_TimeSegment", "StartTime", EScriptName::Property},
+    {"FRZ_TimeSegment", "EndTime", EScriptName::Property},
+    {"URZ_TimeSegmentScriptMixinLibrary", "ComputeNormalizedLinearProgress", EScriptName::Function},
+    {"URZ_TimeSegmentScriptMixinLibrary", "ComputeNormalizedSineMidPeak", EScriptName::Function},
+    {"URZ_TimeSegmentScriptMixinLibrary", "IsTimeWithinSegment", EScriptName::Function},
+    {"URZ_TimeOfDayComponent", "ReceiveUpdate", EScriptName::Override},
+};
 constexpr const char* Clock = "ARZ_TimeOfDaySubsystemActor";
 const FScriptReachEntry TimeOfDayReach[] = {
     {Clock, "int D = Self.GetDaysPassed(); float F = Self.GetNormalizedDayTime() + Self.GetTotalNormalizedTimePassed() + Self.GetTimeSpeedScale();"},
@@ -28,6 +67,11 @@ int Run(URZ_TimeOfDaySubsystem@ Subsystem, ARZ_TimeOfDaySubsystemActor@ Clock)
 )";
 
 using FTimeOfDayScriptTest = FTimeOfDayFixture;
+}
+
+TEST(TimeOfDayScripts, EveryNameTheClockGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(TimeOfDayNames), TArray<FString>());
 }
 
 TEST(TimeOfDayScripts, EveryNameTheClockGivesScriptsCompiles)

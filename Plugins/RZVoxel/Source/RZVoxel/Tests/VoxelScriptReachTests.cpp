@@ -11,9 +11,18 @@
 
 namespace
 {
+// The library's voxel-world lookup.
+const FScriptNameEntry VoxelNames[] = {
+    {"URZ_VoxelBlueprintLibrary", "GetVoxelWorld", EScriptName::Function},
+};
 const FScriptReachEntry VoxelReach[] = {
     {"AActor", "AVoxelWorld@ W = RZ_VoxelBlueprintLibrary::GetVoxelWorld(Self);"},
 };
+}
+
+TEST(VoxelScripts, EveryNameTheVoxelHelpersGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(VoxelNames), TArray<FString>());
 }
 
 TEST(VoxelScripts, EveryNameTheVoxelHelpersGiveScriptsCompiles)

@@ -14,6 +14,46 @@
 
 namespace
 {
+// The player side: the layout context, the marker widget's operations, the registrar's request,
+// settings and operations, and the map user's stack.
+const FScriptNameEntry WorldMapPlayerSideNames[] = {
+    {"FRZ_FeatureLayoutContext", "Marker", EScriptName::Property},
+    {"FRZ_FeatureLayoutContext", "CanvasPosition", EScriptName::Property},
+    {"FRZ_FeatureLayoutContext", "CanvasSize", EScriptName::Property},
+    {"FRZ_FeatureLayoutContext", "MapSize", EScriptName::Property},
+    {"FRZ_FeatureLayoutContext", "Zoom", EScriptName::Property},
+    {"FRZ_FeatureLayoutContext", "ReferenceZoom", EScriptName::Property},
+    {"URZ_MarkerWidget", "InitializeFromMarker", EScriptName::Function},
+    {"URZ_MarkerWidget", "ApplyMarkerChange", EScriptName::Function},
+    {"URZ_MarkerWidget", "DispatchLayout", EScriptName::Function},
+    {"URZ_MarkerWidget", "Teardown", EScriptName::Function},
+    {"URZ_MarkerWidget", "GetMarker", EScriptName::Function},
+    {"URZ_MarkerWidget", "GetAttachedFeatures", EScriptName::Function},
+    {"URZ_MarkerWidget", "SetOverrideShowing", EScriptName::Function},
+    {"URZ_MarkerRegistrarComponent", "MarkerCategory", EScriptName::Property},
+    {"URZ_MarkerRegistrarComponent", "RemoveOnEndPlay", EScriptName::Property},
+    {"URZ_MarkerRegistrarComponent", "AutoRegisterMarker", EScriptName::Property},
+    {"URZ_MarkerRegistrarComponent", "Register", EScriptName::Function},
+    {"URZ_MarkerRegistrarComponent", "RegisterFromDefaults", EScriptName::Function},
+    {"URZ_MarkerRegistrarComponent", "TryReconnect", EScriptName::Function},
+    {"URZ_MarkerRegistrarComponent", "Unregister", EScriptName::Function},
+    {"URZ_MarkerRegistrarComponent", "GetActiveHandle", EScriptName::Function},
+    {"URZ_MarkerRegistrarComponent", "HasActiveHandle", EScriptName::Function},
+    {"FRZ_RequestNewMarkerData", "Manager", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "MarkerArchetypeTag", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "DisplayName", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "Location", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "Rotation", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "IsPersistent", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "Payloads", EScriptName::AssignableProperty},
+    {"FRZ_RequestNewMarkerData", "ExistingHandle", EScriptName::AssignableProperty},
+    {"URZ_MapUserComponent", "AddMapToStack", EScriptName::Function},
+    {"URZ_MapUserComponent", "RemoveMapFromStack", EScriptName::Function},
+    {"URZ_MapUserComponent", "GetTopMap", EScriptName::Function},
+    {"URZ_MapUserComponent", "GetStackSize", EScriptName::Function},
+    {"URZ_MapUserComponent", "IsMapOnStack", EScriptName::Function},
+    {"URZ_MapUserComponent", "AddOnTopMapChangedDynamic", EScriptName::Function},
+};
 const FScriptReachEntry WorldMapReach[] = {
     {"URZ_MapUserComponent", "Self.AddMapToStack(null); Self.RemoveMapFromStack(null);"},
     {"URZ_MapUserComponent", "URZ_MapManager@ Top = Self.GetTopMap(); int Size = Self.GetStackSize(); bool On = Self.IsMapOnStack(Top);"},
@@ -78,6 +118,11 @@ int Run(URZ_MapUserComponent@ User, URZ_MapManager@ Region, URZ_MapManager@ Cave
     return User.GetTopMap() is Region && !User.IsMapOnStack(Cave) ? User.GetStackSize() : -2;
 }
 )";
+}
+
+TEST(WorldMapScripts, EveryNameTheMapsPlayerSideGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(WorldMapPlayerSideNames), TArray<FString>());
 }
 
 TEST(WorldMapScripts, EveryNameTheMapManagerGivesScriptsIsReachable)

@@ -9,9 +9,18 @@
 
 namespace
 {
+// The library's one function scripts call.
+const FScriptNameEntry WorldSeedNames[] = {
+    {"URZ_WorldSeedBlueprintFunctionLibrary", "GetWorldSeed", EScriptName::Function},
+};
 const FScriptReachEntry WorldSeedReach[] = {
     {"UObject", "int Seed = RZ_WorldSeedBlueprintFunctionLibrary::GetWorldSeed();"},
 };
+}
+
+TEST(WorldSeedScripts, EveryNameTheWorldSeedGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(WorldSeedNames), TArray<FString>());
 }
 
 TEST(WorldSeedScripts, EveryNameTheWorldSeedGivesScriptsCompiles)

@@ -11,6 +11,10 @@
 
 namespace
 {
+// The settings' height-layer lookup, the one name they give scripts.
+const FScriptNameEntry WorldSettingsNames[] = {
+    {"URZ_WorldDeveloperSettings", "GetHeightLayer", EScriptName::Function},
+};
 const FScriptReachEntry WorldSettingsReach[] = {
     {"URZ_WorldDeveloperSettings", "FVoxelStackHeightLayer L; bool Found = Self.GetHeightLayer(FName(\"Surface\"), L);"},
 };
@@ -26,6 +30,11 @@ int Look(URZ_WorldDeveloperSettings@ Settings)
     return Result;
 }
 )";
+}
+
+TEST(WorldSettingsScripts, EveryNameTheWorldSettingsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(WorldSettingsNames), TArray<FString>());
 }
 
 TEST(WorldSettingsScripts, EveryNameTheWorldSettingsGiveScriptsCompiles)

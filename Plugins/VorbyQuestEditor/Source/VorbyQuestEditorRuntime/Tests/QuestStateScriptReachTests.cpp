@@ -20,6 +20,47 @@
 
 namespace
 {
+// The quest asset's read-only operations, the objective's identity, the script verb's events and
+// its aux-state calls, the script start condition's and action's events, and the function
+// library's objective bundles (the verb's GetScriptClass is a global of the script engine, not a
+// reflected name).
+const FScriptNameEntry QuestGraphNames[] = {
+    {"URZ_QuestAsset", "GetQuestTag", EScriptName::Function},
+    {"URZ_QuestAsset", "GetQuestType", EScriptName::Function},
+    {"URZ_QuestAsset", "GetQuestName", EScriptName::Function},
+    {"URZ_QuestAsset", "GetQuestDescription", EScriptName::Function},
+    {"URZ_QuestAsset", "IsHiddenQuest", EScriptName::Function},
+    {"URZ_QuestAsset", "GetObjectiveName", EScriptName::Function},
+    {"URZ_QuestAsset", "GetObjectiveState", EScriptName::Function},
+    {"FRZ_QuestObjective", "Quest", EScriptName::Property},
+    {"FRZ_QuestObjective", "Objective", EScriptName::Property},
+    {"URZ_QuestVerbAngelscriptBase", "K2_ProcessTrigger", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_ShouldComplete", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_SetupWorldState", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_RemoveWorldState", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_GetVerbState", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_GetToReplicateVerbRepresentationState", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_GetVerbEditorTitle", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_SetupAuxState", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_GetPayloadType", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_GetPayloadCategory", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_Validate", EScriptName::Override},
+    {"URZ_QuestVerbAngelscriptBase", "K2_GetAuxState", EScriptName::Function},
+    {"URZ_QuestVerbAngelscriptBase", "K2_SetAuxState", EScriptName::Function},
+    {"URZ_QuestStartConditionAngelscriptBase", "K2_IsConditionMet", EScriptName::Override},
+    {"URZ_QuestStartConditionAngelscriptBase", "K2_GetDebugConditionContext", EScriptName::Override},
+    {"URZ_QuestStartConditionAngelscriptBase", "K2_Validate", EScriptName::Override},
+    {"URZ_QuestActionAngelscriptBase", "K2_CanExecute", EScriptName::Override},
+    {"URZ_QuestActionAngelscriptBase", "K2_ExecuteAction", EScriptName::Override},
+    {"URZ_QuestActionAngelscriptBase", "K2_Validate", EScriptName::Override},
+    {"URZ_QuestFunctionLibrary", "GetActiveObjectivesBundleFromQuest", EScriptName::Function},
+    {"URZ_QuestFunctionLibrary", "GetCompletedObjectivesBundleFromQuest", EScriptName::Function},
+    {"FRZ_ActiveObjectiveBundleEntry", "DisplayType", EScriptName::Property},
+    {"FRZ_ActiveObjectiveBundleEntry", "NodeID", EScriptName::Property},
+    {"FRZ_ActiveObjectiveBundle", "bUsesFlow", EScriptName::Property},
+    {"FRZ_ActiveObjectiveBundle", "FlowType", EScriptName::Property},
+    {"FRZ_ActiveObjectiveBundle", "ObjectiveBundle", EScriptName::Property},
+};
 constexpr const char* QuestState = "URZ_QuestStateSubsystem";
 const FScriptNameEntry QuestStateNames[] = {
     {QuestState, "GetQuestReplicationActor", EScriptName::Function},
@@ -86,12 +127,42 @@ int Follow(UObject@ WorldContext, UObject@ Tracker)
 )";
 }
 
+TEST(QuestStateScripts, EveryNameTheQuestGraphsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(QuestGraphNames), TArray<FString>());
+}
+
 TEST(QuestStateScripts, EveryNameTheQuestStateGivesScriptsIsReachable)
 {
     EXPECT_EQ(FindNamesScriptsCannotReach(QuestStateNames), TArray<FString>());
     EXPECT_EQ(FindNamesScriptsCannotReach(QuestActorNames), TArray<FString>());
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("QuestStateReach"), QuestStateReach));
+}
+
+// The script bases of verbs, start conditions and actions each give script classes a validation
+// event of their own to override, as the editor's validation calls it.
+TEST(QuestStateScripts, AScriptClassOverridesTheValidationOfEachQuestBase)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("QuestValidation"), TEXT("QuestValidation.as"), R"(
+        class UScriptValidatedVerb : URZ_QuestVerbAngelscriptBase
+        {
+            void K2_Validate(FRZ_ValidationContext&out ValidationContext) const override {}
+        }
+        class UScriptValidatedCondition : URZ_QuestStartConditionAngelscriptBase
+        {
+            void K2_Validate(FRZ_ValidationContext&out ValidationContext) const override {}
+        }
+        class UScriptValidatedAction : URZ_QuestActionAngelscriptBase
+        {
+            void K2_Validate(FRZ_ValidationContext&out ValidationContext) const override {}
+        }
+    )"));
+    for (const TCHAR* ClassName : {TEXT("UScriptValidatedVerb"), TEXT("UScriptValidatedCondition"), TEXT("UScriptValidatedAction")})
+    {
+        EXPECT_TRUE(Host.DoesScriptOverride(Host.FindScriptClass(ClassName), TEXT("K2_Validate"))) << ClassName;
+    }
 }
 
 TEST(QuestStateScripts, AScriptFindsTheQuestStateAndHearsTheTrackedQuestChange)

@@ -20,6 +20,7 @@ IMPLEMENT_CLASS(URZ_StateTreeComponent)
     .Function("CanRunBrain", &ThisClass::CanRunBrain, FUNC_BlueprintCallable | FUNC_BlueprintPure)
     .Function("RunStateTree", &ThisClass::RunStateTree, FUNC_BlueprintCallable)
     .Function("StopStateTree", &ThisClass::StopStateTree, FUNC_BlueprintCallable)
+    .Function("SetBrainSelected", &ThisClass::SetBrainSelected, FUNC_BlueprintCallable, {"bSelected"})
     .Function("PauseLogic", &ThisClass::PauseLogic, FUNC_None, {"Reason"});
 
 namespace

@@ -17,10 +17,21 @@ const FScriptReachEntry MoveToReach[] = {
     {"UBtNodeDefinition",
      "UBtNodeDefinition@ Move = bt::Node(RZ_BtMoveToTask::StaticClass(), FName(\"MoveTo\")).With(FName(\"Destination\"), bt::Vector(FVector()));"},
 };
+// The two static calls of the async-ready events and the payload's one field.
+const FScriptNameEntry MoveToNames[] = {
+    {"UBtGameplayAsyncEvents", "Send", EScriptName::Function},
+    {"UBtGameplayAsyncEvents", "Matches", EScriptName::Function},
+    {"FBtGameplayAsyncSource", "Source", EScriptName::AssignableProperty},
+};
 }
 
 TEST(BtMoveToScripts, EveryNameTheMoveNodeAndTheAsyncEventsGiveScriptsCompiles)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("MoveToReach"), MoveToReach));
+}
+
+TEST(BtMoveToScripts, EveryNameTheAsyncEventsGiveScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(MoveToNames), TArray<FString>());
 }

@@ -41,10 +41,18 @@ TEST(StateTreeFunctionLibrary, TheStateNameIsTheTargetStatesNameInTheSourceTree)
 const FScriptReachEntry StateNameReach[] = {
     {"FStateTreeTransitionResult", "FName State = RZ_StateTreeFunctionLibrary::GetStateName(Self);"},
 };
+const FScriptNameEntry StateNameNames[] = {
+    {"URZ_StateTreeFunctionLibrary", "GetStateName", EScriptName::Function},
+};
 
 TEST(StateTreeFunctionLibrary, ScriptsReachTheStateName)
 {
     FScriptHost Host;
     EXPECT_TRUE(CompileScriptReach(Host, TEXT("StateNameReach"), StateNameReach));
 }
+}
+
+TEST(StateTreeFunctionLibrary, TheStateNameIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(StateNameNames), TArray<FString>());
 }

@@ -8,14 +8,31 @@
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityAdded);
-IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityInstanceActivated);
-IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityInstanceEnded);
-IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityInstanceFailed);
-IMPLEMENT_CLASS(UAbilityAsync_WaitActiveGameplayEffectAdded);
-IMPLEMENT_CLASS(UAbilityAsync_WaitActiveGameplayEffectRemoved);
-IMPLEMENT_CLASS(UAbilityAsync_WaitAttributesChanged);
-IMPLEMENT_CLASS(UAbilityAsync_WaitGameplayTagContainerChanged);
+// Scripts make a waiter through its factory and activate it; the first four callbacks are reflected
+// so that they can be bound by name.
+IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityAdded)
+    .Function("WaitAbilityAddedToActor", &ThisClass::WaitAbilityAddedToActor, FUNC_BlueprintCallable | FUNC_Static,
+              {"TargetActor", "abilityClass", "TriggerOnce", "TriggerIfInitiallyOwned"})
+    .Function("OnAbilityAddedCallback", &ThisClass::OnAbilityAddedCallback, FUNC_None, {"AbilitySpec"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityInstanceActivated)
+    .Function("WaitAbilityActivatedActivated", &ThisClass::WaitAbilityActivatedActivated, FUNC_BlueprintCallable | FUNC_Static,
+              {"TargetActor", "GameplayAbility", "TriggerOnce", "TriggerIfInitiallyActivated"})
+    .Function("OnAbilityInstanceActivatedCallback", &ThisClass::OnAbilityInstanceActivatedCallback, FUNC_None, {"GameplayAbility"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityInstanceEnded)
+    .Function("WaitAbilityEndedEnded", &ThisClass::WaitAbilityEndedEnded, FUNC_BlueprintCallable | FUNC_Static, {"TargetActor", "GameplayAbility", "TriggerOnce"})
+    .Function("OnAbilityInstanceEndedCallback", &ThisClass::OnAbilityInstanceEndedCallback, FUNC_None, {"GameplayAbility"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitAbilityInstanceFailed)
+    .Function("WaitAbilityFailedFailed", &ThisClass::WaitAbilityFailedFailed, FUNC_BlueprintCallable | FUNC_Static, {"TargetActor", "GameplayAbility", "TriggerOnce"})
+    .Function("OnAbilityInstanceFailedCallback", &ThisClass::OnAbilityInstanceFailedCallback, FUNC_None, {"GameplayAbility", "FailedReasonTags"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitActiveGameplayEffectAdded)
+    .Function("WaitActiveGameplayEffectAddedToActor", &ThisClass::WaitActiveGameplayEffectAddedToActor, FUNC_BlueprintCallable | FUNC_Static, {"TargetActor", "TriggerOnce"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitActiveGameplayEffectRemoved)
+    .Function("WaitActiveGameplayEffectRemovedFromActor", &ThisClass::WaitActiveGameplayEffectRemovedFromActor, FUNC_BlueprintCallable | FUNC_Static,
+              {"TargetActor", "ActiveEffectHandle"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitAttributesChanged)
+    .Function("WaitForAttributesChanged", &ThisClass::WaitForAttributesChanged, FUNC_BlueprintCallable | FUNC_Static, {"TargetActor", "Attributes", "Trigger"});
+IMPLEMENT_CLASS(UAbilityAsync_WaitGameplayTagContainerChanged)
+    .Function("WaitGameplayTagContainerChanged", &ThisClass::WaitGameplayTagContainerChanged, FUNC_BlueprintCallable | FUNC_Static, {"TargetActor", "TagContainer"});
 
 IMPLEMENT_ENUM(EWaitAttributeTrigger)
     .Value("Always", EWaitAttributeTrigger::Always)

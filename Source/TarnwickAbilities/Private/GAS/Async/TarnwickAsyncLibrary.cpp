@@ -6,7 +6,12 @@
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(UTarnwickAsyncLibrary);
+IMPLEMENT_CLASS(UTarnwickAsyncLibrary)
+    .Function("ActivateAsyncAction", &ThisClass::ActivateAsyncAction, FUNC_BlueprintCallable | FUNC_Static, {"InAsyncAction"})
+    .Function("ActivateWaitForAttributeChanged", &ThisClass::ActivateWaitForAttributeChanged, FUNC_BlueprintCallable | FUNC_Static,
+              {"TargetActor", "GameplayAttribute", "OnlyTriggerOnce", "ObjectToBind", "FunctionName", "AsyncAction"})
+    .Function("ActivateWaitGameplayTagCountChanged", &ThisClass::ActivateWaitGameplayTagCountChanged, FUNC_BlueprintCallable | FUNC_Static,
+              {"TargetActor", "GameplayTag", "ObjectToBind", "FunctionName", "AsyncAction"});
 
 namespace
 {

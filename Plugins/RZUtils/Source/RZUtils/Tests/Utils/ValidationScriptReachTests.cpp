@@ -11,10 +11,22 @@
 
 namespace
 {
+// The library's two appends and the context's two lists.
+const FScriptNameEntry ValidationNames[] = {
+    {"URZ_ValidationFunctionLibrary", "AddError", EScriptName::Function},
+    {"URZ_ValidationFunctionLibrary", "AddWarning", EScriptName::Function},
+    {"FRZ_ValidationContext", "Errors", EScriptName::Property},
+    {"FRZ_ValidationContext", "Warnings", EScriptName::Property},
+};
 const FScriptReachEntry ValidationReach[] = {
     {"FRZ_ValidationContext", "RZ_ValidationFunctionLibrary::AddError(Self, \"E\"); RZ_ValidationFunctionLibrary::AddWarning(Self, \"W\");"},
     {"FRZ_ValidationContext", "int N = Self.Errors.length() + Self.Warnings.length();"},
 };
+}
+
+TEST(ValidationScripts, EveryNameTheValidationContextGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(ValidationNames), TArray<FString>());
 }
 
 TEST(ValidationScripts, EveryNameTheValidationContextGivesScriptsCompiles)

@@ -13,7 +13,8 @@ IMPLEMENT_CLASS(URZ_QuestStartCondition).Abstract();
 IMPLEMENT_CLASS(URZ_QuestStartConditionAngelscriptBase)
     .Abstract()
     .Event("K2_IsConditionMet", &ThisClass::K2_IsConditionMet_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext"})
-    .Event("K2_GetDebugConditionContext", &ThisClass::K2_GetDebugConditionContext_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContextObject"});
+    .Event("K2_GetDebugConditionContext", &ThisClass::K2_GetDebugConditionContext_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContextObject"})
+    .Event("K2_Validate", &ThisClass::K2_Validate_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ValidationContext"});
 IMPLEMENT_CLASS(URZ_QuestStartCondition_Logic).Abstract().Property("Conditions", &ThisClass::Conditions, CPF_Edit | CPF_InstancedReference);
 IMPLEMENT_CLASS(URZ_QuestStartCondition_And);
 IMPLEMENT_CLASS(URZ_QuestStartCondition_Or);
@@ -22,7 +23,8 @@ IMPLEMENT_CLASS(URZ_QuestAction).Abstract();
 IMPLEMENT_CLASS(URZ_QuestActionAngelscriptBase)
     .Abstract()
     .Event("K2_CanExecute", &ThisClass::K2_CanExecute_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext", "PlayerContext"})
-    .Event("K2_ExecuteAction", &ThisClass::K2_ExecuteAction_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext", "PlayerContext"});
+    .Event("K2_ExecuteAction", &ThisClass::K2_ExecuteAction_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext", "PlayerContext"})
+    .Event("K2_Validate", &ThisClass::K2_Validate_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ValidationContext"});
 IMPLEMENT_STRUCT(FRZ_QuestTrigger_FinishedQuest).Super<FRZ_CallbackSubsystemPayloadType>().Property("QuestTag", &ThisStruct::QuestTag);
 IMPLEMENT_CLASS(URZ_QuestStartTrigger_FinishedQuest).Property("QuestTag", &ThisClass::QuestTag, CPF_Edit);
 

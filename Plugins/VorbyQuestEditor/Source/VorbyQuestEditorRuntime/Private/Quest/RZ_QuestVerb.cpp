@@ -21,6 +21,7 @@ IMPLEMENT_CLASS(URZ_QuestVerbAngelscriptBase)
     .Event("K2_SetupAuxState", &ThisClass::K2_SetupAuxState_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"WorldContext"})
     .Event("K2_GetPayloadType", &ThisClass::K2_GetPayloadType_Implementation, FUNC_BlueprintEvent | FUNC_Const, {})
     .Event("K2_GetPayloadCategory", &ThisClass::K2_GetPayloadCategory_Implementation, FUNC_BlueprintEvent | FUNC_Const, {})
+    .Event("K2_Validate", &ThisClass::K2_Validate_Implementation, FUNC_BlueprintEvent | FUNC_Const, {"ValidationContext"})
     .Function("K2_GetAuxState", &ThisClass::K2_GetAuxState, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const, {"WorldContext"})
     .Function("K2_SetAuxState", &ThisClass::K2_SetAuxState, FUNC_BlueprintCallable | FUNC_Const, {"WorldContext", "AuxData"});
 

@@ -38,6 +38,8 @@ public:
 
     bool K2_IsConditionMet_Implementation(UObject* WorldContext) { return true; }
     FText K2_GetDebugConditionContext_Implementation(UObject* WorldContextObject) { return FText::GetEmpty(); }
+    // Editor validation by the script class; the running game does not call it.
+    void K2_Validate_Implementation(FRZ_ValidationContext& ValidationContext) {}
 };
 
 // The base of the conditions that combine others; its debug lines are indented by its depth.
@@ -115,6 +117,8 @@ public:
 
     bool K2_CanExecute_Implementation(UObject* WorldContext, APlayerState* PlayerContext) { return true; }
     void K2_ExecuteAction_Implementation(UObject* WorldContext, APlayerState* PlayerContext) {}
+    // Editor validation by the script class; the running game does not call it.
+    void K2_Validate_Implementation(FRZ_ValidationContext& ValidationContext) {}
 };
 
 // Emitted on "Triggers.FinishedQuest" when a quest finishes, for the player who finished it.

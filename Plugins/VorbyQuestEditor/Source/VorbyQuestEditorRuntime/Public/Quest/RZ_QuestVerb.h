@@ -74,4 +74,6 @@ public:
     FInstancedStruct K2_SetupAuxState_Implementation(UObject* WorldContext) { return FInstancedStruct(); }
     UScriptStruct* K2_GetPayloadType_Implementation() { return nullptr; }
     FGameplayTag K2_GetPayloadCategory_Implementation() { return FGameplayTag(); }
+    // Editor validation by the script class; the running game does not call it.
+    void K2_Validate_Implementation(FRZ_ValidationContext& ValidationContext) {}
 };

@@ -14,7 +14,11 @@ IMPLEMENT_CLASS(URZ_TovelkIdentityComponent)
     .Property("CharacterIdentity", &ThisClass::CharacterIdentity, CPF_BlueprintReadOnly)
         .Replicated()
     .Property("IdentityRuntime", &ThisClass::IdentityRuntime, CPF_BlueprintReadOnly)
-        .Replicated(COND_None, &ThisClass::OnRep_IdentityRuntime, TEXT("OnRep_IdentityRuntime"));
+        .Replicated(COND_None, &ThisClass::OnRep_IdentityRuntime, TEXT("OnRep_IdentityRuntime"))
+    .Function("SetIdentity", &ThisClass::SetIdentity, FUNC_BlueprintCallable, {"InCharacterIdentity"})
+    .Function("GetIdentityRuntimeData", &ThisClass::GetIdentityRuntimeData, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetAttachedIdentityRuntimeData", &ThisClass::GetAttachedIdentityRuntimeData, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetIdentityDescription", &ThisClass::GetIdentityDescription, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
 
 URZ_TovelkIdentityComponent::URZ_TovelkIdentityComponent()
 {

@@ -53,7 +53,11 @@ IMPLEMENT_CLASS(URZ_TovelkIdentityCollection)
     .Property("IdentityDataPath", &ThisClass::IdentityDataPath, CPF_Edit)
     .Property("AuthoredTovelkIdentityList", &ThisClass::AuthoredTovelkIdentityList, CPF_Edit)
     .Property("RandomizedTovelkIdentityList", &ThisClass::RandomizedTovelkIdentityList, CPF_Edit)
-    .Property("GnomeIdentityList", &ThisClass::GnomeIdentityList, CPF_Edit);
+    .Property("GnomeIdentityList", &ThisClass::GnomeIdentityList, CPF_Edit)
+    .Function("GatherIdentities", &ThisClass::GatherIdentities, FUNC_BlueprintCallable)
+    .Function("GetAllIdentityNames", &ThisClass::GetAllIdentityNames, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetIdentityObject", &ThisClass::GetIdentityObject, FUNC_BlueprintCallable | FUNC_Const, {"InDescription"})
+    .Function("GetRandomGnomeIdentity", &ThisClass::GetRandomGnomeIdentity, FUNC_BlueprintCallable | FUNC_Const);
 
 // --- Names ---------------------------------------------------------------------------------
 

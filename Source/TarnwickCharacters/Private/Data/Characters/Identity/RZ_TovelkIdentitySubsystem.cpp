@@ -54,9 +54,38 @@ IMPLEMENT_STRUCT(FRZ_IdentitySpawnOfferSelection)
 
 IMPLEMENT_CLASS(URZ_IdentitySpawnOffer)
     .Property("Description", &ThisClass::Description, CPF_BlueprintReadOnly)
-    .Property("Selection", &ThisClass::Selection, CPF_BlueprintReadOnly);
+    .Property("Selection", &ThisClass::Selection, CPF_BlueprintReadOnly)
+    .Function("GetIdentity", &ThisClass::GetIdentity, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetDescription", &ThisClass::GetDescription, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetSelection", &ThisClass::GetSelection, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetBedSpawnPoint", &ThisClass::GetBedSpawnPoint, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const);
 
-IMPLEMENT_CLASS(URZ_TovelkIdentitySubsystem).Property("LibraryPhase", &ThisClass::LibraryPhase, CPF_BlueprintReadOnly);
+// Everything but the native spawn-offer form (its avatar callback is native), the library state's
+// registration and the save-time capture.
+IMPLEMENT_CLASS(URZ_TovelkIdentitySubsystem)
+    .Property("LibraryPhase", &ThisClass::LibraryPhase, CPF_BlueprintReadOnly)
+    .Function("IsReady", &ThisClass::IsReady, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetLibraryPhase", &ThisClass::GetLibraryPhase, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetLibraryState", &ThisClass::GetLibraryState, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("UsesSimulatedPresence", &ThisClass::UsesSimulatedPresence, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetPlayerPresenceInputs", &ThisClass::GetPlayerPresenceInputs, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("GetSpawnOffers", &ThisClass::GetSpawnOffers, FUNC_BlueprintCallable | FUNC_BlueprintPure | FUNC_Const)
+    .Function("FinalizeIdentityLibrary", &ThisClass::FinalizeIdentityLibrary, FUNC_BlueprintCallable)
+    .Function("FindTovelkIdentity", &ThisClass::FindTovelkIdentity, FUNC_BlueprintCallable | FUNC_Const, {"InDescription"})
+    .Function("GetTovelkIdentity", &ThisClass::GetTovelkIdentity, FUNC_BlueprintCallable | FUNC_Const, {"InDescription"})
+    .Function("FindPlayerIdentity", &ThisClass::FindPlayerIdentity, FUNC_BlueprintCallable | FUNC_Const, {"PlayerState"})
+    .Function("GetOrCreate", &ThisClass::GetOrCreate, FUNC_BlueprintCallable, {"InDescription"})
+    .Function("GetOrCreatePlayer", &ThisClass::GetOrCreatePlayer, FUNC_BlueprintCallable, {"PlayerState", "RuntimeClass"})
+    .Function("GetIdentityObject", &ThisClass::GetIdentityObject, FUNC_BlueprintCallable | FUNC_Const, {"InDescription"})
+    .Function("GetAllIdentitiesByType", &ThisClass::GetAllIdentitiesByType, FUNC_BlueprintCallable | FUNC_Const, {"InType"})
+    .Function("GetIdentityCountByType", &ThisClass::GetIdentityCountByType, FUNC_BlueprintCallable | FUNC_Const, {"InType"})
+    .Function("RegisterSpawnOffer", &ThisClass::RegisterSpawnOffer, FUNC_BlueprintCallable, {"Identity", "Provider", "Description", "BedSpawnPoint"})
+    .Function("UpdateSpawnOffer", &ThisClass::UpdateSpawnOffer, FUNC_BlueprintCallable, {"Offer", "Provider", "Description"})
+    .Function("WithdrawSpawnOffer", &ThisClass::WithdrawSpawnOffer, FUNC_BlueprintCallable, {"Offer"})
+    .Function("ReevaluateSpawnOffers", &ThisClass::ReevaluateSpawnOffers, FUNC_BlueprintCallable)
+    .Function("ConfirmSelectedPresence", &ThisClass::ConfirmSelectedPresence, FUNC_BlueprintCallable, {"Offer", "Revision"})
+    .Function("SetSimulatedPlayerPresence", &ThisClass::SetSimulatedPlayerPresence, FUNC_BlueprintCallable, {"Inputs"})
+    .Function("ResumePhysicalPresenceInputs", &ThisClass::ResumePhysicalPresenceInputs, FUNC_BlueprintCallable);
 
 namespace
 {
