@@ -4,6 +4,13 @@
 // themselves (handshake, hello, join, then acknowledging and keeping the link alive every 10 ms), from
 // two loopback addresses. Counters: frames a second with and without players, the ratio (with /
 // without; 1.0 means the players cost the host no frames), and the longest frame of each.
+//
+// BM_HostFrameRateUnderLinkFloods: the same 15 players, against the same host with links it did not
+// ask for besides: from six more addresses, four floods of 16 links that never say the handshake's
+// hello and two of 16 that say the game's hello and never join, each reopened as soon as the host
+// drops or refuses it (in processes of their own too). Counters: the host's frames a second with
+// the floods and without, their ratio, the longest frames, and how many of the 15 joined with the
+// floods present (the run fails unless all did).
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
@@ -19,6 +26,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +91,77 @@ constexpr double FramePeriod = 0.01;
     _exit(0);
 }
 
+// One flood's process: keeps Links links open to the host at Port from Address for Seconds, each
+// reopened when it ends; speaking links finish the handshake and say the game's hello, silent ones
+// never answer at all.
+[[noreturn]] void RunFlood(uint16 Port, const char* Address, int32 Links, bool bSpeak, double Seconds)
+{
+    {
+        FENetTransport Transport(Links + 8);
+        if (!Transport.BindLocalAddress(FString(Address))) _exit(2);
+        struct FLink
+        {
+            std::unique_ptr<FNetPacketConnection> Connection;
+            bool bHelloSent = false;
+        };
+        std::map<FNetPeerId, FLink> Open;
+        const double Start = FPlatformTime::Seconds();
+        while (FPlatformTime::Seconds() - Start < Seconds)
+        {
+            while (static_cast<int32>(Open.size()) < Links)
+            {
+                const FNetPeerId Peer = Transport.Connect(TEXT("127.0.0.1"), Port);
+                if (Peer == InvalidNetPeerId) break;
+                FLink& Link = Open[Peer];
+                if (bSpeak) Link.Connection = std::make_unique<FNetPacketConnection>(Transport, Peer, ENetConnectionRole::Client);
+            }
+            FNetTransportEvent Event;
+            while (Transport.Poll(Event))
+            {
+                const auto It = Open.find(Event.PeerId);
+                if (It == Open.end()) continue;
+                if (Event.Type == ENetTransportEventType::Datagram && It->second.Connection)
+                {
+                    It->second.Connection->ReceivePacket(Event.Data.GetData(), Event.Data.Num());
+                }
+                if (Event.Type == ENetTransportEventType::Disconnected) Open.erase(It);
+            }
+            for (auto It = Open.begin(); It != Open.end();)
+            {
+                FNetPacketConnection* Connection = It->second.Connection.get();
+                if (!Connection)
+                {
+                    ++It;
+                    continue;
+                }
+                FNetBunch Bunch;
+                while (Connection->PopReceivedBunch(Bunch)) {}
+                if (Connection->IsConnected() && !It->second.bHelloSent)
+                {
+                    FBitWriter Hello;
+                    uint8 HelloType = 0;
+                    FString Map = TEXT("NetTestMap");
+                    FString Options;
+                    Hello << HelloType << Map << Options;
+                    Connection->SendBunch(0, Hello, true);
+                    It->second.bHelloSent = true;
+                }
+                Connection->Tick(static_cast<float>(FramePeriod));
+                if (Connection->IsClosed())
+                {
+                    Transport.Disconnect(It->first);
+                    It = Open.erase(It);
+                    continue;
+                }
+                ++It;
+            }
+            Transport.Flush();
+            FPlatformProcess::Sleep(static_cast<float>(FramePeriod));
+        }
+    }
+    _exit(0);
+}
+
 struct FHostRun
 {
     double FramesPerSecond = 0.0;
@@ -90,14 +169,31 @@ struct FHostRun
     int32 Joined = 0;
 };
 
-// A host ticking for RunSeconds with Players joining it from their own processes.
-FHostRun RunHost(int32 Players)
+// A host ticking for RunSeconds with Players joining it from their own processes, and the floods
+// of links it did not ask for when bFloods.
+FHostRun RunHost(int32 Players, bool bFloods = false)
 {
     FHostRun Run;
     FNetTestSession Session({.NumClients = 0, .bUseENet = true});
     if (!Session.IsReady()) return Run;
     const uint16 Port = Session.GetPort();
     std::vector<pid_t> Children;
+    if (bFloods)
+    {
+        // The floods first, so that the players arrive at a host already under them.
+        static const char* const FloodAddresses[] = {"127.0.0.10", "127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14", "127.0.0.15"};
+        for (int32 Index = 0; Index < 6; ++Index)
+        {
+            const pid_t Child = fork();
+            if (Child == 0) RunFlood(Port, FloodAddresses[Index], 16, /*bSpeak*/ Index >= 4, RunSeconds + 4.0);
+            if (Child > 0) Children.push_back(Child);
+        }
+        for (int32 Frame = 0; Frame < 50; ++Frame)
+        {
+            Session.Tick(1);
+            FPlatformProcess::Sleep(static_cast<float>(FramePeriod));
+        }
+    }
     for (int32 Index = 0; Index < Players; ++Index)
     {
         const pid_t Child = fork();
@@ -113,7 +209,7 @@ FHostRun RunHost(int32 Players)
         }
         return Joined;
     };
-    for (int32 Frame = 0; Frame < 300 && CountJoined() < Players; ++Frame)
+    for (int32 Frame = 0; Frame < (bFloods ? 600 : 300) && CountJoined() < Players; ++Frame)
     {
         Session.Tick(1);
         FPlatformProcess::Sleep(static_cast<float>(FramePeriod));
@@ -135,6 +231,8 @@ FHostRun RunHost(int32 Players)
     Run.FramesPerSecond = Frames / (FPlatformTime::Seconds() - Start);
     for (const pid_t Child : Children)
     {
+        // The floods may outlast the measured frames (they started first and wait for nothing).
+        if (bFloods) kill(Child, SIGKILL);
         int Status = 0;
         waitpid(Child, &Status, 0);
     }
@@ -173,8 +271,45 @@ void BM_HostFrameRateWithPlayers(benchmark::State& State)
     State.counters["longest_ms_with"] = benchmark::Counter(With.LongestSeconds * 1000.0);
     State.counters["longest_ms_without"] = benchmark::Counter(Without.LongestSeconds * 1000.0);
 }
+
+void BM_HostFrameRateUnderLinkFloods(benchmark::State& State)
+{
+    FHostRun With, Without;
+    int32 Runs = 0;
+    int32 JoinedUnderFloods = NumPlayers;
+    for (auto _ : State)
+    {
+        const double Begin = FPlatformTime::Seconds();
+        const bool bFloodsFirst = Runs % 2 == 0;
+        const FHostRun A = RunHost(NumPlayers, bFloodsFirst);
+        const FHostRun B = RunHost(NumPlayers, !bFloodsFirst);
+        const FHostRun& Flooded = bFloodsFirst ? A : B;
+        const FHostRun& Plain = bFloodsFirst ? B : A;
+        JoinedUnderFloods = std::min(JoinedUnderFloods, Flooded.Joined);
+        if (Plain.Joined != NumPlayers || Flooded.Joined != NumPlayers)
+        {
+            State.counters["joined_under_floods"] = benchmark::Counter(Flooded.Joined);
+            State.SkipWithError("not every player joined");
+            return;
+        }
+        With.FramesPerSecond += Flooded.FramesPerSecond;
+        Without.FramesPerSecond += Plain.FramesPerSecond;
+        With.LongestSeconds = std::max(With.LongestSeconds, Flooded.LongestSeconds);
+        Without.LongestSeconds = std::max(Without.LongestSeconds, Plain.LongestSeconds);
+        ++Runs;
+        State.SetIterationTime(FPlatformTime::Seconds() - Begin);
+    }
+    const double N = static_cast<double>(Runs);
+    State.counters["fps_floods"] = benchmark::Counter(With.FramesPerSecond / N);
+    State.counters["fps_no_floods"] = benchmark::Counter(Without.FramesPerSecond / N);
+    State.counters["ratio"] = benchmark::Counter(Without.FramesPerSecond > 0.0 ? With.FramesPerSecond / Without.FramesPerSecond : 0.0);
+    State.counters["longest_ms_floods"] = benchmark::Counter(With.LongestSeconds * 1000.0);
+    State.counters["longest_ms_no_floods"] = benchmark::Counter(Without.LongestSeconds * 1000.0);
+    State.counters["joined_under_floods"] = benchmark::Counter(JoinedUnderFloods);
+}
 }
 
 BENCHMARK(BM_HostFrameRateWithPlayers)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_HostFrameRateUnderLinkFloods)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 
 BENCHMARK_MAIN();

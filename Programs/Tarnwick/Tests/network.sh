@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks of hosting and joining over UDP on this machine, each bounded in time. Hosts listen on a
 # free port of their own choosing (-port 0), so runs on one machine do not collide.
-# Usage: network.sh <tarnwick> <case>
+# Usage: network.sh <tarnwick> <case> [<TarnwickNetPeers>]
 #   lost-host   a client whose host is killed stops within seconds: "lost connection to the host", exit 1
 #   no-answer   joining a port where nothing listens: "no answer from <address>" after the
 #               connection time-out, exit 1
@@ -52,10 +52,20 @@
 #   creatures   a joined player sees the creatures the host's population spawned around the players:
 #               each one the client sees stands where the host has one of its class, and every one
 #               of the host's within 140 m of the client's gnome reaches the client
+#   flood-silent  links that never say hello, reopened as the host drops or refuses them, 64 from one
+#               address and then 8 from each of 8 addresses (TarnwickNetPeers silent): real clients
+#               that join meanwhile all get in, and the flood's links over an address's limit are
+#               refused and told why
+#   flood-hello   links that say hello and never join, 8 from each of 8 addresses (TarnwickNetPeers
+#               hello-only): real clients that join meanwhile all get in
+#   join-leave  200 fresh players join and leave (TarnwickNetPeers cycle): the host's memory comes back
+#               within 10% of what it held after the first 40, and its save slot keeps the files of
+#               the newest MaxDepartedStrangers (here 8) of them only
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
 CASE="$2"
+PEERS="${3:-}"
 OUT=$(mktemp -d)
 HOST_PID=""
 PIDS=""
@@ -118,7 +128,97 @@ player_records() {
     ls "$1"/ServerPlayerData/*.json 2>/dev/null | wc -l
 }
 
+# The host's resident memory in kB, the least of 10 looks over 3 s (a save being written holds its
+# documents for a moment).
+host_rss() {
+    LEAST=""
+    for LOOK in $(seq 1 10); do
+        RSS=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$HOST_PID/status")
+        [ -z "$LEAST" ] || [ "${RSS:-0}" -lt "$LEAST" ] && LEAST="$RSS"
+        sleep 0.3
+    done
+    echo "$LEAST"
+}
+
+# Starts TarnwickNetPeers with the arguments given, in the background, its output in $OUT/peers-<n>.
+start_peers() {
+    [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
+    PEER_COUNT=$((${PEER_COUNT:-0} + 1))
+    "$PEERS" "$@" >"$OUT/peers-$PEER_COUNT" 2>&1 &
+    PIDS="$PIDS $!"
+}
+
+# Joins $1 real clients at once (from 127.0.0.1), each for 3 s; fails unless each exits 0 with the
+# host's seed $2. Their outputs go to $OUT/real-<phase $3>-<n>.
+real_clients_join() {
+    CLIENTS=""
+    for INDEX in $(seq 1 "$1"); do
+        "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 3 -saved "$OUT/real-$3-$INDEX-saved" >"$OUT/real-$3-$INDEX" 2>&1 &
+        CLIENTS="$CLIENTS $!"
+    done
+    INDEX=0
+    for CLIENT in $CLIENTS; do
+        INDEX=$((INDEX + 1))
+        wait "$CLIENT"
+        STATUS=$?
+        [ "$STATUS" -eq 0 ] && grep -q "^World seed: $2$" "$OUT/real-$3-$INDEX" ||
+            { cat "$OUT/real-$3-$INDEX"; fail "real client $INDEX of $1 ($3) did not get in (exit status $STATUS)"; }
+    done
+    echo "$1 of $1 real clients got in ($3)"
+}
+
 case "$CASE" in
+flood-silent)
+    start_host 61 -saved "$OUT/host-saved" -time 60
+    # 64 links from one address: the address's limit holds, the rest are refused before they take room.
+    start_peers silent "$PORT" 127.0.0.20 64 9
+    sleep 2
+    real_clients_join 4 61 one-address
+    wait_for "^Refusal: Too many connections from this address.$" 150 "$OUT/peers-1" ||
+        { cat "$OUT/peers-1"; fail "the flood's links over its address's limit were not told why"; }
+    cat "$OUT/peers-1"
+    # 8 links from each of 8 addresses: 64 links, more than the host has room for besides its players.
+    for LAST in $(seq 21 28); do start_peers silent "$PORT" "127.0.0.$LAST" 8 9; done
+    sleep 2
+    real_clients_join 3 61 eight-addresses
+    kill -0 "$HOST_PID" || fail "the host has stopped"
+    echo "PASSED"
+    ;;
+flood-hello)
+    start_host 62 -saved "$OUT/host-saved" -time 60
+    for LAST in $(seq 21 28); do start_peers hello-only "$PORT" "127.0.0.$LAST" 8 12; done
+    sleep 2
+    real_clients_join 4 62 hello-only
+    sleep 1
+    real_clients_join 4 62 hello-only-again
+    kill -0 "$HOST_PID" || fail "the host has stopped"
+    echo "PASSED"
+    ;;
+join-leave)
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/TarnwickGame.RZ_GameSaveLoadObject]\nMaxDepartedStrangers=8\n' >"$OUT/host-saved/Config/Game.ini"
+    start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 200
+    [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
+    "$PEERS" cycle "$PORT" 127.0.0.30 40 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
+    grep -q "^Cycles joined: 40 of 40$" "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first players did not all join"; }
+    BEFORE=$(host_rss)
+    "$PEERS" cycle "$PORT" 127.0.0.30 200 170 >"$OUT/cycles" 2>&1 || { cat "$OUT/cycles"; fail "the cycles did not run"; }
+    grep -v '^Log' "$OUT/cycles"
+    grep -q "^Cycles joined: 200 of 200$" "$OUT/cycles" || fail "not every player joined"
+    AFTER=$(host_rss)
+    echo "host memory: $BEFORE kB after the first 40 players, $AFTER kB after 200 more"
+    [ -n "$BEFORE" ] && [ -n "$AFTER" ] || fail "the host's memory could not be read"
+    [ "$((AFTER * 10))" -le "$((BEFORE * 11))" ] || fail "the host's memory grew by more than 10%"
+    stop_with TERM "$HOST_PID"
+    HOST_PID=""
+    SLOT=$(newest_slot "$OUT/host-saved/SaveGames/Open")
+    [ -n "$SLOT" ] || { grep -v '^Log' "$OUT/host"; fail "the host saved no slot"; }
+    # The host's own file and the newest eight strangers'.
+    RECORDS=$(player_records "$SLOT")
+    echo "player files in the last save: $RECORDS"
+    [ "$RECORDS" -eq 9 ] || { ls "$SLOT/ServerPlayerData"; fail "the save keeps $RECORDS player files, not the host's and 8 strangers'"; }
+    echo "PASSED"
+    ;;
 lost-host)
     start_host 99
     "$PROGRAM" -quiet -join "127.0.0.1:$PORT" -time 30 -saved "$OUT/client-saved" >"$OUT/client" 2>&1 &

@@ -98,6 +98,8 @@ creates)
     # It wears its preset and carries the identity of this installation's player.
     grep -q "^Player gnome: look GnomeBody, identity player:NULL:[0-9a-f]\{64\}$" "$SAVED/out" ||
         fail "the player's gnome is not dressed from its preset or carries no player identity"
+    # The mesh-blend activator has checked the generated world's actors.
+    grep -qE '^Mesh blend: [1-9][0-9]* actors checked, [0-9]+ blended, [0-9]+ waiting, [0-9]+ to check$' "$SAVED/out" || fail "no mesh blend line"
     [ -f "$SAVED/a/SaveGames/Meadow/World_Metadata.json" ] || [ -n "$(find "$SAVED/a" -name World_Metadata.json)" ] ||
         fail "no metadata file"
     # The same name again is refused; continuing picks the world up with its seed.

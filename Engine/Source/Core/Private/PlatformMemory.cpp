@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 // The value in kB of "<Key>: <value> kB" in a /proc file, in bytes; 0 when absent.
@@ -34,4 +38,11 @@ FPlatformMemoryStats FPlatformMemory::GetStats()
     Stats.PeakUsedPhysical = ReadProcKilobytes("/proc/self/status", "VmHWM");
     Stats.AvailablePhysical = ReadProcKilobytes("/proc/meminfo", "MemAvailable");
     return Stats;
+}
+
+void FPlatformMemory::Trim()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

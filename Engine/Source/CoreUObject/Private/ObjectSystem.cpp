@@ -1186,6 +1186,32 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* InName, 
     return Current && PassesClass(Current, Class, bExactClass) ? Current : nullptr;
 }
 
+UObject* StaticFindObjectByFullPath(UClass* Class, const FString& Path)
+{
+    if (!Path.StartsWith(TEXT("/"))) return nullptr;
+    UObject* Current = nullptr;
+    FString Part;
+    auto Descend = [&Current, &Part]() {
+        if (Part.IsEmpty()) return false;
+        Current = FindLiveByOuterName(Current, Part);
+        Part.Empty();
+        return Current != nullptr;
+    };
+    for (int32 I = 0; I < Path.NumBytes(); ++I)
+    {
+        const char C = Path[I];
+        if (C == '\'' || C == '"' || C == ' ') return nullptr;
+        if (C == '.' || C == ':')
+        {
+            if (!Descend()) return nullptr;
+            continue;
+        }
+        Part.AppendChar(C);
+    }
+    if (!Descend()) return nullptr;
+    return PassesClass(Current, Class, false) ? Current : nullptr;
+}
+
 UObject* StaticFindFirstObject(UClass* Class, const TCHAR* Name)
 {
     if (!Name || !*Name) return nullptr;

@@ -815,6 +815,23 @@ void AActor::OnRep_ReplicatedMovement()
     SetActorLocationAndRotation(ReplicatedMovement.Location, ReplicatedMovement.Rotation);
 }
 
+void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent, bool bIncludeFromChildActors) const
+{
+    const FBox Bounds = GetComponentsBoundingBox(!bOnlyCollidingComponents);
+    Bounds.GetCenterAndExtents(OutOrigin, OutBoxExtent);
+}
+
+float AActor::GetLastRenderTime() const
+{
+    float LastRenderTime = -1000.0f;
+    for (const UActorComponent* Component : OwnedComponents)
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+        if (Primitive && Primitive->IsRegistered()) LastRenderTime = FMath::Max(LastRenderTime, Primitive->GetLastRenderTimeOnScreen());
+    }
+    return LastRenderTime;
+}
+
 FBox AActor::GetComponentsBoundingBox(bool bNonColliding) const
 {
     FBox Bounds;

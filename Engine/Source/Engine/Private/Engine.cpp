@@ -1,10 +1,14 @@
 #include "Engine/Engine.h"
 
+#include "Camera/PlayerCameraManager.h"
 #include "Engine/GameViewportClient.h"
+#include "GameFramework/PlayerController.h"
+#include "Rendering/RendererInterface.h"
 #include "Net/NetLog.h"
 
 #include "Engine/GameInstance.h"
 #include "GameFramework/GameUserSettings.h"
+#include "HAL/PlatformMemory.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/Level.h"
@@ -143,9 +147,49 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
         UWorld* World = Context->World();
         if (World && !World->bIsTearingDown) World->Tick(LEVELTICK_All, DeltaSeconds);
     }
+    RedrawViewports();
     TickOnScreenDebugMessages(DeltaSeconds);
     TimeSinceLastGC += DeltaSeconds;
     ConditionalCollectGarbage();
+}
+
+void UEngine::RedrawViewports()
+{
+    for (const TUniquePtr<FWorldContext>& Context : WorldList)
+    {
+        UWorld* World = Context->World();
+        if (!World || World->bIsTearingDown || !World->IsGameWorld()) continue;
+        UGameInstance* GameInstance = World->GetGameInstance();
+        FSceneViewFamily Family;
+        Family.World = World;
+        Family.FrameNumber = static_cast<uint32>(World->GetFrameCounter());
+        const FIntRect ViewRect(0, 0, FMath::Max(GSystemResolution.ResX, 1), FMath::Max(GSystemResolution.ResY, 1));
+        for (int32 Index = 0; GameInstance && Index < GameInstance->GetNumLocalPlayers(); ++Index)
+        {
+            const ULocalPlayer* Player = GameInstance->GetLocalPlayerByIndex(Index);
+            const APlayerController* Controller = Player ? Player->PlayerController.Get() : nullptr;
+            if (!IsValid(Controller) || Controller->GetWorld() != World) continue;
+            FSceneView View;
+            View.UnscaledViewRect = ViewRect;
+            if (const APlayerCameraManager* Camera = Controller->PlayerCameraManager.Get(); IsValid(Camera))
+            {
+                View.ViewLocation = Camera->GetCameraLocation();
+                View.ViewRotation = Camera->GetCameraRotation();
+            }
+            else
+            {
+                View.ViewLocation = Controller->GetActorLocation();
+                View.ViewRotation = Controller->GetActorRotation();
+            }
+            Family.AddView(View);
+        }
+        if (Family.GetViews().IsEmpty())
+        {
+            World->ViewLocationsRenderedLastFrame.Reset();
+            continue;
+        }
+        BeginRenderingViewFamily(Family);
+    }
 }
 
 void UEngine::AddOnScreenDebugMessage(uint64 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage, bool bNewerOnTop,
@@ -182,6 +226,9 @@ void UEngine::ConditionalCollectGarbage()
     bForceCollect = false;
     TimeSinceLastGC = 0.0;
     CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    // What the collection freed, and what worker threads' heaps kept after their last big piece of
+    // work, goes back to the system: a host whose players come and go returns to its size.
+    FPlatformMemory::Trim();
 }
 
 FWorldContext& UEngine::CreateNewWorldContext(EWorldType::Type WorldType)

@@ -33,17 +33,18 @@ void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 InNumCustomData
     PerInstanceSMCustomData.SetNumZeroed(Instances.Num() * NumCustomDataFloats);
 }
 
-bool UInstancedStaticMeshComponent::SetCustomData(int32 InstanceIndex, TArrayView<const float> CustomData)
+bool UInstancedStaticMeshComponent::SetCustomData(int32 InstanceIndex, TArrayView<const float> CustomData, bool bMarkRenderStateDirty)
 {
-    if (!Instances.IsValidIndex(InstanceIndex) || CustomData.Num() > NumCustomDataFloats) return false;
+    if (!HoldsCustomDataOf(InstanceIndex) || CustomData.Num() > NumCustomDataFloats) return false;
     float* Target = PerInstanceSMCustomData.GetData() + static_cast<SIZE_T>(InstanceIndex) * NumCustomDataFloats;
     for (int32 Index = 0; Index < CustomData.Num(); ++Index) Target[Index] = CustomData[Index];
+    if (bMarkRenderStateDirty) MarkRenderStateDirty();
     return true;
 }
 
 TArrayView<const float> UInstancedStaticMeshComponent::GetCustomData(int32 InstanceIndex) const
 {
-    if (!Instances.IsValidIndex(InstanceIndex) || NumCustomDataFloats == 0) return {};
+    if (!HoldsCustomDataOf(InstanceIndex) || NumCustomDataFloats == 0) return {};
     return TArrayView<const float>(PerInstanceSMCustomData.GetData() + static_cast<SIZE_T>(InstanceIndex) * NumCustomDataFloats, NumCustomDataFloats);
 }
 

@@ -197,9 +197,11 @@ void ULevelStreaming::HideLevel()
     UWorld* World = GetWorld();
     if (ULevel* Level = LoadedLevel)
     {
-        if (Level->bIsVisible) FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(Level, World);
+        const bool bWasVisible = Level->bIsVisible;
+        if (bWasVisible) FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(Level, World);
         Level->bIsVisible = false;
         World->Levels.Remove(Level);
+        if (bWasVisible) FWorldDelegates::LevelRemovedFromWorld.Broadcast(Level, World);
     }
     CurrentState = ELevelStreamingState::LoadedNotVisible;
     OnLevelHidden.Broadcast();
@@ -218,7 +220,8 @@ void ULevelStreaming::DiscardLoadedLevel(bool bEndPlay)
     LoadedLevel = nullptr;
     if (!Level) return;
     UWorld* World = GetWorld();
-    if (World && Level->bIsVisible) FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(Level, World);
+    const bool bWasVisible = World && Level->bIsVisible;
+    if (bWasVisible) FWorldDelegates::PreLevelRemovedFromWorld.Broadcast(Level, World);
     const TArray<TObjectPtr<AActor>> Actors = Level->Actors;
     for (AActor* Actor : Actors)
     {
@@ -237,6 +240,7 @@ void ULevelStreaming::DiscardLoadedLevel(bool bEndPlay)
     Level->Actors.Empty();
     Level->bIsVisible = false;
     if (World) World->Levels.Remove(Level);
+    if (bWasVisible) FWorldDelegates::LevelRemovedFromWorld.Broadcast(Level, World);
     Level->MarkAsGarbage();
 }
 

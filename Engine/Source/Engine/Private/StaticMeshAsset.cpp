@@ -101,6 +101,12 @@ UAssetUserData* UStaticMesh::GetAssetUserDataOfClass(UClass* InUserDataClass) co
     return nullptr;
 }
 
+void UStaticMesh::RemoveUserDataOfClass(UClass* InUserDataClass)
+{
+    if (!InUserDataClass) return;
+    AssetUserData.RemoveAll([InUserDataClass](const TObjectPtr<UAssetUserData>& Held) { return Held && Held->GetClass()->IsChildOf(InUserDataClass); });
+}
+
 UMaterialInterface* UStaticMesh::GetMaterial(int32 MaterialIndex) const
 {
     return StaticMaterials.IsValidIndex(MaterialIndex) ? StaticMaterials[MaterialIndex].MaterialInterface.Get() : nullptr;

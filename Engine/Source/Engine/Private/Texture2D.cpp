@@ -69,8 +69,11 @@ void UTexture2D::UpdateResource()
     if (PlatformData.Mips.IsEmpty())
     {
         ResourceBytes.Reset();
+        GetResource()->SetTextureRHI(nullptr);
         return;
     }
+    GetResource()->SetTextureRHI(
+        MakeShared<const FRHITexture>(GetName(), FIntPoint(PlatformData.SizeX, PlatformData.SizeY), PlatformData.PixelFormat));
     const FByteBulkData& Bulk = PlatformData.Mips[0].BulkData;
     const uint8* Bytes = static_cast<const uint8*>(Bulk.LockReadOnly());
     ResourceBytes.SetNumUninitialized(static_cast<int32>(Bulk.GetBulkDataSize()));

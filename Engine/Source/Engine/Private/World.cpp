@@ -39,6 +39,7 @@ IMPLEMENT_ENUM(EWorldType::Type)
 
 FWorldDelegates::FOnLevelChanged FWorldDelegates::LevelAddedToWorld;
 FWorldDelegates::FOnLevelChanged FWorldDelegates::PreLevelRemovedFromWorld;
+FWorldDelegates::FOnLevelChanged FWorldDelegates::LevelRemovedFromWorld;
 FWorldDelegates::FWorldPostActorTickEvent FWorldDelegates::OnWorldPostActorTick;
 FWorldDelegates::FWorldEvent FWorldDelegates::OnWorldBeginTearDown;
 

@@ -102,7 +102,18 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
         // Destroyed by its own construction or begin play.
         return nullptr;
     }
+    OnActorSpawned.Broadcast(Actor);
     return Actor;
+}
+
+FDelegateHandle UWorld::AddOnActorSpawnedHandler(const FOnActorSpawned::FDelegate& InHandler) const
+{
+    return OnActorSpawned.Add(InHandler);
+}
+
+void UWorld::RemoveOnActorSpawnedHandler(FDelegateHandle InHandle) const
+{
+    OnActorSpawned.Remove(InHandle);
 }
 
 bool UWorld::DestroyActor(AActor* Actor, bool bNetForce, bool bShouldModifyLevel)

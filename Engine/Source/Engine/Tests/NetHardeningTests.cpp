@@ -9,6 +9,7 @@
 #include "EngineUtils.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/WorldSettings.h"
 #include "Logging/LogCapture.h"
 #include "Net/LoopbackTransport.h"
 #include "Net/NetPacketConnection.h"
@@ -218,6 +219,55 @@ TEST(NetHardening, ObjectArgumentsResolveOnlyToWhatTheCallerWasSent)
     Owned.Client->ServerAdd(2);
     ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerReceived.Num() == 2; }, 60));
     EXPECT_EQ(Owned.Server->ReceivedRef, nullptr);
+}
+
+// An object a client names by path outside the world is found by its full path, name by name
+// under its outers; a bare name, which would ask for a search of every object, names nothing.
+TEST(NetHardening, AnObjectNamedByAClientIsFoundByItsFullPathNeverByABareName)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    const FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+    const AActor* Target = Session.Server()->GetWorldSettings();
+    ASSERT_NE(Target, nullptr);
+    struct FCase
+    {
+        const char* Name;
+        FString Path;
+        const AActor* Want;
+    };
+    const FCase Cases[] = {
+        {"its full path", Target->GetPathName(), Target},
+        {"its bare name", Target->GetName(), nullptr},
+        {"its path decorated with a class", FString::Printf(TEXT("WorldSettings'%s'"), *Target->GetPathName()), nullptr},
+        {"a path with an empty part", Target->GetPathName().Replace(TEXT(":"), TEXT("::")), nullptr},
+    };
+    UNetConnection* ToServer = Session.ClientDriver(0)->ServerConnection;
+    const FActorChannel* Channel = ToServer->FindActorChannel(Owned.Client);
+    ASSERT_NE(Channel, nullptr);
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Owned.Server->ReceivedRef = nullptr;
+        Owned.Server->ServerReceived.Reset();
+        // ServerPoint with its reference written as the path alone, then a call that marks the end.
+        FBitWriter Writer;
+        Writer.WriteInt(static_cast<uint32>(EActorBunchKind::Call), static_cast<uint32>(EActorBunchKind::Max));
+        Writer.WriteIntPacked(Channel->GetActorGUID().Value);
+        Writer.WriteIntPacked(0);
+        FString Function = TEXT("ServerPoint");
+        Writer << Function;
+        Writer.WriteIntPacked(FNetGUIDCache::PathOnlyGUID);
+        Writer.WriteBit(false);
+        Writer.WriteIntPacked(1);
+        FString Path = Case.Path;
+        Writer << Path;
+        ToServer->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel->GetChannelIndex()), Writer, true);
+        Owned.Client->ServerAdd(1);
+        ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerReceived.Num() == 1; }, 60));
+        EXPECT_EQ(Owned.Server->ReceivedRef, Case.Want) << *Case.Path;
+    }
 }
 
 TEST(NetHardening, CallsBeyondAFramesBudgetWaitForTheNextFrames)

@@ -462,3 +462,56 @@ TEST(NetHostTraffic, WarningsAboutRefusedLinksKeepToOneBudgetAndTellWhatTheyHeld
     }
     EXPECT_TRUE(bToldHeldBack);
 }
+
+// A full waiting room gives a newcomer from a quiet address the place of a link of the address that
+// holds the most there, even within that link's grace; what comes after the newcomer never takes
+// its place while it joins.
+TEST(NetHostTraffic, ACrowdedAddressGivesWayToAPlayerAndNeverTheNewcomersPlace)
+{
+    FNetTestSession Session({.NumClients = 0});
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Server = Session.ServerDriver();
+    constexpr int32 Room = 4;
+    Server->MaxWaitingConnections = Room;
+    const float Step = Session.GetDeltaSeconds();
+    // Two addresses, two links each, that say hello and never join: the room is full, every link
+    // within its grace.
+    std::vector<std::unique_ptr<FHandDrivenClients>> Crowds;
+    for (int32 Index = 0; Index < 2; ++Index) Crowds.push_back(std::make_unique<FHandDrivenClients>(Session, 2));
+    const auto PumpAll = [&] {
+        for (const auto& Clients : Crowds) Clients->Pump(Step);
+    };
+    ASSERT_TRUE(Session.TickUntil([&] {
+        PumpAll();
+        for (const auto& Clients : Crowds) if (!Clients->AllConnected()) return false;
+        return true;
+    }, 60));
+    for (const auto& Clients : Crowds) for (int32 Link = 0; Link < 2; ++Link) Clients->SayHello(Link);
+    int32 Welcomed = 0;
+    ASSERT_TRUE(Session.TickUntil([&] {
+        PumpAll();
+        Welcomed = 0;
+        for (UNetConnection* Connection : Server->ClientConnections)
+            Welcomed += !Connection->IsClosed() && Connection->GetLoginState() == ENetLoginState::Welcomed;
+        return Welcomed == Room;
+    }, 60));
+    ASSERT_GT(Server->WelcomedGraceSeconds, 2.0f);
+
+    const int32 Player = Session.AddClient(TEXT("?Name=Newcomer"), /*bWaitForJoin*/ false);
+    ASSERT_NE(Player, INDEX_NONE);
+    // More links of the crowded addresses come right behind it.
+    for (const auto& Clients : Crowds)
+    {
+        FHandDrivenClients::FLink& Late = Clients->Links.emplace_back();
+        Late.Peer = Clients->Transport.Connect(TEXT("127.0.0.1"), Session.GetPort());
+        Late.Connection = std::make_unique<FNetPacketConnection>(Clients->Transport, Late.Peer, ENetConnectionRole::Client);
+    }
+    ASSERT_TRUE(Session.TickUntil([&] { PumpAll(); return Session.ServerControllerOf(Player) != nullptr; }, 120));
+    FWorldContext* Context = GEngine->GetWorldContextFromGameInstance(Session.ClientGameInstance(Player));
+    ASSERT_NE(Context, nullptr);
+    EXPECT_TRUE(Context->PendingNetFailure.IsEmpty()) << *Context->PendingNetFailure;
+    // The links that gave way were told why.
+    int32 Told = 0;
+    for (const auto& Clients : Crowds) for (const FHandDrivenClients::FLink& Link : Clients->Links) Told += Link.Failures.Num();
+    EXPECT_GE(Told, 1);
+}

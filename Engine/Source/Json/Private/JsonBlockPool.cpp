@@ -25,8 +25,11 @@ constexpr size_t NumClasses = FJsonBlockPool::MaxBlockSize / FJsonBlockPool::Gra
 // Fresh blocks are cut from chunks of this size, one size per chunk.
 constexpr size_t ChunkBytes = 64 * 1024;
 // A thread keeps at most this many free blocks of one size; beyond it, they go back to the depot
-// for other threads.
-constexpr size_t ThreadCacheLimit = 8192;
+// for other threads. Documents are often built on one thread and released on another (a save's on
+// a worker, a load's on the game thread): what a thread frees and does not take again waits in
+// its cache, so the caches are kept small, and the pool holds about what the documents alive at
+// one time need (a few hundred kilobytes more for each thread at most), however many come and go.
+constexpr size_t ThreadCacheLimit = 256;
 
 // Free blocks of one size, as a stack of their addresses: taking a block reads this array, which
 // is warm, rather than a link inside the block, which seldom is.

@@ -366,6 +366,8 @@ TEST_F(MalformedPacketTest, OversizedReassemblyIsDiscardedWithinItsLimit)
 
 TEST_F(MalformedPacketTest, RepeatedHelloIsAnsweredAndCloseIsHonoured)
 {
+    // The client asks again at its own pace, once an interval after the welcome.
+    Server->Tick(Server->GetSettings().HandshakeResendInterval);
     ASSERT_TRUE(Raw.Send(Raw.Hello(RawClientNonce)));
     Step();
     Network.Pump();
@@ -376,6 +378,40 @@ TEST_F(MalformedPacketTest, RepeatedHelloIsAnsweredAndCloseIsHonoured)
     const TArray<uint8> Close = Raw.Data({}, /*bClose*/ true);
     EXPECT_TRUE(Server->ReceivePacket(Close.GetData(), Close.Num()));
     EXPECT_EQ(Server->GetCloseReason(), ENetCloseReason::RemoteClose);
+}
+
+// Hellos repeated faster than a client repeats them are a flood: the welcome goes out at most once
+// each half resend interval, however many come, and never for a hello of another handshake.
+TEST_F(MalformedPacketTest, AFloodOfRepeatedHellosGetsOneWelcomeEachHalfInterval)
+{
+    const float Interval = Server->GetSettings().HandshakeResendInterval;
+    struct FCase
+    {
+        const char* Name;
+        uint64 Nonce;
+        float SecondsBefore;
+        int32 Hellos;
+        size_t WantWelcomes;
+    };
+    const FCase Cases[] = {
+        {"right after the welcome", RawClientNonce, 0.0f, 50, 0},
+        {"at the client's pace", RawClientNonce, Interval, 1, 1},
+        {"a flood a while later", RawClientNonce, Interval, 200, 1},
+        {"another handshake's hello", RawClientNonce + 1, Interval, 20, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Server->Tick(Case.SecondsBefore);
+        for (int32 Index = 0; Index < Case.Hellos; ++Index) ASSERT_TRUE(Raw.Send(Raw.Hello(Case.Nonce)));
+        Step();
+        Network.Pump();
+        size_t Welcomes = 0;
+        for (const NetPacket::FPacket& Reply : Raw.Receive()) Welcomes += Reply.Type == EPacketType::Welcome ? 1 : 0;
+        EXPECT_EQ(Welcomes, Case.WantWelcomes);
+        EXPECT_TRUE(Server->IsConnected());
+    }
+    ExpectStillWorking(0, 1);
 }
 
 class MalformedPacketFloodTest : public MalformedPacketTest

@@ -353,7 +353,7 @@ void ARZ_CharacterBase::ClientRefreshMeshBlend_Implementation()
     ++MeshBlendRefreshRequests;
     if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(this))
     {
-        MeshBlend->RequestActivatorRestart();
+        MeshBlend->RequestRestart();
     }
 }
 

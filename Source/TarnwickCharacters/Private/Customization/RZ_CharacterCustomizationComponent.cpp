@@ -8,6 +8,7 @@
 #include "Customization/RZ_CustomizationAssets.h"
 #include "Engine/AssetManager.h"
 #include "Engine/EngineTypes.h"
+#include "Engine/NetConnection.h"
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
@@ -240,7 +241,10 @@ void URZ_CharacterCustomizationComponent::Server_RequestSlotChoice_Implementatio
     FString Reason;
     if (!IsAllowedSlotChoice(SlotDescriptor, &Reason))
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Customization request refused: %s"), *Reason);
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("Customization"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Customization request refused: %s%s"), *Reason, *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     AddSlotOverride(SlotDescriptor, true);
@@ -252,7 +256,10 @@ void URZ_CharacterCustomizationComponent::Server_RequestPreset_Implementation(UR
     FString Reason;
     if (!IsAllowedPreset(Preset, &Reason))
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Customization request refused: %s"), *Reason);
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("Customization"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Customization request refused: %s%s"), *Reason, *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     CustomizationGender = Preset->CharacterGender;
@@ -266,7 +273,10 @@ void URZ_CharacterCustomizationComponent::Server_RequestSkinOverride_Implementat
     FString Reason;
     if (!IsAllowedSkinOverride(InAssetName, &Reason))
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Customization request refused: %s"), *Reason);
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("Customization"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Customization request refused: %s%s"), *Reason, *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     SetSkinOverrideFromName(InAssetName);

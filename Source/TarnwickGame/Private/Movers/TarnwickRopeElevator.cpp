@@ -6,6 +6,7 @@
 #include "Components/TarnwickInteractableComponent.h"
 #include "Engine/CollisionQueryParams.h"
 #include "Engine/HitResult.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GAS/TarnwickAbilitySystemComponent.h"
 #include "GAS/TarnwickGameplayAbility.h"
@@ -181,20 +182,33 @@ void ATarnwickRopeElevator::ServerOnInteract_Implementation(AActor* InteractingA
     APlayerController* Caller = nullptr;
     for (AActor* Link = GetOwner(); Link && !Caller; Link = Link->GetOwner()) Caller = Cast<APlayerController>(Link);
     ACharacter* Pawn = Caller ? Cast<ACharacter>(Caller->GetPawn()) : nullptr;
+    // A player who keeps asking is told about a few times, then counted.
+    int32 HeldBack = 0;
     if (!Pawn)
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Rope elevator request refused: %s: the caller has no character"), *GetName());
+        if (ShouldLogNetRefusal(this, TEXT("RopeElevator"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Rope elevator request refused: %s: the caller has no character%s"), *GetName(),
+                   *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     if (InteractingActor && InteractingActor != Pawn)
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Rope elevator request refused: %s: the request names an actor other than the caller's character"),
-               *GetName());
+        if (ShouldLogNetRefusal(this, TEXT("RopeElevator"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Rope elevator request refused: %s: the request names an actor other than the caller's character%s"),
+                   *GetName(), *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     if (!IsWithinInteractRange(Pawn))
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Rope elevator request refused: %s: %s is out of range"), *GetName(), *Pawn->GetName());
+        if (ShouldLogNetRefusal(this, TEXT("RopeElevator"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Rope elevator request refused: %s: %s is out of range%s"), *GetName(), *Pawn->GetName(),
+                   *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     OnInteract(Pawn);

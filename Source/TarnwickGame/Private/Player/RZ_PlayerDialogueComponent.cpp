@@ -3,6 +3,7 @@
 #include "Character/RZ_CharacterBase.h"
 #include "Dialogue/RZ_DialogueScene.h"
 #include "Dialogue/RZ_DialogueSettings.h"
+#include "Engine/NetConnection.h"
 #include "Player/RZ_DialogueWidget.h"
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
@@ -177,8 +178,11 @@ void URZ_PlayerDialogueComponent::SendChoice(int32 Choice)
         // The index comes from the player: only a choice the running dialogue offers is registered.
         if (!DialogueScene->CanAcceptChoice(Choice))
         {
-            UE_LOG(LogPlayerDialogue, Warning, TEXT("Dialogue choice %d refused for %s: the current node of %s does not offer it."), Choice,
-                   *OwningController->GetName(), *DialogueScene->GetName());
+            if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("DialogueChoice"), HeldBack))
+            {
+                UE_LOG(LogPlayerDialogue, Warning, TEXT("Dialogue choice %d refused for %s: the current node of %s does not offer it.%s"), Choice,
+                       *OwningController->GetName(), *DialogueScene->GetName(), *DescribeHeldBackRefusals(HeldBack));
+            }
             return;
         }
         DialogueScene->RegisterChoice(Choice, false);

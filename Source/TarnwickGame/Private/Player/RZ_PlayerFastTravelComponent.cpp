@@ -232,7 +232,7 @@ void URZ_PlayerFastTravelComponent::OnFastTravelTasksFinished(FRZ_TaskHandle /*I
 
 void URZ_PlayerFastTravelComponent::FinishCurrentRequest()
 {
-    if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(GetOwner())) MeshBlend->RequestActivatorRestart();
+    if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(GetOwner())) MeshBlend->RequestRestart();
     if (ARZ_PlayerCameraManager* Camera =
             IsValid(PlayerController.Get()) ? Cast<ARZ_PlayerCameraManager>(PlayerController->PlayerCameraManager.Get()) : nullptr)
     {

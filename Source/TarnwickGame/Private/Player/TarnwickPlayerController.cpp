@@ -249,29 +249,31 @@ void ATarnwickPlayerController::ServerCheat_Implementation(const FString& Msg)
     if (!CheatManager)
     {
         // The text is the client's: it is logged in the safe form, and a client that keeps asking
-        // is told about as its connection's other warnings are.
-        int32 Suppressed = 0;
-        const UNetConnection* Connection = GetNetConnection();
-        FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
-        if (!Packets || Packets->ShouldWarn(Suppressed))
+        // is told about a few times, then counted.
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("Cheat"), HeldBack))
         {
             UE_LOG(LogTarnwickCheatManager, Warning, TEXT("Cheat refused for %s: cheats are not allowed for this player (%s).%s"), *GetName(),
-                   *NetLogSafe(Command), Suppressed > 0 ? *FString::Printf(TEXT(" (%d more refusals held back)"), Suppressed) : TEXT(""));
+                   *NetLogSafe(Command), *DescribeHeldBackRefusals(HeldBack));
         }
-        ClientMessage(TEXT("Cheats are not allowed for this player."));
-        ClientCheatAnswer(TEXT("Cheats are not allowed for this player."), true);
+        TellCheatAnswer(TEXT("Cheats are not allowed for this player."), true);
         return;
     }
     FStringOutputDevice Output;
     if (!CheatManager->ProcessConsoleExec(*Command, Output, this))
     {
-        ClientMessage(FString::Printf(TEXT("Unknown cheat: %s"), *Command));
-        ClientCheatAnswer(FString::Printf(TEXT("Unknown cheat: %s"), *NetLogSafe(Command)), true);
+        TellCheatAnswer(FString::Printf(TEXT("Unknown cheat: %s"), *(IsLocalController() ? Command : NetLogSafe(Command))), true);
         return;
     }
     const FString Result = Output;
-    if (!Result.IsEmpty()) ClientMessage(Result);
-    if (!Result.IsEmpty() && !IsLocalController()) ClientCheatAnswer(Result, false);
+    if (!Result.IsEmpty()) TellCheatAnswer(Result, false);
+}
+
+void ATarnwickPlayerController::TellCheatAnswer(const FString& Text, bool bRefused)
+{
+    // The host's own player hears it where it asked; a remote player once, on its own machine (its
+    // client messages reach it too, so the answer goes by one of them only).
+    if (IsLocalController()) ClientMessage(Text);
+    else ClientCheatAnswer(Text, bRefused);
 }
 
 void ATarnwickPlayerController::ClientCheatAnswer(const FString& Text, bool bRefused)

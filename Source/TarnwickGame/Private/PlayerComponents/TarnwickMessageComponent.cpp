@@ -1,5 +1,6 @@
 #include "PlayerComponents/TarnwickMessageComponent.h"
 
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "FunctionLibraries/TarnwickDebugFunctionLibrary.h"
 #include "GameFramework/PlayerController.h"
@@ -62,8 +63,11 @@ void UTarnwickMessageComponent::Server_SendMessageToAllClients_Implementation(co
     RecentMessageTimes.RemoveAll([this, Now](double Time) { return Now - Time >= RateWindowSeconds; });
     if (RecentMessageTimes.Num() >= MaxMessagesPerWindow)
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("Message from %s dropped: more than %d messages in %.0f seconds"), *SenderName(), MaxMessagesPerWindow,
-               RateWindowSeconds);
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("Message"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("Message from %s dropped: more than %d messages in %.0f seconds%s"), *SenderName(),
+                   MaxMessagesPerWindow, RateWindowSeconds, *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     RecentMessageTimes.Add(Now);

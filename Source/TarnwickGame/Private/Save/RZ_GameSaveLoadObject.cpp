@@ -13,14 +13,19 @@
 #include "HAL/FileManager.h"
 #include "Misc/Paths.h"
 #include "RZ_PlayerSaveComponent.h"
+#include "RZ_SaveLoadFieldNames.h"
 #include "RZ_SaveSubsystem.h"
 #include "RZ_SaveUtilities.h"
 #include "RZ_ServerPlayerSaveLoadObject.h"
+#include "Save/RZ_DepartedPlayerFiles.h"
+#include "UI/RZ_UIVisibilityComponent.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 #include "World/RZ_WorldLifecycleSubsystem.h"
 
-IMPLEMENT_CLASS(URZ_GameSaveLoadObject);
+IMPLEMENT_CLASS(URZ_GameSaveLoadObject)
+    .Property("MaxDepartedStrangers", &ThisClass::MaxDepartedStrangers, CPF_Config)
+    .Config("Game");
 
 namespace
 {
@@ -58,6 +63,7 @@ void URZ_GameSaveLoadObject::SaveData()
     {
         RZ_SaveUtilities::CopySaveGame(Current, this, true);
     }
+    PruneDepartedStrangers();
     // The players' identities record where their pawns stand before anything is written.
     if (UWorld* World = GetWorld())
     {
@@ -167,6 +173,24 @@ void URZ_GameSaveLoadObject::DropSavedRecordTree(const FGuid& Root)
         }
     }
     for (const FGuid& Guid : Dropped) SerializedData->RemoveField(RZ_SaveUtilities::GuidToSaveText(Guid));
+}
+
+void URZ_GameSaveLoadObject::PruneDepartedStrangers()
+{
+    TSet<FString> InPlay;
+    const UWorld* World = GetWorld();
+    if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
+    {
+        for (const APlayerState* PlayerState : GameState->PlayerArray)
+        {
+            const FString Name = URZ_PlayerSaveComponent::GetPlayerSlotName(PlayerState);
+            if (!Name.IsEmpty()) InPlay.Add(Name);
+        }
+    }
+    // The HUD's visibility is the world's to give (its quests and lore): every player gets it on joining.
+    const TSet<FString> GivenOnJoin{URZ_UIVisibilityComponent::StaticClass()->GetPathName()};
+    RZ_DepartedPlayerFiles::PruneDepartedStrangers(FPaths::Combine(GetSaveFolderPath(), RZ_SaveLoadFieldNames::ServerPlayerData), InPlay,
+                                                   MaxDepartedStrangers, GivenOnJoin);
 }
 
 void URZ_GameSaveLoadObject::LoadData()

@@ -179,6 +179,6 @@ void UTarnwickGameInstance::OnLoadingScreenVisibilityChanged(bool bIsVisible)
     LoadingScreenBoostWorld.Reset();
     if (UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World))
     {
-        MeshBlend->RequestActivatorRestart();
+        MeshBlend->RequestRestart();
     }
 }

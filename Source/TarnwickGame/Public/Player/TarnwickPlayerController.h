@@ -78,6 +78,9 @@ public:
     // tells it.
     void ClientCheatAnswer(const FString& Text, bool bRefused);
     void ClientCheatAnswer_Implementation(const FString& Text, bool bRefused);
+    // The answer to a cheat, to the player who asked: ClientMessage for the host's own player,
+    // ClientCheatAnswer for a remote one.
+    void TellCheatAnswer(const FString& Text, bool bRefused);
 
     TObjectPtr<URZ_LocationGenSource> LocationGenSource;
     TObjectPtr<URZ_PlayerDialogueComponent> DialogueComponent;

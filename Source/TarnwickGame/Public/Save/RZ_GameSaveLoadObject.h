@@ -11,6 +11,10 @@ class URZ_SaveSubsystem;
 // writes, a save that is not the world's current save takes over that save's other files (the
 // players of earlier sessions), so that each save folder is complete.
 //
+// Of the players who came and went with nothing worth keeping, a save keeps the files of the newest
+// MaxDepartedStrangers only, so a host open to anybody does not gather a file for every stranger
+// in every slot.
+//
 // The players' characters, player states and controllers are saved in the players' files only (the
 // level writes none of their kinds). The players' files are written before the world's file is, so
 // that the newest world file never goes with older player files (a run killed between the two keeps
@@ -42,12 +46,19 @@ public:
     // (URZ_SaveLoadObject::SetSourceSaveFolders).
     static TArray<FString> EarlierSaveFolders(const URZ_SaveLoadObject& Loaded);
 
+    // How many files of departed players with nothing worth keeping a save keeps (the newest; see
+    // RZ_DepartedPlayerFiles); a negative number keeps them all. "MaxDepartedStrangers" in
+    // [/Script/TarnwickGame.RZ_GameSaveLoadObject] of Game.ini.
+    int32 MaxDepartedStrangers = 64;
+
 private:
     // Registers each live subsystem actor under the GUID of its class's saved record, and the live
     // identity library under that of the saved library: their records load into them.
     void AdoptSubsystemActors();
     // Takes a record out of the document read, with every record inside it.
     void DropSavedRecordTree(const FGuid& Root);
+    // Deletes the files of departed strangers beyond the newest MaxDepartedStrangers from this save's folder.
+    void PruneDepartedStrangers();
 };
 
 // A save-load object of SaveObjectClass inside the save subsystem, initialised for the save file's

@@ -575,7 +575,7 @@ TEST_F(FHostingFixture, LoadingScreenBoostBelongsToTheWorldItBeganIn)
     EXPECT_TRUE(FirstBoost->IsBoostActive(FName(TEXT("LoadingScreen"))));
     GameInstance->OnLoadingScreenVisibilityChanged(false);
     EXPECT_FALSE(FirstBoost->IsBoostActive(FName(TEXT("LoadingScreen"))));
-    EXPECT_TRUE(UMeshBlendActivatorSubsystem::GetInstance(First)->IsActivatorRestartRequested());
+    EXPECT_TRUE(UMeshBlendActivatorSubsystem::GetInstance(First)->IsRestartPending());
 
     // Shown in one world, hidden in the next: no boost ends there, but the restart is still asked for.
     GameInstance->OnLoadingScreenVisibilityChanged(true);
@@ -586,7 +586,7 @@ TEST_F(FHostingFixture, LoadingScreenBoostBelongsToTheWorldItBeganIn)
     FLogCapture Capture;
     GameInstance->OnLoadingScreenVisibilityChanged(false);
     EXPECT_FALSE(Capture.Contains(TEXT("PCG generation boost end")));
-    EXPECT_TRUE(UMeshBlendActivatorSubsystem::GetInstance(Second)->IsActivatorRestartRequested());
+    EXPECT_TRUE(UMeshBlendActivatorSubsystem::GetInstance(Second)->IsRestartPending());
     // The remembered world was forgotten: hiding again in the first world's place ends nothing.
     GameInstance->OnLoadingScreenVisibilityChanged(false);
     EXPECT_FALSE(Capture.Contains(TEXT("was not active")));

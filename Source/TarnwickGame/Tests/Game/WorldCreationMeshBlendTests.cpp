@@ -2,6 +2,8 @@
 
 #include "Engine/World.h"
 #include "MeshBlendActivatorSubsystem.h"
+#include "PCGPartitionActor.h"
+#include "PCGVolume.h"
 #include "World/RZ_WorldCreationSubsystem.h"
 
 #include "GameWorldTestFixture.h"
@@ -16,8 +18,22 @@ TEST_F(FWorldCreationMeshBlend, TheEndOfTheWorldsCreationRestartsItsMeshBlendAct
     ASSERT_NE(Creation, nullptr);
     UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World);
     ASSERT_NE(MeshBlend, nullptr);
-    ASSERT_FALSE(MeshBlend->IsActivatorRestartRequested());
+    ASSERT_FALSE(MeshBlend->IsRestartPending());
 
     Creation->OnWorldCreated(FRZ_TaskHandle(0));
-    EXPECT_TRUE(MeshBlend->IsActivatorRestartRequested());
+    EXPECT_TRUE(MeshBlend->IsRestartPending());
+}
+
+// The generated world's procedural-generation volumes and partition actors are the activator's
+// pooled actors: their classes are found by name in the program.
+TEST_F(FWorldCreationMeshBlend, TheProceduralGenerationClassesAreFoundByName)
+{
+    FMeshBlendPCGHelper Helper;
+    AActor* Volume = World->SpawnActor<APCGVolume>();
+    AActor* Partition = World->SpawnActor<APCGPartitionActor>();
+    AActor* Plain = World->SpawnActor<AActor>();
+    EXPECT_TRUE(Helper.IsPCGActor(Volume));
+    EXPECT_TRUE(Helper.bClassesFound);
+    EXPECT_TRUE(Helper.IsPCGActor(Partition));
+    EXPECT_FALSE(Helper.IsPCGActor(Plain));
 }

@@ -1,5 +1,6 @@
 #include "CheatTestFixture.h"
 #include "Engine/EngineLoop.h"
+#include "Engine/NetConnection.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/NetTestSession.h"
 #include "Engine/World.h"
@@ -8,6 +9,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerState.h"
 #include "Logging/LogCapture.h"
+#include "Net/NetPacketConnection.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "Player/TarnwickPlayerController.h"
@@ -202,6 +204,42 @@ TEST_P(FTwRefusedCheatTest, ARefusedCheatsTextIsLoggedInTheSafeFormAndThrottled)
     }
     EXPECT_GE(Refusals, 1);
     EXPECT_LE(Refusals, 20);
+}
+
+// A storm of refused cheats from a joined player, sent over the wire as a hostile client would, writes
+// the host a burst of lines and then one a second, each later one telling how many were held back;
+// the player is told every time on its own machine.
+TEST_P(FTwRefusedCheatTest, ARefusalStormKeepsTheHostsLogWithinItsBound)
+{
+    ASSERT_EQ(ServerController->CheatManager, nullptr);
+    const FNetConnectionSettings& Settings = ServerController->GetNetConnection()->GetPacketConnection()->GetSettings();
+    FLogCapture Capture;
+    const int32 Frames = static_cast<int32>(3.0f / Session->GetDeltaSeconds());
+    constexpr int32 CallsEachFrame = 20;
+    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    {
+        for (int32 Call = 0; Call < CallsEachFrame; ++Call) ClientController->ServerCheat(TEXT("God"));
+        Session->Tick(1);
+    }
+    Session->Tick(30);
+    const int32 Calls = Frames * CallsEachFrame;
+    int32 Lines = 0;
+    int32 Told = 0;
+    int32 LastHeldBack = 0;
+    for (const FCapturedLogMessage& Message : Capture.GetMessages())
+    {
+        if (Message.Message.Contains(TEXT("Cheats are not allowed for this player."))) ++Told;
+        if (!Message.Message.Contains(TEXT("Cheat refused for"))) continue;
+        ++Lines;
+        const int32 At = Message.Message.Find(TEXT(" ("), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+        if (Message.Message.Contains(TEXT("more refusals held back"))) LastHeldBack = FCString::Atoi(*Message.Message.Mid(At + 2));
+    }
+    const double Seconds = 3.0 + 30 * Session->GetDeltaSeconds();
+    EXPECT_GE(Lines, Settings.WarningBurst);
+    EXPECT_LE(Lines, Settings.WarningBurst + static_cast<int32>(Seconds * Settings.WarningsPerSecond) + 1);
+    EXPECT_GT(LastHeldBack, 0);
+    // Every call had its answer on the player's machine.
+    EXPECT_EQ(Told, Calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(RefusingHosts, FTwRefusedCheatTest,

@@ -271,6 +271,49 @@ TEST_F(FAutoSaveTest, ASaveTakesOverTheCurrentSavesFilesAndTheCurrentSaveCopiesN
     EXPECT_TRUE(IFileManager::Get().FileExists(*SlotFile(TEXT("AutoSave_0"))));
 }
 
+// The files of players who came and went with nothing in them follow a save into the next slot
+// only as far as the newest MaxDepartedStrangers; a file with something in it always does.
+TEST_F(FAutoSaveTest, ASaveTakesOverOnlyTheNewestStrangersFiles)
+{
+    URZ_GameSaveLoadObject* Defaults = GetMutableDefault<URZ_GameSaveLoadObject>();
+    const TGuardValue<int32> Limit(Defaults->MaxDepartedStrangers, 2);
+    FRZ_SaveFileInfo Info;
+    Info.Name = TEXT("Current");
+    URZ_SaveLoadObject* Current = NewGameSaveLoadObject(Subsystem, Loop.GetGameInstance(), Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+    ASSERT_NE(Current, nullptr);
+    const FString From = FPaths::Combine(Current->GetSaveFolderPath(), TEXT("ServerPlayerData"));
+    const TCHAR* const Stranger = TEXT(R"({"A1": {"Type": 8192, "Path": "/Script/TarnwickGame.TarnwickPlayerGnome", "Data": [false]}})");
+    for (int32 Index = 1; Index <= 4; ++Index)
+    {
+        const FString Path = FPaths::Combine(From, FString::Printf(TEXT("Stranger%d.json"), Index));
+        ASSERT_TRUE(FFileHelper::SaveStringToFile(Stranger, *Path));
+        // Stranger1 left last.
+        ASSERT_TRUE(IFileManager::Get().SetTimeStamp(*Path, FDateTime(2026, 1, 1, 12, 0, 0) - FTimespan::FromSeconds(Index * 60)));
+    }
+    const FString Keeper = FPaths::Combine(From, TEXT("Keeper.json"));
+    ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT(R"({"A1": {"Type": 8192, "Path": "/Script/TarnwickGame.TarnwickPlayerGnome", "Data": [true]}})"),
+                                              *Keeper));
+    ASSERT_TRUE(IFileManager::Get().SetTimeStamp(*Keeper, FDateTime(2001, 1, 1, 12, 0, 0)));
+    Subsystem->SetOutermostSaveObject(Current);
+
+    Info.Name = TEXT("AutoSave_0");
+    URZ_SaveLoadObject* Next = NewGameSaveLoadObject(Subsystem, Loop.GetGameInstance(), Info, URZ_GameSaveLoadObject::StaticClass(), nullptr);
+    ASSERT_NE(Next, nullptr);
+    Next->Save();
+    FinishAutoSaveWrites();
+    Subsystem->SetOutermostSaveObject(nullptr);
+    EXPECT_TRUE(Next->DidSaveSucceed()) << *Next->GetOperationError();
+    const FString To = FPaths::Combine(Next->GetSaveFolderPath(), TEXT("ServerPlayerData"));
+    for (const TCHAR* Name : {TEXT("Stranger1.json"), TEXT("Stranger2.json"), TEXT("Keeper.json")})
+    {
+        EXPECT_TRUE(IFileManager::Get().FileExists(*FPaths::Combine(To, Name))) << Name;
+    }
+    for (const TCHAR* Name : {TEXT("Stranger3.json"), TEXT("Stranger4.json")})
+    {
+        EXPECT_FALSE(IFileManager::Get().FileExists(*FPaths::Combine(To, Name))) << Name;
+    }
+}
+
 TEST_F(FAutoSaveTest, APlayersCharacterAndItsAttributesGoIntoThePlayersFileAndComeBackOntoItsPawn)
 {
     URZ_SaveSettings* Settings = GetMutableDefault<URZ_SaveSettings>();

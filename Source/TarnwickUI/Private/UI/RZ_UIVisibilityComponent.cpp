@@ -1,6 +1,7 @@
 #include "UI/RZ_UIVisibilityComponent.h"
 
 #include "Compendium/RZ_LoreComponent.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
@@ -130,8 +131,11 @@ bool URZ_UIVisibilityComponent::AcceptsClientRequest(const FGameplayTagContainer
     {
         if (!IsUITag(Tag))
         {
-            UE_LOG(LogTarnwick, Warning, TEXT("%s: refused the tag '%s' (only UI tags may be asked for)"), Request,
-                   *Tag.GetTagName().ToString());
+            if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("UIVisibility"), HeldBack))
+            {
+                UE_LOG(LogTarnwick, Warning, TEXT("%s: refused the tag '%s' (only UI tags may be asked for)%s"), Request,
+                       *Tag.GetTagName().ToString(), *DescribeHeldBackRefusals(HeldBack));
+            }
             return false;
         }
     }
@@ -141,7 +145,10 @@ bool URZ_UIVisibilityComponent::AcceptsClientRequest(const FGameplayTagContainer
     AGameModeBase* GameMode = World ? World->GetAuthGameMode() : nullptr;
     if (!GameMode || !GameMode->AllowCheats(Controller))
     {
-        UE_LOG(LogTarnwick, Warning, TEXT("%s: refused (cheats are not allowed for this player)"), Request);
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("UIVisibility"), HeldBack))
+        {
+            UE_LOG(LogTarnwick, Warning, TEXT("%s: refused (cheats are not allowed for this player)%s"), Request, *DescribeHeldBackRefusals(HeldBack));
+        }
         return false;
     }
     return true;

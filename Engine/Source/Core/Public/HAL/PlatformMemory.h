@@ -14,4 +14,9 @@ struct FPlatformMemory
 {
     // Read afresh on every call (resident set, its high-water mark, and what the machine has free).
     static FPlatformMemoryStats GetStats();
+    // Gives the general heap's free pages back to the system. Each thread that allocates gets a heap
+    // of its own, which keeps what its largest piece of work needed after the work is freed (a
+    // worker that wrote a big save holds on to its pages); trimming returns them. Costs a walk over
+    // the heaps: for now and then, never every frame.
+    static void Trim();
 };

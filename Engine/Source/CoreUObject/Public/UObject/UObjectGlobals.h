@@ -147,6 +147,12 @@ UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, boo
 // Finds by path ("/Script/Mod.Class", "Package.Object:Sub.Deeper", also "Class'Path'") or, with an
 // outer, by a name or sub path below it.
 UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bool bExactClass = false);
+// Finds the object at a full path only ("/Script/Mod.Class", "/Game/Map.Map:Level.Actor"): each name
+// is looked up under the one before it, and a name nobody made is none (nothing is added to the
+// name table). A path that does not begin with "/", has an empty part or carries decorations names
+// nothing: text from another machine never makes this search every object, as a bare name asks of
+// StaticFindObject.
+UObject* StaticFindObjectByFullPath(UClass* Class, const FString& Path);
 template <typename T>
 T* FindObject(UObject* Outer, const TCHAR* Name, bool bExactClass = false)
 {

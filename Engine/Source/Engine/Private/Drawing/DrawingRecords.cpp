@@ -11,7 +11,8 @@
 
 IMPLEMENT_CLASS(UMaterialInterface);
 IMPLEMENT_CLASS(UMaterial)
-    .Property("ScalarParameterDefaults", &ThisClass::ScalarParameterDefaults, CPF_Edit);
+    .Property("ScalarParameterDefaults", &ThisClass::ScalarParameterDefaults, CPF_Edit)
+    .Property("ScalarParameterPrimitiveDataIndices", &ThisClass::ScalarParameterPrimitiveDataIndices, CPF_Edit);
 IMPLEMENT_CLASS(UTexture);
 IMPLEMENT_CLASS(UMaterialInstanceDynamic)
     .Property("Parent", &ThisClass::Parent)
@@ -22,7 +23,10 @@ IMPLEMENT_CLASS(UAnimMontage)
     .Property("SequenceLength", &ThisClass::SequenceLength, CPF_Edit);
 IMPLEMENT_CLASS(UAnimInstance);
 IMPLEMENT_CLASS(USkeletalMesh)
-    .Property("Materials", &ThisClass::Materials, CPF_Edit);
+    .Property("Materials", &ThisClass::Materials, CPF_Edit)
+    .Property("BoundingBox", &ThisClass::BoundingBox, CPF_Edit)
+    .Property("AssetUserData", &ThisClass::AssetUserData, CPF_Edit)
+    .Implements<UInterface_AssetUserData, IInterface_AssetUserData>();
 IMPLEMENT_CLASS(USkeletalMeshComponent)
     .Property("SkeletalMesh", &ThisClass::SkeletalMesh, CPF_Edit)
     .Property("AnimClass", &ThisClass::AnimClass, CPF_Edit)
@@ -31,6 +35,43 @@ IMPLEMENT_CLASS(USkeletalMeshComponent)
     .Property("bUpdateOverlapsOnAnimationFinalize", &ThisClass::bUpdateOverlapsOnAnimationFinalize, CPF_Edit);
 
 // ---- Materials.
+
+UTexture::UTexture() : Resource(MakeShared<FTextureResource>())
+{
+}
+
+bool UMaterialInterface::GetParameterValue(EMaterialParameterType Type, const FMemoryImageMaterialParameterInfo& ParameterInfo,
+                                           FMaterialParameterMetadata& OutResult, EMaterialGetParameterValueFlags Flags) const
+{
+    if (Type != EMaterialParameterType::Scalar || ParameterInfo.Association != GlobalParameter) return false;
+    if (!(Flags & EMaterialGetParameterValueFlags::CheckNonOverrides)) return false;
+    float Value = 0.0f;
+    if (!GetScalarParameterDefaultValue(ParameterInfo.Name, Value)) return false;
+    OutResult.ScalarValue = Value;
+    OutResult.PrimitiveDataIndex = GetScalarParameterPrimitiveDataIndex(ParameterInfo.Name);
+    return true;
+}
+
+int32 UMaterial::GetScalarParameterPrimitiveDataIndex(FName ParameterName) const
+{
+    if (!ScalarParameterDefaults.Contains(ParameterName)) return INDEX_NONE;
+    const int32* Found = ScalarParameterPrimitiveDataIndices.Find(ParameterName);
+    return Found && *Found >= 0 ? *Found : INDEX_NONE;
+}
+
+bool UMaterialInstanceDynamic::GetParameterValue(EMaterialParameterType Type, const FMemoryImageMaterialParameterInfo& ParameterInfo,
+                                                 FMaterialParameterMetadata& OutResult, EMaterialGetParameterValueFlags Flags) const
+{
+    if (Type != EMaterialParameterType::Scalar || ParameterInfo.Association != GlobalParameter) return false;
+    float Default = 0.0f;
+    if (!GetScalarParameterDefaultValue(ParameterInfo.Name, Default)) return false;
+    const float* Set = ScalarParameterValues.Find(ParameterInfo.Name);
+    const bool bOverride = Set && !!(Flags & EMaterialGetParameterValueFlags::CheckInstanceOverrides);
+    if (!bOverride && !(Flags & EMaterialGetParameterValueFlags::CheckNonOverrides)) return false;
+    OutResult.ScalarValue = bOverride ? *Set : Default;
+    OutResult.PrimitiveDataIndex = GetScalarParameterPrimitiveDataIndex(ParameterInfo.Name);
+    return true;
+}
 
 UMaterialInstanceDynamic* UMaterialInstanceDynamic::Create(UMaterialInterface* Parent, UObject* Outer, FName Name)
 {
@@ -206,6 +247,29 @@ void USkeletalMeshComponent::SetMaterial(int32 ElementIndex, UMaterialInterface*
         OverrideMaterials.SetNum(ElementIndex + 1);
     }
     OverrideMaterials[ElementIndex] = Material;
+}
+
+void USkeletalMesh::AddAssetUserData(UAssetUserData* InUserData)
+{
+    if (!InUserData) return;
+    AssetUserData.RemoveAll([InUserData](const TObjectPtr<UAssetUserData>& Held) { return Held && Held->GetClass() == InUserData->GetClass(); });
+    AssetUserData.Add(InUserData);
+}
+
+UAssetUserData* USkeletalMesh::GetAssetUserDataOfClass(UClass* InUserDataClass) const
+{
+    if (!InUserDataClass) return nullptr;
+    for (const TObjectPtr<UAssetUserData>& Held : AssetUserData)
+    {
+        if (Held && Held->GetClass()->IsChildOf(InUserDataClass)) return Held.Get();
+    }
+    return nullptr;
+}
+
+void USkeletalMesh::RemoveUserDataOfClass(UClass* InUserDataClass)
+{
+    if (!InUserDataClass) return;
+    AssetUserData.RemoveAll([InUserDataClass](const TObjectPtr<UAssetUserData>& Held) { return Held && Held->GetClass()->IsChildOf(InUserDataClass); });
 }
 
 UMaterialInterface* USkeletalMeshComponent::GetMaterial(int32 ElementIndex) const

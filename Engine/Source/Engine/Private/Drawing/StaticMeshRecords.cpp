@@ -1,7 +1,28 @@
+#include "Components/MeshComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Materials/MaterialInterface.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <initializer_list>
+
+IMPLEMENT_CLASS(UMeshComponent);
+
+int32 UMeshComponent::GetCustomPrimitiveDataIndexForScalarParameter(FName ParameterName) const
+{
+    const int32 NumMaterials = GetNumMaterials();
+    for (int32 Slot = 0; Slot < NumMaterials; ++Slot)
+    {
+        UMaterialInterface* Material = GetMaterial(Slot);
+        if (!Material) continue;
+        FMaterialParameterMetadata Metadata;
+        if (Material->GetParameterValue(EMaterialParameterType::Scalar, FMemoryImageMaterialParameterInfo(ParameterName), Metadata) &&
+            Metadata.PrimitiveDataIndex != INDEX_NONE)
+        {
+            return Metadata.PrimitiveDataIndex;
+        }
+    }
+    return INDEX_NONE;
+}
 
 IMPLEMENT_CLASS(UStaticMeshComponent)
     .Property("StaticMesh", &ThisClass::StaticMesh, CPF_Edit)
@@ -26,23 +47,23 @@ void SetPrimitiveDataValues(FCustomPrimitiveData& Target, int32 DataIndex, std::
 }
 }
 
-void UStaticMeshComponent::SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
+void UPrimitiveComponent::SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
 {
     SetPrimitiveDataValues(CustomPrimitiveData, DataIndex, {Value});
 }
 
-void UStaticMeshComponent::SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value)
+void UPrimitiveComponent::SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value)
 {
     SetPrimitiveDataValues(CustomPrimitiveData, DataIndex,
                            {static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W)});
 }
 
-void UStaticMeshComponent::SetDefaultCustomPrimitiveDataFloat(int32 DataIndex, float Value)
+void UPrimitiveComponent::SetDefaultCustomPrimitiveDataFloat(int32 DataIndex, float Value)
 {
     SetPrimitiveDataValues(CustomPrimitiveDataInternal, DataIndex, {Value});
 }
 
-void UStaticMeshComponent::SetDefaultCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value)
+void UPrimitiveComponent::SetDefaultCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value)
 {
     SetPrimitiveDataValues(CustomPrimitiveDataInternal, DataIndex,
                            {static_cast<float>(Value.X), static_cast<float>(Value.Y), static_cast<float>(Value.Z), static_cast<float>(Value.W)});

@@ -18,6 +18,7 @@
 #include "Logging/LogMacros.h"
 #include "Misc/OutputDevice.h"
 #include "UObject/GCObject.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogPlayerController, Log, All);
@@ -32,6 +33,7 @@ IMPLEMENT_CLASS(APlayerController)
     .Property("SpectatorClass", &ThisClass::SpectatorClass, CPF_None)
     .Property("SpectatorPawn", &ThisClass::SpectatorPawn, CPF_Transient)
     .Function("EnableCheats", &ThisClass::EnableCheats, FUNC_Exec)
+    .Event("ClientMessage", &ThisClass::ClientMessage_Implementation, FUNC_Net | FUNC_NetClient | FUNC_NetReliable, {"S", "Type", "MsgLifeTime"})
     .CastFlags(CASTCLASS_APlayerController)
     .Config("Game");
 
@@ -132,6 +134,11 @@ FString APlayerController::ConsoleCommand(const FString& Cmd, bool bWriteToLog)
 }
 
 void APlayerController::ClientMessage(const FString& S, FName Type, float MsgLifeTime)
+{
+    ProcessEventWithArgs(this, TEXT("ClientMessage"), S, Type, MsgLifeTime);
+}
+
+void APlayerController::ClientMessage_Implementation(const FString& S, FName Type, float MsgLifeTime)
 {
     UE_LOG(LogPlayerController, Log, TEXT("%s"), *S);
 }

@@ -196,6 +196,30 @@ bool UNetConnection::SendControl(const FBitWriter& Writer)
     return Packets && Packets->SendBunch(ControlChannelIndex, Writer, true);
 }
 
+bool UNetConnection::ShouldLogRefusal(FName Kind, int32& OutHeldBack)
+{
+    OutHeldBack = 0;
+    if (!Packets) return true;
+    const FNetConnectionSettings& Settings = Packets->GetSettings();
+    return RefusalBudgets.Allow(Kind, Packets->GetTime(), Settings.WarningBurst, static_cast<double>(Settings.WarningsPerSecond), OutHeldBack);
+}
+
+bool ShouldLogNetRefusal(const UObject* Context, FName Kind, int32& OutHeldBack)
+{
+    OutHeldBack = 0;
+    const AActor* Actor = Cast<AActor>(Context);
+    if (!Actor && Context) Actor = Context->GetTypedOuter<AActor>();
+    UNetConnection* Connection = Actor ? Actor->GetNetConnection() : nullptr;
+    const UNetDriver* Driver = Connection ? Connection->GetDriver() : nullptr;
+    if (!Driver || !Driver->IsServer()) return true;
+    return Connection->ShouldLogRefusal(Kind, OutHeldBack);
+}
+
+FString DescribeHeldBackRefusals(int32 HeldBack)
+{
+    return HeldBack > 0 ? FString::Printf(TEXT(" (%d more refusals held back)"), HeldBack) : FString();
+}
+
 void UNetConnection::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
 {
     Super::AddReferencedObjects(InThis, Collector);

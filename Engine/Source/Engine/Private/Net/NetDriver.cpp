@@ -480,6 +480,8 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
     int64 BytesLeft = MaxReceiveBytesPerFrame > 0 ? MaxReceiveBytesPerFrame : std::numeric_limits<int64>::max();
     LastDispatchEvents = 0;
     bLastDispatchHitBudget = false;
+    // A transport with a table of links refuses those over the address limit before they take a slot.
+    if (bIsServer) Transport->SetMaxLinksPerAddress(MaxConnectionsPerAddress);
     FNetTransportEvent Event;
     while (true)
     {
@@ -503,7 +505,11 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
                 {
                     UNetConnection* Connection = AddConnection(Event.PeerId, ENetConnectionRole::Server);
                     Connection->AdmissionRefusal = Refusal;
-                    UE_LOG(LogNet, Log, TEXT("New connection from %s"), *Transport->GetPeerAddress(Event.PeerId));
+                    const FString Address = Transport->GetPeerAddress(Event.PeerId);
+                    if (int32 HeldBack = 0; ShouldLogLinkLine(Address, ELinkLine::Arrived, HeldBack))
+                    {
+                        UE_LOG(LogNet, Log, TEXT("New connection from %s%s"), *Address, *DescribeHeldBackLines(HeldBack));
+                    }
                 }
             }
             break;
@@ -517,6 +523,12 @@ void UNetDriver::TickDispatch(float DeltaSeconds)
         case ENetTransportEventType::Disconnected:
             if (UNetConnection* Connection = FindConnection(Event.PeerId))
             {
+                // The server's transport turned the link away before its connection could say why.
+                if (!bIsServer && !Event.Reason.IsEmpty() && Connection->FailureMessage.IsEmpty())
+                {
+                    Connection->FailureMessage = Event.Reason;
+                    UE_LOG(LogNet, Warning, TEXT("The server refused the connection: %s"), *NetLogSafe(Event.Reason, 256));
+                }
                 if (FNetPacketConnection* Packets = Connection->GetPacketConnection()) Packets->NotifyTransportDisconnected();
             }
             break;
@@ -565,29 +577,17 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
     const FString Host = HostOfAddress(Address);
     int32 SameAddress = 0;
     int32 Waiting = 0;
-    UNetConnection* OldestSilent = nullptr;
-    UNetConnection* LongestWelcomed = nullptr;
-    double LongestWelcomedWait = 0.0;
+    // The links on their way in, by the host part of their address.
+    TMap<FString, int32> WaitingByHost;
     for (UNetConnection* Connection : ClientConnections)
     {
         if (!Connection || Connection->IsClosed()) continue;
-        const bool bRefused = !Connection->AdmissionRefusal.IsEmpty();
-        if (!bRefused && HostOfAddress(Connection->GetRemoteAddress()) == Host) ++SameAddress;
+        const FString ConnectionHost = HostOfAddress(Connection->GetRemoteAddress());
+        if (Connection->AdmissionRefusal.IsEmpty() && ConnectionHost == Host) ++SameAddress;
         const ENetLoginState State = Connection->GetLoginState();
         if (State != ENetLoginState::Hello && State != ENetLoginState::Welcomed) continue;
         ++Waiting;
-        const FNetPacketConnection* Packets = Connection->GetPacketConnection();
-        if (!Packets) continue;
-        if (State == ENetLoginState::Hello && (!OldestSilent || Packets->GetTime() > OldestSilent->GetPacketConnection()->GetTime()))
-        {
-            OldestSilent = Connection;
-        }
-        const double Wait = Packets->GetTime() - Connection->WelcomedAt;
-        if (State == ENetLoginState::Welcomed && Wait >= static_cast<double>(WelcomedGraceSeconds) && (!LongestWelcomed || Wait > LongestWelcomedWait))
-        {
-            LongestWelcomed = Connection;
-            LongestWelcomedWait = Wait;
-        }
+        ++WaitingByHost.FindOrAdd(ConnectionHost);
     }
     // Links refused here still come up, so that a client that says its hello hears why (a link
     // that never does goes at its hello deadline).
@@ -601,40 +601,151 @@ bool UNetDriver::AdmitConnection(FNetPeerId PeerId, FString& OutRefusal)
         }
         OutRefusal = TEXT("Too many connections from this address.");
     }
-    if (MaxWaitingConnections > 0 && Waiting >= MaxWaitingConnections)
+    if (MaxWaitingConnections <= 0 || Waiting < MaxWaitingConnections) return true;
+    const int32* Arriving = WaitingByHost.Find(Host);
+    UNetConnection* GiveWay = ChooseWaitingLinkToGiveWay(Host, Arriving ? *Arriving : 0, WaitingByHost);
+    int32 Suppressed = 0;
+    if (!GiveWay)
     {
-        if (!OldestSilent && LongestWelcomed)
-        {
-            int32 Suppressed = 0;
-            if (ShouldWarnAboutAdmission(Suppressed))
-            {
-                UE_LOG(LogNet, Warning, TEXT("Dropping %s: no join %.1f seconds after its welcome, and a newer link needs its place (%d more warnings about links held back)"),
-                       *DescribeConnection(LongestWelcomed), LongestWelcomedWait, Suppressed);
-            }
-            SendFailure(LongestWelcomed, TEXT("The join did not come while other players waited to join; try again."));
-            return true;
-        }
-        if (!OldestSilent)
-        {
-            int32 Suppressed = 0;
-            if (ShouldWarnAboutAdmission(Suppressed))
-            {
-                UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in (%d more warnings about links held back)"),
-                       *NetLogSafe(Address, 64), Waiting, Suppressed);
-            }
-            if (OutRefusal.IsEmpty()) OutRefusal = TEXT("The server is busy with other players joining; try again.");
-            // The refused link waits too: make room for it among those that never spoke.
-            return true;
-        }
-        int32 Suppressed = 0;
         if (ShouldWarnAboutAdmission(Suppressed))
         {
-            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello yet, and a newer link needs its place (%d more warnings about links held back)"),
-                   *DescribeConnection(OldestSilent), Suppressed);
+            UE_LOG(LogNet, Warning, TEXT("Refusing a link from %s: %d links are on their way in (%d more warnings about links held back)"),
+                   *NetLogSafe(Address, 64), Waiting, Suppressed);
         }
-        OldestSilent->Close();
+        if (OutRefusal.IsEmpty()) OutRefusal = TEXT("The server is busy with other players joining; try again.");
+        return true;
+    }
+    const FNetPacketConnection* Packets = GiveWay->GetPacketConnection();
+    const bool bWelcomed = GiveWay->GetLoginState() == ENetLoginState::Welcomed;
+    if (ShouldWarnAboutAdmission(Suppressed))
+    {
+        UE_LOG(LogNet, Warning, TEXT("Dropping %s: %s, and a newer link needs its place (%d more warnings about links held back)"),
+               *DescribeConnection(GiveWay), bWelcomed ? TEXT("no join yet") : TEXT("no hello yet"), Suppressed);
+    }
+    // It is told why when it can read it: a link that never said the handshake's hello cannot.
+    if (bWelcomed && Packets && Packets->GetTime() - GiveWay->WelcomedAt >= static_cast<double>(WelcomedGraceSeconds))
+    {
+        SendFailure(GiveWay, TEXT("The join did not come while other players waited to join; try again."));
+    }
+    else if (Packets && Packets->IsConnected())
+    {
+        SendFailure(GiveWay, GiveWay->AdmissionRefusal.IsEmpty() ? FString(TEXT("The server is busy with other players joining; try again."))
+                                                                 : GiveWay->AdmissionRefusal);
+    }
+    else
+    {
+        GiveWay->Close();
     }
     return true;
+}
+
+UNetConnection* UNetDriver::ChooseWaitingLinkToGiveWay(const FString& ArrivingHost, int32 ArrivingCount,
+                                                       const TMap<FString, int32>& WaitingByHost) const
+{
+    const double ArrivingNeverJoined = GetNeverJoined(ArrivingHost);
+    // The newest link on its way in keeps its place whatever comes after it.
+    const UNetConnection* Newest = nullptr;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        const FNetPacketConnection* Packets = Connection && !Connection->IsClosed() ? Connection->GetPacketConnection() : nullptr;
+        const ENetLoginState State = Connection ? Connection->GetLoginState() : ENetLoginState::Closed;
+        if (!Packets || (State != ENetLoginState::Hello && State != ENetLoginState::Welcomed) || !Connection->AdmissionRefusal.IsEmpty()) continue;
+        if (!Newest || Packets->GetTime() < Newest->GetPacketConnection()->GetTime()) Newest = Connection;
+    }
+    // A link that has had half its hello deadline without saying it has had its chance.
+    const double SilentGrace = 0.5 * static_cast<double>(ConnectionSettings.HelloTimeoutSeconds);
+    UNetConnection* Best = nullptr;
+    bool bBestRefused = false;
+    bool bBestPastGrace = false;
+    bool bBestSilent = false;
+    int32 BestCount = 0;
+    double BestNeverJoined = 0.0;
+    double BestAge = 0.0;
+    for (UNetConnection* Connection : ClientConnections)
+    {
+        const FNetPacketConnection* Packets = Connection && !Connection->IsClosed() ? Connection->GetPacketConnection() : nullptr;
+        const ENetLoginState State = Connection ? Connection->GetLoginState() : ENetLoginState::Closed;
+        if (!Packets || (State != ENetLoginState::Hello && State != ENetLoginState::Welcomed)) continue;
+        const bool bRefused = !Connection->AdmissionRefusal.IsEmpty();
+        if (Connection == Newest) continue;
+        const bool bSilent = State == ENetLoginState::Hello;
+        const double Age = Packets->GetTime();
+        const bool bPastGrace = bSilent ? Age >= SilentGrace : Age - Connection->WelcomedAt >= static_cast<double>(WelcomedGraceSeconds);
+        const FString ConnectionHost = HostOfAddress(Connection->GetRemoteAddress());
+        const int32* Found = WaitingByHost.Find(ConnectionHost);
+        const int32 Count = Found ? *Found : 0;
+        // Whose links join: an address with at least one more link that ended lately without
+        // joining than the arriving one's gives way with a single link waiting; one with fewer
+        // never does for being crowded (players joining from one address are not pushed out by
+        // links that never join, from however many addresses).
+        const double NeverJoined = GetNeverJoined(ConnectionHost);
+        const bool bWorseRecord = NeverJoined >= ArrivingNeverJoined + 1.0;
+        const bool bBetterRecord = ArrivingNeverJoined >= NeverJoined + 1.0;
+        // A link refused already gives way first; then one of an address with a worse record, or
+        // of one as good that holds several links on their way in, at least as many as the arriving
+        // one's (its own, when it holds the most); else only one that has had its grace, and not to
+        // an address with a worse record (a player busy loading before its hello keeps its place).
+        const bool bCrowded = !bBetterRecord && (bWorseRecord ? Count >= 1 : Count >= 2 && Count >= ArrivingCount);
+        if (!bRefused && !bCrowded && !(bPastGrace && !bBetterRecord)) continue;
+        bool bBetter = !Best;
+        if (!bBetter && bRefused != bBestRefused) bBetter = bRefused;
+        else if (!bBetter && std::abs(NeverJoined - BestNeverJoined) >= 1.0) bBetter = NeverJoined > BestNeverJoined;
+        else if (!bBetter && Count != BestCount) bBetter = Count > BestCount;
+        else if (!bBetter && bPastGrace != bBestPastGrace) bBetter = bPastGrace;
+        else if (!bBetter && bSilent != bBestSilent) bBetter = bSilent;
+        else if (!bBetter) bBetter = Age > BestAge;
+        if (!bBetter) continue;
+        Best = Connection;
+        bBestRefused = bRefused;
+        bBestPastGrace = bPastGrace;
+        bBestSilent = bSilent;
+        BestCount = Count;
+        BestNeverJoined = NeverJoined;
+        BestAge = Age;
+    }
+    return Best;
+}
+
+void UNetDriver::NoteNeverJoined(const FString& Address)
+{
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    const FString Host = HostOfAddress(Address);
+    auto It = NeverJoinedByHost.find(Host);
+    if (It == NeverJoinedByHost.end())
+    {
+        if (NeverJoinedByHost.size() >= MaxNeverJoinedHosts)
+        {
+            auto Oldest = NeverJoinedByHost.begin();
+            for (auto Other = NeverJoinedByHost.begin(); Other != NeverJoinedByHost.end(); ++Other)
+            {
+                if (Other->second.MarkedAt < Oldest->second.MarkedAt) Oldest = Other;
+            }
+            NeverJoinedByHost.erase(Oldest);
+        }
+        It = NeverJoinedByHost.emplace(Host, FNeverJoinedRecord{0.0, Now}).first;
+    }
+    It->second.Weight = GetNeverJoined(Host) + 1.0;
+    It->second.MarkedAt = std::max(It->second.MarkedAt, Now);
+}
+
+double UNetDriver::GetNeverJoined(const FString& Host) const
+{
+    const auto It = NeverJoinedByHost.find(Host);
+    if (It == NeverJoinedByHost.end()) return 0.0;
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    return It->second.Weight * std::exp2(-std::max(0.0, Now - It->second.MarkedAt) / NeverJoinedHalfLifeSeconds);
+}
+
+bool UNetDriver::ShouldLogLinkLine(const FString& Address, ELinkLine Line, int32& OutHeldBack)
+{
+    const double Now = World ? World->GetTimeSeconds() : LastReplicationTime;
+    return LinkLineBudgets.Allow({HostOfAddress(Address), static_cast<uint8>(Line)}, Now, ConnectionSettings.WarningBurst,
+                                 static_cast<double>(ConnectionSettings.WarningsPerSecond), OutHeldBack);
+}
+
+FString UNetDriver::DescribeHeldBackLines(int32 HeldBack)
+{
+    return HeldBack > 0 ? FString::Printf(TEXT(" (%d more like it held back)"), HeldBack) : FString();
 }
 
 bool UNetDriver::ShouldWarnAboutAdmission(int32& OutSuppressed)
@@ -667,17 +778,16 @@ void UNetDriver::SendFailure(UNetConnection* Connection, const FString& Error)
     Connection->Close();
 }
 
-bool UNetDriver::ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const
+bool UNetDriver::ShouldWarnAbout(UNetConnection* Connection, const TCHAR* Kind, int32& OutSuppressed) const
 {
     OutSuppressed = 0;
-    FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
-    return !Packets || Packets->ShouldWarn(OutSuppressed);
+    return !Connection || Connection->ShouldLogRefusal(FName(Kind), OutSuppressed);
 }
 
 void UNetDriver::DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What)
 {
     int32 Suppressed = 0;
-    if (ShouldWarnAbout(Connection, Suppressed))
+    if (ShouldWarnAbout(Connection, TEXT("MalformedBunch"), Suppressed))
     {
         if (Suppressed > 0)
         {
@@ -740,14 +850,17 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             FString GameModeClass = GameMode ? GameMode->GetClass()->GetPathName() : FString();
             Writer << Reply << MapName << GameModeClass;
             Connection->SendControl(Writer);
-            UE_LOG(LogNet, Log, TEXT("Welcomed %s to %s"), *DescribeConnection(Connection), *MapName);
+            if (int32 HeldBack = 0; ShouldLogLinkLine(Connection->GetRemoteAddress(), ELinkLine::Welcomed, HeldBack))
+            {
+                UE_LOG(LogNet, Log, TEXT("Welcomed %s to %s%s"), *DescribeConnection(Connection), *MapName, *DescribeHeldBackLines(HeldBack));
+            }
         }
         else if (Message == EControlMessage::Join)
         {
             if (Connection->GetLoginState() != ENetLoginState::Welcomed)
             {
                 int32 Suppressed = 0;
-                if (ShouldWarnAbout(Connection, Suppressed))
+                if (ShouldWarnAbout(Connection, TEXT("JoinOutOfTurn"), Suppressed))
                 {
                     UE_LOG(LogNet, Warning, TEXT("Join from %s out of turn; ignored"), *DescribeConnection(Connection));
                 }
@@ -794,14 +907,22 @@ void UNetDriver::ReceiveControl(UNetConnection* Connection, FBitReader& Reader)
             if (!PC)
             {
                 if (Error.IsEmpty()) Error = TEXT("Login failed");
-                UE_LOG(LogNet, Warning, TEXT("Join refused for %s: %s"), *DescribeConnection(Connection), *NetLogSafe(Error, 256));
+                if (int32 HeldBack = 0; ShouldLogLinkLine(Connection->GetRemoteAddress(), ELinkLine::Refused, HeldBack))
+                {
+                    UE_LOG(LogNet, Warning, TEXT("Join refused for %s: %s%s"), *DescribeConnection(Connection), *NetLogSafe(Error, 256),
+                           *DescribeHeldBackLines(HeldBack));
+                }
                 SendFailure(Connection, Error);
                 return;
             }
             Connection->OwningActor = PC;
             Connection->SetLoginState(ENetLoginState::Joined);
+            const FNetPacketConnection* Joined = Connection->GetPacketConnection();
+            // A player in the game keeps its link whatever comes knocking.
+            if (Joined) Transport->SetPeerKept(Joined->GetPeerId(), true);
             ++ConnectionEpoch;
-            UE_LOG(LogNet, Log, TEXT("Join succeeded: %s as %s"), *DescribeConnection(Connection), *PC->GetName());
+            UE_LOG(LogNet, Log, TEXT("Join succeeded: %s as %s, player %s"), *DescribeConnection(Connection), *PC->GetName(),
+                   Joined ? *Joined->GetRemotePlayerId() : TEXT("?"));
         }
         else
         {
@@ -1152,7 +1273,7 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     if (!Channel || Channel->GetActorGUID() != ActorGuid || !IsValid(Channel->GetActor()))
     {
         int32 Suppressed = 0;
-        if (ShouldWarnAbout(Connection, Suppressed))
+        if (ShouldWarnAbout(Connection, TEXT("CallWithoutChannel"), Suppressed))
         {
             UE_LOG(LogNet, Warning, TEXT("Call %s for an actor without an open channel from %s; dropped"), *NetLogSafe(FunctionName),
                    *DescribeConnection(Connection));
@@ -1167,7 +1288,7 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
         if (!IsValid(Target) || !Target->IsIn(Actor))
         {
             int32 Suppressed = 0;
-            if (ShouldWarnAbout(Connection, Suppressed))
+            if (ShouldWarnAbout(Connection, TEXT("CallOnUnknownSubObject"), Suppressed))
             {
                 UE_LOG(LogNet, Warning, TEXT("Call %s on an unknown sub-object of %s; dropped"), *NetLogSafe(FunctionName), *Actor->GetName());
             }
@@ -1181,7 +1302,7 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     if (!Function || !Function->HasAnyFunctionFlags(FUNC_Net) || !Function->HasAnyFunctionFlags(Wanted))
     {
         int32 Suppressed = 0;
-        if (ShouldWarnAbout(Connection, Suppressed))
+        if (ShouldWarnAbout(Connection, TEXT("NotARemoteFunction"), Suppressed))
         {
             UE_LOG(LogNet, Warning, TEXT("Call %s on %s is not a remote function this end accepts; dropped"), *NetLogSafe(FunctionName),
                    *Target->GetName());
@@ -1193,7 +1314,7 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
     if (bIsServer && Actor->GetNetConnection() != Connection)
     {
         int32 Suppressed = 0;
-        if (ShouldWarnAbout(Connection, Suppressed))
+        if (ShouldWarnAbout(Connection, TEXT("CallOnActorNotOwned"), Suppressed))
         {
             UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s: the connection %s does not own the actor"), *Function->GetName(),
                    *Actor->GetName(), *DescribeConnection(Connection));
@@ -1220,7 +1341,7 @@ bool UNetDriver::ValidateServerCall(UNetConnection* Connection, UObject* Target,
             if (HasNonFiniteValue(*It, It->ContainerPtrToValuePtr<void>(Parms)))
             {
                 int32 Suppressed = 0;
-                if (ShouldWarnAbout(Connection, Suppressed))
+                if (ShouldWarnAbout(Connection, TEXT("NonFiniteArgument"), Suppressed))
                 {
                     UE_LOG(LogNet, Warning, TEXT("Rejected server call %s on %s from %s: %s is not a finite number"), *Function->GetName(),
                            *Target->GetName(), *DescribeConnection(Connection), *It->GetName());
@@ -1338,8 +1459,20 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
 {
     if (!Connection) return;
     const FNetPacketConnection* Packets = Connection->GetPacketConnection();
-    UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)"), *DescribeConnection(Connection),
-           Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"));
+    // A player's going is always told; links that never joined are told at the rate of their address.
+    int32 HeldBack = 0;
+    if (!bIsServer || Connection->GetLoginState() == ENetLoginState::Joined ||
+        ShouldLogLinkLine(Connection->GetRemoteAddress(), ELinkLine::Closed, HeldBack))
+    {
+        UE_LOG(LogNet, Log, TEXT("Connection to %s closed (%s)%s"), *DescribeConnection(Connection),
+               Packets ? LexToString(Packets->GetCloseReason()) : TEXT("no link"), *DescribeHeldBackLines(HeldBack));
+    }
+    // A link that ends without joining (closed here, by its far end, or let go) marks its address;
+    // a joined link has its owning actor, the player's controller, until below.
+    if (bIsServer && !Connection->OwningActor)
+    {
+        NoteNeverJoined(Connection->GetRemoteAddress());
+    }
     Connection->SetLoginState(ENetLoginState::Closed);
     SentUpdates.erase(Connection);
     Looks.erase(Connection);
@@ -1367,7 +1500,9 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
         const ENetCloseReason Reason = Packets->GetCloseReason();
         const bool bFarEndGone = Reason == ENetCloseReason::RemoteClose || Reason == ENetCloseReason::TransportDisconnected ||
                                  Reason == ENetCloseReason::TimedOut;
-        if (bFarEndGone || bShutdown) Transport->Disconnect(Packets->GetPeerId());
+        // A link that never said the handshake's hello reads nothing: it does not keep its slot longer.
+        const bool bNeverSpoke = bIsServer && !Packets->HasExchangedHello();
+        if (bFarEndGone || bShutdown || bNeverSpoke) Transport->Disconnect(Packets->GetPeerId());
         else PendingDisconnects.push_back({Packets->GetPeerId(), CloseLingerSeconds});
     }
 }
@@ -1424,15 +1559,21 @@ void UNetDriver::DropLateConnections()
         const FNetConnectionSettings& Settings = Packets->GetSettings();
         if (Connection->GetLoginState() == ENetLoginState::Hello && Packets->GetTime() > static_cast<double>(Settings.HelloTimeoutSeconds))
         {
-            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *DescribeConnection(Connection),
-                   static_cast<double>(Settings.HelloTimeoutSeconds));
+            if (int32 HeldBack = 0; ShouldLogLinkLine(Connection->GetRemoteAddress(), ELinkLine::Late, HeldBack))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds%s"), *DescribeConnection(Connection),
+                       static_cast<double>(Settings.HelloTimeoutSeconds), *DescribeHeldBackLines(HeldBack));
+            }
             Connection->Close();
         }
         else if (Connection->GetLoginState() == ENetLoginState::Welcomed &&
                  Packets->GetTime() - Connection->WelcomedAt > static_cast<double>(Settings.JoinTimeoutSeconds))
         {
-            UE_LOG(LogNet, Warning, TEXT("Dropping %s: no join within %.1f seconds of its welcome"), *DescribeConnection(Connection),
-                   static_cast<double>(Settings.JoinTimeoutSeconds));
+            if (int32 HeldBack = 0; ShouldLogLinkLine(Connection->GetRemoteAddress(), ELinkLine::Late, HeldBack))
+            {
+                UE_LOG(LogNet, Warning, TEXT("Dropping %s: no join within %.1f seconds of its welcome%s"), *DescribeConnection(Connection),
+                       static_cast<double>(Settings.JoinTimeoutSeconds), *DescribeHeldBackLines(HeldBack));
+            }
             SendFailure(Connection, TEXT("The join did not come in time."));
         }
     }
@@ -2780,6 +2921,19 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
         }
         ForgetSlot(Actor);
         ActorInfos.erase(Guid.Value);
+        // What is inside it goes with it (a leaving player's controller, state and pawn hold dozens
+        // of replicated components and sub-objects): their entries and spawned numbers are not kept
+        // for objects that are gone.
+        ForEachObjectWithOuter(
+            Actor,
+            [this](UObject* Inner) {
+                const FNetworkGUID InnerGuid = GUIDCache->GetGUID(Inner);
+                if (!InnerGuid.IsValid()) return;
+                ForgetSlot(Inner);
+                ActorInfos.erase(InnerGuid.Value);
+                if (InnerGuid.IsDynamic()) GUIDCache->RemoveGUID(InnerGuid);
+            },
+            /*bIncludeNestedObjects*/ true, RF_NoFlags, EInternalObjectFlags::None);
         if (RelevancyGrid) RelevancyGrid->Remove(Guid.Value);
         // A spawned actor's number is not needed once its copies are told to go.
         if (Guid.IsDynamic()) GUIDCache->RemoveGUID(Guid);

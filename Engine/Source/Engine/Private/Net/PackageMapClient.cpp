@@ -117,7 +117,8 @@ UObject* UPackageMapClient::ResolveObjectPath(UWorld* World, bool bInWorld, cons
     if (Names.Num() == 0) return nullptr;
     if (!bInWorld)
     {
-        UObject* Found = StaticFindObject(nullptr, nullptr, *Names[0]);
+        // Found by its full path, never by a search for a bare name over every object.
+        UObject* Found = StaticFindObjectByFullPath(nullptr, Names[0]);
         // The server names content it loaded, which this machine may not have needed yet (inside the
         // content folder only).
         const bool bContentPath = Names[0].StartsWith(TEXT("/Game/")) && !Names[0].Contains(TEXT("..")) && !Names[0].Contains(TEXT("\\"));

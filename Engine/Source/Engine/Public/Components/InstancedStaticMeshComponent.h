@@ -58,15 +58,24 @@ public:
     // instance in PerInstanceSMCustomData. Changing the count zeroes every instance's data.
     void SetNumCustomDataFloats(int32 InNumCustomDataFloats);
     int32 GetNumCustomDataFloats() const { return NumCustomDataFloats; }
-    // Writes the instance's floats from the first one on; false for an index that names no instance
-    // or more floats than an instance carries.
-    bool SetCustomData(int32 InstanceIndex, TArrayView<const float> CustomData);
-    // The instance's floats (empty for an index that names no instance).
+    // Writes the instance's floats from the first one on, and marks the render state dirty when
+    // asked; false for an index that names no instance, more floats than an instance carries, or
+    // data that does not hold the instance's floats.
+    bool SetCustomData(int32 InstanceIndex, TArrayView<const float> CustomData, bool bMarkRenderStateDirty = false);
+    // The instance's floats (empty for an index that names no instance or data that does not hold them).
     TArrayView<const float> GetCustomData(int32 InstanceIndex) const;
 
+    // Code that sets the two below directly keeps PerInstanceSMCustomData at NumCustomDataFloats
+    // floats per instance.
+    int32 NumCustomDataFloats = 0;
     TArray<float> PerInstanceSMCustomData;
 
 private:
+    bool HoldsCustomDataOf(int32 InstanceIndex) const
+    {
+        return Instances.IsValidIndex(InstanceIndex) &&
+               static_cast<int64>(InstanceIndex + 1) * NumCustomDataFloats <= static_cast<int64>(PerInstanceSMCustomData.Num());
+    }
+
     TArray<FTransform> Instances;
-    int32 NumCustomDataFloats = 0;
 };

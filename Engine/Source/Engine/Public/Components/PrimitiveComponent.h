@@ -4,6 +4,7 @@
 #include "Engine/CollisionQueryParams.h"
 #include "Engine/HitResult.h"
 #include "Math/Box.h"
+#include "Math/Vector4.h"
 #include "UObject/DynamicDelegates.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -16,6 +17,13 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UP
 // Raised on both components when two overlapping primitives part (see UpdateOverlaps).
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor,
                                               UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
+
+// The per-primitive floats a component hands its materials, by index. Setting an index past the
+// end grows the list with zeros.
+struct FCustomPrimitiveData
+{
+    TArray<float> Data;
+};
 
 // Whether a primitive takes part in collision queries, in simulation, in both, or in neither.
 namespace ECollisionEnabled
@@ -127,4 +135,22 @@ public:
     bool bGenerateOverlapEvents = true;
     // Continuous collision detection for fast movers (recorded only: there is no simulation).
     bool bUseCCD = false;
+
+    // The run-time custom primitive data (what a playing game changes) and the default data (what
+    // the component is saved with). A negative index changes nothing; a vector takes four indices.
+    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
+    void SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
+    void SetDefaultCustomPrimitiveDataFloat(int32 DataIndex, float Value);
+    void SetDefaultCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
+    const FCustomPrimitiveData& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
+    const FCustomPrimitiveData& GetDefaultCustomPrimitiveData() const { return CustomPrimitiveDataInternal; }
+
+    // The world's game time when the primitive was last drawn on screen; -1000 while it never was.
+    // Nothing draws in the stand-in, so only code that records a draw sets it.
+    float LastRenderTimeOnScreen = -1000.0f;
+    float GetLastRenderTimeOnScreen() const { return LastRenderTimeOnScreen; }
+
+private:
+    FCustomPrimitiveData CustomPrimitiveData;
+    FCustomPrimitiveData CustomPrimitiveDataInternal;
 };

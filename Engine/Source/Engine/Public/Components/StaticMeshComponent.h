@@ -1,23 +1,16 @@
 #pragma once
 
-#include "Components/PrimitiveComponent.h"
+#include "Components/MeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Materials/MaterialInterface.h"
 #include "Math/Vector4.h"
 #include "UObject/ObjectPtr.h"
 
-// The per-primitive floats a component hands its materials, by index. Setting an index past the
-// end grows the list with zeros.
-struct FCustomPrimitiveData
-{
-    TArray<float> Data;
-};
-
 // A component showing one static mesh. Nothing is drawn: the mesh set and the rendering settings are
 // kept for whoever checks them.
-class UStaticMeshComponent : public UPrimitiveComponent
+class UStaticMeshComponent : public UMeshComponent
 {
-    DECLARE_CLASS(UStaticMeshComponent, UPrimitiveComponent)
+    DECLARE_CLASS(UStaticMeshComponent, UMeshComponent)
 
 public:
     UStaticMeshComponent() = default;
@@ -26,22 +19,13 @@ public:
     virtual bool SetStaticMesh(UStaticMesh* NewMesh);
     UStaticMesh* GetStaticMesh() const { return StaticMesh; }
 
-    // The run-time custom primitive data (what a playing game changes) and the default data (what
-    // the component is saved with). A negative index changes nothing; a vector takes four indices.
-    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
-    void SetCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
-    void SetDefaultCustomPrimitiveDataFloat(int32 DataIndex, float Value);
-    void SetDefaultCustomPrimitiveDataVector4(int32 DataIndex, const FVector4& Value);
-    const FCustomPrimitiveData& GetCustomPrimitiveData() const { return CustomPrimitiveData; }
-    const FCustomPrimitiveData& GetDefaultCustomPrimitiveData() const { return CustomPrimitiveDataInternal; }
-
     void SetCastShadow(bool bNewCastShadow) { CastShadow = bNewCastShadow; }
     // The material of a slot (overriding the mesh's); a negative slot changes nothing.
     void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
     // The slot's material: its override, else the mesh's material of that slot (null for neither).
-    UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+    UMaterialInterface* GetMaterial(int32 ElementIndex) const override;
     // Material slots: the mesh's, or more when overrides were set past them.
-    int32 GetNumMaterials() const;
+    int32 GetNumMaterials() const override;
     // The mesh's box placed by LocalToWorld (invalid without a mesh or a box on it).
     FBox CalcMeshBounds(const FTransform& LocalToWorld) const override;
     TArray<TObjectPtr<UMaterialInterface>> OverrideMaterials;
@@ -59,8 +43,4 @@ public:
     bool bAffectDistanceFieldLighting = true;
     bool bAffectDynamicIndirectLighting = true;
     bool bVisibleInRayTracing = true;
-
-private:
-    FCustomPrimitiveData CustomPrimitiveData;
-    FCustomPrimitiveData CustomPrimitiveDataInternal;
 };

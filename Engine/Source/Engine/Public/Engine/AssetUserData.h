@@ -29,4 +29,7 @@ public:
     virtual void AddAssetUserData(UAssetUserData* InUserData) = 0;
     // The first datum that is of InUserDataClass or derives from it; null when none is.
     virtual UAssetUserData* GetAssetUserDataOfClass(UClass* InUserDataClass) const = 0;
+    // Removes the data that are of InUserDataClass or derive from it (a carrier that cannot remove
+    // keeps them).
+    virtual void RemoveUserDataOfClass(UClass* InUserDataClass) {}
 };

@@ -121,6 +121,10 @@ public:
     void TickWorldTravel(FWorldContext& WorldContext);
     // Ticks a joining client's driver and loads the server's map once it is known.
     void TickPendingNetDriver(FWorldContext& WorldContext, float DeltaSeconds);
+    // Draws every game world its local players look at, from each player's camera (Tick calls it
+    // once the worlds have ticked): the stand-in renderer records the views and runs the frame
+    // (Rendering/RendererInterface.h). A world no local player looks at is not drawn.
+    void RedrawViewports();
 
     // The world settings class for new worlds.
     UClass* WorldSettingsClass = nullptr;

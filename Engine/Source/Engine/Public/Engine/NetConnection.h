@@ -4,6 +4,7 @@
 #include "Engine/Player.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetPacketConnection.h"
+#include "Net/NetWarningBudget.h"
 #include "Net/NetworkGuid.h"
 #include "UObject/ObjectPtr.h"
 
@@ -131,6 +132,13 @@ public:
     // Send a control message (reliable, on channel 0).
     bool SendControl(const class FBitWriter& Writer);
 
+    // Whether a line about a refusal of this kind that the remote player caused (a server call
+    // refused, a request it may not make) may be written now: a burst, then one a second
+    // (FNetConnectionSettings::WarningBurst, WarningsPerSecond), for each kind, so that a flood of
+    // one kind neither fills the log nor hides the first of another. OutHeldBack counts the lines
+    // of that kind held back since the last one written. See also ShouldLogNetRefusal.
+    bool ShouldLogRefusal(FName Kind, int32& OutHeldBack);
+
     static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
     void BeginDestroy() override;
 
@@ -189,4 +197,17 @@ private:
     // Indices below NextFreshChannel that were used and are free again, lowest first.
     std::set<int32> FreeChannelIndices;
     int32 NextFreshChannel = ControlChannelIndex + 1;
+    TNetWarningBudgets<FName> RefusalBudgets{64};
 };
+
+// Whether a line about a refusal the player behind Context caused may be written now (Context: the
+// actor or component a server call came to, or any object inside an actor). A remote player's
+// refusals go through its connection's budget for the kind (UNetConnection::ShouldLogRefusal);
+// the server's own players' and those of a game without connections are always written.
+//
+//   int32 HeldBack = 0;
+//   if (ShouldLogNetRefusal(this, TEXT("Customization"), HeldBack))
+//       UE_LOG(LogX, Warning, TEXT("Customization request refused: %s%s"), *Reason, *DescribeHeldBackRefusals(HeldBack));
+bool ShouldLogNetRefusal(const UObject* Context, FName Kind, int32& OutHeldBack);
+// " (N more refusals held back)" when N is above 0; empty otherwise.
+FString DescribeHeldBackRefusals(int32 HeldBack);

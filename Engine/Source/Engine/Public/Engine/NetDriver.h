@@ -8,6 +8,7 @@
 #include "Net/DataReplication.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetTransport.h"
+#include "Net/NetWarningBudget.h"
 #include "Net/RepLayout.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -108,12 +109,13 @@ public:
     // more is refused as it comes up. 0: no limit.
     int32 MaxConnectionsPerAddress = 8;
     // Server: links still on their way in (no hello yet, or welcomed and not joined) held at once.
-    // A link coming up when that many are waiting takes the place of the oldest that has not said
-    // its hello, so idle links cannot keep out players that progress; when every waiting link has
-    // said its hello, it takes the place of the one welcomed longest ago, once that one has waited
-    // WelcomedGraceSeconds for its join (it is told why), so links that stop after their hello,
-    // from however many addresses, cannot hold the room until their join deadline either. When no
-    // waiting link can give way, the new one is refused and told why. 0: no limit.
+    // A link coming up when that many are waiting takes the place of one of them, never the newest:
+    // first one refused already; else one of the address with the most links waiting, when that
+    // address holds several and at least as many as the new link's own (the oldest of it first),
+    // so no address keeps the room from others; else one that has had its grace (half its hello deadline
+    // without a hello, or WelcomedGraceSeconds without its join), silent ones first. The one that
+    // gives way is told why when it can read it. When none can, the new link is refused and told
+    // why at its hello. 0: no limit.
     int32 MaxWaitingConnections = 16;
     // Server: how long a welcomed link (a client loading the map) keeps its place in a full waiting
     // room before a newer link may take it. Its join deadline (the connection settings'
@@ -285,16 +287,46 @@ private:
     bool ReceiveCall(UNetConnection* Connection, FActorChannel* Channel, FBitReader& Reader);
     void ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FBitReader& Reader);
     void DropMalformed(UNetConnection* Connection, int32 ChannelIndex, const TCHAR* What);
-    // Whether a warning about this connection's traffic may be written now (see
-    // FNetPacketConnection::ShouldWarn); OutSuppressed counts those held back.
-    bool ShouldWarnAbout(UNetConnection* Connection, int32& OutSuppressed) const;
+    // Whether a warning of this kind about this connection's traffic may be written now (see
+    // UNetConnection::ShouldLogRefusal); OutSuppressed counts those held back.
+    bool ShouldWarnAbout(UNetConnection* Connection, const TCHAR* Kind, int32& OutSuppressed) const;
     bool ValidateServerCall(UNetConnection* Connection, UObject* Target, UFunction* Function, void* Parms);
     // Whether a link that came up may hold a connection; OutRefusal: the reason its hello is answered with instead.
     bool AdmitConnection(FNetPeerId PeerId, FString& OutRefusal);
+    // The link on its way in that gives way to a new one from ArrivingHost when the waiting room is
+    // full, if any: ArrivingCount is how many that address has waiting already.
+    UNetConnection* ChooseWaitingLinkToGiveWay(const FString& ArrivingHost, int32 ArrivingCount, const TMap<FString, int32>& WaitingByHost) const;
+    // How many links of an address (host part) ended lately without joining, each counted at half
+    // its weight after NeverJoinedHalfLifeSeconds: an address whose links keep coming and never join
+    // gives way to one whose links join. At most MaxNeverJoinedHosts addresses are remembered (the
+    // one marked longest ago goes).
+    void NoteNeverJoined(const FString& Address);
+    double GetNeverJoined(const FString& Host) const;
+    struct FNeverJoinedRecord
+    {
+        double Weight = 0.0;
+        double MarkedAt = 0.0;
+    };
+    std::map<FString, FNeverJoinedRecord> NeverJoinedByHost;
+    static constexpr double NeverJoinedHalfLifeSeconds = 30.0;
+    static constexpr size_t MaxNeverJoinedHosts = 1024;
     // Whether a warning about links on their way in (refused, dropped for room) may be written now:
     // one budget for all of them, as ConnectionSettings gives each connection (links from many
     // addresses write no more than one would); OutSuppressed counts those held back.
     bool ShouldWarnAboutAdmission(int32& OutSuppressed);
+    // Lines about links of an address that have not joined (come, welcomed, closed, dropped late):
+    // a budget for each address and kind of line, so that a flood of links writes a few and a count.
+    enum class ELinkLine : uint8
+    {
+        Arrived,
+        Welcomed,
+        Closed,
+        Late,
+        Refused,
+    };
+    bool ShouldLogLinkLine(const FString& Address, ELinkLine Line, int32& OutHeldBack);
+    static FString DescribeHeldBackLines(int32 HeldBack);
+    TNetWarningBudgets<std::pair<FString, uint8>> LinkLineBudgets{256};
     // Closes what missed its deadline: links without a hello, welcomed ones that never joined.
     void DropLateConnections();
     void SendFailure(UNetConnection* Connection, const FString& Error);

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Engine/AssetUserData.h"
 #include "Math/Box.h"
+#include "Math/BoxSphereBounds.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 
@@ -29,6 +30,7 @@ public:
     // Adds the data, replacing one of the same class; null is ignored.
     void AddAssetUserData(UAssetUserData* InUserData) override;
     UAssetUserData* GetAssetUserDataOfClass(UClass* InUserDataClass) const override;
+    void RemoveUserDataOfClass(UClass* InUserDataClass) override;
     template <typename T>
     T* GetAssetUserData() const
     {
@@ -38,6 +40,8 @@ public:
     UBodySetup* GetBodySetup() const { return BodySetup; }
     // The box around the mesh in its own space, as content gives it (invalid when it gives none).
     FBox GetBoundingBox() const { return BoundingBox; }
+    // The mesh's bounds in its own space: those of BoundingBox, all zero when it gives none.
+    FBoxSphereBounds GetBounds() const { return FBoxSphereBounds(BoundingBox); }
     FBox BoundingBox;
     const TArray<FStaticMaterial>& GetStaticMaterials() const { return StaticMaterials; }
     // The slot's material; null for a slot the mesh does not have.

@@ -2,17 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Materials/MaterialInterface.h"
-
-// Pixel layouts a texture can have (the few the game makes at run time).
-enum EPixelFormat : uint8
-{
-    PF_Unknown = 0,
-    PF_B8G8R8A8 = 2,
-    // One byte per pixel.
-    PF_G8 = 3,
-    // One 32-bit float per texel.
-    PF_R32_FLOAT = 13,
-};
+#include "Rendering/TextureResource.h"
 
 // How a texture is meant to be compressed; run-time textures keep the value for the renderer.
 enum TextureCompressionSettings : uint8
@@ -81,7 +71,8 @@ struct FTexturePlatformData
 };
 
 // A two-dimensional texture. Nothing is drawn here: UpdateResource copies mip 0 into the bytes the
-// renderer would see (GetResourceBytes), so code that fills textures at run time can be checked.
+// renderer would see (GetResourceBytes), so code that fills textures at run time can be checked, and
+// gives the texture's resource a rendering-side texture of its size and format.
 class UTexture2D : public UTexture
 {
     DECLARE_CLASS(UTexture2D, UTexture)

@@ -164,6 +164,17 @@ public:
     // engine tick. False on a client or when the URL cannot be parsed.
     bool ServerTravel(const FString& InURL, bool bAbsolute = false, bool bShouldSkipGameNotify = false);
 
+    // Told of every actor SpawnActor made in this world, once it is spawned (a deferred spawn before
+    // it is finished).
+    DECLARE_MULTICAST_DELEGATE_OneParam(FOnActorSpawned, AActor* /*Actor*/);
+    FDelegateHandle AddOnActorSpawnedHandler(const FOnActorSpawned::FDelegate& InHandler) const;
+    void RemoveOnActorSpawnedHandler(FDelegateHandle InHandle) const;
+
+    // Where the world was viewed from in the last frame drawn, one location per view (the engine's
+    // RedrawViewports sets it each frame: the view points of the local players in this world);
+    // empty when it was not drawn.
+    TArray<FVector> ViewLocationsRenderedLastFrame;
+
     // Destroys an actor: refused (false) for a replicated actor this machine has no authority over,
     // unless bNetForce.
     bool DestroyActor(AActor* Actor, bool bNetForce = false, bool bShouldModifyLevel = true);
@@ -402,6 +413,7 @@ private:
     TUniquePtr<FTimerManager> TimerManager;
     TUniquePtr<FSubsystemCollection<UWorldSubsystem>> SubsystemCollection;
     TArray<TObjectPtr<ULevelStreaming>> StreamingLevels;
+    mutable FOnActorSpawned OnActorSpawned;
 
     struct FLifeSpanEntry
     {
@@ -422,6 +434,8 @@ public:
     static FOnLevelChanged LevelAddedToWorld;
     // A visible streamed level is about to leave a world (hidden or unloaded); its actors are still there.
     static FOnLevelChanged PreLevelRemovedFromWorld;
+    // A visible streamed level has left a world (hidden or unloaded).
+    static FOnLevelChanged LevelRemovedFromWorld;
     DECLARE_MULTICAST_DELEGATE_ThreeParams(FWorldPostActorTickEvent, UWorld* /*World*/, ELevelTick /*TickType*/,
                                            float /*DeltaSeconds*/);
     // Every actor and component of a world has ticked this frame (the cameras included); timers

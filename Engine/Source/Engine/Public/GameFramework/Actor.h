@@ -189,6 +189,13 @@ public:
     // the meshes they show. With bNonColliding, components without collision count as well. An
     // invalid box when none of them has one.
     FBox GetComponentsBoundingBox(bool bNonColliding = false) const;
+    // The centre and half size of GetComponentsBoundingBox (of every registered primitive unless
+    // bOnlyCollidingComponents); both zero when it is invalid. Child actors are not part of it here
+    // (bIncludeFromChildActors is recorded only).
+    void GetActorBounds(bool bOnlyCollidingComponents, FVector& OutOrigin, FVector& OutBoxExtent, bool bIncludeFromChildActors = false) const;
+    // The latest game time at which one of the actor's primitives was drawn on screen; -1000 when
+    // none ever was (UPrimitiveComponent::LastRenderTimeOnScreen).
+    float GetLastRenderTime() const;
 
     // ---- Networking fields, read and written by the net driver.
     bool bReplicates = false;

@@ -32,8 +32,11 @@ public:
     // the command printed ("Command not recognized: ..." when nothing knew it).
     virtual FString ConsoleCommand(const FString& Cmd, bool bWriteToLog = true);
     bool ProcessConsoleExec(const TCHAR* Cmd, FOutputDevice& Ar, UObject* Executor) override;
-    // A message to the player (written to the log here).
+    // A message to the player, written to the log of the player's machine: a reliable client call
+    // when the player is remote, so a host does not write its players' messages (one for each
+    // request it refuses, say) to its own log.
     virtual void ClientMessage(const FString& S, FName Type = NAME_None, float MsgLifeTime = 0.f);
+    void ClientMessage_Implementation(const FString& S, FName Type, float MsgLifeTime);
     // Tells the player's machine how a streaming level of the world is to change (nothing to do here:
     // every machine streams its own levels).
     virtual void ClientUpdateLevelStreamingStatus(FName PackageName, bool bNewShouldBeLoaded, bool bNewShouldBeVisible,

@@ -19,6 +19,15 @@ public:
     {
         return Parent && Parent != this && Parent->GetScalarParameterDefaultValue(ParameterName, OutValue);
     }
+    int32 GetScalarParameterPrimitiveDataIndex(FName ParameterName) const override
+    {
+        return Parent && Parent != this ? Parent->GetScalarParameterPrimitiveDataIndex(ParameterName) : INDEX_NONE;
+    }
+    // The parent's parameter, its value taken from this instance when one was set here and
+    // instance overrides are asked for.
+    bool GetParameterValue(EMaterialParameterType Type, const FMemoryImageMaterialParameterInfo& ParameterInfo,
+                           FMaterialParameterMetadata& OutResult,
+                           EMaterialGetParameterValueFlags Flags = EMaterialGetParameterValueFlags::Default) const override;
 
     void SetScalarParameterValue(FName ParameterName, float Value) { ScalarParameterValues.Add(ParameterName, Value); }
     void SetVectorParameterValue(FName ParameterName, const FLinearColor& Value) { VectorParameterValues.Add(ParameterName, Value); }

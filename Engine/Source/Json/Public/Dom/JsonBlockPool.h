@@ -16,7 +16,8 @@ namespace TW::Json
 // built on one thread and released on another.
 //
 // Memory given to the pool stays with it for the life of the process and serves the next
-// documents: the pool holds as much as the largest set of documents alive at one time. Under the
+// documents: the pool holds as much as the largest set of documents alive at one time, and each
+// thread's lists a few hundred free blocks of each size at most. Under the
 // address sanitizer every block comes from the general heap, so that it still sees every misuse.
 class FJsonBlockPool
 {

@@ -783,7 +783,9 @@ void FNetPacketConnection::Tick(float DeltaSeconds)
     }
     if (State == ENetConnectionState::AwaitingHello && Now > static_cast<double>(Settings.HelloTimeoutSeconds))
     {
-        UE_LOG(LogNet, Warning, TEXT("Dropping %s: no hello within %.1f seconds"), *Describe(),
+        // Links on their way in come and go by the thousand in a flood: their owner tells of them
+        // at a bounded rate.
+        UE_LOG(LogNet, Verbose, TEXT("Dropping %s: no handshake within %.1f seconds"), *Describe(),
                static_cast<double>(Settings.HelloTimeoutSeconds));
         CloseWith(ENetCloseReason::TimedOut);
         return;
@@ -819,7 +821,8 @@ void FNetPacketConnection::Close()
     {
         SendPass(/*bClosePacket*/ true);
     }
-    UE_LOG(LogNet, Log, TEXT("Closed the connection to %s"), *Describe());
+    if (Role == ENetConnectionRole::Server) UE_LOG(LogNet, Verbose, TEXT("Closed the connection to %s"), *Describe());
+    else UE_LOG(LogNet, Log, TEXT("Closed the connection to %s"), *Describe());
     CloseWith(ENetCloseReason::LocalClose);
 }
 
@@ -829,7 +832,8 @@ void FNetPacketConnection::NotifyTransportDisconnected()
     {
         return;
     }
-    UE_LOG(LogNet, Log, TEXT("The link to %s is gone"), *Describe());
+    if (Role == ENetConnectionRole::Server) UE_LOG(LogNet, Verbose, TEXT("The link to %s is gone"), *Describe());
+    else UE_LOG(LogNet, Log, TEXT("The link to %s is gone"), *Describe());
     CloseWith(ENetCloseReason::TransportDisconnected);
 }
 
@@ -886,7 +890,8 @@ void FNetPacketConnection::EnterConnected()
     LastReceiveTime = Now;
     if (Role == ENetConnectionRole::Server)
     {
-        UE_LOG(LogNet, Log, TEXT("Connection to %s established: player %s"), *Describe(), *RemotePlayerId);
+        // The server's owner tells of the player when it joins.
+        UE_LOG(LogNet, Verbose, TEXT("Connection to %s established: player %s"), *Describe(), *RemotePlayerId);
     }
     else
     {
@@ -930,13 +935,21 @@ void FNetPacketConnection::HandleHandshake(const NetPacket::FPacket& Packet)
             NetCrypto::RandomBytes(Challenge.data(), static_cast<int32>(Challenge.size()));
             bWelcomed = true;
             LastReceiveTime = Now;
+            LastWelcomeTime = Now;
             SendHandshake(static_cast<uint8>(EPacketType::Welcome));
             return;
         }
         if (Handshake.ClientNonce == ClientNonce && Handshake.ExchangeKey == PeerExchangeKey)
         {
-            // Our welcome was lost: the client is still asking.
+            // Our welcome was lost: the client is still asking. It asks once an interval; more
+            // often than that, the hellos are a flood, and the welcome is not sent for each.
+            if (Now - LastWelcomeTime < static_cast<double>(Settings.HandshakeResendInterval) * 0.5)
+            {
+                ++Stats.PacketsDropped;
+                return;
+            }
             LastReceiveTime = Now;
+            LastWelcomeTime = Now;
             SendHandshake(static_cast<uint8>(EPacketType::Welcome));
             return;
         }

@@ -147,8 +147,9 @@ bool SerializeInstancedStruct(FBitArchive& Ar, FInstancedStruct& Value, UPackage
     FString Path;
     Ar << Path;
     if (Ar.IsError()) return false;
-    // Only a struct type that exists here is accepted; nothing is loaded for a name from the wire.
-    const UScriptStruct* Struct = static_cast<const UScriptStruct*>(StaticFindObject(UScriptStruct::StaticClass(), nullptr, *Path));
+    // Only a struct type that exists here, named by its full path, is accepted; nothing is loaded
+    // and nothing searched for a name from the wire.
+    const UScriptStruct* Struct = static_cast<const UScriptStruct*>(StaticFindObjectByFullPath(UScriptStruct::StaticClass(), Path));
     if (!Struct)
     {
         UE_LOG(LogNet, Warning, "NetSerializeStruct: unknown struct type '%s' in an instanced struct", *Path);

@@ -13,6 +13,17 @@ const TCHAR* LexToString(ENetTransportEventType Type)
     return TEXT("Unknown");
 }
 
+const TCHAR* GetLinkRefusalText(ENetLinkRefusal Refusal)
+{
+    switch (Refusal)
+    {
+    case ENetLinkRefusal::None: return TEXT("");
+    case ENetLinkRefusal::TooManyFromAddress: return TEXT("Too many connections from this address.");
+    case ENetLinkRefusal::Busy: return TEXT("The server is busy with other players joining; try again.");
+    }
+    return TEXT("");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Network
 

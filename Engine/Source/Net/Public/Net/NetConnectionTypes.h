@@ -76,13 +76,15 @@ struct FNetConnectionSettings
     float KeepAliveInterval = 1.0f;
     // The connection closes when no valid packet arrived for this long (the handshake included).
     float TimeoutSeconds = 10.0f;
-    // Server end: a peer whose hello has not arrived this long after its link came up is dropped,
-    // so idle links cannot hold the server's slots.
-    float HelloTimeoutSeconds = 3.0f;
+    // Server end: a peer whose handshake (hello and proof) has not come this long after its link
+    // came up is dropped, so idle links hold the server's slots for a moment only; the game's hello
+    // after it has the same deadline. A client sends its hello as soon as its link is up.
+    float HelloTimeoutSeconds = 1.5f;
     // Server end: a peer welcomed (its hello answered with the map) that has not asked to join this
     // long after is dropped and told why, so links that stop half-way cannot hold slots either.
     float JoinTimeoutSeconds = 20.0f;
-    // How often the client repeats its hello until the welcome arrives.
+    // How often the client repeats its hello until the welcome arrives. The server answers a
+    // repeated hello (its welcome was lost) at most once each half interval and ignores the rest.
     float HandshakeResendInterval = 0.25f;
     // Reliable bunch parts in flight per channel; the receiver accepts parts at most this far ahead.
     int32 ReliableWindow = 256;

@@ -90,6 +90,9 @@ public:
     // the handshake completed. Client end: the id this end proves.
     const FString& GetRemotePlayerId() const { return RemotePlayerId; }
     const FString& GetLocalPlayerId() const { return LocalPlayerId; }
+    // Server end: whether the client's hello arrived (a link that never said it reads nothing this
+    // end sends). Client end: whether the server's welcome arrived.
+    bool HasExchangedHello() const { return bWelcomed; }
     // The most payload bits one packet carries; larger bunches are split.
     int64 GetMaxPartBits() const { return MaxPartBits; }
 
@@ -211,6 +214,8 @@ private:
     double LastReceiveTime = 0.0;
     double LastSendTime = 0.0;
     double NextHelloTime = 0.0;
+    // Server end: when the welcome last went out.
+    double LastWelcomeTime = 0.0;
 
     uint64 LocalNonce = 0;
     uint64 ClientNonce = 0;

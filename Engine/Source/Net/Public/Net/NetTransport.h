@@ -26,9 +26,26 @@ struct FNetTransportEvent
     FNetPeerId PeerId = InvalidNetPeerId;
     // The datagram's bytes (Datagram events only).
     TArray<uint8> Data;
+    // Disconnected events: why the far end turned the link away, when its transport said so
+    // (ENetLinkRefusal's text); empty otherwise.
+    FString Reason;
 };
 
 const TCHAR* LexToString(ENetTransportEventType Type);
+
+// Why a listening transport turned a link away itself, before a connection on the link could say
+// so: a link over the limit of its address, or one that found no room (or gave its room to a newer
+// link). The far end's transport hears the reason with the link's end (FNetTransportEvent::Reason).
+enum class ENetLinkRefusal : uint8
+{
+    None,
+    TooManyFromAddress,
+    Busy,
+};
+
+// The words the far end is told: "Too many connections from this address." and "The server is busy
+// with other players joining; try again." (empty for None).
+const TCHAR* GetLinkRefusalText(ENetLinkRefusal Refusal);
 
 // Moves datagrams between this process and others, unreliably: a datagram may be lost,
 // duplicated or arrive out of order, and nothing is acknowledged. Reliability, ordering,
@@ -68,4 +85,13 @@ public:
     virtual FString GetPeerAddress(FNetPeerId PeerId) const = 0;
     // The largest datagram that Send() takes.
     virtual int32 GetMaxDatagramSize() const = 0;
+
+    // Listening transports that keep a table of links (ENet's peer slots) guard it themselves, before
+    // a link takes a slot: at most this many slots for one address (the host part of
+    // GetPeerAddress), the rest refused at once (TooManyFromAddress); 0: no limit. A transport
+    // without such a table ignores it.
+    virtual void SetMaxLinksPerAddress(int32 /*MaxLinks*/) {}
+    // Whether the peer holds its slot for good (a player in the game). When the table is full, a
+    // new link takes the slot of one that is not kept, never the newest: see FENetTransport.
+    virtual void SetPeerKept(FNetPeerId /*PeerId*/, bool /*bKept*/) {}
 };

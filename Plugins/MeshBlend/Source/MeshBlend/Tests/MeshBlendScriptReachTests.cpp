@@ -13,14 +13,29 @@
 
 namespace
 {
-// The activator's lookup. Its actor refresh (RefreshActor), the blend script library
-// (UMeshBlendBPLibrary) and the meshes' blend user data (UAutoBlendUserData) need the activator's
-// processing and the blend pass, which this module does not have yet, so they are left out.
-const FScriptNameEntry MeshBlendNames[] = {
+// The names scripts reach: the activator's lookup and refresh, the blend script library and the
+// meshes' blend user data.
+const FScriptNameEntry MeshBlendScriptNames[] = {
     {"UMeshBlendActivatorSubsystem", "GetInstance", EScriptName::Function},
+    {"UMeshBlendActivatorSubsystem", "RefreshActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "ClearBlendOptionFromActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "ClearBlendUserDataFromMesh", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "DisableBlendOnActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "RefreshBlendOnActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "SetBlendOptionOnActor", EScriptName::Function},
+    {"UMeshBlendBPLibrary", "SetBlendUserDataOnMesh", EScriptName::Function},
+    {"UAutoBlendUserData", "AutoBlendOption", EScriptName::AssignableProperty},
 };
 const FScriptReachEntry MeshBlendReach[] = {
     {"UMeshBlendActivatorSubsystem", "UMeshBlendActivatorSubsystem@ A = MeshBlendActivatorSubsystem::GetInstance(Self);"},
+    {"AActor", "MeshBlendActivatorSubsystem::GetInstance(Self).RefreshActor(Self, true);"},
+    {"AActor", "MeshBlendBPLibrary::ClearBlendOptionFromActor(Self);"},
+    {"UStaticMesh", "MeshBlendBPLibrary::ClearBlendUserDataFromMesh(Self);"},
+    {"AActor", "MeshBlendBPLibrary::DisableBlendOnActor(Self);"},
+    {"AActor", "MeshBlendBPLibrary::RefreshBlendOnActor(Self, false);"},
+    {"AActor", "MeshBlendBPLibrary::SetBlendOptionOnActor(Self, EAutoBlendOption::Large);"},
+    {"UStaticMesh", "MeshBlendBPLibrary::SetBlendUserDataOnMesh(Self, EAutoBlendOption::Small);"},
+    {"UAutoBlendUserData", "EAutoBlendOption O = Self.AutoBlendOption; Self.AutoBlendOption = EAutoBlendOption::Large;"},
 };
 
 const char* const ActivatorScript = R"(
@@ -38,7 +53,7 @@ using FMeshBlendWorldTest = FPlayingGameWorldTest;
 
 TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsIsReachable)
 {
-    EXPECT_EQ(FindNamesScriptsCannotReach(MeshBlendNames), TArray<FString>());
+    EXPECT_EQ(FindNamesScriptsCannotReach(MeshBlendScriptNames), TArray<FString>());
 }
 
 TEST(MeshBlendScripts, EveryNameMeshBlendingGivesScriptsCompiles)

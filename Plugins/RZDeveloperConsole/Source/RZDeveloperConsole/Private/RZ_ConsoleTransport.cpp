@@ -2,6 +2,7 @@
 
 #include "RZDeveloperConsoleLog.h"
 
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/PlayerController.h"
@@ -110,8 +111,11 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
     // when the host allows client cheats.
     if (!RZ_DeveloperConsole::IsEnabled() || !Owner->CheatManager || Command.Len() > MaxCommandLength)
     {
-        UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: server execution is unavailable or the command is too long."),
-               *Owner->GetName());
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(Owner, TEXT("ConsoleCommand"), HeldBack))
+        {
+            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: server execution is unavailable or the command is too long.%s"),
+                   *Owner->GetName(), *DescribeHeldBackRefusals(HeldBack));
+        }
         ClientOutput(Id, ErrorOutput(TEXT("Server execution is unavailable or the command is too long.")), TEXT("Unavailable"));
         return;
     }
@@ -121,7 +125,11 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
     {
         if (!TakeLineAllowance())
         {
-            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: too many commands."), *Owner->GetName());
+            if (int32 HeldBack = 0; ShouldLogNetRefusal(Owner, TEXT("ConsoleCommand"), HeldBack))
+            {
+                UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: too many commands.%s"), *Owner->GetName(),
+                       *DescribeHeldBackRefusals(HeldBack));
+            }
             ClientOutput(Id, ErrorOutput(TEXT("Too many console commands; wait a moment and try again.")), TEXT("Unavailable"));
             return;
         }
@@ -129,7 +137,11 @@ void URZ_ConsoleTransport::ServerRun_Implementation(const FString& Id, const FSt
         bool bServer = false;
         if (RZConsole_Resolve(Owner, Command, Resolved, bServer, Error) && !IsServerCommand(Owner, Resolved))
         {
-            UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: not a server command."), *Owner->GetName());
+            if (int32 HeldBack = 0; ShouldLogNetRefusal(Owner, TEXT("ConsoleCommand"), HeldBack))
+            {
+                UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Console command refused for %s: not a server command.%s"), *Owner->GetName(),
+                       *DescribeHeldBackRefusals(HeldBack));
+            }
             ClientOutput(Id, ErrorOutput(TEXT("The server runs only declared or exec commands meant for the server.")), TEXT("Unavailable"));
             return;
         }

@@ -1,6 +1,7 @@
 #include "Dialogue/RZ_DialogueInstance.h"
 
 #include "Dialogue/RZ_DialogueSubsystem.h"
+#include "Engine/NetConnection.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "RZDialogueLog.h"
@@ -467,8 +468,11 @@ void ARZ_DialogueInstance::Server_AdvanceDialogue_Implementation(int32 Choice, b
     // recorded so that every client replays it.
     if (!CanAcceptChoice(Choice))
     {
-        UE_LOG(LogRZDialogueInstance, Warning, TEXT("Refused choice %d for dialogue [%s]: the dialogue does not offer it now"), Choice,
-               *DialogueName());
+        if (int32 HeldBack = 0; ShouldLogNetRefusal(this, TEXT("DialogueChoice"), HeldBack))
+        {
+            UE_LOG(LogRZDialogueInstance, Warning, TEXT("Refused choice %d for dialogue [%s]: the dialogue does not offer it now%s"), Choice,
+                   *DialogueName(), *DescribeHeldBackRefusals(HeldBack));
+        }
         return;
     }
     RegisterChoice(Choice, bWarnOnMissingNextNode);

@@ -1,0 +1,5 @@
+#include "WorldPartition/WorldPartitionRuntimeCellTransformer.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UWorldPartitionRuntimeCellTransformer);
