@@ -465,6 +465,39 @@ FString URZ_SaveLoadObject::KeepFileAside(const FString& Path)
     return IFileManager::Get().Move(*Aside, *Path, false) ? Aside : FString();
 }
 
+URZ_SaveLoadObject::EInspectedFile URZ_SaveLoadObject::ReadSaveFileForInspection(const FString& Path, int64 MaxBytes, TSharedPtr<FJsonObject>& OutDocument,
+                                                                                  int64& OutSize, FString& OutReason)
+{
+    OutDocument = nullptr;
+    OutReason.Reset();
+    FString Text;
+    switch (RZ_SaveFileWriter::ReadSaveFile(Path, MaxBytes, Text, OutSize))
+    {
+    case RZ_SaveFileWriter::EReadResult::Ok: break;
+    case RZ_SaveFileWriter::EReadResult::Missing: OutReason = TEXT("the file does not exist"); return EInspectedFile::Missing;
+    case RZ_SaveFileWriter::EReadResult::TooLarge:
+        OutReason = FString::Printf(TEXT("it is %lld bytes, more than the %lld bytes it may have"), static_cast<long long>(OutSize),
+                                    static_cast<long long>(MaxBytes));
+        return EInspectedFile::TooLarge;
+    default: OutReason = TEXT("the file cannot be read"); return EInspectedFile::Damaged;
+    }
+    if (RZ_SaveFileWriter::CheckChecksum(Text) == RZ_SaveFileWriter::EChecksum::Mismatch)
+    {
+        OutReason = TEXT("it is damaged: its checksum does not match its contents");
+        return EInspectedFile::Damaged;
+    }
+    TSharedPtr<FJsonObject> Parsed;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(MoveTemp(Text)), Parsed) || !Parsed)
+    {
+        OutReason = TEXT("it is damaged: it is not a JSON object");
+        return EInspectedFile::Damaged;
+    }
+    Parsed->RemoveField(RZ_SaveFileWriter::ChecksumMemberName());
+    Parsed->RemoveField(SaveFileListName());
+    OutDocument = MoveTemp(Parsed);
+    return EInspectedFile::Usable;
+}
+
 URZ_SaveLoadObject::ESaveFileState URZ_SaveLoadObject::ReadSaveDocument(const FString& Path, TSharedPtr<FJsonObject>& OutDocument, FString* OutReason,
                                                                        TMap<FString, uint32>* OutFiles) const
 {

@@ -202,6 +202,19 @@ public:
     // Moves the save file Path to "<Path>.damaged" (or the first free "<Path>.damagedN"), where it
     // can still be recovered and no load takes it. The new path; empty when it could not be moved.
     static FString KeepFileAside(const FString& Path);
+    // Reads a save file to look at it, bounded as a load reads it: at most MaxBytes, its checksum
+    // checked, the checksum and the file list taken out (they are not part of its data). Nothing is
+    // restored and no object is touched, so any thread may call it. OutReason says why it is not
+    // usable; OutSize is the file's size in bytes.
+    enum class EInspectedFile : uint8
+    {
+        Usable,
+        Missing,
+        TooLarge,
+        Damaged,
+    };
+    static EInspectedFile ReadSaveFileForInspection(const FString& Path, int64 MaxBytes, TSharedPtr<FJsonObject>& OutDocument, int64& OutSize,
+                                                    FString& OutReason);
 
     // Status.
     bool IsSavePending() const;

@@ -1,6 +1,7 @@
 #include "Capture/RZ_WorldDebugCapture.h"
 
 #include "Capture/RZ_WorldDebugServices.h"
+#include "Capture/RZ_WorldDebugStatsCapture.h"
 #include "Components/ActorComponent.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Level.h"
@@ -355,7 +356,7 @@ FRZ_WorldDebugFrame FRZ_WorldDebugCapture::Capture(UWorld* World, const FBox2D& 
         Frame.Availability.Emplace(TEXT("Location focus"), TEXT("Level-owned objects and XY overlaps"));
     }
 
-    // The statistics tables are built by the statistics capture once it is part of the world.
+    if (URZ_WorldDebugStatsCapture* Stats = World->GetSubsystem<URZ_WorldDebugStatsCapture>()) Stats->CaptureStats(Frame);
     Frame.ApplyBudget(RZWorldDebug::ClampObservationLimit(Query.ObservationLimit));
     BuildCellIndicators(Frame);
     Frame.CaptureContext.reset();

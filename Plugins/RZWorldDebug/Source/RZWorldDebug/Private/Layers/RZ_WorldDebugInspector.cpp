@@ -1,6 +1,7 @@
 #include "Layers/RZ_WorldDebugInspector.h"
 
 #include "Capture/RZ_WorldDebugCapture.h"
+#include "Capture/RZ_WorldDebugPersistence.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Session/RZ_WorldDebugSession.h"
 
@@ -274,5 +275,9 @@ const FAdapterRegistration GPCGAdapter(GetWorldDebugInspectorAdapterRegistry(), 
 const FAdapterRegistration GStreamingAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Streaming"), StreamingAdapter(), 30);
 const FAdapterRegistration GReplicationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Replication"), FRZ_WorldDebugInspectorAdapter(), 40);
 const FAdapterRegistration GPopulationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Population"), PopulationAdapter(), 50);
-const FAdapterRegistration GPersistenceAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Persistence"), FRZ_WorldDebugInspectorAdapter(), 60);
+const FAdapterRegistration GPersistenceAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Persistence"), [] {
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(1, &DrawWorldDebugPersistenceInspector);
+    return Adapter;
+}(), 60);
 }

@@ -99,4 +99,7 @@ struct FRZ_WorldDebugCapture
     static FRZ_WorldDebugFrame Capture(UWorld* World, const FBox2D& Bounds, const FRZ_WorldDebugQuery& Query);
     // One indicator slot per indicator layer on every cell, from the captured centres inside it.
     static void BuildCellIndicators(FRZ_WorldDebugFrame& Frame);
+    // Appends the four content tables ("content.meshes", "content.actors", "content.resources",
+    // "content.coverage") built from the managed resources of the world's PCG components.
+    static void CaptureContentStats(UWorld* World, FRZ_WorldDebugFrame& Frame);
 };

@@ -45,6 +45,9 @@ public:
     FString HoveredKey;
     bool bComparisonRunning = false;
     FString ComparisonText;
+    // Compares the selected save-load object's held snapshot with its file, on a worker
+    // (Capture/RZ_WorldDebugPersistence.h); false when none started.
+    bool StartPersistenceComparison();
     // Cleared when the session's window closes.
     bool bActive = true;
     bool bTravelQueued = false;
