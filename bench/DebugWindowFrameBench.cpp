@@ -144,30 +144,8 @@ void BM_DebugWindowFrame(benchmark::State& State)
 {
     FFrameworkFrame Framework;
     FPlainFrame Plain;
-    // Both sets of windows exist and are laid out before anything is timed.
-    for (int32 I = 0; I < 3; ++I)
-    {
-        Framework.Frame();
-        Plain.Frame();
-    }
-    int64_t Frames = 0;
-    int64_t Allocations = 0;
-    RunPaired(
-        State, 1,
-        [&](FStopwatch& Watch) {
-            const TW::Bench::FAllocationCount Count;
-            Watch.Start();
-            Framework.Frame();
-            Watch.Stop();
-            Allocations += Count.Get();
-            ++Frames;
-        },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            Plain.Frame();
-            Watch.Stop();
-        });
-    State.counters["allocs_per_frame"] = benchmark::Counter(Frames ? static_cast<double>(Allocations) / static_cast<double>(Frames) : 0.0);
+    // Both have grown to the frame's size (and laid out) before anything is timed.
+    TW::Bench::RunFramesPaired(State, Framework, Plain);
 }
 BENCHMARK(BM_DebugWindowFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
