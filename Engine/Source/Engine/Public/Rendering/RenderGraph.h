@@ -238,7 +238,7 @@ struct FRDGEventName
 
     FString Name;
 };
-#define RDG_EVENT_NAME(Format, ...) FRDGEventName(FString::Printf(TEXT(Format), ##__VA_ARGS__))
+#define RDG_EVENT_NAME(Format, ...) FRDGEventName(FString::Printf(TEXT(Format) __VA_OPT__(,) __VA_ARGS__))
 
 // A statistic of GPU time, to which scopes attribute their passes.
 struct FRDGGPUStat
@@ -277,9 +277,9 @@ private:
 // An event scope named Format, attributed to the GPU statistic Stat (declared with DECLARE_GPU_STAT_NAMED).
 #define RDG_EVENT_SCOPE_STAT(GraphBuilder, Stat, Format, ...)                                                                     \
     FRDGEventScopeGuard RDG_SCOPE_JOIN(RDGEventScope_, __LINE__)(                                                                 \
-        GraphBuilder, FRDGScopeRecord{FString::Printf(TEXT(Format), ##__VA_ARGS__), GPUStat_##Stat.StatName, GPUStat_##Stat.DisplayName})
+        GraphBuilder, FRDGScopeRecord{FString::Printf(TEXT(Format) __VA_OPT__(,) __VA_ARGS__), GPUStat_##Stat.StatName, GPUStat_##Stat.DisplayName})
 #define RDG_EVENT_SCOPE(GraphBuilder, Format, ...) \
-    FRDGEventScopeGuard RDG_SCOPE_JOIN(RDGEventScope_, __LINE__)(GraphBuilder, FRDGScopeRecord{FString::Printf(TEXT(Format), ##__VA_ARGS__), FString(), FString()})
+    FRDGEventScopeGuard RDG_SCOPE_JOIN(RDGEventScope_, __LINE__)(GraphBuilder, FRDGScopeRecord{FString::Printf(TEXT(Format) __VA_OPT__(,) __VA_ARGS__), FString(), FString()})
 
 // ---- Passes.
 
