@@ -3,6 +3,7 @@
 
 #include "Budget/RZ_CellBudget.h"
 #include "Capture/RZ_WorldDebugStatBuilders.h"
+#include "Engine/AssetManager.h"
 #include "Model/RZ_WorldDebugStatDefinitions.h"
 #include "PCG/RZ_LocationsDebugDelegates.h"
 #include "PCG/RZ_LocationsPlacer.h"
@@ -295,4 +296,33 @@ TEST_F(FWorldDebugLayerBuilderRowsTest, AResultNoPlacementWasExpectedFromAddsNoT
     EXPECT_EQ(Decision->GetCount(TEXT("Target")), 0);
     EXPECT_TRUE(Decision->Findings.IsEmpty());
     EXPECT_TRUE(Decision->Note.EndsWith(TEXT("\nTarget 3; eligible no; forced no"))) << *Decision->Note;
+}
+
+TEST_F(FWorldDebugLayerBuilderRowsTest, EveryKnownLocationAssetHasARowLoadedOrNot)
+{
+    ASSERT_TRUE(UAssetManager::IsInitialized());
+    URZ_LocationPrimaryDataAsset* Shrine = NewObject<URZ_LocationPrimaryDataAsset>(GetTransientPackage(), TEXT("Shrine"));
+    Shrine->MaxAmount = 2;
+    const FPrimaryAssetType Type(TEXT("LocationAsset"));
+    ASSERT_TRUE(UAssetManager::Get().AddPrimaryAsset(FPrimaryAssetId(Type, TEXT("Shrine")), FSoftObjectPath(Shrine)));
+    const FSoftObjectPath Nowhere(TEXT("/Game/Nowhere/Lost.Lost"));
+    ASSERT_TRUE(UAssetManager::Get().AddPrimaryAsset(FPrimaryAssetId(Type, TEXT("Lost")), Nowhere));
+
+    const FRZ_WorldDebugStatGroup Locations = Build(LocationsStatGroup(), &BuildWorldDebugLocationsTable);
+    const FRZ_WorldDebugStatRow* Loaded = FindBuiltRow(Locations, Shrine->GetPathName());
+    ASSERT_NE(Loaded, nullptr);
+    EXPECT_EQ(Loaded->Label, TEXT("Shrine"));
+    ASSERT_TRUE(Loaded->HasValue(TEXT("MaxPerPass")));
+    EXPECT_EQ(Loaded->GetCount(TEXT("MaxPerPass")), 2);
+    EXPECT_EQ(Loaded->GetCount(TEXT("Observed")), 0);
+    EXPECT_EQ(Loaded->Severity, static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked));
+    EXPECT_EQ(Loaded->Note, TEXT("No completed placement pass."));
+
+    const FRZ_WorldDebugStatRow* Unloaded = FindBuiltRow(Locations, Nowhere.ToString());
+    ASSERT_NE(Unloaded, nullptr) << "an asset that is not loaded still has its row";
+    EXPECT_EQ(Unloaded->Label, TEXT("Lost")) << "named by its id";
+    EXPECT_FALSE(Unloaded->HasValue(TEXT("MaxPerPass")));
+    EXPECT_EQ(Unloaded->Severity, static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked));
+    EXPECT_EQ(Unloaded->Note, TEXT("No completed placement pass."));
+    EXPECT_TRUE(Locations.bComplete) << "known types without live locations raise no issue";
 }
