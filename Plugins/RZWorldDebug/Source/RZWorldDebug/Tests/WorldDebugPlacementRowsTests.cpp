@@ -8,6 +8,7 @@
 #include "PCG/RZ_LocationsPlacer.h"
 #include "PCG/RZ_ManagedLocationComponent.h"
 #include "PCGComponent.h"
+#include "PCGGraph.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "WorldDebugTestSupport.h"
 
@@ -149,4 +150,39 @@ TEST_F(FWorldDebugPlacementRowsTest, NothingPlacedAgainstATargetIsAnError)
     ASSERT_EQ(Row->Findings.Num(), 1);
     EXPECT_EQ(Row->Findings[0].Message, TEXT("No placements from a completed placement pass with a positive target."));
     EXPECT_EQ(Row->GetCellSeverity(TEXT("PassPlaced")), std::optional<uint8>(static_cast<uint8>(ERZ_WorldDebugHealth::Error)));
+}
+
+TEST_F(FWorldDebugPlacementRowsTest, AGeneratingComponentLeavesItsResultsUnverifiedAndUpdating)
+{
+    Component->SetGraph(NewObject<UPCGGraph>(Component));
+    ASSERT_TRUE(Component->Generate()) << "a generation under way";
+    ASSERT_TRUE(Component->IsGenerating());
+    // The new generation's resources, one of them reported so far.
+    Component->AddToManagedResources(Reported);
+    Component->AddToManagedResources(Unreported);
+    FRZ_LocationsDebugDelegates::OnManagedComponentCreated().Broadcast(Reported, Placer);
+    Pass(2, 1);
+    Build();
+
+    const FRZ_WorldDebugStatRow* Row = FindPlacementRow(Locations, Type->GetPathName());
+    ASSERT_NE(Row, nullptr);
+    EXPECT_FALSE(Row->HasValue(TEXT("Target")));
+    EXPECT_FALSE(Row->HasValue(TEXT("PassPlaced")));
+    EXPECT_EQ(Row->Severity, static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked));
+    EXPECT_EQ(Row->Note, TEXT("Placement result unverified."));
+    ASSERT_EQ(More.Num(), 1);
+    const FRZ_WorldDebugStatGroup& Placement = More[0];
+    EXPECT_TRUE(Placement.Rows.IsEmpty()) << "no decisions from an unfinished pass";
+
+    const auto HasUpdating = [](const FRZ_WorldDebugStatGroup& Table, const TCHAR* Reason) {
+        for (const FRZ_WorldDebugCaptureIssue& Issue : Table.CaptureIssues)
+        {
+            if (Issue.Reason == Reason) return Issue.State == ERZ_WorldDebugCaptureState::Updating;
+        }
+        return false;
+    };
+    EXPECT_TRUE(HasUpdating(Locations, TEXT("Placement diagnostics not recorded."))) << "the resource not reported yet";
+    EXPECT_TRUE(HasUpdating(Placement, TEXT("Placement diagnostics not recorded.")));
+    EXPECT_TRUE(HasUpdating(Locations, TEXT("Placement target unverified.")));
+    EXPECT_TRUE(HasUpdating(Placement, TEXT("Placement report unfinished.")));
 }
