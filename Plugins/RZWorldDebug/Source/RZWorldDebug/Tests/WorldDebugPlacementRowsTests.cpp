@@ -10,6 +10,7 @@
 #include "PCGComponent.h"
 #include "PCGGraph.h"
 #include "RZ_LocationPrimaryDataAsset.h"
+#include "RZ_LocationsWorldSubsystem.h"
 #include "WorldDebugTestSupport.h"
 
 namespace
@@ -185,4 +186,42 @@ TEST_F(FWorldDebugPlacementRowsTest, AGeneratingComponentLeavesItsResultsUnverif
     EXPECT_TRUE(HasUpdating(Placement, TEXT("Placement diagnostics not recorded.")));
     EXPECT_TRUE(HasUpdating(Locations, TEXT("Placement target unverified.")));
     EXPECT_TRUE(HasUpdating(Placement, TEXT("Placement report unfinished.")));
+}
+
+TEST_F(FWorldDebugPlacementRowsTest, WithoutALocationsRegistryThePassPlacementsCountAsLive)
+{
+    Pass(3, 2);
+    FRZ_WorldDebugStatTable LocationsTable(LocationsStatGroup());
+    FRZ_WorldDebugStatTable PlacementTable(LocationPlacementStatGroup());
+    TMap<FString, int32> LocationRows;
+    FRZ_WorldDebugPlacementVisit Visit;
+    Visit.LocationsTable = &LocationsTable;
+    Visit.PlacementTable = &PlacementTable;
+    Visit.LocationRows = &LocationRows;
+    Visit.Component = Component;
+    Visit.LocationsSubsystem = nullptr;
+    CollectLocationPlacementResults(Visit, Reported);
+
+    ASSERT_EQ(LocationsTable.Rows.Num(), 1);
+    const FRZ_WorldDebugStatRow& Row = LocationsTable.Rows[0];
+    EXPECT_EQ(Row.Key, Type->GetPathName());
+    EXPECT_EQ(Row.GetCount(TEXT("Observed")), 2) << "what the pass placed stands for the live count";
+    EXPECT_EQ(Row.GetCount(TEXT("PassPlaced")), 2);
+    EXPECT_EQ(LocationRows.FindChecked(Type->GetPathName()), 0) << "the row is indexed for the next resource";
+    EXPECT_TRUE(Visit.CompletedSeen) << "an idle component with output reported";
+    EXPECT_FALSE(Visit.IncompleteSeen);
+
+    // With a registry the registry counts the live ones, not the pass.
+    FRZ_WorldDebugStatTable WithRegistry(LocationsStatGroup());
+    FRZ_WorldDebugStatTable PlacementAgain(LocationPlacementStatGroup());
+    TMap<FString, int32> RowsAgain;
+    Visit.LocationsTable = &WithRegistry;
+    Visit.PlacementTable = &PlacementAgain;
+    Visit.LocationRows = &RowsAgain;
+    Visit.LocationsSubsystem = URZ_LocationsWorldSubsystem::Get(World);
+    ASSERT_NE(Visit.LocationsSubsystem, nullptr);
+    CollectLocationPlacementResults(Visit, Reported);
+    ASSERT_EQ(WithRegistry.Rows.Num(), 1);
+    EXPECT_EQ(WithRegistry.Rows[0].GetCount(TEXT("Observed")), 0);
+    EXPECT_EQ(WithRegistry.Rows[0].GetCount(TEXT("PassPlaced")), 2);
 }
