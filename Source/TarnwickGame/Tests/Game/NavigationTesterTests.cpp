@@ -405,3 +405,145 @@ TEST(NavigationDebugData, ANewOneTakesTheProjectDefaultsAndThePalette)
     EXPECT_EQ(Debug->SecondPass_NoImpactPoint.TileColor.Color, FColor(255, 255, 255));
     EXPECT_TRUE(Debug->SecondPass_NoImpactPoint.ShowTiles) << "what is shown stays";
 }
+
+#include "NavigationPlanTestTypes.h"
+#include "Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "Navigation/TarnwickNavGrid.h"
+
+namespace
+{
+TArray<FDebugDrawnLine> TesterLinesOf(const UWorld* World, const FColor& Colour)
+{
+    TArray<FDebugDrawnLine> Out;
+    for (const FDebugDrawnLine& Line : World->GetSubsystem<UDebugDrawSubsystem>()->GetShownLines())
+    {
+        if (Line.Color == Colour) Out.Add(Line);
+    }
+    return Out;
+}
+
+// The low and high corners of the lines.
+TPair<FVector, FVector> TesterBoundsOf(const TArray<FDebugDrawnLine>& Lines)
+{
+    FVector Min(1e30, 1e30, 1e30), Max(-1e30, -1e30, -1e30);
+    for (const FDebugDrawnLine& Line : Lines)
+    {
+        for (const FVector& P : {Line.Start, Line.End})
+        {
+            Min = FVector(FMath::Min(Min.X, P.X), FMath::Min(Min.Y, P.Y), FMath::Min(Min.Z, P.Z));
+            Max = FVector(FMath::Max(Max.X, P.X), FMath::Max(Max.Y, P.Y), FMath::Max(Max.Z, P.Z));
+        }
+    }
+    return {Min, Max};
+}
+}
+
+// The test path runs from the tester plus StartPathLocation to the tester plus EndPathLocation through
+// the published parts: its result is kept as text, and with TryCalculatePath it is drawn in the path
+// colours, raised by the height offset: the start and end, the chain of parts and the tile path.
+TEST_F(NavigationTester, TheTesterDrawsItsTestPathInThePathColours)
+{
+    using namespace NavPlanTest;
+    StartWorld();
+    Tester->SetActorLocation(PlanTileFloor({0, 0, 0}));
+    URZ_WorldGridController* Controller = Tester->GetWorldGridController();
+    ASSERT_NE(Controller, nullptr);
+    FPlanWorld Plan;
+    Plan.Place(MakeCorridor(5), 0);
+    Controller->PublishSnapshots(Plan.Publish());
+    Tester->StartPathLocation = FVector::ZeroVector;
+    Tester->EndPathLocation = PlanTileFloor({4, 0, 0}) - PlanTileFloor({0, 0, 0});
+    const FColor TilePath(1, 200, 1), Parts(2, 200, 2), Start(3, 200, 3), End(4, 200, 4);
+    Tester->PathColors = {{ATarnwickEditorNavSystem::TilePathColorKey, TilePath},
+                          {ATarnwickEditorNavSystem::PartPathColorKey, Parts},
+                          {ATarnwickEditorNavSystem::StartColorKey, Start},
+                          {ATarnwickEditorNavSystem::EndColorKey, End}};
+    Tester->HeightOffset = 30.0f;
+    Tester->DrawStartAndEndLocation = true;
+    EXPECT_EQ(Tester->TestPathResult, TEXT("No Test"));
+
+    Tester->TestPath = true;
+    Tick(1.0f);
+    EXPECT_EQ(Tester->TestPathResult, TEXT("Success_PathFound"));
+    for (const FColor& Colour : {TilePath, Parts, Start, End})
+    {
+        EXPECT_TRUE(TesterLinesOf(World, Colour).IsEmpty()) << "the path is drawn only with TryCalculatePath";
+    }
+
+    Tester->TryCalculatePath = true;
+    Tick(1.0f);
+    const FVector Lift(0, 0, 30), Radius(2, 2, 2);
+    const auto ExpectSpan = [](const TArray<FDebugDrawnLine>& Lines, const FVector& Min, const FVector& Max, const char* What) {
+        ASSERT_FALSE(Lines.IsEmpty()) << What;
+        const auto [Low, High] = TesterBoundsOf(Lines);
+        EXPECT_TRUE(Low.Equals(Min, 0.01)) << What << " low " << *Low.ToString();
+        EXPECT_TRUE(High.Equals(Max, 0.01)) << What << " high " << *High.ToString();
+    };
+    ExpectSpan(TesterLinesOf(World, Start), PlanTileFloor({0, 0, 0}) + Lift - Radius, PlanTileFloor({0, 0, 0}) + Lift + Radius, "start");
+    ExpectSpan(TesterLinesOf(World, End), PlanTileFloor({4, 0, 0}) + Lift - Radius, PlanTileFloor({4, 0, 0}) + Lift + Radius, "end");
+    // The corridor's one part: a point and a box (0.98 of a tile) at its average tile.
+    ExpectSpan(TesterLinesOf(World, Parts), FVector(1, 1, 31), FVector(99, 99, 129), "chain of parts");
+    EXPECT_EQ(TesterLinesOf(World, Parts)[0].Thickness, 1.0f) << "GridPathPointThickness";
+    // The tile path's points from the start's to the end's, joined.
+    ExpectSpan(TesterLinesOf(World, TilePath), PlanTileFloor({0, 0, 0}) + Lift - Radius, PlanTileFloor({4, 0, 0}) + Lift + Radius, "tile path");
+}
+
+// The grid tile's extent is drawn with the main grid switch; the views of grid contents show the
+// tester's own grid tile, or with ShowGridTiles every grid within ShowGridTileRange of it.
+TEST_F(NavigationTester, TheViewsShowTheGridsWithinTheChosenRange)
+{
+    StartWorld();
+    Tester->SetActorLocation(TesterGridCentre(5));
+    Tester->RunOnce();
+    URZ_WorldGridController* Controller = Tester->GetWorldGridController();
+    ASSERT_NE(Controller, nullptr);
+    // One path tile in the tester's grid tile (5, 0, 0) and one in the next (6, 0, 0).
+    for (const int32 X : {5, 6})
+    {
+        UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(X, 0, 0));
+        ASSERT_NE(Grid, nullptr);
+        const TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+        FPathTileMap Tiles;
+        FTarnwickPathTileData& Data = Tiles.Add(FTarnwickTile(X * 16 + 5, 8, 8));
+        Data.Tile = FTarnwickTile(X * 16 + 5, 8, 8);
+        Data.TileSize = 100;
+        Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
+        Grid->OnGenerateGridComplete(Worker);
+        ASSERT_EQ(Grid->GetSharedPathTiles()->Num(), 1);
+    }
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    const FColor Tiles(5, 6, 7), Extent(8, 9, 10);
+    Tester->NavDebugData->SixthPass_ShowAllWalkableTiles.ShowTiles = true;
+    Tester->NavDebugData->SixthPass_ShowAllWalkableTiles.TileColor = FNavDebugData_Values(Tiles, 0.0f, 1.0f);
+    Tester->NavDebugData->ShowMainGridExtent.ShowTiles = true;
+    Tester->NavDebugData->ShowMainGridExtent.TileColor = FNavDebugData_Values(Extent, 0.0f, 0.5f);
+
+    const struct
+    {
+        const char* Name;
+        bool bShowGridTiles;
+        FIntVector Range;
+        double HighX; // the far side of the last tile drawn
+    } Cases[] = {
+        {"own grid tile", false, FIntVector(1, 1, 1), 8600.0},
+        {"range 0", true, FIntVector(0, 0, 0), 8600.0},
+        {"range 1", true, FIntVector(1, 1, 1), 10200.0},
+    };
+    for (const auto& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        Tester->NavDebugData->ShowGridTiles = C.bShowGridTiles;
+        Tester->NavDebugData->ShowGridTileRange = C.Range;
+        World->Tick(LEVELTICK_ViewportsOnly, 1.0f);
+        Tick(1.0f);
+        const TArray<FDebugDrawnLine> Drawn = TesterLinesOf(World, Tiles);
+        EXPECT_EQ(Drawn.Num(), C.HighX > 9000.0 ? 24 : 12);
+        EXPECT_DOUBLE_EQ(TesterBoundsOf(Drawn).Value.X, C.HighX);
+        EXPECT_DOUBLE_EQ(TesterBoundsOf(Drawn).Key.X, 8500.0);
+        // Grid tile (5, 0, 0) spans 8000..9600 on X; half of it is drawn around its centre.
+        const TArray<FDebugDrawnLine> Box = TesterLinesOf(World, Extent);
+        ASSERT_EQ(Box.Num(), 12);
+        EXPECT_TRUE(TesterBoundsOf(Box).Key.Equals(FVector(8400, 400, 400))) << *TesterBoundsOf(Box).Key.ToString();
+        EXPECT_TRUE(TesterBoundsOf(Box).Value.Equals(FVector(9200, 1200, 1200))) << *TesterBoundsOf(Box).Value.ToString();
+    }
+}

@@ -2,6 +2,9 @@
 
 #include "Navigation/NavGenerationData.h"
 #include "Navigation/NavDebugData.h"
+#include "Navigation/NavDebugDrawing.h"
+#include "Navigation/PathPlanTypes.h"
+#include "Navigation/PurroGridTilePart.h"
 #include "DebugDraw/RZ_DebugDrawFunctionLibrary.h"
 #include "Navigation/PurroNavGridSurface.h"
 #include "Navigation/PurroTrace.h"
@@ -28,7 +31,23 @@ IMPLEMENT_CLASS(ATarnwickEditorNavSystem)
     .Property("DebugTickInterval", &ThisClass::DebugTickInterval, CPF_Edit)
     .Property("NavGridSystemController", &ThisClass::NavGridSystemController, CPF_Transient)
     .Property("RandomPointRadius", &ThisClass::RandomPointRadius, CPF_Edit)
-    .Property("RandomPointActor", &ThisClass::RandomPointActor, CPF_Edit);
+    .Property("RandomPointActor", &ThisClass::RandomPointActor, CPF_Edit)
+    .Property("ShowRandomPoint", &ThisClass::ShowRandomPoint, CPF_Edit)
+    .Property("TryCalculatePath", &ThisClass::TryCalculatePath, CPF_Edit)
+    .Property("StartPathLocation", &ThisClass::StartPathLocation, CPF_Edit)
+    .Property("EndPathLocation", &ThisClass::EndPathLocation, CPF_Edit)
+    .Property("PathPointPointSize", &ThisClass::PathPointPointSize, CPF_Edit)
+    .Property("GridPathPointPointSize", &ThisClass::GridPathPointPointSize, CPF_Edit)
+    .Property("GridPathPointBoxSizeMultiplier", &ThisClass::GridPathPointBoxSizeMultiplier, CPF_Edit)
+    .Property("GridPathPointThickness", &ThisClass::GridPathPointThickness, CPF_Edit)
+    .Property("DrawStartAndEndLocation", &ThisClass::DrawStartAndEndLocation, CPF_Edit)
+    .Property("ShowStart", &ThisClass::ShowStart, CPF_Edit)
+    .Property("ShowEnd", &ThisClass::ShowEnd, CPF_Edit)
+    .Property("ShowPathTiles", &ThisClass::ShowPathTiles, CPF_Edit)
+    .Property("HeightOffset", &ThisClass::HeightOffset, CPF_Edit)
+    .Property("PathColors", &ThisClass::PathColors, CPF_Edit)
+    .Property("TestPath", &ThisClass::TestPath, CPF_Edit)
+    .Property("TestPathResult", &ThisClass::TestPathResult, CPF_Edit);
 
 ATarnwickEditorNavSystem::ATarnwickEditorNavSystem()
 {
@@ -101,32 +120,111 @@ void ATarnwickEditorNavSystem::TickActor(float DeltaTime, ELevelTick TickType, F
 void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime)
 {
     TimeSinceDebugDraw += DeltaTime;
-    if (!IsValid(NavDebugData) || TimeSinceDebugDraw < DebugTickInterval) return;
+    if (TimeSinceDebugDraw < DebugTickInterval) return;
     TimeSinceDebugDraw = 0.0f;
     using FDraw = URZ_DebugDrawFunctionLibrary;
     const FNavGenerationData& Data = NavGenerationData->GetNavGenerationData();
     FRZ_DebugDrawer Drawer = FDraw::CreateWorldDrawer(this);
     // Shown until the next drawing (one frame when drawn every frame).
     FDraw::SetDuration(Drawer, DebugTickInterval > 0.0f ? DebugTickInterval : -1.0f);
-    const auto DrawTileBox = [&](const FVector& Centre, const FVector& Extent, const FNavDebugData_Values& Values) {
-        FDraw::SetColor(Drawer, Values.Color);
-        FDraw::SetThickness(Drawer, Values.Thickness);
-        FDraw::DrawBox(Drawer, Centre, Extent * Values.SizeMultiplier);
-    };
-    if (NavDebugData->ShowLoadedGrids.Show)
+    if (TryCalculatePath || TestPath) DrawTestPath(Controller, Drawer);
+    if (ShowRandomPoint)
     {
-        const FVector Extent = UTileFunctionLibrary::GetGridTileExtent(Data.GridSize, Data.TileSize);
-        for (const auto& [GridTile, Grid] : Controller.GetGrids())
+        FRZ_DebugDrawer Point = Drawer;
+        FDraw::SetColor(Point, FColor::White);
+        FDraw::DrawSphere(Point, LastRandomPoint, PathPointPointSize);
+    }
+    if (!IsValid(NavDebugData)) return;
+    const UNavDebugData& Views = *NavDebugData;
+    const double HalfGrid = Data.GridSize * Data.TileSize * 0.5;
+    if (Views.ShowMainGridExtent.ShowTiles)
+    {
+        NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(CurrentGridTile, Data.GridSize, Data.TileSize, true), HalfGrid,
+                                  Views.ShowMainGridExtent.TileColor);
+    }
+    const FIntVector Range = Views.ShowGridTiles ? Views.ShowGridTileRange : FIntVector(0, 0, 0);
+    for (const auto& [GridTile, Grid] : Controller.GetGrids())
+    {
+        if (!Grid) continue;
+        if (Views.ShowLoadedGrids.Show)
         {
-            if (!Grid) continue;
-            DrawTileBox(UTileFunctionLibrary::GetWorldByGridTile(GridTile, Data.GridSize, Data.TileSize, true), Extent,
-                        NavDebugData->ShowLoadedGrids.DebugData);
+            NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(GridTile, Data.GridSize, Data.TileSize, true), HalfGrid,
+                                      Views.ShowLoadedGrids.DebugData);
         }
+        const bool bInRange = FMath::Abs(GridTile.X - CurrentGridTile.X) <= Range.X && FMath::Abs(GridTile.Y - CurrentGridTile.Y) <= Range.Y &&
+                              FMath::Abs(GridTile.Z - CurrentGridTile.Z) <= Range.Z;
+        if (bInRange) NavDebugDrawing::DrawGrid(Drawer, Views, FNavDebugGridView::Of(*Grid));
     }
     if (ShowFocusedLocationAsTile)
     {
-        const FVector Extent = UTileFunctionLibrary::GetGridTileExtent(1, Data.TileSize);
-        DrawTileBox(UTileFunctionLibrary::GetWorldByTile(FocusLocationTile, Data.TileSize, true), Extent, NavDebugData->ShowMainGridExtent.TileColor);
+        NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByTile(FocusLocationTile, Data.TileSize, true), Data.TileSize * 0.5,
+                                  Views.ShowMainGridExtent.TileColor);
+    }
+}
+
+FColor ATarnwickEditorNavSystem::GetPathColor(int32 Key) const
+{
+    if (const FColor* Colour = PathColors.Find(Key)) return *Colour;
+    switch (Key)
+    {
+    case TilePathColorKey: return FColor(0, 255, 0);
+    case PartPathColorKey: return FColor(255, 165, 0);
+    case StartColorKey: return FColor(0, 0, 255);
+    default: return FColor(255, 0, 0);
+    }
+}
+
+void ATarnwickEditorNavSystem::DrawTestPath(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer)
+{
+    using FDraw = URZ_DebugDrawFunctionLibrary;
+    const FVector Location = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
+    const FVector Start = Location + StartPathLocation;
+    const FVector End = Location + EndPathLocation;
+    EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
+    const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(this, Start, End, NavGenerationData.Get(), &Controller, &GridResult);
+    if (TestPath) TestPathResult = LexToString(GridResult);
+    if (!TryCalculatePath) return;
+
+    const int32 TileSize = NavGenerationData->GetNavGenerationData().TileSize;
+    const FVector Lift(0.0, 0.0, HeightOffset);
+    FRZ_DebugDrawer Pen = Drawer;
+    if (DrawStartAndEndLocation || ShowStart)
+    {
+        FDraw::SetColor(Pen, GetPathColor(StartColorKey));
+        FDraw::DrawSphere(Pen, Start + Lift, PathPointPointSize);
+    }
+    if (DrawStartAndEndLocation || ShowEnd)
+    {
+        FDraw::SetColor(Pen, GetPathColor(EndColorKey));
+        FDraw::DrawSphere(Pen, End + Lift, PathPointPointSize);
+    }
+    // The chain of tile parts: a point and a box at each part's average tile, joined in order.
+    FDraw::SetColor(Pen, GetPathColor(PartPathColorKey));
+    FDraw::SetThickness(Pen, GridPathPointThickness);
+    const double HalfBox = TileSize * 0.5 * GridPathPointBoxSizeMultiplier;
+    TOptional<FVector> Previous;
+    for (const TSharedPtr<PurroGridTilePart>& Part : Plan.GridTilePartPath.GridTileParts)
+    {
+        if (!Part) continue;
+        const FVector Centre = UTileFunctionLibrary::GetWorldByTile(Part->AverageTile, TileSize, true) + Lift;
+        FDraw::DrawSphere(Pen, Centre, GridPathPointPointSize);
+        FDraw::DrawBox(Pen, Centre, FVector(HalfBox, HalfBox, HalfBox));
+        if (Previous) FDraw::DrawLine(Pen, *Previous, Centre);
+        Previous = Centre;
+    }
+    // The tile path: its kept points joined in walking order, with their tiles' boxes on request.
+    FDraw::SetColor(Pen, GetPathColor(TilePathColorKey));
+    Previous.Reset();
+    for (const FTilePathPoint& Point : Plan.TilePath.Points)
+    {
+        const FVector At = Point.Location + Lift;
+        FDraw::DrawSphere(Pen, At, PathPointPointSize);
+        if (Previous) FDraw::DrawLine(Pen, *Previous, At);
+        Previous = At;
+        if (ShowPathTiles)
+        {
+            FDraw::DrawBox(Pen, UTileFunctionLibrary::GetWorldByTile(Point.Tile, TileSize, true) + Lift, FVector(HalfBox, HalfBox, HalfBox));
+        }
     }
 }
 

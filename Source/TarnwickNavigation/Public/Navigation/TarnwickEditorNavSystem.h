@@ -2,9 +2,11 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
+#include "Containers/Map.h"
 #include "Navigation/TarnwickTile.h"
 
 class UNavDebugData;
+struct FRZ_DebugDrawer;
 class UNavGenerationDataAsset;
 class URZ_WorldGridController;
 class UTarnwickNavGridSystemController;
@@ -13,8 +15,12 @@ class UTarnwickNavGridSystemController;
 // and the 26 around it created and analysed through the world grid controller of its generation data
 // (the game mode's, when the world has the navigation component; else a system controller of its own).
 // Grids are kept updated only while Activated is set, at most every GridUpdateInterval seconds.
-// With NavDebugData it draws, every DebugTickInterval seconds and for that long, the loaded grids of its
-// controller (ShowLoadedGrids) and, with ShowFocusedLocationAsTile, the focused tile.
+// With NavDebugData it draws, every DebugTickInterval seconds and for that long, the navigation debug views
+// (NavDebugDrawing): its grid tile's extent and neighbours, the loaded grids of its controller and the
+// views of the grids it looks at (its own grid tile; with ShowGridTiles every grid within
+// ShowGridTileRange grid tiles on each axis), the focused tile (ShowFocusedLocationAsTile), the random
+// point (ShowRandomPoint) and the test path between StartPathLocation and EndPathLocation (offsets from
+// the tester) when TryCalculatePath or TestPath is set.
 class ATarnwickEditorNavSystem : public AActor
 {
     DECLARE_CLASS(ATarnwickEditorNavSystem, AActor)
@@ -59,6 +65,31 @@ public:
     bool ShowFocusedLocationAsTile = false;
     float RandomPointRadius = 1000.0f;
     TObjectPtr<AActor> RandomPointActor;
+    bool ShowRandomPoint = false;
+
+    // The test path. Colours by key: 0 the tile path, 1 the chain of tile parts, 2 the start, 3 the end
+    // (green, orange, blue and red when missing). Points are spheres of their point size as radius.
+    bool TryCalculatePath = false;
+    bool TestPath = false;
+    FString TestPathResult = TEXT("No Test");
+    FVector StartPathLocation = FVector(0.0, 0.0, -25.0);
+    FVector EndPathLocation = FVector(0.0, 0.0, -50.0);
+    bool DrawStartAndEndLocation = false;
+    bool ShowStart = false;
+    bool ShowEnd = false;
+    bool ShowPathTiles = false;
+    float PathPointPointSize = 2.0f;
+    float GridPathPointPointSize = 2.0f;
+    float GridPathPointBoxSizeMultiplier = 0.98f;
+    float GridPathPointThickness = 1.0f;
+    float HeightOffset = 0.0f;
+    TMap<int32, FColor> PathColors;
+
+    static constexpr int32 TilePathColorKey = 0;
+    static constexpr int32 PartPathColorKey = 1;
+    static constexpr int32 StartColorKey = 2;
+    static constexpr int32 EndColorKey = 3;
+    FColor GetPathColor(int32 Key) const;
 
 private:
     UTarnwickNavGridSystemController* GetNavGridSystemController();
@@ -66,6 +97,7 @@ private:
 
     TObjectPtr<UTarnwickNavGridSystemController> NavGridSystemController;
     void DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime);
+    void DrawTestPath(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
 
     float TimeSinceGridUpdate = 0.0f;
     float TimeSinceDebugDraw = 0.0f;

@@ -1,0 +1,323 @@
+#include "Navigation/NavDebugDrawing.h"
+
+#include "Navigation/NavDebugData.h"
+#include "Navigation/PurroGridTilePart.h"
+#include "Navigation/TarnwickNavGrid.h"
+#include "Navigation/TarnwickTile.h"
+
+#include <cfloat>
+
+FNavDebugGridView FNavDebugGridView::Of(const UTarnwickNavGrid& Grid)
+{
+    FNavDebugGridView View;
+    View.GridTile = Grid.GetGridTile();
+    View.GridSize = Grid.GetNavGenerationData().GridSize;
+    View.TileSize = Grid.GetNavGenerationData().TileSize;
+    View.PathTiles = Grid.GetSharedPathTiles();
+    View.BorderTiles = Grid.GetSharedBorderTiles();
+    View.AirTiles = Grid.GetSharedAirTiles();
+    View.FreeOctreeTiles = Grid.GetFreeOctreeTiles();
+    View.TileParts = Grid.CopyTileParts();
+    return View;
+}
+
+namespace
+{
+using FDraw = URZ_DebugDrawFunctionLibrary;
+
+FRZ_DebugDrawer With(FRZ_DebugDrawer Drawer, const FNavDebugData_Values& Values)
+{
+    FDraw::SetColor(Drawer, Values.Color);
+    FDraw::SetThickness(Drawer, Values.Thickness);
+    return Drawer;
+}
+
+FVector TileCentre(const FTarnwickTile& Tile, int32 TileSize)
+{
+    return UTileFunctionLibrary::GetWorldByTile(Tile, TileSize, true);
+}
+
+// The place a path tile is stood on: its first impact point, else its centre.
+FVector StandingPoint(const FTarnwickPathTileData& Tile, int32 TileSize)
+{
+    return Tile.ImpactPointLocations.IsEmpty() ? TileCentre(Tile.Tile, TileSize) : Tile.ImpactPointLocations[0];
+}
+
+void DrawPoint(const FRZ_DebugDrawer& Drawer, const FVector& At, const FNavDebugData_Values& Values, int32 TileSize)
+{
+    FRZ_DebugDrawer Point = With(Drawer, Values);
+    FDraw::SetThickness(Point, 0.0f);
+    FDraw::SetSegmentCount(Point, 4);
+    FDraw::DrawSphere(Point, At, Values.SizeMultiplier * static_cast<float>(TileSize) / 20.0f);
+}
+
+void DrawArrowBetween(const FRZ_DebugDrawer& Drawer, const FVector& From, const FVector& To, const FNavDebugData_Values& Values,
+                      int32 TileSize)
+{
+    FDraw::DrawArrow(With(Drawer, Values), From, To, static_cast<float>(TileSize) * 0.1f);
+}
+
+bool AllPoints(int32)
+{
+    return true;
+}
+
+// Whether To has a walk link back to From.
+bool HasLinkBack(const FPathTileMap& Tiles, const FTarnwickTile& From, const FTarnwickTile& To)
+{
+    const FTarnwickPathTileData* Target = Tiles.Find(To);
+    const TArray<FTarnwickWalkLink>* Back = Target ? Target->WalkLinks.Find(From) : nullptr;
+    return Back && !Back->IsEmpty();
+}
+
+// Walk links: ground (walkable and slope) and climbing, their lines and points, and the one-way ones.
+void DrawConnections(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FPathTileMap& Tiles, int32 TileSize)
+{
+    const FVector Lift(0.0, 0.0, Views.HeightOffsetForConnectionLines);
+    for (const auto& [Tile, Data] : Tiles)
+    {
+        for (const auto& [Neighbor, Links] : Data.WalkLinks)
+        {
+            for (const FTarnwickWalkLink& Link : Links)
+            {
+                const bool bClimb = Link.ConnectionType == EPathConnectionType::Climbable;
+                const bool bGround = Link.ConnectionType == EPathConnectionType::Walkable || Link.ConnectionType == EPathConnectionType::Slope;
+                const FNavDebugDataSimple_Values* Line = bClimb ? &Views.EighthPass_ShowClimbingConnections
+                                                                : (bGround ? &Views.EighthPass_ShowGroundConnections : nullptr);
+                const FNavDebugDataSimple_Values* Points = bClimb ? &Views.EighthPass_ShowClimbingConnectionPoints
+                                                                  : (bGround ? &Views.EighthPass_ShowGroundConnectionPoints : nullptr);
+                if (Line && Line->Show) FDraw::DrawLine(With(Drawer, Line->DebugData), Link.From + Lift, Link.To + Lift);
+                if (Points && Points->Show)
+                {
+                    DrawPoint(Drawer, Link.From + Lift, Points->DebugData, TileSize);
+                    DrawPoint(Drawer, Link.To + Lift, Points->DebugData, TileSize);
+                }
+                if (Views.EighthPass_ShowOneWayConnections.ShowTiles && !HasLinkBack(Tiles, Tile, Neighbor))
+                {
+                    DrawArrowBetween(Drawer, Link.From + Lift, Link.To + Lift, Views.EighthPass_ShowOneWayConnections.TileColor, TileSize);
+                }
+            }
+        }
+    }
+}
+
+// The views of path tiles by what the analysis found for them.
+void DrawTileViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FPathTileMap& Tiles, int32 TileSize)
+{
+    using namespace NavDebugDrawing;
+    for (const auto& [Tile, Data] : Tiles)
+    {
+        const auto OfSurface = [&Data](ETileSurfaceType Surface) {
+            return [&Data, Surface](int32 Index) { return Data.SurfaceTypes.IsValidIndex(Index) && Data.SurfaceTypes[Index] == Surface; };
+        };
+        DrawPathTile(Drawer, Views.SixthPass_ShowAllWalkableTiles, Data, TileSize, AllPoints);
+        if (!Data.WalkLinks.IsEmpty()) DrawPathTile(Drawer, Views.SixthPass_ShowWalkableTiles, Data, TileSize, AllPoints);
+        else DrawPathTile(Drawer, Views.SixthPass_ShowUnwalkableTiles, Data, TileSize, AllPoints);
+        DrawPathTile(Drawer, Views.FifthPass_ShowWalkableTiles, Data, TileSize, OfSurface(ETileSurfaceType::Walkable));
+        DrawPathTile(Drawer, Views.FifthPass_ShowClimbableTiles, Data, TileSize, OfSurface(ETileSurfaceType::Climbable));
+        DrawPathTile(Drawer, Views.FifthPass_ShowHangingTiles, Data, TileSize, OfSurface(ETileSurfaceType::Hangable));
+        DrawPathTile(Drawer, Views.NinthPass_ShowFloodFill, Data, TileSize, AllPoints, Views.FloodFillColors.Find(Data.IslandId));
+    }
+}
+
+void DrawBorderViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    using namespace NavDebugDrawing;
+    if (!Grid.BorderTiles) return;
+    const double HalfTile = Grid.TileSize * 0.5;
+    for (const auto& [Tile, Border] : *Grid.BorderTiles)
+    {
+        if (Views.NinthPass_ShowBorderTiles.Show) DrawCube(Drawer, TileCentre(Tile, Grid.TileSize), HalfTile, Views.NinthPass_ShowBorderTiles.DebugData);
+        if (Border.ConnectedOuterBorderTiles.IsEmpty()) continue;
+        const FTarnwickPathTileData* Data = Grid.PathTiles ? Grid.PathTiles->Find(Tile) : nullptr;
+        if (Data)
+        {
+            DrawPathTile(Drawer, Views.ShowValidBorderTiles, *Data, Grid.TileSize, AllPoints);
+        }
+        else if (Views.ShowValidBorderTiles.ShowTiles)
+        {
+            DrawCube(Drawer, TileCentre(Tile, Grid.TileSize), HalfTile, Views.ShowValidBorderTiles.TileColor);
+        }
+    }
+}
+
+void DrawAirViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    using namespace NavDebugDrawing;
+    const int32 TileSize = Grid.TileSize;
+    if (Views.AirTiles_ShowNavigatableOctreeTiles.Show)
+    {
+        for (const FTarnwickOctreeTile& Cube : Grid.FreeOctreeTiles)
+        {
+            DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.AirTiles_ShowNavigatableOctreeTiles.DebugData);
+        }
+    }
+    if (Grid.AirTiles)
+    {
+        for (const auto& [Cube, Air] : *Grid.AirTiles)
+        {
+            if (Views.AirTiles_ShowNavigatableOctreeTileConnections.Show)
+            {
+                const FRZ_DebugDrawer Line = With(Drawer, Views.AirTiles_ShowNavigatableOctreeTileConnections.DebugData);
+                for (const auto& [Other, Connections] : Air.Connections)
+                {
+                    for (const FTarnwickAirConnection& Connection : Connections) FDraw::DrawLine(Line, Connection.FromPoint, Connection.ConnectingPoint);
+                }
+            }
+            if (Views.AirTiles_ShowAirToGroundTileConnections.Show)
+            {
+                for (const FTarnwickTile& Ground : Air.TouchingPathTiles)
+                {
+                    DrawArrowBetween(Drawer, Cube.GetCentre(), TileCentre(Ground, TileSize), Views.AirTiles_ShowAirToGroundTileConnections.DebugData,
+                                     TileSize);
+                }
+            }
+        }
+    }
+    if (Grid.PathTiles)
+    {
+        for (const auto& [Tile, Data] : *Grid.PathTiles)
+        {
+            for (const FTarnwickOctreeTile& Cube : Data.TouchingAirTiles)
+            {
+                if (Views.AirTiles_ShowGroundToAirTileConnections.Show)
+                {
+                    DrawArrowBetween(Drawer, TileCentre(Tile, TileSize), Cube.GetCentre(), Views.AirTiles_ShowGroundToAirTileConnections.DebugData,
+                                     TileSize);
+                }
+                if (Views.EighthPass_ShowGroundAndAirConnections.Show)
+                {
+                    FDraw::DrawLine(With(Drawer, Views.EighthPass_ShowGroundAndAirConnections.DebugData), StandingPoint(Data, TileSize),
+                                    Cube.GetCentre());
+                }
+            }
+        }
+    }
+}
+
+void DrawPartViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    using namespace NavDebugDrawing;
+    const int32 TileSize = Grid.TileSize;
+    const double HalfTile = TileSize * 0.5;
+    for (const TSharedPtr<PurroGridTilePart>& Part : Grid.TileParts)
+    {
+        if (!Part) continue;
+        const FVector Centre = TileCentre(Part->AverageTile, TileSize);
+        const FNavDebugData_TileData& Links = Views.ShowGridTilePartConnections;
+        if (Links.ShowTiles)
+        {
+            DrawCube(Drawer, Centre, HalfTile, Links.TileColor);
+            for (const TSharedPtr<PurroGridTilePart>& Neighbor : Part->GetNeighborGridTilePartList())
+            {
+                FDraw::DrawLine(With(Drawer, Links.TileColor), Centre, TileCentre(Neighbor->AverageTile, TileSize));
+            }
+        }
+        if (Views.AirTiles_ShowAirGridTileConnections.Show)
+        {
+            const FRZ_DebugDrawer Line = With(Drawer, Views.AirTiles_ShowAirGridTileConnections.DebugData);
+            for (const auto& [Key, Link] : Part->GetNeighborAirGridTileParts())
+            {
+                if (!Link.Part.lock()) continue;
+                for (const FTarnwickOctreeTile& Cube : Link.Tiles) FDraw::DrawLine(Line, Centre, Cube.GetCentre());
+            }
+        }
+        if (Views.ShowTileBorderDirection && Views.ShowValidBorderTiles.ShowTiles)
+        {
+            const FTarnwickTile Toward = Part->GridTile.GetTileInDirection(Views.TileBorderDirection);
+            if (const TArray<FTarnwickTile>* Tiles = Part->BorderTilesByNeighborGridTile.Find(Toward))
+            {
+                for (const FTarnwickTile& Tile : *Tiles) DrawCube(Drawer, TileCentre(Tile, TileSize), HalfTile, Views.ShowValidBorderTiles.TileColor);
+            }
+        }
+        const TSharedPtr<const FPathTileMap> PartTiles = Part->GetPathTiles();
+        if (PartTiles)
+        {
+            const FColor* IslandColour = Views.GridTilePartIslandColors.Find(Part->IslandId);
+            for (const auto& [Tile, Data] : *PartTiles)
+            {
+                DrawPathTile(Drawer, Views.ShowGridTilePartIslands, Data, TileSize, AllPoints, IslandColour);
+            }
+        }
+        FScopeLock Lock(&Part->GetLock());
+        if (Views.AirTiles_ShowAirTileToGroundFlowField.Show)
+        {
+            for (const auto& [Cube, Air] : Part->AirTiles)
+            {
+                if (Air.FlowCost == FLT_MAX) continue;
+                DrawArrowBetween(Drawer, Cube.GetCentre(), Air.FlowTargetLocation, Views.AirTiles_ShowAirTileToGroundFlowField.DebugData, TileSize);
+            }
+        }
+        for (const auto& [Cube, Border] : Part->BorderAirTiles)
+        {
+            if (Views.AirTiles_ShowAirBorderTiles.Show) DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.AirTiles_ShowAirBorderTiles.DebugData);
+            if (!Views.AirTiles_ShowNeighborBorderAirTiles.Show) continue;
+            for (const FTarnwickOctreeTile& Outer : Border.ConnectedOuterBorderTiles)
+            {
+                DrawCube(Drawer, Outer.GetCentre(), Outer.GetEdge() * 0.5, Views.AirTiles_ShowNeighborBorderAirTiles.DebugData);
+            }
+        }
+    }
+}
+}
+
+void NavDebugDrawing::DrawCube(FRZ_DebugDrawer Drawer, const FVector& Centre, double HalfEdge, const FNavDebugData_Values& Values)
+{
+    const double Half = HalfEdge * Values.SizeMultiplier;
+    FDraw::DrawBox(With(Drawer, Values), Centre, FVector(Half, Half, Half));
+}
+
+void NavDebugDrawing::DrawPathTile(const FRZ_DebugDrawer& Drawer, const FNavDebugData_TileData& View, const FTarnwickPathTileData& Tile,
+                                   int32 TileSize, TFunctionRef<bool(int32)> IncludePoint, const FColor* TileColour)
+{
+    const bool bAnyPoint = View.ShowImpactPoints || View.ShowImpactPointArrows || View.ShowNormals || View.ShowNormalArrows;
+    if (!View.ShowTiles && !bAnyPoint) return;
+    bool bIncluded = false;
+    for (int32 Index = 0; Index < Tile.ImpactPointLocations.Num() && !bIncluded; ++Index) bIncluded = IncludePoint(Index);
+    // A tile none of whose points belongs to the view is not drawn; a tile without points always is.
+    if (!bIncluded && !Tile.ImpactPointLocations.IsEmpty()) return;
+    const FVector Centre = TileCentre(Tile.Tile, TileSize);
+    if (View.ShowTiles)
+    {
+        FNavDebugData_Values Values = View.TileColor;
+        if (TileColour) Values.Color = *TileColour;
+        DrawCube(Drawer, Centre, TileSize * 0.5, Values);
+    }
+    if (!bAnyPoint) return;
+    const double NormalLength = View.NormalColor.SizeMultiplier * TileSize / 10.0;
+    for (int32 Index = 0; Index < Tile.ImpactPointLocations.Num(); ++Index)
+    {
+        if (!IncludePoint(Index)) continue;
+        const FVector Point = Tile.ImpactPointLocations[Index];
+        const FVector Normal = Tile.ImpactPointNormals.IsValidIndex(Index) ? Tile.ImpactPointNormals[Index] : FVector::ZeroVector;
+        if (View.ShowImpactPoints)
+        {
+            FRZ_DebugDrawer Dot = With(Drawer, View.ImpactPointsColor);
+            FDraw::SetThickness(Dot, 0.0f);
+            FDraw::SetSegmentCount(Dot, 4);
+            FDraw::DrawSphere(Dot, Point, View.ImpactPointsColor.Thickness * View.ImpactPointsColor.SizeMultiplier);
+        }
+        if (View.ShowImpactPointArrows)
+        {
+            FDraw::DrawArrow(With(Drawer, View.ImpactPointArrowColor), Centre, Point, View.ImpactPointArrowColor.SizeMultiplier);
+        }
+        if (Normal.IsNearlyZero()) continue;
+        if (View.ShowNormals) FDraw::DrawLine(With(Drawer, View.NormalColor), Point, Point + Normal * NormalLength);
+        if (View.ShowNormalArrows)
+        {
+            FDraw::DrawArrow(With(Drawer, View.NormalArrowColor), Point, Point + Normal * NormalLength, View.NormalArrowColor.SizeMultiplier);
+        }
+    }
+}
+
+void NavDebugDrawing::DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    if (Grid.PathTiles)
+    {
+        DrawTileViews(Drawer, Views, *Grid.PathTiles, Grid.TileSize);
+        DrawConnections(Drawer, Views, *Grid.PathTiles, Grid.TileSize);
+    }
+    DrawBorderViews(Drawer, Views, Grid);
+    DrawAirViews(Drawer, Views, Grid);
+    DrawPartViews(Drawer, Views, Grid);
+}
