@@ -208,3 +208,40 @@ TEST_F(FRevelDebugViewTest, AScriptViewDrawsAndReleasesThroughItsOverrides)
     EXPECT_EQ(Read(TEXT("Draws")), 2);
     EXPECT_EQ(Read(TEXT("Releases")), 1);
 }
+
+#include "DebugDraw/RZ_DebugDrawFunctionLibrary.h"
+#include "DrawDebugHelpers.h"
+
+// A view that draws one line with a drawer of its own world context.
+class UTwRevelDrawView : public URZ_RevelDebugViewContext
+{
+    DECLARE_CLASS(UTwRevelDrawView, URZ_RevelDebugViewContext)
+
+public:
+    UTwRevelDrawView() = default;
+    void DrawView_Implementation(float DeltaTime) override
+    {
+        URZ_DebugDrawFunctionLibrary::DrawLine(URZ_DebugDrawFunctionLibrary::CreateWorldDrawer(this), FVector(0, 0, 0), FVector(4, 0, 6));
+    }
+};
+
+IMPLEMENT_CLASS(UTwRevelDrawView);
+
+// What a view draws with a drawer of itself lands in the inspected world's debug shapes (which the
+// window draws); with no world inspected its shapes go nowhere.
+TEST_F(FRevelDebugViewTest, AViewsShapesLandInTheInspectedWorld)
+{
+    World->InitWorld();
+    const UDebugDrawSubsystem* Shapes = World->GetSubsystem<UDebugDrawSubsystem>();
+    ASSERT_NE(Shapes, nullptr);
+    UTwRevelDrawView* Drawing = NewObject<UTwRevelDrawView>(GetTransientPackage(), TEXT("DrawingView"));
+
+    Drawing->DrawInContext(0.016f);
+    EXPECT_TRUE(Shapes->GetShownLines().IsEmpty()) << "no world inspected yet";
+    Drawing->SetInspectedWorld(World);
+    Drawing->DrawInContext(0.016f);
+    const TArray<FDebugDrawnLine> Lines = Shapes->GetShownLines();
+    ASSERT_EQ(Lines.Num(), 1);
+    EXPECT_TRUE(Lines[0].Start.Equals(FVector(0, 0, 0)));
+    EXPECT_TRUE(Lines[0].End.Equals(FVector(4, 0, 6)));
+}

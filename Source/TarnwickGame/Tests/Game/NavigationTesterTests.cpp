@@ -547,3 +547,23 @@ TEST_F(NavigationTester, TheViewsShowTheGridsWithinTheChosenRange)
         EXPECT_TRUE(TesterBoundsOf(Box).Value.Equals(FVector(9200, 1200, 1200))) << *TesterBoundsOf(Box).Value.ToString();
     }
 }
+
+// In a played world (as the window plays it) the world's own ticks run the tester's drawing once it
+// is asked to tick in a game; without ForceTickInGame it draws nothing there.
+TEST_F(NavigationTester, InAPlayedWorldTheTesterDrawsOnlyWhenAskedToTickInGame)
+{
+    StartWorld(true);
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    const FColor Extent(21, 22, 23);
+    Tester->NavDebugData->ShowMainGridExtent.ShowTiles = true;
+    Tester->NavDebugData->ShowMainGridExtent.TileColor = FNavDebugData_Values(Extent, 0.0f, 1.0f);
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_TRUE(TesterLinesOf(World, Extent).IsEmpty());
+    Tester->ForceTickInGame = true;
+    World->Tick(LEVELTICK_All, 0.1f);
+    const TArray<FDebugDrawnLine> Box = TesterLinesOf(World, Extent);
+    ASSERT_EQ(Box.Num(), 12);
+    // The tester stands in grid tile (0, 0, 0): 0..1600 on every axis.
+    EXPECT_TRUE(TesterBoundsOf(Box).Key.Equals(FVector(0, 0, 0))) << *TesterBoundsOf(Box).Key.ToString();
+    EXPECT_TRUE(TesterBoundsOf(Box).Value.Equals(FVector(1600, 1600, 1600))) << *TesterBoundsOf(Box).Value.ToString();
+}
