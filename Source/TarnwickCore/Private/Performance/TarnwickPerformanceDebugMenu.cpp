@@ -30,9 +30,9 @@ constexpr int32 PerfFirstScreenKey = 5001;
 
 // A timer's fields are atomics: a timer reached through an FTimerRef is started and stopped without
 // the lock, while the list of timers, the names and the report flags stay under it.
-struct FPerfTimer
+struct FPerformanceTimer
 {
-    FPerfTimer(FName InName, uint32 InGeneration) : Name(InName), Generation(InGeneration) {}
+    FPerformanceTimer(FName InName, uint32 InGeneration) : Name(InName), Generation(InGeneration) {}
 
     const FName Name;
     // The clearing it was made after; a reference made before the next clearing is stale.
@@ -46,19 +46,19 @@ struct FPerfTimer
     std::atomic<bool> bFreshResult{false};
 };
 
-struct FPerfCategory
+struct FPerformanceTimerCategory
 {
     FName Name;
-    std::vector<FPerfTimer*> Timers; // in the order they were first started
+    std::vector<FPerformanceTimer*> Timers; // in the order they were first started
 };
 
 // Categories in the order they were first used; a timer name's first category. Timers live in a pool
 // that is never shrunk, so a reference to a timer of an earlier clearing stays safe to touch.
 struct FPerfTimers
 {
-    std::vector<FPerfCategory> Categories;
+    std::vector<FPerformanceTimerCategory> Categories;
     std::vector<std::pair<FName, FName>> NameToCategory;
-    std::deque<FPerfTimer> Pool;
+    std::deque<FPerformanceTimer> Pool;
     std::atomic<uint32> Generation{1};
 };
 
@@ -79,18 +79,18 @@ double PerfNow()
     return UTarnwickPerformanceDebugMenu::Clock ? UTarnwickPerformanceDebugMenu::Clock() : FPlatformTime::Seconds();
 }
 
-FPerfCategory* PerfFindCategory(FName Category)
+FPerformanceTimerCategory* PerfFindCategory(FName Category)
 {
-    for (FPerfCategory& Entry : PerfTimers().Categories)
+    for (FPerformanceTimerCategory& Entry : PerfTimers().Categories)
     {
         if (Entry.Name == Category) return &Entry;
     }
     return nullptr;
 }
 
-FPerfTimer* PerfFindTimer(FPerfCategory& Category, FName TimerName)
+FPerformanceTimer* PerfFindTimer(FPerformanceTimerCategory& Category, FName TimerName)
 {
-    for (FPerfTimer* Timer : Category.Timers)
+    for (FPerformanceTimer* Timer : Category.Timers)
     {
         if (Timer->Name == TimerName) return Timer;
     }
@@ -98,24 +98,24 @@ FPerfTimer* PerfFindTimer(FPerfCategory& Category, FName TimerName)
 }
 
 // Under the lock: the category's timer, or none.
-FPerfTimer* PerfFindTimerIn(FName TimerName, FName InCategory)
+FPerformanceTimer* PerfFindTimerIn(FName TimerName, FName InCategory)
 {
-    FPerfCategory* Category = PerfFindCategory(PerfCategoryName(InCategory));
+    FPerformanceTimerCategory* Category = PerfFindCategory(PerfCategoryName(InCategory));
     return Category ? PerfFindTimer(*Category, TimerName) : nullptr;
 }
 
 // Under the lock: the category's timer, made (with its category) on first use.
-FPerfTimer& PerfFindOrAddTimer(FName TimerName, FName InCategory)
+FPerformanceTimer& PerfFindOrAddTimer(FName TimerName, FName InCategory)
 {
     FPerfTimers& Timers = PerfTimers();
     const FName CategoryName = PerfCategoryName(InCategory);
-    FPerfCategory* Category = PerfFindCategory(CategoryName);
+    FPerformanceTimerCategory* Category = PerfFindCategory(CategoryName);
     if (!Category)
     {
-        Timers.Categories.push_back(FPerfCategory{CategoryName, {}});
+        Timers.Categories.push_back(FPerformanceTimerCategory{CategoryName, {}});
         Category = &Timers.Categories.back();
     }
-    FPerfTimer* Timer = PerfFindTimer(*Category, TimerName);
+    FPerformanceTimer* Timer = PerfFindTimer(*Category, TimerName);
     if (!Timer)
     {
         Timer = &Timers.Pool.emplace_back(TimerName, Timers.Generation.load(std::memory_order_relaxed));
@@ -127,12 +127,12 @@ FPerfTimer& PerfFindOrAddTimer(FName TimerName, FName InCategory)
     return *Timer;
 }
 
-bool PerfIsCurrent(const FPerfTimer* Timer)
+bool PerfIsCurrent(const FPerformanceTimer* Timer)
 {
     return Timer && Timer->Generation == PerfTimers().Generation.load(std::memory_order_acquire);
 }
 
-void PerfStart(FPerfTimer& Timer)
+void PerfStart(FPerformanceTimer& Timer)
 {
     Timer.StartTime.store(PerfNow(), std::memory_order_relaxed);
     Timer.bFreshResult.store(false, std::memory_order_relaxed);
@@ -141,7 +141,7 @@ void PerfStart(FPerfTimer& Timer)
 }
 
 // A stop of a timer that is not running is ignored: it measures nothing and records nothing.
-double PerfStop(FPerfTimer& Timer)
+double PerfStop(FPerformanceTimer& Timer)
 {
     if (!Timer.bRunning.exchange(false, std::memory_order_acq_rel)) return 0.0;
     const double Duration = (PerfNow() - Timer.StartTime.load(std::memory_order_relaxed)) * 1000.0;
@@ -152,7 +152,7 @@ double PerfStop(FPerfTimer& Timer)
 }
 
 // The timer's text, once per result: the newest duration (or the mean of the non-zero ones).
-TOptional<FString> PerfTimerText(FPerfTimer& Timer, bool bAverage)
+TOptional<FString> PerfTimerText(FPerformanceTimer& Timer, bool bAverage)
 {
     const uint64 Count = Timer.DurationCount.load(std::memory_order_acquire);
     if (Count == 0) return NullOpt;
@@ -200,10 +200,10 @@ FDebugData UTarnwickPerformanceDebugMenu::GetDebugData()
     FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
     // One group per category, one performance button per timer: its report flag and, under it, the
     // newest result when one is fresh (reading it uses it up, as a report does).
-    for (const FPerfCategory& Category : PerfTimers().Categories)
+    for (const FPerformanceTimerCategory& Category : PerfTimers().Categories)
     {
         TArray<FListedDebugButton>& Entries = Data.ListedButtonData.FindOrAdd(Category.Name);
-        for (FPerfTimer* Timer : Category.Timers)
+        for (FPerformanceTimer* Timer : Category.Timers)
         {
             FListedDebugButton& Entry = Entries.AddDefaulted_GetRef();
             Entry.Button.ButtonText = FText::FromName(Timer->Name);
@@ -230,13 +230,13 @@ void UTarnwickPerformanceDebugMenu::TryStartTimer(FName TimerName, FName InCateg
 double UTarnwickPerformanceDebugMenu::TryStopTimer(FName TimerName, FName InCategory)
 {
     FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
-    FPerfTimer* Timer = PerfFindTimerIn(TimerName, InCategory);
+    FPerformanceTimer* Timer = PerfFindTimerIn(TimerName, InCategory);
     return Timer ? PerfStop(*Timer) : 0.0;
 }
 
 void UTarnwickPerformanceDebugMenu::StartTimer(FTimerRef& Ref)
 {
-    auto* Timer = static_cast<FPerfTimer*>(Ref.Timer.load(std::memory_order_acquire));
+    auto* Timer = static_cast<FPerformanceTimer*>(Ref.Timer.load(std::memory_order_acquire));
     if (!PerfIsCurrent(Timer))
     {
         FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
@@ -248,7 +248,7 @@ void UTarnwickPerformanceDebugMenu::StartTimer(FTimerRef& Ref)
 
 double UTarnwickPerformanceDebugMenu::StopTimer(FTimerRef& Ref)
 {
-    auto* Timer = static_cast<FPerfTimer*>(Ref.Timer.load(std::memory_order_acquire));
+    auto* Timer = static_cast<FPerformanceTimer*>(Ref.Timer.load(std::memory_order_acquire));
     if (!PerfIsCurrent(Timer))
     {
         FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
@@ -262,7 +262,7 @@ double UTarnwickPerformanceDebugMenu::StopTimer(FTimerRef& Ref)
 TOptional<FString> UTarnwickPerformanceDebugMenu::GetTimerText(FName TimerName, FName InCategory, bool bAverage)
 {
     FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
-    FPerfTimer* Timer = PerfFindTimerIn(TimerName, InCategory);
+    FPerformanceTimer* Timer = PerfFindTimerIn(TimerName, InCategory);
     return Timer ? PerfTimerText(*Timer, bAverage) : TOptional<FString>();
 }
 
@@ -274,9 +274,9 @@ void UTarnwickPerformanceDebugMenu::ReportTimers(bool bPrintOnScreen, bool bPrin
         // Every timer of every category takes the next key, so that no two timers share a line on
         // screen, whichever categories they are in.
         int32 Key = PerfFirstScreenKey;
-        for (FPerfCategory& Category : PerfTimers().Categories)
+        for (FPerformanceTimerCategory& Category : PerfTimers().Categories)
         {
-            for (FPerfTimer* Timer : Category.Timers)
+            for (FPerformanceTimer* Timer : Category.Timers)
             {
                 const int32 TimerKey = Key++;
                 if (!Timer->bReport) continue;
@@ -311,9 +311,9 @@ void UTarnwickPerformanceDebugMenu::SetTimerReported(FName TimerName, bool bRepo
     for (const auto& [Name, CategoryName] : PerfTimers().NameToCategory)
     {
         if (Name != TimerName) continue;
-        if (FPerfCategory* Category = PerfFindCategory(CategoryName))
+        if (FPerformanceTimerCategory* Category = PerfFindCategory(CategoryName))
         {
-            if (FPerfTimer* Timer = PerfFindTimer(*Category, TimerName)) Timer->bReport = bReported;
+            if (FPerformanceTimer* Timer = PerfFindTimer(*Category, TimerName)) Timer->bReport = bReported;
         }
         return;
     }

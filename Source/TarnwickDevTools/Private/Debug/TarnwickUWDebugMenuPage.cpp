@@ -143,7 +143,7 @@ UTarnwickUWDebugSystemButton* UTarnwickUWDebugMenuPage::FindSystemButton(FName P
 {
     for (UTarnwickUWDebugSystemButton* Button : DebugSystemButtons)
     {
-        if (Button && Button->SystemName == PanelName) return Button;
+        if (Button && Button->PanelName == PanelName) return Button;
     }
     return nullptr;
 }
@@ -153,14 +153,14 @@ void UTarnwickUWDebugMenuPage::AddSystemButton(const FText& Headline, UTarnwickU
     const FName Name(*Headline.ToString());
     if (UTarnwickUWDebugSystemButton* Existing = FindSystemButton(Name))
     {
-        Existing->Panel = Panel;
+        Existing->DataPanel = Panel;
         Existing->SetShowPanel(Existing->IsShowingPanel());
         return;
     }
     UTarnwickUWDebugSystemButton* Button = TarnwickDebugMenuWidgets::Create<UTarnwickUWDebugSystemButton>(this, ButtonObjectClass.Get());
     if (!Button) return;
     Button->Setup(Headline);
-    Button->Panel = Panel;
+    Button->DataPanel = Panel;
     Button->SetShowPanel(false);
     DebugSystemButtons.Add(Button);
     UHorizontalBox* Row = nullptr;

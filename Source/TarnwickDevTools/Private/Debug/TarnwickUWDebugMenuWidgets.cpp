@@ -49,8 +49,8 @@ IMPLEMENT_CLASS(UTarnwickUWDebugMenuListedButtons)
     .Function("OnToggleButtonClickResponse", &ThisClass::OnToggleButtonClickResponse, FUNC_None);
 
 IMPLEMENT_CLASS(UTarnwickUWDebugSystemButton)
-    .Property("SystemButton", &ThisClass::SystemButton, CPF_Transient)
-    .Property("ButtonText", &ThisClass::ButtonText, CPF_Transient)
+    .Property("Button", &ThisClass::Button, CPF_Transient)
+    .Property("Text", &ThisClass::Text, CPF_Transient)
     .Property("LabelOpenTag", &ThisClass::LabelOpenTag, CPF_Edit)
     .Property("LabelCloseTag", &ThisClass::LabelCloseTag, CPF_Edit)
     .Function("ButtonClicked", &ThisClass::ButtonClicked, FUNC_None);
@@ -273,10 +273,10 @@ void UTarnwickUWDebugPerformanceButton::Setup(const FListedDebugButton& InEntry)
 
 void UTarnwickUWDebugPerformanceButton::OnButtonClickedResponse()
 {
-    if (!OnClickResponse.IsBound()) return;
+    if (!OnClickedResponse.IsBound()) return;
     DebugButtonData.bValue = !DebugButtonData.bValue;
     if (PerformanceButton) PerformanceButton->SetStyle(DebugButtonData.bValue ? TarnwickDebugMenuWidgets::PressedLook(DefaultStyle) : DefaultStyle);
-    OnClickResponse.ExecuteIfBound(this);
+    OnClickedResponse.ExecuteIfBound(this);
 }
 
 // Listed buttons
@@ -335,7 +335,7 @@ void UTarnwickUWDebugMenuListedButtons::Setup(TScriptInterface<ITarnwickDebugMen
             TarnwickDebugMenuWidgets::Create<UTarnwickUWDebugPerformanceButton>(this, TarnwickDebugPerformanceButton.Get());
         if (!Button) break;
         // Weakly bound: a press after this group is gone reaches nobody.
-        Button->OnClickResponse.BindUObject(this, &ThisClass::OnButtonClickedResponse);
+        Button->OnClickedResponse.BindUObject(this, &ThisClass::OnButtonClickedResponse);
         Buttons.Add(Button);
         VerticalButtonBox->AddChild(Button);
         Button->Setup(Entry);
@@ -358,24 +358,24 @@ void UTarnwickUWDebugMenuListedButtons::OnButtonClickedResponse(UTarnwickUWDebug
 
 void UTarnwickUWDebugSystemButton::NativeOnInitialized()
 {
-    if (!SystemButton)
+    if (!Button)
     {
         URichTextBlock* Caption = nullptr;
-        SystemButton = MakeCaptionedButton(this, Caption);
-        ButtonText = Caption;
+        Button = MakeCaptionedButton(this, Caption);
+        Text = Caption;
     }
-    if (!GetRootWidget()) SetRootWidget(SystemButton);
+    if (!GetRootWidget()) SetRootWidget(Button);
 }
 
 void UTarnwickUWDebugSystemButton::Setup(const FText& Headline)
 {
-    ButtonState = 0;
-    if (!SystemButton || !ButtonText) return;
-    DefaultStyle = SystemButton->GetStyle();
-    SystemButton->OnClicked.AddUniqueDynamic(this, &ThisClass::ButtonClicked);
-    ButtonText->SetText(Markup(TEXT("SmallButton"), Headline.ToString()));
-    SystemName = FName(*Headline.ToString());
-    SystemButton->SetStyle(DefaultStyle);
+    bShowPanel = false;
+    if (!Button || !Text) return;
+    DefaultStyle = Button->GetStyle();
+    Button->OnClicked.AddUniqueDynamic(this, &ThisClass::ButtonClicked);
+    Text->SetText(Markup(TEXT("SmallButton"), Headline.ToString()));
+    PanelName = FName(*Headline.ToString());
+    Button->SetStyle(DefaultStyle);
 }
 
 void UTarnwickUWDebugSystemButton::ButtonClicked()
@@ -385,10 +385,10 @@ void UTarnwickUWDebugSystemButton::ButtonClicked()
 
 void UTarnwickUWDebugSystemButton::SetShowPanel(bool bShow)
 {
-    UTarnwickUWDebugMenuDataPanel* Shown = Panel.Get();
+    UTarnwickUWDebugMenuDataPanel* Shown = DataPanel.Get();
     if (!Shown) bShow = false;
-    ButtonState = bShow ? 1 : 0;
-    if (SystemButton) SystemButton->SetStyle(bShow ? TarnwickDebugMenuWidgets::PressedLook(DefaultStyle) : DefaultStyle);
+    bShowPanel = bShow;
+    if (Button) Button->SetStyle(bShow ? TarnwickDebugMenuWidgets::PressedLook(DefaultStyle) : DefaultStyle);
     if (Shown) Shown->SetVisibility(bShow ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
 }
 

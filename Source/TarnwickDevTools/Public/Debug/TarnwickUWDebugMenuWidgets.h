@@ -96,10 +96,10 @@ public:
 
     void NativeOnInitialized() override;
     void Setup(const FListedDebugButton& InEntry);
-    // Bound to PerformanceButton: flips the state and tells OnClickResponse.
+    // Bound to PerformanceButton: flips the state and tells OnClickedResponse.
     void OnButtonClickedResponse();
 
-    FOnDebugPerformanceButtonClicked OnClickResponse;
+    FOnDebugPerformanceButtonClicked OnClickedResponse;
     TObjectPtr<UButton> PerformanceButton;
     TObjectPtr<URichTextBlock> ButtonText;
     TObjectPtr<URichTextBlock> ParagraphText;
@@ -143,23 +143,23 @@ public:
 
     void NativeOnInitialized() override;
     void Setup(const FText& Headline);
-    // Bound to SystemButton: the panel's state flips.
+    // Bound to Button: the panel's state flips.
     void ButtonClicked();
     // On (the pressed look, the panel visible) or off (the default look, the panel collapsed); a
     // button whose panel is gone stays off.
     void SetShowPanel(bool bShow);
-    bool IsShowingPanel() const { return ButtonState == 1; }
+    bool IsShowingPanel() const { return bShowPanel; }
 
-    TObjectPtr<UButton> SystemButton;
-    TObjectPtr<URichTextBlock> ButtonText;
-    TWeakObjectPtr<UTarnwickUWDebugMenuDataPanel> Panel;
+    TObjectPtr<UButton> Button;
+    TObjectPtr<URichTextBlock> Text;
+    TWeakObjectPtr<UTarnwickUWDebugMenuDataPanel> DataPanel;
     FButtonStyle DefaultStyle = FButtonStyle::GetDefault();
     // The label's markup in a layout that composes its own label.
     FString LabelOpenTag = TEXT("<BigButton>");
     FString LabelCloseTag = TEXT("</>");
-    FName SystemName;
-    // 1: pressed (the panel shown); 0: not.
-    uint8 ButtonState = 0;
+    FName PanelName;
+    // Pressed (the panel shown) or not.
+    bool bShowPanel = false;
 };
 
 // The two rich texts of one section of a panel.

@@ -132,7 +132,7 @@ TEST_F(FDebugMenuWidgets, PanelsAlternateColumnsAndSystemButtonsFillRowsOfEight)
     // A system button is labelled with its panel's headline, and every panel starts collapsed.
     UTarnwickUWDebugSystemButton* Last = Page->FindSystemButton(TEXT("P8"));
     ASSERT_NE(Last, nullptr);
-    EXPECT_EQ(Plain(Last->ButtonText), TEXT("<SmallButton>P8</>"));
+    EXPECT_EQ(Plain(Last->Text), TEXT("<SmallButton>P8</>"));
     for (UTarnwickUWDebugMenuDataPanel* Panel : Page->DebugMenuDataPanels) EXPECT_EQ(Panel->GetVisibility(), ESlateVisibility::Collapsed);
     EXPECT_EQ(Plain(PanelOf(TEXT("P0"))->Headline), TEXT("<Headline>P0</>"));
 }
@@ -146,10 +146,10 @@ TEST_F(FDebugMenuWidgets, SystemButtonsKeepTheirStateAcrossShowingsAndHideAllTur
     Page->ToggleDebugMenuVisibility();
     UTarnwickUWDebugSystemButton* Alpha = Page->FindSystemButton(TEXT("Alpha"));
     ASSERT_NE(Alpha, nullptr);
-    Alpha->SystemButton->HandleClicked();
+    Alpha->Button->HandleClicked();
     EXPECT_TRUE(Alpha->IsShowingPanel());
     EXPECT_EQ(PanelOf(TEXT("Alpha"))->GetVisibility(), ESlateVisibility::Visible);
-    EXPECT_EQ(Alpha->SystemButton->GetStyle().Normal.TintColor, Alpha->DefaultStyle.Pressed.TintColor);
+    EXPECT_EQ(Alpha->Button->GetStyle().Normal.TintColor, Alpha->DefaultStyle.Pressed.TintColor);
 
     Page->CloseButton->HandleClicked();
     EXPECT_FALSE(Page->IsInViewport());
@@ -160,7 +160,7 @@ TEST_F(FDebugMenuWidgets, SystemButtonsKeepTheirStateAcrossShowingsAndHideAllTur
     ASSERT_NE(NewPanel, nullptr);
     EXPECT_NE(NewPanel, OldPanel);
     EXPECT_EQ(Page->FindSystemButton(TEXT("Alpha")), Alpha);
-    EXPECT_EQ(Alpha->Panel.Get(), NewPanel);
+    EXPECT_EQ(Alpha->DataPanel.Get(), NewPanel);
     EXPECT_EQ(NewPanel->GetVisibility(), ESlateVisibility::Visible);
     EXPECT_EQ(PanelOf(TEXT("Beta"))->GetVisibility(), ESlateVisibility::Collapsed);
     EXPECT_EQ(Page->DebugSystemButtons.Num(), 2);

@@ -567,3 +567,40 @@ TEST_F(NavigationTester, InAPlayedWorldTheTesterDrawsOnlyWhenAskedToTickInGame)
     EXPECT_TRUE(TesterBoundsOf(Box).Key.Equals(FVector(0, 0, 0))) << *TesterBoundsOf(Box).Key.ToString();
     EXPECT_TRUE(TesterBoundsOf(Box).Value.Equals(FVector(1600, 1600, 1600))) << *TesterBoundsOf(Box).Value.ToString();
 }
+
+// The range test's two rings lie flat around the tester at MinRange and MaxRange; the tile position is
+// the box of the tile the tester stands in.
+TEST_F(NavigationTester, TheRangeRingsAndTheTilePositionAreDrawnAroundTheTester)
+{
+    StartWorld();
+    const FVector At(250.0, 350.0, 50.0);
+    Tester->SetActorLocation(At);
+    const FColor Inner(31, 1, 1), Outer(32, 1, 1), TileBox(33, 1, 1);
+    Tester->PathColors = {{ATarnwickEditorNavSystem::EndColorKey, Inner},
+                          {ATarnwickEditorNavSystem::StartColorKey, Outer},
+                          {ATarnwickEditorNavSystem::TilePathColorKey, TileBox}};
+    Tick(1.0f);
+    for (const FColor& Colour : {Inner, Outer, TileBox}) EXPECT_TRUE(TesterLinesOf(World, Colour).IsEmpty());
+
+    Tester->VisualizeRange = true;
+    Tester->ShowTilePosition = true;
+    Tick(1.0f);
+    const struct
+    {
+        FColor Colour;
+        FVector Min, Max;
+    } Cases[] = {
+        {Inner, At - FVector(500, 500, 0), At + FVector(500, 500, 0)},
+        {Outer, At - FVector(2000, 2000, 0), At + FVector(2000, 2000, 0)},
+        // Tile (2, 3, 0) spans 200..300, 300..400, 0..100.
+        {TileBox, FVector(200, 300, 0), FVector(300, 400, 100)},
+    };
+    for (const auto& C : Cases)
+    {
+        const TArray<FDebugDrawnLine> Lines = TesterLinesOf(World, C.Colour);
+        ASSERT_FALSE(Lines.IsEmpty());
+        const auto [Low, High] = TesterBoundsOf(Lines);
+        EXPECT_TRUE(Low.Equals(C.Min, 0.01)) << *Low.ToString();
+        EXPECT_TRUE(High.Equals(C.Max, 0.01)) << *High.ToString();
+    }
+}

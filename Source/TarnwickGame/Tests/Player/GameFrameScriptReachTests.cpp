@@ -71,6 +71,7 @@ const FScriptReachEntry GameLibrariesReach[] = {
     {"APlayerController", "UPrimaryGameLayout@ A = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForPlayerController(Self); UPrimaryGameLayout@ B = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForPrimaryPlayer(Self); UPrimaryGameLayout@ C = TarnwickUIFunctionLibrary::GetPrimaryGameLayoutForLocalPlayer(null);"},
     {"AActor", "TarnwickPerformanceFunctionLibrary::StartTimer(FName(\"Step\"), FName(\"Game\")); double Ms = TarnwickPerformanceFunctionLibrary::StopTimer(FName(\"Step\"), FName(\"Game\"));"},
     {"AActor", "bool Shown = OnlineFunctionLibrary::ShowInviteUI(Self, 0);"},
+    {"UTarnwickPerformanceStatSubsystem", "double F = Self.GetCachedStat(ETarnwickDisplayablePerformanceStat::FrameTime) + Self.GetCachedStat(ETarnwickDisplayablePerformanceStat::Ping);"},
 };
 
 const char* const GodWatcherScript = R"(

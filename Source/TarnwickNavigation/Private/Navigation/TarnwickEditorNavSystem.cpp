@@ -47,7 +47,29 @@ IMPLEMENT_CLASS(ATarnwickEditorNavSystem)
     .Property("HeightOffset", &ThisClass::HeightOffset, CPF_Edit)
     .Property("PathColors", &ThisClass::PathColors, CPF_Edit)
     .Property("TestPath", &ThisClass::TestPath, CPF_Edit)
-    .Property("TestPathResult", &ThisClass::TestPathResult, CPF_Edit);
+    .Property("TestPathResult", &ThisClass::TestPathResult, CPF_Edit)
+    .Property("VisualizeRange", &ThisClass::VisualizeRange, CPF_Edit)
+    .Property("MinRange", &ThisClass::MinRange, CPF_Edit)
+    .Property("MaxRange", &ThisClass::MaxRange, CPF_Edit)
+    .Property("ShowTilePosition", &ThisClass::ShowTilePosition, CPF_Edit)
+    .Property("ShowOnlySpecificTile", &ThisClass::ShowOnlySpecificTile, CPF_Edit)
+    .Property("VisualizeClosedSet", &ThisClass::VisualizeClosedSet, CPF_Edit)
+    .Property("ShowTargetTiles", &ThisClass::ShowTargetTiles, CPF_Edit)
+    .Property("ShowAllBorderTiles", &ThisClass::ShowAllBorderTiles, CPF_Edit)
+    .Property("GridSearches", &ThisClass::GridSearches, CPF_Edit)
+    .Property("ClosedSetPathPointPointSize", &ThisClass::ClosedSetPathPointPointSize, CPF_Edit)
+    .Property("FindClosestGridTilePartAndTile", &ThisClass::FindClosestGridTilePartAndTile, CPF_Edit)
+    .Property("ShowOnlyFoundTile", &ThisClass::ShowOnlyFoundTile, CPF_Edit)
+    .Property("FindOnlyOpenArea", &ThisClass::FindOnlyOpenArea, CPF_Edit)
+    .Property("VisualizeSearchedGridTiles", &ThisClass::VisualizeSearchedGridTiles, CPF_Edit)
+    .Property("ShowFindNearbyGridsThreshold", &ThisClass::ShowFindNearbyGridsThreshold, CPF_Edit)
+    .Property("FindClosestGroundDirection", &ThisClass::FindClosestGroundDirection, CPF_Edit)
+    .Property("ValidWorldGridIslandIds", &ThisClass::ValidWorldGridIslandIds, CPF_Edit)
+    .Property("GetAllOctreeTileSizesByLocation", &ThisClass::GetAllOctreeTileSizesByLocation, CPF_Edit)
+    .Property("OnlyUseDetailedCanWalkTo", &ThisClass::OnlyUseDetailedCanWalkTo, CPF_Edit)
+    .Property("TryClimbToDebug", &ThisClass::TryClimbToDebug, CPF_Edit)
+    .Property("ClimbFrom", &ThisClass::ClimbFrom, CPF_Edit)
+    .Property("ClimbTo", &ThisClass::ClimbTo, CPF_Edit);
 
 ATarnwickEditorNavSystem::ATarnwickEditorNavSystem()
 {
@@ -133,6 +155,25 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
         FRZ_DebugDrawer Point = Drawer;
         FDraw::SetColor(Point, FColor::White);
         FDraw::DrawSphere(Point, LastRandomPoint, PathPointPointSize);
+    }
+    const FVector Location = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
+    if (VisualizeRange)
+    {
+        // Circles in the horizontal plane: the drawer's X axis points up.
+        FRZ_DebugDrawer Circle = Drawer;
+        FDraw::SetFacingRotation(Circle, FVector(0.0, 0.0, 1.0));
+        FDraw::SetSegmentCount(Circle, 32);
+        FDraw::SetColor(Circle, GetPathColor(EndColorKey));
+        FDraw::DrawCircle(Circle, Location, MinRange);
+        FDraw::SetColor(Circle, GetPathColor(StartColorKey));
+        FDraw::DrawCircle(Circle, Location, MaxRange);
+    }
+    if (ShowTilePosition)
+    {
+        FRZ_DebugDrawer Box = Drawer;
+        FDraw::SetColor(Box, GetPathColor(TilePathColorKey));
+        const double Half = Data.TileSize * 0.5;
+        FDraw::DrawBox(Box, UTileFunctionLibrary::GetWorldByTile(Tile, Data.TileSize, true), FVector(Half, Half, Half));
     }
     if (!IsValid(NavDebugData)) return;
     const UNavDebugData& Views = *NavDebugData;

@@ -85,6 +85,33 @@ public:
     float HeightOffset = 0.0f;
     TMap<int32, FColor> PathColors;
 
+    // With VisualizeRange, circles of MinRange and MaxRange around the tester (in the end colour and the
+    // start colour); with ShowTilePosition, the box of the tile the tester stands in (tile path colour).
+    bool VisualizeRange = false;
+    float MinRange = 500.0f;
+    float MaxRange = 2000.0f;
+    bool ShowTilePosition = false;
+
+    // Switches and values of the path, range and walk tests that nothing here reads yet.
+    bool ShowOnlySpecificTile = false;
+    bool VisualizeClosedSet = false;
+    bool ShowTargetTiles = false;
+    bool ShowAllBorderTiles = false;
+    int32 GridSearches = 2;
+    float ClosedSetPathPointPointSize = 1.0f;
+    bool FindClosestGridTilePartAndTile = false;
+    bool ShowOnlyFoundTile = false;
+    bool FindOnlyOpenArea = false;
+    bool VisualizeSearchedGridTiles = false;
+    bool ShowFindNearbyGridsThreshold = false;
+    bool FindClosestGroundDirection = false;
+    TArray<int32> ValidWorldGridIslandIds;
+    bool GetAllOctreeTileSizesByLocation = false;
+    bool OnlyUseDetailedCanWalkTo = false;
+    bool TryClimbToDebug = false;
+    FVector ClimbFrom = FVector(-55.0, 0.0, 0.0);
+    FVector ClimbTo = FVector(-55.0, 0.0, 0.0);
+
     static constexpr int32 TilePathColorKey = 0;
     static constexpr int32 PartPathColorKey = 1;
     static constexpr int32 StartColorKey = 2;
