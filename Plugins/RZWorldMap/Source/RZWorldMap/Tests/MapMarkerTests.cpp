@@ -460,3 +460,34 @@ TEST(MapMarkerIndex, AMarkerAddedAfterARemovalIsAnnouncedWithTheIndexRebuilt)
     EXPECT_FALSE(Array.bHandleIndexDirty);
     EXPECT_EQ(Array.FindItem(FRZ_MarkerHandle{1}), nullptr);
 }
+
+// An archetype is found by its category tag exactly: neither a parent nor a child tag picks it.
+TEST_F(FMapMarkerTest, AnArchetypeIsFoundOnlyByItsExactCategory)
+{
+    const FGameplayTag Parent = Tag(TEXT("Map.Marker"));
+    const FGameplayTag Child = Tag(TEXT("Map.Marker.Camp.Fire"));
+    URZ_MarkerArchetype* Archetype = AddArchetype(TEXT("AR_Camp"), Camp);
+    EXPECT_EQ(Manager->FindArchetypeByTag(Camp), Archetype);
+    for (const FGameplayTag& Other : {Parent, Child})
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(*Other.ToString()));
+        EXPECT_EQ(Manager->FindArchetypeByTag(Other), nullptr);
+        FRZ_MapMarker Found;
+        ASSERT_TRUE(Manager->FindMarker(Manager->AddMarker(Spec(Other)), Found));
+        EXPECT_EQ(Found.Archetype, nullptr);
+        EXPECT_FALSE(Found.CategoryTag.IsValid());
+    }
+}
+
+// Each add and removal is logged with the handle and the manager.
+TEST_F(FMapMarkerTest, AddsAndRemovalsAreLoggedWithTheHandleAndTheManager)
+{
+    AddArchetype(TEXT("AR_Camp"), Camp);
+    FLogCapture Capture;
+    const FRZ_MarkerHandle Handle = Manager->AddMarker(Spec(Camp, FVector::ZeroVector, false, 4242));
+    ASSERT_EQ(Handle.Id, 4242u);
+    EXPECT_TRUE(Capture.Contains(TEXT("Marker with handle 4242 added to MapManager"), ELogVerbosity::Log));
+    EXPECT_FALSE(Capture.Contains(TEXT("Marker with handle 4242 removed from")));
+    ASSERT_TRUE(Manager->RemoveMarker(Handle));
+    EXPECT_TRUE(Capture.Contains(TEXT("Marker with handle 4242 removed from MapManager"), ELogVerbosity::Log));
+}
