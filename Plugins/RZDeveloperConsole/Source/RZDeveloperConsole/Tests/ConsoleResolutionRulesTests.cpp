@@ -64,6 +64,8 @@ FAutoConsoleCommand GTwEngineRun(TEXT("tw.Test.EngineRun"), TEXT("An engine comm
                                  FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
 FAutoConsoleCommand GTwEngineSpan(TEXT("tw.Test.EngineSpan"), TEXT("An engine command with an argument that may be left out."),
                                   FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
+TAutoConsoleVariable<int32> CVarTwRulesDefaulted(TEXT("tw.Test.RulesDefaulted"), 1, TEXT("A variable whose declaration gives a default."));
+TAutoConsoleVariable<FString> CVarTwRulesEquals(TEXT("tw.Test.RulesEquals"), TEXT("off"), TEXT("A text variable whose default starts with '='."));
 FAutoConsoleCommand GTwEngineManaged(TEXT("tw.Test.EngineManaged"), TEXT("An engine command the console only completes."),
                                      FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
 }
@@ -82,6 +84,9 @@ public:
             ->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())
             ->Arg(TEXT("Scale"), URZ_ConsoleArgs::Float()->OptionalOmitted());
         Registry->SuggestConsole(TEXT("tw.Test.EngineManaged"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int());
+        // Variables whose value argument has a default, one of them starting with an equals sign.
+        Registry->DescribeConsole(TEXT("tw.Test.RulesDefaulted"))->Arg(TEXT("Value"), URZ_ConsoleArgs::Int()->Default(4));
+        Registry->DescribeConsole(TEXT("tw.Test.RulesEquals"))->Arg(TEXT("Value"), URZ_ConsoleArgs::String()->Default(TEXT("=on")));
     }
 };
 IMPLEMENT_CLASS(UTwRulesDefinitions);
@@ -236,4 +241,47 @@ TEST_F(FTwResolutionRulesTest, OmittedAndHandlerManagedArgumentsResolveAsDeclare
         EXPECT_EQ(bOk, Case.bOk) << *Error;
         EXPECT_STREQ(*(bOk ? Resolved : Error), Case.Expected);
     }
+}
+
+// A variable named alone takes its declared default; a value written back in quotes keeps a leading
+// equals sign by doubling it, since the engine drops one.
+TEST_F(FTwResolutionRulesTest, AVariableNamedAloneTakesItsDeclaredDefault)
+{
+    struct FCase
+    {
+        const TCHAR* Line;
+        const TCHAR* Expected;
+    };
+    const FCase Cases[] = {
+        {TEXT("tw.Test.RulesDefaulted"), TEXT("tw.Test.RulesDefaulted \"4\"")},
+        {TEXT("tw.Test.RulesDefaulted   "), TEXT("tw.Test.RulesDefaulted \"4\"")},
+        {TEXT("tw.Test.RulesDefaulted 9"), TEXT("tw.Test.RulesDefaulted 9")},
+        {TEXT("tw.Test.RulesEquals"), TEXT("tw.Test.RulesEquals \"==on\"")},
+        {TEXT("tw.Test.RulesEquals ?"), TEXT("tw.Test.RulesEquals ?")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Line);
+        FString Resolved, Error;
+        bool bServer = true;
+        EXPECT_TRUE(RZConsole_Resolve(Player, Case.Line, Resolved, bServer, Error)) << *Error;
+        EXPECT_EQ(Resolved, Case.Expected);
+        EXPECT_FALSE(bServer);
+    }
+}
+
+// A typed value in quotes, one with a leading equals sign and the bare value are the same value.
+TEST(TwConsoleVariableValues, QuotesAndOneLeadingEqualsSignAreDropped)
+{
+    struct FCase
+    {
+        const TCHAR* Typed;
+        const TCHAR* Value;
+    };
+    const FCase Cases[] = {
+        {TEXT("5"), TEXT("5")},           {TEXT("  5  "), TEXT("5")},        {TEXT("\"5\""), TEXT("5")},  {TEXT("=5"), TEXT("5")},
+        {TEXT("\"=5\""), TEXT("5")},      {TEXT("==5"), TEXT("=5")},         {TEXT("\""), TEXT("\"")},      {TEXT("="), TEXT("=")},
+        {TEXT("\"\""), TEXT("")},         {TEXT("\"a b\""), TEXT("a b")},   {TEXT("\"a"), TEXT("\"a")},
+    };
+    for (const FCase& Case : Cases) EXPECT_EQ(RZ_Console::NormalizeVariableValue(Case.Typed), Case.Value) << Case.Typed;
 }
