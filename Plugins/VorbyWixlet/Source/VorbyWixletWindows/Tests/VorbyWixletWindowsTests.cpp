@@ -394,3 +394,73 @@ TEST_F(VorbyWixletWindowsTest, CtrlOIsReportedOnceWhenItGoesDown)
         EXPECT_EQ(Capture.Contains(FName(TEXT("LogTemp")), ELogVerbosity::Warning, TEXT("Pressing CTRL + O")), Case.Warnings > 0);
     }
 }
+
+// A window comes into view centred on the work area at its initial size. Moved and resized by the
+// user, closed and opened again, it comes back where the user left it unless its configuration asks
+// to recentre or to reset its size each time it opens.
+TEST_F(VorbyWixletWindowsTest, AReopenedWindowIsRecentredAndResizedOnlyWhenItsConfigurationAsks)
+{
+    struct FCase
+    {
+        const TCHAR* Name;
+        const char* ImGuiName;
+        bool bRecenter;
+        bool bResetSize;
+    };
+    // Each case has a window of its own: ImGui keeps a window's placement for the whole run.
+    for (const FCase Case : {FCase{TEXT("Kept"), "Kept##0", false, false}, FCase{TEXT("Recentred"), "Recentred##0", true, false},
+                             FCase{TEXT("Resized"), "Resized##0", false, true}})
+    {
+        SCOPED_TRACE(Case.ImGuiName);
+        FVorbyWixletWindowConfig Made = Config(Case.Name);
+        Made.bRecenterWindowOnOpen = Case.bRecenter;
+        Made.bResetWindowSizeOnOpen = Case.bResetSize;
+        const FVorbyWixletHandle Window = Windows->RegisterWindow(Made);
+        AddTab(Window, TEXT("State"));
+        const FVorbyWixletHandle First = Windows->OpenWindowInstance(Window);
+        DrawFrame();
+        ImGuiWindow* Drawn = ImGuiWindowNamed(Case.ImGuiName);
+        ASSERT_NE(Drawn, nullptr);
+        const ImGuiViewport* Viewport = ImGui::GetMainViewport();
+        const ImVec2 Centred(Viewport->WorkPos.x + Viewport->WorkSize.x * 0.5f - 250.0f, Viewport->WorkPos.y + Viewport->WorkSize.y * 0.5f - 150.0f);
+        EXPECT_FLOAT_EQ(Drawn->Pos.x, Centred.x);
+        EXPECT_FLOAT_EQ(Drawn->Pos.y, Centred.y);
+        EXPECT_FLOAT_EQ(Drawn->SizeFull.x, 500.0f);
+        EXPECT_FLOAT_EQ(Drawn->SizeFull.y, 300.0f);
+
+        // The user moves and resizes it; it stays so while open.
+        Context.BeginFrame();
+        ImGui::SetWindowPos(Case.ImGuiName, ImVec2(10.0f, 20.0f));
+        ImGui::SetWindowSize(Case.ImGuiName, ImVec2(200.0f, 120.0f));
+        Windows->TickFrame(1.0f / 60.0f);
+        Context.EndFrame();
+        EXPECT_FLOAT_EQ(Drawn->Pos.x, 10.0f);
+        EXPECT_FLOAT_EQ(Drawn->SizeFull.x, 200.0f);
+
+        Windows->CloseWindowInstance(Window, First);
+        DrawFrame();
+        ASSERT_TRUE(Windows->OpenWindowInstance(Window).IsValid());
+        DrawFrame();
+        ASSERT_EQ(ImGuiWindowNamed(Case.ImGuiName), Drawn);
+        EXPECT_FLOAT_EQ(Drawn->Pos.x, Case.bRecenter ? Centred.x : 10.0f);
+        EXPECT_FLOAT_EQ(Drawn->Pos.y, Case.bRecenter ? Centred.y : 20.0f);
+        EXPECT_FLOAT_EQ(Drawn->SizeFull.x, Case.bResetSize ? 500.0f : 200.0f);
+        EXPECT_FLOAT_EQ(Drawn->SizeFull.y, Case.bResetSize ? 300.0f : 120.0f);
+        Windows->UnregisterWindow(Window);
+    }
+}
+
+// The remembered list changes only when the first instance opens and the last one closes.
+TEST_F(VorbyWixletWindowsTest, AWindowIsForgottenOnlyWhenItsLastInstanceCloses)
+{
+    const FVorbyWixletHandle Window = Windows->RegisterWindow(Config(TEXT("Quest")));
+    const FVorbyWixletHandle First = Windows->OpenWindowInstance(Window);
+    const FVorbyWixletHandle Second = Windows->OpenWindowInstance(Window);
+    UVorbyWixletSettings* Settings = GetMutableDefault<UVorbyWixletSettings>();
+    ASSERT_EQ(Settings->PreviouslyOpenWindows, (TArray<FString>{TEXT("Quest")}));
+    Windows->CloseWindowInstance(Window, First);
+    EXPECT_EQ(Settings->PreviouslyOpenWindows, (TArray<FString>{TEXT("Quest")})) << "another instance is still open";
+    Windows->CloseWindowInstance(Window, Second);
+    EXPECT_TRUE(Settings->PreviouslyOpenWindows.IsEmpty());
+    EXPECT_TRUE(Windows->FindWindow(Window)->WindowInstances.IsEmpty());
+}
