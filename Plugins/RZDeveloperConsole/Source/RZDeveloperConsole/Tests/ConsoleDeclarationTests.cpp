@@ -98,6 +98,37 @@ public:
 };
 IMPLEMENT_CLASS(UTwConsoleUnknownProviderCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "SlotName"});
 
+// Takes the name of the good cheat.
+class UTwConsoleNameThiefCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwConsoleNameThiefCheat, URZ_ConsoleCheat)
+
+public:
+    UTwConsoleNameThiefCheat() = default;
+    void Define(URZ_ConsoleCommandBuilder* Command) const override { Command->Name(TEXT("TW.TEST.GOOD"))->Local()->ExecuteByName(TEXT("Run")); }
+    void Run(URZ_ConsoleExecution* Context) {}
+};
+IMPLEMENT_CLASS(UTwConsoleNameThiefCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+
+// Declares one argument twice.
+class UTwConsoleTwiceArgumentCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwConsoleTwiceArgumentCheat, URZ_ConsoleCheat)
+
+public:
+    UTwConsoleTwiceArgumentCheat() = default;
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.TwiceArgument"))
+            ->Arg(TEXT("Word"), URZ_ConsoleArgs::String())
+            ->Arg(TEXT("Word"), URZ_ConsoleArgs::String())
+            ->Local()
+            ->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, const FString& Word) {}
+};
+IMPLEMENT_CLASS(UTwConsoleTwiceArgumentCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Word"});
+
 namespace
 {
 struct FDeclarationFaultCase
@@ -146,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FDeclarationFaultCase{"DuplicateAlias", &UTwConsoleDuplicateAliasCheat::StaticClass, TEXT("Definition rejected")},
                       FDeclarationFaultCase{"TakenAlias", &UTwConsoleAliasThiefCheat::StaticClass, TEXT("Invalid or conflicting public name: testgood")},
                       FDeclarationFaultCase{"UnknownProvider", &UTwConsoleUnknownProviderCheat::StaticClass,
-                                            TEXT("Missing or invalid value/example provider")}),
+                                            TEXT("Missing or invalid value/example provider")},
+                      FDeclarationFaultCase{"TakenName", &UTwConsoleNameThiefCheat::StaticClass, TEXT("]: Duplicate command name")}),
     [](const ::testing::TestParamInfo<FDeclarationFaultCase>& Info) { return std::string(Info.param.What); });
 
 TEST(TwConsoleRegistry, ADuplicateAliasIsLoggedOnceWhenDeclared)
@@ -293,4 +325,15 @@ TEST(TwConsoleExecution, WritesAndFailuresAreTheRunsLoggedOutputUntilItCompletes
     EXPECT_EQ(Messages[1].Level, ERZ_ConsoleOutputLevel::Error);
     EXPECT_EQ(Messages[0].Category, TEXT("LogTemp"));
     EXPECT_EQ(Run.StateWords().Last(), TEXT("Failed"));
+}
+
+// An argument declared twice is logged at once, with the command and the argument, and rejects the command.
+TEST(TwConsoleRegistry, AnArgumentDeclaredTwiceIsLoggedAndRejected)
+{
+    FLogCapture Capture;
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({UTwConsoleTwiceArgumentCheat::StaticClass()});
+    EXPECT_TRUE(Capture.Contains(TEXT("Console definition tw.Test.TwiceArgument: missing or duplicate argument Word"), ELogVerbosity::Error));
+    EXPECT_TRUE(HasErrorContaining(*Registry, TEXT("tw.Test.TwiceArgument [")));
+    EXPECT_TRUE(HasErrorContaining(*Registry, TEXT("]: Definition rejected")));
+    EXPECT_EQ(Registry->FindCommand(TEXT("tw.Test.TwiceArgument")), nullptr);
 }

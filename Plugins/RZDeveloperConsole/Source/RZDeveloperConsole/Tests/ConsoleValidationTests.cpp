@@ -44,6 +44,22 @@ TW_VALIDATION_CHEAT(UTwValidHandlerManaged, ->Arg(TEXT("Count"), URZ_ConsoleArgs
 TW_VALIDATION_CHEAT(UTwValidFixedAliasOnCheat, ->AliasBool(TEXT("TwValidOn"), true)->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())->Arg(TEXT("Scale"), URZ_ConsoleArgs::Float())->Local()->ExecuteByName(TEXT("Run")))
 TW_VALIDATION_CHEAT(UTwValidBadName, ->Alias(TEXT("has space"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())->Arg(TEXT("Scale"), URZ_ConsoleArgs::Float())->Local()->ExecuteByName(TEXT("Run")))
 
+TW_VALIDATION_CHEAT(UTwValidSpacedName, ->Name(TEXT("tw.Test.Spaced Name"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())->Arg(TEXT("Scale"), URZ_ConsoleArgs::Float())->Local()->ExecuteByName(TEXT("Run")))
+
+// A handler without the execution context.
+class UTwValidNoContext : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwValidNoContext, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.NoContext"))->Arg(TEXT("Count"), URZ_ConsoleArgs::Int())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(int32 Count) {}
+};
+IMPLEMENT_CLASS(UTwValidNoContext).Function("Run", &ThisClass::Run, FUNC_None, {"Count"});
+
 // The execution context may only come first.
 class UTwValidContextSecond : public URZ_ConsoleCheat
 {
@@ -147,5 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         FTwValidationCase{"VariableArgumentName", &UTwValidBadDefinitions::StaticClass, TEXT("Argument Level: A CVar has exactly one parameter named Value")},
         FTwValidationCase{"VariableArgumentType", &UTwValidBadDefinitions::StaticClass, TEXT("Argument Level: Argument type differs from the registered CVar type")},
         FTwValidationCase{"NotExec", &UTwValidBadDefinitions::StaticClass, TEXT("Target function is not Exec")},
-        FTwValidationCase{"ExecuteWithoutCheat", &UTwValidBadDefinitions::StaticClass, TEXT("Execute requires a managed cheat class")}),
+        FTwValidationCase{"ExecuteWithoutCheat", &UTwValidBadDefinitions::StaticClass, TEXT("Execute requires a managed cheat class")},
+        FTwValidationCase{"SpacedName", &UTwValidSpacedName::StaticClass, TEXT("Invalid command name")},
+        FTwValidationCase{"NoContext", &UTwValidNoContext::StaticClass, TEXT("Handler must be an instance method with exactly one execution context")}),
     [](const ::testing::TestParamInfo<FTwValidationCase>& Info) { return std::string(Info.param.What); });
