@@ -35,6 +35,18 @@ struct FCompileCase
     TArray<UBtNodeDefinition*> Globals;
 };
 
+UBtNodeDefinition* WithInputs(UBtNodeDefinition* Declaration, int32 Count)
+{
+    for (int32 Index = 0; Index < Count; ++Index) Declaration = Declaration->With(FName(*FString::Printf(TEXT("In%d"), Index)), UBtIntProvider::Constant(Index));
+    return Declaration;
+}
+
+UBtNodeDefinition* WithGuards(UBtNodeDefinition* Declaration, int32 Count)
+{
+    for (int32 Index = 0; Index < Count; ++Index) Declaration = Declaration->Guard(UBtTestGuard::StaticClass());
+    return Declaration;
+}
+
 TArray<UBtNodeDefinition*> Tasks(int32 Count)
 {
     TArray<UBtNodeDefinition*> Result;
@@ -153,6 +165,18 @@ TEST(BtDefinitionCompile, TheCompileErrorTableReportsThePathAndTheFirstError)
          TEXT("A/0:BtTestEmptySubtree/Body: Missing node declaration.")},
         {"a subtree class inside itself", [] { return UBtNodeDefinition::MakeNode(UBtTestRecursiveSubtree::StaticClass(), TEXT("R")); },
          TEXT("R/Body/0:BtTestRecursiveSubtree: Recursive subtree class invocation.")},
+        {"64 inputs compile", [] { return WithInputs(Task(TEXT("A")), 64); }, FString()},
+        {"65 inputs are refused", [] { return WithInputs(Task(TEXT("A")), 65); }, TEXT("A: A declaration supports at most 64 inputs/bindings.")},
+        {"64 guards compile", [] { return WithGuards(Task(TEXT("A")), 64); }, FString()},
+        {"65 guards are refused", [] { return WithGuards(Task(TEXT("A")), 65); }, TEXT("A: A declaration supports at most 64 guards.")},
+        {"a call of a subtree without schema",
+         [] {
+             UBtSubtreeDefinition* Subtree = UBtSubtreeDefinition::Create(TEXT("Bare"));
+             Subtree->SetRoot(Task(TEXT("Body")));
+             Subtree->Parameters = nullptr;
+             return Sequence(TEXT("A"))->AddChild(UBtNodeDefinition::MakeCall(Subtree));
+         },
+         TEXT("A/0:Bare: Missing Parameters schema.")},
         {"a set-to between types",
          [] {
              return UBtNodeDefinition::MakeNode(UBtSetTo::StaticClass(), TEXT("A"))
@@ -175,7 +199,7 @@ TEST(BtDefinitionCompile, TheCompileErrorTableReportsThePathAndTheFirstError)
         const bool bCompiled = Definition->CompileWithGlobals(Case.Root(), Case.Globals);
         EXPECT_EQ(bCompiled, Case.Error.IsEmpty());
         EXPECT_EQ(Definition->IsCompiled(), Case.Error.IsEmpty());
-        EXPECT_EQ(Definition->GetLastError(), Case.Error);
+        EXPECT_EQ(Definition->GetLastError(), Case.Error) << *Definition->GetLastError();
         if (!Case.Error.IsEmpty())
         {
             EXPECT_EQ(Definition->GetOccurrenceCount(), 0);
