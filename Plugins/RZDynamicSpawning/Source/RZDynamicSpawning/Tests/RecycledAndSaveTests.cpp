@@ -233,3 +233,37 @@ TEST_F(FRecycledTest, AWorldSaveAndLoadBringsBackRecordsTimersAndActors)
         EXPECT_EQ(Actor->HealthAtBeginPlay, 10 + Index) << "the actor spawned at the save is restored as it was";
     }
 }
+
+// Records due at the same time leave in the same timer call; a record whose time ran out before
+// the world it is loaded into reached its clock leaves at the first tick after the load.
+TEST_F(FRecycledTest, RecordsDueTogetherLeaveTogetherAndOnesOverdueAtALoadLeaveAtOnce)
+{
+    TArray<FRZ_ActorRecordHandle> Handles = Populate();
+    ASSERT_EQ(Handles.Num(), 3);
+    AdvanceTo(10.0);
+    Archetype->RespawnTime = 30;
+    Manager->TeardownActorRecord(Handles[0]);
+    Manager->TeardownActorRecord(Handles[1]);
+    AdvanceTo(39.75);
+    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 3);
+    // One tick across the moment both are due: one timer call releases both.
+    Loop.Tick(0.5f);
+    EXPECT_EQ(Manager->GetAllActorRecords().Num(), 1) << "both due at 40";
+
+    Archetype->RespawnTime = 60;
+    Manager->TeardownActorRecord(Handles[2]);
+    URZ_ProximitySpawnManager_SaveLoadHandler* Handler = NewObject<URZ_ProximitySpawnManager_SaveLoadHandler>();
+    TSharedPtr<FJsonObject> Record = MakeShared<FJsonObject>();
+    Handler->PrepareSave(Manager, Record);
+    FRZ_RecycledActorRegistry Saved = Manager->RecycledRegistry;
+    Handler->OnSaved(Manager, Record);
+    // Saved as overdue by five seconds.
+    Saved.HandleToExpirationTime.FindChecked(Handles[2]) = -5.0f;
+    for (auto& Entry : Saved.ExpirationQueue) Entry.ExpireTime = -5.0f;
+    Manager->RecycledRegistry = Saved;
+    Handler->OnLoaded(Manager, Record);
+    ASSERT_TRUE(Manager->GetAllActorRecords().Contains(Handles[2]));
+    ASSERT_TRUE(World->GetTimerManager().TimerExists(Manager->GetRecycleTimerHandle()));
+    Loop.Tick(0.01f);
+    EXPECT_FALSE(Manager->GetAllActorRecords().Contains(Handles[2]));
+}
