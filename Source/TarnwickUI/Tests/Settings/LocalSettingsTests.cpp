@@ -742,3 +742,47 @@ TEST_F(FLocalSettingsTest, EachRayTracingQualityWritesItsRow)
         EXPECT_TRUE(Settings->bRayTracingQualityApplied);
     }
 }
+
+// Desktop pacing gives dynamic resolution the frame time of the effective limit held to 30..60 frames
+// a second, and 60 when there is no limit.
+TEST_F(FLocalSettingsTest, TheDynamicResolutionBudgetIsTheFrameTimeOfTheLimitHeldToThirtyToSixty)
+{
+    FSlateApplication::Create();
+    FSlateApplication::Get().SetActive(true);
+    Platform().FramePacingMode = ETarnwickFramePacingMode::DesktopStyle;
+    struct FCase
+    {
+        const char* Name;
+        int32 RefreshRate;
+        bool bCustom;
+        float Custom;
+        float Budget;
+    };
+    const FCase Cases[] = {
+        {"a 144 Hz display is held to 60", 144, false, 0.0f, 1000.0f / 60.0f},
+        {"a custom 45", 144, true, 45.0f, 1000.0f / 45.0f},
+        {"a custom 20 is raised to 30", 144, true, 20.0f, 1000.0f / 30.0f},
+        {"no limit at all gives 60", 0, false, 0.0f, 1000.0f / 60.0f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FPlatformMisc::SetFakeMaxRefreshRate(Case.RefreshRate);
+        Settings->SetUseCustomFrameRateLimit(Case.bCustom);
+        Settings->SetFrameRateLimit_Always(Case.Custom);
+        Settings->ApplyNonResolutionSettings();
+        EXPECT_NEAR(Variable(TEXT("r.DynamicRes.FrameTimeBudget"))->GetFloat(), Case.Budget, 1e-3);
+    }
+}
+
+// Gamma reaches the engine at once; a new audio device is announced with its id.
+TEST_F(FLocalSettingsTest, GammaAndTheAudioDeviceTakeEffectWhenSet)
+{
+    Settings->SetDisplayGamma(1.9f);
+    EXPECT_FLOAT_EQ(GEngine->DisplayGamma, 1.9f) << "without an apply";
+    TArray<FString> Announced;
+    Settings->OnAudioOutputDeviceIdChanged.AddLambda([&Announced](const FString& Id) { Announced.Add(Id); });
+    Settings->SetAudioOutputDeviceId(TEXT("Headset-7"));
+    EXPECT_EQ(Settings->GetAudioOutputDeviceId(), TEXT("Headset-7"));
+    EXPECT_EQ(Announced, (TArray<FString>{TEXT("Headset-7")}));
+}
