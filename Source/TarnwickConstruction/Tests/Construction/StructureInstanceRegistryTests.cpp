@@ -4,6 +4,7 @@
 #include "Construction/RZ_StructureInstanceSubsystem.h"
 #include "Construction/RZ_StructureInstanceSubsystem_SaveLoadHandler.h"
 #include "Construction/RZ_StructureReport.h"
+#include "Construction/TarnwickConstructionConsoleVariables.h"
 #include "Dom/JsonObject.h"
 #include "Engine/AssetManager.h"
 #include "Engine/StreamableManager.h"
@@ -348,4 +349,38 @@ TEST_F(FStructureRegistry, AGridLeavingPlayTakesItsPendingRealizationAndItsInsta
     // The identity is free again: another grid may realize it.
     EXPECT_TRUE(Realize(Owned, 9000.0, ERZ_StructureRealizationMode::LevelOwned, Primary, Created));
 }
+}
+
+// An instance the save holds is realized from its saved snapshot (its records, not the template's)
+// and only in the mode it was saved in; with diagnostics on, a newer template is noted.
+TEST_F(FStructureRegistry, ASavedInstanceIsRealizedFromItsSnapshotOnlyInItsSavedMode)
+{
+    const FGuid Owned(4, 0, 0, 4);
+    TArray<FStructureId> Created;
+    ASSERT_TRUE(Realize(Owned, 9000.0, ERZ_StructureRealizationMode::LevelOwned, Owner, Created));
+    ASSERT_TRUE(Construction->FindRecordGrid(Created[1])->RemoveStructureRecord(Created[1]));
+    Registry->FlushModifiedInstances();
+    ASSERT_TRUE(Registry->Instances.Contains(Owned));
+    ASSERT_EQ(Registry->Instances[Owned].Records.Num(), 1);
+    // The same saved state under an identity that is not live yet.
+    const FGuid Saved(6, 0, 0, 6);
+    Registry->Instances.Add(Saved, Registry->Instances[Owned]);
+
+    FLogCapture Capture;
+    Created.Reset();
+    EXPECT_FALSE(Realize(Saved, 12000.0, ERZ_StructureRealizationMode::CellMerged, nullptr, Created));
+    EXPECT_TRUE(Capture.Contains(*FString::Printf(TEXT("Realization mode mismatch for saved instance %s"), *Saved.ToString(EGuidFormats::Digits)),
+                                 ELogVerbosity::Error));
+    EXPECT_TRUE(RecordsOf(Saved).IsEmpty());
+
+    Shed->TemplateVersion = 2;
+    const bool bDiagnostics = TarnwickConstructionCVars::LogDiagnostics.GetValueOnGameThread();
+    TarnwickConstructionCVars::LogDiagnostics->Set(true);
+    Created.Reset();
+    const bool bRealized = Realize(Saved, 12000.0, ERZ_StructureRealizationMode::LevelOwned, Owner, Created);
+    TarnwickConstructionCVars::LogDiagnostics->Set(bDiagnostics);
+    EXPECT_TRUE(bRealized);
+    EXPECT_EQ(RecordsOf(Saved).Num(), 1) << "the saved records, not the template's two";
+    EXPECT_TRUE(Capture.Contains(*FString::Printf(TEXT("Instance %s retains snapshot version 1 (template version 2)."), *Saved.ToString(EGuidFormats::Digits)),
+                                 ELogVerbosity::Display));
 }
