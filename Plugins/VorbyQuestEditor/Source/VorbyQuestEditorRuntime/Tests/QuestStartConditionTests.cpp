@@ -229,3 +229,34 @@ TEST_F(FQuestStartConditionTest, AQuestNotStartedCannotBeTrackedAndInitializingA
     EXPECT_TRUE(QuestState->TrackQuest(QuestTestTags::QuestB));
     EXPECT_EQ(QuestState->GetCurrentlyTrackedQuest(), QuestTestTags::QuestB);
 }
+
+// The debug window's activation starts a quest whose start conditions fail, for the first player,
+// and then runs the start node's debug actions when they all agree.
+TEST_F(FQuestStartConditionTest, TheDebugActivationIgnoresTheStartConditionsAndRunsTheDebugActions)
+{
+    FQuestTestGraph& A = Quest(QuestTestTags::QuestA);
+    A.Start->StartConditions = {Answer(A.Start, false)};
+    UQuestTestAction* DebugOnly = NewObject<UQuestTestAction>(A.Start);
+    A.Start->DebugStartActions.Add(DebugOnly);
+    FQuestTestGraph& B = Quest(QuestTestTags::QuestB);
+    UQuestTestAction* Refusing = NewObject<UQuestTestAction>(B.Start);
+    Refusing->bCan = false;
+    UQuestTestAction* Willing = NewObject<UQuestTestAction>(B.Start);
+    B.Start->DebugStartActions = {Willing, Refusing};
+    ARZ_QuestReplicationActor* Actor = Begin();
+    ASSERT_NE(Actor, nullptr);
+    APlayerController* First = World->GetFirstPlayerController();
+    if (!First) First = World->SpawnActor<APlayerController>();
+    ASSERT_NE(First, nullptr);
+    if (!First->PlayerState) First->PlayerState = Player;
+    ASSERT_EQ(World->GetFirstPlayerController(), First);
+
+    QuestState->DebugActivateQuest(QuestTestTags::QuestA);
+    EXPECT_TRUE(Actor->IsQuestActive(QuestTestTags::QuestA));
+    EXPECT_EQ(DebugOnly->Runs, 1);
+
+    // The quest starts; its debug actions run only when every one of them agrees.
+    QuestState->DebugActivateQuest(QuestTestTags::QuestB);
+    EXPECT_TRUE(Actor->IsQuestActive(QuestTestTags::QuestB));
+    EXPECT_EQ(Willing->Runs, 0);
+}
