@@ -469,6 +469,20 @@ TEST_F(FTwConsoleResolveTest, AnExecDeclarationWithoutAReceiverFailsTheRun)
     EXPECT_TRUE(Run.HasLine(TEXT("Console alias has no receiver: TwAbsentAlias")));
 }
 
+// A script's line for a player without a console transport runs nothing outside a command and says why.
+TEST_F(FTwConsoleResolveTest, AScriptLineForAPlayerWithoutATransportIsDroppedWithAWarning)
+{
+    APlayerController* Plain = World->SpawnActor<APlayerController>();
+    ASSERT_NE(Plain, nullptr);
+    Plain->AddCheats(true);
+    ASSERT_EQ(URZ_ConsoleTransport::ForPlayer(Plain), nullptr);
+    const int32 RunsBefore = UTwResolveServerCheat::Runs;
+    FLogCapture Capture;
+    URZ_ConsoleRegistry::Execute(Plain, TEXT("tw.Test.OnServer"));
+    EXPECT_TRUE(Capture.Contains(TEXT("Console execution transport is unavailable for this player."), ELogVerbosity::Warning));
+    EXPECT_EQ(UTwResolveServerCheat::Runs, RunsBefore);
+}
+
 // A host whose game mode gives clients cheat managers only when the test says so.
 class ATwTransportGameMode : public AGameModeBase
 {
