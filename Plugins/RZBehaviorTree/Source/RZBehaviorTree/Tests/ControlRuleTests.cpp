@@ -264,3 +264,46 @@ TEST(BtControlRules, ASelectorWaitsForItsCancelledChildBeforeEnteringThePreferre
     EXPECT_EQ(High->Enters, 1);
     EXPECT_EQ(Low->Enters, 1);
 }
+
+// ForceFailure turns any ending of its child into Failure and keeps Running; Recover runs its
+// recovery only after the attempt failed, and the recovery's result is its own.
+TEST(BtControlRules, ForcedFailureAndRecoveryFollowTheirChildren)
+{
+    struct FForcedCase
+    {
+        EBtResult Child;
+        EBtResult Result;
+    };
+    for (const FForcedCase Case : {FForcedCase{EBtResult::Success, EBtResult::Failure}, FForcedCase{EBtResult::Failure, EBtResult::Failure},
+                                   FForcedCase{EBtResult::Running, EBtResult::Running}})
+    {
+        SCOPED_TRACE(static_cast<int>(Case.Child));
+        BtTest::FRunningTree Tree = StartTree(RuleCollection(EBtNodeKind::ForceFailure)->AddChild(ScriptedTask()));
+        Tree.Node(1)->EnterResult = Case.Child;
+        EXPECT_EQ(Tree.Instance->Tick(0.1), Case.Result);
+    }
+
+    struct FRecoverCase
+    {
+        const char* Name;
+        EBtResult Attempt;
+        EBtResult Recovery;
+        EBtResult Result;
+        int32 RecoveryEnters;
+    };
+    const FRecoverCase Cases[] = {
+        {"after a success", EBtResult::Success, EBtResult::Failure, EBtResult::Success, 0},
+        {"after a failure that recovers", EBtResult::Failure, EBtResult::Success, EBtResult::Success, 1},
+        {"after a failure that does not", EBtResult::Failure, EBtResult::Failure, EBtResult::Failure, 1},
+    };
+    for (const FRecoverCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        BtTest::FRunningTree Tree =
+            StartTree(RuleCollection(EBtNodeKind::Recover)->AddChild(ScriptedTask(TEXT("Attempt")))->AddChild(ScriptedTask(TEXT("Recovery"))));
+        Tree.Node(1)->EnterResult = Case.Attempt;
+        Tree.Node(2)->EnterResult = Case.Recovery;
+        EXPECT_EQ(Tree.Instance->Tick(0.1), Case.Result);
+        EXPECT_EQ(Tree.Node(2)->Enters, Case.RecoveryEnters);
+    }
+}
