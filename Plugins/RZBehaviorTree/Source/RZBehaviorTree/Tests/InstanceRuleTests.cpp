@@ -103,3 +103,81 @@ TEST(BtInstanceRules, AnEventFromAPureCallbackIsRejected)
     EXPECT_TRUE(HasInstanceTrace(Tree.Instance, EBtTraceKind::EventQueued, TEXT("Test.Rules.Poke")));
     EXPECT_EQ(Tree.Instance->GetState(), EBtInstanceState::Running);
 }
+
+// Writes its input "Out" from its continuation check, a pure callback.
+class UBtTestPureWriterTask : public UBtTask
+{
+    DECLARE_CLASS(UBtTestPureWriterTask, UBtTask)
+
+public:
+    UBtTestPureWriterTask() = default;
+    bool CanContinue_Implementation() const override
+    {
+        if (Slot) bWrote = Slot->Write(GetInputs(), 5);
+        return true;
+    }
+    UBtIntSlot* Slot = nullptr;
+    mutable bool bWrote = true;
+};
+IMPLEMENT_CLASS(UBtTestPureWriterTask);
+
+namespace
+{
+FString ProviderTrace(const UBtInstance* Instance, EBtTraceKind Kind)
+{
+    FString Detail;
+    for (const FBtTraceEvent& Event : Instance->GetTraceEvents())
+    {
+        if (Event.Kind == Kind) Detail = Event.Detail;
+    }
+    return Detail;
+}
+}
+
+// A write from a pure callback is refused and traced as forbidden; a view kept from an earlier
+// callback reads nothing and is traced as expired; a new callback's accesses count from zero again.
+TEST(BtInstanceRules, ProviderAccessesAreRefusedOutsideTheirFrameAndCountedPerFrame)
+{
+    UBtTestIntSlot* Slot = NewObject<UBtTestIntSlot>();
+    BtTest::FRunningTree Pure = StartTree(UBtNodeDefinition::MakeNode(UBtTestPureWriterTask::StaticClass(), TEXT("Pure"))->With(TEXT("Out"), Slot));
+    UBtTestPureWriterTask* Writer = Pure.Node<UBtTestPureWriterTask>(0);
+    ASSERT_NE(Writer, nullptr);
+    ASSERT_EQ(Pure.Instance->Tick(0.1), EBtResult::Running);
+    Writer->Slot = Slot;
+    Pure.Instance->Tick(0.1);
+    EXPECT_FALSE(Writer->bWrote);
+    EXPECT_EQ(Slot->Stored, 0);
+    EXPECT_TRUE(ProviderTrace(Pure.Instance, EBtTraceKind::ProviderWrite)
+                    .StartsWith(TEXT("EBtTraceKind::CanContinue: Write forbidden in a pure check/read, or provider access budget exceeded")))
+        << *ProviderTrace(Pure.Instance, EBtTraceKind::ProviderWrite);
+
+    // A view kept from the first Enter, used in the next tick's Tick.
+    BtTest::FRunningTree Tree = StartTree(ScriptedTask(TEXT("Root"))->With(TEXT("In"), UBtIntProvider::Constant(3)));
+    UBtIntProvider* Three = Cast<UBtIntProvider>(Tree.Definition->GetOccurrenceDefinition(0)->GetProvider(TEXT("In")));
+    ASSERT_NE(Three, nullptr);
+    FBtProviderContext Kept;
+    int32 Succeeded = 0;
+    Tree.Node(0)->OnEnter = [&](UBtTestScriptedTask& Node) {
+        Kept = Node.GetInputs();
+        for (int32 Index = 0; Index < 300; ++Index)
+        {
+            int32 Value = 0;
+            Succeeded += Three->Read(Kept, Value) ? 1 : 0;
+        }
+    };
+    bool bKeptRead = true;
+    bool bFreshRead = false;
+    Tree.Node(0)->OnTick = [&](UBtTestScriptedTask& Node) {
+        int32 Value = 0;
+        bKeptRead = Three->Read(Kept, Value);
+        bFreshRead = Three->Read(Node.GetInputs(), Value) && Value == 3;
+    };
+    Tree.Instance->Tick(0.1);
+    EXPECT_EQ(Succeeded, 256);
+    Tree.Instance->Tick(0.1);
+    EXPECT_FALSE(bKeptRead);
+    EXPECT_TRUE(bFreshRead) << "the tick's frame counts its accesses from zero";
+    EXPECT_TRUE(Tree.Instance->GetTraceEvents().ContainsByPredicate([](const FBtTraceEvent& Event) {
+        return Event.Kind == EBtTraceKind::ProviderRead && Event.Detail == TEXT("EBtTraceKind::Tick: Expired or foreign provider context = Read failed");
+    }));
+}
