@@ -48,9 +48,11 @@ class FCVarScope
 public:
     ~FCVarScope()
     {
-        DroneFollowOffsetX->Set(Nan);
-        DroneFollowOffsetY->Set(Nan);
-        DroneFollowOffsetZ->Set(Nan);
+        // The console takes only finite floats, so the offsets' default (not a number) goes back
+        // through the variables' stored value.
+        DroneFollowOffsetX->AsVariableFloat()->SetValueOnAnyThread(Nan);
+        DroneFollowOffsetY->AsVariableFloat()->SetValueOnAnyThread(Nan);
+        DroneFollowOffsetZ->AsVariableFloat()->SetValueOnAnyThread(Nan);
         DroneFollowSearchRadius->Set(-1.0f);
         DroneFollowInterpSpeed->Set(-1.0f);
         DroneFollowOffsetRelativeToTarget->Set(-1);
