@@ -4,9 +4,11 @@
 
 #include "Async/TaskGraphInterfaces.h"
 #include "UObject/GarbageCollection.h"
+#include "UObject/GarbageMarks.h"
 #include "UObject/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -994,6 +996,11 @@ bool UObject::IsFullNameStableForNetworking() const
     return IsNameStableForNetworking();
 }
 
+namespace
+{
+std::atomic<uint64> GGarbageMarkSerial{0};
+}
+
 void UObject::MarkAsGarbage()
 {
     if (HasAnyInternalFlags(EInternalObjectFlags::Native))
@@ -1002,11 +1009,18 @@ void UObject::MarkAsGarbage()
         return;
     }
     SetInternalFlags(EInternalObjectFlags::Garbage);
+    GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 void UObject::ClearGarbage()
 {
     ClearInternalFlags(EInternalObjectFlags::Garbage);
+    GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64 GetGarbageMarkSerial()
+{
+    return GGarbageMarkSerial.load(std::memory_order_relaxed);
 }
 
 void UObject::AddToRoot()
