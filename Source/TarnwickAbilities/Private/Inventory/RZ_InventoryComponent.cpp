@@ -11,9 +11,12 @@
 #include "Net/RepLayout.h"
 #include "System/TarnwickGameplayTags.h"
 #include "UObject/ReflectedCall.h"
+#include "UObject/GarbageCollection.h"
+#include "UObject/GarbageMarks.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
+#include <limits>
 
 IMPLEMENT_STRUCT(FRZ_InventoryEntry)
     .Super<FFastArraySerializerItem>()
@@ -143,9 +146,22 @@ UClass* DefinitionOf(const FRZ_InventoryEntry& Entry)
 }
 }
 
-void FRZ_InventoryList::PreReplicatedRemove(const TArrayView<int32>& RemovedIndices, int32 FinalSize) { NotifyOwner(*this, RemovedIndices); }
-void FRZ_InventoryList::PostReplicatedAdd(const TArrayView<int32>& AddedIndices, int32 FinalSize) { NotifyOwner(*this, AddedIndices); }
-void FRZ_InventoryList::PostReplicatedChange(const TArrayView<int32>& ChangedIndices, int32 FinalSize) { NotifyOwner(*this, ChangedIndices); }
+// Cells received from the server: the owner's index of them no longer holds.
+void FRZ_InventoryList::PreReplicatedRemove(const TArrayView<int32>& RemovedIndices, int32 FinalSize)
+{
+    if (OwnerComponent) OwnerComponent->DropCellIndex();
+    NotifyOwner(*this, RemovedIndices);
+}
+void FRZ_InventoryList::PostReplicatedAdd(const TArrayView<int32>& AddedIndices, int32 FinalSize)
+{
+    if (OwnerComponent) OwnerComponent->DropCellIndex();
+    NotifyOwner(*this, AddedIndices);
+}
+void FRZ_InventoryList::PostReplicatedChange(const TArrayView<int32>& ChangedIndices, int32 FinalSize)
+{
+    if (OwnerComponent) OwnerComponent->DropCellIndex();
+    NotifyOwner(*this, ChangedIndices);
+}
 
 // --- Component -----------------------------------------------------------------------------
 
@@ -277,6 +293,8 @@ void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int3
     const bool bClear = !IsValid(Instance) || Count < 1;
     // A stack change rewrites the instance its top-left cell holds already: it is registered.
     const bool bNewHere = !bClear && !(InventoryList.Entries.IsValidIndex(TopLeft) && InventoryList.Entries[TopLeft].Instance.Get() == Instance);
+    // The index follows this write only when it was in step with the cells before it.
+    const bool bIndexInStep = IsCellIndexInStep();
     TArray<int32> Changed;
     TArray<URZ_InventoryItemInstance*> Replaced;
     TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
@@ -299,6 +317,11 @@ void URZ_InventoryComponent::WriteItem(URZ_InventoryItemInstance* Instance, int3
         Changed.Add(Index);
         return true;
     });
+    if (bIndexInStep)
+    {
+        for (const int32 Index : Changed) IndexCell(Index);
+        CellIndex.Seen = CellIndexStamp();
+    }
     if (bNewHere && !Changed.IsEmpty()) RegisterInstance(Instance);
     for (URZ_InventoryItemInstance* Held : Replaced) ReleaseIfUnused(Held);
     OnIndicesModified.Broadcast(this, Changed);
@@ -393,17 +416,31 @@ int32 URZ_InventoryComponent::AddUpTo(TSubclassOf<URZ_InventoryItemDefinition> D
     return Added;
 }
 
+bool URZ_InventoryComponent::IsStackWithRoom(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Definition) const
+{
+    const FCellView Cell = CellAt(Index);
+    return Cell.IsOccupied() && InventoryList.Entries[Index].TopLeftIndex == Index && Cell.Definition == Definition.Get() &&
+           Cell.Count < GetMaxStackSize(Definition) && IsTypeEverAllowedAtInventoryIndex(Index, Definition);
+}
+
 int32 URZ_InventoryComponent::FindStackWithRoom(TSubclassOf<URZ_InventoryItemDefinition> Definition) const
 {
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
-    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    if (!Definition.Get())
     {
-        const FCellView Cell = CellAt(Index);
-        if (Cell.IsOccupied() && Entries[Index].TopLeftIndex == Index && Cell.Definition == Definition.Get() &&
-            Cell.Count < GetMaxStackSize(Definition) && IsTypeEverAllowedAtInventoryIndex(Index, Definition))
+        for (int32 Index = 0; Index < Entries.Num(); ++Index)
         {
-            return Index;
+            if (IsStackWithRoom(Index, Definition)) return Index;
         }
+        return INDEX_NONE;
+    }
+    // Only a stack below its maximum qualifies: the definition's room lists every such cell.
+    EnsureCellIndex();
+    const int32 Max = GetMaxStackSize(Definition);
+    const FCellIndex::FRoom& Room = RoomOf(Definition.Get(), Max);
+    for (int32 Index = Room.FindFirst(0, Max - 1); Index != INDEX_NONE; Index = Room.FindFirst(Index + 1, Max - 1))
+    {
+        if (IsStackWithRoom(Index, Definition)) return Index;
     }
     return INDEX_NONE;
 }
@@ -888,23 +925,59 @@ int32 URZ_InventoryComponent::FindStartIndex(TSubclassOf<URZ_InventoryItemDefini
     return FindStartIndexForFreeSlot(Item, ItemStackToAdd);
 }
 
+bool URZ_InventoryComponent::IsMergeTarget(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd, int32 MaxStack) const
+{
+    // Plain fields first: most cells are ruled out without their instance.
+    const FRZ_InventoryEntry& Entry = InventoryList.Entries[Index];
+    if (Entry.StackCount < 1 || MaxStack < ItemStackToAdd + Entry.StackCount || !Entry.Instance.Get()) return false;
+    const FCellView Cell = CellAt(Index);
+    return Cell.IsOccupied() && Cell.Definition == Item.Get() && IsTypeEverAllowedAtInventoryIndex(Index, Item);
+}
+
 int32 URZ_InventoryComponent::FindStartIndexToMergeWith(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd) const
 {
     if (!URZ_InventoryItemDefinition::IsValidDefinition(Item.Get()) || ItemStackToAdd == 0) return INDEX_NONE;
     const int32 Max = GetMaxStackSize(Item);
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
-    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    if (ItemStackToAdd < 0)
     {
-        // Plain fields first: most cells are ruled out without their instance.
-        const FRZ_InventoryEntry& Entry = Entries[Index];
-        if (Entry.StackCount < 1 || Max < ItemStackToAdd + Entry.StackCount || !Entry.Instance.Get()) continue;
-        const FCellView Cell = CellAt(Index);
-        if (Cell.IsOccupied() && Cell.Definition == Item.Get() && IsTypeEverAllowedAtInventoryIndex(Index, Item))
+        // Taking away fits full stacks too, which no room lists.
+        for (int32 Index = 0; Index < Entries.Num(); ++Index)
         {
-            return Index;
+            if (IsMergeTarget(Index, Item, ItemStackToAdd, Max)) return Index;
         }
+        return INDEX_NONE;
+    }
+    // A stack that takes the share is below its maximum by at least the share: its definition's
+    // room lists it with that count.
+    if (Max - ItemStackToAdd < 1) return INDEX_NONE;
+    EnsureCellIndex();
+    const int32 Limit = Max - ItemStackToAdd;
+    const FCellIndex::FRoom& Room = RoomOf(Item.Get(), Max);
+    for (int32 Index = Room.FindFirst(0, Limit); Index != INDEX_NONE; Index = Room.FindFirst(Index + 1, Limit))
+    {
+        if (IsMergeTarget(Index, Item, ItemStackToAdd, Max)) return Index;
     }
     return INDEX_NONE;
+}
+
+bool URZ_InventoryComponent::IsFreeAreaAt(int32 Index, FIntPoint Size) const
+{
+    const int32 W = InventorySize.X;
+    const int32 H = InventorySize.Y;
+    const int32 N = InventoryList.Entries.Num();
+    const int32 X = Index % W;
+    const int32 Y = Index / W;
+    if (X + Size.X > W || Y + Size.Y > H) return false;
+    for (int32 R = 0; R < Size.Y; ++R)
+    {
+        for (int32 C = 0; C < Size.X; ++C)
+        {
+            const int32 Cell = (X + C) + (Y + R) * W;
+            if (Cell >= N || CellAt(Cell).bValid) return false;
+        }
+    }
+    return true;
 }
 
 int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd) const
@@ -913,25 +986,139 @@ int32 URZ_InventoryComponent::FindStartIndexForFreeSlot(TSubclassOf<URZ_Inventor
     const FIntPoint Size = GetSlotSize(Item);
     const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     if (Size.X <= 0 || Size.Y <= 0) return Entries.IsEmpty() ? INDEX_NONE : 0;
-    const int32 W = InventorySize.X;
-    const int32 H = InventorySize.Y;
-    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    // Cells without a grid width to place them in hold no area.
+    if (InventorySize.X <= 0) return INDEX_NONE;
+    EnsureCellIndex();
+    FCellIndex::FFreeFrom* Hint = CellIndex.FreeFrom.FindByPredicate([&](const FCellIndex::FFreeFrom& Free) { return Free.Size == Size; });
+    if (!Hint) Hint = &CellIndex.FreeFrom.Add_GetRef(FCellIndex::FFreeFrom{Size, 0});
+    int32 Index = Hint->From;
+    while (Index < Entries.Num() && !IsFreeAreaAt(Index, Size)) ++Index;
+    Hint->From = Index;
+    return Index < Entries.Num() ? Index : INDEX_NONE;
+}
+
+// --- The index of the adds -----------------------------------------------------------------
+
+URZ_InventoryComponent::FCellIndex::FStamp URZ_InventoryComponent::CellIndexStamp() const
+{
+    FCellIndex::FStamp Stamp;
+    Stamp.ArrayKey = InventoryList.GetArrayReplicationKey();
+    Stamp.NumCells = InventoryList.Entries.Num();
+    Stamp.Cells = InventoryList.Entries.GetData();
+    Stamp.GridSize = InventorySize;
+    Stamp.GarbageMarks = GetGarbageMarkSerial();
+    Stamp.Collections = GetNumGarbageCollections();
+    Stamp.DefinitionChanges = URZ_InventoryItemInstance::GetDefinitionChanges();
+    return Stamp;
+}
+
+void URZ_InventoryComponent::EnsureCellIndex() const
+{
+    if (IsCellIndexInStep()) return;
+    // The searches start from the first cell again, and each definition's room is listed anew
+    // when it is next asked for.
+    CellIndex.FreeFrom.Reset();
+    CellIndex.Rooms.Reset();
+    CellIndex.ListedIn.Init(nullptr, InventoryList.Entries.Num());
+    CellIndex.Seen = CellIndexStamp();
+    CellIndex.bBuilt = true;
+}
+
+const URZ_InventoryComponent::FCellIndex::FRoom& URZ_InventoryComponent::RoomOf(UClass* Definition, int32 MaxStack) const
+{
+    FCellIndex::FRoom* Room = CellIndex.Rooms.Find(Definition);
+    if (Room && Room->MaxStack == MaxStack) return *Room;
+    if (!Room) Room = &CellIndex.Rooms.Add(Definition);
+    const int32 NumCells = InventoryList.Entries.Num();
+    Room->Reset(NumCells, MaxStack);
+    for (int32 Index = 0; Index < NumCells; ++Index)
     {
-        const int32 X = Index % W;
-        const int32 Y = Index / W;
-        if (X + Size.X > W || Y + Size.Y > H) continue;
-        bool bFree = true;
-        for (int32 R = 0; R < Size.Y && bFree; ++R)
+        const FCellView Cell = CellAt(Index);
+        if (CellIndex.ListedIn[Index] == Definition) CellIndex.ListedIn[Index] = nullptr;
+        if (Cell.IsOccupied() && Cell.Definition == Definition && Cell.Count < MaxStack)
         {
-            for (int32 C = 0; C < Size.X && bFree; ++C)
-            {
-                const int32 Cell = (X + C) + (Y + R) * W;
-                bFree = Cell < Entries.Num() && !CellAt(Cell).bValid;
-            }
+            Room->Set(Index, Cell.Count);
+            CellIndex.ListedIn[Index] = Definition;
         }
-        if (bFree) return Index;
     }
-    return INDEX_NONE;
+    return *Room;
+}
+
+void URZ_InventoryComponent::IndexCell(int32 Index) const
+{
+    UClass*& Listed = CellIndex.ListedIn[Index];
+    if (Listed)
+    {
+        if (FCellIndex::FRoom* Room = CellIndex.Rooms.Find(Listed)) Room->Set(Index, -1);
+        Listed = nullptr;
+    }
+    const FCellView Cell = CellAt(Index);
+    if (!Cell.bValid)
+    {
+        // A free cell: an area covering it may start as far back as its footprint reaches.
+        const int32 W = InventorySize.X;
+        for (FCellIndex::FFreeFrom& Free : CellIndex.FreeFrom)
+        {
+            const int32 Back = std::max(0, Free.Size.Y - 1) * W + std::max(0, Free.Size.X - 1);
+            Free.From = std::min(Free.From, std::max(0, Index - Back));
+        }
+        return;
+    }
+    if (!Cell.IsOccupied() || !Cell.Definition) return;
+    // A definition without a room gets one, from every cell, when it is next asked for.
+    FCellIndex::FRoom* Room = CellIndex.Rooms.Find(Cell.Definition);
+    if (!Room || Cell.Count >= Room->MaxStack) return;
+    Room->Set(Index, Cell.Count);
+    Listed = Cell.Definition;
+}
+
+namespace
+{
+constexpr int32 NotListed = std::numeric_limits<int32>::max();
+}
+
+void URZ_InventoryComponent::FCellIndex::FRoom::Reset(int32 NumCells, int32 InMaxStack)
+{
+    MaxStack = InMaxStack;
+    Leaves = 1;
+    while (Leaves < NumCells) Leaves *= 2;
+    Least.Init(NotListed, 2 * Leaves);
+}
+
+void URZ_InventoryComponent::FCellIndex::FRoom::Set(int32 Index, int32 Count)
+{
+    int32 Node = Leaves + Index;
+    Least[Node] = Count < 0 ? NotListed : Count;
+    for (Node /= 2; Node >= 1; Node /= 2) Least[Node] = std::min(Least[2 * Node], Least[2 * Node + 1]);
+}
+
+bool URZ_InventoryComponent::FCellIndex::FRoom::Lists(int32 Index) const
+{
+    return Least[Leaves + Index] != NotListed;
+}
+
+int32 URZ_InventoryComponent::FCellIndex::FRoom::FindFirst(int32 From, int32 Limit) const
+{
+    if (From < 0 || From >= Leaves || Least[1] > Limit) return INDEX_NONE;
+    // Up from the leaf at From until a run to the right holds a count within the limit...
+    int32 Node = Leaves + From;
+    if (Least[Node] > Limit)
+    {
+        while (true)
+        {
+            // A left child's right sibling covers the cells right after it.
+            while (Node % 2 == 1)
+            {
+                Node /= 2;
+                if (Node <= 1) return INDEX_NONE;
+            }
+            ++Node;
+            if (Least[Node] <= Limit) break;
+        }
+        // ...then down to the first leaf of that run within the limit.
+        while (Node < Leaves) Node = Least[2 * Node] <= Limit ? 2 * Node : 2 * Node + 1;
+    }
+    return Node - Leaves;
 }
 
 // --- Access --------------------------------------------------------------------------------

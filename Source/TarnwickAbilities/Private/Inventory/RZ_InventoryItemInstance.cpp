@@ -37,8 +37,19 @@ void URZ_InventoryItemInstance::GetLifetimeReplicatedProps(TArray<FLifetimePrope
     DOREPLIFETIME_WITH_PARAMS_FAST(URZ_InventoryItemInstance, ItemDefinition, Params);
 }
 
+namespace
+{
+uint64 GDefinitionChanges = 0;
+}
+
+uint64 URZ_InventoryItemInstance::GetDefinitionChanges()
+{
+    return GDefinitionChanges;
+}
+
 void URZ_InventoryItemInstance::SetItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> InDefinition)
 {
+    if (ItemDefinition.Get() && ItemDefinition.Get() != InDefinition.Get()) ++GDefinitionChanges;
     ItemDefinition = InDefinition;
     MARK_PROPERTY_DIRTY_FROM_NAME(URZ_InventoryItemInstance, ItemDefinition, this);
 }

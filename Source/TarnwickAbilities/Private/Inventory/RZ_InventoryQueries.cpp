@@ -253,6 +253,8 @@ void URZ_InventoryComponent::URZ_InventoryComponent_OnLoadedFromSave()
     const AActor* Owner = GetOwner();
     if (!Owner || !Owner->HasAuthority()) return;
     InventoryList.OwnerComponent = this;
+    // The cells came from the saved document, not through this component.
+    DropCellIndex();
     TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
     TArray<URZ_InventoryItemInstance*> Cleared;
     for (FRZ_InventoryEntry& Entry : Entries)

@@ -244,6 +244,74 @@ protected:
     void VisitItems(TFunctionRef<bool(const FRZ_InventoryEntry&, int32)> Visitor) const;
 
 private:
+    friend struct FRZ_InventoryList;
+
+    // Where the searches of the adds begin, so that an add costs the cells it looks at rather than a
+    // walk from the first cell. The index only lets the searches skip cells their walk would pass
+    // over; every cell it offers is checked as the walk checks it, so the answers are the walk's.
+    // It follows the cells through this component's own writes and is rebuilt from the cells when
+    // they may have changed otherwise: the list's replication key moved past what it saw (a writer
+    // that marks what it changed, as every writer of a replicated list does), the number of cells,
+    // their storage or the grid's size changed, an object was marked as garbage or had the mark
+    // cleared, a collection ran, or an item instance was given another definition (SetItemDefinition).
+    struct FCellIndex
+    {
+        struct FStamp
+        {
+            int32 ArrayKey = 0;
+            int32 NumCells = -1;
+            const void* Cells = nullptr;
+            FIntPoint GridSize = FIntPoint(0, 0);
+            uint64 GarbageMarks = 0;
+            int32 Collections = 0;
+            uint64 DefinitionChanges = 0;
+            bool operator==(const FStamp&) const = default;
+        };
+        // No top-left cell before From has a free area of Size.
+        struct FFreeFrom
+        {
+            FIntPoint Size;
+            int32 From = 0;
+        };
+        // The cells holding a stack of one definition below MaxStack: each such cell's count, and
+        // above them the least count of each run of cells, so that the first cell at or after a
+        // place whose count is at most a limit is found without walking the cells between.
+        struct FRoom
+        {
+            int32 MaxStack = 0;
+            int32 Leaves = 0;
+            TArray<int32> Least;
+            void Reset(int32 NumCells, int32 InMaxStack);
+            // Count: the cell's count, or -1 when the room does not list it.
+            void Set(int32 Index, int32 Count);
+            bool Lists(int32 Index) const;
+            // The first listed cell at or after From whose count is at most Limit, or -1.
+            int32 FindFirst(int32 From, int32 Limit) const;
+        };
+        bool bBuilt = false;
+        FStamp Seen;
+        TArray<FFreeFrom> FreeFrom;
+        TMap<UClass*, FRoom> Rooms;
+        // The definition whose room lists each cell, or null.
+        TArray<UClass*> ListedIn;
+    };
+    FCellIndex::FStamp CellIndexStamp() const;
+    // Rebuilds the index when the cells may have changed behind it.
+    void EnsureCellIndex() const;
+    // Where the cells arrive from elsewhere (a client's copy) the index is never taken as in step.
+    bool IsCellIndexInStep() const { return CellIndex.bBuilt && CellIndex.Seen == CellIndexStamp() && OwnsCells(); }
+    // The room of a definition, rebuilt when its maximum stack changed since it was listed.
+    const FCellIndex::FRoom& RoomOf(UClass* Definition, int32 MaxStack) const;
+    // Lists one cell as it now is (after a write of this component).
+    void IndexCell(int32 Index) const;
+    void DropCellIndex() const { CellIndex.bBuilt = false; }
+    // The walks over every cell the index spares the adds.
+    int32 WalkForMerge(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd, int32 From) const;
+    bool IsMergeTarget(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd, int32 MaxStack) const;
+    bool IsFreeAreaAt(int32 Index, FIntPoint Size) const;
+    bool IsStackWithRoom(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Definition) const;
+    mutable FCellIndex CellIndex;
+
     struct FPlacement
     {
         URZ_InventoryItemInstance* Instance = nullptr;

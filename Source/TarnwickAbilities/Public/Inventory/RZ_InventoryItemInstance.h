@@ -56,6 +56,9 @@ public:
     // Set once when an inventory makes the instance. The definition replicates push-based: a
     // direct write of the member is marked (MARK_PROPERTY_DIRTY_FROM_NAME) or it is not sent.
     void SetItemDefinition(TSubclassOf<URZ_InventoryItemDefinition> InDefinition);
+    // How often an instance that had a definition was given another one (what the inventories'
+    // indexes of their cells go by).
+    static uint64 GetDefinitionChanges();
     const FRZ_GameplayTagValueContainer& GetItemStats() const { return ItemStats; }
 
     FRZ_OnItemStatsChanged OnStatsChanged;
