@@ -11,6 +11,15 @@
 // drops or refuses it (in processes of their own too). Counters: the host's frames a second with
 // the floods and without, their ratio, the longest frames, and how many of the 15 joined with the
 // floods present (the run fails unless all did).
+//
+// The reference, in the same run: a plain ENet host (Debian's libenet, the library under the
+// engine's transport) serving 15 ENet peers, each its own process, the same bytes: each frame it
+// sends every peer as many unsequenced packets (paced, a fraction a frame) of the same size as the
+// engine's host sent a player a frame on average in the run just before, and each peer sends back
+// what a player sent; the same 10 ms frames for two seconds. BM_HostFrameRateWithPlayers prints
+// its frames a second, longest frame and processor time a frame beside the engine host's
+// (cpu_us_*: the host process's, every thread), cpu_vs_enet (the engine host's processor time a
+// frame with its players / the ENet host's), and the bytes and packets a player got a frame.
 #include "Engine/NetConnection.h"
 #include "Engine/NetDriver.h"
 #include "Engine/NetTestSession.h"
@@ -23,9 +32,11 @@
 #include "Serialization/BitWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <enet/enet.h>
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <sys/wait.h>
@@ -166,8 +177,200 @@ struct FHostRun
 {
     double FramesPerSecond = 0.0;
     double LongestSeconds = 0.0;
+    // The host process's processor time a frame (every thread of it; its players are processes of
+    // their own). Wall time would count the engine transport's wait for datagrams as work.
+    double CpuSeconds = 0.0;
     int32 Joined = 0;
+    // The host's traffic during the measured frames, a player and frame: bytes and packets sent
+    // and received.
+    double SentBytes = 0.0;
+    double SentPackets = 0.0;
+    double ReceivedBytes = 0.0;
+    double ReceivedPackets = 0.0;
 };
+
+// Packets a frame (a fraction: a packet every few frames) of a size. Paced: each frame owes
+// PacketsPerFrame more and sends the whole packets owed.
+struct FFlow
+{
+    double PacketsPerFrame = 0.0;
+    int32 BytesPerPacket = 1;
+    double Owed = 0.0;
+
+    static FFlow Of(double Bytes, double Packets)
+    {
+        FFlow Flow;
+        Flow.PacketsPerFrame = Packets;
+        Flow.BytesPerPacket = Packets > 0.0 ? std::max(1, static_cast<int32>(Bytes / Packets + 0.5)) : 1;
+        return Flow;
+    }
+    int32 PacketsThisFrame()
+    {
+        Owed += PacketsPerFrame;
+        const int32 Whole = static_cast<int32>(Owed);
+        Owed -= Whole;
+        return Whole;
+    }
+};
+
+double ProcessCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Now);
+    return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
+}
+
+// The traffic the reference carries per peer: the host's to it and its to the host.
+struct FTraffic
+{
+    FFlow ToPeer;
+    FFlow FromPeer;
+};
+
+// One ENet peer's process: connects to the host at Port from Address and, every frame for
+// Seconds, sends its flow and takes what arrives.
+[[noreturn]] void RunENetPeer(uint16 Port, const char* Address, FFlow Flow, double Seconds)
+{
+    int Code = 2;
+    if (enet_initialize() == 0)
+    {
+        ENetAddress Local{};
+        enet_address_set_host_ip(&Local, Address);
+        Local.port = 0;
+        ENetHost* Client = enet_host_create(&Local, 1, 2, 0, 0);
+        ENetAddress Server{};
+        enet_address_set_host_ip(&Server, "127.0.0.1");
+        Server.port = Port;
+        ENetPeer* Peer = Client ? enet_host_connect(Client, &Server, 2, 0) : nullptr;
+        if (Peer)
+        {
+            std::vector<uint8> Bytes(static_cast<size_t>(Flow.BytesPerPacket), 0x5A);
+            bool bConnected = false;
+            const double Start = FPlatformTime::Seconds();
+            while (FPlatformTime::Seconds() - Start < Seconds)
+            {
+                ENetEvent Event;
+                while (enet_host_service(Client, &Event, 0) > 0)
+                {
+                    if (Event.type == ENET_EVENT_TYPE_CONNECT) bConnected = true;
+                    if (Event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(Event.packet);
+                }
+                for (int32 Packet = bConnected ? Flow.PacketsThisFrame() : 0; Packet > 0; --Packet)
+                {
+                    enet_peer_send(Peer, 1, enet_packet_create(Bytes.data(), Bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+                }
+                enet_host_flush(Client);
+                FPlatformProcess::Sleep(static_cast<float>(FramePeriod));
+            }
+            Code = 0;
+        }
+        if (Client) enet_host_destroy(Client);
+        enet_deinitialize();
+    }
+    _exit(Code);
+}
+
+// The plain ENet host serving Players peers the traffic for RunSeconds, in the same frames as RunHost.
+FHostRun RunENetHost(int32 Players, const FTraffic& Traffic)
+{
+    FHostRun Run;
+    if (enet_initialize() != 0) return Run;
+    ENetAddress Address{};
+    enet_address_set_host_ip(&Address, "127.0.0.1");
+    Address.port = 0;
+    ENetHost* Host = enet_host_create(&Address, static_cast<size_t>(Players + 4), 2, 0, 0);
+    ENetAddress Bound{};
+    if (!Host || enet_socket_get_address(Host->socket, &Bound) != 0)
+    {
+        if (Host) enet_host_destroy(Host);
+        enet_deinitialize();
+        return Run;
+    }
+    std::vector<pid_t> Children;
+    for (int32 Index = 0; Index < Players; ++Index)
+    {
+        const pid_t Child = fork();
+        if (Child == 0) RunENetPeer(Bound.port, Index < 8 ? "127.0.0.2" : "127.0.0.3", Traffic.FromPeer, RunSeconds + 4.0);
+        if (Child > 0) Children.push_back(Child);
+    }
+    std::vector<ENetPeer*> Peers;
+    auto Service = [&] {
+        ENetEvent Event;
+        while (enet_host_service(Host, &Event, 0) > 0)
+        {
+            if (Event.type == ENET_EVENT_TYPE_CONNECT) Peers.push_back(Event.peer);
+            if (Event.type == ENET_EVENT_TYPE_DISCONNECT) Peers.erase(std::remove(Peers.begin(), Peers.end(), Event.peer), Peers.end());
+            if (Event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(Event.packet);
+        }
+    };
+    for (int32 Frame = 0; Frame < 300 && static_cast<int32>(Peers.size()) < Players; ++Frame)
+    {
+        Service();
+        enet_host_flush(Host);
+        FPlatformProcess::Sleep(static_cast<float>(FramePeriod));
+    }
+    Run.Joined = static_cast<int32>(Peers.size());
+    std::vector<uint8> Payload(static_cast<size_t>(Traffic.ToPeer.BytesPerPacket), 0xA5);
+    // Each peer's flow paced on its own, starting at different points of the pacing.
+    std::vector<FFlow> Flows(Peers.size(), Traffic.ToPeer);
+    for (size_t Index = 0; Index < Flows.size(); ++Index) Flows[Index].Owed = static_cast<double>(Index) / std::max<size_t>(Flows.size(), 1);
+    int32 Frames = 0;
+    const double CpuStart = ProcessCpuSeconds();
+    const double Start = FPlatformTime::Seconds();
+    double FrameStart = Start;
+    while (FrameStart - Start < RunSeconds)
+    {
+        Service();
+        for (size_t Index = 0; Index < Peers.size() && Index < Flows.size(); ++Index)
+        {
+            for (int32 Packet = Flows[Index].PacketsThisFrame(); Packet > 0; --Packet)
+            {
+                enet_peer_send(Peers[Index], 1, enet_packet_create(Payload.data(), Payload.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+            }
+        }
+        enet_host_flush(Host);
+        const double FrameEnd = FPlatformTime::Seconds();
+        Run.LongestSeconds = std::max(Run.LongestSeconds, FrameEnd - FrameStart);
+        ++Frames;
+        const double Left = FrameStart + FramePeriod - FrameEnd;
+        if (Left > 0.0) FPlatformProcess::Sleep(static_cast<float>(Left));
+        FrameStart = FPlatformTime::Seconds();
+    }
+    Run.FramesPerSecond = Frames / (FPlatformTime::Seconds() - Start);
+    Run.CpuSeconds = Frames > 0 ? (ProcessCpuSeconds() - CpuStart) / Frames : 0.0;
+    for (const pid_t Child : Children)
+    {
+        kill(Child, SIGKILL);
+        int Status = 0;
+        waitpid(Child, &Status, 0);
+    }
+    enet_host_destroy(Host);
+    enet_deinitialize();
+    return Run;
+}
+
+// The traffic of the host's client connections so far, summed: bytes and packets sent, bytes received.
+struct FTrafficSum
+{
+    int64 Sent = 0;
+    int64 Packets = 0;
+    int64 Received = 0;
+    int64 ReceivedPackets = 0;
+};
+FTrafficSum SumTraffic(UNetDriver* Driver)
+{
+    FTrafficSum Sum;
+    for (UNetConnection* Connection : Driver->ClientConnections)
+    {
+        const FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+        if (!Packets) continue;
+        Sum.Sent += Packets->GetStats().BytesSent;
+        Sum.Packets += Packets->GetStats().PacketsSent;
+        Sum.Received += Packets->GetStats().BytesReceived;
+        Sum.ReceivedPackets += Packets->GetStats().PacketsReceived;
+    }
+    return Sum;
+}
 
 // A host ticking for RunSeconds with Players joining it from their own processes, and the floods
 // of links it did not ask for when bFloods.
@@ -216,6 +419,8 @@ FHostRun RunHost(int32 Players, bool bFloods = false)
     }
     Run.Joined = CountJoined();
     int32 Frames = 0;
+    const double CpuStart = ProcessCpuSeconds();
+    const FTrafficSum Before = SumTraffic(Session.ServerDriver());
     const double Start = FPlatformTime::Seconds();
     double FrameStart = Start;
     while (FrameStart - Start < RunSeconds)
@@ -229,6 +434,16 @@ FHostRun RunHost(int32 Players, bool bFloods = false)
         FrameStart = FPlatformTime::Seconds();
     }
     Run.FramesPerSecond = Frames / (FPlatformTime::Seconds() - Start);
+    Run.CpuSeconds = Frames > 0 ? (ProcessCpuSeconds() - CpuStart) / Frames : 0.0;
+    const FTrafficSum After = SumTraffic(Session.ServerDriver());
+    if (Frames > 0 && Players > 0)
+    {
+        const double PeerFrames = static_cast<double>(Frames) * Players;
+        Run.SentBytes = static_cast<double>(After.Sent - Before.Sent) / PeerFrames;
+        Run.SentPackets = static_cast<double>(After.Packets - Before.Packets) / PeerFrames;
+        Run.ReceivedBytes = static_cast<double>(After.Received - Before.Received) / PeerFrames;
+        Run.ReceivedPackets = static_cast<double>(After.ReceivedPackets - Before.ReceivedPackets) / PeerFrames;
+    }
     for (const pid_t Child : Children)
     {
         // The floods may outlast the measured frames (they started first and wait for nothing).
@@ -241,7 +456,9 @@ FHostRun RunHost(int32 Players, bool bFloods = false)
 
 void BM_HostFrameRateWithPlayers(benchmark::State& State)
 {
-    FHostRun With, Without;
+    FHostRun With, Without, ENet;
+    double SentBytes = 0.0;
+    double SentPackets = 0.0;
     int32 Runs = 0;
     for (auto _ : State)
     {
@@ -257,10 +474,32 @@ void BM_HostFrameRateWithPlayers(benchmark::State& State)
             State.SkipWithError("not every player joined");
             return;
         }
+        if (Loaded.SentBytes <= 0.0)
+        {
+            State.SkipWithError("the host sent its players nothing");
+            return;
+        }
+        // The same peers served the same bytes by the plain ENet host.
+        FTraffic Traffic;
+        Traffic.ToPeer = FFlow::Of(Loaded.SentBytes, Loaded.SentPackets);
+        Traffic.FromPeer = FFlow::Of(Loaded.ReceivedBytes, Loaded.ReceivedPackets);
+        const FHostRun Plain = RunENetHost(NumPlayers, Traffic);
+        if (Plain.Joined != NumPlayers)
+        {
+            State.SkipWithError("not every ENet peer connected");
+            return;
+        }
         With.FramesPerSecond += Loaded.FramesPerSecond;
         Without.FramesPerSecond += Idle.FramesPerSecond;
+        ENet.FramesPerSecond += Plain.FramesPerSecond;
         With.LongestSeconds = std::max(With.LongestSeconds, Loaded.LongestSeconds);
         Without.LongestSeconds = std::max(Without.LongestSeconds, Idle.LongestSeconds);
+        ENet.LongestSeconds = std::max(ENet.LongestSeconds, Plain.LongestSeconds);
+        With.CpuSeconds += Loaded.CpuSeconds;
+        Without.CpuSeconds += Idle.CpuSeconds;
+        ENet.CpuSeconds += Plain.CpuSeconds;
+        SentBytes += Loaded.SentBytes;
+        SentPackets += Loaded.SentPackets;
         ++Runs;
         State.SetIterationTime(FPlatformTime::Seconds() - Begin);
     }
@@ -270,6 +509,14 @@ void BM_HostFrameRateWithPlayers(benchmark::State& State)
     State.counters["ratio"] = benchmark::Counter(Without.FramesPerSecond > 0.0 ? With.FramesPerSecond / Without.FramesPerSecond : 0.0);
     State.counters["longest_ms_with"] = benchmark::Counter(With.LongestSeconds * 1000.0);
     State.counters["longest_ms_without"] = benchmark::Counter(Without.LongestSeconds * 1000.0);
+    State.counters["fps_enet"] = benchmark::Counter(ENet.FramesPerSecond / N);
+    State.counters["longest_ms_enet"] = benchmark::Counter(ENet.LongestSeconds * 1000.0);
+    State.counters["cpu_us_with"] = benchmark::Counter(With.CpuSeconds / N * 1e6);
+    State.counters["cpu_us_without"] = benchmark::Counter(Without.CpuSeconds / N * 1e6);
+    State.counters["cpu_us_enet"] = benchmark::Counter(ENet.CpuSeconds / N * 1e6);
+    State.counters["cpu_vs_enet"] = benchmark::Counter(ENet.CpuSeconds > 0.0 ? With.CpuSeconds / ENet.CpuSeconds : 0.0);
+    State.counters["bytes_peer_frame"] = benchmark::Counter(SentBytes / N);
+    State.counters["packets_peer_frame"] = benchmark::Counter(SentPackets / N);
 }
 
 void BM_HostFrameRateUnderLinkFloods(benchmark::State& State)
