@@ -4,6 +4,12 @@
 // doing the same job by hand: the same structs written into its values and dumped, and its parse
 // read back into the structs. BM_WriteVsLibrary and BM_ReadVsLibrary run the two alternately in one
 // benchmark and print Ratio (save document / JSON library).
+//
+// The halves run beside the library doing the same step, alternated in one run (engine_us, ref_us
+// and ratio = engine / library): BM_SaveDocument_BuildOnly against building the library's values
+// of the records, BM_EngineJson_WriteOnly against dumping them, BM_EngineJson_ParseOnly against
+// parsing the library's text, and BM_SaveDocument_ApplyOnly against reading the records back out
+// of the parsed values.
 #include "CoreMinimal.h"
 #include "Dom/JsonBlockPool.h"
 #include "Dom/JsonObject.h"
@@ -12,6 +18,8 @@
 #include "RZ_SaveLoadObject.h"
 #include "Serialization/JsonSerializer.h"
 #include "UObject/ReflectionBuilder.h"
+
+#include "BenchReference.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -162,24 +170,91 @@ void BM_SaveDocument_Read(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The JSON library by hand: the records under their keys, each value by name.
+nlohmann::json LibraryBuild(const std::vector<FRZBenchRecord>& Records)
+{
+    nlohmann::json Document = nlohmann::json::object();
+    for (size_t I = 0; I < Records.size(); ++I)
+    {
+        const FRZBenchRecord& R = Records[I];
+        nlohmann::json& Record = Document[ToStdString(RecordKey(static_cast<int32>(I)))];
+        Record["Health"] = R.Health;
+        Record["Hunger"] = R.Hunger;
+        Record["Age"] = R.Age;
+        Record["Seed"] = R.Seed;
+        Record["bAwake"] = R.bAwake;
+        Record["Title"] = ToStdString(R.Title);
+        Record["Home"] = ToStdString(R.Home.ToString());
+        Record["Mood"] = ToStdString(StaticEnum<ERZBenchMood>()->GetNameStringByValue(static_cast<int64>(R.Mood)));
+        nlohmann::json& Slots = Record["Slots"] = nlohmann::json::array();
+        for (const int32 Slot : R.Slots) Slots.push_back(Slot);
+        Record["Level"] = R.Level;
+    }
+    return Document;
+}
+
+std::string LibraryWrite(const std::vector<FRZBenchRecord>& Records)
+{
+    return LibraryBuild(Records).dump();
+}
+
+// One record's values out of the library's parsed object.
+void LibraryApply(const nlohmann::json& Record, FRZBenchRecord& R)
+{
+    R.Health = Record.value("Health", R.Health);
+    R.Hunger = Record.value("Hunger", R.Hunger);
+    R.Age = Record.value("Age", R.Age);
+    R.Seed = Record.value("Seed", R.Seed);
+    R.bAwake = Record.value("bAwake", R.bAwake);
+    R.Title = FString(UTF8_TO_TCHAR(Record.value("Title", std::string()).c_str()));
+    R.Home = FName(UTF8_TO_TCHAR(Record.value("Home", std::string()).c_str()));
+    int64 Mood = StaticEnum<ERZBenchMood>()->GetValueByNameString(FString(UTF8_TO_TCHAR(Record.value("Mood", std::string()).c_str())));
+    if (Mood != INDEX_NONE) R.Mood = static_cast<ERZBenchMood>(Mood);
+    R.Slots.Reset();
+    if (const auto Slots = Record.find("Slots"); Slots != Record.end())
+    {
+        for (const nlohmann::json& Slot : *Slots) R.Slots.Add(Slot.get<int32>());
+    }
+    R.Level = Record.value("Level", R.Level);
+}
+
+void LibraryRead(const std::string& Text, std::vector<FRZBenchRecord>& Out)
+{
+    const nlohmann::json Document = nlohmann::json::parse(Text);
+    for (size_t I = 0; I < Out.size(); ++I)
+    {
+        const auto Found = Document.find(ToStdString(RecordKey(static_cast<int32>(I))));
+        if (Found != Document.end()) LibraryApply(*Found, Out[I]);
+    }
+}
+
 // The two halves of writing: the reflection walk that builds the document, and the engine's writer.
+// Beside the library building its values of the same records.
 void BM_SaveDocument_BuildOnly(benchmark::State& State)
 {
     const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
     URZ_SaveLoadObject* SaveObject = MakeSaveObject();
-    for (auto _ : State)
-    {
-        SaveObject->StructLayoutManager.BeginSave();
-        TSharedPtr<FJsonObject> Document = TW::Json::MakeJsonShared<FJsonObject>();
-        Document->Values.Reserve(static_cast<int32>(Records.size()));
-        for (size_t I = 0; I < Records.size(); ++I)
-        {
-            TSharedPtr<FJsonObject> Record = TW::Json::MakeJsonShared<FJsonObject>();
-            Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
-            FRZ_JsonUtilities::SaveStructToJson(FRZBenchRecord::StaticStruct(), &Records[I], Record, SaveObject, CPF_SaveGame);
-        }
-        benchmark::DoNotOptimize(Document);
-    }
+    size_t Members = 0;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            SaveObject->StructLayoutManager.BeginSave();
+            TSharedPtr<FJsonObject> Document = TW::Json::MakeJsonShared<FJsonObject>();
+            Document->Values.Reserve(static_cast<int32>(Records.size()));
+            for (size_t I = 0; I < Records.size(); ++I)
+            {
+                TSharedPtr<FJsonObject> Record = TW::Json::MakeJsonShared<FJsonObject>();
+                Document->SetObjectField(RecordKey(static_cast<int32>(I)), Record);
+                FRZ_JsonUtilities::SaveStructToJson(FRZBenchRecord::StaticStruct(), &Records[I], Record, SaveObject, CPF_SaveGame);
+            }
+            benchmark::DoNotOptimize(Document);
+        },
+        [&] {
+            nlohmann::json Document = LibraryBuild(Records);
+            Members = Document.size();
+            benchmark::DoNotOptimize(Document);
+        });
+    if (Members != Records.size()) State.SkipWithError("the library's document lacks records");
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
@@ -216,31 +291,56 @@ void BM_HandBuiltDocument(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// Beside the library dumping its values of the same records.
 void BM_EngineJson_WriteOnly(benchmark::State& State)
 {
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
     URZ_SaveLoadObject* SaveObject = MakeSaveObject();
-    WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0))));
+    WriteDocument(SaveObject, Records);
     const TSharedPtr<FJsonObject> Document = SaveObject->SerializedData;
-    for (auto _ : State)
-    {
-        FString Text;
-        FJsonSerializer::Serialize(Document, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
-        benchmark::DoNotOptimize(Text);
-    }
+    const nlohmann::json LibraryDocument = LibraryBuild(Records);
+    size_t EngineBytes = 0;
+    size_t LibraryBytes = 0;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            FString Text;
+            FJsonSerializer::Serialize(Document, TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text));
+            EngineBytes = static_cast<size_t>(Text.NumBytes());
+            benchmark::DoNotOptimize(Text);
+        },
+        [&] {
+            std::string Text = LibraryDocument.dump();
+            LibraryBytes = Text.size();
+            benchmark::DoNotOptimize(Text);
+        });
+    State.counters["engine_bytes"] = static_cast<double>(EngineBytes);
+    State.counters["ref_bytes"] = static_cast<double>(LibraryBytes);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
 // The two halves of reading: the engine's reader, and the reflection walk over the parsed document.
+// Beside the library parsing its text of the same records.
 void BM_EngineJson_ParseOnly(benchmark::State& State)
 {
+    const std::vector<FRZBenchRecord> Records = MakeRecords(static_cast<int32>(State.range(0)));
     URZ_SaveLoadObject* SaveObject = MakeSaveObject();
-    const FString Text = WriteDocument(SaveObject, MakeRecords(static_cast<int32>(State.range(0))));
-    for (auto _ : State)
-    {
-        TSharedPtr<FJsonObject> Document;
-        FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document);
-        benchmark::DoNotOptimize(Document);
-    }
+    const FString Text = WriteDocument(SaveObject, Records);
+    const std::string LibraryText = LibraryWrite(Records);
+    bool bParsed = true;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            TSharedPtr<FJsonObject> Document;
+            bParsed = FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Document) && bParsed;
+            benchmark::DoNotOptimize(Document);
+        },
+        [&] {
+            nlohmann::json Document = nlohmann::json::parse(LibraryText);
+            bParsed = Document.size() == Records.size() && bParsed;
+            benchmark::DoNotOptimize(Document);
+        });
+    if (!bParsed) State.SkipWithError("a text did not parse");
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
@@ -254,66 +354,30 @@ void BM_SaveDocument_ApplyOnly(benchmark::State& State)
     SaveObject->StructLayoutManager.LoadFromJson(Document);
     std::vector<const TSharedPtr<FJsonObject>*> Entries(Records.size(), nullptr);
     for (size_t I = 0; I < Records.size(); ++I) Document->TryGetObjectField(RecordKey(static_cast<int32>(I)), Entries[I]);
+    // The library's parsed values, each record found beforehand as well.
+    const nlohmann::json LibraryDocument = nlohmann::json::parse(LibraryWrite(Records));
+    std::vector<const nlohmann::json*> LibraryEntries(Records.size(), nullptr);
+    for (size_t I = 0; I < Records.size(); ++I) LibraryEntries[I] = &LibraryDocument.at(ToStdString(RecordKey(static_cast<int32>(I))));
     std::vector<FRZBenchRecord> Loaded(Records.size());
-    for (auto _ : State)
+    std::vector<FRZBenchRecord> LibraryLoaded(Records.size());
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            for (size_t I = 0; I < Loaded.size(); ++I)
+            {
+                FRZ_JsonUtilities::LoadStructFromJson(FRZBenchRecord::StaticStruct(), &Loaded[I], *Entries[I], SaveObject, CPF_SaveGame);
+            }
+            benchmark::DoNotOptimize(Loaded.data());
+        },
+        [&] {
+            for (size_t I = 0; I < LibraryLoaded.size(); ++I) LibraryApply(*LibraryEntries[I], LibraryLoaded[I]);
+            benchmark::DoNotOptimize(LibraryLoaded.data());
+        });
+    if (Loaded.back().Title != Records.back().Title || LibraryLoaded.back().Title != Records.back().Title)
     {
-        for (size_t I = 0; I < Loaded.size(); ++I)
-        {
-            FRZ_JsonUtilities::LoadStructFromJson(FRZBenchRecord::StaticStruct(), &Loaded[I], *Entries[I], SaveObject, CPF_SaveGame);
-        }
-        benchmark::DoNotOptimize(Loaded.data());
+        State.SkipWithError("the records did not read back");
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
-}
-
-// The JSON library by hand: the records under their keys, each value by name.
-std::string LibraryWrite(const std::vector<FRZBenchRecord>& Records)
-{
-    nlohmann::json Document = nlohmann::json::object();
-    for (size_t I = 0; I < Records.size(); ++I)
-    {
-        const FRZBenchRecord& R = Records[I];
-        nlohmann::json& Record = Document[ToStdString(RecordKey(static_cast<int32>(I)))];
-        Record["Health"] = R.Health;
-        Record["Hunger"] = R.Hunger;
-        Record["Age"] = R.Age;
-        Record["Seed"] = R.Seed;
-        Record["bAwake"] = R.bAwake;
-        Record["Title"] = ToStdString(R.Title);
-        Record["Home"] = ToStdString(R.Home.ToString());
-        Record["Mood"] = ToStdString(StaticEnum<ERZBenchMood>()->GetNameStringByValue(static_cast<int64>(R.Mood)));
-        nlohmann::json& Slots = Record["Slots"] = nlohmann::json::array();
-        for (const int32 Slot : R.Slots) Slots.push_back(Slot);
-        Record["Level"] = R.Level;
-    }
-    return Document.dump();
-}
-
-void LibraryRead(const std::string& Text, std::vector<FRZBenchRecord>& Out)
-{
-    const nlohmann::json Document = nlohmann::json::parse(Text);
-    for (size_t I = 0; I < Out.size(); ++I)
-    {
-        const auto Found = Document.find(ToStdString(RecordKey(static_cast<int32>(I))));
-        if (Found == Document.end()) continue;
-        const nlohmann::json& Record = *Found;
-        FRZBenchRecord& R = Out[I];
-        R.Health = Record.value("Health", R.Health);
-        R.Hunger = Record.value("Hunger", R.Hunger);
-        R.Age = Record.value("Age", R.Age);
-        R.Seed = Record.value("Seed", R.Seed);
-        R.bAwake = Record.value("bAwake", R.bAwake);
-        R.Title = FString(UTF8_TO_TCHAR(Record.value("Title", std::string()).c_str()));
-        R.Home = FName(UTF8_TO_TCHAR(Record.value("Home", std::string()).c_str()));
-        int64 Mood = StaticEnum<ERZBenchMood>()->GetValueByNameString(FString(UTF8_TO_TCHAR(Record.value("Mood", std::string()).c_str())));
-        if (Mood != INDEX_NONE) R.Mood = static_cast<ERZBenchMood>(Mood);
-        R.Slots.Reset();
-        if (const auto Slots = Record.find("Slots"); Slots != Record.end())
-        {
-            for (const nlohmann::json& Slot : *Slots) R.Slots.Add(Slot.get<int32>());
-        }
-        R.Level = Record.value("Level", R.Level);
-    }
 }
 
 void BM_LibraryDump(benchmark::State& State)
@@ -393,11 +457,11 @@ BENCHMARK(BM_SaveDocument_Write)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 BENCHMARK(BM_LibraryDump)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDocument_Read)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDocument_BuildOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDocument_BuildOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_HandBuiltDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineJson_WriteOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineJson_ParseOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveDocument_ApplyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineJson_WriteOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EngineJson_ParseOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SaveDocument_ApplyOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_WriteVsLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadVsLibrary)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
