@@ -5,6 +5,13 @@
 // under a third. The load benchmarks read the file and restore the actors: in place (the actors of
 // this run) and by spawning them anew.
 //
+// BM_SaveWorld and BM_LoadWorldInPlace run beside nlohmann::json doing the same step by hand,
+// alternated in one run (engine_us, ref_us, ratio = save system / library): the actors' values
+// collected into its objects under their GUIDs, dumped and written through a temporary file renamed
+// into place, synced as the save system's write is; and the file read, parsed and its values applied
+// to the actors found by GUID. The save's GameThreadVsLibrary is its game thread's share against the
+// library's whole save.
+//
 // BM_SaveVsJsonLibrary and BM_LoadVsJsonLibrary do the same job both ways in one run, alternating
 // which goes first: the save system, and the JSON library used by hand as a user would (collect the
 // actors' values into JSON objects, dump them compactly, write through a temporary file renamed into
@@ -44,8 +51,12 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchReference.h"
 
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -123,57 +134,156 @@ FString PrepareWorld(int32 Count)
 }
 }
 
-// The same save-load object saves again and again, as the automatic saves do.
+namespace
+{
+// nlohmann::json by hand: one object per actor under its GUID, its values by name, written as the
+// save system writes (a temporary file synced, renamed into place, the folder synced).
+bool SaveWithNlohmann(UWorld* World, const FString& Path)
+{
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    nlohmann::json Document = nlohmann::json::object();
+    for (AActor* Actor : World->PersistentLevel->Actors)
+    {
+        ASaveLoadBenchActor* Bench = Cast<ASaveLoadBenchActor>(Actor);
+        if (!Bench || Bench->IsGarbage()) continue;
+        nlohmann::json& Record = Document[Subsystem->FindOrAddGuidByObject(Bench).ToString(EGuidFormats::Digits).ToStdString()];
+        Record["Health"] = Bench->Health;
+        Record["Hunger"] = Bench->Hunger;
+        Record["Age"] = Bench->Age;
+        Record["Seed"] = Bench->Seed;
+        Record["bAwake"] = Bench->bAwake;
+        Record["Title"] = Bench->Title.ToStdString();
+        Record["Home"] = Bench->Home.ToString().ToStdString();
+        Record["Mood"] = Bench->Mood;
+        nlohmann::json& Slots = Record["Slots"] = nlohmann::json::array();
+        for (const int32 Slot : Bench->Slots) Slots.push_back(Slot);
+        Record["Level"] = Bench->Level;
+    }
+    const std::string Text = Document.dump();
+    const std::string Target(*Path);
+    const std::string Temporary = Target + ".tmp";
+    {
+        std::ofstream File(Temporary, std::ios::binary | std::ios::trunc);
+        File.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+        if (!File) return false;
+    }
+    SyncPath(Temporary, O_WRONLY);
+    if (std::rename(Temporary.c_str(), Target.c_str()) != 0) return false;
+    SyncPath(std::string(*FPaths::GetPath(Path)), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+// Reads the file nlohmann::json wrote and applies each record to the actor of its GUID; false when
+// the file, a record or its actor is missing.
+bool LoadInPlaceWithNlohmann(const FString& Path, int32 Expected)
+{
+    URZ_SaveSubsystem* Subsystem = URZ_SaveSubsystem::Get();
+    std::ifstream File(std::string(*Path), std::ios::binary);
+    if (!File) return false;
+    const std::string Text((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
+    const nlohmann::json Document = nlohmann::json::parse(Text, nullptr, false);
+    if (!Document.is_object() || static_cast<int32>(Document.size()) != Expected) return false;
+    for (const auto& [Key, Record] : Document.items())
+    {
+        FGuid Guid;
+        if (!FGuid::Parse(FString(Key.c_str()), Guid) || !Record.is_object()) return false;
+        ASaveLoadBenchActor* Bench = Cast<ASaveLoadBenchActor>(Subsystem->GetObjectByGuid(Guid));
+        if (!Bench) return false;
+        Bench->Health = Record.value("Health", Bench->Health);
+        Bench->Hunger = Record.value("Hunger", Bench->Hunger);
+        Bench->Age = Record.value("Age", Bench->Age);
+        Bench->Seed = Record.value("Seed", Bench->Seed);
+        Bench->bAwake = Record.value("bAwake", Bench->bAwake);
+        Bench->Title = FString(Record.value("Title", std::string()).c_str());
+        Bench->Home = FName(Record.value("Home", std::string()).c_str());
+        Bench->Mood = Record.value("Mood", Bench->Mood);
+        if (const auto Slots = Record.find("Slots"); Slots != Record.end() && Slots->is_array())
+        {
+            Bench->Slots.Reset();
+            for (const nlohmann::json& Slot : *Slots) Bench->Slots.Add(Slot.get<int32>());
+        }
+        Bench->Level = Record.value("Level", Bench->Level);
+    }
+    return true;
+}
+}
+
+// The same save-load object saves again and again, as the automatic saves do; beside it the
+// library's whole save of the same actors.
 static void BM_SaveWorld(benchmark::State& State)
 {
     const int32 Count = static_cast<int32>(State.range(0));
     const FString Slot = PrepareWorld(Count);
     FBenchEngine& Engine = FBenchEngine::Get();
     USaveLoadBenchWorldSave* Save = MakeSave(Engine.World(), Slot);
+    const FString LibraryPath = FPaths::GetPath(Save->GetSaveFilePath()) / TEXT("Nlohmann.json");
     double GameThread = 0.0;
     double Background = 0.0;
-    for (auto _ : State)
-    {
-        const double Start = FPlatformTime::Seconds();
-        Save->Save();
-        const double Collected = FPlatformTime::Seconds();
-        FinishWrites();
-        const double Done = FPlatformTime::Seconds();
-        GameThread += Collected - Start;
-        Background += Done - Collected;
-        if (!Save->DidSaveSucceed()) State.SkipWithError("save failed");
-    }
+    bool bSaved = true;
+    bool bLibrarySaved = true;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            const double Start = FPlatformTime::Seconds();
+            Save->Save();
+            const double Collected = FPlatformTime::Seconds();
+            FinishWrites();
+            const double Done = FPlatformTime::Seconds();
+            GameThread += Collected - Start;
+            Background += Done - Collected;
+            bSaved = bSaved && Save->DidSaveSucceed();
+        },
+        [&] { bLibrarySaved = SaveWithNlohmann(Engine.World(), LibraryPath) && bLibrarySaved; });
     Save->RemoveFromRoot();
+    if (!bSaved) State.SkipWithError("save failed");
+    if (!bLibrarySaved) State.SkipWithError("the library's save failed");
     const double Iterations = static_cast<double>(State.iterations());
     State.counters["GameThreadSeconds"] = GameThread / Iterations;
     State.counters["BackgroundSeconds"] = Background / Iterations;
     State.counters["GameThreadShare"] = GameThread / (GameThread + Background);
+    const double LibraryUs = State.counters["ref_us"].value;
+    State.counters["GameThreadVsLibrary"] = LibraryUs > 0.0 ? GameThread / Iterations * 1e6 / LibraryUs : 0.0;
     State.SetItemsProcessed(State.iterations() * Count);
 }
 BENCHMARK(BM_SaveWorld)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Restores the saved records into the actors that are still there (the same run).
+// Restores the saved records into the actors that are still there (the same run); beside it the
+// library's load of its file into the same actors.
 static void BM_LoadWorldInPlace(benchmark::State& State)
 {
     const int32 Count = static_cast<int32>(State.range(0));
     const FString Slot = PrepareWorld(Count);
     FBenchEngine& Engine = FBenchEngine::Get();
-    for (auto _ : State)
+    USaveLoadBenchWorldSave* Probe = MakeSave(Engine.World(), Slot);
+    const FString LibraryPath = FPaths::GetPath(Probe->GetSaveFilePath()) / TEXT("Nlohmann.json");
+    Probe->RemoveFromRoot();
+    if (!SaveWithNlohmann(Engine.World(), LibraryPath))
     {
-        USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
-        Load->Load();
-        if (!Load->DidLoadSucceed()) State.SkipWithError("load failed");
-        Load->RemoveFromRoot();
+        State.SkipWithError("the library's file could not be written");
+        return;
     }
+    bool bLoaded = true;
+    bool bLibraryLoaded = true;
+    TW::Bench::RunAgainstReference(
+        State,
+        [&] {
+            USaveLoadBenchWorldSave* Load = MakeSave(Engine.World(), Slot);
+            Load->Load();
+            bLoaded = bLoaded && Load->DidLoadSucceed();
+            Load->RemoveFromRoot();
+        },
+        [&] { bLibraryLoaded = LoadInPlaceWithNlohmann(LibraryPath, Count) && bLibraryLoaded; });
+    if (!bLoaded) State.SkipWithError("load failed");
+    if (!bLibraryLoaded) State.SkipWithError("the library's load failed");
     State.SetItemsProcessed(State.iterations() * Count);
 }
-BENCHMARK(BM_LoadWorldInPlace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadWorldInPlace)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 
 namespace
