@@ -2,6 +2,7 @@
 // (their use from other threads is in Threads/GarbageCollectionThreadTests.cpp).
 
 #include "ReflectionTestTypes.h"
+#include "UObject/GarbageMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,21 @@ TEST(GarbageCollection, ObjectsWithOuter)
     int32 Count = 0;
     ForEachObjectWithOuter(Outer, [&Count](UObject*) { ++Count; });
     EXPECT_EQ(Count, 2);
+}
+
+TEST(GarbageCollection, TheGarbageMarkSerialMovesWithEveryMarkSetOrCleared)
+{
+    UTestBase* Object = NewObject<UTestBase>();
+    FRooted Keep(Object);
+    const uint64 Before = GetGarbageMarkSerial();
+    Object->MarkAsGarbage();
+    const uint64 Marked = GetGarbageMarkSerial();
+    EXPECT_NE(Marked, Before);
+    Object->ClearGarbage();
+    EXPECT_NE(GetGarbageMarkSerial(), Marked);
+    // A native type refuses the mark, and nothing moves.
+    const uint64 Cleared = GetGarbageMarkSerial();
+    UTestBase::StaticClass()->MarkAsGarbage();
+    EXPECT_EQ(GetGarbageMarkSerial(), Cleared);
+    EXPECT_FALSE(UTestBase::StaticClass()->IsGarbage());
 }
