@@ -1092,11 +1092,6 @@ void URZ_InventoryComponent::FCellIndex::FRoom::Set(int32 Index, int32 Count)
     for (Node /= 2; Node >= 1; Node /= 2) Least[Node] = std::min(Least[2 * Node], Least[2 * Node + 1]);
 }
 
-bool URZ_InventoryComponent::FCellIndex::FRoom::Lists(int32 Index) const
-{
-    return Least[Leaves + Index] != NotListed;
-}
-
 int32 URZ_InventoryComponent::FCellIndex::FRoom::FindFirst(int32 From, int32 Limit) const
 {
     if (From < 0 || From >= Leaves || Least[1] > Limit) return INDEX_NONE;

@@ -253,7 +253,8 @@ private:
     // they may have changed otherwise: the list's replication key moved past what it saw (a writer
     // that marks what it changed, as every writer of a replicated list does), the number of cells,
     // their storage or the grid's size changed, an object was marked as garbage or had the mark
-    // cleared, a collection ran, or an item instance was given another definition (SetItemDefinition).
+    // cleared, a collection ran, or an item instance was given another definition (SetItemDefinition);
+    // and when cells arrive from the server or from a save.
     struct FCellIndex
     {
         struct FStamp
@@ -284,7 +285,6 @@ private:
             void Reset(int32 NumCells, int32 InMaxStack);
             // Count: the cell's count, or -1 when the room does not list it.
             void Set(int32 Index, int32 Count);
-            bool Lists(int32 Index) const;
             // The first listed cell at or after From whose count is at most Limit, or -1.
             int32 FindFirst(int32 From, int32 Limit) const;
         };
@@ -305,8 +305,7 @@ private:
     // Lists one cell as it now is (after a write of this component).
     void IndexCell(int32 Index) const;
     void DropCellIndex() const { CellIndex.bBuilt = false; }
-    // The walks over every cell the index spares the adds.
-    int32 WalkForMerge(TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd, int32 From) const;
+    // One cell as each search's walk checks it.
     bool IsMergeTarget(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd, int32 MaxStack) const;
     bool IsFreeAreaAt(int32 Index, FIntPoint Size) const;
     bool IsStackWithRoom(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Definition) const;
