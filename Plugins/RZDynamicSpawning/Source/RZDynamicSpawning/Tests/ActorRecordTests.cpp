@@ -48,6 +48,45 @@ TEST_F(FActorRecordTest, QueriesCompareXAndYOnlyAndTouchingEdgesCount)
     }
 }
 
+TEST_F(FActorRecordTest, AQueryReachesRecordsFiledInTheNeighbouringGridCell)
+{
+    // Each record is filed under the cell of its centre; a query looks half a cell further on every side.
+    struct FCase
+    {
+        const char* What;
+        FVector Home;
+        FBox Query;
+    };
+    const FCase Cases[] = {
+        {"left of the query's cell in X", FVector(29950.0, 15000.0, 0.0), FBox(FVector(30040.0, 14900.0, 0.0), FVector(30100.0, 15100.0, 0.0))},
+        {"below the query's cell in Y", FVector(15000.0, 29950.0, 0.0), FBox(FVector(14900.0, 30040.0, 0.0), FVector(15100.0, 30100.0, 0.0))},
+        {"right of the query's cell in X", FVector(30050.0, 15000.0, 0.0), FBox(FVector(29900.0, 14900.0, 0.0), FVector(29960.0, 15100.0, 0.0))},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FRZ_ActorRecordHandle Handle = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), Case.Home);
+        TArray<FRZ_ActorRecordHandle> Found;
+        Manager->QueryActorsWithinBounds(Case.Query, Found);
+        EXPECT_TRUE(Found.Contains(Handle)) << Case.What;
+    }
+}
+
+TEST_F(FActorRecordTest, ARecordWiderThanAGridCellIsFoundFromAnyCell)
+{
+    // With cells of 50 a record's box of 200 is wider than a cell: it is kept apart and every query sees it.
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSize = 50;
+    Manager->InitializeForActorType(Type);
+    const FRZ_ActorRecordHandle Wide = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(1000.0, 1000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSize = 30000;
+    TArray<FRZ_ActorRecordHandle> Found;
+    Manager->QueryActorsWithinBounds(FBox(FVector(1095.0, 1095.0, 0.0), FVector(1100.0, 1100.0, 0.0)), Found);
+    EXPECT_TRUE(Found.Contains(Wide)) << "its corner lies two cells away from its centre";
+    Found.Reset();
+    Manager->QueryActorsWithinBounds(FBox(FVector(1101.0, 1101.0, 0.0), FVector(1200.0, 1200.0, 0.0)), Found);
+    EXPECT_FALSE(Found.Contains(Wide)) << "still only when the boxes overlap";
+    Manager->InitializeForActorType(Type);
+}
+
 TEST_F(FActorRecordTest, AMovingActorCarriesItsRecordAcrossGridCells)
 {
     AddPlayer(FVector(15000.0, 15000.0, 0.0));
@@ -90,6 +129,11 @@ TEST_F(FActorRecordTest, TeardownRecyclesRespawnableRecordsAndDeletesTheOthersWi
     EXPECT_TRUE(Manager->RecycledRegistry.IsRecycled(Handles[0]));
     EXPECT_FALSE(Manager->GetActiveActors().Contains(Handles[0]));
     EXPECT_TRUE(IsValid(First) && !First->IsActorBeingDestroyed());
+
+    // Its record no longer follows the actor.
+    const FBox Parked = RecordOf(Handles[0]).LastKnownBounds;
+    First->SetActorLocation(FVector(45000.0, 15000.0, 0.0));
+    EXPECT_EQ(RecordOf(Handles[0]).LastKnownBounds, Parked);
 
     // Not respawnable: the record, its actor and its actor save file go.
     Archetype->CanRespawn = false;

@@ -231,7 +231,10 @@ TEST_F(FPopulationCycleTest, ARecordWhoseSpawnFailedGivesItsSlotBack)
     ASSERT_EQ(Manager->GetAllActorRecords().Num(), 1);
     const FRZ_ActorRecordHandle Second = Manager->GetAllActorRecords().begin()->Key;
     FLogCapture Capture;
+    const FString Name = RecordOf(Second).ActorName;
     Manager->OnRecordActorSpawned(nullptr, Second);
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogRZ_ActorRecord")), ELogVerbosity::Warning,
+                                 FString::Printf(TEXT("LoadRecord: SpawnedActor is not valid for actor '%s'."), *Name)));
     EXPECT_FALSE(Manager->GetAllActorRecords().Contains(Second));
     EXPECT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0)).CellBudget->GetTotalRemainingBudget(), 0);
 }
@@ -275,6 +278,38 @@ TEST_F(FPopulationCycleTest, DebugEventsReportEachPlayerAndRecordOnlyWhileSomeon
     EXPECT_EQ(Candidates, TArray<int32>({0, 1}));
     EXPECT_EQ(Requested.FilterByPredicate([Near](const FRZ_ActorRecordHandle& Handle) { return Handle == Near; }).Num(), 2)
         << "a record near both players is reported for each";
+}
+
+TEST_F(FPopulationCycleTest, DebugEventsTellRecordsOutOfRangeAndSpawnedAndEndEachUpdate)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    Manager->SampleProximityForSpawning();
+    ASSERT_EQ(Manager->GetCellSpawnStates().FindChecked(FIntPoint(0, 0)).ResolutionState, ERZ_BudgetResolutionState::Resolved);
+    // Within the cull square but beyond spawn distance, and near the player.
+    Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(27000.0, 15000.0, 0.0));
+    const FRZ_ActorRecordHandle Near = Manager->CreateActorRecord(EntryOf(FIntPoint(0, 0)), FVector(15500.0, 15000.0, 0.0));
+    const FString NearName = RecordOf(Near).ActorName;
+    TArray<FString> Events;
+    const FDelegateHandle OutOfRange = ProximitySpawnDebugEvents::OnRecordOutOfRange().AddLambda(
+        [&Events](URZ_ProximitySpawnManager*, int32 Index) { Events.Add(FString::Printf(TEXT("out of range %d"), Index)); });
+    const FDelegateHandle InResolvedCell = ProximitySpawnDebugEvents::OnRecordAlreadyInResolvedCell().AddLambda(
+        [&Events, this](URZ_ProximitySpawnManager*, int32 Index, const FRZ_ActorRecord& Record) {
+            Events.Add(FString::Printf(TEXT("spawning %d %s, active %d"), Index, *Record.ActorName, Manager->GetActiveActors().Num()));
+        });
+    const FDelegateHandle End = ProximitySpawnDebugEvents::OnBudgetResolutionState().AddLambda(
+        [&Events](URZ_ProximitySpawnManager*) { Events.Add(TEXT("end")); });
+    ++ProximitySpawnDebugEvents::ListenerCount;
+    Manager->SampleProximityForSpawning();
+    --ProximitySpawnDebugEvents::ListenerCount;
+    ProximitySpawnDebugEvents::OnRecordOutOfRange().Remove(OutOfRange);
+    ProximitySpawnDebugEvents::OnRecordAlreadyInResolvedCell().Remove(InResolvedCell);
+    ProximitySpawnDebugEvents::OnBudgetResolutionState().Remove(End);
+    ASSERT_EQ(Events.Num(), 3) << TCHAR_TO_UTF8(*FString::Join(Events, TEXT("; ")));
+    EXPECT_TRUE(Events.Contains(TEXT("out of range 0")));
+    EXPECT_TRUE(Events.Contains(FString::Printf(TEXT("spawning 0 %s, active 0"), *NearName))) << "told before the actor is requested";
+    EXPECT_EQ(Events.Last(), TEXT("end"));
+    EXPECT_TRUE(Manager->GetActiveActors().Contains(Near));
 }
 
 TEST_F(FPopulationCycleTest, BudgetsOfOneCellForTwoActorTypesAreIndependent)

@@ -2,6 +2,7 @@
 #include "RZ_ActorSaveLoadObject.h"
 #include "RZ_LevelSaveLoadObject.h"
 #include "RZ_SaveSubsystem.h"
+#include "RZ_SpawnRegistries.h"
 #include "SpawningTestFixture.h"
 #include "TimerManager.h"
 
@@ -169,6 +170,28 @@ TEST_F(FRecycledTest, TheReportCountsCellsBudgetsAndRecords)
     HUD->PostRender(Canvas);
     EXPECT_EQ(HUD->DebugTextList.Num(), 3) << "each drawing shows the labels once";
     Spawning->ProximitySpawnManagers.Reset();
+}
+
+TEST_F(FRecycledTest, TheReportShowsRecordsWaitingForTheirActorAndNoTimer)
+{
+    URZ_SpawnActorHandlerWorldSubsystem* Handlers = World->GetSubsystem<URZ_SpawnActorHandlerWorldSubsystem>();
+    ASSERT_NE(Handlers, nullptr);
+    UTwTestSpawnHandler* Handler = Cast<UTwTestSpawnHandler>(Handlers->GetOrCreateSpawnHandler(Archetype));
+    ASSERT_NE(Handler, nullptr);
+    Handler->bHold = true;
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 0;
+    Resolver->Candidates.Add(FIntPoint(0, 0), {FVector(14000.0, 15000.0, 0.0)});
+    SetBudget(1);
+    Manager->SampleProximityForSpawning();
+    Handler->bHold = false;
+    ASSERT_EQ(Manager->GetActiveActors().Num(), 1);
+    Manager->CreateActorRecord(EntryOf(FIntPoint(3, 3)), FVector(100000.0, 100000.0, 0.0));
+
+    TArray<FString> Labels = Manager->BuildDebugRecordLabels();
+    Labels.Sort();
+    EXPECT_EQ(Labels, TArray<FString>({TEXT("Inactive"), TEXT("Spawning")}));
+    EXPECT_EQ(Manager->BuildDebugReport(FIntPoint(0, 0))[7], TEXT("  Next Recycle Check / Next Expiration: -1.0s / -1.0s"));
 }
 
 TEST_F(FRecycledTest, AWorldSaveAndLoadBringsBackRecordsTimersAndActors)

@@ -2,6 +2,7 @@
 #include "Logging/LogCapture.h"
 #include "SpawningTestFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(SpawnGridCells, LocationsMapToTheCellsOfTheDefaultSize)
@@ -46,6 +47,15 @@ TEST(SpawnGridCells, CentresBoundsAndCountsFollowTheCellSize)
     RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = -2;
     EXPECT_EQ(URZ_ActorGridBlueprintFunctionLibrary::GetCellSampleRadius(), -2);
     RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 1;
+}
+
+TEST(SpawnGridCells, APointWithinRoundingOfAnEdgeTakesTheCellOfTheReciprocal)
+{
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSize = 30000;
+    // Just below 17 cells: divided it lies in cell 16, multiplied by the reciprocal it rounds up to 17.
+    const double JustBelow = std::nextafter(510000.0, 0.0);
+    EXPECT_EQ(URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(FVector(JustBelow, JustBelow, 0.0)), FIntPoint(17, 17));
+    EXPECT_EQ(URZ_ActorGridBlueprintFunctionLibrary::GetGridCoordinatesForLocation(FVector(509999.0, 0.0, 0.0)), FIntPoint(16, 0));
 }
 
 namespace
