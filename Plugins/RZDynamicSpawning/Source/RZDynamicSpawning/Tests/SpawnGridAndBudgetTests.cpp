@@ -1,5 +1,6 @@
 #include "Libraries/RZ_ActorGridBlueprintFunctionLibrary.h"
 #include "Logging/LogCapture.h"
+#include "ScriptHost.h"
 #include "SpawningTestFixture.h"
 
 #include <cmath>
@@ -210,4 +211,92 @@ TEST_F(FSpatialBudgetTest, OneHandlerPerHandlerClassAndTypesMatchExactly)
     EXPECT_FALSE(URZ_ActorArchetypeSettings::IsOfActorType(UTwTestArchetype::StaticClass(), MakeTag(TEXT("ActorType"))))
         << "a parent tag is not the type";
     EXPECT_FALSE(URZ_ActorArchetypeSettings::IsOfActorType(nullptr, TypeTag));
+}
+
+namespace
+{
+const char* const ScriptRulesSource = R"(
+class UScriptRefusingCondition : UTwTestCondition
+{
+    bool ReceiveOnEvaluateCondition(const FRZ_SpawnConditionEvaluationContext&in EvaluationContext) const override
+    {
+        return EvaluationContext.SpawnLocation.X > 100.0;
+    }
+}
+
+class UScriptScaler : UTwTestScaler
+{
+    float ReceiveOnGetScale(const FRZ_BudgetScaleContext&in Context) const override { return 2.5; }
+}
+
+class UScriptHandler : UTwTestSpawnHandler
+{
+    void ReceiveActorSpawned(const FRZ_ActorSpawnRequest&in OriginalRequest, AActor@ SpawnedActor) const override
+    {
+        if (SpawnedActor !is null && OriginalRequest.SpawnLocation.X == 42.0) SpawnedActor.Tags.insertLast(FName("HeardByScript"));
+    }
+}
+)";
+}
+
+// A script's answer wins over the native class it extends, and a handler's script hears of its actor
+// before the one who asked for it.
+TEST_F(FSpatialBudgetTest, ScriptRulesAnswerThroughTheirEventsAndAreToldFirst)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("SpawnRules"), TEXT("SpawnRules.as"), ScriptRulesSource));
+    UClass* ConditionClass = Host.FindScriptClass(TEXT("UScriptRefusingCondition"));
+    UClass* ScalerClass = Host.FindScriptClass(TEXT("UScriptScaler"));
+    UClass* HandlerClass = Host.FindScriptClass(TEXT("UScriptHandler"));
+    ASSERT_NE(ConditionClass, nullptr);
+    ASSERT_NE(ScalerClass, nullptr);
+    ASSERT_NE(HandlerClass, nullptr);
+
+    UTwTestCondition* Condition = Cast<UTwTestCondition>(NewObject<UObject>(GetTransientPackage(), ConditionClass));
+    ASSERT_NE(Condition, nullptr);
+    EXPECT_TRUE(Condition->bImplementsReceiveOnEvaluateCondition);
+    Condition->bPass = true;
+    FRZ_SpawnConditionEvaluationContext Context;
+    Context.SpawnLocation = FVector(50.0, 0.0, 0.0);
+    EXPECT_FALSE(Condition->EvaluateCondition(Context)) << "the script refuses though the native class passes";
+    Context.SpawnLocation = FVector(150.0, 0.0, 0.0);
+    EXPECT_TRUE(Condition->EvaluateCondition(Context));
+    EXPECT_EQ(Condition->Evaluations, 0) << "the native answer is not asked";
+    UTwTestCondition* Native = NewObject<UTwTestCondition>();
+    EXPECT_FALSE(Native->bImplementsReceiveOnEvaluateCondition);
+
+    UTwTestScaler* Scaler = Cast<UTwTestScaler>(NewObject<UObject>(Archetype, ScalerClass));
+    ASSERT_NE(Scaler, nullptr);
+    Scaler->Scale = 4.0f;
+    UTwTestScaler* NativeScaler = NewObject<UTwTestScaler>(Archetype);
+    NativeScaler->Scale = 2.0f;
+    Archetype->BudgetScalers = {Scaler, NativeScaler};
+    EXPECT_FLOAT_EQ(Archetype->GetBudgetScale(FRZ_BudgetScaleContext()), 5.0f);
+    Archetype->BudgetScalers.Reset();
+
+    URZ_ActorSpawnHandler* Handler = Cast<URZ_ActorSpawnHandler>(NewObject<UObject>(GetTransientPackage(), HandlerClass));
+    ASSERT_NE(Handler, nullptr);
+    AActor* Actor = World->SpawnActor<ATwSpawnedTestActor>();
+    FRZ_ActorSpawnRequest Request;
+    Request.SpawnLocation = FVector(42.0, 0.0, 0.0);
+    int32 TagsAtCompletion = -1;
+    Request.OnSpawned = FOnActorSpawned::CreateLambda([&TagsAtCompletion](AActor* Spawned) { TagsAtCompletion = Spawned->Tags.Num(); });
+    Handler->NotifyActorSpawned(Request, Actor);
+    EXPECT_EQ(TagsAtCompletion, 1);
+    EXPECT_TRUE(Actor->Tags.Contains(FName(TEXT("HeardByScript"))));
+}
+
+// The squared distances are taken once, when the settings are loaded.
+TEST_F(FSpatialBudgetTest, StreamingDistancesAreSquaredOnlyWhenLoaded)
+{
+    URZ_ActorStreamingSettings* Settings = NewObject<URZ_ActorStreamingSettings>();
+    EXPECT_EQ(Settings->SpawnDistanceSquared, 0.0f);
+    EXPECT_EQ(Settings->CullDistanceSquared, 0.0f);
+    Settings->SpawnDistance = 300.0f;
+    Settings->CullDistance = 500.0f;
+    Settings->PostLoad();
+    EXPECT_EQ(Settings->SpawnDistanceSquared, 90000.0f);
+    EXPECT_EQ(Settings->CullDistanceSquared, 250000.0f);
+    Settings->SpawnDistance = 10.0f;
+    EXPECT_EQ(Settings->SpawnDistanceSquared, 90000.0f) << "a later change is not squared again";
 }
