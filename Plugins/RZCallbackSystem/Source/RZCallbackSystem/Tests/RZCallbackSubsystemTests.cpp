@@ -370,3 +370,34 @@ TEST_F(FRZCallbackSubsystemTest, AFullHistoryReplacesItsNewestRecord)
     EXPECT_EQ(History[1023].Payload.Get<FRZTestCallbackPayload>().Value, 1029);
     EXPECT_EQ(History[1023].Id, 1030);
 }
+
+// A native registration without a bound delegate is still a registration: it binds the category,
+// is counted and recorded, and hands back a handle of none.
+TEST_F(FRZCallbackSubsystemTest, AnUnboundNativeDelegateIsRecordedWithAHandleOfNone)
+{
+    const TOptional<FDelegateHandle> Handle =
+        Callbacks->RegisterNativeCallback(TAG_RZTest_Callback, StaticStruct<FRZTestCallbackPayload>(), FRZ_NativeCallbackDelegate());
+    ASSERT_TRUE(Handle.IsSet());
+    EXPECT_FALSE(Handle->IsValid());
+    EXPECT_EQ(Callbacks->GetCallbackType(TAG_RZTest_Callback), StaticStruct<FRZTestCallbackPayload>());
+    EXPECT_EQ(Callbacks->GetBindingCount(TAG_RZTest_Callback), 1);
+    ASSERT_EQ(Callbacks->GetCallbackBindings().Num(), 1);
+    EXPECT_FALSE(Callbacks->GetCallbackBindings()[0].Handle.IsValid());
+    Callbacks->EmitCallback(TAG_RZTest_Callback, Payload());
+    ASSERT_EQ(Callbacks->GetHistory().Num(), 1);
+    EXPECT_EQ(Callbacks->GetHistory().Last().BindingCount, 1);
+}
+
+// The static form finds the subsystem through any object of its world.
+TEST_F(FRZCallbackSubsystemTest, NativeListenersLeaveThroughAnObjectOfTheirWorld)
+{
+    const TOptional<FDelegateHandle> Handle = Native(TAG_RZTest_Callback, TEXT("L"));
+    ASSERT_TRUE(Handle.IsSet());
+    URZ_CallbackSubsystem::UnregisterNativeCallback(nullptr, TAG_RZTest_Callback, *Handle);
+    EXPECT_EQ(Callbacks->GetBindingCount(TAG_RZTest_Callback), 1) << "no world, nothing changes";
+    URZ_CallbackSubsystem::UnregisterNativeCallback(Player, TAG_RZTest_Callback, *Handle);
+    EXPECT_EQ(Callbacks->GetBindingCount(TAG_RZTest_Callback), 0);
+    EXPECT_TRUE(Callbacks->GetCallbackBindings().IsEmpty());
+    Callbacks->EmitCallback(TAG_RZTest_Callback, Payload());
+    EXPECT_TRUE(Calls.IsEmpty());
+}

@@ -440,6 +440,42 @@ TEST_F(FQuestProgressionTest, TheReplicationActorsMulticastsKeepEntriesAndAlways
     EXPECT_TRUE(Actor->IsQuestPendingActivation(QuestTestTags::QuestC));
 }
 
+// Completing an objective keeps the others in their order of activation; a representation change of
+// an objective not listed lists it; a client tracks a quest new to it, not one it already had.
+TEST_F(FQuestProgressionTest, TheReplicationActorsListsKeepTheirOrderAndTrackOnlyNewQuests)
+{
+    ARZ_QuestReplicationActor* Actor = Begin();
+    ASSERT_NE(Actor, nullptr);
+    const FRZ_QuestObjective First(QuestTestTags::QuestA, FGuid(7, 0, 0, 1));
+    const FRZ_QuestObjective Second(QuestTestTags::QuestA, FGuid(7, 0, 0, 2));
+    const FRZ_QuestObjective Third(QuestTestTags::QuestA, FGuid(7, 0, 0, 3));
+    for (const FRZ_QuestObjective& Objective : {First, Second, Third}) Actor->MC_ActivateObjective(Objective, FInstancedStruct());
+    Actor->MC_CompleteObjective(First);
+    Actor->MC_CompleteObjective(First);
+    EXPECT_EQ(Actor->GetActiveObjectivesForQuest(QuestTestTags::QuestA), (TArray<FRZ_QuestObjective>{Second, Third}));
+    EXPECT_EQ(Actor->GetCompletedObjectives(), (TArray<FRZ_QuestObjective>{First}));
+
+    UQuestTestEventRecorder* Recorder = NewObject<UQuestTestEventRecorder>(Actor);
+    Actor->OnObjectiveRepresentationChanged.AddDynamic(Recorder, &UQuestTestEventRecorder::ObjectiveRepresentationChanged);
+    const FRZ_QuestObjective Unlisted(QuestTestTags::QuestA, FGuid(7, 0, 0, 4));
+    FQuestTestProgress Three;
+    Three.Count = 3;
+    Actor->MC_OnRepresentationChanged(Unlisted, FInstancedStruct::Make(Three));
+    EXPECT_TRUE(Actor->IsObjectiveActive(Unlisted));
+    ASSERT_NE(Actor->GetQuestObjectiveState(Unlisted).GetPtr<FQuestTestProgress>(), nullptr);
+    EXPECT_EQ(Actor->GetQuestObjectiveState(Unlisted).Get<FQuestTestProgress>().Count, 3);
+    EXPECT_EQ(Actor->GetActiveObjectivesForQuest(QuestTestTags::QuestA), (TArray<FRZ_QuestObjective>{Second, Third, Unlisted}));
+    EXPECT_EQ(Recorder->Events, (TArray<FString>{TEXT("representation")}));
+
+    Actor->MC_ActivateQuest(QuestTestTags::QuestA, Player);
+    Actor->MC_ActivateQuest(QuestTestTags::QuestC, Player);
+    ASSERT_EQ(QuestState->GetCurrentlyTrackedQuest(), QuestTestTags::QuestA) << "the first quest started is tracked";
+    QuestState->TrackQuest(FGameplayTag());
+    ASSERT_FALSE(QuestState->GetCurrentlyTrackedQuest().IsValid());
+    Actor->OnRep_ActiveQuests({QuestTestTags::QuestA});
+    EXPECT_EQ(QuestState->GetCurrentlyTrackedQuest(), QuestTestTags::QuestC);
+}
+
 namespace
 {
 FString Describe(const TArray<FRZ_ActiveObjectiveBundle>& Bundles, const URZ_QuestAsset& Quest)
