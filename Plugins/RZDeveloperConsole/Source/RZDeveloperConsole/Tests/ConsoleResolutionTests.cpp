@@ -91,6 +91,25 @@ public:
 };
 IMPLEMENT_CLASS(UTwResolveServerCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
 
+// A number argument whose type the declaration takes from the handler.
+class UTwResolveMismatchCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwResolveMismatchCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override
+    {
+        Command->Name(TEXT("tw.Test.Mismatch"))->Arg(TEXT("Amount"), URZ_ConsoleArgs::Inferred())->Local()->ExecuteByName(TEXT("Run"));
+    }
+    void Run(URZ_ConsoleExecution* Context, int32 Amount)
+    {
+        ++Runs;
+        Context->Write(FString::Printf(TEXT("Amount=%d"), Amount));
+    }
+    static inline int32 Runs = 0;
+};
+IMPLEMENT_CLASS(UTwResolveMismatchCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "Amount"});
+
 // Runs other lines from inside its handler, as a script would.
 class UTwResolveNestCheat : public URZ_ConsoleCheat
 {
@@ -131,7 +150,7 @@ TAutoConsoleVariable<int32> CVarTwResolveReadOnly(TEXT("tw.Test.ResolveReadOnly"
 TArray<UClass*> TestDeclarations()
 {
     return {UTwResolveCountCheat::StaticClass(), UTwResolveEchoCheat::StaticClass(), UTwResolveServerCheat::StaticClass(),
-            UTwResolveNestCheat::StaticClass(), UTwResolveDefinitions::StaticClass()};
+            UTwResolveNestCheat::StaticClass(), UTwResolveMismatchCheat::StaticClass(), UTwResolveDefinitions::StaticClass()};
 }
 
 // A world with one player and the test declarations as the console's registry.
@@ -435,6 +454,40 @@ TEST_F(FTwConsoleResolveTest, ExecutionRunsTheResolvedLineWithConvertedArguments
     FTwRecordedRun Unknown;
     RZ_Console::Execute(Player, TEXT("tw.No.Such.Thing"), Unknown.Sink());
     EXPECT_EQ(Unknown.StateWords(), (TArray<FString>{TEXT("Failed")}));
+}
+
+// A line that reaches its handler with a word the parameter cannot take (the word was not checked
+// against it: resolution refuses such a line first) fails the run before the handler is called.
+TEST_F(FTwConsoleResolveTest, AWordTheHandlerCannotTakeFailsTheRunWithoutCallingIt)
+{
+    UTwResolveMismatchCheat::Runs = 0;
+    struct FCase
+    {
+        const TCHAR* Line;
+        const TCHAR* State;
+        const TCHAR* Line0;
+        int32 Runs;
+    };
+    const FCase Cases[] = {
+        {TEXT("tw.Test.Mismatch 12"), TEXT("Dispatched"), TEXT("Amount=12"), 1},
+        {TEXT("tw.Test.Mismatch twelve"), TEXT("Failed"), TEXT("Cannot convert argument Amount"), 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Line);
+        FTwRecordedRun Run;
+        TSharedPtr<FRZ_ConsoleExecutionState> State = MakeShared<FRZ_ConsoleExecutionState>();
+        State->Sink = Run.Sink();
+        {
+            FRZ_ConsoleExecutionScope Scope(State);
+            EXPECT_TRUE(RZ_Console::DispatchResolved(Player, Case.Line));
+        }
+        State->bDispatched = true;
+        State->Flush();
+        EXPECT_EQ(Run.StateWords(), (TArray<FString>{Case.State}));
+        EXPECT_TRUE(Run.HasLine(Case.Line0)) << *FString::Join(Run.Lines(), TEXT("|"));
+        EXPECT_EQ(UTwResolveMismatchCheat::Runs, Case.Runs) << "the handler runs only with a word it takes";
+    }
 }
 
 // A line a command runs joins the command's output, and so does the refusal of one it cannot run
