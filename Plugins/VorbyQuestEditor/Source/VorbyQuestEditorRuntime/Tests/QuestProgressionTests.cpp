@@ -476,6 +476,29 @@ TEST_F(FQuestProgressionTest, TheReplicationActorsListsKeepTheirOrderAndTrackOnl
     EXPECT_EQ(QuestState->GetCurrentlyTrackedQuest(), QuestTestTags::QuestC);
 }
 
+// Each callback that leaves its objective open announces the representation state, changed or not.
+TEST_F(FQuestProgressionTest, EveryCallbackThatLeavesAnObjectiveOpenAnnouncesItsRepresentation)
+{
+    FQuestTestGraph& Q = Graph(QuestTestTags::QuestA);
+    URZ_QuestVerbNode* Gather = Q.Objective(TEXT("Gather"), 5);
+    FQuestTestGraph::Link(Q.Start, Gather);
+    FQuestTestGraph::Link(Gather, Q.End);
+    ARZ_QuestReplicationActor* Actor = Begin();
+    ASSERT_NE(Actor, nullptr);
+    QuestState->StartQuest(QuestTestTags::QuestA, Player);
+    ASSERT_TRUE(Actor->IsObjectiveActive(Q.Key(Gather)));
+    UQuestTestEventRecorder* Recorder = NewObject<UQuestTestEventRecorder>(Actor);
+    Actor->OnObjectiveRepresentationChanged.AddDynamic(Recorder, &UQuestTestEventRecorder::ObjectiveRepresentationChanged);
+    Emit(2);
+    Emit(0);
+    Emit(0);
+    EXPECT_EQ(Recorder->Events.Num(), 3) << "the two callbacks that changed nothing are announced too";
+    EXPECT_EQ(Actor->GetQuestObjectiveState(Q.Key(Gather)).Get<FQuestTestProgress>().Count, 2);
+    Emit(3);
+    EXPECT_TRUE(Actor->IsObjectiveCompleted(Q.Key(Gather)));
+    EXPECT_EQ(Recorder->Events.Num(), 3) << "the completing callback announces no representation";
+}
+
 namespace
 {
 FString Describe(const TArray<FRZ_ActiveObjectiveBundle>& Bundles, const URZ_QuestAsset& Quest)
