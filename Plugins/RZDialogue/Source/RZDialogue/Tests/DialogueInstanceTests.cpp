@@ -206,6 +206,8 @@ TEST_F(FDialogueInstanceTest, RefusedTransitionsSayWhyAndChangeNothing)
         {Fresh, [](ARZ_DialogueInstance& I) { return I.ResumeDialogue(); }, TEXT("while it is not started")},
         {Running, [](ARZ_DialogueInstance& I) { return I.ResumeDialogue(); }, TEXT("while it is active")},
         {Finished, [](ARZ_DialogueInstance& I) { return I.InterruptDialogue(); }, TEXT("while it is not active")},
+        // A finished dialogue is not interrupted, and that is asked before whether it finished.
+        {Finished, [](ARZ_DialogueInstance& I) { return I.ResumeDialogue(); }, TEXT("while it is not interrupted")},
     };
     for (const FCase& Case : Cases)
     {
