@@ -634,6 +634,23 @@ TEST_P(FTwConsoleTransportTest, TheServerRefusesLinesThatAreNotItsCommands)
     EXPECT_EQ(ServerController->Pings, 0);
 }
 
+// A client the host keeps from cheating gets the refusal as the run's only output.
+class FTwConsoleNoCheatsTest : public FTwConsoleTransportTest
+{
+};
+
+TEST_P(FTwConsoleNoCheatsTest, ARefusedServerLineIsAnsweredWithItsReason)
+{
+    ASSERT_EQ(ServerController->CheatManager, nullptr);
+    const FTwRecordedRun Run = SendRaw(TEXT("tw.Test.OnServer"));
+    ASSERT_FALSE(Run.StateWords().IsEmpty());
+    EXPECT_EQ(Run.StateWords().Last(), TEXT("Unavailable"));
+    EXPECT_EQ(Run.Lines(), (TArray<FString>{TEXT("Server execution is unavailable or the command is too long.")}));
+    ASSERT_FALSE(Run.Messages().IsEmpty());
+    EXPECT_EQ(Run.Messages()[0].Level, ERZ_ConsoleOutputLevel::Error);
+    EXPECT_EQ(UTwResolveServerCheat::Runs, 0);
+}
+
 // Without cheats every line is refused before the rate counts: the rate is tested with them.
 class FTwConsoleRateTest : public FTwConsoleTransportTest
 {
@@ -661,6 +678,7 @@ TEST_P(FTwConsoleRateTest, AConnectionIsHeldToItsRateOfLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(ClientCheats, FTwConsoleRateTest, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(HostKeepsCheats, FTwConsoleNoCheatsTest, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(Hosts, FTwConsoleTransportTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& Info) { return Info.param ? "ClientCheatsAllowed" : "HostKeepsCheats"; });
 
