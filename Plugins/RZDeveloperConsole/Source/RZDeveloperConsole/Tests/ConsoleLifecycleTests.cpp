@@ -48,6 +48,17 @@ public:
 };
 IMPLEMENT_CLASS(UTwLifecycleBadCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
 
+// Declares a command under a name the engine console already has.
+class UTwLifecycleClashCheat : public URZ_ConsoleCheat
+{
+    DECLARE_CLASS(UTwLifecycleClashCheat, URZ_ConsoleCheat)
+
+public:
+    void Define(URZ_ConsoleCommandBuilder* Command) const override { Command->Name(TEXT("tw.Test.Life.Taken"))->Local()->ExecuteByName(TEXT("Run")); }
+    void Run(URZ_ConsoleExecution* Context) {}
+};
+IMPLEMENT_CLASS(UTwLifecycleClashCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+
 namespace
 {
 // The profiling switch on for the scope.
@@ -206,6 +217,26 @@ TEST(TwConsoleLifecycle, FailedDeclarationsAreReportedWithTheirCount)
     Capture.Clear();
     RZ_DeveloperConsole::ReportValidation();
     EXPECT_EQ(Capture.Count(ELogVerbosity::Error), 0);
+    URZ_ConsoleRegistry::Reset();
+}
+
+// A name the engine console already holds for something else is a declaration error, and every
+// declaration is disabled with it.
+TEST(TwConsoleLifecycle, ANameTheEngineConsoleAlreadyHoldsDisablesTheDeclarations)
+{
+    TAutoConsoleVariable<int32> Taken(TEXT("tw.Test.Life.Taken"), 0, TEXT("Held by the engine console."));
+    URZ_ConsoleRegistry* Registry =
+        URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwLifecycleWaitCheat::StaticClass(), UTwLifecycleClashCheat::StaticClass()}));
+    EXPECT_TRUE(Registry->Errors.ContainsByPredicate([](const FString& Error) { return Error.Contains(TEXT("Console command already registered: tw.Test.Life.Taken")); }))
+        << *FString::Join(Registry->Errors, TEXT("\n"));
+    EXPECT_EQ(Registry->FindByPublicName(TEXT("tw.Test.Life.Wait")), nullptr) << "the other declarations go too";
+    EXPECT_EQ(IConsoleManager::Get().FindConsoleObject(TEXT("tw.Test.Life.Wait"), false), nullptr);
+    EXPECT_NE(IConsoleManager::Get().FindConsoleObject(TEXT("tw.Test.Life.Taken"), false), nullptr) << "the engine's object stays";
+
+    Registry = URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwLifecycleWaitCheat::StaticClass()}));
+    EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+    EXPECT_NE(Registry->FindByPublicName(TEXT("tw.Test.Life.Wait")), nullptr);
+    EXPECT_NE(IConsoleManager::Get().FindConsoleObject(TEXT("tw.Test.Life.Wait"), false), nullptr);
     URZ_ConsoleRegistry::Reset();
 }
 
