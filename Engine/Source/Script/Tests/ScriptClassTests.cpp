@@ -447,3 +447,89 @@ class UScriptMover : UScriptTestCounter
     const FLogCapture Capture;
     EXPECT_FALSE(Host.LoadModuleSource(TEXT("Fixed"), TEXT("Fixed.as"), "class UScriptFixed : UScriptTestCounter { void Write() { FixedPoint.X = 1; } }"));
 }
+
+// A script class's object is its native object: "this" cast to UObject, to the native parent or to a
+// script interface the class implements gives the object itself (in const methods too); a cast to a
+// native class or a script interface the object is not gives null. Each case is a method of the
+// class that answers 1 for the object itself, 0 for null and 2 for anything else.
+TEST_F(ScriptClassTest, ThisCastsToWhatTheObjectIs)
+{
+    struct FCase
+    {
+        const char* Cast;
+        const char* Body;
+        int32 Expected;
+    };
+    const char* const Same = " return Got is null ? 0 : (Got is ScriptTestLibrary::GetCounter() ? 1 : 2); }";
+    const FCase Cases[] = {
+        {"to UObject", "int Case() { UObject@ Got = cast<UObject>(this);", 1},
+        {"to the native parent", "int Case() { UScriptTestCounter@ Got = cast<UScriptTestCounter>(this);", 1},
+        {"to UObject in a const method", "int Case() const { const UObject@ Got = cast<UObject>(this);", 1},
+        {"to the native parent in a const method", "int Case() const { const UScriptTestCounter@ Got = cast<UScriptTestCounter>(this);", 1},
+        {"to an unrelated native class", "int Case() { UScriptTestLibrary@ Got = cast<UScriptTestLibrary>(this);", 0},
+        {"to another native class in a const method", "int Case() const { const UScriptTestNamer@ Got = cast<UScriptTestNamer>(this);", 0},
+        {"to the script class itself", "int Case() { UScriptCaster@ Got = cast<UScriptCaster>(this);", 1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FString Script = FString(R"(
+interface IStackable { int Height(); }
+class UScriptCaster : UScriptTestCounter, IStackable
+{
+    int Height() { return 3; }
+    )") + Case.Body + Same + R"(
+}
+int Run(UObject@ Object) { return cast<UScriptCaster>(Object).Case(); }
+)";
+        ASSERT_TRUE(Host.LoadModuleSource(TEXT("Casts"), TEXT("Casts.as"), Script)) << Case.Cast;
+        UScriptTestCounter* Caster = Cast<UScriptTestCounter>(NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UScriptCaster"))));
+        ASSERT_NE(Caster, nullptr);
+        UScriptTestLibrary::Counter = Caster;
+        EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Casts"), "int Run(UObject@)", {Caster}), TOptional<int32>(Case.Expected)) << Case.Cast;
+    }
+
+    // Script interfaces: the one the class implements is the object's own script part, another is null.
+    const FString Interfaces = TEXT(R"(
+interface IStackable { int Height(); }
+interface IUnstacked { int Depth(); }
+class UScriptCaster : UScriptTestCounter, IStackable
+{
+    int Height() { return 3; }
+    int Case()
+    {
+        IStackable@ Stackable = cast<IStackable>(this);
+        IUnstacked@ Unstacked = cast<IUnstacked>(this);
+        return (Stackable is null ? 0 : Stackable.Height()) + (cast<UScriptCaster>(Stackable) is this ? 10 : 0) + (Unstacked is null ? 0 : 100);
+    }
+}
+int Run(UObject@ Object) { return cast<UScriptCaster>(Object).Case(); }
+)");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Casts"), TEXT("Casts.as"), Interfaces));
+    UObject* Caster = NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UScriptCaster")));
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Casts"), "int Run(UObject@)", {Caster}), TOptional<int32>(13));
+}
+
+// "this" (or a handle of a script class) goes where native code takes the native base: a UObject
+// parameter, one of the native parent's class, a handle variable of either; native code gets the object.
+TEST_F(ScriptClassTest, ThisIsPassedToNativeCodeAsTheObject)
+{
+    const FString Script = TEXT(R"(
+class UScriptHanded : UScriptTestCounter
+{
+    FString Hand() { return ScriptTestLibrary::NameOfObject(this); }
+    int Counted() const { return ScriptTestLibrary::CountOf(this); }
+    int Held() { UObject@ Object = this; UScriptTestCounter@ Counter = this; return Object is Counter ? Counter.Count : -2; }
+}
+int Run(UObject@ Object)
+{
+    UScriptHanded@ Handed = cast<UScriptHanded>(Object);
+    if (Handed.Hand() != Object.GetName() || ScriptTestLibrary::NameOfObject(Handed) != Object.GetName()) return -1;
+    return Handed.Counted() + 100 * Handed.Held() + 10000 * ScriptTestLibrary::CountOf(Handed);
+}
+)");
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Handed"), TEXT("Handed.as"), Script));
+    UScriptTestCounter* Handed = Cast<UScriptTestCounter>(NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UScriptHanded"))));
+    ASSERT_NE(Handed, nullptr);
+    Handed->Count = 7;
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Handed"), "int Run(UObject@)", {Handed}), TOptional<int32>(70707));
+}

@@ -161,7 +161,9 @@ IMPLEMENT_CLASS(UScriptTestLibrary)
     .Function("Collect", &UScriptTestLibrary::Collect, FUNC_BlueprintCallable)
     .Function("CallFill", &UScriptTestLibrary::CallFill, FUNC_BlueprintCallable, {"Target"})
     .Function("NameOf", &UScriptTestLibrary::NameOf, FUNC_BlueprintCallable, {"Named"})
-    .Function("GetNamed", &UScriptTestLibrary::GetNamed, FUNC_BlueprintCallable);
+    .Function("GetNamed", &UScriptTestLibrary::GetNamed, FUNC_BlueprintCallable)
+    .Function("NameOfObject", &UScriptTestLibrary::NameOfObject, FUNC_BlueprintCallable, {"Object"})
+    .Function("CountOf", &UScriptTestLibrary::CountOf, FUNC_BlueprintCallable, {"Counter"});
 
 IMPLEMENT_CLASS(UScriptTestNamed);
 IMPLEMENT_CLASS(UScriptTestNamer).Implements<UScriptTestNamed, IScriptTestNamed>();

@@ -186,6 +186,9 @@ public:
     static FString NameOf(TScriptInterface<IScriptTestNamed> Named) { return Named ? Named->GetTestName() : FString(TEXT("none")); }
     static TScriptInterface<IScriptTestNamed> GetNamed() { return Named; }
     static inline TScriptInterface<IScriptTestNamed> Named;
+    // What native code got for an object parameter: its name ("none" for null); its count.
+    static FString NameOfObject(UObject* Object) { return Object ? Object->GetName() : FString(TEXT("none")); }
+    static int32 CountOf(UScriptTestCounter* Counter) { return Counter ? Counter->Count : -1; }
 };
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FScriptTestOnSignal, int32, Amount, const FString&, Reason);
