@@ -1047,6 +1047,17 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
     }
     Result.append(Text, Cursor, std::string::npos);
 
+    // The native classes the file casts to ("cast<UFoo>(...)").
+    std::vector<std::string> CastTargets;
+    static const std::regex CastPattern(R"(\bcast\s*<\s*(?:const\s+)?([A-Za-z_]\w*)\s*>)");
+    for (std::sregex_iterator It(Text.begin(), Text.end(), CastPattern), End; It != End; ++It)
+    {
+        const std::string Target = (*It)[1].str();
+        if (Impl->Bindings->FindClassByScriptName(Target) && std::find(CastTargets.begin(), CastTargets.end(), Target) == CastTargets.end())
+        {
+            CastTargets.push_back(Target);
+        }
+    }
     // The shells: a script class per native parent that forwards to the object.
     for (UClass* Parent : Parents)
     {
@@ -1113,6 +1124,24 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
             for (const FParamBinding& Param : Binding->Params) Args += (Args.empty() ? "" : ", ") + Param.Type.Property->GetName().ToStdString();
             Shell += "    " + Impl->Bindings->Declare(*Binding, FunctionName, false, true) + " { " + (Binding->bHasReturn ? "return " : "") + "Self." +
                      (bEvent ? "__Native_" : "") + FunctionName + "(" + Args + "); }\n";
+        }
+        // The object is every native class it derives from: a handle of the script class (and "this")
+        // converts to a handle of each, the object itself. A cast to another native class is the object's
+        // cast (null); without these the engine would take it for a cast between script classes.
+        std::vector<const UClass*> Bases;
+        for (const UClass* Base = Parent; Base; Base = Base->GetSuperClass())
+        {
+            const std::string* BaseName = Impl->Bindings->FindClassName(Base);
+            if (!BaseName) continue;
+            Bases.push_back(Base);
+            Shell += "    " + *BaseName + "@ opImplCast() { return Self; } const " + *BaseName + "@ opImplCast() const { return Self; }\n";
+        }
+        for (const std::string& Target : CastTargets)
+        {
+            const UClass* Class = Impl->Bindings->FindClassByScriptName(Target);
+            if (std::find(Bases.begin(), Bases.end(), Class) != Bases.end()) continue;
+            Shell += "    " + Target + "@ opCast() { return cast<" + Target + ">(Self); } const " + Target + "@ opCast() const { return cast<" + Target +
+                     ">(Self); }\n";
         }
         Shell += "}\n";
         Result += Shell;

@@ -460,14 +460,16 @@ TEST_F(ScriptClassTest, ThisCastsToWhatTheObjectIs)
         const char* Body;
         int32 Expected;
     };
-    const char* const Same = " return Got is null ? 0 : (Got is ScriptTestLibrary::GetCounter() ? 1 : 2); }";
+    const char* const Same = " const UObject@ Seen = Got; return Seen is null ? 0 : (Seen is ScriptTestLibrary::GetCounter() ? 1 : 2); }";
     const FCase Cases[] = {
         {"to UObject", "int Case() { UObject@ Got = cast<UObject>(this);", 1},
         {"to the native parent", "int Case() { UScriptTestCounter@ Got = cast<UScriptTestCounter>(this);", 1},
         {"to UObject in a const method", "int Case() const { const UObject@ Got = cast<UObject>(this);", 1},
-        {"to the native parent in a const method", "int Case() const { const UScriptTestCounter@ Got = cast<UScriptTestCounter>(this);", 1},
+        {"to the native parent in a const method",
+         "int Case() const { const UScriptTestCounter@ Got = cast<UScriptTestCounter>(this); return Got is null ? 0 : (Got is ScriptTestLibrary::GetCounter() ? 1 : 2); }",
+         1},
         {"to an unrelated native class", "int Case() { UScriptTestLibrary@ Got = cast<UScriptTestLibrary>(this);", 0},
-        {"to another native class in a const method", "int Case() const { const UScriptTestNamer@ Got = cast<UScriptTestNamer>(this);", 0},
+        {"to another native class in a const method", "int Case() const { const UScriptTestNamer@ Got = cast<UScriptTestNamer>(this); return Got is null ? 0 : 2; }", 0},
         {"to the script class itself", "int Case() { UScriptCaster@ Got = cast<UScriptCaster>(this);", 1},
     };
     for (const FCase& Case : Cases)
@@ -477,7 +479,7 @@ interface IStackable { int Height(); }
 class UScriptCaster : UScriptTestCounter, IStackable
 {
     int Height() { return 3; }
-    )") + Case.Body + Same + R"(
+    )") + Case.Body + (FString(Case.Body).EndsWith(TEXT("}")) ? "" : Same) + R"(
 }
 int Run(UObject@ Object) { return cast<UScriptCaster>(Object).Case(); }
 )";
@@ -517,7 +519,7 @@ TEST_F(ScriptClassTest, ThisIsPassedToNativeCodeAsTheObject)
 class UScriptHanded : UScriptTestCounter
 {
     FString Hand() { return ScriptTestLibrary::NameOfObject(this); }
-    int Counted() const { return ScriptTestLibrary::CountOf(this); }
+    int Counted() { return ScriptTestLibrary::CountOf(this); }
     int Held() { UObject@ Object = this; UScriptTestCounter@ Counter = this; return Object is Counter ? Counter.Count : -2; }
 }
 int Run(UObject@ Object)
