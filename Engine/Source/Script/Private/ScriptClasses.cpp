@@ -1049,7 +1049,7 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
 
     // The native classes the file casts to ("cast<UFoo>(...)").
     std::vector<std::string> CastTargets;
-    static const std::regex CastPattern(R"(\bcast\s*<\s*(?:const\s+)?([A-Za-z_]\w*)\s*>)");
+    static const std::regex CastPattern(R"(\bcast\s*<\s*(?:const\s+)?(?:::\s*)?([A-Za-z_]\w*)\s*>)");
     for (std::sregex_iterator It(Text.begin(), Text.end(), CastPattern), End; It != End; ++It)
     {
         const std::string Target = (*It)[1].str();
@@ -1214,6 +1214,48 @@ bool MakeReflectedMethods(FScriptClasses::FImpl* Owner, FScriptClassInfo& Info, 
     }
     return true;
 }
+}
+
+bool CheckCastsToNativeClasses(const FString& Section, asIScriptModule* Module)
+{
+    asIScriptEngine* Engine = Module->GetEngine();
+    bool bFine = true;
+    const auto Check = [&](asIScriptFunction* Function) {
+        asUINT Length = 0;
+        asDWORD* Code = Function ? Function->GetByteCode(&Length) : nullptr;
+        for (asUINT At = 0; Code && At < Length;)
+        {
+            const asDWORD* Instruction = Code + At;
+            const asEBCInstr Op = static_cast<asEBCInstr>(*reinterpret_cast<const asBYTE*>(Instruction));
+            const int Size = asBCTypeSize[asBCInfo[Op].type];
+            if (Size <= 0) break;
+            if (Op == asBC_Cast)
+            {
+                const asITypeInfo* Target = Engine->GetTypeInfoById(static_cast<int>(asBC_DWORDARG(Instruction)));
+                if (Target && !(Target->GetFlags() & asOBJ_SCRIPT_OBJECT))
+                {
+                    UE_LOG(LogAngelscript, Error,
+                           TEXT("%s: error: %s: a cast to the native class %s takes a native object or a script class deriving from a native class, "
+                                "not a script interface or a class of its own"),
+                           *Section, Function->GetDeclaration(true, true), Target->GetName());
+                    bFine = false;
+                }
+            }
+            At += static_cast<asUINT>(Size);
+        }
+    };
+    for (asUINT Index = 0; Index < Module->GetFunctionCount(); ++Index) Check(Module->GetFunctionByIndex(Index));
+    for (asUINT TypeIndex = 0; TypeIndex < Module->GetObjectTypeCount(); ++TypeIndex)
+    {
+        asITypeInfo* Type = Module->GetObjectTypeByIndex(TypeIndex);
+        for (asUINT Index = 0; Index < Type->GetMethodCount(); ++Index)
+        {
+            asIScriptFunction* Method = Type->GetMethodByIndex(Index, false);
+            if (Method && Method->GetObjectType() == Type) Check(Method);
+        }
+        for (asUINT Index = 0; Index < Type->GetBehaviourCount(); ++Index) Check(Type->GetBehaviourByIndex(Index, nullptr));
+    }
+    return bFine;
 }
 
 bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* Module, const FScriptClassDeclarations& Declarations)

@@ -35,6 +35,11 @@ struct FScriptClassDeclarations
     FString Section;
 };
 
+// Refuses (logged, false) a compiled module whose functions cast a script object that is no native
+// object (a script interface's handle, a class without a native parent) to a native class: the engine
+// has no such cast and would stop the program when the statement ran.
+bool CheckCastsToNativeClasses(const FString& Section, AngelScript::asIScriptModule* Module);
+
 class FScriptClasses
 {
 public:

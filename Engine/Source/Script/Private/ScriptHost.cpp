@@ -629,7 +629,7 @@ bool FScriptHost::LoadModuleSource(const FString& ModuleName, const FString& Sec
         Module->Discard();
         return false;
     }
-    if (!Impl->Classes.CreateClasses(ModuleName, Module, Declarations))
+    if (!TW::Script::CheckCastsToNativeClasses(SectionName, Module) || !Impl->Classes.CreateClasses(ModuleName, Module, Declarations))
     {
         Module->Discard();
         return false;

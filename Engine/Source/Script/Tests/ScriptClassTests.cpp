@@ -535,3 +535,33 @@ int Run(UObject@ Object)
     Handed->Count = 7;
     EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Handed"), "int Run(UObject@)", {Handed}), TOptional<int32>(70707));
 }
+
+// A script object that is no native object (a script interface's handle, a class without a native
+// parent) cast to a native class is refused when the module compiles, naming the function, instead
+// of stopping the program when it runs; the same casts of a script class deriving from a native class
+// compile and run.
+TEST_F(ScriptClassTest, CastsOfScriptObjectsThatAreNoNativeObjectsAreRefused)
+{
+    struct FCase
+    {
+        const char* Source;
+        const char* Expected;
+    } Cases[] = {
+        {"interface IPlain {}\nclass UPlain : IPlain {}\nint Run() { IPlain@ P = UPlain(); return cast<UObject>(P) is null ? 0 : 1; }\n",
+         "Bad.as: error: int Run(): a cast to the native class UObject"},
+        {"class Plain { int Run() { return cast<UScriptTestCounter>(this) is null ? 0 : 1; } }\n",
+         "Bad.as: error: int Plain::Run(): a cast to the native class UScriptTestCounter"},
+        {"class Plain { Plain() { UObject@ O = cast<UObject>(this); } }\n", "Bad.as: error: Plain::Plain(): a cast to the native class UObject"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        EXPECT_FALSE(Host.LoadModuleSource(TEXT("Bad"), TEXT("Bad.as"), Case.Source)) << Case.Source;
+        EXPECT_TRUE(Capture.Contains(Case.Expected, ELogVerbosity::Error)) << Case.Source;
+    }
+    const char* const Native = "class UFine : UScriptTestCounter { int Run() { return cast<UObject>(this) is null ? 0 : 1; } }\n"
+                               "int Run(UObject@ O) { UFine@ F = cast<UFine>(O); return F.Run() + (cast<UScriptTestLibrary>(F) is null ? 10 : 20); }\n";
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Fine"), TEXT("Fine.as"), Native));
+    UObject* Fine = NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UFine")));
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Fine"), "int Run(UObject@)", {Fine}), TOptional<int32>(11));
+}
