@@ -245,3 +245,33 @@ TEST_F(FRevelDebugViewTest, AViewsShapesLandInTheInspectedWorld)
     EXPECT_TRUE(Lines[0].Start.Equals(FVector(0, 0, 0)));
     EXPECT_TRUE(Lines[0].End.Equals(FVector(4, 0, 6)));
 }
+
+// A script view hands itself to the drawer factory as its world context: its line lands in the
+// inspected world as a native view's does.
+TEST_F(FRevelDebugViewTest, AScriptViewDrawsWithADrawerOfItself)
+{
+    World->InitWorld();
+    const UDebugDrawSubsystem* Shapes = World->GetSubsystem<UDebugDrawSubsystem>();
+    ASSERT_NE(Shapes, nullptr);
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("RevelDraw"), TEXT("RevelDraw.as"), R"(
+        class UScriptRevelDrawView : URZ_RevelDebugViewContext
+        {
+            void DrawView(float DeltaTime) override
+            {
+                FVector To;
+                To.X = 4;
+                To.Z = 6;
+                RZ_DebugDrawFunctionLibrary::DrawLine(RZ_DebugDrawFunctionLibrary::CreateWorldDrawer(this), FVector(), To);
+            }
+        }
+    )"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptRevelDrawView"));
+    ASSERT_NE(Class, nullptr);
+    URZ_RevelDebugViewContext* Drawing = NewObject<URZ_RevelDebugViewContext>(GetTransientPackage(), Class, TEXT("ScriptDrawingView"));
+    Drawing->SetInspectedWorld(World);
+    Drawing->DrawInContext(0.016f);
+    const TArray<FDebugDrawnLine> Lines = Shapes->GetShownLines();
+    ASSERT_EQ(Lines.Num(), 1);
+    EXPECT_TRUE(Lines[0].End.Equals(FVector(4, 0, 6)));
+}
