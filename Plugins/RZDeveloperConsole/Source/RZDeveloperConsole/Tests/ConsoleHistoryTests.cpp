@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -166,7 +167,10 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = std::filesystem::temp_directory_path() / ("tw_console_storage_" + std::to_string(::getpid()) + "_" + Info->name());
+        // A case of a table is named "Test/Case": one folder, not two.
+        std::string Name = Info->name();
+        std::replace(Name.begin(), Name.end(), '/', '_');
+        Folder = std::filesystem::temp_directory_path() / ("tw_console_storage_" + std::to_string(::getpid()) + "_" + Name);
         std::filesystem::remove_all(Folder);
         Storage = FString(Folder.string().c_str());
         History = FPaths::Combine(Storage, TEXT("History"));
