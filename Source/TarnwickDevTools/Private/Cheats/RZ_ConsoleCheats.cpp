@@ -1,7 +1,11 @@
 #include "Cheats/RZ_ConsoleCheats.h"
 
 #include "GameFramework/CheatManager.h"
+#include "Components/SceneComponent.h"
+#include "Engine/World.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "GameFramework/PlayerState.h"
 #include "Player/RZ_PlayerCheatComponent.h"
 #include "Player/TarnwickCheatManager.h"
 #include "RZCallbackTags.h"
@@ -15,11 +19,11 @@
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(URZ_DebugTriggerCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "TriggerMessage"});
-IMPLEMENT_CLASS(URZ_VisualLoggerCheat)
+IMPLEMENT_CLASS(URZ_ToggleVisLoggerRecordingCheat)
     .Function("Run", &ThisClass::Run, FUNC_None, {"Context", "ShouldRecord"})
     .Function("ReadRecording", &ThisClass::ReadRecording, FUNC_None, {"Context"});
 IMPLEMENT_CLASS(URZ_StartTimeCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
-IMPLEMENT_CLASS(URZ_DisplayAllCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
+IMPLEMENT_CLASS(URZ_DisplayAllCheatsCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context"});
 IMPLEMENT_CLASS(URZ_LoadGameCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "SlotName"});
 IMPLEMENT_CLASS(URZ_SaveGameCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "SlotName"});
 IMPLEMENT_CLASS(URZ_TeleportToCheat).Function("Run", &ThisClass::Run, FUNC_None, {"Context", "PlayerName"});
@@ -74,7 +78,7 @@ void URZ_DebugTriggerCheat::Run(URZ_ConsoleExecution* Context, const FString& Tr
     Callbacks->EmitCallback(RZCallbackTags::RZ_Callback_DebugCallback, FInstancedStruct::Make(Payload));
 }
 
-void URZ_VisualLoggerCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+void URZ_ToggleVisLoggerRecordingCheat::Define(URZ_ConsoleCommandBuilder* Command) const
 {
     Command->Name(TEXT("tw.Debug.VisualLogger.ToggleRecording"))
         ->Alias(TEXT("ToggleVisLoggerRecording"))
@@ -88,11 +92,11 @@ void URZ_VisualLoggerCheat::Define(URZ_ConsoleCommandBuilder* Command) const
                     ->ReadByName(TEXT("ReadRecording")));
 }
 
-void URZ_VisualLoggerCheat::Run(URZ_ConsoleExecution*, bool)
+void URZ_ToggleVisLoggerRecordingCheat::Run(URZ_ConsoleExecution*, bool)
 {
 }
 
-void URZ_VisualLoggerCheat::ReadRecording(URZ_ConsoleStateContext* Context) const
+void URZ_ToggleVisLoggerRecordingCheat::ReadRecording(URZ_ConsoleStateContext* Context) const
 {
     if (Context) Context->Boolean(false);
 }
@@ -108,7 +112,7 @@ void URZ_StartTimeCheat::Run(URZ_ConsoleExecution* Context)
     if (UTarnwickCheatManager* Manager = RequireCheatManager(Context)) Manager->DebugStartTime();
 }
 
-void URZ_DisplayAllCheat::Define(URZ_ConsoleCommandBuilder* Command) const
+void URZ_DisplayAllCheatsCheat::Define(URZ_ConsoleCommandBuilder* Command) const
 {
     Command->Name(TEXT("tw.Debug.ListCheats"))
         ->Alias(TEXT("DisplayAllCheats"))
@@ -117,7 +121,7 @@ void URZ_DisplayAllCheat::Define(URZ_ConsoleCommandBuilder* Command) const
         ->ExecuteByName(TEXT("Run"));
 }
 
-void URZ_DisplayAllCheat::Run(URZ_ConsoleExecution* Context)
+void URZ_DisplayAllCheatsCheat::Run(URZ_ConsoleExecution* Context)
 {
     TArray<FString> Written;
     const auto WriteOnce = [&](const FString& Name, const FString& Line) {
@@ -188,7 +192,28 @@ void URZ_TeleportToCheat::Define(URZ_ConsoleCommandBuilder* Command) const
 
 void URZ_TeleportToCheat::Run(URZ_ConsoleExecution* Context, const FString& PlayerName)
 {
-    RunManagerCheat(Context, &UTarnwickCheatManager::TeleportTo, PlayerName);
+    if (!Context) return;
+    // Only the pawn of the player the command runs for moves: on the server that is the controller
+    // of the connection the line came in on, whatever the line names.
+    APlayerController* Own = Context->GetPlayerController();
+    APawn* OwnPawn = Own ? Own->GetPawn() : nullptr;
+    if (!OwnPawn) return Context->Fail(TEXT("No controlled pawn to teleport."));
+    UWorld* World = Own->GetWorld();
+    for (APlayerController* Other : World ? World->GetPlayerControllers() : TArray<APlayerController*>())
+    {
+        const APlayerState* State = Other ? Other->PlayerState.Get() : nullptr;
+        if (!State || !State->GetPlayerName().Equals(PlayerName, ESearchCase::IgnoreCase)) continue;
+        const APawn* Target = Other->GetPawn();
+        if (!Target) return Context->Fail(TEXT("The target player has no pawn."));
+        const USceneComponent* TargetRoot = Target->GetRootComponent();
+        const USceneComponent* OwnRoot = OwnPawn->GetRootComponent();
+        const FVector Location = TargetRoot ? TargetRoot->GetComponentLocation() : FVector::ZeroVector;
+        const FRotator Rotation = OwnRoot ? OwnRoot->GetComponentRotation() : FRotator::ZeroRotator;
+        if (!OwnPawn->TeleportTo(Location, Rotation, false, true)) return Context->Fail(TEXT("Could not teleport to the target player."));
+        Context->Write(FString::Printf(TEXT("Teleporting to %s"), *State->GetPlayerName()));
+        return;
+    }
+    Context->Fail(FString::Printf(TEXT("No player named %s."), *PlayerName));
 }
 
 void URZ_GodCheat::Define(URZ_ConsoleRegistry* Registry) const

@@ -8,7 +8,7 @@ class URZ_ConsoleExecution;
 class URZ_ConsoleRegistry;
 class URZ_ConsoleStateContext;
 
-// The game's console cheats. Each runs the player's cheat manager's cheat of the same purpose; the
+// The game's console cheats. Most run the player's cheat manager's cheat of the same purpose; the
 // server-routed ones reach the server through the player's console transport, which runs them only
 // for a player the server gave a cheat manager.
 
@@ -25,12 +25,12 @@ public:
 
 // "tw.Debug.VisualLogger.ToggleRecording" and its state "VisualLoggerRecording". This build carries no
 // visual logger (as a release build), so the command does nothing and the state reads false.
-class URZ_VisualLoggerCheat : public URZ_ConsoleCheat
+class URZ_ToggleVisLoggerRecordingCheat : public URZ_ConsoleCheat
 {
-    DECLARE_CLASS(URZ_VisualLoggerCheat, URZ_ConsoleCheat)
+    DECLARE_CLASS(URZ_ToggleVisLoggerRecordingCheat, URZ_ConsoleCheat)
 
 public:
-    URZ_VisualLoggerCheat() = default;
+    URZ_ToggleVisLoggerRecordingCheat() = default;
     void Define(URZ_ConsoleCommandBuilder* Command) const override;
     void Run(URZ_ConsoleExecution* Context, bool ShouldRecord);
     void ReadRecording(URZ_ConsoleStateContext* Context) const;
@@ -48,12 +48,12 @@ public:
 };
 
 // "tw.Debug.ListCheats": lists the declared commands and the exec functions of the cheat manager.
-class URZ_DisplayAllCheat : public URZ_ConsoleCheat
+class URZ_DisplayAllCheatsCheat : public URZ_ConsoleCheat
 {
-    DECLARE_CLASS(URZ_DisplayAllCheat, URZ_ConsoleCheat)
+    DECLARE_CLASS(URZ_DisplayAllCheatsCheat, URZ_ConsoleCheat)
 
 public:
-    URZ_DisplayAllCheat() = default;
+    URZ_DisplayAllCheatsCheat() = default;
     void Define(URZ_ConsoleCommandBuilder* Command) const override;
     void Run(URZ_ConsoleExecution* Context);
 };
@@ -80,7 +80,8 @@ public:
     void Run(URZ_ConsoleExecution* Context, const FString& SlotName);
 };
 
-// "tw.Teleport.TeleportTo": moves the own pawn to the named player's pawn.
+// "tw.Teleport.TeleportTo": moves the own pawn (of the player the command runs for, on the server the
+// controller of the sending connection) onto the named player's pawn, keeping its own rotation.
 class URZ_TeleportToCheat : public URZ_ConsoleCheat
 {
     DECLARE_CLASS(URZ_TeleportToCheat, URZ_ConsoleCheat)

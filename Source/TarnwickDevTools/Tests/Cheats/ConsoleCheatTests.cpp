@@ -373,3 +373,92 @@ INSTANTIATE_TEST_SUITE_P(Hosts, FTwClientConsoleTest,
                                            FTwClientConsoleCase{"HostAllowsClients", &ATwClientCheatsGameMode::StaticClass, true, TEXT("Failed"),
                                                                 TEXT("No controlled pawn to teleport.")}),
                          [](const ::testing::TestParamInfo<FTwClientConsoleCase>& Info) { return std::string(Info.param.What); });
+
+namespace
+{
+// A teleport typed by the first of two joined clients; the names are "Ada" (the one typing) and
+// "Bryn". What the typing client hears back and where both pawns stand afterwards.
+struct FTwTeleportCase
+{
+    const char* What;
+    const TCHAR* Line;
+    bool bTargetHasPawn;
+    const TCHAR* State;
+    const TCHAR* Says;
+    bool bMovesOntoBryn;
+};
+
+class FTwTeleportNetTest : public ::testing::TestWithParam<FTwTeleportCase>
+{
+protected:
+    static inline const FVector AdaPlace{100.0, 200.0, 0.0};
+    static inline const FVector BrynPlace{-3000.0, 4500.0, 50.0};
+
+    void SetUp() override
+    {
+        FNetTestSession::FParams Params;
+        Params.NumClients = 2;
+        Params.GameModeClass = ATwClientCheatsGameMode::StaticClass();
+        Session = std::make_unique<FNetTestSession>(Params);
+        ASSERT_TRUE(Session->IsReady());
+        UWorld* Server = Session->Server();
+        AdaOnServer = Session->ServerControllerOf(0);
+        BrynOnServer = Session->ServerControllerOf(1);
+        AdaOnClient = Session->ClientController(0);
+        ASSERT_NE(AdaOnServer, nullptr);
+        ASSERT_NE(BrynOnServer, nullptr);
+        ASSERT_NE(AdaOnClient, nullptr);
+        ASSERT_NE(AdaOnServer->CheatManager, nullptr);
+        ASSERT_NE(AdaOnServer->PlayerState, nullptr);
+        ASSERT_NE(BrynOnServer->PlayerState, nullptr);
+        AdaOnServer->PlayerState->SetPlayerName(TEXT("Ada"));
+        BrynOnServer->PlayerState->SetPlayerName(TEXT("Bryn"));
+        AdaPawn = Server->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), AdaPlace, FRotator(0.0, 90.0, 0.0));
+        ASSERT_NE(AdaPawn, nullptr);
+        AdaOnServer->Possess(AdaPawn);
+        if (GetParam().bTargetHasPawn)
+        {
+            BrynPawn = Server->SpawnActor<ADefaultPawn>(ADefaultPawn::StaticClass(), BrynPlace, FRotator(0.0, -45.0, 0.0));
+            ASSERT_NE(BrynPawn, nullptr);
+            BrynOnServer->Possess(BrynPawn);
+        }
+        Session->Tick(10);
+    }
+    void TearDown() override { Session.reset(); }
+
+    std::unique_ptr<FNetTestSession> Session;
+    APlayerController* AdaOnServer = nullptr;
+    APlayerController* BrynOnServer = nullptr;
+    APlayerController* AdaOnClient = nullptr;
+    APawn* AdaPawn = nullptr;
+    APawn* BrynPawn = nullptr;
+};
+}
+
+TEST_P(FTwTeleportNetTest, AClientsTeleportMovesOnlyItsOwnPawn)
+{
+    const FTwTeleportCase& Case = GetParam();
+    FTwConsoleOutcome Outcome;
+    RZ_Console::Execute(AdaOnClient, Case.Line, Outcome.Sink());
+    Session->TickUntil([&] { return !Outcome.StateWords().IsEmpty() && Outcome.LastState() != TEXT("Dispatching"); }, 120);
+    EXPECT_EQ(Outcome.LastState(), Case.State) << *Outcome.All();
+    EXPECT_TRUE(Outcome.HasLine(Case.Says)) << *Outcome.All();
+
+    EXPECT_EQ(AdaPawn->GetActorLocation(), Case.bMovesOntoBryn ? BrynPlace : AdaPlace);
+    // The own rotation is kept.
+    EXPECT_TRUE(AdaPawn->GetActorRotation().Equals(FRotator(0.0, 90.0, 0.0), 1e-3)) << *AdaPawn->GetActorRotation().ToString();
+    if (BrynPawn)
+    {
+        EXPECT_EQ(BrynPawn->GetActorLocation(), BrynPlace);
+        EXPECT_TRUE(BrynPawn->GetActorRotation().Equals(FRotator(0.0, -45.0, 0.0), 1e-3)) << *BrynPawn->GetActorRotation().ToString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FTwTeleportNetTest,
+    ::testing::Values(FTwTeleportCase{"ToAnotherPlayer", TEXT("tw.Teleport.TeleportTo Bryn"), true, TEXT("Dispatched"), TEXT("Teleporting to Bryn"), true},
+                      FTwTeleportCase{"NameInAnotherCase", TEXT("TeleportTo bRYN"), true, TEXT("Dispatched"), TEXT("Teleporting to Bryn"), true},
+                      FTwTeleportCase{"ToOneself", TEXT("TeleportTo Ada"), true, TEXT("Dispatched"), TEXT("Teleporting to Ada"), false},
+                      FTwTeleportCase{"NobodyOfThatName", TEXT("TeleportTo Nobody"), true, TEXT("Failed"), TEXT("No player named Nobody."), false},
+                      FTwTeleportCase{"TargetWithoutPawn", TEXT("TeleportTo Bryn"), false, TEXT("Failed"), TEXT("The target player has no pawn."), false}),
+    [](const ::testing::TestParamInfo<FTwTeleportCase>& Info) { return std::string(Info.param.What); });

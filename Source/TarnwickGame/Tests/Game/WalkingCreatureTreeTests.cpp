@@ -31,7 +31,7 @@ namespace
 {
 using namespace NavPlanTest;
 
-class FFlatGround : public IPhysicsHeightField
+class FWalkingFlatGround : public IPhysicsHeightField
 {
 public:
     double GetHeight(double, double) const override { return 10.0; }
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(World, nullptr);
         ASSERT_TRUE(World->HasBegunPlay());
         AActor* Ground = World->SpawnActor<AActor>(AActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
-        World->SetCollisionTerrain(Ground, MakeShared<FFlatGround>());
+        World->SetCollisionTerrain(Ground, MakeShared<FWalkingFlatGround>());
 
         Navigation = NewObject<UNavGenerationDataAsset>(GetTransientPackage());
         URZ_WorldGridController* Grid = UTarnwickNavigationFunctionLibrary::GetGridForAgent(Navigation, World);

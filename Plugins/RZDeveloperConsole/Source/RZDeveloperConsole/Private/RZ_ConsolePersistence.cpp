@@ -7,12 +7,16 @@
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Policies/PrettyJsonPrintPolicy.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZDeveloperConsoleLog.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace
 {
@@ -35,6 +39,31 @@ FString StringMember(const FJsonObject& Object, const TCHAR* Name)
 FString HistoryFolder(const FString& StorageDirectory)
 {
     return FPaths::Combine(StorageDirectory, TEXT("History"));
+}
+
+// Reads a regular file of at most MaxBytes as text; a larger one (even one that grew after its size
+// was read) is never read further than one byte past the limit.
+enum class ELoadResult { Loaded, Unreadable, TooLarge };
+ELoadResult LoadBoundedText(const FString& Path, int64 MaxBytes, FString& OutText)
+{
+    std::error_code Error;
+    const std::filesystem::path File(*Path);
+    if (!std::filesystem::is_regular_file(File, Error)) return ELoadResult::Unreadable;
+    std::ifstream Stream(File, std::ios::binary);
+    if (!Stream) return ELoadResult::Unreadable;
+    std::string Bytes(static_cast<size_t>(MaxBytes) + 1, '\0');
+    Stream.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    if (Stream.bad()) return ELoadResult::Unreadable;
+    const std::streamsize Read = Stream.gcount();
+    if (Read > MaxBytes) return ELoadResult::TooLarge;
+    FFileHelper::BufferToString(OutText, reinterpret_cast<const uint8*>(Bytes.data()), static_cast<int32>(Read));
+    return ELoadResult::Loaded;
+}
+
+void WarnSkippedFile(const FString& Path, const TCHAR* Reason)
+{
+    UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Developer console: skipped the command history file \"%s\": %s."), *FPaths::GetCleanFilename(Path),
+           Reason);
 }
 
 // A file of the history folder with what reading it needs.
@@ -150,22 +179,32 @@ bool RecordFromJson(const FString& Text, FRZ_ConsoleRecord& OutRecord)
     Record.Route = StringMember(*Object, TEXT("route"));
     Record.Source = StringMember(*Object, TEXT("source"));
     Record.State = StringMember(*Object, TEXT("state"));
-    Record.Output = StringMember(*Object, TEXT("output")).Left(FRZ_ConsoleRecord::MaxOutputCharacters);
-    if (const TSharedPtr<FJsonValue> Spans = FindMember(*Object, TEXT("outputSpans")); Spans && Spans->Type == EJson::Array)
+    // Output past the record's limit is cut off, with the spans that cover it.
+    const FString FullOutput = StringMember(*Object, TEXT("output"));
+    Record.Output = FullOutput.Left(FRZ_ConsoleRecord::MaxOutputCharacters);
+    if (const TSharedPtr<FJsonValue> Spans = FindMember(*Object, TEXT("outputSpans")))
     {
+        if (Spans->Type != EJson::Array) return false;
+        int32 End = 0;
         for (const TSharedPtr<FJsonValue>& Value : Spans->AsArray())
         {
-            const TSharedPtr<FJsonObject> Entry = Value ? Value->AsObject() : nullptr;
+            const TSharedPtr<FJsonObject> Entry = Value && Value->Type == EJson::Object ? Value->AsObject() : nullptr;
             if (!Entry) return false;
-            FRZ_ConsoleOutputSpan Span;
             const TSharedPtr<FJsonValue> Start = FindMember(*Entry, TEXT("start"));
             const TSharedPtr<FJsonValue> Length = FindMember(*Entry, TEXT("length"));
-            Span.Start = Start ? static_cast<int32>(Start->AsNumber()) : 0;
-            Span.Length = Length ? static_cast<int32>(Length->AsNumber()) : 0;
-            // A span must lie inside the output; a level must be one of ours.
-            if (Span.Start < 0 || Span.Length < 0 || Span.Start > Record.Output.Len() - Span.Length) return false;
+            if (!Start || !Length || Start->Type != EJson::Number || Length->Type != EJson::Number) return false;
+            const double StartValue = Start->AsNumber();
+            const double LengthValue = Length->AsNumber();
+            // The spans cover the output in order without gaps; a level must be one of ours.
+            if (StartValue != End || LengthValue < 0 || StartValue + LengthValue > FullOutput.Len()) return false;
+            FRZ_ConsoleOutputSpan Span;
+            Span.Start = End;
+            Span.Length = static_cast<int32>(LengthValue);
+            End += Span.Length;
             if (!LexTryParseString(Span.Level, *StringMember(*Entry, TEXT("level")))) return false;
             Span.Category = StringMember(*Entry, TEXT("category"));
+            if (Span.Start >= Record.Output.Len()) continue;
+            Span.Length = FMath::Min(Span.Length, Record.Output.Len() - Span.Start);
             Record.OutputSpans.Add(MoveTemp(Span));
         }
     }
@@ -173,22 +212,29 @@ bool RecordFromJson(const FString& Text, FRZ_ConsoleRecord& OutRecord)
     return true;
 }
 
-TArray<FString> WriteHistory(const FString& StorageDirectory, const TArray<FRZ_ConsoleRecord>& Records)
+}
+
+TArray<FString> RZConsole_WriteHistory(const FString& StorageDirectory, const TArray<FRZ_ConsoleRecord>& Records)
 {
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("RZConsole_WriteHistory");
     TArray<FString> Failed;
     const FString Folder = HistoryFolder(StorageDirectory);
     for (const FRZ_ConsoleRecord& Record : Records)
     {
         FGuid Parsed;
         const bool bNamed = FGuid::Parse(Record.Id, Parsed);
-        if (!bNamed || !WriteFileAtomically(FPaths::Combine(Folder, Record.Id + TEXT(".json")), RecordToJson(Record))) Failed.Add(Record.Id);
+        if (!bNamed || !RZ_Console::WriteFileAtomically(FPaths::Combine(Folder, Record.Id + TEXT(".json")), RZ_Console::RecordToJson(Record)))
+        {
+            Failed.Add(Record.Id);
+        }
     }
     if (!Failed.IsEmpty()) UE_LOG(LogRZDeveloperConsole, Warning, TEXT("Developer console: some command history could not be saved."));
     return Failed;
 }
 
-TArray<FRZ_ConsoleRecord> ReadHistory(const FString& StorageDirectory, const TSet<FString>& KnownIds)
+TArray<FRZ_ConsoleRecord> RZConsole_ReadHistory(const FString& StorageDirectory, const TSet<FString>& KnownIds)
 {
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("RZConsole_ReadHistory");
     const FString Folder = HistoryFolder(StorageDirectory);
     IFileManager& Files = IFileManager::Get();
     TArray<FString> Names;
@@ -210,19 +256,63 @@ TArray<FRZ_ConsoleRecord> ReadHistory(const FString& StorageDirectory, const TSe
     for (int32 Index = 0; Index < Found.Num(); ++Index)
     {
         const FHistoryFile& File = Found[Index];
-        if (Index >= MaxHistoryFiles)
+        if (Index >= RZ_Console::MaxHistoryFiles)
         {
             Files.Delete(*File.Path, false, true, true);
             continue;
         }
-        if (KnownIds.Contains(File.Id.ToLower()) || File.Stat.FileSize > MaxHistoryFileBytes) continue;
+        if (KnownIds.Contains(File.Id.ToLower())) continue;
         FString Text;
+        const ELoadResult Result = File.Stat.FileSize > RZ_Console::MaxHistoryFileBytes ? ELoadResult::TooLarge
+                                                                                        : LoadBoundedText(File.Path, RZ_Console::MaxHistoryFileBytes, Text);
+        if (Result == ELoadResult::TooLarge)
+        {
+            WarnSkippedFile(File.Path, TEXT("it is larger than 1048576 bytes"));
+            continue;
+        }
+        if (Result == ELoadResult::Unreadable)
+        {
+            WarnSkippedFile(File.Path, TEXT("it could not be read"));
+            continue;
+        }
         FRZ_ConsoleRecord Record;
-        if (!FFileHelper::LoadFileToString(Text, *File.Path) || !RecordFromJson(Text, Record)) continue;
-        if (!Record.Id.Equals(File.Id, ESearchCase::IgnoreCase) || Record.Source == TEXT("Console callback")) continue;
+        if (!RZ_Console::RecordFromJson(Text, Record))
+        {
+            WarnSkippedFile(File.Path, TEXT("it is damaged (not a whole command record)"));
+            continue;
+        }
+        if (!Record.Id.Equals(File.Id, ESearchCase::IgnoreCase))
+        {
+            WarnSkippedFile(File.Path, TEXT("the record in it belongs to another file"));
+            continue;
+        }
+        if (Record.Source == TEXT("Console callback")) continue;
         if (Record.State == TEXT("Pending output") || Record.State == TEXT("Dispatching")) Record.State = TEXT("Previous session - completion unknown");
         Loaded.Add(MoveTemp(Record));
     }
     return Loaded;
 }
+
+TArray<FRZ_ConsoleOption> RZConsole_ReadSaveSlotNames(const FString& RootFolder)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("RZConsole_ReadSaveSlotNames");
+    TArray<FRZ_ConsoleOption> Options;
+    IFileManager& Files = IFileManager::Get();
+    TArray<FString> Folders;
+    Files.FindFiles(Folders, *FPaths::Combine(RootFolder, TEXT("*")), false, true);
+    for (const FString& Folder : Folders)
+    {
+        const FString FolderPath = FPaths::Combine(RootFolder, Folder);
+        TArray<FString> Names;
+        Files.FindFiles(Names, *FPaths::Combine(FolderPath, TEXT("*.json")), true, false);
+        for (const FString& Name : Names)
+        {
+            FRZ_ConsoleOption Option;
+            Option.Value = FPaths::GetBaseFilename(Name);
+            Option.Label = Option.Value;
+            Option.Detail = Files.GetTimeStamp(*FPaths::Combine(FolderPath, Name)).ToString(TEXT("%Y.%m.%d-%H.%M.%S"));
+            Options.Add(MoveTemp(Option));
+        }
+    }
+    return Options;
 }

@@ -1,5 +1,7 @@
 #include "RZ_ConsoleSubsystem.h"
 
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+
 #include "RZDeveloperConsoleLog.h"
 
 #include "Async/Async.h"
@@ -120,30 +122,6 @@ bool IsDying(const UObject* Object)
 FString NewRecordId()
 {
     return FGuid::NewGuid().ToString(EGuidFormats::Digits);
-}
-
-// The names of the "*.json" files in every sub-folder of a save root, with their time stamps.
-TArray<FRZ_ConsoleOption> ReadSaveSlotNames(const FString& RootFolder)
-{
-    TArray<FRZ_ConsoleOption> Options;
-    IFileManager& Files = IFileManager::Get();
-    TArray<FString> Folders;
-    Files.FindFiles(Folders, *FPaths::Combine(RootFolder, TEXT("*")), false, true);
-    for (const FString& Folder : Folders)
-    {
-        const FString FolderPath = FPaths::Combine(RootFolder, Folder);
-        TArray<FString> Names;
-        Files.FindFiles(Names, *FPaths::Combine(FolderPath, TEXT("*.json")), true, false);
-        for (const FString& Name : Names)
-        {
-            FRZ_ConsoleOption Option;
-            Option.Value = FPaths::GetBaseFilename(Name);
-            Option.Label = Option.Value;
-            Option.Detail = Files.GetTimeStamp(*FPaths::Combine(FolderPath, Name)).ToString(TEXT("%Y.%m.%d-%H.%M.%S"));
-            Options.Add(MoveTemp(Option));
-        }
-    }
-    return Options;
 }
 
 // The typed value of a console-variable line (the rest after the name), or the argument's default.
@@ -611,7 +589,7 @@ void URZ_ConsoleSubsystem::ScheduleSnapshot()
                                                               if (URZ_ConsoleSubsystem* Console = WeakThis.Get())
                                                               {
                                                                   Console->SnapshotTicker.Reset();
-                                                                  Console->SnapshotHistory();
+                                                                  Console->RZConsole_SnapshotHistory();
                                                               }
                                                               return false;
                                                           }),
@@ -620,11 +598,12 @@ void URZ_ConsoleSubsystem::ScheduleSnapshot()
 
 void URZ_ConsoleSubsystem::Save()
 {
-    SnapshotHistory();
+    RZConsole_SnapshotHistory();
 }
 
-void URZ_ConsoleSubsystem::SnapshotHistory()
+void URZ_ConsoleSubsystem::RZConsole_SnapshotHistory()
 {
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("RZConsole_SnapshotHistory");
     if (SnapshotTicker.IsValid())
     {
         FTSTicker::GetCoreTicker().RemoveTicker(SnapshotTicker);
@@ -636,7 +615,7 @@ void URZ_ConsoleSubsystem::SnapshotHistory()
     bHistoryWriteInFlight = true;
     TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
     FRZ_ConsoleStorageQueue::Get().Enqueue([WeakThis, Directory = StorageDirectory, Taken = MoveTemp(Taken)]() mutable {
-        TArray<FString> Failed = RZ_Console::WriteHistory(Directory, Taken);
+        TArray<FString> Failed = RZConsole_WriteHistory(Directory, Taken);
         AsyncTask(ENamedThreads::GameThread, [WeakThis, Failed = MoveTemp(Failed)]() {
             if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->OnWriteFinished(Failed);
         });
@@ -660,7 +639,7 @@ void URZ_ConsoleSubsystem::RefreshHistory()
     LastHistoryReadTime = Now;
     TWeakObjectPtr<URZ_ConsoleSubsystem> WeakThis(this);
     FRZ_ConsoleStorageQueue::Get().Enqueue([WeakThis, Directory = StorageDirectory, Known = Records.GetKnownIds()]() {
-        TArray<FRZ_ConsoleRecord> Loaded = RZ_Console::ReadHistory(Directory, Known);
+        TArray<FRZ_ConsoleRecord> Loaded = RZConsole_ReadHistory(Directory, Known);
         AsyncTask(ENamedThreads::GameThread, [WeakThis, Loaded = MoveTemp(Loaded)]() mutable {
             if (URZ_ConsoleSubsystem* Console = WeakThis.Get()) Console->OnReadFinished(MoveTemp(Loaded));
         });
@@ -696,7 +675,7 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleSubsystem::GetCachedAsyncOptions(const FStr
         Cache.LastScanTime = Now;
         Cache.PendingScan = MakeShared<FRZ_ConsoleSaveSlotCache::FScan>();
         FRZ_ConsoleStorageQueue::Get().Enqueue([Scan = Cache.PendingScan, RootFolder]() {
-            Scan->Result = ReadSaveSlotNames(RootFolder);
+            Scan->Result = RZConsole_ReadSaveSlotNames(RootFolder);
             Scan->bDone.store(true, std::memory_order_release);
         });
     }
@@ -727,7 +706,7 @@ void URZ_ConsoleSubsystem::CloseView()
     ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
-    SnapshotHistory();
+    RZConsole_SnapshotHistory();
 }
 
 void URZ_ConsoleSubsystem::StartStateSummaryDriver()
@@ -787,7 +766,7 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
     }
     bVisible = false;
     Records.EndSession();
-    SnapshotHistory();
+    RZConsole_SnapshotHistory();
 }
 
 bool URZ_ConsoleSubsystem::ToggleForWorld(UWorld* World)

@@ -3,6 +3,7 @@
 #include "Containers/Set.h"
 #include "CoreMinimal.h"
 #include "RZ_ConsoleRecords.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "Templates/Function.h"
 
 #include <condition_variable>
@@ -49,10 +50,18 @@ bool WriteFileAtomically(const FString& FinalPath, const FString& Text);
 FString RecordToJson(const FRZ_ConsoleRecord& Record);
 bool RecordFromJson(const FString& Text, FRZ_ConsoleRecord& OutRecord);
 
-// Writes each record to "History/<Id>.json" under the storage folder; the Ids that failed.
-TArray<FString> WriteHistory(const FString& StorageDirectory, const TArray<FRZ_ConsoleRecord>& Records);
-// Reads the records of earlier runs: of the MaxHistoryFiles newest GUID-named files those not known
-// (lower-case Ids), not too large, whose record names its own file; older ones are deleted. An
-// unfinished record reads back as "Previous session - completion unknown".
-TArray<FRZ_ConsoleRecord> ReadHistory(const FString& StorageDirectory, const TSet<FString>& KnownIds);
 }
+
+// Writes each record to "History/<Id>.json" under the storage folder (on the storage queue); the Ids
+// that failed.
+TArray<FString> RZConsole_WriteHistory(const FString& StorageDirectory, const TArray<FRZ_ConsoleRecord>& Records);
+// Reads the records of earlier runs (on the storage queue): of the RZ_Console::MaxHistoryFiles newest
+// GUID-named files those not known (lower-case Ids) whose record names its own file; older ones are
+// deleted. The files are outside input: one larger than RZ_Console::MaxHistoryFileBytes is never read
+// past that limit, and a file too large, unreadable, damaged or holding another file's record is
+// skipped with a warning naming it. Output past the record's limit is cut off. An unfinished record
+// reads back as "Previous session - completion unknown".
+TArray<FRZ_ConsoleRecord> RZConsole_ReadHistory(const FString& StorageDirectory, const TSet<FString>& KnownIds);
+// The save-slot options of a save root (on the storage queue): for every "*.json" file in each of its
+// sub-folders, the file's base name with its time stamp as the detail.
+TArray<FRZ_ConsoleOption> RZConsole_ReadSaveSlotNames(const FString& RootFolder);

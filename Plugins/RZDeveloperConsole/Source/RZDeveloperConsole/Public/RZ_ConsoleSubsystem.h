@@ -147,7 +147,7 @@ public:
     // Writes the changed records of this run now (scripts call it too).
     void Save();
     // Starts writing changed records (8 at most, or all of them when the session ends).
-    void SnapshotHistory();
+    void RZConsole_SnapshotHistory();
     // Starts reading the records of earlier runs (not while one runs, nor within 5 seconds of the last).
     void RefreshHistory();
     // The player's session ends: unfinished records are interrupted and every changed record written.

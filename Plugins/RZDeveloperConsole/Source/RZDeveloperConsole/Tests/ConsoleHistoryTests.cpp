@@ -1,4 +1,5 @@
 #include "HAL/FileManager.h"
+#include "Logging/LogCapture.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Guid.h"
 #include "Misc/Paths.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -164,7 +167,10 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* Info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = std::filesystem::temp_directory_path() / ("tw_console_storage_" + std::to_string(::getpid()) + "_" + Info->name());
+        // A case of a table is named "Test/Case": one folder, not two.
+        std::string Name = Info->name();
+        std::replace(Name.begin(), Name.end(), '/', '_');
+        Folder = std::filesystem::temp_directory_path() / ("tw_console_storage_" + std::to_string(::getpid()) + "_" + Name);
         std::filesystem::remove_all(Folder);
         Storage = FString(Folder.string().c_str());
         History = FPaths::Combine(Storage, TEXT("History"));
@@ -195,7 +201,7 @@ TEST_F(FTwConsoleStorageTest, RecordsAreWrittenWholeAndReadBackAsFromAnEarlierRu
     FRZ_ConsoleRecord Record = MakeRecord(TEXT("tw.Game.Save \"My World\""));
     Record.AppendOutput(Message(TEXT("Saving.\n")));
     Record.AppendOutput(Message(TEXT("Slow disk.\n"), ERZ_ConsoleOutputLevel::Warning, TEXT("LogRZ_SaveLoad")));
-    EXPECT_TRUE(RZ_Console::WriteHistory(Storage, {Record}).IsEmpty());
+    EXPECT_TRUE(RZConsole_WriteHistory(Storage, {Record}).IsEmpty());
     EXPECT_EQ(CountFiles(TEXT(".json")), 1);
     EXPECT_EQ(CountFiles(TEXT(".tmp")), 0);
     FString Text;
@@ -203,7 +209,7 @@ TEST_F(FTwConsoleStorageTest, RecordsAreWrittenWholeAndReadBackAsFromAnEarlierRu
     EXPECT_TRUE(Text.Contains(TEXT("\"resolvedCommand\"")));
     EXPECT_TRUE(Text.Contains(TEXT("\"Warning\"")));
 
-    const TArray<FRZ_ConsoleRecord> Loaded = RZ_Console::ReadHistory(Storage, {});
+    const TArray<FRZ_ConsoleRecord> Loaded = RZConsole_ReadHistory(Storage, {});
     ASSERT_EQ(Loaded.Num(), 1);
     EXPECT_EQ(Loaded[0].Command, Record.Command);
     EXPECT_EQ(Loaded[0].Output, Record.Output);
@@ -211,7 +217,7 @@ TEST_F(FTwConsoleStorageTest, RecordsAreWrittenWholeAndReadBackAsFromAnEarlierRu
     EXPECT_EQ(Loaded[0].OutputSpans[1].Category, TEXT("LogRZ_SaveLoad"));
     EXPECT_EQ(Loaded[0].State, TEXT("Previous session - completion unknown"));
     // Known records are not read again.
-    EXPECT_TRUE(RZ_Console::ReadHistory(Storage, {Record.Id.ToLower()}).IsEmpty());
+    EXPECT_TRUE(RZConsole_ReadHistory(Storage, {Record.Id.ToLower()}).IsEmpty());
 }
 
 TEST_F(FTwConsoleStorageTest, ReadingSkipsForeignFilesAndDeletesAllButTheNewest)
@@ -237,7 +243,7 @@ TEST_F(FTwConsoleStorageTest, ReadingSkipsForeignFilesAndDeletesAllButTheNewest)
     FRZ_ConsoleRecord Huge = MakeRecord(TEXT("huge"));
     WriteFile(Huge.Id + TEXT(".json"), RZ_Console::RecordToJson(Huge) + FString::ChrN(RZ_Console::MaxHistoryFileBytes, TEXT(' ')), 4);
 
-    const TArray<FRZ_ConsoleRecord> Loaded = RZ_Console::ReadHistory(Storage, {});
+    const TArray<FRZ_ConsoleRecord> Loaded = RZConsole_ReadHistory(Storage, {});
     // Of the 500 newest: the four odd ones above are skipped, so 496 of the records.
     EXPECT_EQ(Loaded.Num(), 496);
     EXPECT_FALSE(Loaded.ContainsByPredicate([](const FRZ_ConsoleRecord& R) { return R.Command == TEXT("impostor") || R.Command == TEXT("huge"); }));
@@ -245,6 +251,125 @@ TEST_F(FTwConsoleStorageTest, ReadingSkipsForeignFilesAndDeletesAllButTheNewest)
     EXPECT_TRUE(IFileManager::Get().FileExists(*FPaths::Combine(History, TEXT("notes.json"))));
     EXPECT_FALSE(IFileManager::Get().FileExists(*FPaths::Combine(History, Ids.Last() + TEXT(".json"))));
     EXPECT_TRUE(IFileManager::Get().FileExists(*FPaths::Combine(History, Ids[0] + TEXT(".json"))));
+}
+
+namespace
+{
+// One damaged or hostile history file: how its bytes are made from a whole record's JSON text, and
+// the warning reading it gives (empty: read without one).
+struct FDamagedHistoryCase
+{
+    const char* Name;
+    std::string (*Make)(const std::string& WholeJson);
+    const TCHAR* Warning;
+};
+
+std::string ReplaceOnce(std::string Text, const std::string& From, const std::string& To)
+{
+    const size_t At = Text.find(From);
+    if (At != std::string::npos) Text.replace(At, From.size(), To);
+    return Text;
+}
+
+const FDamagedHistoryCase DamagedHistoryCases[] = {
+    {"not JSON", [](const std::string&) { return std::string("rm -rf / # not a record"); }, TEXT("is damaged")},
+    {"cut off half way", [](const std::string& Json) { return Json.substr(0, Json.size() / 2); }, TEXT("is damaged")},
+    {"an array, not an object", [](const std::string&) { return std::string("[1, 2, 3]"); }, TEXT("is damaged")},
+    {"binary bytes", [](const std::string&) { return std::string("\0\xff\xfe\x01{\"id\"\0", 11); }, TEXT("is damaged")},
+    {"nested a hundred thousand deep", [](const std::string&) { return std::string(100000, '['); }, TEXT("is damaged")},
+    {"a span past the output", [](const std::string& Json) { return ReplaceOnce(Json, "\"length\": 8", "\"length\": 80000"); }, TEXT("is damaged")},
+    {"a span with a negative start", [](const std::string& Json) { return ReplaceOnce(Json, "\"start\": 0", "\"start\": -4"); }, TEXT("is damaged")},
+    {"spans that overlap", [](const std::string& Json) { return ReplaceOnce(Json, "\"start\": 8", "\"start\": 2"); }, TEXT("is damaged")},
+    {"a level that is not ours", [](const std::string& Json) { return ReplaceOnce(Json, "\"Warning\"", "\"Shouting\""); }, TEXT("is damaged")},
+    {"a span length that is text", [](const std::string& Json) { return ReplaceOnce(Json, "\"length\": 8", "\"length\": \"8\""); }, TEXT("is damaged")},
+    {"spans that are not a list", [](const std::string& Json) { return ReplaceOnce(Json, "\"outputSpans\": [", "\"outputSpans\": 7, \"x\": ["); }, TEXT("is damaged")},
+    {"the record of another file", [](const std::string& Json) { return ReplaceOnce(Json, "\"id\": \"", "\"id\": \"0"); }, TEXT("belongs to another file")},
+    {"larger than a mebibyte", [](const std::string& Json) { return Json + std::string(RZ_Console::MaxHistoryFileBytes, ' '); }, TEXT("larger than 1048576 bytes")},
+    {"member names in another case", [](const std::string& Json) { return ReplaceOnce(ReplaceOnce(Json, "\"command\"", "\"COMMAND\""), "\"outputSpans\"", "\"OutputSpans\""); }, nullptr},
+};
+
+class FTwConsoleDamagedHistoryTest : public FTwConsoleStorageTest, public ::testing::WithParamInterface<FDamagedHistoryCase>
+{
+};
+}
+
+TEST_P(FTwConsoleDamagedHistoryTest, ADamagedFileIsSkippedWithAWarningAndTheRestReadsBack)
+{
+    const FDamagedHistoryCase& Case = GetParam();
+    FRZ_ConsoleRecord Good = MakeRecord(TEXT("tw.Game.Save Good"));
+    Good.State = TEXT("Dispatched");
+    WriteFile(Good.Id + TEXT(".json"), RZ_Console::RecordToJson(Good), 100);
+
+    FRZ_ConsoleRecord Record = MakeRecord(TEXT("tw.Game.Load Other"));
+    Record.State = TEXT("Dispatched");
+    Record.AppendOutput(Message(TEXT("Loading."), ERZ_ConsoleOutputLevel::Display));
+    Record.AppendOutput(Message(TEXT("Slow."), ERZ_ConsoleOutputLevel::Warning));
+    const std::string Whole = TCHAR_TO_UTF8(*RZ_Console::RecordToJson(Record));
+    ASSERT_NE(Whole.find("\"length\": 8"), std::string::npos) << Whole;
+    ASSERT_NE(Whole.find("\"start\": 8"), std::string::npos) << Whole;
+    std::filesystem::create_directories(std::filesystem::path(*History));
+    std::ofstream(std::filesystem::path(*FPaths::Combine(History, Record.Id + TEXT(".json"))), std::ios::binary) << Case.Make(Whole);
+
+    FLogCapture Log;
+    const TArray<FRZ_ConsoleRecord> Loaded = RZConsole_ReadHistory(Storage, {});
+    const bool bGoodLoaded = Loaded.ContainsByPredicate([&](const FRZ_ConsoleRecord& R) { return R.Id == Good.Id && R.Command == Good.Command; });
+    EXPECT_TRUE(bGoodLoaded);
+    if (Case.Warning)
+    {
+        EXPECT_EQ(Loaded.Num(), 1);
+        EXPECT_TRUE(Log.Contains(TEXT("Developer console: skipped the command history file \"") + Record.Id + TEXT(".json\""), ELogVerbosity::Warning));
+        EXPECT_TRUE(Log.Contains(Case.Warning, ELogVerbosity::Warning));
+    }
+    else
+    {
+        ASSERT_EQ(Loaded.Num(), 2);
+        EXPECT_EQ(Log.Count(ELogVerbosity::Warning), 0);
+        const FRZ_ConsoleRecord* Read = Loaded.FindByPredicate([&](const FRZ_ConsoleRecord& R) { return R.Id == Record.Id; });
+        ASSERT_NE(Read, nullptr);
+        EXPECT_EQ(Read->Command, Record.Command);
+        ASSERT_EQ(Read->OutputSpans.Num(), 2);
+        EXPECT_EQ(Read->OutputSpans[1].Level, ERZ_ConsoleOutputLevel::Warning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FTwConsoleDamagedHistoryTest, ::testing::ValuesIn(DamagedHistoryCases),
+                         [](const ::testing::TestParamInfo<FDamagedHistoryCase>& Info) {
+                             std::string Name;
+                             for (const char* C = Info.param.Name; *C; ++C) Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
+                             return Name;
+                         });
+
+TEST_F(FTwConsoleStorageTest, AnEndlessDeviceNamedAsARecordIsNotRead)
+{
+    // A hostile folder: a record name pointing at a device that never ends.
+    const FString Id = FGuid::NewGuid().ToString(EGuidFormats::Digits);
+    std::filesystem::create_directories(std::filesystem::path(*History));
+    std::filesystem::create_symlink("/dev/zero", std::filesystem::path(*FPaths::Combine(History, Id + TEXT(".json"))));
+    FLogCapture Log;
+    EXPECT_TRUE(RZConsole_ReadHistory(Storage, {}).IsEmpty());
+    EXPECT_TRUE(Log.Contains(TEXT("\"") + Id + TEXT(".json\": it could not be read"), ELogVerbosity::Warning));
+}
+
+TEST_F(FTwConsoleStorageTest, OutputPastTheRecordLimitIsCutOffWithItsSpans)
+{
+    // A file written by hand (or by another build) with more output than a record keeps.
+    const int32 Limit = FRZ_ConsoleRecord::MaxOutputCharacters;
+    const FString Id = FGuid::NewGuid().ToString(EGuidFormats::Digits);
+    const FString Json = FString::Printf(TEXT("{\"id\": \"%s\", \"command\": \"tw.Debug.ListCheats\", \"time\": \"2026-12-28T10:00:00.000Z\", ")
+                                         TEXT("\"source\": \"Console\", \"state\": \"Dispatched\", \"output\": \"%s%s\", \"outputSpans\": [")
+                                         TEXT("{\"start\": 0, \"length\": %d, \"level\": \"Display\", \"category\": \"LogTemp\"}, ")
+                                         TEXT("{\"start\": %d, \"length\": 100, \"level\": \"Error\", \"category\": \"LogTemp\"}]}"),
+                                         *Id, *FString::ChrN(Limit - 4, TEXT('a')), *FString::ChrN(100, TEXT('b')), Limit - 4, Limit - 4);
+    WriteFile(Id + TEXT(".json"), Json, 1);
+
+    const TArray<FRZ_ConsoleRecord> Loaded = RZConsole_ReadHistory(Storage, {});
+    ASSERT_EQ(Loaded.Num(), 1);
+    EXPECT_EQ(Loaded[0].Output.Len(), FRZ_ConsoleRecord::MaxOutputCharacters);
+    EXPECT_TRUE(Loaded[0].Output.EndsWith(TEXT("abbbb")));
+    ASSERT_EQ(Loaded[0].OutputSpans.Num(), 2);
+    EXPECT_EQ(Loaded[0].OutputSpans[1].Start, FRZ_ConsoleRecord::MaxOutputCharacters - 4);
+    EXPECT_EQ(Loaded[0].OutputSpans[1].Length, 4);
+    EXPECT_EQ(Loaded[0].OutputSpans[1].Level, ERZ_ConsoleOutputLevel::Error);
 }
 
 TEST(TwConsoleStorageQueue, TasksRunOneAtATimeInTheirOrder)

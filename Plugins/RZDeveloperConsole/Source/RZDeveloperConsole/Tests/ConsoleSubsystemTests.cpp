@@ -509,7 +509,7 @@ protected:
         Unfinished.Time = TEXT("2026-01-01T10:00:01.000Z");
         Unfinished.State = TEXT("Dispatching");
         EarlierIds = {Finished.Id, Unfinished.Id};
-        ASSERT_TRUE(RZ_Console::WriteHistory(RZ_Console::GetStorageDirectory(), {Finished, Unfinished}).IsEmpty());
+        ASSERT_TRUE(RZConsole_WriteHistory(RZ_Console::GetStorageDirectory(), {Finished, Unfinished}).IsEmpty());
     }
     TArray<FString> EarlierIds;
 };
