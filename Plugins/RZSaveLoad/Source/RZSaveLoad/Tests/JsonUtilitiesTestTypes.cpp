@@ -60,6 +60,11 @@ IMPLEMENT_CLASS(URZJsonTestKinds)
     .Property("List", &ThisClass::List, CPF_SaveGame)
     .Property("Unsaved", &ThisClass::Unsaved);
 
+IMPLEMENT_CLASS(URZJsonTestKeyed)
+    .Property("ColorToLabel", &ThisClass::ColorToLabel, CPF_SaveGame)
+    .Property("TargetToCount", &ThisClass::TargetToCount, CPF_SaveGame)
+    .Property("MaybeInner", &ThisClass::MaybeInner, CPF_SaveGame);
+
 IMPLEMENT_CLASS(URZJsonTestInterface);
 IMPLEMENT_CLASS(URZJsonTestFallback)
     .Implements<URZJsonTestInterface, IRZJsonTestInterface>()
@@ -78,7 +83,7 @@ void AdmitTestClasses()
     static const bool bDone = []
     {
         URZ_SaveSettings* Settings = URZ_SaveSettings::StaticClass()->GetDefaultObject<URZ_SaveSettings>();
-        for (UClass* Class : {URZJsonTestTarget::StaticClass(), URZJsonTestKinds::StaticClass()})
+        for (UClass* Class : {URZJsonTestTarget::StaticClass(), URZJsonTestKinds::StaticClass(), URZJsonTestKeyed::StaticClass()})
         {
             FSaveLoadHandlerInfo Info;
             Info.Class = Class;

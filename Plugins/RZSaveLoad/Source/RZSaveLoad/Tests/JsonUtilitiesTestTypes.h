@@ -122,6 +122,17 @@ public:
     int32 Unsaved = 0;
 };
 
+// Containers whose keys and values are not plain: enum and object keys, an optional struct.
+class URZJsonTestKeyed : public UObject
+{
+    DECLARE_CLASS(URZJsonTestKeyed, UObject)
+
+public:
+    TMap<ERZJsonTestColor, FString> ColorToLabel;
+    TMap<TObjectPtr<URZJsonTestTarget>, int32> TargetToCount;
+    TOptional<FRZJsonTestInner> MaybeInner;
+};
+
 class URZJsonTestInterface : public UInterface
 {
     DECLARE_CLASS(URZJsonTestInterface, UInterface)

@@ -335,6 +335,71 @@ TEST(RZJsonUtilities, SetsAndMapsAfterRemovalsWriteOnlyLiveEntries)
     EXPECT_FALSE(Loaded->NameToInt.Contains(TEXT("A")));
 }
 
+TEST(RZJsonUtilities, MapKeysTakeTheFormOfTheirOwnKind)
+{
+    URZJsonTestTarget* Target = NewObject<URZJsonTestTarget>();
+    URZJsonTestKeyed* Source = NewObject<URZJsonTestKeyed>();
+    Source->ColorToLabel.Add(ERZJsonTestColor::Red, TEXT("r"));
+    Source->ColorToLabel.Add(ERZJsonTestColor::Green, TEXT("g"));
+    Source->ColorToLabel.Add(ERZJsonTestColor::Blue, TEXT("b"));
+    Source->ColorToLabel.Remove(ERZJsonTestColor::Red);
+    Source->TargetToCount.Add(Target, 3);
+
+    FLogCapture Capture;
+    FRoundTrip Trip;
+    Trip.Save(URZJsonTestKeyed::StaticClass(), Source);
+    EXPECT_EQ(Capture.Count(TEXT("PropertyToJson: Invalid index")), 1);
+    EXPECT_TRUE(Capture.ContainsExact(TEXT("PropertyToJson: Invalid index 0 for map property 'ColorToLabel'. Skipping element.")));
+    // An enum key is its enumerator's name, an object key the object's GUID text.
+    EXPECT_TRUE(Trip.Text.Contains(TEXT("[{\"Key\":\"Green\",\"Value\":\"g\"},{\"Key\":\"Blue\",\"Value\":\"b\"}]"))) << *Trip.Text;
+    const TArray<TSharedPtr<FJsonValue>>& Pairs = Trip.Data()[1]->AsArray();
+    ASSERT_EQ(Pairs.Num(), 1);
+    FString TargetKey;
+    ASSERT_TRUE(Pairs[0]->AsObject()->TryGetStringField(TEXT("Key"), TargetKey));
+    FGuid TargetGuid;
+    EXPECT_TRUE(FGuid::Parse(TargetKey, TargetGuid) && TargetGuid.IsValid()) << *TargetKey;
+    EXPECT_EQ(TargetKey.Len(), 32);
+
+    URZJsonTestKeyed* Loaded = NewObject<URZJsonTestKeyed>();
+    Loaded->ColorToLabel.Add(ERZJsonTestColor::Red, TEXT("stale"));
+    Trip.Load(URZJsonTestKeyed::StaticClass(), Loaded);
+    ASSERT_EQ(Loaded->ColorToLabel.Num(), 2);
+    EXPECT_EQ(Loaded->ColorToLabel[ERZJsonTestColor::Green], FString(TEXT("g")));
+    EXPECT_EQ(Loaded->ColorToLabel[ERZJsonTestColor::Blue], FString(TEXT("b")));
+    ASSERT_EQ(Loaded->TargetToCount.Num(), 1);
+    EXPECT_EQ(Loaded->TargetToCount[Target], 3) << "the object key resolves to the saved object";
+}
+
+TEST(RZJsonUtilities, ASetOptionalBuildsItsValueInPlaceAndAnUnsetOneResets)
+{
+    URZJsonTestKeyed* Source = NewObject<URZJsonTestKeyed>();
+    Source->MaybeInner = FRZJsonTestInner{5, TEXT("L"), 9};
+    FRoundTrip Set;
+    Set.Save(URZJsonTestKeyed::StaticClass(), Source);
+    EXPECT_TRUE(Set.Text.Contains(TEXT("{\"IsSet\":true,\"Data\":{\"Data\":[5,\"L\"]}}"))) << *Set.Text;
+
+    // Held none: a value is constructed, so its unsaved member has its default.
+    URZJsonTestKeyed* Empty = NewObject<URZJsonTestKeyed>();
+    Set.Load(URZJsonTestKeyed::StaticClass(), Empty);
+    ASSERT_TRUE(Empty->MaybeInner.IsSet());
+    EXPECT_EQ(*Empty->MaybeInner, (FRZJsonTestInner{5, TEXT("L"), 0}));
+
+    // Held one: the saved members are read into it and the unsaved one stays.
+    URZJsonTestKeyed* Holding = NewObject<URZJsonTestKeyed>();
+    Holding->MaybeInner = FRZJsonTestInner{1, TEXT("x"), 7};
+    Set.Load(URZJsonTestKeyed::StaticClass(), Holding);
+    ASSERT_TRUE(Holding->MaybeInner.IsSet());
+    EXPECT_EQ(*Holding->MaybeInner, (FRZJsonTestInner{5, TEXT("L"), 7}));
+
+    Source->MaybeInner.Reset();
+    FRoundTrip Unset;
+    Unset.Save(URZJsonTestKeyed::StaticClass(), Source);
+    EXPECT_TRUE(Unset.Text.Contains(TEXT("{\"IsSet\":false}"))) << *Unset.Text;
+    EXPECT_FALSE(Unset.Text.Contains(TEXT("{\"IsSet\":false,"))) << "an unset optional writes no data";
+    Unset.Load(URZJsonTestKeyed::StaticClass(), Holding);
+    EXPECT_FALSE(Holding->MaybeInner.IsSet());
+}
+
 TEST(RZJsonUtilities, ContainerEdgeValuesFromTheFile)
 {
     URZJsonTestKinds* Kinds = NewObject<URZJsonTestKinds>();
