@@ -1,6 +1,7 @@
 #include "RZ_ReferenceSchema.h"
 
 #include "RZ_PersistentReferenceTypes.h"
+#include "Containers/StringConv.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -74,17 +75,18 @@ FString RZ_Md5Hex(const uint8* Data, size_t Size)
 
 FString URZ_ReferenceSchema::MakeSchemaName(const UClass* ObjectType, const UClass* ComponentType)
 {
-    const FString Text = (ObjectType ? ObjectType->GetPathName() : FString(TEXT("None"))) + TEXT("|") +
-                         (ComponentType ? ComponentType->GetPathName() : FString(TEXT("None")));
-    // Taken as 8-bit characters one to one; a character above 127 counts as a question mark.
+    return MakeSchemaNameOfText((ObjectType ? ObjectType->GetPathName() : FString(TEXT("None"))) + TEXT("|") +
+                                (ComponentType ? ComponentType->GetPathName() : FString(TEXT("None"))));
+}
+
+FString URZ_ReferenceSchema::MakeSchemaNameOfText(const FString& Text)
+{
+    // One byte per character: ASCII stays, every character above 127 (a malformed byte counts as
+    // one character) becomes a question mark, so the digest never depends on how a text is encoded.
     std::string Bytes;
-    const std::string& Utf8 = Text.ToStdString();
-    for (size_t I = 0; I < Utf8.size();)
+    for (const char32_t Character : StringConv::Utf8ToUtf32(Text))
     {
-        const unsigned char Lead = static_cast<unsigned char>(Utf8[I]);
-        const size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 0x6 ? 2 : (Lead >> 4) == 0xE ? 3 : (Lead >> 3) == 0x1E ? 4 : 1;
-        Bytes.push_back(Lead < 0x80 ? static_cast<char>(Lead) : '?');
-        I += Length;
+        Bytes.push_back(Character < 0x80 ? static_cast<char>(Character) : '?');
     }
     return FString(TEXT("Reference_")) + RZ_Md5Hex(reinterpret_cast<const uint8*>(Bytes.data()), Bytes.size());
 }

@@ -19,6 +19,8 @@ public:
 
     // The schema's name for the types.
     static FString MakeSchemaName(const UClass* ObjectType, const UClass* ComponentType);
+    // The schema's name for the text "<object class path>|<component class path or None>".
+    static FString MakeSchemaNameOfText(const FString& Text);
     // The schema of the types, made and kept on first need; null without an object type.
     static URZ_ReferenceSchema* FindOrCreate(UClass* ObjectType, UClass* ComponentType);
 };
