@@ -13,6 +13,7 @@
 
 #include <angelscript.h>
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 #include <string>
@@ -188,40 +189,105 @@ void Observe(asIScriptGeneric* Gen)
     Gen->SetReturnObject(FScriptHost::HandleOfObject(Observation));
 }
 
+bool IsIdentifierChar(char C)
+{
+    return std::isalnum(static_cast<unsigned char>(C)) || C == '_';
+}
+
+// The declarations below are written as scripts read them; the host spells some parts otherwise:
+// an object type marked "handle_only", and a reflected class named by itself, are handles ("T@",
+// "UObject@"); a const reference parameter is an input reference ("const FGuid&in"); "%s" is the
+// instance type. Constructors of a template instance take the instance's type first ("int&in").
+std::string HostDeclaration(const asIScriptEngine* Engine, const std::string& Declaration, const std::string& Self, bool bConstructor)
+{
+    std::string Text;
+    for (size_t At = 0; At < Declaration.size();)
+    {
+        if (Declaration.compare(At, 2, "%s") == 0)
+        {
+            Text += Self;
+            At += 2;
+            continue;
+        }
+        if (!IsIdentifierChar(Declaration[At]))
+        {
+            Text += Declaration[At];
+            const bool bInParameters = std::count(Text.begin(), Text.end(), '(') > std::count(Text.begin(), Text.end(), ')');
+            if (Declaration[At] == '&' && bInParameters && At + 1 < Declaration.size() && !IsIdentifierChar(Declaration[At + 1]))
+            {
+                Text += "in";
+            }
+            ++At;
+            continue;
+        }
+        size_t End = At;
+        while (End < Declaration.size() && IsIdentifierChar(Declaration[End])) ++End;
+        const std::string Word = Declaration.substr(At, End - At);
+        At = End;
+        if (Word == "handle_only")
+        {
+            while (!Text.empty() && Text.back() == ' ') Text.pop_back();
+            Text += '@';
+            continue;
+        }
+        Text += Word;
+        // A class named by itself before a name ("UObject Context"): its handle.
+        size_t Next = At;
+        while (Next < Declaration.size() && Declaration[Next] == ' ') ++Next;
+        const bool bBeforeName = Next < Declaration.size() && IsIdentifierChar(Declaration[Next]) && Declaration.compare(Next, 11, "handle_only") != 0;
+        const asITypeInfo* Type = bBeforeName ? Engine->GetTypeInfoByName(Word.c_str()) : nullptr;
+        if (Type && (Type->GetFlags() & asOBJ_REF)) Text += '@';
+    }
+    if (bConstructor)
+    {
+        const size_t Open = Text.find('(');
+        Text.insert(Open + 1, Text[Open + 1] == ')' ? "int&in" : "int&in, ");
+    }
+    return Text;
+}
+
 void RegisterType(asIScriptEngine* Engine, const char* Template, const std::string& Self, bool bActorWithComponent)
 {
     Engine->RegisterObjectType(Template, sizeof(FRZ_PersistentReference), asOBJ_VALUE | asOBJ_TEMPLATE | asOBJ_APP_CLASS_CDAK);
     // Members name the instance as "TPersistentRef<T>".
     const char* Type = Self.c_str();
+    const auto Behaviour = [&](asEBehaviours Kind, const char* Declaration, asGENFUNC_t Function)
+    {
+        const std::string Decl = HostDeclaration(Engine, Declaration, Self, Kind == asBEHAVE_CONSTRUCT);
+        Engine->RegisterObjectBehaviour(Type, Kind, Decl.c_str(), asFUNCTION(Function), asCALL_GENERIC);
+    };
+    const auto Method = [&](const char* Declaration, asGENFUNC_t Function)
+    {
+        const std::string Decl = HostDeclaration(Engine, Declaration, Self, false);
+        Engine->RegisterObjectMethod(Type, Decl.c_str(), asFUNCTION(Function), asCALL_GENERIC);
+    };
+    // The engine's own template check: the instance's type info in, "keep out of the collector" out.
     Engine->RegisterObjectBehaviour(Type, asBEHAVE_TEMPLATE_CALLBACK, "bool f(int&in, bool&out)",
                                     asFUNCTION(bActorWithComponent ? +[](asIScriptGeneric* G) { Validate(G, true); }
                                                                    : +[](asIScriptGeneric* G) { Validate(G, false); }),
                                     asCALL_GENERIC);
-    const std::string ObjectType = bActorWithComponent ? "A" : "T";
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, "void f(int&in)", asFUNCTION(ConstructEmpty), asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(+[](asIScriptGeneric*) {}), asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, "void f(int&in, const FGuid&in Identity)", asFUNCTION(ConstructFromGuid), asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, ("void f(int&in, const " + Self + "&in Other)").c_str(), asFUNCTION(ConstructCopy),
-                                    asCALL_GENERIC);
-    Engine->RegisterObjectBehaviour(Type, asBEHAVE_CONSTRUCT, ("void f(int&in, " + ObjectType + "@ Object)").c_str(), asFUNCTION(ConstructFromObject),
-                                    asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, (Self + "& opAssign(const " + Self + "&in Other)").c_str(), asFUNCTION(Assign), asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, ("bool opEquals(const " + Self + "&in Other) const").c_str(), asFUNCTION(Equals), asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, "uint GetTypeHash() const", asFUNCTION(Hash), asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, "FGuid GetIdentity() const", asFUNCTION(GetIdentity), asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, "bool IsEmpty() const", asFUNCTION(IsEmpty), asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, "void Reset()", asFUNCTION(Reset), asCALL_GENERIC);
-    Engine->RegisterObjectMethod(Type, "ERZ_ReferenceStatus Inspect(UObject@ Context) const", asFUNCTION(Inspect), asCALL_GENERIC);
+    Behaviour(asBEHAVE_CONSTRUCT, "void f()", ConstructEmpty);
+    Behaviour(asBEHAVE_DESTRUCT, "void f()", +[](asIScriptGeneric*) {});
+    Behaviour(asBEHAVE_CONSTRUCT, "void f(const FGuid& Identity)", ConstructFromGuid);
+    Behaviour(asBEHAVE_CONSTRUCT, "void f(const %s& Other)", ConstructCopy);
+    Behaviour(asBEHAVE_CONSTRUCT, bActorWithComponent ? "void f(A handle_only Object)" : "void f(T handle_only Object)", ConstructFromObject);
+    Method("%s& opAssign(const %s& Other)", Assign);
+    Method("bool opEquals(const %s& Other) const", Equals);
+    Method("uint GetTypeHash() const", Hash);
+    Method("FGuid GetIdentity() const", GetIdentity);
+    Method("bool IsEmpty() const", IsEmpty);
+    Method("void Reset()", Reset);
+    Method("ERZ_ReferenceStatus Inspect(UObject Context) const", Inspect);
     if (bActorWithComponent)
     {
-        Engine->RegisterObjectMethod(Type, "A@ ResolveActor(UObject@ Context) const", asFUNCTION(ResolveObject), asCALL_GENERIC);
-        Engine->RegisterObjectMethod(Type, "C@ ResolveComponent(UObject@ Context) const", asFUNCTION(ResolveComponent), asCALL_GENERIC);
+        Method("A handle_only ResolveActor(UObject Context) const", ResolveObject);
+        Method("C handle_only ResolveComponent(UObject Context) const", ResolveComponent);
     }
     else
     {
-        Engine->RegisterObjectMethod(Type, "T@ Resolve(UObject@ Context) const", asFUNCTION(ResolveObject), asCALL_GENERIC);
+        Method("T handle_only Resolve(UObject Context) const", ResolveObject);
     }
-    Engine->RegisterObjectMethod(Type, "URZ_ReferenceObservation@ Observe(UObject@ Consumer) const", asFUNCTION(Observe), asCALL_GENERIC);
+    Method("URZ_ReferenceObservation Observe(UObject Consumer) const", Observe);
 }
 
 FScriptBindRecord GPersistentReferenceBindings(100, [](FScriptHost& Host) {

@@ -11,7 +11,12 @@
 #include "Logging/LogCapture.h"
 #include "UObject/UnrealType.h"
 
+#include <angelscript.h>
 #include <gtest/gtest.h>
+
+#include <string>
+
+using namespace AngelScript;
 
 namespace
 {
@@ -151,4 +156,78 @@ TEST(ReferenceSchema, OneSchemaPerTypeWithAStableName)
     ASSERT_NE(Id, nullptr);
     EXPECT_TRUE(Id->HasAnyPropertyFlags(CPF_SaveGame));
     EXPECT_EQ(URZ_ReferenceSchema::FindOrCreate(nullptr, nullptr), nullptr);
+}
+
+TEST(ReferenceSchema, TheNameIsTheDigestOfTheClassPathsOneByteACharacter)
+{
+    EXPECT_EQ(URZ_ReferenceSchema::MakeSchemaName(AActor::StaticClass(), nullptr), FString(TEXT("Reference_7dcd0d970f4dfa08aa5be071c55435f0")))
+        << "the digest of \"/Script/Engine.Actor|None\"";
+    struct FCase
+    {
+        const char* Text;
+        const char* Name;
+    } Cases[] = {
+        // Every character above 127 is one question mark, however many bytes it takes.
+        {"/Script/\xC3\x84.\xC3\x85|None", "Reference_e44828d00954d81532247adec210d01b"},
+        {"/Script/\xF0\x9F\x98\x80.\xE2\x82\xAC|None", "Reference_e44828d00954d81532247adec210d01b"},
+        // A malformed byte is one character and takes nothing after it along.
+        {"\xC3" "A|None", "Reference_f355a5e2a8e7acdbc8bd4d2402a2613d"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(URZ_ReferenceSchema::MakeSchemaNameOfText(FString(Case.Text)), FString(Case.Name)) << Case.Text;
+    }
+}
+
+TEST_F(PersistentReferenceScriptTest, TheTypesOperationsAreDeclaredAsScriptsCallThem)
+{
+    asIScriptEngine* Engine = Host.GetEngine();
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Forms"), TEXT("Forms.as"), R"(
+        TPersistentRef<AActor> Object;
+        TActorWithComponentRef<AActor, UReferenceTestComponent> WithComponent;
+        // Everything but the changes works on a const reference.
+        bool Reads(const TPersistentRef<AActor>&in R, const TActorWithComponentRef<AActor, UReferenceTestComponent>&in C, UObject@ Context)
+        {
+            return R.Inspect(Context) == C.Inspect(Context) && R.Resolve(Context) is C.ResolveActor(Context) &&
+                   C.ResolveComponent(Context) is null && R.Observe(Context) is null && R.IsEmpty() && R.GetIdentity() == C.GetIdentity();
+        }
+    )"));
+    struct FCase
+    {
+        const char* Instance;
+        const char* Method;
+        const char* Declaration;
+    } Cases[] = {
+        {"TPersistentRef<AActor>", "Inspect", "ERZ_ReferenceStatus Inspect(UObject@ Context) const"},
+        {"TPersistentRef<AActor>", "Resolve", "AActor@ Resolve(UObject@ Context) const"},
+        {"TPersistentRef<AActor>", "Observe", "URZ_ReferenceObservation@ Observe(UObject@ Consumer) const"},
+        {"TPersistentRef<AActor>", "GetIdentity", "FGuid GetIdentity() const"},
+        {"TPersistentRef<AActor>", "opEquals", "bool opEquals(const TPersistentRef<AActor>&in Other) const"},
+        {"TActorWithComponentRef<AActor,UReferenceTestComponent>", "ResolveActor", "AActor@ ResolveActor(UObject@ Context) const"},
+        {"TActorWithComponentRef<AActor,UReferenceTestComponent>", "ResolveComponent",
+         "UReferenceTestComponent@ ResolveComponent(UObject@ Context) const"},
+        {"TActorWithComponentRef<AActor,UReferenceTestComponent>", "Observe", "URZ_ReferenceObservation@ Observe(UObject@ Consumer) const"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const asITypeInfo* Type = Engine->GetTypeInfoByDecl(Case.Instance);
+        ASSERT_NE(Type, nullptr) << Case.Instance;
+        const asIScriptFunction* Function = Type->GetMethodByName(Case.Method);
+        ASSERT_NE(Function, nullptr) << Case.Instance << "::" << Case.Method;
+        EXPECT_EQ(std::string(Function->GetDeclaration(false, false, true)), std::string(Case.Declaration)) << Case.Instance;
+    }
+    const asITypeInfo* Type = Engine->GetTypeInfoByDecl("TPersistentRef<AActor>");
+    ASSERT_NE(Type, nullptr);
+    std::string Constructors;
+    for (asUINT Index = 0; Index < Type->GetBehaviourCount(); ++Index)
+    {
+        asEBehaviours Kind;
+        const asIScriptFunction* Function = Type->GetBehaviourByIndex(Index, &Kind);
+        if (Kind == asBEHAVE_CONSTRUCT) Constructors += std::string(Function->GetDeclaration(false, false, true)) + ";";
+    }
+    for (const char* Constructor : {"TPersistentRef()", "TPersistentRef(const FGuid&in Identity)", "TPersistentRef(const TPersistentRef<AActor>&in Other)",
+                                    "TPersistentRef(AActor@ Object)"})
+    {
+        EXPECT_NE(Constructors.find(std::string(Constructor) + ";"), std::string::npos) << Constructor << " in " << Constructors;
+    }
 }
