@@ -32,10 +32,14 @@ TEST(PerformanceTimersEightThreads, StartsStopsAndReadsFromEightThreadsKeepEvery
 
     std::atomic<int32> Running{WorkerCount};
     std::atomic<int32> Positive{0};
+    // Pages the game thread has built: each worker, once its rounds are done, waits for a page built
+    // after it began, so every worker's timers are read while it runs however the threads are scheduled.
+    std::atomic<int32> Pages{0};
     std::vector<std::thread> Workers;
     for (int32 Worker = 0; Worker < WorkerCount; ++Worker)
     {
-        Workers.emplace_back([Worker, &Running, &Positive] {
+        Workers.emplace_back([Worker, &Running, &Positive, &Pages] {
+            const int32 PagesAtStart = Pages.load();
             const FName Own = WorkerTimer(Worker);
             // Half the workers file their timers under a category of their own, half share one.
             const FName Category = Worker % 2 ? FName(TEXT("Workers")) : FName(*FString::Printf(TEXT("Worker%dCategory"), Worker));
@@ -48,11 +52,11 @@ TEST(PerformanceTimersEightThreads, StartsStopsAndReadsFromEightThreadsKeepEvery
                 // Stops of a stopped timer are ignored on every thread.
                 UTarnwickPerformanceDebugMenu::TryStopTimer(Own, Category);
             }
+            while (Pages.load() <= PagesAtStart) std::this_thread::yield();
             Running.fetch_sub(1);
         });
     }
     // The game thread meanwhile builds pages, reports and flips report flags.
-    int32 Pages = 0;
     while (Running.load() > 0)
     {
         const FDebugData Page = Menu->GetDebugData();
@@ -66,13 +70,13 @@ TEST(PerformanceTimersEightThreads, StartsStopsAndReadsFromEightThreadsKeepEvery
             }
         }
         UTarnwickPerformanceDebugMenu::ReportTimers(false, false, true);
-        ++Pages;
+        Pages.fetch_add(1);
     }
     for (std::thread& Worker : Workers) Worker.join();
 
     // Every real stop measured something (the clock moves on every read).
     EXPECT_EQ(Positive.load(), WorkerCount * Rounds);
-    EXPECT_GT(Pages, 0);
+    EXPECT_GT(Pages.load(), 0);
     const FDebugData Page = Menu->GetDebugData();
     int32 Listed = 0;
     for (const auto& [Group, Entries] : Page.ListedButtonData) Listed += Entries.Num();
