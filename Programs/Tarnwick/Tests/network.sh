@@ -59,8 +59,9 @@
 #   flood-hello   links that say hello and never join, 8 from each of 8 addresses (TarnwickNetPeers
 #               hello-only): real clients that join meanwhile all get in
 #   join-leave  200 fresh players join and leave (TarnwickNetPeers cycle): the host's memory comes back
-#               within 10% of what it held after the first 40, and its save slot keeps the files of
-#               the newest MaxDepartedStrangers (here 8) of them only
+#               within 10% of what it held after the first 40 (the host's own first minute and its
+#               heap's warm-up), each measured just after a collection, and its save slot keeps the
+#               files of the newest MaxDepartedStrangers (here 8) of them only
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -128,11 +129,11 @@ player_records() {
     ls "$1"/ServerPlayerData/*.json 2>/dev/null | wc -l
 }
 
-# The host's resident memory in kB, the least of 10 looks over 3 s (a save being written holds its
-# documents for a moment).
+# The host's resident memory in kB, the least of ${1:-10} looks 0.3 s apart (a save being written
+# holds its documents for a moment).
 host_rss() {
     LEAST=""
-    for LOOK in $(seq 1 10); do
+    for LOOK in $(seq 1 "${1:-10}"); do
         RSS=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$HOST_PID/status")
         [ -z "$LEAST" ] || [ "${RSS:-0}" -lt "$LEAST" ] && LEAST="$RSS"
         sleep 0.3
@@ -197,15 +198,24 @@ flood-hello)
 join-leave)
     mkdir -p "$OUT/host-saved/Config"
     printf '[/Script/TarnwickGame.RZ_GameSaveLoadObject]\nMaxDepartedStrangers=8\n' >"$OUT/host-saved/Config/Game.ini"
+    # Between two collections (61 s apart) a host holds the garbage its saves (one a second here) and
+    # its players' arrivals leave, 100 MB and more before a collection: each measure is the least of
+    # looks over 63 s, taken just after one.
     start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 0
     [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
+    # The baseline is where the host stands after its first 40 players, not at its start: over its
+    # first minute a host grows with or without players (200 to 240 MB: its world streams in around
+    # the start, its worker threads' heaps fill), and over its first players its resident memory
+    # grows by tens of MB while its live data grows by less than 2 MB (the allocator's arenas of the
+    # threads the joins land on). What a host kept of each departed player (an identity, and the
+    # pages it pins) showed after that, and must not.
     "$PEERS" cycle "$PORT" 127.0.0.30 40 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
     grep -q "^Cycles joined: 40 of 40$" "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first players did not all join"; }
-    BEFORE=$(host_rss)
+    BEFORE=$(host_rss 210)
     "$PEERS" cycle "$PORT" 127.0.0.30 200 170 >"$OUT/cycles" 2>&1 || { cat "$OUT/cycles"; fail "the cycles did not run"; }
     grep -v '^Log' "$OUT/cycles"
     grep -q "^Cycles joined: 200 of 200$" "$OUT/cycles" || fail "not every player joined"
-    AFTER=$(host_rss)
+    AFTER=$(host_rss 210)
     echo "host memory: $BEFORE kB after the first 40 players, $AFTER kB after 200 more"
     [ -n "$BEFORE" ] && [ -n "$AFTER" ] || fail "the host's memory could not be read"
     [ "$((AFTER * 10))" -le "$((BEFORE * 11))" ] || fail "the host's memory grew by more than 10%"

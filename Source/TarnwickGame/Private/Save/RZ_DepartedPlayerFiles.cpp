@@ -71,7 +71,7 @@ bool RZ_DepartedPlayerFiles::HoldsDataWorthKeeping(const FString& File, const TS
 }
 
 int32 RZ_DepartedPlayerFiles::PruneDepartedStrangers(const FString& PlayersFolder, const TSet<FString>& InPlay, int32 MaxStrangers,
-                                                     const TSet<FString>& GivenOnJoin)
+                                                     const TSet<FString>& GivenOnJoin, TSet<FString>* OutPruned)
 {
     IFileManager& Files = IFileManager::Get();
     if (MaxStrangers < 0 || !Files.DirectoryExists(*PlayersFolder)) return 0;
@@ -102,6 +102,7 @@ int32 RZ_DepartedPlayerFiles::PruneDepartedStrangers(const FString& PlayersFolde
         const FString& Path = Strangers[Index].Path;
         if (!Files.Delete(*Path, false, false, true)) continue;
         Files.Delete(*(Path + TEXT(".bak")), false, false, true);
+        if (OutPruned) OutPruned->Add(FPaths::GetBaseFilename(Path));
         ++Pruned;
     }
     UE_LOG(LogTarnwick, Log, TEXT("Kept the newest %d files of players who came and went with nothing worth keeping in %s; deleted %d older"),

@@ -178,7 +178,7 @@ void URZ_GameSaveLoadObject::DropSavedRecordTree(const FGuid& Root)
 void URZ_GameSaveLoadObject::PruneDepartedStrangers()
 {
     TSet<FString> InPlay;
-    const UWorld* World = GetWorld();
+    UWorld* World = GetWorld();
     if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
     {
         for (const APlayerState* PlayerState : GameState->PlayerArray)
@@ -189,8 +189,17 @@ void URZ_GameSaveLoadObject::PruneDepartedStrangers()
     }
     // The HUD's visibility is the world's to give (its quests and lore): every player gets it on joining.
     const TSet<FString> GivenOnJoin{URZ_UIVisibilityComponent::StaticClass()->GetPathName()};
+    TSet<FString> Pruned;
     RZ_DepartedPlayerFiles::PruneDepartedStrangers(FPaths::Combine(GetSaveFolderPath(), RZ_SaveLoadFieldNames::ServerPlayerData), InPlay,
-                                                   MaxDepartedStrangers, GivenOnJoin);
+                                                   MaxDepartedStrangers, GivenOnJoin, &Pruned);
+    // A stranger whose file went is forgotten by the world too: its identity (a look, a name, where
+    // it stood) would otherwise stay in the host's memory and in every save for each one who came.
+    URZ_TovelkIdentitySubsystem* Identities = World && !Pruned.IsEmpty() ? World->GetSubsystem<URZ_TovelkIdentitySubsystem>() : nullptr;
+    if (Identities)
+    {
+        Identities->ForgetDepartedPlayerIdentities(
+            [&Pruned](const FString& NetId) { return Pruned.Contains(URZ_PlayerSaveComponent::EncodePlayerSlotName(NetId)); });
+    }
 }
 
 void URZ_GameSaveLoadObject::LoadData()

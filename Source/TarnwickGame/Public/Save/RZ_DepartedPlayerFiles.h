@@ -22,7 +22,8 @@ bool HoldsDataWorthKeeping(const FString& File, const TSet<FString>& GivenOnJoin
 
 // In PlayersFolder, the files ("<id>.json", with their ".bak" backups) of players not InPlay (by
 // file name without ".json") that hold nothing worth keeping, beyond the newest MaxStrangers of
-// them, are deleted, the oldest first. Returns how many players' files went.
+// them, are deleted, the oldest first. Returns how many players' files went; OutPruned, when given,
+// gets their names (file names without ".json").
 int32 PruneDepartedStrangers(const FString& PlayersFolder, const TSet<FString>& InPlay, int32 MaxStrangers,
-                             const TSet<FString>& GivenOnJoin = TSet<FString>());
+                             const TSet<FString>& GivenOnJoin = TSet<FString>(), TSet<FString>* OutPruned = nullptr);
 }

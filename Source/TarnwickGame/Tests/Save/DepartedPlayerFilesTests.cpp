@@ -127,14 +127,18 @@ TEST(DepartedPlayerFiles, OnlyTheNewestStrangersAreKept)
         Players.Write(TEXT("playing"), StrangersFile(), 100000);
         ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("kept aside"), *FPaths::Combine(Players.Folder, TEXT("s9.json.unreadable"))));
 
-        const int32 Pruned = RZ_DepartedPlayerFiles::PruneDepartedStrangers(Players.Folder, {TEXT("playing")}, Case.MaxStrangers);
+        TSet<FString> PrunedNames;
+        const int32 Pruned = RZ_DepartedPlayerFiles::PruneDepartedStrangers(Players.Folder, {TEXT("playing")}, Case.MaxStrangers, {}, &PrunedNames);
         EXPECT_EQ(Pruned, 5 - Case.WantStrangersKept.Num());
+        EXPECT_EQ(PrunedNames.Num(), Pruned);
         for (int32 Index = 1; Index <= 5; ++Index)
         {
             const FString Id = FString::Printf(TEXT("s%d"), Index);
             const bool bWanted = Case.WantStrangersKept.Contains(Id);
             EXPECT_EQ(Players.Has(Id + TEXT(".json")), bWanted) << *Id;
             EXPECT_EQ(Players.Has(Id + TEXT(".json.bak")), bWanted) << *Id;
+            // The names given back are the players whose files went (their identities go with them).
+            EXPECT_EQ(PrunedNames.Contains(Id), !bWanted) << *Id;
         }
         EXPECT_TRUE(Players.Has(TEXT("keeper.json")));
         EXPECT_TRUE(Players.Has(TEXT("playing.json")));

@@ -468,6 +468,31 @@ void URZ_TovelkIdentitySubsystem::PlayerIdentityLeft(URZ_TovelkIdentityRuntimeDa
     State->SetPlayerIdentityAside(RuntimeIdentity);
 }
 
+int32 URZ_TovelkIdentitySubsystem::ForgetDepartedPlayerIdentities(TFunctionRef<bool(const FString& NetIdString)> Forget)
+{
+    ARZ_TovelkIdentityLibraryState* State = LibraryState.Get();
+    if (IsClient() || !IsReady() || !IsValid(State)) return 0;
+    // Player identities are named "player:<type>:<net id>" (MakePlayerIdentityName).
+    const FString Prefix = FString::Printf(TEXT("player:%s:"), *RZ_IdentityNames::PlayerNetIdTypeName());
+    TArray<URZ_TovelkIdentityRuntimeData*> Departed;
+    for (const TObjectPtr<URZ_TovelkIdentityRuntimeData>& Identity : State->RuntimeIdentities)
+    {
+        if (!IsValid(Identity) || !Identity->IsPlayerIdentity() || State->GetReplicatedIdentities().Contains(Identity)) continue;
+        if (Identity->GetPersonalFlags().Num() > 0) continue;
+        const FString Name = Identity->GetIdentityDescription().IdentityName.ToString();
+        if (!Name.StartsWith(Prefix, ESearchCase::IgnoreCase) || Name.Len() == Prefix.Len()) continue;
+        if (Forget(Name.RightChop(Prefix.Len()))) Departed.AddUnique(Identity.Get());
+    }
+    for (URZ_TovelkIdentityRuntimeData* Identity : Departed)
+    {
+        const FRZ_TovelkIdentityDescription Description = Identity->GetIdentityDescription();
+        if (CachedIdentities.FindRef(Description) == Identity) CachedIdentities.Remove(Description);
+        SelectedOffers.Remove(Identity);
+        State->RemoveRuntimeIdentity(Identity);
+    }
+    return Departed.Num();
+}
+
 URZ_BaseTovelkIdentityData* URZ_TovelkIdentitySubsystem::GetIdentityObject(const FRZ_TovelkIdentityDescription& InDescription) const
 {
     return IdentityCollection ? IdentityCollection->GetIdentityObject(InDescription) : nullptr;

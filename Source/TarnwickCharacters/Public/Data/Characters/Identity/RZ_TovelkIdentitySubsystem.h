@@ -156,6 +156,10 @@ public:
     // On the server: the player of a player identity left; the identity stays saved, and goes to the
     // clients again when GetOrCreatePlayer finds it for the returning player.
     void PlayerIdentityLeft(URZ_TovelkIdentityRuntimeData* RuntimeIdentity);
+    // On the server with a ready library: the identities of players who are not here (set aside),
+    // hold no personal flag and whose net id Forget names leave the library, its saves and the
+    // cache for good; a player who comes back later starts a new one. Returns how many went.
+    int32 ForgetDepartedPlayerIdentities(TFunctionRef<bool(const FString& NetIdString)> Forget);
     bool CachesIdentity(const URZ_TovelkIdentityRuntimeData* Identity) const;
 
     URZ_BaseTovelkIdentityData* GetIdentityObject(const FRZ_TovelkIdentityDescription& InDescription) const;

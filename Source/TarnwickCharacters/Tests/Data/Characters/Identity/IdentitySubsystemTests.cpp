@@ -614,3 +614,60 @@ TEST_F(FIdentitySubsystemTest, PlayersWhoLeftStaySavedOnTheServerAndLeaveTheRepl
     EXPECT_EQ(State->GetReplicatedIdentities().Num(), Replicated + 1);
     EXPECT_TRUE(Session->TickUntil([&] { return ClientIdentities->FindTovelkIdentity(FirstVisitor) != nullptr; }));
 }
+
+// Strangers who left are forgotten when asked by net id: only players who are not here and carry no
+// personal flag; what is forgotten leaves the library, the cache and the host's memory, and a
+// stranger coming back starts anew.
+TEST_F(FIdentitySubsystemTest, DepartedPlayersNamedAreForgottenForGood)
+{
+    ARZ_TovelkIdentityLibraryState* State = Identities->GetLibraryState();
+    ASSERT_NE(State, nullptr);
+    const int32 Saved = State->RuntimeIdentities.Num();
+    const int32 Replicated = State->GetReplicatedIdentities().Num();
+    TArray<FRZ_TovelkIdentityDescription> Left;
+    TArray<TWeakObjectPtr<URZ_TovelkIdentityRuntimeData>> LeftObjects;
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        APlayerState* Visitor = Session->Server()->SpawnActor<APlayerState>(APlayerState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+        Visitor->SetUniqueId(FString::Printf(TEXT("stranger%d"), Index));
+        URZ_TovelkIdentityRuntimeData* Identity = Identities->GetOrCreatePlayer(Visitor, URZ_TovelkIdentityRuntimeData::StaticClass());
+        ASSERT_NE(Identity, nullptr);
+        Left.Add(Identity->GetIdentityDescription());
+        LeftObjects.Add(Identity);
+        // stranger3 stays in the game; stranger2 carries a flag of its own.
+        if (Index == 2) { ASSERT_TRUE(Identity->TryRecordPersonalEvent(FName("MetTheElder"))); }
+        if (Index != 3) Identities->PlayerIdentityLeft(Identity);
+        Session->Tick(2);
+    }
+    ASSERT_EQ(State->RuntimeIdentities.Num(), Saved + 4);
+
+    TArray<FString> Asked;
+    const int32 Forgotten = Identities->ForgetDepartedPlayerIdentities([&](const FString& NetId) {
+        Asked.Add(NetId);
+        return NetId != TEXT("stranger1");
+    });
+    EXPECT_EQ(Forgotten, 1) << "stranger0 only: stranger1 was not named, stranger2 has a flag, stranger3 is here";
+    Asked.Sort();
+    EXPECT_EQ(Asked, (TArray<FString>{TEXT("stranger0"), TEXT("stranger1")})) << "only departed players without flags are asked about, by net id";
+    EXPECT_EQ(State->RuntimeIdentities.Num(), Saved + 3);
+    EXPECT_FALSE(State->RuntimeIdentities.Contains(LeftObjects[0].Get()));
+    EXPECT_EQ(Identities->FindTovelkIdentity(Left[0]), nullptr);
+    for (int32 Index = 1; Index < 4; ++Index) EXPECT_EQ(Identities->FindTovelkIdentity(Left[Index]), LeftObjects[Index].Get()) << Index;
+    EXPECT_EQ(State->GetReplicatedIdentities().Num(), Replicated + 1);
+    EXPECT_EQ(Identities->FindTovelkIdentity(Player->GetIdentityDescription()), Player);
+    EXPECT_EQ(Identities->FindTovelkIdentity(Fern->GetIdentityDescription()), Fern);
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    EXPECT_FALSE(LeftObjects[0].IsValid()) << "the forgotten identity is released";
+    EXPECT_TRUE(LeftObjects[1].IsValid());
+
+    // A forgotten stranger who comes back gets a new identity.
+    APlayerState* Returning = Session->Server()->SpawnActor<APlayerState>(APlayerState::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    Returning->SetUniqueId(TEXT("stranger0"));
+    URZ_TovelkIdentityRuntimeData* Back = Identities->GetOrCreatePlayer(Returning, URZ_TovelkIdentityRuntimeData::StaticClass());
+    ASSERT_NE(Back, nullptr);
+    EXPECT_EQ(Back->GetIdentityDescription(), Left[0]);
+    EXPECT_EQ(State->RuntimeIdentities.Num(), Saved + 4);
+
+    // A client forgets nothing.
+    EXPECT_EQ(ClientIdentities->ForgetDepartedPlayerIdentities([](const FString&) { return true; }), 0);
+}
