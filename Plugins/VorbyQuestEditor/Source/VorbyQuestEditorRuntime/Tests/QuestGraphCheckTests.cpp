@@ -4,7 +4,7 @@
 
 #include "Engine/EngineLoop.h"
 #include "Logging/LogCapture.h"
-#include "QuestTestGraph.h"
+#include "QuestWorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,9 @@
 
 namespace
 {
-class FQuestGraphCheckTest : public ::testing::Test
+class FQuestGraphCheckTest : public FQuestWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Loop.Init({}));
-        World = Loop.GetWorld();
-        QuestState = URZ_QuestStateSubsystem::Get(World);
-        ASSERT_NE(QuestState, nullptr);
-        Player = World->SpawnActor<APlayerState>();
-        ASSERT_NE(Player, nullptr);
-    }
-    void TearDown() override
-    {
-        Graphs.clear();
-        Loop.Exit();
-    }
     // Start -> A, B -> And -> End: a quest that finishes once A and B are done.
     struct FQuest
     {
@@ -53,19 +39,6 @@ protected:
         FQuestTestGraph::Link(Quest.And, Quest.Graph->End);
         return Quest;
     }
-    void Emit(int32 Amount)
-    {
-        FQuestTestPayload Payload;
-        Payload.PlayerContext = Player;
-        Payload.Amount = Amount;
-        URZ_CallbackSubsystem::Get(World)->EmitCallback(QuestTestTags::Event, FInstancedStruct::Make(Payload));
-    }
-
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    URZ_QuestStateSubsystem* QuestState = nullptr;
-    APlayerState* Player = nullptr;
-    std::vector<std::unique_ptr<FQuestTestGraph>> Graphs;
 };
 }
 

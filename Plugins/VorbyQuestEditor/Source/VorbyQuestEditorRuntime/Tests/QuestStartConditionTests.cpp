@@ -2,8 +2,7 @@
 // trigger that starts it only while they hold, and the refusals of tracking and initialization.
 
 #include "Engine/EngineLoop.h"
-#include "QuestTestGraph.h"
-#include "QuestTriggerTags.h"
+#include "QuestWorldTest.h"
 
 #include "UObject/ReflectionBuilder.h"
 #include <gtest/gtest.h>
@@ -28,24 +27,9 @@ IMPLEMENT_CLASS(UQuestTestCondition);
 
 namespace
 {
-class FQuestStartConditionTest : public ::testing::Test
+class FQuestStartConditionTest : public FQuestWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Loop.Init({}));
-        World = Loop.GetWorld();
-        QuestState = URZ_QuestStateSubsystem::Get(World);
-        ASSERT_NE(QuestState, nullptr);
-        Callbacks = URZ_CallbackSubsystem::Get(World);
-        Player = World->SpawnActor<APlayerState>();
-        ASSERT_NE(Player, nullptr);
-    }
-    void TearDown() override
-    {
-        Graphs.clear();
-        Loop.Exit();
-    }
     // A quest of one objective that waits for many events.
     FQuestTestGraph& Quest(FGameplayTag Tag)
     {
@@ -55,19 +39,6 @@ protected:
         FQuestTestGraph::Link(Made.Start, Only);
         FQuestTestGraph::Link(Only, Made.End);
         return Made;
-    }
-    ARZ_QuestReplicationActor* Begin()
-    {
-        for (const std::unique_ptr<FQuestTestGraph>& Made : Graphs) EXPECT_TRUE(QuestState->RegisterQuest(Made->Asset));
-        QuestState->TryInitializeQuestState();
-        return URZ_QuestStateSubsystem::GetQuestReplicationActor(World);
-    }
-    void FinishQuestElsewhere(FGameplayTag Finished)
-    {
-        FRZ_QuestTrigger_FinishedQuest Payload;
-        Payload.PlayerContext = Player;
-        Payload.QuestTag = Finished;
-        Callbacks->EmitCallback(QuestTriggerTags::Triggers_FinishedQuest, FInstancedStruct::Make(Payload));
     }
     template <typename T>
     static T* Condition(UObject* Outer)
@@ -80,13 +51,6 @@ protected:
         Made->bHolds = bHolds;
         return Made;
     }
-
-    FEngineLoop Loop;
-    UWorld* World = nullptr;
-    URZ_QuestStateSubsystem* QuestState = nullptr;
-    URZ_CallbackSubsystem* Callbacks = nullptr;
-    APlayerState* Player = nullptr;
-    std::vector<std::unique_ptr<FQuestTestGraph>> Graphs;
 };
 }
 
