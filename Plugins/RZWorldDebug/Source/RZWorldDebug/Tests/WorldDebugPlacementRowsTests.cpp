@@ -23,6 +23,16 @@ const FRZ_WorldDebugStatRow* FindPlacementRow(const FRZ_WorldDebugStatGroup& Tab
     }
     return nullptr;
 }
+
+// A location type's row whose pass result could not be checked: no target, nothing placed, unchecked.
+void ExpectUnverified(const FRZ_WorldDebugStatRow* Row)
+{
+    ASSERT_NE(Row, nullptr);
+    EXPECT_FALSE(Row->HasValue(TEXT("Target")));
+    EXPECT_FALSE(Row->HasValue(TEXT("PassPlaced")));
+    EXPECT_EQ(Row->Severity, static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked));
+    EXPECT_EQ(Row->Note, TEXT("Placement result unverified."));
+}
 }
 
 class FWorldDebugPlacementRowsTest : public FWorldDebugWorldTest
@@ -126,12 +136,7 @@ TEST_F(FWorldDebugPlacementRowsTest, AComponentWithoutOutputLeavesTheTargetUnver
     Component->bGenerated = false;
     Pass(3, 0);
     Build();
-    const FRZ_WorldDebugStatRow* Row = FindPlacementRow(Locations, Type->GetPathName());
-    ASSERT_NE(Row, nullptr);
-    EXPECT_FALSE(Row->HasValue(TEXT("Target")));
-    EXPECT_FALSE(Row->HasValue(TEXT("PassPlaced")));
-    EXPECT_EQ(Row->Severity, static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked));
-    EXPECT_EQ(Row->Note, TEXT("Placement result unverified."));
+    ExpectUnverified(FindPlacementRow(Locations, Type->GetPathName()));
     EXPECT_TRUE(More[0].Rows.IsEmpty());
     bool bUnverified = false;
     for (const FRZ_WorldDebugCaptureIssue& Issue : Locations.CaptureIssues)
@@ -165,12 +170,7 @@ TEST_F(FWorldDebugPlacementRowsTest, AGeneratingComponentLeavesItsResultsUnverif
     Pass(2, 1);
     Build();
 
-    const FRZ_WorldDebugStatRow* Row = FindPlacementRow(Locations, Type->GetPathName());
-    ASSERT_NE(Row, nullptr);
-    EXPECT_FALSE(Row->HasValue(TEXT("Target")));
-    EXPECT_FALSE(Row->HasValue(TEXT("PassPlaced")));
-    EXPECT_EQ(Row->Severity, static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked));
-    EXPECT_EQ(Row->Note, TEXT("Placement result unverified."));
+    ExpectUnverified(FindPlacementRow(Locations, Type->GetPathName()));
     ASSERT_EQ(More.Num(), 1);
     const FRZ_WorldDebugStatGroup& Placement = More[0];
     EXPECT_TRUE(Placement.Rows.IsEmpty()) << "no decisions from an unfinished pass";
