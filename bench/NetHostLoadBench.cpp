@@ -220,6 +220,30 @@ double ProcessCpuSeconds()
     return static_cast<double>(Now.tv_sec) + static_cast<double>(Now.tv_nsec) * 1e-9;
 }
 
+// Runs Frame every FramePeriod for RunSeconds and fills in the run's frame rate, its longest frame and
+// the processor time a frame took; returns the frames run.
+template <typename FFrame>
+int32 RunPacedFrames(FHostRun& Run, FFrame&& Frame)
+{
+    int32 Frames = 0;
+    const double CpuStart = ProcessCpuSeconds();
+    const double Start = FPlatformTime::Seconds();
+    double FrameStart = Start;
+    while (FrameStart - Start < RunSeconds)
+    {
+        Frame();
+        const double FrameEnd = FPlatformTime::Seconds();
+        Run.LongestSeconds = std::max(Run.LongestSeconds, FrameEnd - FrameStart);
+        ++Frames;
+        const double Left = FrameStart + FramePeriod - FrameEnd;
+        if (Left > 0.0) FPlatformProcess::Sleep(static_cast<float>(Left));
+        FrameStart = FPlatformTime::Seconds();
+    }
+    Run.FramesPerSecond = Frames / (FPlatformTime::Seconds() - Start);
+    Run.CpuSeconds = Frames > 0 ? (ProcessCpuSeconds() - CpuStart) / Frames : 0.0;
+    return Frames;
+}
+
 // The traffic the reference carries per peer: the host's to it and its to the host.
 struct FTraffic
 {
@@ -314,12 +338,7 @@ FHostRun RunENetHost(int32 Players, const FTraffic& Traffic)
     // Each peer's flow paced on its own, starting at different points of the pacing.
     std::vector<FFlow> Flows(Peers.size(), Traffic.ToPeer);
     for (size_t Index = 0; Index < Flows.size(); ++Index) Flows[Index].Owed = static_cast<double>(Index) / std::max<size_t>(Flows.size(), 1);
-    int32 Frames = 0;
-    const double CpuStart = ProcessCpuSeconds();
-    const double Start = FPlatformTime::Seconds();
-    double FrameStart = Start;
-    while (FrameStart - Start < RunSeconds)
-    {
+    RunPacedFrames(Run, [&] {
         Service();
         for (size_t Index = 0; Index < Peers.size() && Index < Flows.size(); ++Index)
         {
@@ -329,15 +348,7 @@ FHostRun RunENetHost(int32 Players, const FTraffic& Traffic)
             }
         }
         enet_host_flush(Host);
-        const double FrameEnd = FPlatformTime::Seconds();
-        Run.LongestSeconds = std::max(Run.LongestSeconds, FrameEnd - FrameStart);
-        ++Frames;
-        const double Left = FrameStart + FramePeriod - FrameEnd;
-        if (Left > 0.0) FPlatformProcess::Sleep(static_cast<float>(Left));
-        FrameStart = FPlatformTime::Seconds();
-    }
-    Run.FramesPerSecond = Frames / (FPlatformTime::Seconds() - Start);
-    Run.CpuSeconds = Frames > 0 ? (ProcessCpuSeconds() - CpuStart) / Frames : 0.0;
+    });
     for (const pid_t Child : Children)
     {
         kill(Child, SIGKILL);
@@ -418,23 +429,8 @@ FHostRun RunHost(int32 Players, bool bFloods = false)
         FPlatformProcess::Sleep(static_cast<float>(FramePeriod));
     }
     Run.Joined = CountJoined();
-    int32 Frames = 0;
-    const double CpuStart = ProcessCpuSeconds();
     const FTrafficSum Before = SumTraffic(Session.ServerDriver());
-    const double Start = FPlatformTime::Seconds();
-    double FrameStart = Start;
-    while (FrameStart - Start < RunSeconds)
-    {
-        Session.Tick(1);
-        const double FrameEnd = FPlatformTime::Seconds();
-        Run.LongestSeconds = std::max(Run.LongestSeconds, FrameEnd - FrameStart);
-        ++Frames;
-        const double Left = FrameStart + FramePeriod - FrameEnd;
-        if (Left > 0.0) FPlatformProcess::Sleep(static_cast<float>(Left));
-        FrameStart = FPlatformTime::Seconds();
-    }
-    Run.FramesPerSecond = Frames / (FPlatformTime::Seconds() - Start);
-    Run.CpuSeconds = Frames > 0 ? (ProcessCpuSeconds() - CpuStart) / Frames : 0.0;
+    const int32 Frames = RunPacedFrames(Run, [&] { Session.Tick(1); });
     const FTrafficSum After = SumTraffic(Session.ServerDriver());
     if (Frames > 0 && Players > 0)
     {
