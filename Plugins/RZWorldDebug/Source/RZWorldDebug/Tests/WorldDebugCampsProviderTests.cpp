@@ -7,6 +7,8 @@
 #include "NativeGameplayTags.h"
 #include "WorldDebugTestSupport.h"
 
+using namespace WorldDebugTest;
+
 namespace
 {
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WDCamp_Fire, "WDCamp.Fire");
@@ -14,8 +16,8 @@ UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WDCamp_Tent, "WDCamp.Tent");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WDCamp_Idle, "WDCamp.Idle");
 UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_WDCamp_Seat, "WDCamp.Seat");
 
-const TCHAR* const Note = TEXT("Campsite anchors counted; runtime claim state is unavailable in this world.");
-const FBox2D Bounds(FVector2D(-1000.0, -1000.0), FVector2D(1000.0, 1000.0));
+const TCHAR* const CampNote = TEXT("Campsite anchors counted; runtime claim state is unavailable in this world.");
+const FBox2D CampBounds(FVector2D(-1000.0, -1000.0), FVector2D(1000.0, 1000.0));
 
 TArray<FString> FactTexts(const FRZ_WorldDebugEntry& Entry)
 {
@@ -24,31 +26,14 @@ TArray<FString> FactTexts(const FRZ_WorldDebugEntry& Entry)
     return Texts;
 }
 
-// The facts one to a line, so that a mismatch shows the texts.
-FString FactLines(const FRZ_WorldDebugEntry& Entry)
-{
-    return FString::Join(FactTexts(Entry), TEXT("\n"));
-}
 
-FString Lines(const TArray<FString>& Texts)
-{
-    return FString::Join(Texts, TEXT("\n"));
-}
-
-const FRZ_WorldDebugStatGroup* FindTable(const FRZ_WorldDebugFrame& Frame, const FString& Id)
+const FRZ_WorldDebugStatGroup* FindCampTable(const FRZ_WorldDebugFrame& Frame, const FString& Id)
 {
     for (const FRZ_WorldDebugStatGroup& Table : Frame.Stats)
     {
         if (Table.Id == Id) return &Table;
     }
     return nullptr;
-}
-
-int32 CountOf(const FRZ_WorldDebugFrame& Frame, ERZ_WorldDebugLayer Layer)
-{
-    int32 Count = 0;
-    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries) Count += Entry.Layer == Layer ? 1 : 0;
-    return Count;
 }
 
 class FWorldDebugCampsTest : public FCampsiteTest
@@ -60,7 +45,7 @@ protected:
         Query.SelectedKey = Selected;
         Query.bStats = bStats;
         Query.LayerMask = Mask;
-        return FRZ_WorldDebugCapture::Capture(World, Bounds, Query);
+        return FRZ_WorldDebugCapture::Capture(World, CampBounds, Query);
     }
 
     // A claimed anchor (Fire, loads at once), a loading one (Tent, its occupant waits for an asset)
@@ -297,7 +282,7 @@ TEST_F(FWorldDebugCampsTest, TheCampsitesTableCountsAnchorsClaimedAndPending)
     AddAnchor(FVector(50000.0, 0.0, 0.0), {TAG_WDCamp_Idle}, Settings);
 
     const FRZ_WorldDebugFrame Frame = Capture(FString(), true);
-    const FRZ_WorldDebugStatGroup* Table = FindTable(Frame, TEXT("layer:12"));
+    const FRZ_WorldDebugStatGroup* Table = FindCampTable(Frame, TEXT("layer:12"));
     ASSERT_NE(Table, nullptr);
     ASSERT_EQ(Table->Rows.Num(), 1) << "one row for the anchor class";
     const FRZ_WorldDebugStatRow& Row = Table->Rows[0];
@@ -305,7 +290,7 @@ TEST_F(FWorldDebugCampsTest, TheCampsitesTableCountsAnchorsClaimedAndPending)
     EXPECT_EQ(Row.GetCount(TEXT("Active")), 1);
     EXPECT_EQ(Row.GetCount(TEXT("Pending")), 2) << "the claimed anchor with a loading claim counts in both";
     EXPECT_TRUE(Table->CaptureIssues.IsEmpty());
-    const FRZ_WorldDebugStatGroup* SpawnTable = FindTable(Frame, TEXT("layer:11"));
+    const FRZ_WorldDebugStatGroup* SpawnTable = FindCampTable(Frame, TEXT("layer:11"));
     ASSERT_NE(SpawnTable, nullptr);
     int32 Sockets = 0;
     for (const FRZ_WorldDebugStatRow& SocketRow : SpawnTable->Rows) Sockets += SocketRow.GetCount(TEXT("Observed"));
@@ -319,24 +304,24 @@ TEST_F(FWorldDebugCampsTest, AClientWorldWithoutTheServiceMarksEveryAnchorUnavai
     const FRZ_WorldDebugFrame Frame = Capture(Claimed->GetPathName(), true);
     const FRZ_WorldDebugEntry* Entry = Frame.FindEntry(Claimed->GetPathName());
     ASSERT_NE(Entry, nullptr);
-    EXPECT_EQ(Entry->UnavailableNote, Note);
+    EXPECT_EQ(Entry->UnavailableNote, CampNote);
     EXPECT_EQ(Entry->State, ERZ_WorldDebugState::Absent) << "a game world: unclaimed on this machine";
     EXPECT_DOUBLE_EQ(Entry->Radius, 1500.0);
     const TArray<FString> Facts = FactTexts(*Entry);
     ASSERT_FALSE(Facts.IsEmpty());
     EXPECT_EQ(Facts.Last(), TEXT("Server pending claims / dormancy|unavailable"));
 
-    const FRZ_WorldDebugStatGroup* Table = FindTable(Frame, TEXT("layer:12"));
+    const FRZ_WorldDebugStatGroup* Table = FindCampTable(Frame, TEXT("layer:12"));
     ASSERT_NE(Table, nullptr);
     ASSERT_EQ(Table->Rows.Num(), 1);
     EXPECT_EQ(Table->Rows[0].GetCount(TEXT("Observed")), 3);
     EXPECT_FALSE(Table->Rows[0].HasValue(TEXT("Active")));
     EXPECT_FALSE(Table->Rows[0].HasValue(TEXT("Pending")));
-    EXPECT_EQ(Table->Rows[0].Note, Note);
+    EXPECT_EQ(Table->Rows[0].Note, CampNote);
     ASSERT_EQ(Table->CaptureIssues.Num(), 1);
     EXPECT_EQ(Table->CaptureIssues[0].State, ERZ_WorldDebugCaptureState::Unavailable);
     EXPECT_EQ(Table->CaptureIssues[0].Unit, TEXT("records"));
-    EXPECT_EQ(Table->CaptureIssues[0].Reason, Note);
+    EXPECT_EQ(Table->CaptureIssues[0].Reason, CampNote);
     EXPECT_EQ(Table->CaptureIssues[0].Count, 3);
 }
 
@@ -359,7 +344,7 @@ TEST_F(FWorldDebugCampsTest, AnEditorWorldObservesTransformsOnly)
     EXPECT_TRUE(Entry->bActive);
     EXPECT_DOUBLE_EQ(Entry->Radius, 0.0);
     EXPECT_DOUBLE_EQ(Entry->OuterRadius, 0.0);
-    EXPECT_EQ(Entry->UnavailableNote, Note);
+    EXPECT_EQ(Entry->UnavailableNote, CampNote);
     const TArray<FString> Expected = {
         TEXT("Active data|") + Data->GetName(),
         TEXT("Supported tags|WDCamp.Fire"),
