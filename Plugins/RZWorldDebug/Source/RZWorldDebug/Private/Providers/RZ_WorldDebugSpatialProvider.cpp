@@ -392,6 +392,14 @@ void CaptureSpatial(UWorld* World, const FBox2D& Bounds, FRZ_WorldDebugFrame& Fr
     for (const FRZ_WorldDebugSpatialSourceSample& Sample : Demand.Samples) Invalid += IsFiniteSample(Sample) ? 0 : 1;
     if (Invalid > 0) Frame.Availability.Emplace(TEXT("Spatial sources"), FString::Printf(TEXT("%d invalid positions; omitted"), Invalid));
 
+    if (Frame.Query.WantsLayer(ERZ_WorldDebugLayer::Streaming))
+    {
+        // Room for every cell and element at most, so that the observations are not moved again as
+        // the frame grows.
+        int32 Expected = Streaming->RegisteredElements.Num();
+        for (const TPair<FName, FRZ_StreamingGrid>& Grid : Streaming->GetGrids()) Expected += Grid.Value.Cells.Num() + Grid.Value.ActiveCells.Num();
+        Frame.Entries.Reserve(Frame.Entries.Num() + FMath::Min(Expected, RZWorldDebug::MaxObservationLimit));
+    }
     for (const TPair<FName, FRZ_StreamingGrid>& Grid : Streaming->GetGrids())
     {
         if (!Frame.Query.Grid.IsEmpty() && !Grid.Key.ToString().Equals(Frame.Query.Grid, ESearchCase::IgnoreCase)) continue;
