@@ -43,6 +43,8 @@ public:
     const TMap<FName, FRZ_StreamingGrid>& GetGrids() const { return Grids; }
     URZ_StreamingData* FindElement(FRZ_StreamingHandle Handle) const;
     bool IsUpdateTimerRunning() const { return UpdateTimerHandle.IsValid(); }
+    // The periodic update timer, for those who ask the timer manager whether it is paused.
+    FTimerHandle GetUpdateTimerHandle() const { return UpdateTimerHandle; }
 
     TArray<TObjectPtr<URZ_SpatialStreamingSourceComponent>> StreamingSources;
     TArray<FRZ_StreamingSourceState> SourceStates;

@@ -131,10 +131,13 @@ TEST(WorldDebugCapture, NoWorldOrACommandletGivesAnEmptyFrameThatCarriesTheQuery
     Editor->InitWorld();
     const FRZ_WorldDebugFrame EditorFrame = FRZ_WorldDebugCapture::Capture(Editor, FBox2D(FVector2D(-2.0, -4.0), FVector2D(2.0, 4.0)), Query);
     EXPECT_EQ(EditorFrame.Observer, TEXT("Editor world"));
-    ASSERT_EQ(EditorFrame.Availability.Num(), 2);
+    // The editor's two notes come first; the location registry's counts follow them.
+    ASSERT_EQ(EditorFrame.Availability.Num(), 4);
     EXPECT_EQ(EditorFrame.Availability[0].Label, TEXT("Editor"));
     EXPECT_EQ(EditorFrame.Availability[1].Value,
               TEXT("Streaming / population\nReplication / identities / foliage replacements\nPersistence / generated map"));
+    EXPECT_EQ(EditorFrame.Availability[2].Label, TEXT("Registered locations"));
+    EXPECT_EQ(EditorFrame.Availability[3].Label, TEXT("Inside capture"));
     EXPECT_EQ(EditorFrame.CoverageExtent, FVector2D(2.0, 4.0));
     SetRunningCommandletForTesting(true);
     const FRZ_WorldDebugFrame Commandlet = FRZ_WorldDebugCapture::Capture(Editor, FBox2D(FVector2D(0.0, 0.0), FVector2D(1.0, 1.0)), Query);

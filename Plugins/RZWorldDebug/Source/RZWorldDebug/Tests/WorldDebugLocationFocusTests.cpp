@@ -66,8 +66,9 @@ TEST_F(FWorldDebugLocationFocusTest, ASelectedLocationKeepsWhatLiesInItsBoundsOr
 
     TArray<FString> Kept;
     for (const FRZ_WorldDebugEntry& Entry : Frame.Entries) Kept.Add(Entry.Key);
-    EXPECT_EQ(Kept, TArray<FString>({TEXT("player:0"), TEXT("inside"), TEXT("edge"), TEXT("of-type")}))
-        << "the player by the caller's mask, the overlaps (edges inclusive) and the location's type; not the rest";
+    EXPECT_EQ(Kept, TArray<FString>({TEXT("player:0"), LocationKey, TEXT("inside"), TEXT("edge"), TEXT("of-type")}))
+        << "the player by the caller's mask, the selected location itself, the overlaps (edges inclusive) and the location's "
+           "type; not the rest";
     EXPECT_EQ(Frame.FindEntry(TEXT("inside"))->Location.LocationContext, LocationKey);
     EXPECT_FALSE(Frame.FindEntry(TEXT("inside"))->Location.bLocationOwned) << "an overlap, not level-owned";
     EXPECT_TRUE(Frame.FindEntry(TEXT("of-type"))->Location.LocationContext.IsEmpty());

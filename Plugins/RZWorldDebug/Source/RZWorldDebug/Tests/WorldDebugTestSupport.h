@@ -16,6 +16,27 @@
 
 #include <gtest/gtest.h>
 
+namespace WorldDebugTest
+{
+// An observation's facts as "label|value", one to a line, so that a mismatch shows the texts.
+inline FString FactLines(const FRZ_WorldDebugEntry& Entry)
+{
+    TArray<FString> Texts;
+    for (const FRZ_WorldDebugFact& Fact : Entry.Facts) Texts.Add(Fact.Label + TEXT("|") + Fact.Value);
+    return FString::Join(Texts, TEXT("\n"));
+}
+inline FString Lines(const TArray<FString>& Texts)
+{
+    return FString::Join(Texts, TEXT("\n"));
+}
+inline int32 CountOf(const FRZ_WorldDebugFrame& Frame, ERZ_WorldDebugLayer Layer)
+{
+    int32 Count = 0;
+    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries) Count += Entry.Layer == Layer ? 1 : 0;
+    return Count;
+}
+}
+
 // A pawn that stands where it is put.
 class ATwWorldDebugTestPawn : public APawn
 {
