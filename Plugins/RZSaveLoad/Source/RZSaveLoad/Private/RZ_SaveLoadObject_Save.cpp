@@ -123,7 +123,9 @@ void CompleteSaveWrite(FSaveWriteJob& Job)
             Subsystem->GetOnSaveFilesChanged().Broadcast();
         }
     }
-    if (URZ_SaveLoadObject* Owner = Job.Owner.Get())
+    // The owner is kept while it has writes (marked as garbage meanwhile too): the writes waiting
+    // behind this one start from here.
+    if (URZ_SaveLoadObject* Owner = Job.Owner.Get(/*bEvenIfGarbage*/ true))
     {
         if (Job.Result.bSuccess && !Job.OwnFolder.IsEmpty()) Owner->SetNamedSaveFiles(Job.Named);
         Owner->OnSaveWriteEnded();
@@ -356,6 +358,11 @@ void URZ_SaveLoadObject::StartSaveWrite()
         }
         AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [Job = MoveTemp(Job)]() mutable { RunSaveWrite(MoveTemp(Job)); });
     };
+    if (!IsRooted())
+    {
+        AddToRoot();
+        bRootedForWrites = true;
+    }
     // A write of this object runs: this one waits for its outcome, and never shares what it builds.
     if (bWriteRunning)
     {
@@ -395,6 +402,11 @@ void URZ_SaveLoadObject::OnSaveWriteEnded()
     bWriteRunning = false;
     if (WaitingWrites.IsEmpty())
     {
+        if (bRootedForWrites)
+        {
+            bRootedForWrites = false;
+            RemoveFromRoot();
+        }
         return;
     }
     TW::TMoveOnlyFunction<void()> Next = MoveTemp(WaitingWrites[0]);

@@ -425,6 +425,9 @@ private:
     // A write of this object runs; the writes asked meanwhile wait here, in order.
     bool bWriteRunning = false;
     TArray<TW::TMoveOnlyFunction<void()>> WaitingWrites;
+    // Rooted by its writes: a save whose object nobody holds any more (a departed player's) still
+    // reaches the disk, with the writes waiting behind it, and is told as ended.
+    bool bRootedForWrites = false;
     // The document a save replaced; released by its background write, off the game thread.
     TSharedPtr<FJsonObject> ReplacedDocument;
     // Restores running inside one another; past the limit, records go to the work list.

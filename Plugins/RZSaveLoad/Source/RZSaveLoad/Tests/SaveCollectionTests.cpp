@@ -481,3 +481,34 @@ TEST_F(FSaveCollectionTest, AFailedSaveStillHoldsItsDocumentAndWritesNothing)
     ASSERT_TRUE(Record);
     EXPECT_EQ(Record->GetStringField(TEXT("Owner")), RZ_SaveUtilities::GuidToSaveText(Subsystem->FindOrAddGuidByObject(First)));
 }
+
+TEST_F(FSaveCollectionTest, AWriteWaitingBehindAnotherLandsWhenItsSaveObjectIsCollected)
+{
+    BuildWorld();
+    USaveCollectionTestSave* Save = MakeSave(false);
+    const FString Path = Save->GetSaveFilePath();
+    int32 Started = 0;
+    int32 Finished = 0;
+    Subsystem->OnSaveStarted.AddLambda([&Started](const FString&) { ++Started; });
+    Subsystem->OnSaveFinished.AddLambda([&Finished](const FString&, const FString&) { ++Finished; });
+    {
+        FBlockedWorkers Workers;
+        Save->Save();
+        // The second write of the object waits for the first, which the blocked workers hold.
+        First->Count = 41;
+        Save->Save();
+        // Nothing holds the save object any more (a departed player's, say): a collection takes it
+        // while both of its writes are still to come.
+        Save = nullptr;
+        CollectGarbage();
+        Workers.Release();
+        // The first write's end starts the second: a round of writes each.
+        FinishWrites();
+        FinishWrites();
+    }
+    // Both writes were told as ended, and the file holds what the second save collected.
+    EXPECT_EQ(Started, 2);
+    EXPECT_EQ(Finished, 2);
+    // (the first cart's count leads its record's data)
+    EXPECT_TRUE(ReadText(Path).Contains(TEXT("\"Data\":[41,true,"))) << *ReadText(Path);
+}
