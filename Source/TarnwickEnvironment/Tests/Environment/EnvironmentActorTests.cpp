@@ -151,6 +151,43 @@ TEST(EnvironmentActor, TheUpdateBlendsTheLooksOfTheHourIntoTheComponents)
     EXPECT_NEAR(Environment->DirectionalLightProperties.Intensity, 5.0f, ActorTolerance);
 }
 
+TEST(EnvironmentActor, TheLooksPostProcessSettingsOfEveryGroupAreBlendedIntoTheVolume)
+{
+    const FDayCycle Days;
+    // Three quarters morning (the current look), a quarter day (its neighbour).
+    FPostProcessSettings& Morning = Days.Morning->PostProcessSettings;
+    FPostProcessSettings& Day = Days.Day->PostProcessSettings;
+    Morning.bOverride_ColorContrastMidtones = Day.bOverride_ColorContrastMidtones = true;
+    Morning.ColorContrastMidtones = FVector4(2.0, 2.0, 2.0, 2.0);
+    Day.ColorContrastMidtones = FVector4(6.0, 6.0, 6.0, 6.0);
+    Day.bOverride_AmbientOcclusionRadius = true;
+    Day.AmbientOcclusionRadius = 1000.0f;
+    Morning.bOverride_Bloom2Tint = true;
+    Morning.Bloom2Tint = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    Day.bOverride_ReflectionMethod = true;
+    Day.ReflectionMethod = EReflectionMethod::ScreenSpace;
+    Morning.bOverride_LumenFinalGatherQuality = Day.bOverride_LumenFinalGatherQuality = true;
+    Morning.LumenFinalGatherQuality = 4.0f;
+    Day.LumenFinalGatherQuality = 0.5f;
+    Morning.bOverride_DepthOfFieldMatteBoxFlags = true;
+    Morning.DepthOfFieldMatteBoxFlags[2].Pitch = 8.0f;
+
+    ARZ_EnvironmentActor* Environment = MakeEnvironment(Days.Cycle, 8.5f / 24.0f);
+    Environment->UpdateEnvironment();
+    const FPostProcessSettings& Settings = Environment->Settings;
+    EXPECT_TRUE(Settings.bOverride_ColorContrastMidtones);
+    EXPECT_NEAR(Settings.ColorContrastMidtones.Z, 3.0, ActorTolerance);
+    EXPECT_TRUE(Settings.bOverride_AmbientOcclusionRadius);
+    EXPECT_NEAR(Settings.AmbientOcclusionRadius, 1000.0f + (200.0f - 1000.0f) * 0.75f, ActorTolerance);
+    const FLinearColor DayTint = FPostProcessSettings().Bloom2Tint;
+    EXPECT_TRUE(Settings.Bloom2Tint.Equals(DayTint + (FLinearColor(1.0f, 1.0f, 1.0f, 1.0f) - DayTint) * 0.75f, ActorTolerance));
+    // Only the neighbour sets the reflection method: the current look's (default) value is taken.
+    EXPECT_TRUE(Settings.bOverride_ReflectionMethod);
+    EXPECT_EQ(Settings.ReflectionMethod, EReflectionMethod::Lumen);
+    EXPECT_EQ(Settings.LumenFinalGatherQuality, 4.0f);
+    EXPECT_NEAR(Settings.DepthOfFieldMatteBoxFlags[2].Pitch, 6.0f, ActorTolerance);
+}
+
 TEST(EnvironmentActor, TheSunAndTheAtmosphereLightTurnWithTheDay)
 {
     const FDayCycle Days;

@@ -254,4 +254,108 @@ TEST_F(FAudioGammaSettingsTest, PlatformRulesHideBackgroundAudioAndHeadphoneMode
                   Case.bHeadphonesShown ? NoReasons : TArray<FString>({TEXT("Binaural Spatialization option cannot be modified on this platform")}));
     }
 }
+
+// Each text is the settings table's text for the key the setting names, and the shipped table holds
+// one for every key (a text that reads as its key was not found).
+TEST_F(FAudioGammaSettingsTest, TheAudioTreeTakesItsNamesDescriptionsAndOptionsFromTheSettingsTableKeys)
+{
+    URZ_GameSettingRegistry* Registry = MakeRegistry(Primary);
+    ASSERT_NE(Registry->AudioSettings.Get(), nullptr);
+    const auto ExpectKey = [Registry](const FText& Shown, const FString& Key) {
+        const FString Text = Registry->GetSettingsText(Key).ToString();
+        EXPECT_NE(Text, Key) << TCHAR_TO_UTF8(*Key) << " has no text in the shipped table";
+        EXPECT_EQ(Shown.ToString(), Text) << TCHAR_TO_UTF8(*Key);
+    };
+    ExpectKey(Registry->AudioSettings->GetDisplayName(), TEXT("MENU_Settings_Tab_Audio"));
+    const TArray<UGameSetting*> Sections = Registry->AudioSettings->GetChildSettings();
+    ASSERT_EQ(Sections.Num(), 2);
+    ExpectKey(Sections[0]->GetDisplayName(), TEXT("MENU_Settings_Section_Volume"));
+    ExpectKey(Sections[1]->GetDisplayName(), TEXT("MENU_Settings_Section_AudioSettings"));
+    for (const TCHAR* Name : AudioValueNames)
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Name));
+        const UGameSetting* Setting = Find<UGameSetting>(Registry, Name);
+        ASSERT_NE(Setting, nullptr);
+        const FString Key = FString(TEXT("MENU_Settings_Option_")) + Name;
+        ExpectKey(Setting->GetDisplayName(), Key);
+        ExpectKey(Setting->GetDescriptionRich(), Key + TEXT("_Description"));
+        // Every name and description is a text of its own.
+        EXPECT_NE(Setting->GetDisplayName().ToString(), Setting->GetDescriptionRich().ToString());
+    }
+    const auto ExpectOptions = [&ExpectKey](const UGameSettingValueDiscrete* Setting, const TArray<FString>& Keys) {
+        ASSERT_NE(Setting, nullptr);
+        const TArray<FText> Options = Setting->GetDiscreteOptions();
+        ASSERT_EQ(Options.Num(), Keys.Num());
+        for (int32 Index = 0; Index < Keys.Num(); ++Index) ExpectKey(Options[Index], Keys[Index]);
+    };
+    ExpectOptions(Find<UGameSettingValueDiscrete>(Registry, TEXT("BackgroundAudio")),
+                  {TEXT("MENU_Settings_Selection_Off"), TEXT("MENU_Settings_Selection_AllSounds")});
+    for (const TCHAR* Name : {TEXT("HeadphoneMode"), TEXT("HDRAudioMode")})
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Name));
+        ExpectOptions(Find<UGameSettingValueDiscrete>(Registry, Name), {TEXT("MENU_Settings_Selection_Off"), TEXT("MENU_Settings_Selection_On")});
+    }
+}
+
+// The defaults are those the two settings classes' default objects hold when the tree is built,
+// not fixed numbers and not what the defaults turn into later.
+TEST_F(FAudioGammaSettingsTest, EveryAudioDefaultIsTheClassDefaultReadWhenTheTreeIsBuilt)
+{
+    UTarnwickSettingsLocal* LocalDefaults = GetMutableDefault<UTarnwickSettingsLocal>();
+    UTarnwickSettingsShared* SharedDefaults = GetMutableDefault<UTarnwickSettingsShared>();
+    struct FLocalValue
+    {
+        const TCHAR* Property;
+        float Built;
+    };
+    const FLocalValue Volumes[] = {{TEXT("OverallVolume"), 0.2f}, {TEXT("MusicVolume"), 0.4f}, {TEXT("AmbientVolume"), 0.6f}, {TEXT("SoundFXVolume"), 0.8f}};
+    const TCHAR* const Flags[] = {TEXT("UseHeadphoneMode"), TEXT("UseHDRAudioMode")};
+    const auto VolumeOf = [LocalDefaults](const TCHAR* Property) -> float& {
+        return *LocalDefaults->GetClass()->FindPropertyByName(FName(Property))->ContainerPtrToValuePtr<float>(LocalDefaults);
+    };
+    const auto FlagOf = [LocalDefaults](const TCHAR* Property) -> bool& {
+        return *LocalDefaults->GetClass()->FindPropertyByName(FName(Property))->ContainerPtrToValuePtr<bool>(LocalDefaults);
+    };
+    for (const FLocalValue& Volume : Volumes) ASSERT_NE(LocalDefaults->GetClass()->FindPropertyByName(FName(Volume.Property)), nullptr);
+    for (const TCHAR* Flag : Flags) ASSERT_NE(LocalDefaults->GetClass()->FindPropertyByName(FName(Flag)), nullptr);
+
+    // Every default object value is put back however the test ends.
+    struct FRestore
+    {
+        TArray<TFunction<void()>> Undo;
+        ~FRestore()
+        {
+            for (const TFunction<void()>& Step : Undo) Step();
+        }
+    } Restore;
+    for (const FLocalValue& Volume : Volumes)
+        Restore.Undo.Add([&VolumeOf, Property = Volume.Property, Was = VolumeOf(Volume.Property)] { VolumeOf(Property) = Was; });
+    for (const TCHAR* Flag : Flags) Restore.Undo.Add([&FlagOf, Flag, Was = FlagOf(Flag)] { FlagOf(Flag) = Was; });
+    Restore.Undo.Add([SharedDefaults, Was = SharedDefaults->AllowAudioInBackground] { SharedDefaults->AllowAudioInBackground = Was; });
+
+    for (const FLocalValue& Volume : Volumes) VolumeOf(Volume.Property) = Volume.Built;
+    for (const TCHAR* Flag : Flags) FlagOf(Flag) = !FlagOf(Flag);
+    const bool bHeadphonesBuilt = LocalDefaults->IsHeadphoneModeEnabled();
+    const bool bHdrBuilt = LocalDefaults->IsHDRAudioModeEnabled();
+    SharedDefaults->AllowAudioInBackground = ETarnwickAllowBackgroundAudioSetting::AllSounds;
+    URZ_GameSettingRegistry* Registry = MakeRegistry(Primary);
+    // Later changes of the default objects do not move the tree's defaults.
+    for (const FLocalValue& Volume : Volumes) VolumeOf(Volume.Property) = 0.5f;
+    for (const TCHAR* Flag : Flags) FlagOf(Flag) = !FlagOf(Flag);
+    SharedDefaults->AllowAudioInBackground = ETarnwickAllowBackgroundAudioSetting::Off;
+
+    UTarnwickSettingsShared* Shared = static_cast<USettingsTestLocalPlayer*>(Primary)->GetSharedSettings();
+    Shared->SetAllowAudioInBackgroundSetting(ETarnwickAllowBackgroundAudioSetting::Off);
+    Local->DesiredHeadphoneMode = !bHeadphonesBuilt;
+    Local->SetHDRAudioModeEnabled(!bHdrBuilt);
+    for (const TCHAR* Name : AudioValueNames) Find<UGameSettingValue>(Registry, Name)->ResetToDefault();
+
+    EXPECT_FLOAT_EQ(Local->GetOverallVolume(), 0.2f);
+    EXPECT_FLOAT_EQ(Local->GetMusicVolume(), 0.4f);
+    EXPECT_FLOAT_EQ(Local->GetAmbientVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(Local->GetSoundFXVolume(), 0.8f);
+    EXPECT_EQ(Local->DesiredHeadphoneMode, bHeadphonesBuilt);
+    EXPECT_EQ(Local->IsHDRAudioModeEnabled(), bHdrBuilt);
+    EXPECT_EQ(Shared->GetAllowAudioInBackgroundSetting(), ETarnwickAllowBackgroundAudioSetting::AllSounds);
+}
 }
