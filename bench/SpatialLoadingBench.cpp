@@ -16,6 +16,7 @@
 #include "RZ_SpatialStreamingTypes.h"
 #include "RZ_SpatialStreamingSourceComponent.h"
 #include "RZ_StreamingData.h"
+#include "SpatialBenchTypes.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -24,34 +25,6 @@
 #include <cmath>
 #include <random>
 #include <vector>
-
-class URZBenchStreamingElement : public URZ_StreamingData
-{
-    DECLARE_CLASS(URZBenchStreamingElement, URZ_StreamingData)
-
-public:
-    void Load(URZ_SpatialLoadingSubsystem*) override { bLoaded = true; }
-    void Unload(URZ_SpatialLoadingSubsystem*) override { bLoaded = false; }
-    bool IsLoaded() const override { return bLoaded; }
-    void Release(URZ_SpatialLoadingSubsystem*) override {}
-
-    bool bLoaded = false;
-};
-IMPLEMENT_CLASS(URZBenchStreamingElement);
-
-class ARZBenchStreamingSource : public AActor
-{
-    DECLARE_CLASS(ARZBenchStreamingSource, AActor)
-
-public:
-    ARZBenchStreamingSource()
-    {
-        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
-        Source = CreateDefaultSubobject<URZ_SpatialStreamingSourceComponent>(TEXT("Source"));
-    }
-    TObjectPtr<URZ_SpatialStreamingSourceComponent> Source;
-};
-IMPLEMENT_CLASS(ARZBenchStreamingSource).Property("Source", &ThisClass::Source, CPF_None);
 
 namespace
 {

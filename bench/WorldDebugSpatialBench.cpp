@@ -17,39 +17,13 @@
 #include "RZ_SpatialLoadingSubsystem.h"
 #include "RZ_SpatialStreamingSourceComponent.h"
 #include "RZ_StreamingData.h"
+#include "SpatialBenchTypes.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
-
-class UTwSpatialBenchElement : public URZ_StreamingData
-{
-    DECLARE_CLASS(UTwSpatialBenchElement, URZ_StreamingData)
-
-public:
-    void Load(URZ_SpatialLoadingSubsystem*) override { bLoaded = true; }
-    void Unload(URZ_SpatialLoadingSubsystem*) override { bLoaded = false; }
-    bool IsLoaded() const override { return bLoaded; }
-    void Release(URZ_SpatialLoadingSubsystem*) override {}
-    bool bLoaded = false;
-};
-IMPLEMENT_CLASS(UTwSpatialBenchElement);
-
-class ATwSpatialBenchSource : public AActor
-{
-    DECLARE_CLASS(ATwSpatialBenchSource, AActor)
-
-public:
-    ATwSpatialBenchSource()
-    {
-        RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
-        Source = CreateDefaultSubobject<URZ_SpatialStreamingSourceComponent>(TEXT("Source"));
-    }
-    TObjectPtr<URZ_SpatialStreamingSourceComponent> Source;
-};
-IMPLEMENT_CLASS(ATwSpatialBenchSource).Property("Source", &ThisClass::Source, CPF_None);
 
 namespace
 {
@@ -76,12 +50,12 @@ struct FSpatialScene
                 URZ_SpatialLoadingSubsystem* Owner = Streaming;
                 const FVector Position((X - CellsX / 2) * CellSize, (Y - CellsY / 2) * CellSize, 0.0);
                 Streaming->RegisterElement(URZ_SpatialLoadingSubsystem::DefaultGridName, FTransform(Position),
-                                           [Owner]() -> URZ_StreamingData* { return NewObject<UTwSpatialBenchElement>(Owner); });
+                                           [Owner]() -> URZ_StreamingData* { return NewObject<URZBenchStreamingElement>(Owner); });
             }
         }
         // The observed world records the demand the source's arrival calculates.
         URZ_WorldDebugObserver::ObserveWorld(World, 6.0);
-        World->SpawnActor<ATwSpatialBenchSource>(ATwSpatialBenchSource::StaticClass(), FTransform(FVector::ZeroVector));
+        World->SpawnActor<ARZBenchStreamingSource>(ARZBenchStreamingSource::StaticClass(), FTransform(FVector::ZeroVector));
     }
     ~FSpatialScene()
     {
