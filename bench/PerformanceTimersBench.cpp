@@ -60,6 +60,18 @@ FName ThreadTimerName(int Thread)
     return FName(*FString::Printf(TEXT("BenchTimer%d"), Thread));
 }
 
+// The reference's side of each pair: as many starts and stops of the thread's slot under one mutex.
+void TimeReferencePairs(FStopwatch& Watch, int Thread, double& Sink)
+{
+    Watch.Start();
+    for (int64_t I = 0; I < PairsPerIteration; ++I)
+    {
+        Reference().Start(Thread);
+        Sink += Reference().Stop(Thread);
+    }
+    Watch.Stop();
+}
+
 void BM_TimerReferences(benchmark::State& State)
 {
     const int Thread = State.thread_index();
@@ -76,15 +88,7 @@ void BM_TimerReferences(benchmark::State& State)
             }
             Watch.Stop();
         },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            for (int64_t I = 0; I < PairsPerIteration; ++I)
-            {
-                Reference().Start(Thread);
-                Sink += Reference().Stop(Thread);
-            }
-            Watch.Stop();
-        });
+        [&](FStopwatch& Watch) { TimeReferencePairs(Watch, Thread, Sink); });
     benchmark::DoNotOptimize(Sink);
 }
 BENCHMARK(BM_TimerReferences)->ThreadRange(1, 8)->UseManualTime();
@@ -106,15 +110,7 @@ void BM_TimersByName(benchmark::State& State)
             }
             Watch.Stop();
         },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            for (int64_t I = 0; I < PairsPerIteration; ++I)
-            {
-                Reference().Start(Thread);
-                Sink += Reference().Stop(Thread);
-            }
-            Watch.Stop();
-        });
+        [&](FStopwatch& Watch) { TimeReferencePairs(Watch, Thread, Sink); });
     benchmark::DoNotOptimize(Sink);
 }
 BENCHMARK(BM_TimersByName)->ThreadRange(1, 8)->UseManualTime();
