@@ -182,6 +182,13 @@ void UPCGData::CopyContentTo(UPCGData& Target) const
     if (Metadata && Target.Metadata) Target.Metadata->CopyFrom(*Metadata);
 }
 
+void UPCGSpatialData::InitializeFromData(const UPCGSpatialData* InSource, const UPCGMetadata* InMetadataParentOverride)
+{
+    const UPCGMetadata* Parent = InMetadataParentOverride ? InMetadataParentOverride : (InSource ? InSource->ConstMetadata() : nullptr);
+    // The stand-in keeps no parent chain: the parent's attributes and entries are copied.
+    if (Parent && Metadata && Parent != Metadata) Metadata->CopyFrom(*Parent);
+}
+
 void UPCGPointData::CopyContentTo(UPCGData& Target) const
 {
     Super::CopyContentTo(Target);

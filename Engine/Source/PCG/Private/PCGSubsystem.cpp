@@ -390,9 +390,11 @@ bool UPCGSubsystem::StepTask(FTask& Task)
     if (!Task.Context)
     {
         FPCGDataCollection Inputs;
+        bool bUpstreamCancelled = false;
         for (const FPCGEdge& Edge : Task.Graph->GetEdges())
         {
             if (Edge.ToNode != NodeIndex) continue;
+            bUpstreamCancelled |= Task.NodeOutputs[Edge.FromNode].bCancelExecution;
             const bool bSingleOutput = Task.Graph->GetNodes()[Edge.FromNode]->Settings->OutputPinProperties().Num() == 1;
             for (const FPCGTaggedData& Item : Task.NodeOutputs[Edge.FromNode].TaggedData)
             {
@@ -410,6 +412,13 @@ bool UPCGSubsystem::StepTask(FTask& Task)
             ++Task.Step;
             return Task.Step >= Task.Order.Num();
         };
+        if (bUpstreamCancelled)
+        {
+            // A cancelled branch stays cancelled down to its end.
+            FPCGDataCollection Cancelled;
+            Cancelled.bCancelExecution = true;
+            return SkipNode(MoveTemp(Cancelled));
+        }
         if (!Settings->bEnabled)
         {
             // A disabled node passes its first input pin's data on to its first output pin.

@@ -40,6 +40,10 @@ public:
     // The data as points, limited to InBounds unless the box is invalid (then the whole data). Point
     // data answers itself; null when the data cannot be sampled.
     virtual const UPCGPointData* ToPointData(FPCGContext* Context, const FBox& InBounds = FBox()) const { return nullptr; }
+    // Makes this (new) data follow InSource: its metadata inherits InSource's (or the override's)
+    // attributes and entries, so that points copied from InSource keep their values. The points
+    // themselves are not copied.
+    void InitializeFromData(const UPCGSpatialData* InSource, const UPCGMetadata* InMetadataParentOverride = nullptr);
 };
 
 // A set of points; each point's MetadataEntry names its row in the data's metadata. The points live in
@@ -114,13 +118,20 @@ struct FPCGTaggedData
 struct FPCGDataCollection
 {
     TArray<FPCGTaggedData> TaggedData;
+    // Set by a node to stop its branch: the nodes downstream of it are not run (they output
+    // nothing and pass the flag on).
+    bool bCancelExecution = false;
 
     // The items on the pin, in order.
     TArray<FPCGTaggedData> GetInputsByPin(FName PinLabel) const;
     TArray<FPCGTaggedData> GetAllInputs() const { return TaggedData; }
     TArray<const UPCGPointData*> GetPointInputsByPin(FName PinLabel) const;
     void Add(const UPCGData* Data, FName Pin, TSet<FString> Tags = {}) { TaggedData.Add(FPCGTaggedData{Data, MoveTemp(Tags), Pin}); }
-    void Reset() { TaggedData.Reset(); }
+    void Reset()
+    {
+        TaggedData.Reset();
+        bCancelExecution = false;
+    }
     // Reports every data object to the collector (the owner keeps them alive).
     void AddReferencedObjects(class FReferenceCollector& Collector, const UObject* Referencer) const;
 };

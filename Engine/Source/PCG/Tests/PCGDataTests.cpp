@@ -76,6 +76,36 @@ TEST(PCGData, DuplicatedPointDataOwnsItsPointsAndMetadata)
     EXPECT_EQ(NewObject<UPCGParamData>()->GetDataType(), EPCGDataType::Param);
 }
 
+TEST(PCGData, DataInitializedFromAnotherInheritsItsMetadataButNotItsPoints)
+{
+    UPCGPointData* Source = NewObject<UPCGPointData>();
+    FPCGPoint Point(FTransform(FVector(1.0, 2.0, 3.0)), 1.0f, 5);
+    Point.MetadataEntry = Source->MutableMetadata()->AddEntry();
+    Source->GetMutablePoints().Add(Point);
+    Source->MutableMetadata()->CreateAttribute<int32>(FName(TEXT("Kind")), -1)->SetValue(Point.MetadataEntry, 4);
+
+    UPCGPointData* Derived = NewObject<UPCGPointData>();
+    Derived->InitializeFromData(Source);
+    EXPECT_EQ(Derived->GetNumPoints(), 0);
+    Derived->GetMutablePoints().Add(Source->GetPoints()[0]);
+    const auto* Kind = Derived->ConstMetadata()->GetConstTypedAttribute<int32>(FName(TEXT("Kind")));
+    ASSERT_NE(Kind, nullptr);
+    EXPECT_EQ(Kind->GetValueFromItemKey(Derived->GetPoints()[0].MetadataEntry), 4);
+    EXPECT_EQ(Kind->GetDefaultValue(), -1);
+    // New entries come after the inherited ones; the source's table is its own.
+    EXPECT_EQ(Derived->MutableMetadata()->AddEntry(), 1);
+    EXPECT_NE(Derived->ConstMetadata(), Source->ConstMetadata());
+    EXPECT_EQ(Source->ConstMetadata()->GetNumEntries(), 1);
+
+    // An override parent wins over the source's metadata.
+    UPCGParamData* Other = NewObject<UPCGParamData>();
+    Other->MutableMetadata()->CreateAttribute<float>(FName(TEXT("Weight")), 2.0f);
+    UPCGPointData* Overridden = NewObject<UPCGPointData>();
+    Overridden->InitializeFromData(Source, Other->ConstMetadata());
+    EXPECT_TRUE(Overridden->ConstMetadata()->HasAttribute(FName(TEXT("Weight"))));
+    EXPECT_FALSE(Overridden->ConstMetadata()->HasAttribute(FName(TEXT("Kind"))));
+}
+
 TEST(PCGData, PointWorldBoundsScaleAndMoveTheLocalBounds)
 {
     FPCGPoint Point;

@@ -7,6 +7,29 @@
 #include <cmath>
 #include <vector>
 
+// A node that stops its branch: it outputs its input and sets the cancel flag.
+class UPCGTestCancelBranchSettings : public UPCGSettings
+{
+    DECLARE_CLASS(UPCGTestCancelBranchSettings, UPCGSettings)
+
+public:
+    FPCGElementPtr CreateElement() const override
+    {
+        class FElement : public IPCGElement
+        {
+        protected:
+            bool ExecuteInternal(FPCGContext* Context) const override
+            {
+                Context->OutputData = Context->InputData;
+                Context->OutputData.bCancelExecution = true;
+                return true;
+            }
+        };
+        return MakeShared<FElement>();
+    }
+};
+IMPLEMENT_CLASS(UPCGTestCancelBranchSettings);
+
 TEST_F(FPCGWorldFixture, TheSchedulerVariablesExistWithTheirDefaults)
 {
     struct FCase
@@ -165,6 +188,29 @@ TEST_F(FPCGWorldFixture, DisabledNodesPassTheirInputAndNodesMissingARequiredInpu
     EXPECT_EQ(FirstPoints(A)->GetNumPoints(), 400);
     EXPECT_TRUE(B->IsGenerated());
     EXPECT_TRUE(B->GetGeneratedGraphOutput().TaggedData.IsEmpty());
+}
+
+TEST_F(FPCGWorldFixture, NodesBelowACancelledBranchDoNotRunAndOtherBranchesDo)
+{
+    UPCGGraph* Graph = LoadGraph(TEXT(R"({"Nodes": [
+        {"Name": "Grid", "Class": "UPCGCreatePointsGridSettings", "Settings": {"CellSize": 100}},
+        {"Name": "Cancel", "Class": "UPCGTestCancelBranchSettings"},
+        {"Name": "Below", "Class": "UPCGDensityFilterSettings", "Settings": {"LowerBound": 0}},
+        {"Name": "Further", "Class": "UPCGDensityFilterSettings", "Settings": {"LowerBound": 0, "bEnabled": false}},
+        {"Name": "Beside", "Class": "UPCGDensityFilterSettings", "Settings": {"LowerBound": 0}}],
+        "Edges": [{"From": "Grid", "To": "Cancel"}, {"From": "Cancel", "To": "Below"}, {"From": "Below", "To": "Further"},
+                  {"From": "Grid", "To": "Beside"}]})"));
+    ASSERT_NE(Graph, nullptr);
+    UPCGComponent* Component = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateOnDemand)->GetPCGComponent();
+    ASSERT_TRUE(Component->Generate());
+    FramesUntilGenerated(Component);
+    // Only the branch beside the cancelled one reaches the graph's output (a disabled node below the
+    // cancel passes nothing on either).
+    const TArray<FPCGTaggedData>& Items = Component->GetGeneratedGraphOutput().TaggedData;
+    ASSERT_EQ(Items.Num(), 1);
+    const UPCGPointData* Points = Cast<UPCGPointData>(Items[0].Data);
+    ASSERT_NE(Points, nullptr);
+    EXPECT_EQ(Points->GetNumPoints(), 400);
 }
 
 TEST_F(FPCGWorldFixture, OnLoadComponentsGenerateWhenPlayBeginsUnlessDeactivated)
