@@ -1,5 +1,6 @@
 #include "PCG/RZ_BiomeStampSpawner.h"
 
+#include "Internationalization/Text.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCG/RZ_PCGPointOutput.h"
 #include "Misc/Crc.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -19,9 +21,44 @@ const FName MicrobiomeDataPin(TEXT("MicrobiomeData"));
 const FName StartLocationPin(TEXT("StartLocation"));
 const FName OutputPointsPin(TEXT("OutputPoints"));
 
-void Report(const FPCGContext* Context, ELogVerbosity::Type Verbosity, const FString& Text)
+#define RZ_STAMP_TEXT(Key, Text) NSLOCTEXT("RZ_BiomeStampSpawner", Key, Text)
+const FText StampMissingInputText = RZ_STAMP_TEXT("MissingInput", "OriginPoints and MicrobiomeData are required.");
+const FText StampInvalidOriginsText = RZ_STAMP_TEXT("InvalidOrigins", "OriginPoints must contain non-null point data.");
+const FText StampInvalidOriginTransformText = RZ_STAMP_TEXT("InvalidOriginTransform", "OriginPoints contains an invalid transform.");
+const FText StampEmptyOriginsText = RZ_STAMP_TEXT("EmptyOrigins", "OriginPoints contains no points to place biomes on.");
+const FText StampInvalidBiomeDataText = RZ_STAMP_TEXT("InvalidBiomeData", "MicrobiomeData must contain non-null parameter data with metadata.");
+const FText StampBiomeDataReadFailedText = RZ_STAMP_TEXT("BiomeDataReadFailed", "Unable to prepare MicrobiomeData for reading.");
+const FText StampInvalidBiomeAttributeText = RZ_STAMP_TEXT(
+    "InvalidBiomeAttribute", "Unable to read MicrobiomeData attribute '{0}' at row {1}. Check that it exists and has the expected type.");
+const FText StampInvalidBiomePathText = RZ_STAMP_TEXT("InvalidBiomePath", "Skipping MicrobiomeData row {0}: VoxelMetadata must be a non-empty asset path.");
+const FText StampInvalidBiomeValuesText =
+    RZ_STAMP_TEXT("InvalidBiomeValues", "Skipping MicrobiomeData row {0}: use a non-negative Amount, height in [0, 1], non-negative distance/spread, "
+                                        "positive ordered size ranges, positive noise feature scale, and finite values.");
+const FText StampEmptyBiomesText = RZ_STAMP_TEXT("EmptyBiomes", "MicrobiomeData contains no valid biomes with a positive Amount.");
+const FText StampOutputAttributesFailedText = RZ_STAMP_TEXT("OutputAttributesFailed", "Unable to create biome output attributes.");
+const FText StampMissingStartLocationText = RZ_STAMP_TEXT("MissingStartLocation", "Provide exactly one StartLocation parameter dataset.");
+const FText StampInvalidStartLocationDataText =
+    RZ_STAMP_TEXT("InvalidStartLocationData", "StartLocation must contain parameter data with exactly one metadata row.");
+const FText StampStartLocationReadFailedText = RZ_STAMP_TEXT("StartLocationReadFailed", "Unable to prepare StartLocation for reading.");
+const FText StampInvalidStartLocationAttributeText = RZ_STAMP_TEXT("InvalidStartLocationAttribute", "Unable to read the required StartLocation attribute.");
+const FText StampNotEnoughSuitablePointsText = RZ_STAMP_TEXT("NotEnoughSuitablePoints", "Not enough suitable points were found for biome {0}.");
+#undef RZ_STAMP_TEXT
+
+bool StampLogShows(ELogVerbosity::Type Verbosity)
 {
-    PCGLog::LogMessage(Context, Verbosity, Text);
+    return !LogPCG.IsSuppressed(Verbosity);
+}
+
+void StampReport(const FPCGContext* Context, ELogVerbosity::Type Verbosity, const FText& Text)
+{
+    if (StampLogShows(Verbosity)) PCGLog::LogMessage(Context, Verbosity, Text.ToString());
+}
+
+// A message with arguments, built only when the log shows it.
+template <typename... ArgTypes>
+void StampReportFormatted(const FPCGContext* Context, ELogVerbosity::Type Verbosity, const FText& Text, ArgTypes&&... Args)
+{
+    if (StampLogShows(Verbosity)) PCGLog::LogMessage(Context, Verbosity, FText::Format(Text, std::forward<ArgTypes>(Args)...).ToString());
 }
 
 bool IsFinite(float Value)
@@ -44,9 +81,7 @@ bool IsValidOriginTransform(const FTransform& Transform)
 
 void ReportReadFailure(const FPCGContext* Context, FName Column, int64 Row)
 {
-    Report(Context, ELogVerbosity::Error,
-           FString::Printf(TEXT("Unable to read MicrobiomeData attribute '%s' at row %lld. Check that it exists and has the expected type."), *Column.ToString(),
-                           static_cast<long long>(Row)));
+    StampReportFormatted(Context, ELogVerbosity::Error, StampInvalidBiomeAttributeText, FText::FromName(Column), Row);
 }
 
 template <typename T>
@@ -83,10 +118,7 @@ bool ValidateRow(const FPCGContext* Context, const FRZ_BiomeStampRow& Row, int64
                         IsFinite(Row.NoiseFeatureScale) && Row.NoiseFeatureScale > 0.0f;
     if (!bValid)
     {
-        Report(Context, ELogVerbosity::Error,
-               FString::Printf(TEXT("Skipping MicrobiomeData row %lld: use a non-negative Amount, height in [0, 1], non-negative distance/spread, positive "
-                                    "ordered size ranges, positive noise feature scale, and finite values."),
-                               static_cast<long long>(Index)));
+        StampReportFormatted(Context, ELogVerbosity::Error, StampInvalidBiomeValuesText, Index);
     }
     return bValid;
 }
@@ -122,8 +154,7 @@ EReadRows ReadRows(const FPCGContext* Context, const UPCGMetadata& Metadata, TAr
         Row.VoxelMetadata = FSoftObjectPath(Path);
         if (!Row.VoxelMetadata.IsAsset())
         {
-            Report(Context, ELogVerbosity::Error,
-                   FString::Printf(TEXT("Skipping MicrobiomeData row %lld: VoxelMetadata must be a non-empty asset path."), static_cast<long long>(Index)));
+            StampReportFormatted(Context, ELogVerbosity::Error, StampInvalidBiomePathText, Index);
             continue;
         }
         if (ValidateRow(Context, Row, Index)) Rows.Add(MoveTemp(Row));
@@ -137,27 +168,36 @@ TOptional<FVector2D> ReadStartLocation(const FPCGContext* Context)
     const TArray<FPCGTaggedData> Inputs = Context->InputData.GetInputsByPin(StartLocationPin);
     if (Inputs.Num() != 1)
     {
-        Report(Context, ELogVerbosity::Error, TEXT("Provide exactly one StartLocation parameter dataset."));
+        StampReport(Context, ELogVerbosity::Error, StampMissingStartLocationText);
         return {};
     }
     const UPCGParamData* Data = Cast<UPCGParamData>(Inputs[0].Data);
-    const UPCGMetadata* Metadata = Data ? Data->ConstMetadata() : nullptr;
-    if (!Metadata || Metadata->GetNumEntries() != 1)
+    if (!Data || !Data->ConstMetadata() || Data->ConstMetadata()->GetNumEntries() != 1)
     {
-        Report(Context, ELogVerbosity::Error, TEXT("StartLocation must contain parameter data with exactly one metadata row."));
+        StampReport(Context, ELogVerbosity::Error, StampInvalidStartLocationDataText);
+        return {};
+    }
+    const UPCGData* Copy = Data->DuplicateData();
+    const UPCGMetadata* Metadata = Copy ? Copy->ConstMetadata() : nullptr;
+    if (!Metadata)
+    {
+        StampReport(Context, ELogVerbosity::Error, StampStartLocationReadFailedText);
         return {};
     }
     const FName Name(TEXT("StartLocation"));
     TOptional<FVector2D> Location;
-    if (const auto* Attribute = Metadata->GetConstTypedAttribute<FVector2D>(Name)) Location = Attribute->GetValueFromItemKey(0);
-    if (const auto* Attribute = Metadata->GetConstTypedAttribute<FVector>(Name))
+    if (Metadata->GetNumEntries() == 1)
     {
-        const FVector Value = Attribute->GetValueFromItemKey(0);
-        Location = FVector2D(Value.X, Value.Y);
+        if (const auto* Attribute = Metadata->GetConstTypedAttribute<FVector2D>(Name)) Location = Attribute->GetValueFromItemKey(0);
+        if (const auto* Attribute = Metadata->GetConstTypedAttribute<FVector>(Name))
+        {
+            const FVector Value = Attribute->GetValueFromItemKey(0);
+            Location = FVector2D(Value.X, Value.Y);
+        }
     }
     if (!Location || !std::isfinite(Location->X) || !std::isfinite(Location->Y))
     {
-        Report(Context, ELogVerbosity::Error, TEXT("Unable to read the required StartLocation attribute."));
+        StampReport(Context, ELogVerbosity::Error, StampInvalidStartLocationAttributeText);
         return {};
     }
     return Location;
@@ -321,7 +361,7 @@ bool FRZ_BiomeStampSpawnerElement::ExecuteInternal(FPCGContext* Context) const
     const TArray<FPCGTaggedData> BiomeInputs = Context->InputData.GetInputsByPin(MicrobiomeDataPin);
     if (OriginInputs.IsEmpty() || BiomeInputs.IsEmpty())
     {
-        Report(Context, ELogVerbosity::Error, TEXT("OriginPoints and MicrobiomeData are required."));
+        StampReport(Context, ELogVerbosity::Error, StampMissingInputText);
         return true;
     }
 
@@ -331,14 +371,14 @@ bool FRZ_BiomeStampSpawnerElement::ExecuteInternal(FPCGContext* Context) const
         const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data);
         if (!Points)
         {
-            Report(Context, ELogVerbosity::Error, TEXT("OriginPoints must contain non-null point data."));
+            StampReport(Context, ELogVerbosity::Error, StampInvalidOriginsText);
             return true;
         }
         for (const FPCGPoint& Point : Points->GetPoints())
         {
             if (!IsValidOriginTransform(Point.Transform))
             {
-                Report(Context, ELogVerbosity::Error, TEXT("OriginPoints contains an invalid transform."));
+                StampReport(Context, ELogVerbosity::Error, StampInvalidOriginTransformText);
                 return true;
             }
             Pool.Add(Point);
@@ -346,7 +386,7 @@ bool FRZ_BiomeStampSpawnerElement::ExecuteInternal(FPCGContext* Context) const
     }
     if (Pool.IsEmpty())
     {
-        Report(Context, ELogVerbosity::Warning, TEXT("OriginPoints contains no points to place biomes on."));
+        StampReport(Context, ELogVerbosity::Warning, StampEmptyOriginsText);
         return true;
     }
 
@@ -356,10 +396,18 @@ bool FRZ_BiomeStampSpawnerElement::ExecuteInternal(FPCGContext* Context) const
         const UPCGParamData* Data = Cast<UPCGParamData>(Item.Data);
         if (!Data || !Data->ConstMetadata())
         {
-            Report(Context, ELogVerbosity::Error, TEXT("MicrobiomeData must contain non-null parameter data with metadata."));
+            StampReport(Context, ELogVerbosity::Error, StampInvalidBiomeDataText);
             return true;
         }
-        if (ReadRows(Context, *Data->ConstMetadata(), Rows) == EReadRows::Failed) return true;
+        if (Data->ConstMetadata()->GetNumEntries() == 0) continue;
+        // Rows are read from a copy of the set, so that the input is never touched.
+        const UPCGData* Copy = Data->DuplicateData();
+        if (!Copy || !Copy->ConstMetadata())
+        {
+            StampReport(Context, ELogVerbosity::Error, StampBiomeDataReadFailedText);
+            return true;
+        }
+        if (ReadRows(Context, *Copy->ConstMetadata(), Rows) == EReadRows::Failed) return true;
     }
 
     using namespace BiomeStampSpawnerDebugEvents;
@@ -373,19 +421,20 @@ bool FRZ_BiomeStampSpawnerElement::ExecuteInternal(FPCGContext* Context) const
     {
         if (Rows.IsEmpty())
         {
-            Report(Context, ELogVerbosity::Warning, TEXT("MicrobiomeData contains no valid biomes with a positive Amount."));
+            StampReport(Context, ELogVerbosity::Warning, StampEmptyBiomesText);
             return;
         }
         UPCGPointData* Output = Context->NewData<UPCGPointData>();
-        UPCGMetadata* Metadata = Output->MutableMetadata();
-        auto* MicrobiomeMetadata = Metadata->CreateAttribute<FSoftObjectPath>(FName(TEXT("MicrobiomeMetadata")), FSoftObjectPath(TEXT("None")));
-        auto* SizeX = Metadata->CreateAttribute<float>(FName(TEXT("SizeX")), 10000.0f);
-        auto* SizeY = Metadata->CreateAttribute<float>(FName(TEXT("SizeY")), 10000.0f);
-        auto* NoiseAmplitude = Metadata->CreateAttribute<float>(FName(TEXT("NoiseAmplitude")), 1000.0f);
-        auto* NoiseFeatureScale = Metadata->CreateAttribute<float>(FName(TEXT("NoiseFeatureScale")), 2000.0f);
+        UPCGMetadata* Metadata = Output ? Output->MutableMetadata() : nullptr;
+        auto Create = [Metadata](const TCHAR* Name, const auto& Default) { return Metadata ? Metadata->CreateAttribute(FName(Name), Default) : nullptr; };
+        auto* MicrobiomeMetadata = Create(TEXT("MicrobiomeMetadata"), FSoftObjectPath(TEXT("None")));
+        auto* SizeX = Create(TEXT("SizeX"), 10000.0f);
+        auto* SizeY = Create(TEXT("SizeY"), 10000.0f);
+        auto* NoiseAmplitude = Create(TEXT("NoiseAmplitude"), 1000.0f);
+        auto* NoiseFeatureScale = Create(TEXT("NoiseFeatureScale"), 2000.0f);
         if (!MicrobiomeMetadata || !SizeX || !SizeY || !NoiseAmplitude || !NoiseFeatureScale)
         {
-            Report(Context, ELogVerbosity::Error, TEXT("Unable to create biome output attributes."));
+            StampReport(Context, ELogVerbosity::Error, StampOutputAttributesFailedText);
             return;
         }
         const TOptional<FVector2D> StartLocation = ReadStartLocation(Context);
@@ -407,7 +456,7 @@ bool FRZ_BiomeStampSpawnerElement::ExecuteInternal(FPCGContext* Context) const
             if (Pool.Num() < Row.Amount)
             {
                 Row.Amount = Pool.Num();
-                Report(Context, ELogVerbosity::Warning, FString::Printf(TEXT("Not enough suitable points were found for biome %s."), *Row.VoxelMetadata.GetAssetName()));
+                StampReportFormatted(Context, ELogVerbosity::Warning, StampNotEnoughSuitablePointsText, FText::FromString(Row.VoxelMetadata.GetAssetName()));
             }
             const TArray<FPCGPoint> Chosen = SelectPoints(Row, *StartLocation, Pool, Row.Amount);
             if (bListening) OnStampBuilt().Broadcast(Context, BiomeIndex, Chosen.Num());

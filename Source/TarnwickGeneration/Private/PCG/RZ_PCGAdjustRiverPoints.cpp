@@ -1,5 +1,6 @@
 #include "PCG/RZ_PCGAdjustRiverPoints.h"
 
+#include "Internationalization/Text.h"
 #include "Metadata/PCGMetadata.h"
 #include "PCGData.h"
 #include "UObject/ReflectionBuilder.h"
@@ -7,6 +8,9 @@
 
 namespace
 {
+const FText AdjustInvalidInputText = NSLOCTEXT("RZ_PCGAdjustRiverPoints", "InvalidInputData", "Invalid input data");
+const FText AdjustNoPointDataText = NSLOCTEXT("RZ_PCGAdjustRiverPoints", "NoPointDataInInput", "Unable to get point data from input");
+
 class FRZ_PCGAdjustRiverPointsElement : public IPCGElement
 {
 protected:
@@ -15,19 +19,20 @@ protected:
         for (const FPCGTaggedData& Item : Context->InputData.GetInputsByPin(PCGPinConstants::DefaultInputLabel()))
         {
             FPCGTaggedData& Output = Context->OutputData.TaggedData.Add_GetRef(FPCGTaggedData{Item.Data, Item.Tags, PCGPinConstants::DefaultOutputLabel()});
-            if (!Cast<UPCGSpatialData>(Item.Data))
+            const UPCGSpatialData* Spatial = Cast<UPCGSpatialData>(Item.Data);
+            if (!Spatial)
             {
-                PCGLog::LogMessage(Context, ELogVerbosity::Error, TEXT("Invalid input data"));
+                PCGLog::LogMessage(Context, ELogVerbosity::Error, AdjustInvalidInputText.ToString());
                 continue;
             }
-            const UPCGPointData* Input = Cast<UPCGPointData>(Item.Data);
+            const UPCGPointData* Input = Spatial->ToPointData(Context);
             if (!Input)
             {
-                PCGLog::LogMessage(Context, ELogVerbosity::Error, TEXT("Unable to get point data from input"));
+                PCGLog::LogMessage(Context, ELogVerbosity::Error, AdjustNoPointDataText.ToString());
                 continue;
             }
             UPCGPointData* Adjusted = Context->NewData<UPCGPointData>();
-            Adjusted->MutableMetadata()->CopyFrom(*Input->ConstMetadata());
+            Adjusted->InitializeFromData(Input);
             Adjusted->SetPoints(RZRiverPoints::AdjustRiverPoints(Input->GetPoints()));
             Output.Data = Adjusted;
         }

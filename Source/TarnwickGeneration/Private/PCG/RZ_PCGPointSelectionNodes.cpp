@@ -1,6 +1,7 @@
 #include "PCG/RZ_PCGPointSelectionNodes.h"
 
 #include "Metadata/PCGMetadata.h"
+#include "Internationalization/Text.h"
 #include "PCG/RZ_PCGPointOutput.h"
 #include "PCGData.h"
 #include "UObject/ReflectionBuilder.h"
@@ -13,23 +14,26 @@ namespace
 const FName SelectedPointsLabel(TEXT("Selected Points"));
 const FName JunctionOutputLabel(TEXT("Output points"));
 
-// The item's point data, or an error and null (the caller passes the item on unchanged).
-const UPCGPointData* PointDataOf(FPCGContext* Context, const FPCGTaggedData& Item)
+const FText SelectionTargetIsZeroText = NSLOCTEXT("RZ_SelectRandomPoints", "SkippedTargetNumberIsZero", "Skipped - Target point number is zero");
+const FText SelectionInvalidInputText = NSLOCTEXT("RZ_SelectRandomPoints", "InvalidInputData", "Invalid input data");
+const FText SelectionNoPointDataText = NSLOCTEXT("RZ_SelectRandomPoints", "NoPointDataInInput", "Unable to get point data from input");
+const FText SelectionTargetAboveCountText =
+    NSLOCTEXT("RZ_SelectRandomPoints", "SkippedRatioHigherThanOne", "Skipped - Target point number higher than original");
+const FText SelectionTargetNotReachedText =
+    NSLOCTEXT("RZ_SelectRandomPoints", "SkippedTargetPointAmountNotReached", "Skipped - Target point amount not reached");
+const FText JunctionInvalidInputText = NSLOCTEXT("RZ_PCGRemoveDuplicates2D", "InvalidInputData", "Invalid input data");
+const FText JunctionNoPointDataText = NSLOCTEXT("RZ_PCGRemoveDuplicates2D", "NoPointDataInInput", "Unable to get point data from input");
+
+void ReportSelection(FPCGContext* Context, ELogVerbosity::Type Verbosity, const FText& Text)
 {
-    if (!Cast<UPCGSpatialData>(Item.Data))
-    {
-        PCGLog::LogMessage(Context, ELogVerbosity::Error, TEXT("Invalid input data"));
-        return nullptr;
-    }
-    const UPCGPointData* Points = Cast<UPCGPointData>(Item.Data);
-    if (!Points) PCGLog::LogMessage(Context, ELogVerbosity::Error, TEXT("Unable to get point data from input"));
-    return Points;
+    PCGLog::LogMessage(Context, Verbosity, Text.ToString());
 }
 
+// A new point data following Input (its metadata inherited), holding Points.
 UPCGPointData* NewPointDataFrom(FPCGContext* Context, const UPCGPointData& Input, TArray<FPCGPoint> Points)
 {
     UPCGPointData* Output = Context->NewData<UPCGPointData>();
-    Output->MutableMetadata()->CopyFrom(*Input.ConstMetadata());
+    Output->InitializeFromData(&Input);
     Output->SetPoints(MoveTemp(Points));
     return Output;
 }
@@ -43,25 +47,35 @@ protected:
         if (!Settings) return true;
         if (Settings->TargetPointAmount == 0)
         {
-            PCGLog::LogMessage(Context, ELogVerbosity::Verbose, TEXT("Skipped - Target point number is zero"));
+            ReportSelection(Context, ELogVerbosity::Verbose, SelectionTargetIsZeroText);
             return true;
         }
         const int32 Seed = Context->GetSeed();
         for (const FPCGTaggedData& Item : Context->InputData.GetAllInputs())
         {
             FPCGTaggedData& Output = Context->OutputData.TaggedData.Add_GetRef(FPCGTaggedData{Item.Data, Item.Tags, SelectedPointsLabel});
-            const UPCGPointData* Input = PointDataOf(Context, Item);
-            if (!Input) continue;
+            const UPCGSpatialData* Spatial = Cast<UPCGSpatialData>(Item.Data);
+            if (!Spatial)
+            {
+                ReportSelection(Context, ELogVerbosity::Error, SelectionInvalidInputText);
+                continue;
+            }
+            const UPCGPointData* Input = Spatial->ToPointData(Context);
+            if (!Input)
+            {
+                ReportSelection(Context, ELogVerbosity::Error, SelectionNoPointDataText);
+                continue;
+            }
             if (Input->GetNumPoints() < Settings->TargetPointAmount)
             {
-                PCGLog::LogMessage(Context, ELogVerbosity::Verbose, TEXT("Skipped - Target point number higher than original"));
+                ReportSelection(Context, ELogVerbosity::Verbose, SelectionTargetAboveCountText);
                 continue;
             }
             TArray<FPCGPoint> Rest;
             TArray<FPCGPoint> Selected = RZPointSelection::SelectSpread(Input->GetPoints(), Seed, Settings->TargetPointAmount, Settings->MinimumAllowedDistance, Rest);
             if (Selected.Num() < Settings->TargetPointAmount)
             {
-                PCGLog::LogMessage(Context, ELogVerbosity::Verbose, TEXT("Skipped - Target point amount not reached"));
+                ReportSelection(Context, ELogVerbosity::Verbose, SelectionTargetNotReachedText);
                 continue;
             }
             Output.Data = NewPointDataFrom(Context, *Input, Settings->InvertSelection ? MoveTemp(Rest) : MoveTemp(Selected));
@@ -80,8 +94,18 @@ protected:
         for (const FPCGTaggedData& Item : Context->InputData.GetAllInputs())
         {
             FPCGTaggedData& Output = Context->OutputData.TaggedData.Add_GetRef(FPCGTaggedData{Item.Data, Item.Tags, JunctionOutputLabel});
-            const UPCGPointData* Input = PointDataOf(Context, Item);
-            if (!Input) continue;
+            const UPCGPointData* PointInput = Cast<UPCGPointData>(Item.Data);
+            if (!PointInput)
+            {
+                ReportSelection(Context, ELogVerbosity::Error, JunctionInvalidInputText);
+                continue;
+            }
+            const UPCGPointData* Input = PointInput->ToPointData(Context);
+            if (!Input)
+            {
+                ReportSelection(Context, ELogVerbosity::Error, JunctionNoPointDataText);
+                continue;
+            }
             const UPCGMetadata* Metadata = Input->ConstMetadata();
             if (!Metadata || !Metadata->HasAttribute(FName(TEXT("RiverIndex"))))
             {

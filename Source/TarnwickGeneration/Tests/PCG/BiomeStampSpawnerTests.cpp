@@ -10,6 +10,16 @@
 #include <map>
 #include <set>
 
+// An attribute set whose copy for reading cannot be made.
+class UBiomeStampUncopyableParams : public UPCGParamData
+{
+    DECLARE_CLASS(UBiomeStampUncopyableParams, UPCGParamData)
+
+public:
+    UPCGData* DuplicateData(UObject* Outer = nullptr) const override { return nullptr; }
+};
+IMPLEMENT_CLASS(UBiomeStampUncopyableParams);
+
 namespace
 {
 TEST(BiomeStampSpawner, SizesAreWholeNumbersWithinTheRange)
@@ -254,6 +264,109 @@ TEST_F(FBiomeStampSpawnerTest, FiltersRowsAndReportsWhatWentWrong)
     EXPECT_TRUE(Capture.Contains(TEXT("Provide exactly one StartLocation parameter dataset."), ELogVerbosity::Error));
     EXPECT_EQ(Spawn(MakeRows({FRowSpec{.Amount = 0}})), nullptr);
     EXPECT_TRUE(Capture.Contains(TEXT("MicrobiomeData contains no valid biomes with a positive Amount."), ELogVerbosity::Warning));
+}
+
+TEST_F(FBiomeStampSpawnerTest, EachFaultyInputGivesItsOwnResult)
+{
+    const FName OriginPin(TEXT("OriginPoints"));
+    const FName BiomePin(TEXT("MicrobiomeData"));
+    const FName StartPin(TEXT("StartLocation"));
+    const UPCGParamData* Rows = MakeRows({FRowSpec{}});
+    auto StartWith = [&](UPCGParamData* Data, auto Value, int32 Entries = 1, const TCHAR* Name = TEXT("StartLocation"))
+    {
+        auto* Attribute = Data->MutableMetadata()->CreateAttribute(FName(Name), Value);
+        for (int32 Entry = 0; Entry < Entries; ++Entry) Attribute->SetValue(Data->MutableMetadata()->AddEntry(), Value);
+        return Data;
+    };
+    auto NewParams = [&] { return Keep(NewObject<UPCGParamData>(GetTransientPackage())); };
+    auto OriginsWith = [&](const FTransform& Transform)
+    {
+        TArray<FPCGPoint> Points = Origins->GetPoints();
+        Points[37].Transform = Transform;
+        return MakeData(Points);
+    };
+    FTransform NaNLocation;
+    NaNLocation.SetLocation(FVector(std::nan(""), 0.0, 0.0));
+    FTransform LongRotation;
+    LongRotation.SetRotation(FQuat(0.0, 0.0, 0.0, 1.2));
+    UPCGParamData* EmptySet = NewParams();
+    EmptySet->MutableMetadata()->CreateAttribute<int32>(FName(TEXT("Amount")), 1);
+
+    using FInputs = TArray<TPair<FName, const UPCGData*>>;
+    struct FCase
+    {
+        const char* Name;
+        FInputs Inputs;
+        const TCHAR* Message;
+        ELogVerbosity::Type Verbosity;
+        // Points placed; -1 for no output at all.
+        int32 Placed;
+    };
+    const FCase Cases[] = {
+        {"no origin input", {{BiomePin, Rows}, {StartPin, Start}}, TEXT("OriginPoints and MicrobiomeData are required."), ELogVerbosity::Error, -1},
+        {"no microbiome input", {{OriginPin, Origins}, {StartPin, Start}}, TEXT("OriginPoints and MicrobiomeData are required."), ELogVerbosity::Error, -1},
+        {"origins that are not points", {{OriginPin, Start}, {BiomePin, Rows}, {StartPin, Start}}, TEXT("OriginPoints must contain non-null point data."),
+         ELogVerbosity::Error, -1},
+        {"an origin off the map", {{OriginPin, OriginsWith(NaNLocation)}, {BiomePin, Rows}, {StartPin, Start}},
+         TEXT("OriginPoints contains an invalid transform."), ELogVerbosity::Error, -1},
+        {"an origin turned by a long quaternion", {{OriginPin, OriginsWith(LongRotation)}, {BiomePin, Rows}, {StartPin, Start}},
+         TEXT("OriginPoints contains an invalid transform."), ELogVerbosity::Error, -1},
+        {"no origin points", {{OriginPin, MakeData({})}, {BiomePin, Rows}, {StartPin, Start}}, TEXT("OriginPoints contains no points to place biomes on."),
+         ELogVerbosity::Warning, -1},
+        {"microbiomes that are points", {{OriginPin, Origins}, {BiomePin, Origins}, {StartPin, Start}},
+         TEXT("MicrobiomeData must contain non-null parameter data with metadata."), ELogVerbosity::Error, -1},
+        {"microbiomes that cannot be copied", {{OriginPin, Origins}, {BiomePin, StartWith(Keep(NewObject<UBiomeStampUncopyableParams>(GetTransientPackage())), 1, 1, TEXT("Amount"))}, {StartPin, Start}},
+         TEXT("Unable to prepare MicrobiomeData for reading."), ELogVerbosity::Error, -1},
+        {"a microbiome column missing", {{OriginPin, Origins}, {BiomePin, MakeRows({FRowSpec{}}, FName(TEXT("SizeYMax")))}, {StartPin, Start}},
+         TEXT("Unable to read MicrobiomeData attribute 'SizeYMax' at row 0. Check that it exists and has the expected type."), ELogVerbosity::Error, -1},
+        {"a path that is no asset", {{OriginPin, Origins}, {BiomePin, MakeRows({FRowSpec{}, FRowSpec{.Path = TEXT("/Game/Biomes/Meadow.Meadow:Part")}})}, {StartPin, Start}},
+         TEXT("Skipping MicrobiomeData row 1: VoxelMetadata must be a non-empty asset path."), ELogVerbosity::Error, 1},
+        {"values out of range", {{OriginPin, Origins}, {BiomePin, MakeRows({FRowSpec{.UseDistance = true, .Spread = -1.0f}, FRowSpec{}})}, {StartPin, Start}},
+         TEXT("Skipping MicrobiomeData row 0: use a non-negative Amount, height in [0, 1], non-negative distance/spread, positive ordered size ranges, "
+              "positive noise feature scale, and finite values."),
+         ELogVerbosity::Error, 1},
+        // An empty set is passed over; with nothing else there is no biome to place.
+        {"no valid biome", {{OriginPin, Origins}, {BiomePin, EmptySet}, {BiomePin, MakeRows({FRowSpec{.Amount = 0}})}, {StartPin, Start}},
+         TEXT("MicrobiomeData contains no valid biomes with a positive Amount."), ELogVerbosity::Warning, -1},
+        {"no start location", {{OriginPin, Origins}, {BiomePin, Rows}}, TEXT("Provide exactly one StartLocation parameter dataset."), ELogVerbosity::Error, -1},
+        {"two start locations", {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, Start}, {StartPin, Start}},
+         TEXT("Provide exactly one StartLocation parameter dataset."), ELogVerbosity::Error, -1},
+        {"a start location of points", {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, Origins}},
+         TEXT("StartLocation must contain parameter data with exactly one metadata row."), ELogVerbosity::Error, -1},
+        {"a start location of two rows", {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, StartWith(NewParams(), FVector2D(1.0, 2.0), 2)}},
+         TEXT("StartLocation must contain parameter data with exactly one metadata row."), ELogVerbosity::Error, -1},
+        {"a start location that cannot be copied",
+         {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, StartWith(Keep(NewObject<UBiomeStampUncopyableParams>(GetTransientPackage())), FVector2D(1.0, 2.0))}},
+         TEXT("Unable to prepare StartLocation for reading."), ELogVerbosity::Error, -1},
+        {"a start location under another name", {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, StartWith(NewParams(), FVector2D(1.0, 2.0), 1, TEXT("Start"))}},
+         TEXT("Unable to read the required StartLocation attribute."), ELogVerbosity::Error, -1},
+        {"a start location that is text", {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, StartWith(NewParams(), FString(TEXT("0,0")))}},
+         TEXT("Unable to read the required StartLocation attribute."), ELogVerbosity::Error, -1},
+        {"a start location at infinity", {{OriginPin, Origins}, {BiomePin, Rows}, {StartPin, StartWith(NewParams(), FVector2D(INFINITY, 0.0))}},
+         TEXT("Unable to read the required StartLocation attribute."), ELogVerbosity::Error, -1},
+        {"more stamps than origins", {{OriginPin, Origins}, {BiomePin, MakeRows({FRowSpec{.Amount = 150}})}, {StartPin, Start}},
+         TEXT("Not enough suitable points were found for biome Meadow."), ELogVerbosity::Warning, 100},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FLogCapture Capture;
+        const TArray<FPCGTaggedData> Outputs = Run(Settings, Case.Inputs, FName(TEXT("OutputPoints")));
+        if (Case.Placed < 0)
+        {
+            EXPECT_TRUE(Outputs.IsEmpty()) << Case.Name;
+        }
+        else
+        {
+            ASSERT_EQ(Outputs.Num(), 1) << Case.Name;
+            const UPCGPointData* Output = Cast<UPCGPointData>(Outputs[0].Data);
+            ASSERT_NE(Output, nullptr) << Case.Name;
+            EXPECT_EQ(Output->GetNumPoints(), Case.Placed) << Case.Name;
+        }
+        const TArray<FCapturedLogMessage> Messages = Capture.GetMessages(FName(TEXT("LogPCG")));
+        ASSERT_EQ(Messages.Num(), 1) << Case.Name;
+        EXPECT_TRUE(Messages[0].Message.EndsWith(FString(TEXT("]: ")) + Case.Message)) << Case.Name << ": " << *Messages[0].Message;
+        EXPECT_EQ(Messages[0].Verbosity, Case.Verbosity) << Case.Name;
+    }
 }
 
 TEST_F(FBiomeStampSpawnerTest, ReportsToListenersOnly)
