@@ -37,11 +37,11 @@ bool PaintSliceSpent(const FPCGContext& Context, double CallStart)
     return Context.ShouldStop() || FPlatformTime::Seconds() - CallStart > PaintSliceSeconds;
 }
 
-// The engine keeps no separate cancel signal for a branch here: a cancelled node outputs nothing,
-// and what lies downstream gets no input.
+// Stops the node's branch: it outputs nothing and the nodes below it are not run.
 bool CancelPaintBranch(FPCGContext& Context)
 {
     Context.OutputData.Reset();
+    Context.OutputData.bCancelExecution = true;
     return true;
 }
 
@@ -131,7 +131,9 @@ protected:
         if (!Context.bInitialized)
         {
             UPCGPointData* Output = BeginPaintOutput(Context);
-            Output->MutableMetadata()->CopyFrom(*InputMetadata);
+            Output->InitializeFromData(Input);
+            // The restored static-mesh placements carry their mesh even when the input had none.
+            Output->MutableMetadata()->CreateAttribute<FSoftObjectPath>(PaintMeshAttribute, FSoftObjectPath());
         }
         UPCGPointData& Output = *Context.OutputPointData;
         const TArray<FRZ_PCGPaintPlacement>& Placements = Field->SavedPlacements;

@@ -289,7 +289,76 @@ TEST_F(FPaintNodesTest, NodesStopTheirBranchWithoutAUsableField)
         Field->VoxelReprojectedCount = -5;
         EXPECT_EQ(Run(Case.Node, Case.Component, Case.Inputs), 1) << Case.Name;
         EXPECT_TRUE(Context->OutputData.TaggedData.IsEmpty()) << Case.Name;
+        EXPECT_TRUE(Context->OutputData.bCancelExecution) << Case.Name;
         EXPECT_EQ(Field->VoxelReprojectedCount, -5) << Case.Name;
     }
+}
+}
+
+namespace
+{
+TEST_F(FPaintNodesTest, PinsAndAttributesAreTheOnesGraphsUse)
+{
+    struct FPins
+    {
+        const char* Name;
+        UPCGSettings* Node;
+        bool bHasInput;
+    };
+    const FPins Nodes[] = {
+        {"sampler", Settings<URZ_PCGPaintSampler>(), false},
+        {"saved points", Settings<URZ_PCGPaintSavedPoints>(), false},
+        {"projection filter", Settings<URZ_PCGPaintProjectionFilter>(), true},
+    };
+    for (const FPins& Pins : Nodes)
+    {
+        const TArray<FPCGPinProperties> Inputs = Pins.Node->InputPinProperties();
+        ASSERT_EQ(Inputs.Num(), Pins.bHasInput ? 1 : 0) << Pins.Name;
+        if (Pins.bHasInput)
+        {
+            EXPECT_EQ(Inputs[0].Label, FName(TEXT("In"))) << Pins.Name;
+            EXPECT_EQ(Inputs[0].AllowedTypes, EPCGDataType::Point) << Pins.Name;
+            EXPECT_TRUE(Inputs[0].IsRequiredPin()) << Pins.Name;
+        }
+        const TArray<FPCGPinProperties> Outputs = Pins.Node->OutputPinProperties();
+        ASSERT_EQ(Outputs.Num(), 1) << Pins.Name;
+        EXPECT_EQ(Outputs[0].Label, FName(TEXT("Out"))) << Pins.Name;
+        EXPECT_EQ(Outputs[0].AllowedTypes, EPCGDataType::Point) << Pins.Name;
+    }
+
+    // Saved points: "Mesh" a soft path (empty by default), "PaintPlacementIndex" an int32 (-1).
+    Run(Settings<URZ_PCGPaintSavedPoints>(), Field->PCGComponent, {});
+    ASSERT_NE(Output(), nullptr);
+    const UPCGMetadata* Saved = Output()->ConstMetadata();
+    ASSERT_NE(Saved->GetConstTypedAttribute<FSoftObjectPath>(MeshName), nullptr);
+    EXPECT_TRUE(Saved->GetConstTypedAttribute<FSoftObjectPath>(MeshName)->GetDefaultValue().IsNull());
+    ASSERT_NE(Saved->GetConstTypedAttribute<int32>(PaintIndexName), nullptr);
+    EXPECT_EQ(Saved->GetConstTypedAttribute<int32>(PaintIndexName)->GetDefaultValue(), -1);
+
+    // The filter reads the index only as an int32, and its output inherits the input's attributes.
+    UPCGPointData* FloatIndex = NewObject<UPCGPointData>(Field);
+    FloatIndex->MutableMetadata()->CreateAttribute<float>(PaintIndexName, 0.0f);
+    FloatIndex->SetPoints({FPCGPoint()});
+    Run(Settings<URZ_PCGPaintProjectionFilter>(), Field->PCGComponent, {FloatIndex});
+    EXPECT_TRUE(Context->OutputData.TaggedData.IsEmpty());
+    EXPECT_TRUE(Context->OutputData.bCancelExecution);
+
+    const FVector First = Field->ComposePlacement(Field->SavedPlacements[0]).GetLocation();
+    UPCGPointData* Projected = MakeProjected({{0, First, FVector(0, 0, 1)}});
+    UPCGMetadata* Metadata = Projected->MutableMetadata();
+    Metadata->DeleteAttribute(MeshName);
+    Metadata->CreateAttribute<int32>(FName(TEXT("Variant")), 0)->SetValue(Projected->GetPoints()[0].MetadataEntry, 3);
+    Run(Settings<URZ_PCGPaintProjectionFilter>(), Field->PCGComponent, {Projected});
+    ASSERT_NE(Output(), nullptr);
+    EXPECT_FALSE(Context->OutputData.bCancelExecution);
+    ASSERT_EQ(Output()->GetNumPoints(), 2);
+    const UPCGMetadata* Filtered = Output()->ConstMetadata();
+    ASSERT_NE(Filtered->GetConstTypedAttribute<int32>(FName(TEXT("Variant"))), nullptr);
+    EXPECT_EQ(Filtered->GetConstTypedAttribute<int32>(FName(TEXT("Variant")))->GetValueFromItemKey(Output()->GetPoints()[0].MetadataEntry), 3);
+    EXPECT_EQ(Filtered->GetConstTypedAttribute<int32>(PaintIndexName)->GetValueFromItemKey(Output()->GetPoints()[0].MetadataEntry), 0);
+    // The restored static-mesh placement carries its mesh though the input had no "Mesh".
+    ASSERT_NE(Filtered->GetConstTypedAttribute<FSoftObjectPath>(MeshName), nullptr);
+    EXPECT_EQ(Filtered->GetConstTypedAttribute<FSoftObjectPath>(MeshName)->GetValueFromItemKey(Output()->GetPoints()[1].MetadataEntry),
+              FSoftObjectPath(TEXT("/Game/Meshes/Crate.Crate")));
 }
 }
