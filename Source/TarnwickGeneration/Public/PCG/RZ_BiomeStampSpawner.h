@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/MulticastDelegate.h"
 #include "Math/RandomStream.h"
+#include "PCGAsyncLoadingContext.h"
 #include "PCGContext.h"
 #include "PCGPoint.h"
 #include "PCGSettings.h"
@@ -41,9 +42,16 @@ public:
     FPCGElementPtr CreateElement() const override;
 };
 
+// The spawner's execution context: the engine's loading state beside the plain context; the node
+// keeps nothing in it.
+struct FRZ_BiomeStampSpawnerContext : public FPCGContext, public IPCGAsyncLoadingContext
+{
+};
+
 class FRZ_BiomeStampSpawnerElement : public IPCGElement
 {
 public:
+    TUniquePtr<FPCGContext> CreateContext() const override { return MakeUnique<FRZ_BiomeStampSpawnerContext>(); }
     // The chosen points, best first; they leave the pool (a ranked choice leaves the pool sorted).
     static TArray<FPCGPoint> SelectPoints(const FRZ_BiomeStampRow& Row, const FVector2D& StartLocation, TArray<FPCGPoint>& Pool, int32 Amount);
     // The ordering of the ranked choice: true when A scores higher (worse) than B.

@@ -268,6 +268,9 @@ TEST_F(FBiomeStampSpawnerTest, FiltersRowsAndReportsWhatWentWrong)
 
 TEST_F(FBiomeStampSpawnerTest, EachFaultyInputGivesItsOwnResult)
 {
+    // The execution context carries the engine's loading state.
+    EXPECT_NE(dynamic_cast<IPCGAsyncLoadingContext*>(Settings->GetElement()->CreateContext().get()), nullptr);
+
     const FName OriginPin(TEXT("OriginPoints"));
     const FName BiomePin(TEXT("MicrobiomeData"));
     const FName StartPin(TEXT("StartLocation"));
