@@ -371,10 +371,10 @@ TEST_F(FWorldDebugContentScanTest, AnOutputInTwoBiomesIsAppendedOnceAndAFullKeyO
     const FString Second = Content.PCGContent[1].Key;
     EXPECT_EQ(First, Path + TEXT("#0"));
     EXPECT_EQ(Second, Path + TEXT("#1"));
-    const TSet<FString>& FirstKeys = Scan.AttributedTo.FindChecked(First);
+    const TArray<FString>& FirstKeys = Scan.AttributedTo.FindChecked(First);
     EXPECT_EQ(FirstKeys.Num(), 3);
     EXPECT_TRUE(FirstKeys.Contains(TEXT("biome:meadow")) && FirstKeys.Contains(TEXT("biome:marsh")) && FirstKeys.Contains(TEXT("biome:scree")));
-    const TSet<FString>& SecondKeys = Scan.AttributedTo.FindChecked(Second);
+    const TArray<FString>& SecondKeys = Scan.AttributedTo.FindChecked(Second);
     EXPECT_EQ(SecondKeys.Num(), 2);
     EXPECT_FALSE(SecondKeys.Contains(TEXT("biome:scree"))) << "scree's one marker went to the first instance";
     ASSERT_NE(Scan.Overflow.Find(TEXT("biome:scree")), nullptr);

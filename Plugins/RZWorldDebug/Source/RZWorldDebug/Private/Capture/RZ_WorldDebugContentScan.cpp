@@ -246,46 +246,48 @@ void AttributePCGOutput(FRZ_WorldDebugContentScan& Scan, const FString& OutputKe
         return;
     }
 
-    TArray<FString> Keys;
-    if (Scan.Observation)
-    {
-        if (IsSelectedByScanQuery(Scan, Scan.Observation->Key)) Keys.AddUnique(Scan.Observation->Key);
-        if (IsSelectedByScanQuery(Scan, Scan.Observation->PCG.PCGOriginal)) Keys.AddUnique(Scan.Observation->PCG.PCGOriginal);
-    }
-    for (const FRZ_WorldDebugEntry& Candidate : Scan.Candidates)
-    {
-        if (!Candidate.Key.IsEmpty() && FootprintHolds(Candidate, Position)) Keys.AddUnique(Candidate.Key);
-    }
-
-    const TSet<FString>* Recorded = Scan.AttributedTo.Find(OutputKey);
-    TArray<FString> Accepted;
-    for (const FString& Key : Keys)
-    {
+    // The output's keys, entered up front: a key is taken at most once, whether it went to the output
+    // in an earlier call or comes up twice in this one. An output no key takes is not kept.
+    const int32 Known = Scan.AttributedTo.Num();
+    TArray<FString>& Recorded = Scan.AttributedTo.FindOrAdd(OutputKey);
+    const bool bNewOutput = Scan.AttributedTo.Num() != Known;
+    const int32 RecordedBefore = Recorded.Num();
+    const auto Consider = [&Scan, &OutputKey, &Recorded](const FString& Key) {
         const FRZ_WorldDebugContentAllowance* Allowance = Scan.Allowances->Find(Key);
-        if (!Allowance || Allowance->References < Scan.ItemOrdinal) continue;
-        if (Scan.bInstanceOrdinalActive && Scan.InstanceOrdinal >= GetPCGContentQuota(Scan, *Allowance)) continue;
-        if (Recorded && Recorded->Contains(Key)) continue;
-        TSet<FString>& Outputs = Scan.OutputsOf.FindOrAdd(Key);
+        if (!Allowance || Allowance->References < Scan.ItemOrdinal) return;
+        if (Scan.bInstanceOrdinalActive && Scan.InstanceOrdinal >= GetPCGContentQuota(Scan, *Allowance)) return;
+        if (Recorded.Contains(Key)) return;
+        TArray<FString>& Outputs = Scan.OutputsOf.FindOrAdd(Key);
         if (Outputs.Num() < Allowance->Markers)
         {
             Outputs.Add(OutputKey);
-            if (TSet<FString>* Refused = Scan.Overflow.Find(Key)) Refused->Remove(OutputKey);
-            Accepted.Add(Key);
+            if (!Scan.Overflow.IsEmpty())
+            {
+                if (TSet<FString>* Refused = Scan.Overflow.Find(Key)) Refused->Remove(OutputKey);
+            }
+            Recorded.Add(Key);
         }
         else
         {
             Scan.Overflow.FindOrAdd(Key).Add(OutputKey);
         }
-    }
-    if (Accepted.IsEmpty()) return;
-
-    if (TSet<FString>* Existing = Scan.AttributedTo.Find(OutputKey))
+    };
+    if (Scan.Observation)
     {
-        for (const FString& Key : Accepted) Existing->Add(Key);
+        if (IsSelectedByScanQuery(Scan, Scan.Observation->Key)) Consider(Scan.Observation->Key);
+        if (IsSelectedByScanQuery(Scan, Scan.Observation->PCG.PCGOriginal)) Consider(Scan.Observation->PCG.PCGOriginal);
+    }
+    for (const FRZ_WorldDebugEntry& Candidate : Scan.Candidates)
+    {
+        if (!Candidate.Key.IsEmpty() && FootprintHolds(Candidate, Position)) Consider(Candidate.Key);
+    }
+
+    if (!bNewOutput) return;
+    if (Recorded.Num() == RecordedBefore)
+    {
+        Scan.AttributedTo.Remove(OutputKey);
         return;
     }
-    TSet<FString>& Entered = Scan.AttributedTo.Add(OutputKey);
-    for (const FString& Key : Accepted) Entered.Add(Key);
     if (!Scan.Content) return;
     FRZ_WorldDebugPCGOutput& Output = Scan.Content->PCGContent.AddDefaulted_GetRef();
     Output.Key = OutputKey;

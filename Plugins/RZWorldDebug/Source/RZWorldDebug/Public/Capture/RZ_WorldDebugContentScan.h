@@ -73,8 +73,8 @@ struct FRZ_WorldDebugContentScan
     int32 ItemsOmitted = 0;
     // Items examined in sampling mode so far (1 for the first).
     int32 ItemOrdinal = 0;
-    // Observation key to the output keys it accepted in this component.
-    TMap<FString, TSet<FString>> OutputsOf;
+    // Observation key to the output keys it accepted in this component (each once: an output goes to a key once).
+    TMap<FString, TArray<FString>> OutputsOf;
 
     // ---- Of the whole capture.
     UWorld* World = nullptr;
@@ -84,8 +84,8 @@ struct FRZ_WorldDebugContentScan
     TMap<const UPCGComponent*, int32> ItemCounts;
     // Selected biome observations whose footprint may take outputs.
     TArray<FRZ_WorldDebugEntry> Candidates;
-    // Output key to the observation keys it went to.
-    TMap<FString, TSet<FString>> AttributedTo;
+    // Output key to the observation keys it went to, each once (an output usually goes to one or two).
+    TMap<FString, TArray<FString>> AttributedTo;
     // Observation key to the outputs refused because its marker allowance was used up.
     TMap<FString, TSet<FString>> Overflow;
     int32 ItemsOmittedWhileSampling = 0;
