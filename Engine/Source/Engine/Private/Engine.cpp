@@ -148,6 +148,16 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
         UWorld* World = Context->World();
         if (World && !World->bIsTearingDown) World->Tick(LEVELTICK_All, DeltaSeconds);
     }
+    // The viewports after the worlds: what they hand on reflects this frame's views.
+    TArray<UGameViewportClient*> Viewports;
+    for (TUniquePtr<FWorldContext>& Context : WorldList)
+    {
+        if (IsValid(Context->GameViewport.Get())) Viewports.AddUnique(Context->GameViewport.Get());
+    }
+    for (UGameViewportClient* Viewport : Viewports)
+    {
+        if (IsValid(Viewport)) Viewport->Tick(DeltaSeconds);
+    }
     RedrawViewports();
     TickOnScreenDebugMessages(DeltaSeconds);
     TimeSinceLastGC += DeltaSeconds;

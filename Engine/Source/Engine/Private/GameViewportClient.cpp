@@ -26,6 +26,17 @@ UClass* ConfiguredConsoleClass()
 }
 }
 
+UClass* UGameViewportClient::GetConfiguredClass()
+{
+    FString Name;
+    UClass* Class = nullptr;
+    if (GConfig && GConfig->GetString(TEXT("/Script/Engine.Engine"), TEXT("GameViewportClientClassName"), Name, GEngineIni) && !Name.IsEmpty())
+    {
+        Class = StaticLoadClass(UGameViewportClient::StaticClass(), nullptr, *Name);
+    }
+    return Class && Class->IsChildOf(UGameViewportClient::StaticClass()) ? Class : UGameViewportClient::StaticClass();
+}
+
 void UGameViewportClient::Init(UGameInstance* InGameInstance, UClass* ConsoleClass)
 {
     GameInstance = InGameInstance;

@@ -211,6 +211,11 @@ void FImGuiWindowHost::BeginFrame()
             State->bCloseRequested = true;
             CloseRequested.Broadcast();
         }
+        if (Event.type == SDL_WINDOWEVENT && Event.window.windowID == SDL_GetWindowID(State->Window) &&
+            (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))
+        {
+            FocusChanged.Broadcast(Event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
     }
     // Fonts asked for since the last frame: the atlas goes to the renderer again (the first frame's
     // device objects upload it anyway).

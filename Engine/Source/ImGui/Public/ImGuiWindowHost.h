@@ -36,6 +36,8 @@ public:
     bool Finish();
     // The user closed the window (once, on the frame it happened).
     TMulticastDelegate<void()>& OnCloseRequested() { return CloseRequested; }
+    // The window lost (false) or regained (true) the keyboard focus.
+    TMulticastDelegate<void(bool)>& OnFocusChanged() { return FocusChanged; }
     int32 GetFrameCount() const;
     bool WasScreenshotWritten() const;
     const FString& GetScreenshotError() const;
@@ -46,4 +48,5 @@ private:
     void EndFrame();
     std::unique_ptr<FState> State;
     TMulticastDelegate<void()> CloseRequested;
+    TMulticastDelegate<void(bool)> FocusChanged;
 };

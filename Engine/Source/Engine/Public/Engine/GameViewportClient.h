@@ -39,7 +39,12 @@ public:
     // and makes its console: of ConsoleClass when given, else
     // of the class named by "ConsoleClassName" in "/Script/Engine.Engine" of the engine
     // configuration, else UConsole.
-    void Init(UGameInstance* InGameInstance, UClass* ConsoleClass = nullptr);
+    virtual void Init(UGameInstance* InGameInstance, UClass* ConsoleClass = nullptr);
+    // Once a frame, after the worlds ticked (the engine ticks the viewport of every world context).
+    virtual void Tick(float DeltaTime) {}
+    // The window that shows the viewport lost or regained the keyboard focus.
+    virtual void LostFocus() {}
+    virtual void ReceivedFocus() {}
     // Makes the local player look through this viewport and its console run lines for it.
     void AddLocalPlayer(ULocalPlayer* Player);
 
@@ -69,6 +74,10 @@ public:
     // The size of the viewport in pixels: what the window that shows it reports, 1280x720 without one.
     void GetViewportSize(FVector2D& OutSize) const { OutSize = ViewportSize; }
     void SetViewportSize(const FVector2D& InSize) { ViewportSize = InSize; }
+
+    // The viewport client class the engine configuration names ("GameViewportClientClassName" in
+    // "/Script/Engine.Engine"), else UGameViewportClient.
+    static UClass* GetConfiguredClass();
 
     TObjectPtr<UConsole> ViewportConsole;
 
