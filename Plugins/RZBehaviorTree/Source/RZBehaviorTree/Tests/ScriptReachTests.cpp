@@ -131,6 +131,7 @@ const FScriptNameEntry AuthoringNames[] = {
     {"UBtParameters", "GetParameter", EScriptName::Function},
     {"UBtParameters", "GetLastError", EScriptName::Function},
     {"UBtParameters", "IsSealed", EScriptName::Function},
+    {"UBtSubtreeDefinition", "Parameters", EScriptName::Property},
     {"UBtNodeDefinition", "GetChild", EScriptName::Function},
     {"UBtNodeDefinition", "GetChildCount", EScriptName::Function},
     {"UBtNodeDefinition", "GetKind", EScriptName::Function},

@@ -69,7 +69,7 @@ IMPLEMENT_CLASS(UBtNodeDefinition)
     .Function("IsUninterruptible", &ThisClass::IsUninterruptible, FUNC_BlueprintCallable | FUNC_BlueprintPure);
 
 IMPLEMENT_CLASS(UBtSubtreeDefinition)
-    .Property("Parameters", &ThisClass::Parameters, CPF_None)
+    .Property("Parameters", &ThisClass::Parameters, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
     .Property("Root", &ThisClass::Root, CPF_None)
     .Property("Label", &ThisClass::Label, CPF_None)
     .Function("Create", &ThisClass::Create, FUNC_BlueprintCallable | FUNC_Static, {"Label"})

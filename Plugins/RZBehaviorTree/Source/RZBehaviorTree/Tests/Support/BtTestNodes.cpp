@@ -2,6 +2,7 @@
 
 #include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtDefinition.h"
+#include "GameFramework/Actor.h"
 #include "GameplayTagsManager.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,63 @@ UBtDefinition* UBtTestBrokenFactory::Build_Implementation() const
 IMPLEMENT_CLASS(UBtScriptTestLibrary)
     .Function("NewDefinition", &ThisClass::NewDefinition, FUNC_BlueprintCallable | FUNC_Static)
     .Function("NewInstance", &ThisClass::NewInstance, FUNC_BlueprintCallable | FUNC_Static)
-    .Function("NewContext", &ThisClass::NewContext, FUNC_BlueprintCallable | FUNC_Static);
+    .Function("NewContext", &ThisClass::NewContext, FUNC_BlueprintCallable | FUNC_Static)
+    .Function("NewActor", &ThisClass::NewActor, FUNC_BlueprintCallable | FUNC_Static)
+    .Function("TestTag", &ThisClass::TestTag, FUNC_BlueprintCallable | FUNC_Static, {"Name"})
+    .Function("TestTags", &ThisClass::TestTags, FUNC_BlueprintCallable | FUNC_Static, {"Name"})
+    .Function("Keep", &ThisClass::Keep, FUNC_BlueprintCallable | FUNC_Static, {"Object"});
+
+IMPLEMENT_CLASS(UBtTestVectorStore);
+IMPLEMENT_CLASS(UBtTestActorStore);
+IMPLEMENT_CLASS(UBtTestObjectStore);
+IMPLEMENT_CLASS(UBtTestClassStore);
+IMPLEMENT_CLASS(UBtTestBoolStore);
+IMPLEMENT_CLASS(UBtTestIntStore);
+IMPLEMENT_CLASS(UBtTestFloatStore);
+IMPLEMENT_CLASS(UBtTestNameStore);
+IMPLEMENT_CLASS(UBtTestDurationStore);
+IMPLEMENT_CLASS(UBtTestTagStore);
+IMPLEMENT_CLASS(UBtTestTagsStore);
+
+AActor* UBtScriptTestLibrary::NewActor()
+{
+    AActor* Actor = NewObject<AActor>();
+    Keep(Actor);
+    return Actor;
+}
+
+FGameplayTag UBtScriptTestLibrary::TestTag(FName Name)
+{
+    return BtTest::TestTag(*Name.ToString());
+}
+
+FGameplayTagContainer UBtScriptTestLibrary::TestTags(FName Name)
+{
+    FGameplayTagContainer Tags;
+    Tags.AddTag(TestTag(Name));
+    return Tags;
+}
+
+TArray<UObject*>& UBtScriptTestLibrary::Kept()
+{
+    static TArray<UObject*> Objects;
+    return Objects;
+}
+
+void UBtScriptTestLibrary::Keep(UObject* Object)
+{
+    if (Object) Object->AddToRoot();
+    Kept().Add(Object);
+}
+
+void UBtScriptTestLibrary::ClearKept()
+{
+    for (UObject* Object : Kept())
+    {
+        if (Object) Object->RemoveFromRoot();
+    }
+    Kept().Reset();
+}
 
 UBtDefinition* UBtScriptTestLibrary::NewDefinition()
 {

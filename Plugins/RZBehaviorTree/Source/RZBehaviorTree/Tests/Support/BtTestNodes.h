@@ -144,6 +144,44 @@ public:
     mutable int32 Stored = 0;
 };
 
+// A slot of each value type that keeps the last value written to it on the test's side; reading it
+// before any write fails.
+#define TW_BT_DECLARE_TEST_STORE(TypeName, ValueT, PlainT, StorageT)                                              \
+    class UBtTest##TypeName##Store : public UBt##TypeName##Slot                                                 \
+    {                                                                                                           \
+        DECLARE_CLASS(UBtTest##TypeName##Store, UBt##TypeName##Slot)                                            \
+                                                                                                                \
+    public:                                                                                                     \
+        UBtTest##TypeName##Store() = default;                                                                   \
+        bool Evaluate_Implementation(const FBtProviderContext& Inputs, PlainT& Value) const override             \
+        {                                                                                                       \
+            Value = Stored;                                                                                     \
+            return bWritten;                                                                                    \
+        }                                                                                                       \
+        bool EvaluateWrite_Implementation(const FBtProviderContext& Inputs, ValueT Value) const override        \
+        {                                                                                                       \
+            Stored = Value;                                                                                     \
+            bWritten = true;                                                                                    \
+            return true;                                                                                        \
+        }                                                                                                       \
+        mutable StorageT Stored{};                                                                              \
+        mutable bool bWritten = false;                                                                          \
+    };
+
+TW_BT_DECLARE_TEST_STORE(Vector, const FVector&, FVector, FVector)
+TW_BT_DECLARE_TEST_STORE(Actor, AActor*, AActor*, TObjectPtr<AActor>)
+TW_BT_DECLARE_TEST_STORE(Object, UObject*, UObject*, TObjectPtr<UObject>)
+TW_BT_DECLARE_TEST_STORE(Class, TSubclassOf<UObject>, TSubclassOf<UObject>, TSubclassOf<UObject>)
+TW_BT_DECLARE_TEST_STORE(Bool, bool, bool, bool)
+TW_BT_DECLARE_TEST_STORE(Int, int32, int32, int32)
+TW_BT_DECLARE_TEST_STORE(Float, double, double, double)
+TW_BT_DECLARE_TEST_STORE(Name, FName, FName, FName)
+TW_BT_DECLARE_TEST_STORE(Duration, const FBtDuration&, FBtDuration, FBtDuration)
+TW_BT_DECLARE_TEST_STORE(Tag, const FGameplayTag&, FGameplayTag, FGameplayTag)
+TW_BT_DECLARE_TEST_STORE(Tags, const FGameplayTagContainer&, FGameplayTagContainer, FGameplayTagContainer)
+
+#undef TW_BT_DECLARE_TEST_STORE
+
 namespace BtTest
 {
 // A compiled definition of Root (asserting that it compiles) and a started instance over it.
@@ -194,4 +232,13 @@ public:
     static UBtDefinition* NewDefinition();
     static UBtInstance* NewInstance();
     static UBtContext* NewContext();
+    // An actor outside any world, held from collection until ClearKept.
+    static AActor* NewActor();
+    // The test tag of that name (registered on first use), and a container of just that tag.
+    static FGameplayTag TestTag(FName Name);
+    static FGameplayTagContainer TestTags(FName Name);
+    // Objects a script hands back, in order, held from collection until ClearKept.
+    static void Keep(UObject* Object);
+    static TArray<UObject*>& Kept();
+    static void ClearKept();
 };
