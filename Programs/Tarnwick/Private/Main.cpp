@@ -482,7 +482,7 @@ void AttachWindowViewport()
         UGameInstance* GameInstance = World && World->IsGameWorld() ? World->GetGameInstance() : nullptr;
         ULocalPlayer* Player = GameInstance ? GameInstance->GetFirstGamePlayer() : nullptr;
         if (!Player || Player->ViewportClient) continue;
-        UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GameInstance);
+        UGameViewportClient* Viewport = NewObject<UGameViewportClient>(GameInstance, UGameViewportClient::GetConfiguredClass());
         Viewport->Init(GameInstance);
         Viewport->AddLocalPlayer(Player);
     }
@@ -506,6 +506,17 @@ bool OpenWindow(const FOptions& Options, FImGuiWindowHost& Window)
     }
     // Closing the window ends the run as an interrupt does: it saves and ends.
     Window.OnCloseRequested().AddLambda([] { FTarnwickHeadlessSession::RequestStop(); });
+    // The window's focus reaches the viewport of every game world.
+    Window.OnFocusChanged().AddLambda([](bool bFocused) {
+        if (!GEngine) return;
+        for (const TUniquePtr<FWorldContext>& Context : GEngine->GetWorldContexts())
+        {
+            UGameViewportClient* Viewport = Context ? Context->GameViewport.Get() : nullptr;
+            if (!IsValid(Viewport)) continue;
+            if (bFocused) Viewport->ReceivedFocus();
+            else Viewport->LostFocus();
+        }
+    });
     GWindowViewportTicker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
         AttachWindowViewport();
         return true;

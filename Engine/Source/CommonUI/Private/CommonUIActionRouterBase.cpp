@@ -40,6 +40,13 @@ void UCommonUIActionRouterBase::SetActiveUIInputConfig(const FUIInputConfig& New
     ApplyUIInputConfig(NewConfig, false);
 }
 
+void UCommonUIActionRouterBase::ReapplyActiveUIInputConfig()
+{
+    if (!ActiveInputConfig.IsSet()) return;
+    const FUIInputConfig Config = ActiveInputConfig.GetValue();
+    ApplyUIInputConfig(Config, true);
+}
+
 ECommonInputMode UCommonUIActionRouterBase::GetActiveInputMode(ECommonInputMode Default) const
 {
     return ActiveInputConfig.IsSet() ? ActiveInputConfig.GetValue().InputMode : Default;

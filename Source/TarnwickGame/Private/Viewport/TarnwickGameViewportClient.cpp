@@ -1,48 +1,32 @@
 #include "Viewport/TarnwickGameViewportClient.h"
 
-#include "Camera/PlayerCameraManager.h"
+#include "CommonActivatableWidget.h"
 #include "EnhancedInputSubsystems.h"
 #include "EnhancedPlayerInput.h"
+#include "Engine/Console.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
+#include "Input/CommonUIActionRouterBase.h"
+#include "SignificanceManager.h"
 #include "TaskSystem/RZ_WorldRenderingTasks.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectIterator.h"
 
-IMPLEMENT_CLASS(UTarnwickGameViewportClient)
-    .Property("OwningGameInstance", &ThisClass::OwningGameInstance, CPF_Transient);
+IMPLEMENT_CLASS(UTarnwickGameViewportClient);
 
-UTarnwickGameViewportClient::FSignificanceUpdate UTarnwickGameViewportClient::UpdateSignificance;
+TFunction<bool()> UTarnwickGameViewportClient::IsDeveloperConsoleEnabled;
 
-namespace
+void UTarnwickGameViewportClient::Init(UGameInstance* InGameInstance, UClass* ConsoleClass)
 {
-// Where the player looks from: the camera, else the view target, else the controller itself.
-FTransform TarnwickViewPointOf(const APlayerController& Controller)
-{
-    if (const APlayerCameraManager* Camera = Controller.PlayerCameraManager.Get())
-    {
-        return FTransform(Camera->GetCameraRotation(), Camera->GetCameraLocation(), FVector(1.0, 1.0, 1.0));
-    }
-    const AActor* Viewer = Controller.GetViewTarget();
-    if (!Viewer) Viewer = &Controller;
-    return FTransform(Viewer->GetActorRotation(), Viewer->GetActorLocation(), FVector(1.0, 1.0, 1.0));
-}
+    const bool bDeveloperConsole = IsDeveloperConsoleEnabled && IsDeveloperConsoleEnabled();
+    Super::Init(InGameInstance, bDeveloperConsole ? ConsoleClass : UConsole::StaticClass());
 }
 
-void UTarnwickGameViewportClient::Init(UGameInstance* InOwningGameInstance)
+void UTarnwickGameViewportClient::Tick(float DeltaTime)
 {
-    OwningGameInstance = InOwningGameInstance;
-}
-
-UWorld* UTarnwickGameViewportClient::GetWorld() const
-{
-    return IsValid(OwningGameInstance) ? OwningGameInstance->GetWorld() : nullptr;
-}
-
-void UTarnwickGameViewportClient::Tick(float /*DeltaTime*/)
-{
+    Super::Tick(DeltaTime);
     UpdateSignificanceManager();
 }
 
@@ -52,27 +36,46 @@ void UTarnwickGameViewportClient::UpdateSignificanceManager()
     if (!IsValid(World)) return;
     if (!CachedPlayerController.IsValid())
     {
-        APlayerController* First = OwningGameInstance->GetFirstLocalPlayerController(World);
+        UGameInstance* Instance = GetGameInstance();
+        APlayerController* First = Instance ? Instance->GetFirstLocalPlayerController(World) : nullptr;
         if (!First) return;
         CachedPlayerController = First;
     }
     if (!IsValid(CachedPlayerController.Get())) return;
-    if (!UpdateSignificance) return;
+    USignificanceManager* Significance = USignificanceManager::Get(World);
+    if (!Significance) return;
     TArray<FTransform> ViewPoints;
     for (const APlayerController* Controller : World->GetPlayerControllers())
     {
-        if (IsValid(Controller)) ViewPoints.Add(TarnwickViewPointOf(*Controller));
+        if (!IsValid(Controller)) continue;
+        FVector Location;
+        FRotator Rotation;
+        Controller->GetPlayerViewPoint(Location, Rotation);
+        ViewPoints.Add(FTransform(Rotation, Location, FVector(1.0, 1.0, 1.0)));
     }
-    UpdateSignificance(*World, ViewPoints);
+    Significance->Update(ViewPoints);
 }
 
 void UTarnwickGameViewportClient::LostFocus()
 {
+    Super::LostFocus();
     UWorld* World = GetWorld();
     if (!IsValid(World) || World->IsTearingDown()) return;
     for (APlayerController* Controller : World->GetPlayerControllers())
     {
         if (IsValid(Controller)) FlushPressedKeys(*Controller);
+    }
+}
+
+void UTarnwickGameViewportClient::ReceivedFocus()
+{
+    Super::ReceivedFocus();
+    UWorld* World = GetWorld();
+    if (!IsValid(World) || World->IsTearingDown()) return;
+    for (APlayerController* Controller : World->GetPlayerControllers())
+    {
+        const ULocalPlayer* Player = IsValid(Controller) ? Controller->GetLocalPlayer() : nullptr;
+        if (UCommonUIActionRouterBase* Router = UCommonUIActionRouterBase::Get(Player)) Router->ReapplyActiveUIInputConfig();
     }
 }
 
@@ -85,9 +88,13 @@ void UTarnwickGameViewportClient::FlushPressedKeys(APlayerController& Controller
 
 UTarnwickGameViewportClient* UTarnwickGameViewportClient::FindFor(const UGameInstance& GameInstance)
 {
+    if (UTarnwickGameViewportClient* Client = Cast<UTarnwickGameViewportClient>(GameInstance.GetGameViewportClient()); IsValid(Client))
+    {
+        return Client;
+    }
     for (TObjectIterator<UTarnwickGameViewportClient> It; It; ++It)
     {
-        if (It->OwningGameInstance.Get() == &GameInstance) return *It;
+        if (It->GetGameInstance() == &GameInstance) return *It;
     }
     return nullptr;
 }

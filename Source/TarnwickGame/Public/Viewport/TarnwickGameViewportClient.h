@@ -1,37 +1,37 @@
 #pragma once
 
+#include "CommonGameViewportClient.h"
 #include "CoreMinimal.h"
-#include "Math/Transform.h"
 #include "Templates/Function.h"
-#include "UObject/Object.h"
-#include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class APlayerController;
 class UGameInstance;
 class UWorld;
 
-// The game's viewport client of one game instance. The program runs headless, so nothing draws:
-// the client keeps the world-rendering switch the world-creation tasks turn off and on, hands the
-// players' view points to the significance update every frame, and releases held keys when the
-// window loses focus.
-class UTarnwickGameViewportClient : public UObject
+// The game's viewport client of one game instance (the engine configuration names it). The program
+// runs headless, so nothing draws: the client keeps the world-rendering switch the world-creation
+// tasks turn off and on, hands the players' view points to the world's significance manager every
+// frame, gives the viewport the engine's plain console while the developer console does not exist,
+// releases held keys when the window loses focus and applies each player's UI input configuration
+// again when it regains it.
+class UTarnwickGameViewportClient : public UCommonGameViewportClient
 {
-    DECLARE_CLASS(UTarnwickGameViewportClient, UObject)
+    DECLARE_CLASS(UTarnwickGameViewportClient, UCommonGameViewportClient)
 
 public:
     UTarnwickGameViewportClient() = default;
 
-    void Init(UGameInstance* InOwningGameInstance);
-    // After the frame: the significance update with the view of every player controller.
-    void Tick(float DeltaTime);
+    // As the engine's, except that without the developer console the viewport's console is a plain
+    // UConsole whatever class the configuration (or ConsoleClass) names.
+    void Init(UGameInstance* InGameInstance, UClass* ConsoleClass = nullptr) override;
+    // After the frame: the significance manager gets the view of every player controller.
+    void Tick(float DeltaTime) override;
     // The window lost focus: every player controller of the world lets go of its held keys.
-    void LostFocus();
-    // The window has focus again. (No UI action router exists to apply its input configuration.)
-    void ReceivedFocus() {}
-
-    UGameInstance* GetGameInstance() const { return OwningGameInstance; }
-    UWorld* GetWorld() const override;
+    void LostFocus() override;
+    // The window has focus again: every local player's UI action router applies its input
+    // configuration again.
+    void ReceivedFocus() override;
 
     // The viewport client of a game instance, or null.
     static UTarnwickGameViewportClient* FindFor(const UGameInstance& GameInstance);
@@ -41,17 +41,16 @@ public:
     // Releases the keys the controller's local player holds.
     static void FlushPressedKeys(APlayerController& Controller);
 
-    // The view points (rotation, location, unit scale) of the world's player controllers, in the
-    // world's order, reach the significance manager through this (the engine has none yet).
-    using FSignificanceUpdate = TFunction<void(UWorld& World, const TArray<FTransform>& ViewPoints)>;
-    static FSignificanceUpdate UpdateSignificance;
+    // Whether the developer console exists in this process; the developer tools bind it. While
+    // nothing is bound there is none.
+    static TFunction<bool()> IsDeveloperConsoleEnabled;
 
     // While set, the world is not drawn.
     bool bDisableWorldRendering = false;
-    TObjectPtr<UGameInstance> OwningGameInstance;
 
 private:
     void UpdateSignificanceManager();
 
+    // The first local player's controller, taken on the first tick that finds one.
     TWeakObjectPtr<APlayerController> CachedPlayerController;
 };

@@ -32,6 +32,10 @@ public:
     const TOptional<FUIInputConfig>& GetActiveInputConfig() const { return ActiveInputConfig; }
     // The input mode in force, or Default when no configuration is.
     ECommonInputMode GetActiveInputMode(ECommonInputMode Default = ECommonInputMode::All) const;
+    // Applies the configuration in force again, even though it did not change (for example after
+    // the window regained focus and the platform forgot the capture and cursor it asked for); none in
+    // force, nothing happens.
+    void ReapplyActiveUIInputConfig();
     FOnActiveInputModeChanged& OnActiveInputModeChanged() { return ActiveInputModeChangedEvent; }
 
     // The root of the active widget tree: making a widget the root applies its desired

@@ -1,0 +1,5 @@
+#include "CommonGameViewportClient.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UCommonGameViewportClient);
