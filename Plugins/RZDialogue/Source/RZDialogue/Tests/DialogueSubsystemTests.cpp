@@ -145,3 +145,44 @@ TEST_F(FDialogueSubsystemTest, ASubtitleLastsItsCharactersAtTwelveASecond)
         EXPECT_DOUBLE_EQ(Subsystem->GetSubtitleDuration(FText::FromString(Case.Text)), Case.Seconds);
     }
 }
+
+namespace
+{
+UE_DEFINE_GAMEPLAY_TAG_STATIC(TAG_YoungGnome, "Test.Dialogue.Gnome.Young");
+}
+
+TEST_F(FDialogueSubsystemTest, AnExpectedParticipantIsMatchedByItsExactTagOnly)
+{
+    // A participant whose tag lies under an expected one does not stand in for it.
+    AActor* Young = Participant(TAG_YoungGnome);
+    AActor* Trader = Participant(DialogueTestTags::Trader);
+    AActor* Guard = Participant(DialogueTestTags::Guard);
+    const TSubclassOf<ARZ_DialogueInstance> Class = ARZ_DialogueInstance::StaticClass();
+    {
+        FLogCapture Capture;
+        EXPECT_EQ(Subsystem->CreateDialogueInstance(Graph->Asset, Class, nullptr, {Young, Trader, Guard}), nullptr);
+        EXPECT_TRUE(Capture.Contains(TEXT("but we're missing participants that the dialogue expects."), ELogVerbosity::Error));
+    }
+    EXPECT_NE(Subsystem->CreateDialogueInstance(Graph->Asset, Class, nullptr, {Young, Trader, Guard, Participant(DialogueTestTags::Gnome)}), nullptr);
+}
+
+TEST_F(FDialogueSubsystemTest, AFinishedInstanceLeavesTheOtherRecordsInCreationOrder)
+{
+    // The first record that lists an actor answers for it, so the order of what is left matters.
+    AActor* Gnome = Participant(DialogueTestTags::Gnome);
+    AActor* Trader = Participant(DialogueTestTags::Trader);
+    AActor* Guard = Participant(DialogueTestTags::Guard);
+    const TSubclassOf<ARZ_DialogueInstance> Class = ARZ_DialogueInstance::StaticClass();
+    ARZ_DialogueInstance* First = Subsystem->CreateDialogueInstance(Graph->Asset, Class, nullptr, {Gnome, Trader, Guard});
+    ARZ_DialogueInstance* Second = Subsystem->CreateDialogueInstance(Graph->Asset, Class, nullptr, {Gnome, Trader, Guard});
+    ARZ_DialogueInstance* Third = Subsystem->CreateDialogueInstance(Graph->Asset, Class, nullptr, {Gnome, Trader, Guard});
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Second, nullptr);
+    ASSERT_NE(Third, nullptr);
+    First->StartDialogue();
+    First->FinishDialogue(true);
+    ASSERT_EQ(Subsystem->GetDialogueInstances().Num(), 2);
+    EXPECT_EQ(Subsystem->GetDialogueInstances()[0].Instance.Get(), Second);
+    EXPECT_EQ(Subsystem->GetDialogueInstances()[1].Instance.Get(), Third);
+    EXPECT_EQ(Subsystem->GetDialogueInstanceForActor(Gnome), Second);
+}

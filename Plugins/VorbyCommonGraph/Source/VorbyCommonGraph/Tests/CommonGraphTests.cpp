@@ -70,6 +70,21 @@ TEST_F(FCommonGraphTest, NodesAreFoundByEveryWordOfTheirId)
     EXPECT_EQ(Asset->FindNodeByID(B->NodeID), B);
     EXPECT_EQ(Asset->FindNodeByID(FGuid(1, 7, 7, 8)), nullptr);
     EXPECT_EQ(Asset->FindNodeByID(FGuid()), nullptr);
+    // Two nodes with one id (a copied node the editor has not renumbered yet): the earlier answers.
+    URZ_CommonGraphNode* Copy = Node(TEXT("Copy"));
+    Copy->NodeID = A->NodeID;
+    EXPECT_EQ(Asset->FindNodeByID(A->NodeID), A);
+    Asset->AllNodes.Swap(0, 2);
+    EXPECT_EQ(Asset->FindNodeByID(A->NodeID), Copy);
+}
+
+TEST_F(FCommonGraphTest, ANewGraphIsUncompiledAndANewNodeHasAZeroId)
+{
+    const URZ_CommonGraphAsset* Fresh = NewObject<URZ_CommonGraphAsset>(Asset);
+    EXPECT_EQ(Fresh->CompilationState, ERZ_CompilationState::Uncompiled);
+    const URZTestGraphNode* Made = NewObject<URZTestGraphNode>(Asset);
+    EXPECT_EQ(Made->NodeID, FGuid());
+    EXPECT_TRUE(Made->CanUserDeleteNode());
 }
 
 TEST_F(FCommonGraphTest, VisitingIngoingNodesOffersEachAncestorOnceAndNeverTheStart)
