@@ -1,10 +1,12 @@
 #include "ConstructionTestTypes.h"
+#include "Construction/RZ_StructureAsset.h"
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/RZ_StructureInstanceSubsystem.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "GameplayTagsManager.h"
 #include "Logging/LogCapture.h"
+#include "UObject/Package.h"
 
 #include "GameWorldTestFixture.h"
 
@@ -127,6 +129,70 @@ TEST_F(FAuthoredRecords, MigrationSortsRootsFirstAndQuarantinesWhatNoChunkMayTak
     EXPECT_TRUE(Chunks[0]->IsActorBeingDestroyed() || !IsValid(Chunks[0]));
     Inline->FinishLegacyRecordsSave();
     EXPECT_TRUE(Inline->StructureRecords.Items.IsEmpty());
+}
+
+TEST_F(FAuthoredRecords, OnlyAuthoredRecordsAreRebasedAndATemplateActorsAreRelativeToItAlone)
+{
+    Author(1100.0);
+    Author(1200.0);
+    Inline->SetRecordGrounding(FStructureId(2), true, false); // classified: no longer authored
+    Inline->SetActorLocation(FVector(5000.0, 0.0, 0.0));
+    Inline->RebaseAuthoredRecords();
+    EXPECT_TRUE(Inline->StructureRecords.Items[0].Transform.GetTranslation().Equals(FVector(5100.0, 0.0, 0.0)));
+    EXPECT_TRUE(Inline->StructureRecords.Items[1].Transform.GetTranslation().Equals(FVector(1200.0, 0.0, 0.0)));
+
+    // A template actor's records are relative to where it stands, whatever it stood on when authored.
+    URZ_StructureAsset* Asset = NewObject<URZ_StructureAsset>(GetTransientPackage(), URZ_StructureAsset::StaticClass(), FName(TEXT("AuthoredTemplate")));
+    Asset->AddToRoot();
+    Asset->Records.Add(Inline->StructureRecords.Items[0]);
+    Inline->Template = Asset;
+    EXPECT_TRUE(Inline->GetAuthoredRecordWorldTransform(AuthoredAt(100.0)).GetTranslation().Equals(FVector(5100.0, 0.0, 0.0)));
+    // The editor shows a template actor its template's records, an inline actor its own.
+    const TArray<FStructureRecord> Shown = Inline->GetEditorRecords();
+    ASSERT_EQ(Shown.Num(), 1);
+    EXPECT_TRUE(Shown[0].Transform.GetTranslation().Equals(FVector(5100.0, 0.0, 0.0)));
+    Inline->Template = nullptr;
+    EXPECT_EQ(Inline->GetEditorRecords().Num(), 2);
+    Asset->RemoveFromRoot();
+}
+
+TEST_F(FAuthoredRecords, AFailedMigrationKeepsTheRecordsTheChunksAndTheQuarantine)
+{
+    Author(1100.0);
+    Inline->MarkAllRecordsDirty();
+    const TArray<ARZ_StructureGridActor*> Chunks = Instances->GetChunksOwnedBy(Inline);
+    ASSERT_EQ(Chunks.Num(), 1);
+    FStructureRecord Refused = Chunks[0]->StructureRecords.Items[0];
+    Refused.StructureId = FStructureId(30);
+    Refused.AssetId = FPrimaryAssetId();
+    Inline->QuarantinedInlineRecords.Add(Refused);
+
+    // A load put the records back; no chunk can be made now.
+    Inline->StructureRecords.Items = Chunks[0]->StructureRecords.Items;
+    GetMutableDefault<URZ_StructureGridSettings>()->GridActorClass.Reset();
+    FLogCapture Capture;
+    Inline->MarkAllRecordsDirty();
+    EXPECT_TRUE(Capture.Contains(*FString::Printf("Could not allocate inline structure chunks on %s; keeping previous chunks and quarantine.", *Inline->GetName()),
+                                 ELogVerbosity::Error));
+    EXPECT_EQ(Inline->GetStructureRecordCount(), 1);
+    EXPECT_EQ(Instances->GetChunksOwnedBy(Inline), Chunks);
+    ASSERT_EQ(Inline->QuarantinedInlineRecords.Num(), 1);
+    EXPECT_EQ(Inline->QuarantinedInlineRecords[0].StructureId.Id, 30);
+}
+
+TEST_F(FAuthoredRecords, ASaveListsTheRecordsOfUnloadedChunksBeforeThoseOfLiveOnes)
+{
+    Author(1100.0);
+    Inline->MarkAllRecordsDirty();
+    ASSERT_EQ(Instances->GetChunksOwnedBy(Inline).Num(), 1);
+    FStructureRecord Unloaded = Instances->GetChunksOwnedBy(Inline)[0]->StructureRecords.Items[0];
+    Unloaded.StructureId = FStructureId(20);
+    Inline->UnloadedChunkRecords.Add(Unloaded);
+    Inline->PrepareLegacyRecordsForSave();
+    ASSERT_EQ(Inline->GetStructureRecordCount(), 2);
+    EXPECT_EQ(Inline->StructureRecords.Items[0].StructureId.Id, 20);
+    EXPECT_EQ(Inline->StructureRecords.Items[1].StructureId.Id, 1);
+    Inline->FinishLegacyRecordsSave();
 }
 
 TEST_F(FAuthoredRecords, EqualRecordsShareAQuarantineKey)

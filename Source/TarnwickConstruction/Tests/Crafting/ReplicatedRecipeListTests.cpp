@@ -7,6 +7,7 @@
 #include "Logging/LogCapture.h"
 #include "Net/PackageMap.h"
 #include "Serialization/BitReader.h"
+#include "HAL/IConsoleManager.h"
 #include "Serialization/BitWriter.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
@@ -350,6 +351,32 @@ TEST_F(FRecipeListTest, AnEntryTooCostlyNowLetsLaterCheaperOnesThrough)
     EXPECT_EQ(Link.Client.GetItems().Num(), 10);
     EXPECT_FALSE(FMixin::Contains(Link.Client, Outside));
     EXPECT_FALSE(FMixin::IsReady(Link.Client));
+}
+
+TEST_F(FRecipeListTest, AnEngineLimitBelow512AdmitsOnlyThatManyNewEntries)
+{
+    IConsoleVariable* Limit = IConsoleManager::Get().FindConsoleVariable(TEXT("net.MaxNumberOfAllowedTArrayChangesPerUpdate"));
+    ASSERT_NE(Limit, nullptr);
+    const int32 Previous = Limit->GetInt();
+    Limit->Set(3);
+    struct FRestore
+    {
+        IConsoleVariable* Variable;
+        int32 Value;
+        ~FRestore() { Variable->Set(Value); }
+    } Restore{Limit, Previous};
+
+    const TArray<FPrimaryAssetId> All = Recipes(5);
+    InstallCatalog(All);
+    ConfirmCatalog();
+    for (const FPrimaryAssetId& Id : All) ASSERT_TRUE(FMixin::Add(Link.Server, Id));
+    FMixin::Publish(Link.Server);
+    EXPECT_EQ(Link.Send(), 1);
+    EXPECT_EQ(Link.Server.GetWritableReplicationIds().Num(), 3);
+    EXPECT_EQ(Link.Client.GetItems().Num(), 3);
+    EXPECT_EQ(Link.Send(), 1);
+    EXPECT_EQ(Link.Server.GetWritableReplicationIds().Num(), 5);
+    EXPECT_EQ(FMixin::GetRecipes(Link.Client), All);
 }
 
 TEST_F(FRecipeListTest, APublishWithoutNewEntriesStillReachesTheClient)
