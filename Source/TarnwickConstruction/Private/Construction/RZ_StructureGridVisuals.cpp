@@ -121,7 +121,7 @@ void ARZ_StructureGridActor::WriteStructureInstanceVisuals(UInstancedStaticMeshC
     Floats[SupportIndex] = Support;
     Floats[ActiveIndex] = bActive ? 1.0f : 0.0f;
     if (std::memcmp(Floats, Current.GetData(), sizeof(Floats)) == 0) return;
-    Component->SetCustomData(InstanceIndex, TArrayView<const float>(Floats, VisualFloats));
+    Component->SetCustomData(InstanceIndex, TArrayView<const float>(Floats, VisualFloats), /*bMarkRenderStateDirty=*/true);
 }
 
 UInstancedStaticMeshComponent* ARZ_StructureGridActor::CreateStructureMeshLayerComponent(UStaticMesh* Mesh)

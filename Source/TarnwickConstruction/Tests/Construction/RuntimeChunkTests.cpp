@@ -1,4 +1,5 @@
 #include "ConstructionTestTypes.h"
+#include "Construction/RZ_StructureAsset.h"
 #include "Construction/RZ_StructureGridSettings.h"
 #include "Construction/RZ_StructureInstanceSubsystem.h"
 #include "Engine/World.h"
@@ -269,6 +270,35 @@ TEST_F(FRuntimeChunks, ALeavingChunkHandsItsRecordsBackAndALeavingGridTakesItsCh
     Instances->OnGridEndPlay(Inline);
     EXPECT_TRUE(Next->IsActorBeingDestroyed() || !IsValid(Next));
     EXPECT_FALSE(Instances->IsApplyingRecords());
+}
+
+TEST_F(FRuntimeChunks, ANewChunkStartsAtTwentyThousandUnitsOfCullDistance)
+{
+    ARZ_StructureGridActor* Chunk = Instances->CreateChunk(FVector(500.0, 0.0, 0.0), Inline, nullptr);
+    ASSERT_NE(Chunk, nullptr);
+    EXPECT_EQ(Chunk->NetCullDistanceSquared, 400000000.0f);
+    EXPECT_EQ(Chunk->GetStructureRecordCount(), 0);
+}
+
+TEST_F(FRuntimeChunks, OnlyAnInlineSaveOwnerTakesBackTheRecordsOfALeavingChunk)
+{
+    // A template grid's records come back from the instance's snapshot, not from the grid.
+    for (const bool bTemplate : {false, true})
+    {
+        SCOPED_TRACE(bTemplate);
+        ATestStructureGrid* Owner = World->SpawnActor<ATestStructureGrid>(ATestStructureGrid::StaticClass());
+        if (bTemplate) Owner->Template = TSoftObjectPtr<URZ_StructureAsset>(FSoftObjectPath(TEXT("/Game/Structures/Hut.Hut")));
+        ARZ_StructureGridActor* Chunk = Instances->CreateChunk(FVector::ZeroVector, Owner, nullptr);
+        ASSERT_NE(Chunk, nullptr);
+        FStructureRecord Record;
+        Record.StructureId = Construction->AllocateStructureId();
+        Record.AssetId = ChunkWallId;
+        Record.bGroundingClassified = true;
+        Chunk->RecordAdded(Record);
+        ASSERT_EQ(Chunk->GetStructureRecordCount(), 1);
+        Instances->OnGridEndPlay(Chunk);
+        EXPECT_EQ(Owner->UnloadedChunkRecords.Num(), bTemplate ? 0 : 1);
+    }
 }
 
 TEST_F(FRuntimeChunks, AModifiedLiveInstanceIsSavedAndFollowsItsRecords)

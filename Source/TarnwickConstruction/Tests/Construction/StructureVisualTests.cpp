@@ -121,6 +121,45 @@ TEST_F(FStructureVisuals, AChunkKeepsAtMost128VisualsAndRemovalTakesThem)
     EXPECT_EQ(Chunk->FindSupportVisual(Root), nullptr);
 }
 
+TEST_F(FStructureVisuals, RemovingAPieceLeavesTheOtherVisualsInOrder)
+{
+    Chunk->PublishStructureSupportVisual(Root, 20.0f);
+    for (const int32 Id : {1001, 1002})
+    {
+        FStructureSupportVisual Visual;
+        Visual.StructureId = FStructureId(Id);
+        Chunk->SupportVisuals.Items.Add(Visual);
+    }
+    ASSERT_TRUE(Chunk->RemoveStructureRecord(Root));
+    ASSERT_EQ(Chunk->SupportVisuals.Items.Num(), 2);
+    EXPECT_EQ(Chunk->SupportVisuals.Items[0].StructureId.Id, 1001);
+    EXPECT_EQ(Chunk->SupportVisuals.Items[1].StructureId.Id, 1002);
+}
+
+TEST_F(FStructureVisuals, CladdingFollowsItsRootsChangeTimeEvenAtTheSameSupport)
+{
+    Chunk->PublishStructureSupportVisual(Root, 40.0f);
+    Chunk->CopyStructureSupportVisual(Panel);
+    ASSERT_NE(Chunk->FindSupportVisual(Panel), nullptr);
+    // The root's value was published again later: same support, a new change time.
+    const_cast<FStructureSupportVisual*>(Chunk->FindSupportVisual(Root))->ServerChangeTime += 5.0f;
+    Chunk->CopyStructureSupportVisual(Panel);
+    EXPECT_EQ(Chunk->FindSupportVisual(Panel)->ServerChangeTime, Chunk->FindSupportVisual(Root)->ServerChangeTime);
+    EXPECT_EQ(Chunk->FindSupportVisual(Panel)->Support, 40.0f);
+}
+
+TEST_F(FStructureVisuals, AChangedInstanceVisualMarksTheRenderStateDirtyAndAnUnchangedOneDoesNot)
+{
+    UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("DirtyLayer"));
+    Layer->AddInstance(FTransform::Identity);
+    Layer->SetNumCustomDataFloats(32);
+    const int32 Before = Layer->RenderStateDirtyCount;
+    Chunk->WriteStructureInstanceVisuals(Layer, 0, 0.5f, 75.0f, 3.0f, true);
+    EXPECT_EQ(Layer->RenderStateDirtyCount, Before + 1) << "the new floats reach the renderer";
+    Chunk->WriteStructureInstanceVisuals(Layer, 0, 0.5f, 75.0f, 3.0f, true);
+    EXPECT_EQ(Layer->RenderStateDirtyCount, Before + 1) << "equal floats issue no update";
+}
+
 TEST_F(FStructureVisuals, InstanceVisualsWriteFourFloatsOnlyWhenTheyChange)
 {
     UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(Chunk, TEXT("Layer"));
