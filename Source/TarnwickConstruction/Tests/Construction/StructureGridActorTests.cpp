@@ -305,6 +305,22 @@ TEST_F(FStructureGridClient, OnlyNewOrChangedSupportVisualsOfHeldPiecesAreAnnoun
     EXPECT_EQ(Chunk->Events, TArray<FString>{FString(TEXT("visual 2"))});
 }
 
+TEST_F(FStructureGridClient, OnlyARuntimeChunkWaitsForItsReadyFlagBeforeItsRecordsCount)
+{
+    Chunk->bChunkReady = false;
+    EXPECT_FALSE(Chunk->HasReceivedInitialRecords());
+    Chunk->bChunkReady = true;
+    EXPECT_TRUE(Chunk->HasReceivedInitialRecords());
+
+    ATestStructureGrid* Inline = World->SpawnActor<ATestStructureGrid>(ATestStructureGrid::StaticClass());
+    Inline->SetRole(ROLE_SimulatedProxy);
+    EXPECT_TRUE(Inline->HasReceivedInitialRecords()) << "a grid that is not a chunk replicates no records to wait for";
+    ATestStructureGrid* ServerChunk = World->SpawnActor<ATestStructureGrid>(ATestStructureGrid::StaticClass());
+    ServerChunk->bIsRuntimeChunk = true;
+    ServerChunk->bChunkReady = false;
+    EXPECT_TRUE(ServerChunk->HasReceivedInitialRecords()) << "the server holds its records";
+}
+
 TEST_F(FStructureGridClient, AnEndingChunkLetsGoOfItsRecordsAndAnInlineCopyStartsEmpty)
 {
     Arrive(Chunk, GridPiece(1));
