@@ -233,6 +233,38 @@ TEST_F(FMapMarkerTest, FeaturesAreCopiedFromTheTemplatesAndOnlyThoseThatWantTick
     EXPECT_EQ(Events[1].Value, Handle.Id);
 }
 
+TEST_F(FMapMarkerTest, TicksWalkTheFeaturesFromLastToFirstAndTheRemovedHookPrecedesTheEvent)
+{
+    AddArchetype(TEXT("AR_Ticking"), Gnome, {URZTestTickingFeature::StaticClass()});
+    const FRZ_MarkerHandle First = Manager->AddMarker(Spec(Gnome));
+    const FRZ_MarkerHandle Second = Manager->AddMarker(Spec(Gnome));
+    ASSERT_EQ(Manager->Markers.TickingFeatures.Num(), 2);
+    URZTestRecordingFeature::Journal().Reset();
+    TickWorld(1, 0.5f);
+    TArray<uint32> Ticked;
+    for (const URZTestRecordingFeature::FCall& Call : URZTestRecordingFeature::Journal())
+        if (Call.What == TEXT("Tick")) Ticked.Add(Call.Handle);
+    EXPECT_EQ(Ticked, (TArray<uint32>{Second.Id, First.Id}));
+
+    // The marker's own hooks run with no frame time; its features hear the removal before listeners do.
+    TArray<FString> Order;
+    Manager->Markers.OnMarkerEvent.AddLambda([&](ERZ_MarkerEventType Type, const FRZ_MapMarker&, URZ_MapManager*) {
+        if (Type == ERZ_MarkerEventType::Removed) Order.Add(FString::Printf(TEXT("event after %d hooks"), URZTestRecordingFeature::CountOf(TEXT("Removed"))));
+    });
+    URZTestRecordingFeature::Journal().Reset();
+    ASSERT_TRUE(Manager->RemoveMarker(First));
+    EXPECT_EQ(Order, TArray<FString>{TEXT("event after 1 hooks")});
+    const FRZ_MarkerHandle Third = Manager->AddMarker(Spec(Gnome));
+    for (const URZTestRecordingFeature::FCall& Call : URZTestRecordingFeature::Journal())
+    {
+        SCOPED_TRACE(*Call.What);
+        EXPECT_EQ(Call.DeltaTime, 0.0f);
+        EXPECT_TRUE(Call.bHadMarker);
+    }
+    EXPECT_EQ(URZTestRecordingFeature::CountOf(TEXT("Added")), 1);
+    EXPECT_TRUE(Third.IsValid());
+}
+
 TEST_F(FMapMarkerTest, ScriptBindingsHearMarkerEventsUntilRemoved)
 {
     URZTestMarkerListener* Listener = NewObject<URZTestMarkerListener>();

@@ -83,6 +83,20 @@ TEST_F(FMapUserTest, TheTopMapIsAnnouncedOnlyWhenItChanges)
     }
 }
 
+TEST_F(FMapUserTest, RemovingAMapKeepsTheOthersInTheirOrder)
+{
+    URZ_MapManager* C = NewObject<URZ_MapManager>(GetTransientPackage(), FName(TEXT("MapC")));
+    for (URZ_MapManager* Map : {A, B, C}) User->AddMapToStack(Map);
+    Events.Reset();
+    User->RemoveMapFromStack(A);
+    EXPECT_TRUE(Events.IsEmpty()) << "the top did not change";
+    ASSERT_EQ(User->GetStackSize(), 2);
+    EXPECT_EQ(User->MapStack[0], B);
+    EXPECT_EQ(User->GetTopMap(), C);
+    User->RemoveMapFromStack(C);
+    EXPECT_EQ(Events, TArray<URZ_MapManager*>{B});
+}
+
 TEST_F(FMapUserTest, NullMapsAreIgnoredAndScriptBindingsHearTheTop)
 {
     User->AddMapToStack(nullptr);

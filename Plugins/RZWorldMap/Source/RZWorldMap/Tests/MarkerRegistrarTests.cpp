@@ -165,6 +165,17 @@ TEST_F(FMarkerRegistrarTest, RegisteringAgainOrAdoptingNeverMakesASecondMarker)
     EXPECT_EQ(Reconnecting->GetActiveHandle(), Fresh);
 }
 
+TEST_F(FMarkerRegistrarTest, AClientsCopyMayReconnectToAMarkerItDidNotMake)
+{
+    // Only making markers needs the server; a client's copy adopts one that exists, say after a load.
+    const FRZ_MarkerHandle Existing = AddMarked(FVector::ZeroVector, Camp)->GetActiveHandle();
+    ASSERT_TRUE(Existing.IsValid());
+    URZ_MarkerRegistrarComponent* OnClient = AddMarked(FVector::ZeroVector, Camp, false);
+    OnClient->GetOwner()->SetRole(ROLE_SimulatedProxy);
+    EXPECT_TRUE(OnClient->TryReconnect(Existing));
+    EXPECT_EQ(OnClient->GetActiveHandle(), Existing);
+}
+
 TEST_F(FMarkerRegistrarTest, RefusalsAndTheMissingNameAreReported)
 {
     FLogCapture Capture;
