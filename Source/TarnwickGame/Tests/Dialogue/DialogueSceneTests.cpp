@@ -119,6 +119,15 @@ TEST_F(FDialogueSceneTest, EnteringMovesToTheFirstParticipantHandsTheSceneOverAn
     ARZ_DialogueScene* Other = MakeScene();
     Other->EnterDialogueScene(nullptr, true);
     EXPECT_FALSE(Other->HasStarted());
+    // A client's copy of a scene is entered through the server's: on its own it neither moves,
+    // nor hands itself over, nor starts.
+    ARZ_DialogueScene* Copy = MakeScene();
+    Copy->SetRole(ROLE_SimulatedProxy);
+    const FVector Before = Copy->GetActorLocation();
+    Copy->EnterDialogueScene(Leader, false);
+    EXPECT_FALSE(Copy->HasStarted());
+    EXPECT_EQ(Leader->GetDialogueComponent()->DialogueScene, Scene);
+    EXPECT_EQ(Copy->GetActorLocation(), Before);
 }
 
 TEST_F(FDialogueSceneTest, ReachingTheEndAnnouncesItOnceAndAQuitNodeDoesNot)
