@@ -29,6 +29,20 @@ TEST_F(FFogGenSourceTest, SmallMovesAddUpUntilTheActorIsFarEnoughFromTheLastReco
     EXPECT_TRUE(Source->GetIsPositionDirty());
 }
 
+TEST_F(FFogGenSourceTest, AMoveOfExactlyTheUpdateDistanceIsRecordedAtTheNextHalfSecond)
+{
+    ATwFogViewActor* ViewActor = nullptr;
+    URZ_FogOfWarGenSource* Source = MakeGenSource(0.0, 0.0, &ViewActor);
+    ASSERT_EQ(Source->DistanceForUpdate, 500.0f);
+    Source->InvalidateDirty();
+    ViewActor->SetActorLocation(FVector(300.0, 400.0, 0.0)); // 500 units away
+    Tick(0.25f);
+    EXPECT_EQ(Source->GetPosition(), FVector2D(0.0, 0.0)) << "the position is read every half second";
+    Tick(0.25f);
+    EXPECT_EQ(Source->GetPosition(), FVector2D(300.0, 400.0));
+    EXPECT_TRUE(Source->GetIsPositionDirty());
+}
+
 TEST_F(FFogGenSourceTest, AStreamedOutViewActorIsDroppedOnceByTheNextUpdate)
 {
     ATwFogViewActor* ViewActor = nullptr;
