@@ -74,6 +74,16 @@ public:
 };
 IMPLEMENT_CLASS(URZTestWaterBiomesLayer);
 
+// Makes one texture under a name every layer of its kind shares, and reports only when the test says.
+class URZTestHeldLayer : public URZ_GeneratedWorldMapLayer
+{
+    DECLARE_CLASS(URZTestHeldLayer, URZ_GeneratedWorldMapLayer)
+
+public:
+    void GenerateLayer() override { GeneratedTextures.Add(FName(TEXT("SharedTexture")), NewObject<UTexture2D>(this)); }
+};
+IMPLEMENT_CLASS(URZTestHeldLayer);
+
 namespace
 {
 const FName BiomeTexture(TEXT("BiomeTexture"));
@@ -311,6 +321,49 @@ TEST_F(FGeneratedWorldMapTest, BothLayersMakeHalfTheResolutionAndAreBoundOnceThe
         Terrain->Destroy();
         Frame();
     }
+}
+
+TEST_F(FGeneratedWorldMapTest, TexturesAreBoundInCompletionOrderOnceEveryLayerReportedAndOnlyOnce)
+{
+    const FName Shared(TEXT("SharedTexture"));
+    URZ_GeneratedWorldMapManager* Manager = SpawnMap(256.0f, {URZTestHeldLayer::StaticClass(), URZTestHeldLayer::StaticClass()});
+    Manager->GenerateMap();
+    ASSERT_EQ(Manager->LayerInstances.Num(), 2);
+    URZ_GeneratedWorldMapLayer* First = Manager->LayerInstances[0];
+    URZ_GeneratedWorldMapLayer* Second = Manager->LayerInstances[1];
+    {
+        // Asked again while the layers work: refused, and nothing is made twice.
+        FLogCapture Capture;
+        Manager->GenerateMap();
+        EXPECT_TRUE(Capture.Contains(TEXT("GeneratedWorldMapManager has already generated layers!"), ELogVerbosity::Warning));
+        EXPECT_EQ(Manager->LayerInstances.Num(), 2);
+    }
+    Manager->OnLayerCompleted(Second);
+    EXPECT_FALSE(Manager->IsGenerated());
+    Manager->OnLayerCompleted(First);
+    ASSERT_TRUE(Manager->IsGenerated());
+    ASSERT_EQ(Manager->CompletedLayers.Num(), 2);
+    EXPECT_EQ(Manager->CompletedLayers[0], Second);
+    EXPECT_EQ(Manager->CompletedLayers[1], First);
+    // Both made the name; the layer that reported last has its texture bound.
+    EXPECT_EQ(Manager->GetMapMaterial()->K2_GetTextureParameterValue(Shared), First->GeneratedTextures[Shared]);
+}
+
+TEST_F(FGeneratedWorldMapTest, WithoutAMapMaterialTheLastLayerLeavesTheMapUngenerated)
+{
+    URZ_GeneratedWorldMapManager* Manager = SpawnMap(256.0f, {URZTestHeldLayer::StaticClass()});
+    Manager->MapMaterialInstance = nullptr;
+    Manager->GenerateMap();
+    ASSERT_EQ(Manager->LayerInstances.Num(), 1);
+    Manager->OnLayerCompleted(Manager->LayerInstances[0]);
+    EXPECT_FALSE(Manager->IsGenerated());
+
+    URZ_GeneratedWorldMapManager* Empty = SpawnMap(256.0f, {});
+    FLogCapture Capture;
+    Empty->GenerateMap();
+    EXPECT_TRUE(Capture.Contains(TEXT("GeneratedWorldMapManager has no LayerClasses assigned!")));
+    EXPECT_TRUE(Empty->LayerInstances.IsEmpty());
+    EXPECT_FALSE(Empty->IsGenerated());
 }
 
 TEST_F(FGeneratedWorldMapTest, TheBiomeTextureHoldsTheTerrainsHeightAndWaterAtEachTexelCentre)
