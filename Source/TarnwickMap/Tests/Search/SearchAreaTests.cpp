@@ -221,6 +221,21 @@ TEST_F(FSearchAreaTest, HintPinsSitAtTheGoldenPlacesOfEachLocationAndSeed)
     EXPECT_EQ(Pins().Num(), 5);
 }
 
+TEST_F(FSearchAreaTest, TheHintPinKeepsTheRequestsPayloadsAndAddsItsCircleAfterThem)
+{
+    FRZ_SearchAreaRequest Asked = Request(FVector(4000.0, 0.0, 0.0), 10.0f, 800.0f);
+    Asked.HintPinRequest.Payloads.Add(FInstancedStruct::Make(FRZ_MarkerFeature_Icon_Payload()));
+    const FRZ_SearchAreaHandle Handle = Subsystem->RequestSearchArea(Asked);
+    const ARZ_SearchAreaActor* Actor = AreaActor(Handle);
+    ASSERT_NE(Actor, nullptr);
+    FRZ_MapMarker Pin;
+    ASSERT_TRUE(MapManager->FindMarker(Actor->MarkerRegistrar->GetActiveHandle(), Pin));
+    ASSERT_EQ(Pin.Payloads.Num(), 2);
+    EXPECT_EQ(Pin.Payloads[0].GetScriptStruct(), StaticStruct<FRZ_MarkerFeature_Icon_Payload>());
+    ASSERT_EQ(Pin.Payloads[1].GetScriptStruct(), StaticStruct<FRZ_MarkerFeature_Area_Payload>());
+    EXPECT_FLOAT_EQ(Pin.Payloads[1].Get<FRZ_MarkerFeature_Area_Payload>().Radius, 800.0f);
+}
+
 TEST_F(FSearchAreaTest, OnlyAPlayersCharacterResolvesTheAreaAndOnlyOnce)
 {
     int32 Callbacks = 0;
