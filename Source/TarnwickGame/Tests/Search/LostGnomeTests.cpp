@@ -355,6 +355,7 @@ TEST_F(FLostGnomeTest, TheFoundMarkerWaitsForTheAvatarAndStandsWhereItWasReady)
     ASSERT_EQ(Found.Num(), 1) << "placed on the avatar's OnAvatarReady";
     EXPECT_TRUE(Found[0].Location.Equals(Avatar->GetActorLocation(), 0.01));
     EXPECT_EQ(Found[0].DisplayName.ToString(), TEXT("Fern the Lost"));
+    EXPECT_TRUE(MapManager->PersistentMarkers.Contains(Found[0].Handle)) << "the found marker outlives a save and load";
     EXPECT_TRUE(Subsystem->PendingFoundMarkers.IsEmpty());
     EXPECT_TRUE(Subsystem->ObservedIdentities.IsEmpty());
     EXPECT_TRUE(Subsystem->ObservedRepresentations.IsEmpty());
