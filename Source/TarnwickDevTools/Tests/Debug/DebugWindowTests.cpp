@@ -129,6 +129,48 @@ TEST(CallbackDebugWindow, ARetriggerEmitsTheRecordedPayloadAgainAsTheNewestRecor
     Loop.Exit();
 }
 
+TEST(CallbackDebugWindow, TheStateTabListsOnlyRegisteredCategoriesAndTheHistoryTabEveryRecord)
+{
+    FEngineLoop Loop;
+    ASSERT_TRUE(Loop.Init({}));
+    FImGuiOffscreenContext Context;
+    UWorld* World = Loop.GetWorld();
+    URZ_CallbackSubsystem* Callbacks = URZ_CallbackSubsystem::Get(World);
+    ASSERT_NE(Callbacks, nullptr);
+    const FGameplayTag Registered = TestTag(TEXT("Test.DebugWindow.Registered"));
+    const FGameplayTag Unregistered = TestTag(TEXT("Test.DebugWindow.Unregistered"));
+    ASSERT_TRUE(Callbacks->RegisterNativeCallback(Registered, StaticStruct<FDebugWindowTestPayload>(),
+                                                  FRZ_NativeCallbackDelegate::CreateLambda([](UWorld*, const FInstancedStruct&) {}))
+                    .IsSet());
+    FDebugWindowTestPayload Payload;
+    Payload.PlayerContext = World->SpawnActor<APlayerState>();
+    Callbacks->EmitCallback(Registered, FInstancedStruct::Make(Payload));
+    Callbacks->EmitCallback(Unregistered, FInstancedStruct::Make(Payload));
+    ASSERT_EQ(Callbacks->GetHistory().Num(), 2);
+
+    // What a tab draws, as ImGui's text log of it (headers closed).
+    const auto Drawn = [&](void (*Tab)(URZ_CallbackSubsystem&)) {
+        FString Text;
+        Context.BeginFrame();
+        DrawInWindow("CallbackLogTest", [&] {
+            ImGui::LogToBuffer(0);
+            Tab(*Callbacks);
+            Text = UTF8_TO_TCHAR(GImGui->LogBuffer.c_str());
+            ImGui::LogFinish();
+        });
+        Context.EndFrame();
+        return Text;
+    };
+    const FString State = Drawn(&FRZ_CallbackDebugWindow::DrawStateTab);
+    EXPECT_TRUE(State.Contains(TEXT("Test.DebugWindow.Registered"))) << *State;
+    EXPECT_FALSE(State.Contains(TEXT("Test.DebugWindow.Unregistered"))) << *State;
+    const FString History = Drawn(&FRZ_CallbackDebugWindow::DrawHistoryTab);
+    EXPECT_TRUE(History.Contains(TEXT(" - Test.DebugWindow.Registered [1]"))) << *History;
+    EXPECT_TRUE(History.Contains(TEXT(" - Test.DebugWindow.Unregistered [0]"))) << *History;
+    EXPECT_LT(History.Find(TEXT("Test.DebugWindow.Unregistered")), History.Find(TEXT("Test.DebugWindow.Registered"))) << "newest first";
+    Loop.Exit();
+}
+
 TEST(CallbackDebugWindow, EveryWorldsSubsystemsGetTheirWindowsWhileTheyLive)
 {
     FModuleManager::Get().LoadModule(FName(TEXT("TarnwickDevTools")));
