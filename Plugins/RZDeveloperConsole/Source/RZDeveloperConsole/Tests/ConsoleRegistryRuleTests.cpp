@@ -5,7 +5,9 @@
 #include "RZ_ConsoleCommandBuilder.h"
 #include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleGroups.h"
+#include "HAL/IConsoleManager.h"
 #include "RZ_ConsoleRegistry.h"
+#include "RZ_ConsoleStateBuilder.h"
 #include "RZ_ConsoleValueProvider.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -94,4 +96,47 @@ TEST(TwConsoleRegistryRules, AValueTypeIsFoundWhateverItsCase)
     EXPECT_EQ(Registry->ValueType(TEXT("CommandGroup")).Get(), URZ_ConsoleGroupValueProvider::StaticClass());
     EXPECT_EQ(Registry->ValueType(TEXT("commandGROUP")).Get(), URZ_ConsoleGroupValueProvider::StaticClass());
     EXPECT_EQ(Registry->ValueType(TEXT("NoSuchValueType")).Get(), nullptr);
+}
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarTwRegistryRuleLevel(TEXT("tw.Test.Registry.StateLevel"), 1, TEXT("A variable with a state."));
+FAutoConsoleCommand GTwRegistryRuleCommand(TEXT("tw.Test.Registry.StateCommand"), TEXT("A command, not a variable."), FConsoleCommandDelegate::CreateLambda([] {}));
+}
+
+// Declares a variable state on a variable, on a name the engine console does not hold, or on a command.
+class UTwRegistryRuleStateDefinitions : public URZ_ConsoleDefinitions
+{
+    DECLARE_CLASS(UTwRegistryRuleStateDefinitions, URZ_ConsoleDefinitions)
+
+public:
+    UTwRegistryRuleStateDefinitions() = default;
+    void Define(URZ_ConsoleRegistry* Registry) const override { Registry->DescribeConsole(Target)->State(URZ_ConsoleState::CVar()); }
+    static FString Target;
+};
+FString UTwRegistryRuleStateDefinitions::Target;
+IMPLEMENT_CLASS(UTwRegistryRuleStateDefinitions);
+
+// A variable state reads the command's target as a variable: a target the engine console holds as a
+// command is refused; a variable, or a name the engine console does not hold, passes.
+TEST(TwConsoleRegistryRules, AVariableStateNeedsATargetThatIsNoEngineCommand)
+{
+    const TCHAR* Message = TEXT("CVar state requires a variable target and no custom reader or actor class");
+    struct FCase
+    {
+        const TCHAR* Target;
+        bool bRefused;
+    };
+    for (const FCase& Case : {FCase{TEXT("tw.Test.Registry.StateLevel"), false}, FCase{TEXT("tw.Test.Registry.StateAbsent"), false},
+                              FCase{TEXT("tw.Test.Registry.StateCommand"), true}})
+    {
+        SCOPED_TRACE(TCHAR_TO_UTF8(Case.Target));
+        UTwRegistryRuleStateDefinitions::Target = Case.Target;
+        URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom({UTwRegistryRuleStateDefinitions::StaticClass()});
+        const bool bRefused = Registry->Errors.ContainsByPredicate([&](const FString& Error) { return Error.Contains(Message); });
+        EXPECT_EQ(bRefused, Case.bRefused) << *FString::Join(Registry->Errors, TEXT("\n"));
+        ASSERT_EQ(Registry->Commands.Num(), 1);
+        ASSERT_EQ(Registry->Commands[0]->States.Num(), 1);
+        EXPECT_EQ(Registry->Commands[0]->States[0]->bValid, !Case.bRefused);
+    }
 }
