@@ -79,6 +79,39 @@ TEST(BtDeclarationBuilder, CopyingModifiersLeaveTheSourceUnchanged)
     EXPECT_EQ(Protected->With(TEXT("X"), A)->GetProtectionReason(), TEXT("Busy"));
 }
 
+// Each copying modifier carries every field of its source into the copy: a stored configuration error
+// too, so a fault found early is still reported by the compile of a later variant. Only the seal is
+// left behind.
+TEST(BtDeclarationBuilder, ACopyKeepsEveryFieldOfItsSourceButTheSeal)
+{
+    UBtIntProvider* A = UBtIntProvider::Constant(1);
+    UBtSubtreeDefinition* Shared = UBtSubtreeDefinition::Create(TEXT("Shared"));
+    UBtNodeDefinition* Source = UBtNodeDefinition::MakeCall(Shared)->With(TEXT("In"), A)->With(TEXT("In"), A)->Bind(A, A)->Guard(UBtTestGuard::StaticClass())->Uninterruptible(TEXT("Held"));
+    Source->bSealed = true;
+    Source->SubtreeRoot = Task(TEXT("Body"));
+    Source->Children.Add(Task(TEXT("Child")));
+    const UBtNodeDefinition* Copies[] = {Source->With(TEXT("Other"), A), Source->WithOptional(TEXT("Other"), nullptr), Source->Bind(A, A),
+                                         Source->Guard(UBtTestGuard::StaticClass()), Source->Uninterruptible(TEXT("Held"))};
+    for (int32 Index = 0; Index < 5; ++Index)
+    {
+        SCOPED_TRACE(Index);
+        const UBtNodeDefinition* Copy = Copies[Index];
+        EXPECT_NE(Copy, Source);
+        EXPECT_FALSE(Copy->IsSealed());
+        EXPECT_EQ(Copy->GetKind(), EBtNodeKind::Subtree);
+        EXPECT_EQ(Copy->GetLabel(), FName(TEXT("Shared")));
+        EXPECT_EQ(Copy->SharedSubtree, Shared);
+        EXPECT_EQ(Copy->SubtreeRoot, Source->SubtreeRoot);
+        EXPECT_EQ(Copy->Children, Source->Children);
+        EXPECT_EQ(Copy->GetProvider(TEXT("In")), A);
+        EXPECT_GE(Copy->Bindings.Num(), 1);
+        EXPECT_GE(Copy->Guards.Num(), 1);
+        EXPECT_EQ(Copy->ConfigurationError, TEXT("Node input names must be nonempty and unique."));
+        EXPECT_TRUE(Copy->IsUninterruptible());
+        EXPECT_EQ(Copy->GetProtectionReason(), TEXT("Held"));
+    }
+}
+
 TEST(BtDeclarationBuilder, TwoCallsMadeFromOneTemplateCompileIndependently)
 {
     UBtSubtreeDefinition* Shared = UBtSubtreeDefinition::Create(TEXT("Sub"));

@@ -410,8 +410,11 @@ void URZ_ConsoleRegistry::ValidateStates(URZ_ConsoleCommandBuilder* Command)
         }
         else if (State->Kind == ERZ_ConsoleStateKind::CVar)
         {
-            // The variable is the command's target; a CVar state reads it and nothing else.
-            if (!State->Reader.IsNone() || State->ActorClass)
+            // The variable is the command's target; a CVar state reads it and nothing else. A target the
+            // engine console holds (registered) must be a variable; one it does not hold yet may become one.
+            IConsoleObject* Target = IConsoleManager::Get().FindConsoleObject(*Command->TargetName, false);
+            const bool bTargetNotAVariable = Target && !Target->TestFlags(ECVF_Unregistered) && !Target->AsVariable();
+            if (!State->Reader.IsNone() || State->ActorClass || bTargetNotAVariable)
             {
                 State->bValid = false;
                 DeclarationError(Command, TEXT("CVar state requires a variable target and no custom reader or actor class"));

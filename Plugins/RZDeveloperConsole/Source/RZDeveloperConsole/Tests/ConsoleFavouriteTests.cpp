@@ -276,10 +276,19 @@ TEST(ConsoleCommonCommands, TheTableNamesTheEverydayCheatsInOrder)
     const TCHAR* const Ids[] = {TEXT("Tools"), TEXT("Stamina"), TEXT("Unstuck"), TEXT("FreeBuilding"), TEXT("God"), TEXT("Revive"),
                                 TEXT("Respawn"), TEXT("Teleport"), TEXT("FastTime"), TEXT("NormalTime"), TEXT("HUD")};
     const TCHAR* const Keys[] = {TEXT("T"), TEXT("I"), TEXT("U"), TEXT("B"), TEXT("G"), TEXT("R"), TEXT("P"), TEXT("J"), TEXT("K"), TEXT("N"), TEXT("W")};
+    const TCHAR* const Labels[] = {TEXT("Get and equip tools"), TEXT("Infinite stamina for all players"), TEXT("Help, I'm stuck"),
+                                   TEXT("Free building and crafting"), TEXT("Toggle God mode"), TEXT("Restore life / revive"),
+                                   TEXT("Respawn at base"), TEXT("Teleport to where I'm looking"), TEXT("Time: 10x"), TEXT("Time: normal"),
+                                   TEXT("HUD visibility overlay")};
+    const TCHAR* const Lines[] = {TEXT("equiploot dev"), TEXT("EnableInfiniteStaminaForAllPlayers"), TEXT("ConsoleMenuUnstuck"),
+                                  TEXT("tw.Construction.Free true"), TEXT("god"), TEXT("revive"), TEXT("respawntobase"), TEXT("teleport"),
+                                  TEXT("ConsoleMenuTimeScale 10"), TEXT("ConsoleMenuTimeScale 1"), TEXT("ConsoleMenuHUD")};
     for (int32 Index = 0; Index < Commands.Num(); ++Index)
     {
         EXPECT_TRUE(Commands[Index].Id.Equals(Ids[Index], ESearchCase::CaseSensitive)) << Index;
         EXPECT_EQ(RZ_Console::GetCommonCommandTable()[Index].Key, FKey(Keys[Index])) << Index;
+        EXPECT_TRUE(Commands[Index].Label.Equals(Labels[Index], ESearchCase::CaseSensitive)) << Index;
+        EXPECT_TRUE(Commands[Index].Command.Equals(Lines[Index], ESearchCase::CaseSensitive)) << Index;
     }
     EXPECT_TRUE(Commands[3].Label.Equals(TEXT("Free building and crafting"), ESearchCase::CaseSensitive));
     EXPECT_TRUE(Commands[3].Command.Equals(TEXT("tw.Construction.Free true"), ESearchCase::CaseSensitive));

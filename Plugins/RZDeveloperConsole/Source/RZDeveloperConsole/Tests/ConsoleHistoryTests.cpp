@@ -104,6 +104,56 @@ TEST(TwConsoleRecords, OutputReachesTheRecordTheLogRingAndTheTail)
     EXPECT_EQ(History.FindRecord(Id)->State, TEXT("Interrupted - player session ended"));
 }
 
+// The log ring holds at most its 1000 messages however short they are, the oldest going first; an
+// empty text reaches neither the record nor the log.
+TEST(TwConsoleRecords, TheLogRingKeepsItsSlotsAndSkipsEmptyTexts)
+{
+    FRZ_ConsoleHistory History;
+    FRZ_ConsoleRecord Record = MakeRecord(TEXT("chatty"));
+    const FString Id = Record.Id;
+    History.AddRecord(MoveTemp(Record));
+    for (int32 Index = 0; Index < FRZ_ConsoleHistory::LogSlots + 5; ++Index)
+    {
+        ASSERT_TRUE(History.AppendRecordOutput(Id, {Message(FString::Printf(TEXT("m%d"), Index))}, FString()));
+    }
+    ASSERT_EQ(History.GetLogMessages().Num(), FRZ_ConsoleHistory::LogSlots);
+    EXPECT_EQ(History.GetLogMessages()[0].Text, TEXT("m5"));
+    EXPECT_EQ(History.GetLogMessages().Last().Text, FString::Printf(TEXT("m%d"), FRZ_ConsoleHistory::LogSlots + 4));
+
+    const int32 Revision = History.GetOutputRevision();
+    const FString Output = History.FindRecord(Id)->Output;
+    ASSERT_TRUE(History.AppendRecordOutput(Id, {Message(FString())}, TEXT("Dispatched")));
+    EXPECT_EQ(History.GetOutputRevision(), Revision);
+    EXPECT_EQ(History.FindRecord(Id)->Output, Output);
+    EXPECT_EQ(History.GetLogMessages().Last().Text, FString::Printf(TEXT("m%d"), FRZ_ConsoleHistory::LogSlots + 4));
+    EXPECT_EQ(History.FindRecord(Id)->State, TEXT("Dispatched"));
+}
+
+// The tail is the last 720 characters of one call's messages, cut from the front of the oldest, without
+// the line break a state word adds; a call with no messages leaves it alone.
+TEST(TwConsoleRecords, TheTailHoldsTheLatestCharactersOfTheLatestOutput)
+{
+    FRZ_ConsoleHistory History;
+    FRZ_ConsoleRecord Record = MakeRecord(TEXT("tail"));
+    const FString Id = Record.Id;
+    History.AddRecord(MoveTemp(Record));
+    ASSERT_TRUE(History.AppendRecordOutput(Id, {Message(TEXT("old"))}, FString()));
+    ASSERT_TRUE(History.AppendRecordOutput(
+        Id, {Message(FString::ChrN(700, TEXT('a'))), Message(FString::ChrN(100, TEXT('b')), ERZ_ConsoleOutputLevel::Warning, TEXT("LogNet"))}, TEXT("Dispatched")));
+    const TArray<FRZ_ConsoleOutputMessage>& Tail = History.GetLogTail();
+    ASSERT_EQ(Tail.Num(), 2);
+    EXPECT_EQ(Tail[0].Text, FString::ChrN(620, TEXT('a')));
+    EXPECT_EQ(Tail[1].Text, FString::ChrN(100, TEXT('b')));
+    EXPECT_EQ(Tail[1].Level, ERZ_ConsoleOutputLevel::Warning);
+    EXPECT_EQ(Tail[1].Category, TEXT("LogNet"));
+    // The record and the log have the line breaks.
+    EXPECT_TRUE(History.GetLogMessages().Last().Text.EndsWith(TEXT("\n")));
+
+    ASSERT_TRUE(History.AppendRecordOutput(Id, {}, TEXT("Failed")));
+    EXPECT_EQ(History.GetLogTail().Num(), 2);
+    EXPECT_EQ(History.FindRecord(Id)->State, TEXT("Failed"));
+}
+
 TEST(TwConsoleRecords, SnapshotsTakeChangedRecordsOfThisRunInBatchesAndNeverSensitiveOnes)
 {
     FRZ_ConsoleHistory History;

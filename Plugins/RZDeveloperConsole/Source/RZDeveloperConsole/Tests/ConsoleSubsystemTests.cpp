@@ -940,6 +940,39 @@ TEST_F(FTwConsoleSubsystemTest, TheCatalogueListsReceiversConsoleObjectsAndDecla
     EXPECT_EQ(Alias->DisplayName, TEXT("TwSubSay"));
 }
 
+// A command row says where its command comes from and how it runs: a shadowed receiver is marked so
+// before anything else, a server command says Server, a declared local command is command-defined;
+// its detail is the usage text.
+TEST_F(FTwConsoleSubsystemTest, EachCommandRowSaysItsSourceAndHowItRuns)
+{
+    Console->OpenView();
+    const auto RowOf = [this](const FString& Value, const FString& StatusEnd) {
+        for (int32 Row = 0; Row < Console->GetSuggestionCount(); ++Row)
+        {
+            const FRZ_ConsoleOption Option = Console->GetSuggestion(Row);
+            if (Option.Value == Value && Option.Status.EndsWith(StatusEnd)) return Row;
+        }
+        return static_cast<int32>(INDEX_NONE);
+    };
+    Console->SetInput(TEXT("tw.Test.Sub."));
+    Console->UpdateSuggestions();
+    const int32 Server = RowOf(TEXT("tw.Test.Sub.OnServer"), TEXT(" | Server"));
+    const int32 Local = RowOf(TEXT("tw.Test.Sub.Echo"), TEXT(" | Command-defined"));
+    const int32 Pick = RowOf(TEXT("tw.Test.Sub.Pick"), TEXT(" | Command-defined"));
+    ASSERT_NE(Server, INDEX_NONE);
+    ASSERT_NE(Local, INDEX_NONE);
+    ASSERT_NE(Pick, INDEX_NONE);
+    EXPECT_EQ(Console->GetSuggestion(Pick).Detail, TEXT(" [Count=8]"));
+    EXPECT_EQ(Console->GetSuggestion(Local).Detail, TEXT(" <Text>"));
+
+    Console->SetInput(TEXT("TwSubShadowed"));
+    Console->UpdateSuggestions();
+    const int32 Shadowed = RowOf(TEXT("TwSubShadowed"), TEXT(" | shadowed by earlier receiver"));
+    const int32 Command = RowOf(TEXT("TwSubShadowed"), TEXT("Console manager | Command-defined"));
+    EXPECT_NE(Shadowed, INDEX_NONE);
+    EXPECT_NE(Command, INDEX_NONE);
+}
+
 TEST_F(FTwConsoleSubsystemTest, TheConsoleKeysTakeSuggestionsRunLinesAndRecallHistory)
 {
     using enum ERZ_ConsoleInputKey;

@@ -117,4 +117,44 @@ TEST_F(FBtFocusScopeTest, TheRestoreTable)
         EXPECT_TRUE(Movement->bOrientRotationToMovement) << Case.Name;
     }
 }
+// Without a previous focus actor the previous focal point comes back; without either the gameplay
+// focus is cleared. A released scope looks again at its next target.
+TEST_F(FBtFocusScopeTest, ReleaseFallsBackToThePreviousPointOrToNoFocus)
+{
+    const FVector Point(100.0, 200.0, 0.0);
+    Controller->ClearFocus(EAIFocusPriority::Gameplay);
+    Controller->SetFocalPoint(Point, EAIFocusPriority::Gameplay);
+    UBtFocusScope* AtPoint = NewObject<UBtFocusScope>();
+    ASSERT_TRUE(AtPoint->Start(Creature, Controller));
+    AtPoint->SetTarget(Target);
+    ASSERT_EQ(GameplayFocus(), Target);
+    AtPoint->Release();
+    EXPECT_EQ(GameplayFocus(), nullptr);
+    EXPECT_EQ(Controller->GetFocalPointForPriority(EAIFocusPriority::Gameplay), Point);
+
+    Controller->ClearFocus(EAIFocusPriority::Gameplay);
+    UBtFocusScope* Unfocused = NewObject<UBtFocusScope>();
+    ASSERT_TRUE(Unfocused->Start(Creature, Controller));
+    Unfocused->SetTarget(Target);
+    Unfocused->Release();
+    EXPECT_EQ(GameplayFocus(), nullptr);
+    EXPECT_FALSE(FAISystem::IsValidLocation(Controller->GetFocalPointForPriority(EAIFocusPriority::Gameplay)));
+
+    Unfocused->SetTarget(Previous);
+    EXPECT_EQ(GameplayFocus(), Previous);
+    EXPECT_FALSE(Creature->bUseControllerRotationYaw);
+}
+
+// Another system that turned orienting to movement back on owns the movement settings: release leaves
+// both movement flags as they are, and still restores the pawn's yaw setting.
+TEST_F(FBtFocusScopeTest, ReleaseLeavesMovementFlagsAnotherSystemChanged)
+{
+    Scope->SetTarget(Target);
+    ASSERT_FALSE(Movement->bOrientRotationToMovement);
+    Movement->bOrientRotationToMovement = true;
+    Scope->Release();
+    EXPECT_TRUE(Movement->bUseControllerDesiredRotation);
+    EXPECT_TRUE(Movement->bOrientRotationToMovement);
+    EXPECT_TRUE(Creature->bUseControllerRotationYaw);
+}
 }

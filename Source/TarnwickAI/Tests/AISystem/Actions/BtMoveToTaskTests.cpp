@@ -491,6 +491,9 @@ TEST_F(FBtMoveToTask, AsyncEventsMatchTheirOwnSourceOnly)
     UObject* Source = NewObject<UBtGameplayAsyncSignal>();
     UObject* Other = NewObject<UBtGameplayAsyncSignal>();
     const FGameplayTag Ready = TarnwickGameplayTags::BehaviorTree_Internal_GameplayAsyncReady;
+    // The tag is registered under its name at start-up: an event built from the name alone matches.
+    ASSERT_EQ(FGameplayTag::RequestGameplayTag(FName(TEXT("BehaviorTree.Internal.GameplayAsyncReady")), false), Ready);
+    ASSERT_TRUE(Ready.IsValid());
     const auto Event = [](FGameplayTag Tag, FInstancedStruct Payload) {
         FBtEvent Made;
         Made.Tag = Tag;

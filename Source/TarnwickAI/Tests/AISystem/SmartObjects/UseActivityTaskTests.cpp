@@ -236,6 +236,19 @@ TEST_F(FUseActivity, ATreeOfAnotherSchemaIsRefusedWithTheSchemaItNeeds)
     ExpectReleased("refused");
 }
 
+// An activity without a tree is refused with the definition it names; the task fails and frees it all.
+TEST_F(FUseActivity, AnActivityWithoutATreeIsRefusedAndReleased)
+{
+    FLogCapture Capture;
+    URZ_UseActivityDefinitionStateTree* Task = Start();
+    EXPECT_TRUE(Task->IsFinished());
+    const FString Expected = FString::Printf(TEXT("Failed to activate interaction for %s. Definition %s doesn't point to a valid StateTree asset."),
+                                             *Pawn->GetName(), *Sit->GetFullName());
+    EXPECT_TRUE(Capture.Contains(FName(TEXT("LogGameplayInteractions")), ELogVerbosity::Error, Expected)) << *Expected;
+    EXPECT_EQ(Listener->Heard, TArray<FString>({TEXT("failed"), TEXT("finished")}));
+    ExpectReleased("no tree");
+}
+
 TEST_F(FUseActivity, TheSlotsOwnUserRecordOfADerivedKindNamesThePerformer)
 {
     FTwNamedSlotUser Earlier;
