@@ -2610,11 +2610,30 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
     return Channel;
 }
 
+bool UNetDriver::IsChannelOpenAcknowledged(FActorChannel& Channel) const
+{
+    if (!bIsServer) return true;
+    if (Channel.bOpenAcknowledged || !Channel.bOpened) return Channel.bOpenAcknowledged;
+    const UNetConnection* Connection = Channel.GetConnection();
+    const FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
+    if (Packets && !Packets->HasUnackedReliable(static_cast<uint32>(Channel.GetChannelIndex()))) Channel.bOpenAcknowledged = true;
+    return Channel.bOpenAcknowledged;
+}
+
+bool UNetDriver::IsActorDormantFor(const AActor& Actor, const UNetConnection& Connection) const
+{
+    if (!bIsServer || Actor.NetDormancy < DORM_DormantAll) return false;
+    const FActorChannel* Channel = Connection.FindActorChannel(&Actor);
+    return Channel && Channel->bSentInitial && !Channel->bUpdatePending && Channel->LastDormancyFlushCount == Actor.GetNetDormancyFlushCount();
+}
+
 bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo)
 {
     AActor* Actor = Channel.GetActor();
     UNetConnection* Connection = Channel.GetConnection();
     if (!IsValid(Actor) || !Connection) return false;
+    // Before anything more goes on the channel: a later reliable bunch would hide that the open arrived.
+    if (!Channel.bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
     UPackageMap* Map = Connection->GetPackageMap();
     const bool bOpen = !Channel.bOpened;
     if (!Scratch) Scratch = std::make_unique<FReplicationScratch>();
@@ -2971,6 +2990,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
             UE_LOG(LogNet, Warning, TEXT("Call %s on %s could not be written; dropped"), *Function->GetName(), *Actor->GetName());
             return;
         }
+        if (!Channel.bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
         Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, bReliable);
     };
 

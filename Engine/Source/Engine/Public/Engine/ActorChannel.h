@@ -68,6 +68,9 @@ public:
 
     // Server bookkeeping.
     bool bOpened = false;
+    // The client acknowledged the open (every reliable bunch of the channel was acknowledged once
+    // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
+    bool bOpenAcknowledged = false;
     bool bSentInitial = false;
     double LastRelevantTime = 0.0;
     // The server's replication frame in which the connection last looked at this channel's actor.

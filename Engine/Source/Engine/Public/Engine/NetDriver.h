@@ -94,6 +94,15 @@ public:
     // dormancy, owner, hiddenness, a forced update); the next frame looks at it.
     void NoteActorChanged(AActor* Actor);
 
+    // Whether the remote end has the open of the channel. A client's channels were opened by the
+    // server, so they always have it; on the server, once every reliable bunch sent on the channel
+    // since its open was acknowledged (latched then, also when later reliable bunches follow).
+    bool IsChannelOpenAcknowledged(FActorChannel& Channel) const;
+    // Server: whether the actor sleeps for the connection: it is dormant and the connection's
+    // channel holds its state as of its last flush, so nothing more goes to that client until the
+    // actor is flushed or woken. A dormant actor keeps its channel here.
+    bool IsActorDormantFor(const AActor& Actor, const UNetConnection& Connection) const;
+
     FNetGUIDCache& GetGUIDCache() { return *GUIDCache; }
     FNetworkGUID GetGUID(const UObject* Object) const { return GUIDCache->GetGUID(Object); }
 
