@@ -256,6 +256,7 @@ FRZ_WorldDebugInspectorAdapter PopulationAdapter()
 FRZ_WorldDebugInspectorAdapter StreamingAdapter()
 {
     FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(1, &DrawSpatialEntryDetails);
     Adapter.AllowRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
         if (Entry.Spatial.bNativeTarget || Other.Spatial.bNativeTarget) return false;
         for (const FString& Source : Entry.Spatial.NativeSources)
@@ -268,12 +269,30 @@ FRZ_WorldDebugInspectorAdapter StreamingAdapter()
 }
 
 using FAdapterRegistration = TRZ_WorldDebugRegistration<FRZ_WorldDebugInspectorAdapter>;
-// The Terrain, Replication and Persistence adapters get their rows from their domains' sections.
+FRZ_WorldDebugInspectorAdapter TerrainAdapter()
+{
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(1, [](URZ_WorldDebugSession&, const FRZ_WorldDebugEntry& Entry) { return DrawWorldDebugPathDirection(Entry); });
+    return Adapter;
+}
+
+FRZ_WorldDebugInspectorAdapter ReplicationAdapter()
+{
+    FRZ_WorldDebugInspectorAdapter Adapter;
+    Adapter.Sections.Add(1, [](URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry) -> std::optional<FString> {
+        DrawReplicationEntryDetails(Session, Entry);
+        return std::nullopt;
+    });
+    Adapter.OnInspectSession = &DrawWorldDebugClientReport;
+    return Adapter;
+}
+
+// The Persistence adapter gets its rows from its domain's section.
 const FAdapterRegistration GLocationsAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Locations"), LocationsAdapter(), 0);
-const FAdapterRegistration GTerrainAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Terrain"), FRZ_WorldDebugInspectorAdapter(), 0);
+const FAdapterRegistration GTerrainAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Terrain"), TerrainAdapter(), 0);
 const FAdapterRegistration GPCGAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("PCG"), PCGAdapter(), 10);
 const FAdapterRegistration GStreamingAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Streaming"), StreamingAdapter(), 30);
-const FAdapterRegistration GReplicationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Replication"), FRZ_WorldDebugInspectorAdapter(), 40);
+const FAdapterRegistration GReplicationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Replication"), ReplicationAdapter(), 40);
 const FAdapterRegistration GPopulationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Population"), PopulationAdapter(), 50);
 const FAdapterRegistration GPersistenceAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Persistence"), [] {
     FRZ_WorldDebugInspectorAdapter Adapter;

@@ -40,6 +40,42 @@ UWorld* URZ_WorldDebugSession::GetWorld() const
     return Owner ? Owner->GetWorld() : nullptr;
 }
 
+FString URZ_WorldDebugSession::GetSelectedPlayerKey() const
+{
+    if (const FRZ_WorldDebugEntry* Hovered = Frame.FindEntry(HoveredKey); Hovered && Hovered->Layer == ERZ_WorldDebugLayer::Clients) return Hovered->Key;
+    if (SelectedKey.StartsWith(TEXT("player:"), ESearchCase::IgnoreCase)) return SelectedKey;
+    return SelectedClient;
+}
+
+void URZ_WorldDebugSession::SetRemoteReport(std::shared_ptr<const FRZ_WorldDebugFrame> Report, const FString& Client)
+{
+    RemoteReport = MoveTemp(Report);
+    RemoteReportClient = RemoteReport ? Client : FString();
+    RemoteReportAge.reset();
+    RemoteReceiptKeys.Reset();
+    if (!RemoteReport) return;
+    RemoteReportAge = WorldDebugNow() - RemoteReport->CapturedAt;
+    for (const FRZ_WorldDebugEntry& Entry : RemoteReport->Entries)
+    {
+        if (Entry.Replication.bNetClientObserved && !Entry.ReceiptKey.IsEmpty()) RemoteReceiptKeys.Add(Entry.ReceiptKey.ToLower());
+    }
+}
+
+bool URZ_WorldDebugSession::HasFreshRemoteReport() const
+{
+    if (!RemoteReport || !RemoteReportAge) return false;
+    const double Limit = FMath::Max(3.0 * GetWorldDebugPreferences().CaptureInterval, 5.0);
+    // A NaN age fails the comparison.
+    return *RemoteReportAge <= Limit;
+}
+
+bool URZ_WorldDebugSession::IsReportedByClient(const FRZ_WorldDebugEntry& Entry, const FString& ClientKey) const
+{
+    if (!Entry.Replication.bNetActor || ClientKey.IsEmpty() || Entry.ReceiptKey.IsEmpty()) return false;
+    if (!RZWorldDebug::KeysEqual(ClientKey, RemoteReportClient) || !HasFreshRemoteReport()) return false;
+    return RemoteReceiptKeys.Contains(Entry.ReceiptKey.ToLower());
+}
+
 // ---- Queued fast travel
 
 bool QueueWorldDebugTravel(URZ_WorldDebugSession& Session, bool bAll)

@@ -68,6 +68,17 @@ bool DrawWorldDebugToggleButton(const FString& Label, const FString& Id);
 // The default content section of the inspector; no key.
 std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry);
 
+// The sections of the replication, streaming and terrain domains (section 1 of their adapters) and the
+// replication adapter's session section. A section returns the key of the observation a click selected.
+// The client-replication rows of a replicated actor or a Clients observation, while Replication is shown.
+void DrawReplicationEntryDetails(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry);
+// The spatial-streaming rows of a cell, a streaming target or a demand source, with links between them.
+std::optional<FString> DrawSpatialEntryDetails(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry);
+// The direction row of a terrain line of at least two points; never a key.
+std::optional<FString> DrawWorldDebugPathDirection(const FRZ_WorldDebugEntry& Entry);
+// The summary of the last report a client sent, while Replication is shown and a client is named.
+void DrawWorldDebugClientReport(URZ_WorldDebugSession& Session);
+
 // The label and "X %.1f, Y %.1f" (or with Z) of the position in metres; "No world position" without one.
 FRZ_WorldDebugFact MakeWorldDebugPositionFact(const FRZ_WorldDebugEntry& Entry, const FString& Label, bool bTwoDimensional);
 

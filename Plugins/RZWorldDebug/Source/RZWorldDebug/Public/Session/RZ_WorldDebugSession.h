@@ -13,6 +13,7 @@
 
 #include "CommonActivatableWidget.h"
 #include "Components/ActorComponent.h"
+#include "Containers/Set.h"
 #include "CoreMinimal.h"
 #include "GameFramework/CheatManager.h"
 #include "Math/Vector2D.h"
@@ -21,6 +22,8 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class APlayerController;
 class UWorld;
@@ -43,6 +46,24 @@ public:
 
     FString SelectedKey;
     FString HoveredKey;
+    // The client a selected replicated actor was shown for (its NetClient); may be empty.
+    FString SelectedClient;
+
+    // The player in focus: the hovered Clients observation's key, else a selected "player:" key,
+    // else SelectedClient (may be empty).
+    FString GetSelectedPlayerKey() const;
+
+    // The last report a client sent: the frame, its age at the last tick (unset without a report),
+    // the player key of that client and the receipt keys of the actors it observed.
+    std::shared_ptr<const FRZ_WorldDebugFrame> RemoteReport;
+    std::optional<double> RemoteReportAge;
+    FString RemoteReportClient;
+    // Takes a client's report and rebuilds the receipt keys from it; a null report forgets it.
+    void SetRemoteReport(std::shared_ptr<const FRZ_WorldDebugFrame> Report, const FString& Client);
+    // The report is at most max(3 x the capture interval, 5 s) old.
+    bool HasFreshRemoteReport() const;
+    // The fresh report of that client lists the replicated actor under its receipt key.
+    bool IsReportedByClient(const FRZ_WorldDebugEntry& Entry, const FString& ClientKey) const;
     bool bComparisonRunning = false;
     FString ComparisonText;
     // Compares the selected save-load object's held snapshot with its file, on a worker
@@ -57,6 +78,8 @@ public:
 
 private:
     TWeakObjectPtr<APlayerController> Controller;
+    // Lower case: receipt keys are compared without regard to case.
+    TSet<FString> RemoteReceiptKeys;
 };
 
 // Queues a travel to the session's travel target for the next core tick; refused while the session
