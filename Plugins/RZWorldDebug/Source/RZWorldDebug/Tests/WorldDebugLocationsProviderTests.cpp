@@ -4,6 +4,7 @@
 // and what is left when sources or the service cannot be read.
 
 #include "Capture/RZ_WorldDebugCapture.h"
+#include "Capture/RZ_WorldDebugLocationDetails.h"
 #include "Components/SceneComponent.h"
 #include "Engine/LevelStreamingDynamic.h"
 #include "Engine/URL.h"
@@ -20,6 +21,7 @@
 #include "UObject/GarbageCollection.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
+#include "VoxelAssets.h"
 #include "WorldDebugTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,22 @@ TEST_F(FWorldDebugLocationsTest, TheSelectedLocationTellsItsLoadStateSourcesAndT
         TEXT("Generation|registered location; placement-stage history unavailable"),
         TEXT("World position (cm)|X=0.000 Y=0.000 Z=25.000"),
         TEXT("Location asset|") + Camp->GetPathName(),
+        // The placement details: the evidence note, then the rule summary.
+        TEXT("Placement evidence|Current rules only\nMaxAmount applies per pass\nDistances: 3D; start preference: XY\nOrigin ring: selected Z\n"
+             "Placement history and node overrides unavailable"),
+        TEXT("Enabled|Yes"),
+        TEXT("Level asset|Set"),
+        TEXT("Priority|100 (lower first)"),
+        TEXT("Amount|(1/1) registry / pass max"),
+        TEXT("Similar min|Off"),
+        TEXT("Origin min|Off"),
+        TEXT("Start target|Off"),
+        TEXT("Slope / max|0.0 / 80.0 deg"),
+        TEXT("Z / min|Off"),
+        TEXT("Biomes|Any input biome"),
+        TEXT("Biome weight|>= 0.1; samples unavailable"),
+        TEXT("Bounds overlap|0 current (3D AABB)"),
+        TEXT("Node overrides|Not captured"),
         TEXT("Load policy|Distance"),
         TEXT("Sources in range|2"),
         TEXT("Nearest source|6 m"),
@@ -513,4 +531,158 @@ TEST(WorldDebugLocationsProvider, AWorldWithoutTheServiceOnlySaysTheRegistryIsUn
     EXPECT_EQ(Frame.Availability[0].Value, TEXT("Unavailable"));
     EXPECT_TRUE(Frame.Entries.IsEmpty());
     World->DestroyWorld(false);
+}
+
+namespace
+{
+FString RuleLines(const FRZ_WorldDebugEntry& Entry)
+{
+    TArray<FString> Texts;
+    for (const FRZ_WorldDebugLocationRule& Rule : Entry.Location.LocationRules)
+    {
+        Texts.Add(FString::Printf(TEXT("%d @(%.0f,%.0f,%.0f) half(%.0f,%.0f) r%.1f %s"), Rule.Kind, Rule.Position.X, Rule.Position.Y, Rule.Position.Z,
+                                  Rule.Extent.X, Rule.Extent.Y, Rule.Radius, *Rule.Label));
+    }
+    return FString::Join(Texts, TEXT("\n"));
+}
+
+FString SummaryLines(const FRZ_WorldDebugEntry& Entry)
+{
+    TArray<FString> Texts;
+    for (const FRZ_WorldDebugFact& Fact : Entry.Location.LocationRuleSummary) Texts.Add(Fact.Label + TEXT("|") + Fact.Value);
+    return FString::Join(Texts, TEXT("\n"));
+}
+}
+
+TEST_F(FWorldDebugLocationsTest, TheSelectedLocationsPlacementRulesAreToldAndDrawn)
+{
+    URZ_LocationPrimaryDataAsset* Ruin = MakeType(TEXT("Ruin"), 1000, TEXT("Ruin"));
+    Ruin->MaxAmount = 3;
+    Ruin->DistanceToSimilar = 2000.0f;
+    Ruin->Priority = 7;
+    Ruin->UseMinDistanceFromCenter = true;
+    Ruin->MinDistanceFromCenter = 500.0f;
+    Ruin->UseMinZ = true;
+    Ruin->MinZ = 100.0f;
+    Ruin->UseTargetDistanceFromStart = true;
+    Ruin->TargetDistanceFromStart = 10000.0f;
+    Ruin->SlopeTolerance = 45.0f;
+    UVoxelFloatMetadata* Meadow = NewObject<UVoxelFloatMetadata>(GetTransientPackage(), FName(TEXT("WDMeadow")));
+    Meadow->AddToRoot();
+    Kept.Add(Meadow);
+    Ruin->Biomes = {Meadow, nullptr};
+    URZ_LocationPrimaryDataAsset* Camp = MakeType(TEXT("Camp"), 1000, TEXT("Camp"));
+
+    // Turned 30 degrees off the vertical, 300 cm up.
+    URZ_Location* Selected = Locations->RegisterLocation(Ruin, FPCGPoint(FTransform(FRotator(30.0, 0.0, 0.0), FVector(300.0, 400.0, 300.0)), 1.0f, 1));
+    ASSERT_NE(Selected, nullptr);
+    Place(Ruin, FVector(1300.0, 400.0, 300.0));
+    Place(Ruin, FVector(-1500.0, 0.0, 0.0));
+    // Another type whose box overlaps the selected one's.
+    Place(Camp, FVector(380.0, 400.0, 300.0));
+    APawn* Start = World->SpawnActor<ATwWorldDebugTestPawn>(ATwWorldDebugTestPawn::StaticClass(), FTransform(FVector(0.0, 400.0, 0.0)));
+    Start->Tags.Add(FName(TEXT("StartPOI")));
+
+    const FRZ_WorldDebugFrame Frame = Capture(WorldDebugObjectKey(Selected));
+    const FRZ_WorldDebugEntry* Entry = Frame.FindEntry(WorldDebugObjectKey(Selected));
+    ASSERT_NE(Entry, nullptr);
+    const FBox Own = Selected->GetLocationBounds();
+    ASSERT_TRUE(Own.IsValid);
+    EXPECT_EQ(RuleLines(*Entry), Lines({
+                                     TEXT("2 @(1300,400,300) half(0,0) r0.0 10 m / min 20 m (3D)"),
+                                     TEXT("2 @(-1500,0,0) half(0,0) r0.0 19 m / min 20 m (3D)"),
+                                     TEXT("4 @(380,400,300) half(50,50) r0.0 Current overlap"),
+                                     TEXT("0 @(0,0,0) half(0,0) r400.0 Origin 6 m / min 5 m (3D)"),
+                                     TEXT("1 @(0,400,0) half(0,0) r10000.0 Start 3 m / target 100 m (XY)"),
+                                     FString::Printf(TEXT("3 @(%.0f,%.0f,%.0f) half(%.0f,%.0f) r0.0 Placement bounds (AABB)"), Own.GetCenter().X,
+                                                     Own.GetCenter().Y, Own.GetCenter().Z, Own.GetExtent().X, Own.GetExtent().Y),
+                                 }))
+        << *RuleLines(*Entry);
+    EXPECT_EQ(SummaryLines(*Entry), Lines({
+                                        TEXT("Enabled|Yes"),
+                                        TEXT("Level asset|Set"),
+                                        TEXT("Priority|7 (lower first)"),
+                                        TEXT("Amount|(3/3) registry / pass max"),
+                                        TEXT("Similar min|20 m (3D)"),
+                                        TEXT("Origin min|5 m (3D)"),
+                                        TEXT("Start target|100 m (XY preference)"),
+                                        TEXT("Slope / max|30.0 / 45.0 deg"),
+                                        TEXT("Z / min|3 / 1 m"),
+                                        TEXT("Biomes|2 allowed; mask unavailable"),
+                                        TEXT("Biome weight|>= 0.1; samples unavailable"),
+                                        TEXT("Bounds overlap|1 current (3D AABB)"),
+                                        TEXT("Node overrides|Not captured"),
+                                    }));
+    const FString Facts = FactLines(*Entry);
+    const FString Details = Lines({
+        TEXT("Current StartPOI|") + Start->GetPathName(),
+        TEXT("Allowed biome|") + Meadow->GetPathName(),
+        TEXT("Allowed biome|None"),
+    });
+    EXPECT_NE(Facts.Find(Details + TEXT("\nPlacement evidence|")), INDEX_NONE) << *Facts;
+    EXPECT_NE(Facts.Find(SummaryLines(*Entry) + TEXT("\nLoad policy|Distance")), INDEX_NONE) << "the summary follows, then the load facts";
+
+    // Only the selected location carries them.
+    const FRZ_WorldDebugFrame Unselected = Capture();
+    EXPECT_TRUE(Unselected.FindEntry(WorldDebugObjectKey(Selected))->Location.LocationRules.IsEmpty());
+    EXPECT_TRUE(Unselected.FindEntry(WorldDebugObjectKey(Selected))->Location.LocationRuleSummary.IsEmpty());
+}
+
+TEST_F(FWorldDebugLocationsTest, PlacementDetailsOfTheEdgeCases)
+{
+    URZ_LocationPrimaryDataAsset* Tower = MakeType(TEXT("Tower"), 1000);
+    Tower->MaxAmount = 1;
+    Tower->UseMinDistanceFromCenter = true;
+    Tower->MinDistanceFromCenter = 200.0f;
+    Tower->UseTargetDistanceFromStart = true;
+    URZ_Location* High = Place(Tower, FVector(0.0, 0.0, 500.0));
+    Place(Tower, FVector(60.0, 0.0, 500.0));
+    TArray<URZ_Location*> All;
+    Locations->GetAllLocations(All);
+    All.Add(nullptr);
+
+    struct FCase
+    {
+        const TCHAR* Name;
+        int32 StartTags;
+        const TCHAR* Reference;
+    };
+    const FCase Cases[] = {{TEXT("no start"), 0, TEXT("Start reference|Unavailable")}, {TEXT("two starts"), 2, TEXT("Start reference|Multiple tags")}};
+    for (const FCase& Case : Cases)
+    {
+        TArray<APawn*> Starts;
+        for (int32 Index = 0; Index < Case.StartTags; ++Index)
+        {
+            Starts.Add(World->SpawnActor<ATwWorldDebugTestPawn>());
+            Starts.Last()->Tags.Add(FName(TEXT("StartPOI")));
+        }
+        FRZ_WorldDebugEntry Entry;
+        Entry.Position = High->GetWorldPosition();
+        DescribeWorldDebugLocationPlacement(World, *High, All, Entry);
+        const FString Summary = SummaryLines(Entry);
+        EXPECT_NE(Summary.Find(Case.Reference), INDEX_NONE) << Case.Name << "\n" << *Summary;
+        EXPECT_NE(Summary.Find(TEXT("Similar min|Off")), INDEX_NONE) << Case.Name << ": one per pass, though a distance is set";
+        EXPECT_NE(Summary.Find(TEXT("Amount|(2/1) registry / pass max")), INDEX_NONE) << Case.Name;
+        // Higher than the minimum distance: the ring at its height has no radius. No start rule, no similar rules.
+        EXPECT_NE(RuleLines(Entry).Find(TEXT("0 @(0,0,0) half(0,0) r0.0 Origin 5 m / min 2 m (3D)")), INDEX_NONE) << Case.Name << "\n" << *RuleLines(Entry);
+        for (const FRZ_WorldDebugLocationRule& Rule : Entry.Location.LocationRules) EXPECT_TRUE(Rule.Kind != 1 && Rule.Kind != 2) << Case.Name;
+        EXPECT_EQ(FactLines(Entry).Find(TEXT("Current StartPOI")), INDEX_NONE);
+        for (APawn* Pawn : Starts) Pawn->Destroy();
+    }
+
+    // Without valid bounds: similar ones still counted, no boxes drawn.
+    Tower->LevelBounds = FBox();
+    FRZ_WorldDebugEntry Unbounded;
+    DescribeWorldDebugLocationPlacement(World, *High, All, Unbounded);
+    EXPECT_NE(SummaryLines(Unbounded).Find(TEXT("Amount|(2/1)")), INDEX_NONE);
+    EXPECT_NE(SummaryLines(Unbounded).Find(TEXT("Bounds overlap|Bounds unavailable")), INDEX_NONE);
+    for (const FRZ_WorldDebugLocationRule& Rule : Unbounded.Location.LocationRules) EXPECT_LT(Rule.Kind, 3) << *Rule.Label;
+
+    // A full rule list only counts what it cannot hold.
+    Tower->LevelBounds = FBox(FVector(-50.0), FVector(50.0));
+    FRZ_WorldDebugEntry Full;
+    Full.Location.LocationRules.SetNum(65536);
+    DescribeWorldDebugLocationPlacement(World, *High, All, Full);
+    EXPECT_EQ(Full.Location.LocationRules.Num(), 65536);
+    EXPECT_EQ(Full.Location.LocationRulesOmitted, 3) << "the origin ring, the overlap and the own box";
 }

@@ -3,9 +3,11 @@
 // (one per source and distinct streaming distance). Registered as the capture hook "native.Locations".
 
 #include "Capture/RZ_WorldDebugCapture.h"
+#include "Capture/RZ_WorldDebugLocationDetails.h"
 #include "Components/SceneComponent.h"
 #include "Engine/LevelStreamingDynamic.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZ_Location.h"
@@ -134,7 +136,8 @@ void CaptureRanges(const FBox2D& Bounds, FRZ_WorldDebugFrame& Frame, const TArra
     }
 }
 
-void CaptureLocation(FRZ_WorldDebugFrame& Frame, URZ_Location& Location, const TArray<FUsableSource>& Sources, bool bSourcesObserved)
+void CaptureLocation(UWorld* World, FRZ_WorldDebugFrame& Frame, URZ_Location& Location, const TArray<URZ_Location*>& All, const TArray<FUsableSource>& Sources,
+                     bool bSourcesObserved)
 {
     const FVector Position = Location.GetWorldPosition();
     const URZ_LocationPrimaryDataAsset* Asset = Location.GetLocationAsset();
@@ -161,6 +164,11 @@ void CaptureLocation(FRZ_WorldDebugFrame& Frame, URZ_Location& Location, const T
     }
     if (bLiveAsset)
     {
+        if (bSelected)
+        {
+            TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Detail");
+            BuildWorldDebugLocationDetails(World, Location, All, Entry);
+        }
         FRZ_WorldDebugLocationData& Data = Entry.Location;
         Data.LocationType = Asset->GetPathName();
         Data.bLocationAlwaysLoaded = Asset->AlwaysLoaded;
@@ -251,7 +259,7 @@ void CaptureLocations(UWorld* World, const FBox2D& Bounds, FRZ_WorldDebugFrame& 
         Max = FVector2D(FMath::Max(Max.X, Position.X), FMath::Max(Max.Y, Position.Y));
         if (Position.X < Bounds.Min.X || Position.X > Bounds.Max.X || Position.Y < Bounds.Min.Y || Position.Y > Bounds.Max.Y) continue;
         ++Inside;
-        CaptureLocation(Frame, *Location, Sources, bSourcesObserved);
+        CaptureLocation(World, Frame, *Location, All, Sources, bSourcesObserved);
     }
     Frame.Availability.Emplace(TEXT("Registered locations"), FString::FromInt(Registered));
     Frame.Availability.Emplace(TEXT("Inside capture"), FString::FromInt(Inside));
