@@ -1,5 +1,6 @@
 // The placement details of the selected location (see Capture/RZ_WorldDebugLocationDetails.h).
 
+#include "Capture/RZ_WorldDebugDetails.h"
 #include "Capture/RZ_WorldDebugLocationDetails.h"
 #include "GameFramework/Actor.h"
 #include "Kismet/GameplayStatics.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr int32 MaxPlacementRules = 65536;
-
 enum class EPlacementRule : uint8
 {
     OriginRing = 0,
@@ -22,28 +21,13 @@ enum class EPlacementRule : uint8
     Overlap = 4,
 };
 
+// One rule shape of the selected location.
 void AddPlacementRule(FRZ_WorldDebugEntry& Entry, EPlacementRule Kind, const FVector& Position, const FVector2D& Extent, double Radius, FString Label)
 {
-    FRZ_WorldDebugLocationData& Data = Entry.Location;
-    if (Data.LocationRules.Num() >= MaxPlacementRules)
-    {
-        ++Data.LocationRulesOmitted;
-        return;
-    }
-    FRZ_WorldDebugLocationRule& Rule = Data.LocationRules.AddDefaulted_GetRef();
-    Rule.Kind = static_cast<uint8>(Kind);
-    Rule.Position = Position;
-    Rule.Extent = Extent;
-    Rule.Radius = Radius;
-    Rule.Label = MoveTemp(Label);
+    AddWorldDebugLocationRule(Entry, static_cast<uint8>(Kind), Position, Extent, Radius, MoveTemp(Label));
 }
 
-void AddPlacementSummary(FRZ_WorldDebugEntry& Entry, FString Label, FString Value)
-{
-    Entry.Location.LocationRuleSummary.Emplace(MoveTemp(Label), MoveTemp(Value));
-}
-
-double Meters(double Centimeters)
+double PlacementMeters(double Centimeters)
 {
     return Centimeters * 0.01;
 }
@@ -55,9 +39,9 @@ void DescribeWorldDebugLocationPlacement(UWorld* World, const URZ_Location& Loca
     if (!IsValid(Asset)) return;
     const FVector P = Entry.Position;
 
-    AddPlacementSummary(Entry, TEXT("Enabled"), Asset->IsEnabled ? TEXT("Yes") : TEXT("No"));
-    AddPlacementSummary(Entry, TEXT("Level asset"), Asset->Level.IsNull() ? TEXT("Unset") : TEXT("Set"));
-    AddPlacementSummary(Entry, TEXT("Priority"), FString::Printf(TEXT("%d (lower first)"), Asset->Priority));
+    AddWorldDebugLocationSummary(Entry, TEXT("Enabled"), Asset->IsEnabled ? TEXT("Yes") : TEXT("No"));
+    AddWorldDebugLocationSummary(Entry, TEXT("Level asset"), Asset->Level.IsNull() ? TEXT("Unset") : TEXT("Set"));
+    AddWorldDebugLocationSummary(Entry, TEXT("Priority"), FString::Printf(TEXT("%d (lower first)"), Asset->Priority));
 
     const FBox Bounds = Location.GetLocationBounds();
     int32 SameType = 0;
@@ -72,7 +56,7 @@ void DescribeWorldDebugLocationPlacement(UWorld* World, const URZ_Location& Loca
         if (bSameType && Asset->MaxAmount > 1)
         {
             AddPlacementRule(Entry, EPlacementRule::Similar, OtherPosition, FVector2D(0.0, 0.0), 0.0,
-                             FString::Printf(TEXT("%.0f m / min %.0f m (3D)"), Meters(FVector::Dist(OtherPosition, P)), Meters(Asset->DistanceToSimilar)));
+                             FString::Printf(TEXT("%.0f m / min %.0f m (3D)"), PlacementMeters(FVector::Dist(OtherPosition, P)), PlacementMeters(Asset->DistanceToSimilar)));
         }
         const FBox OtherBounds = Other->GetLocationBounds();
         if (Bounds.IsValid && OtherBounds.IsValid && Bounds.Intersect(OtherBounds))
@@ -82,28 +66,28 @@ void DescribeWorldDebugLocationPlacement(UWorld* World, const URZ_Location& Loca
             ++Overlaps;
         }
     }
-    AddPlacementSummary(Entry, TEXT("Amount"), FString::Printf(TEXT("(%d/%d) registry / pass max"), SameType, Asset->MaxAmount));
-    AddPlacementSummary(Entry, TEXT("Similar min"),
-                        Asset->MaxAmount < 2 ? FString(TEXT("Off")) : FString::Printf(TEXT("%.0f m (3D)"), Meters(Asset->DistanceToSimilar)));
+    AddWorldDebugLocationSummary(Entry, TEXT("Amount"), FString::Printf(TEXT("(%d/%d) registry / pass max"), SameType, Asset->MaxAmount));
+    AddWorldDebugLocationSummary(Entry, TEXT("Similar min"),
+                        Asset->MaxAmount < 2 ? FString(TEXT("Off")) : FString::Printf(TEXT("%.0f m (3D)"), PlacementMeters(Asset->DistanceToSimilar)));
 
     if (Asset->UseMinDistanceFromCenter)
     {
         const double Minimum = Asset->MinDistanceFromCenter;
-        AddPlacementSummary(Entry, TEXT("Origin min"), FString::Printf(TEXT("%.0f m (3D)"), Meters(Minimum)));
+        AddWorldDebugLocationSummary(Entry, TEXT("Origin min"), FString::Printf(TEXT("%.0f m (3D)"), PlacementMeters(Minimum)));
         // The sphere of the minimum distance cut at the location's height.
         const double Ring = std::sqrt(FMath::Max(0.0, Minimum * Minimum - P.Z * P.Z));
         AddPlacementRule(Entry, EPlacementRule::OriginRing, FVector::ZeroVector, FVector2D(0.0, 0.0), Ring,
-                         FString::Printf(TEXT("Origin %.0f m / min %.0f m (3D)"), Meters(P.Size()), Meters(Minimum)));
+                         FString::Printf(TEXT("Origin %.0f m / min %.0f m (3D)"), PlacementMeters(P.Size()), PlacementMeters(Minimum)));
     }
     else
     {
-        AddPlacementSummary(Entry, TEXT("Origin min"), TEXT("Off"));
+        AddWorldDebugLocationSummary(Entry, TEXT("Origin min"), TEXT("Off"));
     }
 
     if (Asset->UseTargetDistanceFromStart)
     {
         const double Target = Asset->TargetDistanceFromStart;
-        AddPlacementSummary(Entry, TEXT("Start target"), FString::Printf(TEXT("%.0f m (XY preference)"), Meters(Target)));
+        AddWorldDebugLocationSummary(Entry, TEXT("Start target"), FString::Printf(TEXT("%.0f m (XY preference)"), PlacementMeters(Target)));
         TArray<AActor*> Starts;
         if (World) UGameplayStatics::GetAllActorsWithTag(World, FName(TEXT("StartPOI")), Starts);
         if (Starts.Num() == 1)
@@ -111,38 +95,38 @@ void DescribeWorldDebugLocationPlacement(UWorld* World, const URZ_Location& Loca
             const FVector Start = Starts[0]->GetActorLocation();
             const double DistanceXY = FVector2D(P.X - Start.X, P.Y - Start.Y).Size();
             AddPlacementRule(Entry, EPlacementRule::StartTarget, Start, FVector2D(0.0, 0.0), Target,
-                             FString::Printf(TEXT("Start %.0f m / target %.0f m (XY)"), Meters(DistanceXY), Meters(Target)));
+                             FString::Printf(TEXT("Start %.0f m / target %.0f m (XY)"), PlacementMeters(DistanceXY), PlacementMeters(Target)));
             Entry.AddFact(TEXT("Current StartPOI"), Starts[0]->GetPathName());
         }
         else
         {
-            AddPlacementSummary(Entry, TEXT("Start reference"), Starts.IsEmpty() ? TEXT("Unavailable") : TEXT("Multiple tags"));
+            AddWorldDebugLocationSummary(Entry, TEXT("Start reference"), Starts.IsEmpty() ? TEXT("Unavailable") : TEXT("Multiple tags"));
         }
     }
     else
     {
-        AddPlacementSummary(Entry, TEXT("Start target"), TEXT("Off"));
+        AddWorldDebugLocationSummary(Entry, TEXT("Start target"), TEXT("Off"));
     }
 
     const FVector Up = Location.GetTransform().GetRotation().GetUpVector();
     const double Slope = FMath::RadiansToDegrees(std::acos(FMath::Clamp(FVector::DotProduct(Up, FVector::UpVector), -1.0, 1.0)));
-    AddPlacementSummary(Entry, TEXT("Slope / max"), FString::Printf(TEXT("%.1f / %.1f deg"), Slope, Asset->SlopeTolerance));
-    AddPlacementSummary(Entry, TEXT("Z / min"), Asset->UseMinZ ? FString::Printf(TEXT("%.0f / %.0f m"), Meters(P.Z), Meters(Asset->MinZ)) : FString(TEXT("Off")));
-    AddPlacementSummary(Entry, TEXT("Biomes"), Asset->Biomes.IsEmpty() ? FString(TEXT("Any input biome"))
+    AddWorldDebugLocationSummary(Entry, TEXT("Slope / max"), FString::Printf(TEXT("%.1f / %.1f deg"), Slope, Asset->SlopeTolerance));
+    AddWorldDebugLocationSummary(Entry, TEXT("Z / min"), Asset->UseMinZ ? FString::Printf(TEXT("%.0f / %.0f m"), PlacementMeters(P.Z), PlacementMeters(Asset->MinZ)) : FString(TEXT("Off")));
+    AddWorldDebugLocationSummary(Entry, TEXT("Biomes"), Asset->Biomes.IsEmpty() ? FString(TEXT("Any input biome"))
                                                                         : FString::Printf(TEXT("%d allowed; mask unavailable"), Asset->Biomes.Num()));
-    AddPlacementSummary(Entry, TEXT("Biome weight"), TEXT(">= 0.1; samples unavailable"));
+    AddWorldDebugLocationSummary(Entry, TEXT("Biome weight"), TEXT(">= 0.1; samples unavailable"));
     for (const TObjectPtr<UVoxelFloatMetadata>& Biome : Asset->Biomes)
     {
         const UVoxelFloatMetadata* Metadata = Biome.Get();
         Entry.AddFact(TEXT("Allowed biome"), Metadata ? Metadata->GetPathName() : FString(TEXT("None")));
     }
-    AddPlacementSummary(Entry, TEXT("Bounds overlap"), Bounds.IsValid ? FString::Printf(TEXT("%d current (3D AABB)"), Overlaps) : FString(TEXT("Bounds unavailable")));
+    AddWorldDebugLocationSummary(Entry, TEXT("Bounds overlap"), Bounds.IsValid ? FString::Printf(TEXT("%d current (3D AABB)"), Overlaps) : FString(TEXT("Bounds unavailable")));
     if (Bounds.IsValid)
     {
         const FVector Half = Bounds.GetExtent();
         AddPlacementRule(Entry, EPlacementRule::OwnBounds, Bounds.GetCenter(), FVector2D(Half.X, Half.Y), 0.0, TEXT("Placement bounds (AABB)"));
     }
-    AddPlacementSummary(Entry, TEXT("Node overrides"), TEXT("Not captured"));
+    AddWorldDebugLocationSummary(Entry, TEXT("Node overrides"), TEXT("Not captured"));
     Entry.AddFact(TEXT("Placement evidence"),
                   TEXT("Current rules only\nMaxAmount applies per pass\nDistances: 3D; start preference: XY\nOrigin ring: selected Z\nPlacement history and node overrides unavailable"));
     for (const FRZ_WorldDebugFact& Fact : Entry.Location.LocationRuleSummary) Entry.Facts.Add(Fact);
