@@ -8,6 +8,7 @@
 #include "RZ_ConsoleDefinitions.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleOrigin.h"
+#include "RZ_ConsolePreviewProvider.h"
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleStateBuilder.h"
 #include "RZ_ConsoleSubsystem.h"
@@ -46,7 +47,7 @@ namespace
 // The console's records; the declaring bases, builders and factories; the registry and the
 // execution; value and preview providers; state readers and the summary; the subsystem's view,
 // favourites and groups; the settings and the thumbnail. The view, its preferences pop-up, the
-// state widget, the preview provider with its rows and the retained widgets are made with the immediate-mode
+// state widget and the retained widgets are made with the immediate-mode
 // widget kit and its script layout, which are not here (the console draws its view natively
 // through the debug-window kit), so their names and the subsystem's View, InputLayer, InputWidget
 // and LatestCommandOutput (the latter read through GetLogTail) are left out. The value context's
@@ -259,6 +260,24 @@ const FScriptNameEntry ConsoleNames[] = {
     {"URZ_ConsoleThumbnail", "SetPreview", EScriptName::Function},
     {"URZ_ConsoleThumbnail", "SetOption", EScriptName::Function},
     {"URZ_ConsoleThumbnail", "SetOption", EScriptName::Override},
+    {"FRZ_ConsolePreviewRow", "Label", EScriptName::Property},
+    {"FRZ_ConsolePreviewRow", "Detail", EScriptName::Property},
+    {"FRZ_ConsolePreviewRow", "Icon", EScriptName::Property},
+    {"FRZ_ConsolePreviewRow", "Depth", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "Title", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "bUsesAsset", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "ThumbnailClass", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "Status", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "Rows", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "bComplete", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "bLimited", EScriptName::Property},
+    {"URZ_ConsolePreviewProvider", "ResetPreview", EScriptName::Function},
+    {"URZ_ConsolePreviewProvider", "BeginPreview", EScriptName::Function},
+    {"URZ_ConsolePreviewProvider", "Add", EScriptName::Function},
+    {"URZ_ConsolePreviewProvider", "Reset", EScriptName::Override},
+    {"URZ_ConsolePreviewProvider", "BuildPreview", EScriptName::Override},
+    {"URZ_ConsolePreviewProvider", "Update", EScriptName::Override},
+    {"URZ_ConsolePreviewProvider", "CompactDetail", EScriptName::Override},
 };
 TAutoConsoleVariable<int32> CVarTwScriptLevel(TEXT("tw.Test.ScriptLevel"), 1, TEXT("A level that a script declaration describes."));
 
@@ -301,6 +320,9 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleSubsystem", "bool B = Self.bVisible || Self.bHintError || Self.bAutoCloseOnExecute; FString Line = Self.Input + Self.Hint;"},
     {"FRZ_ConsoleRecord", "FString C = Self.Command + Self.ResolvedCommand + Self.Route; array<FRZ_ConsoleOutputSpan> Spans = Self.OutputSpans; FRZ_ConsoleOutputSpan Span; int L = Span.Start + Span.Length;"},
     {"FRZ_ConsoleAliasOptions", "ERZ_ConsoleRoute R = Self.Route; FRZ_ConsoleArgumentRange Range; double M = Range.Minimum + Range.Maximum;"},
+    {"URZ_ConsolePreviewProvider", "Self.ResetPreview(); FRZ_ConsoleValueContext C; FRZ_ConsoleOption O; Self.BeginPreview(C, O, null); Self.Add(\"L\", \"D\", 1);"},
+    {"URZ_ConsolePreviewProvider", "bool B = Self.bComplete || Self.bLimited || Self.bUsesAsset; FString T = Self.Title + Self.Status; array<FRZ_ConsolePreviewRow> R = Self.Rows; UClass@ Thumb = Self.ThumbnailClass;"},
+    {"FRZ_ConsolePreviewRow", "FString T = Self.Label + Self.Detail; int D = Self.Depth; URZ_ConsoleThumbnail@ Thumb = null; if (Thumb !is null) Thumb.SetPreview(Self.Icon);"},
 };
 
 const char* const DefinitionsScript = R"(
