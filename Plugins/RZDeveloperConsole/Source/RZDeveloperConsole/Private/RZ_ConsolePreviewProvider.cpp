@@ -1,7 +1,10 @@
 #include "RZ_ConsolePreviewProvider.h"
 
 #include "Engine/World.h"
+#include "Components/SceneComponent.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZ_ConsoleThumbnail.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -89,4 +92,37 @@ UWorld* URZ_ConsolePreviewProvider::GetWorld() const
     if (UWorld* World = URZ_ConsoleValueProvider::GetWorld()) return World;
     const APlayerController* Player = PreviewPlayer.Get();
     return Player && IsValid(Player) ? Player->GetWorld() : nullptr;
+}
+
+void URZ_ConsolePreviewProvider::BuildWorldPreview(const FRZ_ConsoleValueContext& Context, const FString& Value,
+                                                   TFunctionRef<void(UWorld& World, APlayerController& Player)> AddRows)
+{
+    bComplete = true;
+    Status = TEXT("Authored data and local world snapshot; server visibility may differ.");
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("RZConsole_ValuePreview");
+    APlayerController* Player = Context.Player.Get();
+    UWorld* World = Player && IsValid(Player) && !Player->IsActorBeingDestroyed() ? Player->GetWorld() : nullptr;
+    if (!World)
+    {
+        Add(TEXT("World unavailable"), TEXT("No preview context"), 0);
+        return;
+    }
+    const int32 RowsBefore = Rows.Num();
+    AddRows(*World, *Player);
+    if (Rows.Num() == RowsBefore) Add(Value, TEXT("No matching target visible in this local world."), 0);
+    if (bLimited) Add(TEXT("Partial preview"), TEXT("Scan budget reached; more matches may exist."), 0);
+}
+
+FVector URZ_ConsolePreviewProvider::ActorPosition(const AActor& Actor)
+{
+    const USceneComponent* Root = Actor.GetRootComponent();
+    return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+}
+
+FString URZ_ConsolePreviewProvider::PositionText(const FVector& Point) const
+{
+    const APlayerController* Player = PreviewPlayer.Get();
+    const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+    const FString Away = Pawn ? FString::Printf(TEXT(" | %.1f m away"), FVector::Dist(ActorPosition(*Pawn), Point) * 0.01) : FString();
+    return FString::Printf(TEXT("X %.0f | Y %.0f | Z %.0f cm%s"), Point.X, Point.Y, Point.Z, *Away);
 }

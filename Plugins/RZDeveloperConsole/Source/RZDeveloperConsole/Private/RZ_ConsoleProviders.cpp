@@ -1,6 +1,8 @@
 #include "RZ_ConsoleProviders.h"
 
 #include "Engine/World.h"
+#include "GameFramework/GameStateBase.h"
+#include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "RZ_ConsoleSubsystem.h"
@@ -13,24 +15,15 @@ IMPLEMENT_CLASS(URZ_ConsolePlayerProvider);
 
 URZ_ConsoleSaveProvider::URZ_ConsoleSaveProvider()
 {
-    TypeId = TEXT("SaveSlot");
+    TypeId = TEXT("Save");
+    Title = TEXT("SAVE SLOT");
 }
 
 TArray<FRZ_ConsoleOption> URZ_ConsoleSaveProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
 {
     // A player's console keeps the slots from a background scan: no disk work on the game thread.
-    if (URZ_ConsoleSubsystem* Console = URZ_ConsoleSubsystem::ForPlayer(Query.Player.Get()))
-    {
-        return Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory());
-    }
-    TArray<FRZ_SaveFileInfo> Files;
-    RZ_SaveUtilities::GetSaveFiles(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory(), Files, true);
-    TArray<FRZ_ConsoleOption> Options;
-    for (const FRZ_SaveFileInfo& File : Files)
-    {
-        if (!Options.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value == File.Name; })) Options.Add({File.Name, File.Name});
-    }
-    return Options;
+    URZ_ConsoleSubsystem* Console = URZ_ConsoleSubsystem::ForPlayer(Query.Player.Get());
+    return Console ? Console->GetCachedAsyncOptions(URZ_SaveBlueprintFunctionLibrary::GetSaveGameDirectory()) : TArray<FRZ_ConsoleOption>();
 }
 
 FRZ_ConsoleValueResult URZ_ConsoleSaveProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const
@@ -46,9 +39,25 @@ FRZ_ConsoleValueResult URZ_ConsoleSaveProvider::ResolveValue_Implementation(cons
     return Result;
 }
 
+void URZ_ConsoleSaveProvider::BuildPreview_Implementation(const FRZ_ConsoleValueContext& Context, const FRZ_ConsoleOption& Option, UObject* Asset)
+{
+    bComplete = true;
+    Add(Option.Value, TEXT("Existing local save slot"), 0);
+    Add(TEXT("Last modified"), Option.Detail, 0);
+    Add(TEXT("Save / load"), TEXT("SaveGame writes a snapshot; LoadGame restores the named slot. Preview does not open save contents."), 0);
+    Status = TEXT("Cached local file metadata; server save slots may differ.");
+}
+
+FString URZ_ConsoleSaveProvider::CompactDetail_Implementation(const FRZ_ConsoleOption& Option) const
+{
+    return TEXT("Saved ") + Option.Detail;
+}
+
 URZ_ConsolePlayerProvider::URZ_ConsolePlayerProvider()
 {
     TypeId = TEXT("Player");
+    Title = TEXT("PLAYER PREVIEW");
+    RefreshSeconds = 1.0f;
 }
 
 TArray<FRZ_ConsoleOption> URZ_ConsolePlayerProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
@@ -56,12 +65,17 @@ TArray<FRZ_ConsoleOption> URZ_ConsolePlayerProvider::Complete_Implementation(con
     TArray<FRZ_ConsoleOption> Names;
     const APlayerController* Asking = Query.Player.Get();
     const UWorld* World = Asking ? Asking->GetWorld() : nullptr;
-    if (!World) return Names;
-    for (const APlayerController* Controller : World->GetPlayerControllers())
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    if (!GameState) return Names;
+    // The game state lists every player, a client's remote ones too.
+    for (const APlayerState* State : GameState->PlayerArray)
     {
-        const APlayerState* State = Controller ? Controller->PlayerState.Get() : nullptr;
-        const FString Name = State ? State->GetPlayerName() : FString();
-        if (!Name.IsEmpty() && !Names.ContainsByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Value == Name; })) Names.Add({Name, Name});
+        if (!State) continue;
+        FRZ_ConsoleOption& Option = Names.AddDefaulted_GetRef();
+        Option.Value = State->GetPlayerName();
+        Option.Label = Option.Value;
+        Option.Detail = TEXT("Player:") + Option.Value;
+        Option.Identity = FName(*Option.Value);
     }
     return Names;
 }
@@ -76,4 +90,23 @@ FRZ_ConsoleValueResult URZ_ConsolePlayerProvider::ResolveValue_Implementation(co
         Result.Error = TEXT("A player name is required.");
     }
     return Result;
+}
+
+void URZ_ConsolePlayerProvider::BuildPreview_Implementation(const FRZ_ConsoleValueContext& Context, const FRZ_ConsoleOption& Option, UObject* Asset)
+{
+    BuildWorldPreview(Context, Option.Value, [&](UWorld& World, APlayerController& Player) {
+        const AGameStateBase* GameState = World.GetGameState();
+        if (!GameState) return;
+        for (const APlayerState* State : GameState->PlayerArray)
+        {
+            if (!State || !IsValid(State) || !State->GetPlayerName().Equals(Option.Value, ESearchCase::IgnoreCase)) continue;
+            Add(State->GetPlayerName(), State == Player.PlayerState ? TEXT("You") : TEXT("Other player"), 0);
+            const APawn* Pawn = State->GetPawn();
+            const bool bPawn = Pawn && IsValid(Pawn);
+            Add(TEXT("Pawn"), bPawn ? Pawn->GetClass()->GetName() : FString(TEXT("No pawn visible locally")), 0);
+            if (bPawn) Add(TEXT("Position"), PositionText(ActorPosition(*Pawn)), 0);
+            Add(TEXT("Matching"), TEXT("TeleportTo ignores case."), 0);
+            return;
+        }
+    });
 }

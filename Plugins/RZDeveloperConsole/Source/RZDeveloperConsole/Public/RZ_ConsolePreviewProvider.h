@@ -1,13 +1,15 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleValueProvider.h"
+#include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+class AActor;
 class APlayerController;
-class URZ_ConsoleThumbnail;
 
 // One row of a preview panel: a label, its detail, an optional picture and an indentation level.
 struct FRZ_ConsolePreviewRow
@@ -77,6 +79,19 @@ public:
     bool bLimited = false;
 
 protected:
+    // The frame of a one-call preview of the local world: marks the panel complete, sets the status
+    // that says what the preview shows, and, inside the trace scope "RZConsole_ValuePreview", has
+    // AddRows add the provider's own rows for the context's player and world. Without a live player
+    // in a world the panel holds only ("World unavailable", "No preview context"). When AddRows adds
+    // nothing, a row says that Value matched nothing here; a limited panel ends with its notice.
+    void BuildWorldPreview(const FRZ_ConsoleValueContext& Context, const FString& Value,
+                           TFunctionRef<void(UWorld& World, APlayerController& Player)> AddRows);
+    // A point in centimetres, with its distance in metres from the previewing player's pawn when
+    // there is one: "X 1 | Y 2 | Z 3 cm | 4.5 m away".
+    FString PositionText(const FVector& Point) const;
+    // Where an actor stands: its root component's location, the origin without one.
+    static FVector ActorPosition(const AActor& Actor);
+
     // The player of the preview being built.
     TWeakObjectPtr<APlayerController> PreviewPlayer;
 };
