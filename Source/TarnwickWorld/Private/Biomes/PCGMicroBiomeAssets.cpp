@@ -145,7 +145,8 @@ IMPLEMENT_CLASS(UPCGMicroBiomeDataCollection)
     .Property("IsWaterBiome", &ThisClass::IsWaterBiome, MicroBiomeFieldFlags)
     .Property("DisplayName", &ThisClass::DisplayName, MicroBiomeFieldFlags)
     .Property("Description", &ThisClass::Description, MicroBiomeFieldFlags)
-    .Property("BiomeColor", &ThisClass::BiomeColor, MicroBiomeFieldFlags);
+    .Property("BiomeColor", &ThisClass::BiomeColor, MicroBiomeFieldFlags)
+    .Property("Difficulty", &ThisClass::Difficulty, MicroBiomeFieldFlags);
 
 IMPLEMENT_CLASS(UPCGMicroBiomeMeshCollection).Property("Assets", &ThisClass::Assets, MicroBiomeFieldFlags);
 IMPLEMENT_CLASS(UPCGAssemblyCollectionPrimaryDataAsset).Property("PCGAssemblies", &ThisClass::PCGAssemblies, MicroBiomeFieldFlags);

@@ -5,6 +5,7 @@
 #include "GameplayTagContainer.h"
 #include "Internationalization/Text.h"
 #include "Math/Color.h"
+#include "Templates/SubclassOf.h"
 #include "Biomes/PCGMicroBiomeTypes.h"
 
 class UVoxelFloatMetadata;
@@ -36,6 +37,8 @@ public:
     TObjectPtr<UVoxelFloatMetadata> MicroBiomeMetaData;
     // The wildlife proximity spawning budgets in the microbiome (none: no biome budget).
     TObjectPtr<URZ_MicrobiomeActorPopulationSettings> ActorPopulationSettings;
+    // The difficulty provider class of the microbiome (none: base difficulty).
+    TSubclassOf<UObject> Difficulty;
     bool IsWaterBiome = false;
     FText DisplayName;
     FText Description;

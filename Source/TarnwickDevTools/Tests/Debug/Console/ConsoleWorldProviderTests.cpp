@@ -2,7 +2,7 @@
 // and its preview, the player names and their previews, the UI visibility tags, the preview frame's
 // fixed rows, and the providers' defaults.
 
-#include "CheatTestFixture.h"
+#include "ConsoleProviderTestFixture.h"
 #include "Debug/Console/Providers/RZ_ConsoleActorClassProvider.h"
 #include "Debug/Console/Providers/RZ_ConsoleUIVisibilityProvider.h"
 #include "Engine/World.h"
@@ -42,72 +42,8 @@ IMPLEMENT_CLASS(ABP_TwPreviewBarrel_C);
 
 namespace
 {
-struct FRow
+class FTwConsoleWorldProviderTest : public FTwConsoleProviderTest
 {
-    const TCHAR* Label;
-    const TCHAR* Detail;
-};
-
-class FTwConsoleWorldProviderTest : public FTwListenHostCheatTest
-{
-protected:
-    // The host's player starts without a pawn; a test gives it one where it needs it.
-    void SetUp() override
-    {
-        FTwListenHostCheatTest::SetUp();
-        if (HasFatalFailure()) return;
-        if (APawn* Pawn = Controller->GetPawn())
-        {
-            Controller->UnPossess();
-            Pawn->Destroy();
-        }
-    }
-    template <typename T>
-    T* Make() const
-    {
-        return NewObject<T>(GetTransientPackage(), T::StaticClass());
-    }
-    FRZ_ConsoleValueContext Context() const
-    {
-        FRZ_ConsoleValueContext Query;
-        Query.Player = Controller;
-        return Query;
-    }
-    static FRZ_ConsoleOption OptionOf(const TCHAR* Value)
-    {
-        FRZ_ConsoleOption Option;
-        Option.Value = Value;
-        return Option;
-    }
-    // The rows of the option's preview, after a reset.
-    static TArray<FRZ_ConsolePreviewRow> Preview(URZ_ConsolePreviewProvider& Provider, const FRZ_ConsoleValueContext& Query, const TCHAR* Value)
-    {
-        Provider.ResetPreview();
-        Provider.BeginPreview(Query, OptionOf(Value), nullptr);
-        EXPECT_TRUE(Provider.bComplete);
-        return Provider.Rows;
-    }
-    static void ExpectRows(const TArray<FRZ_ConsolePreviewRow>& Rows, std::initializer_list<FRow> Want)
-    {
-        ASSERT_EQ(Rows.Num(), static_cast<int32>(Want.size()));
-        int32 Index = 0;
-        for (const FRow& Row : Want)
-        {
-            SCOPED_TRACE(Index);
-            EXPECT_EQ(Rows[Index].Label, Row.Label);
-            if (Row.Detail)
-            {
-                EXPECT_EQ(Rows[Index].Detail, Row.Detail);
-            }
-            ++Index;
-        }
-    }
-    static TArray<FString> Values(const TArray<FRZ_ConsoleOption>& Options)
-    {
-        TArray<FString> Out;
-        for (const FRZ_ConsoleOption& Option : Options) Out.Add(Option.Value);
-        return Out;
-    }
 };
 
 TEST(TwConsoleWorldProviders, EachProviderHasItsTypeTitleAndRefreshTime)
