@@ -11,7 +11,8 @@ IMPLEMENT_CLASS(UCharacterPrimaryDataAsset)
     .Property("Character", &ThisClass::Character, CPF_Edit)
     .Property("CharacterTag", &ThisClass::CharacterTag, CPF_Edit)
     .Property("DuvudeSkinParameterOverrideAsset", &ThisClass::DuvudeSkinParameterOverrideAsset, CPF_Edit)
-    .Property("ComponentDataAssets", &ThisClass::ComponentDataAssets, CPF_Edit);
+    .Property("ComponentDataAssets", &ThisClass::ComponentDataAssets, CPF_Edit)
+    .Property("BaseCustomizationPresets", &ThisClass::BaseCustomizationPresets, CPF_Edit);
 
 IMPLEMENT_ENUM(ERZ_BrainKind)
     .Value("LegacyStateTree", ERZ_BrainKind::LegacyStateTree)

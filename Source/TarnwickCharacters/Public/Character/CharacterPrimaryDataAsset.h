@@ -40,6 +40,8 @@ public:
     TSoftClassPtr<ACharacter> Character;
     FGameplayTag CharacterTag;
     FName DuvudeSkinParameterOverrideAsset;
+    // The customization presets a new character of this kind starts from.
+    TArray<TObjectPtr<UObject>> BaseCustomizationPresets;
     // The component data assets, by path (content lists them; script subclasses may answer
     // GetComponentDataAssets otherwise).
     TArray<TObjectPtr<UCharacterComponentDataAsset>> ComponentDataAssets;
