@@ -25,4 +25,9 @@ const FKey EKeys::Gamepad_Left2D(TEXT("Gamepad_Left2D"));
 const FKey EKeys::Gamepad_Right2D(TEXT("Gamepad_Right2D"));
 const FKey EKeys::Gamepad_FaceButton_Bottom(TEXT("Gamepad_FaceButton_Bottom"));
 
+void EKeys::GetAllKeys(TArray<FKey>& OutKeys)
+{
+    OutKeys = {W, Q, A, S, D, E, F, SpaceBar, LeftShift, LeftControl, LeftMouseButton, RightMouseButton, MiddleMouseButton, Mouse2D, Gamepad_Left2D, Gamepad_Right2D, Gamepad_FaceButton_Bottom};
+}
+
 IMPLEMENT_MODULE(FDefaultModuleImpl, EnhancedInput)

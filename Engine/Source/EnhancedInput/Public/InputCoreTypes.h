@@ -30,6 +30,9 @@ struct FKey
 // The keys the game's content and tests name.
 struct EKeys
 {
+    // Every key the engine knows, in declaration order.
+    static void GetAllKeys(TArray<FKey>& OutKeys);
+
     static const FKey W;
     static const FKey A;
     static const FKey S;
