@@ -180,7 +180,11 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleEngineValueProvider::Complete_Implementatio
     if (IsScanned(Source))
     {
         Options = Scan(*World, Filter);
-        for (const FRZ_ConsoleOption& Option : Options) Seen.Add(Option.Value.ToLower());
+        // Only the ability source adds values of its own after the scan's.
+        if (Source == ESource::AbilityActivation)
+        {
+            for (const FRZ_ConsoleOption& Option : Options) Seen.Add(Option.Value.ToLower());
+        }
     }
 
     switch (Source)
