@@ -16,6 +16,12 @@
 #include "GameFramework/DefaultPawn.h"
 #include "GameplayTagsManager.h"
 #include "RZ_ConsoleProviders.h"
+#include "RZ_ConsoleRegistry.h"
+#include "Debug/Console/Providers/RZ_ConsoleActorClassProvider.h"
+#include "Debug/Console/Providers/RZ_ConsoleBiomeProvider.h"
+#include "Debug/Console/Providers/RZ_ConsoleEngineValueProvider.h"
+#include "Debug/Console/Providers/RZ_ConsoleLocationProvider.h"
+#include "Debug/Console/Providers/RZ_ConsoleUIVisibilityProvider.h"
 #include "UObject/ReflectionBuilder.h"
 
 class UTwPreviewVitals : public UAttributeSet
@@ -124,6 +130,24 @@ TEST(TwConsoleStoredDataProviders, EachProviderHasItsTypeTitleAndRefreshTime)
         EXPECT_EQ(Case.Provider->RefreshSeconds, Case.Refresh);
         EXPECT_EQ(Case.Provider->bUsesAsset, Case.bUsesAsset);
     }
+}
+
+// Every provider of the game is registered under its own type; the engine value provider, which has
+// none, is never asked.
+TEST(TwConsoleStoredDataProviders, TheRegistryTakesEveryProviderUnderItsOwnType)
+{
+    const TArray<UClass*> Typed = {URZ_ConsoleActorClassProvider::StaticClass(), URZ_ConsolePlayerProvider::StaticClass(),
+                                   URZ_ConsoleUIVisibilityProvider::StaticClass(), URZ_ConsoleBiomeProvider::StaticClass(),
+                                   URZ_ConsoleLocationProvider::StaticClass(), URZ_ConsoleAttributeProvider::StaticClass(),
+                                   URZ_ConsoleCharacterProvider::StaticClass(), URZ_ConsoleLoreProvider::StaticClass(),
+                                   URZ_ConsoleLoreTypeProvider::StaticClass(), URZ_ConsoleSaveProvider::StaticClass()};
+    TArray<UClass*> All = Typed;
+    All.Add(URZ_ConsoleEngineValueProvider::StaticClass());
+    const URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::BuildFrom(All);
+    ASSERT_NE(Registry, nullptr);
+    EXPECT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+    for (UClass* Class : Typed) EXPECT_NE(Registry->FindProvider(Class), nullptr) << *Class->GetName();
+    EXPECT_EQ(Registry->FindProvider(URZ_ConsoleEngineValueProvider::StaticClass()), nullptr);
 }
 
 // Two sets that both hold Health give two options; the preview reads the first set that has it, in
