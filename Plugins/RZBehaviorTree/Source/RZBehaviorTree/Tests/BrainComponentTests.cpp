@@ -181,6 +181,27 @@ TEST_F(FBtBrainTest, BrainsOfOneFactoryShareItsDefinitionAndARebuildNeedsAFactor
     EXPECT_EQ(Broken->GetLastError(), TEXT("A concrete definition factory is required."));
 }
 
+// Brains that vanish without unregistering leave entries the registrations drop in sweeps; a rebuild
+// still reaches every live brain and none that is gone.
+TEST_F(FBtBrainTest, ARebuildReachesEveryLiveBrainAfterVanishedOnesWereSwept)
+{
+    TArray<URZ_BtComponent*> Live;
+    for (int32 Index = 0; Index < 300; ++Index)
+    {
+        URZ_BtComponent* Brain = RunningBrain();
+        if (Index % 3 == 0)
+            Brain->MarkAsGarbage();
+        else
+            Live.Add(Brain);
+    }
+    Subsystem->InvalidateDefinitions();
+    for (const URZ_BtComponent* Brain : Live)
+    {
+        ASSERT_EQ(Brain->GetState(), EBtComponentState::Faulted);
+        EXPECT_EQ(Brain->GetLastError(), TEXT("Cannot rebuild a directly configured definition; configure a new definition or a factory."));
+    }
+}
+
 TEST_F(FBtBrainTest, ABadAdvanceLatchesAnErrorAndAForeignContextIsRefused)
 {
     URZ_BtComponent* Brain = RunningBrain();

@@ -35,6 +35,7 @@ void UBtRuntimeSubsystem::Deinitialize()
     FWorldDelegates::OnWorldPostActorTick.Remove(PostActorTickHandle);
     Definitions.Empty();
     Components.Empty();
+    NextSweepAt = MinSweepAt;
     Retired.Empty();
     Super::Deinitialize();
 }
@@ -82,7 +83,16 @@ UBtDefinition* UBtRuntimeSubsystem::GetDefinition(TSubclassOf<UBtDefinitionFacto
 
 void UBtRuntimeSubsystem::Register(URZ_BtComponent* Component)
 {
-    if (Component && !Components.Contains(Component)) Components.Add(Component);
+    if (!Component || Components.Contains(Component)) return;
+    // Entries of brains that went without unregistering are dropped once the list has doubled since
+    // the last sweep (at least 64 long): it never holds more than twice what that sweep left, and no
+    // frame walks every brain.
+    if (Components.Num() >= NextSweepAt)
+    {
+        Components.RemoveAll([](const TWeakObjectPtr<URZ_BtComponent>& Entry) { return !Entry.IsValid(); });
+        NextSweepAt = FMath::Max(MinSweepAt, 2 * Components.Num());
+    }
+    Components.Add(Component);
 }
 
 void UBtRuntimeSubsystem::Unregister(URZ_BtComponent* Component)
@@ -129,7 +139,6 @@ void UBtRuntimeSubsystem::Tick(float DeltaTime, const UWorld* World)
         if (Instance && Instance->IsInsideCall()) continue;
         if (!Instance || TickRetired(*Instance, DeltaTime)) Retired.RemoveAt(Index);
     }
-    Components.RemoveAll([](const TWeakObjectPtr<URZ_BtComponent>& Entry) { return !Entry.IsValid(); });
 }
 
 bool UBtRuntimeSubsystem::IsTickable() const

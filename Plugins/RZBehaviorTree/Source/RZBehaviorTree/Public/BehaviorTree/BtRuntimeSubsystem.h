@@ -45,8 +45,8 @@ public:
     // A retired instance of this owner that still works: a new tree of that owner waits for it.
     bool HasBusyRetiredInstanceOf(const UObject* Owner) const;
 
-    // Ticks the retired instances of World (all of them when World is null), then drops the entries of
-    // brains that no longer exist.
+    // Ticks the retired instances of World (all of them when World is null). It does not walk the
+    // registered brains: the entries of brains that no longer exist go at a later registration.
     void Tick(float DeltaTime, const UWorld* World = nullptr);
     bool IsTickable() const;
 
@@ -59,6 +59,9 @@ private:
     void HandleWorldPostActorTick(UWorld* World, ELevelTick TickType, float DeltaSeconds);
 
     TArray<TWeakObjectPtr<URZ_BtComponent>> Components;
+    // The list's length at which the next registration first drops the entries of vanished brains.
+    static constexpr int32 MinSweepAt = 64;
+    int32 NextSweepAt = MinSweepAt;
     TSet<TSubclassOf<UBtDefinitionFactory>> FactoriesInProgress;
     bool bTicking = false;
     FDelegateHandle PostActorTickHandle;
