@@ -9,6 +9,7 @@
 #include "PCGPartitionActor.h"
 #include "PCGSubsystem.h"
 #include "PCGVolume.h"
+#include "GameFramework/Volume.h"
 #include "UObject/GCObject.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -95,9 +96,19 @@ void UPCGComponent::OnGenerationDone(FPCGDataCollection&& Output)
 FBox UPCGComponent::GetGridBounds() const
 {
     if (bIsComponentLocal) return CellBounds;
-    if (const APCGVolume* Volume = Cast<APCGVolume>(GetOwner())) return Volume->GetBounds();
-    if (const AActor* Owner = GetOwner()) return FBox(Owner->GetActorLocation(), Owner->GetActorLocation());
-    return FBox();
+    return PCGHelpers::GetGridBounds(GetOwner(), this);
+}
+
+FBox PCGHelpers::GetGridBounds(const AActor* Actor, const UPCGComponent* Component)
+{
+    if (!Actor) return FBox();
+    if (const APCGPartitionActor* Partition = Cast<APCGPartitionActor>(Actor)) return Partition->GetFixedBounds();
+    if (const APCGVolume* Volume = Cast<APCGVolume>(Actor)) return Volume->GetBounds();
+    if (const AVolume* Brush = Cast<AVolume>(Actor))
+    {
+        if (const UBrushComponent* Shape = Brush->GetBrushComponent()) return Shape->CalcBounds(Shape->GetComponentTransform());
+    }
+    return FBox(Actor->GetActorLocation(), Actor->GetActorLocation());
 }
 
 void UPCGComponent::BeginPlay()
@@ -173,7 +184,7 @@ UPCGComponent* APCGPartitionActor::GetOriginalComponent(const UPCGComponent* Loc
 {
     for (const auto& Pair : LocalToOriginal)
     {
-        if (Pair.Key.Get() == LocalComponent) return Pair.Value;
+        if (Pair.Key.Get() == LocalComponent) return Pair.Value.Get();
     }
     return nullptr;
 }

@@ -224,6 +224,7 @@ APCGPartitionActor* UPCGSubsystem::FindOrSpawnPartitionActor(uint32 GridSize, co
     if (!Actor) return nullptr;
     Actor->GridCoord = Coords;
     Actor->PCGGridSize = GridSize;
+    Actor->bIsRuntimeGenerated = true;
     Actor->FinishSpawning(Transform);
     PartitionActors.Add(Actor);
     return Actor;
@@ -363,6 +364,7 @@ void UPCGSubsystem::UpdateRuntimeCells()
             Cell->CellCoordinates = Candidate.Coords;
             Cell->Graph = Original->Graph;
             Cell->Seed = Original->Seed;
+            Cell->GenerationGridSize = Original->GenerationGridSize;
             Cell->GenerationTrigger = EPCGComponentGenerationTrigger::GenerateAtRuntime;
             const double GridSize = GridSizeOf(*Original);
             const FBox OriginalBounds = Original->GetGridBounds();
@@ -372,6 +374,8 @@ void UPCGSubsystem::UpdateRuntimeCells()
                               std::min(OriginalBounds.Max.Y, (Candidate.Coords.Y + 1) * GridSize), OriginalBounds.Max.Z);
             Cell->CellBounds = FBox(Min, Max);
             Cells.FindChecked(Original)->Entries.Add(FCellSet::FEntry{Candidate.Coords, Cell});
+            // A cell is a registered component of its partition actor, like any other it owns.
+            Cell->RegisterComponent();
         }
         Cell->CurrentGenerationTask = ScheduleGeneration(Cell);
         ++Generating;

@@ -8,6 +8,7 @@
 #include "Templates/Function.h"
 #include "UObject/ObjectPtr.h"
 
+class AActor;
 class UPCGComponent;
 class UPCGGraph;
 class UPCGManagedResource;
@@ -16,6 +17,13 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphGenerated, UPCGComponent* /*Compo
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphCleaned, UPCGComponent* /*Component*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphStartGenerating, UPCGComponent* /*Component*/);
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnPCGGraphCancelled, UPCGComponent* /*Component*/);
+
+namespace PCGHelpers
+{
+// The box a component of that actor generates in, worked out from the actor as it stands now: a
+// partition actor's cell, a PCG volume's box, a volume's brush, else the actor's location.
+FBox GetGridBounds(const AActor* Actor, const UPCGComponent* Component);
+}
 
 // Runs a graph for its owner. On-load components generate when play begins, on-demand components
 // when asked, runtime components in cells that the world's scheduler creates around generation

@@ -5,6 +5,7 @@
 #include "Math/Box.h"
 #include "Math/IntVector.h"
 #include "UObject/ObjectPtr.h"
+#include "UObject/SoftObjectPtr.h"
 
 class UPCGComponent;
 
@@ -25,7 +26,15 @@ public:
     UPCGComponent* GetOriginalComponent(const UPCGComponent* LocalComponent) const;
     UPCGComponent* GetLocalComponent(const UPCGComponent* OriginalComponent) const;
 
+    // True for the partition actors the runtime scheduler spawned for its cells.
+    bool IsRuntimeGenerated() const { return bIsRuntimeGenerated; }
+
     FIntVector GridCoord = FIntVector(0, 0, 0);
     uint32 PCGGridSize = 0;
-    TMap<TObjectPtr<UPCGComponent>, TObjectPtr<UPCGComponent>> LocalToOriginal;
+    // Each local component with the original it generates for; the original may be unloaded.
+    TMap<TObjectPtr<UPCGComponent>, TSoftObjectPtr<UPCGComponent>> LocalToOriginal;
+
+private:
+    friend class UPCGSubsystem;
+    bool bIsRuntimeGenerated = false;
 };

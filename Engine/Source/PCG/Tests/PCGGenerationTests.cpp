@@ -1,4 +1,5 @@
 #include "EngineUtils.h"
+#include "GameFramework/Volume.h"
 #include "PCGPartitionActor.h"
 #include "PCGTestFixture.h"
 #include "VoxelWorld.h"
@@ -274,6 +275,14 @@ TEST_F(FPCGWorldFixture, RuntimeCellsFollowTheSourceWithinTheLimitAndTheEnableVa
         EXPECT_EQ(Partition->GetGridCoord(), Cell->GetCellCoordinates());
         EXPECT_EQ(Partition->GetPCGGridSize(), 10000u);
         EXPECT_EQ(Partition->GetOriginalComponent(Cell), Runtime);
+        EXPECT_TRUE(Partition->IsRuntimeGenerated());
+        EXPECT_TRUE(Cell->IsRegistered());
+        EXPECT_EQ(Cell->GetGenerationGridSize(), 10000u);
+        const TSoftObjectPtr<UPCGComponent>* Link = Partition->LocalToOriginal.Find(Cell);
+        ASSERT_NE(Link, nullptr);
+        EXPECT_EQ(Link->ToSoftObjectPath().ToString(), Runtime->GetPathName());
+        // The live helper gives the cell's fixed box; the cell's own bounds are clipped to the original's.
+        EXPECT_EQ(PCGHelpers::GetGridBounds(Partition, Cell), Partition->GetFixedBounds());
         EXPECT_EQ(Partition->GetLocalComponent(Runtime), Cell);
         EXPECT_TRUE(Partition->GetFixedBounds().IsInsideXY(Cell->GetGridBounds().GetCenter()));
         const FBox Bounds = Cell->GetGridBounds();
@@ -405,4 +414,28 @@ TEST_F(FPCGWorldFixture, EveryStartedGenerationEndsGeneratedOrCancelled)
     Component->Cleanup();
     const TArray<FString> Expected = {TEXT("start"), TEXT("cancelled"), TEXT("start"), TEXT("generated"), TEXT("start"), TEXT("cancelled")};
     EXPECT_EQ(FString::Join(Events, TEXT(",")), FString::Join(Expected, TEXT(",")));
+}
+
+TEST_F(FPCGWorldFixture, TheLiveGridBoundsFollowTheOwnerAsItStandsNow)
+{
+    APCGVolume* Volume = SpawnVolume(nullptr, EPCGComponentGenerationTrigger::GenerateOnDemand, FVector(100.0, 200.0, 0.0), FVector(50.0, 60.0, 70.0));
+    EXPECT_EQ(PCGHelpers::GetGridBounds(Volume, Volume->GetPCGComponent()), FBox(FVector(50.0, 140.0, -70.0), FVector(150.0, 260.0, 70.0)));
+    Volume->SetActorLocation(FVector(0.0, 0.0, 0.0));
+    EXPECT_EQ(PCGHelpers::GetGridBounds(Volume, Volume->GetPCGComponent()), FBox(FVector(-50.0, -60.0, -70.0), FVector(50.0, 60.0, 70.0)));
+    EXPECT_EQ(Volume->GetPCGComponent()->GetGridBounds(), PCGHelpers::GetGridBounds(Volume, Volume->GetPCGComponent()));
+
+    // A brush volume: its brush box, turned with the actor.
+    AVolume* Brush = World->SpawnActor<AVolume>();
+    Brush->SetActorTransform(FTransform(FRotator(0.0, 90.0, 0.0), FVector(1000.0, 0.0, 0.0)));
+    Brush->GetBrushComponent()->BoxExtent = FVector(10.0, 20.0, 30.0);
+    const FBox BrushBox = PCGHelpers::GetGridBounds(Brush, nullptr);
+    ASSERT_EQ(Brush->GetRootComponent(), Brush->GetBrushComponent());
+    EXPECT_NEAR(Brush->GetBrushComponent()->GetComponentLocation().X, 1000.0, 1e-6) << *Brush->GetActorLocation().ToString();
+    EXPECT_NEAR(BrushBox.Min.X, 980.0, 1e-6);
+    EXPECT_NEAR(BrushBox.Max.X, 1020.0, 1e-6);
+    EXPECT_NEAR(BrushBox.Min.Y, -10.0, 1e-6);
+    EXPECT_NEAR(BrushBox.Max.Y, 10.0, 1e-6);
+    EXPECT_NEAR(BrushBox.Max.Z, 30.0, 1e-6);
+
+    EXPECT_FALSE(PCGHelpers::GetGridBounds(nullptr, nullptr).IsValid);
 }

@@ -8,10 +8,16 @@ IMPLEMENT_CLASS(UBrushComponent)
 IMPLEMENT_CLASS(AVolume)
     .Property("BrushComponent", &ThisClass::BrushComponent, CPF_None);
 
+FBox UBrushComponent::CalcBounds(const FTransform& LocalToWorld) const
+{
+    return FBox(-BoxExtent, BoxExtent).TransformBy(LocalToWorld);
+}
+
 AVolume::AVolume()
 {
     BrushComponent = CreateDefaultSubobject<UBrushComponent>(TEXT("BrushComponent0"));
-    SetRootComponent(BrushComponent);
+    // Set directly: the subobject has no owner yet while the actor is being constructed.
+    RootComponent = BrushComponent.Get();
 }
 
 bool AVolume::EncompassesPoint(FVector Point, float SphereRadius, float* OutDistanceToPoint) const

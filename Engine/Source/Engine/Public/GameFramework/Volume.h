@@ -14,6 +14,8 @@ public:
     UBrushComponent() = default;
 
     FVector BoxExtent = FVector(100.0, 100.0, 100.0);
+    // The world-aligned box around the brush box placed by LocalToWorld.
+    FBox CalcBounds(const FTransform& LocalToWorld) const override;
     // Keeps a physics state even without collision, so points can be tested against it.
     bool bAlwaysCreatePhysicsState = false;
 };
