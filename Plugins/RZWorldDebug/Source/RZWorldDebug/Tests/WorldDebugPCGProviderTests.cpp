@@ -12,6 +12,8 @@
 #include "PCGVolume.h"
 #include "Providers/RZ_WorldDebugPCGBounds.h"
 #include "Providers/RZ_WorldDebugPCGProvider.h"
+#include "Providers/RZ_WorldDebugPCGSelection.h"
+#include "PCGManagedResource.h"
 #include "WorldDebugTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -456,4 +458,167 @@ TEST_F(FWorldDebugPCGBoundsTest, DistancesNeedBothBoxesAndAnOwnerWithoutBrushSay
     EXPECT_EQ(FindFact(Plain, TEXT("Brush center (cm)")), nullptr);
     EXPECT_EQ(FindFact(Plain, TEXT("PCG - brush size (cm)")), nullptr);
     EXPECT_EQ(FactValue(Plain, TEXT("Beyond brush")), TEXT("No brush"));
+}
+
+// The content budget of the selection: volumes that made one managed component each.
+class FWorldDebugPCGSelectionTest : public FWorldDebugPCGTest
+{
+protected:
+    UPCGComponent* AddProducer(const FVector& Location, int32 Items = 1)
+    {
+        APCGVolume* Volume = SpawnVolume(nullptr, EPCGComponentGenerationTrigger::GenerateOnDemand, Location, FVector(100.0, 100.0, 100.0));
+        UPCGComponent* Component = Volume->GetPCGComponent();
+        if (Items > 0)
+        {
+            UPCGManagedComponentList* List = NewObject<UPCGManagedComponentList>(Component);
+            for (int32 Index = 0; Index < Items; ++Index) List->GeneratedComponents.Add(TSoftObjectPtr<UActorComponent>(Volume->GetRootComponent()));
+            Component->AddToManagedResources(List);
+        }
+        return Component;
+    }
+    static FRZ_WorldDebugEntry MakeBiome(const FString& Key, const FVector& Position, double Half)
+    {
+        FRZ_WorldDebugEntry Biome;
+        Biome.Key = Key;
+        Biome.Layer = ERZ_WorldDebugLayer::Biomes;
+        Biome.Position = Position;
+        Biome.Extent = FVector2D(Half, 0.0);
+        return Biome;
+    }
+    const FBox2D Everywhere = FBox2D(FVector2D(-1.0e6, -1.0e6), FVector2D(1.0e6, 1.0e6));
+};
+
+TEST_F(FWorldDebugPCGSelectionTest, AllowancesSplitWithTheRemainderToTheFirst)
+{
+    struct FCase
+    {
+        int32 Total;
+        int32 Count;
+        TArray<int32> Shares;
+    };
+    const FCase Cases[] = {
+        {512, 3, {171, 171, 170}},
+        {4096, 9, {456, 455, 455, 455, 455, 455, 455, 455, 455}},
+        {7, 1, {7}},
+        {2, 4, {1, 1, 0, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        for (int32 Index = 0; Index < Case.Count; ++Index)
+        {
+            EXPECT_EQ(SplitWorldDebugPCGAllowance(Case.Total, Case.Count, Index), Case.Shares[Index]) << Case.Total << "/" << Case.Count << " #" << Index;
+        }
+    }
+    EXPECT_EQ(SplitWorldDebugPCGAllowance(10, 0, 0), 0);
+}
+
+TEST_F(FWorldDebugPCGSelectionTest, OneSelectedComponentGetsTheFullAllowance)
+{
+    UPCGComponent* Component = AddProducer(FVector::ZeroVector);
+    const FRZ_WorldDebugFrame Frame = Capture(Component->GetPathName());
+    const FRZ_WorldDebugEntry* Entry = Frame.FindEntry(Component->GetPathName());
+    ASSERT_NE(Entry, nullptr);
+    const FString Facts = FactLines(*Entry);
+    EXPECT_EQ(FactValue(*Entry, TEXT("Content scope")), TEXT("Selected component and resolved partition cells")) << *Facts;
+    EXPECT_EQ(FactValue(*Entry, TEXT("Content budget")), TEXT("Full per-object allowance"));
+    EXPECT_EQ(FindFact(*Entry, TEXT("Content budget"))->Id, FName(TEXT("pcg.content.budget.state")));
+    EXPECT_EQ(FindFact(*Entry, TEXT("Content budget"))->Severity, ERZ_WorldDebugSeverity::Normal);
+    EXPECT_EQ(FactValue(*Entry, TEXT("Marker allowance")), TEXT("512"));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Transform allowance")), TEXT("4096"));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Reference allowance")), TEXT("64"));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Combined marker cap")), TEXT("4096"));
+    EXPECT_EQ(FindFact(*Entry, TEXT("Combined marker cap"))->Id, FName(TEXT("pcg.content.budget.totalMarkers")));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Selection components")), TEXT("1"));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Selection references sampled")), TEXT("0"));
+    EXPECT_EQ(FindFact(*Entry, TEXT("Selection references omitted")), nullptr);
+    EXPECT_TRUE(Entry->PCG.bPCGContentSampled);
+    EXPECT_TRUE(Entry->PCG.bResourcesAvailable);
+    EXPECT_EQ(Entry->PCG.PCGResources, 1);
+    EXPECT_EQ(FactValue(*Entry, TEXT("Managed resource records")), TEXT("1"));
+    EXPECT_EQ(Entry->PCG.PCGContentOmitted, 0);
+
+    // Unselected observations get nothing of this.
+    const FRZ_WorldDebugFrame Unselected = Capture();
+    EXPECT_EQ(FindFact(*Unselected.FindEntry(Component->GetPathName()), TEXT("Content scope")), nullptr);
+}
+
+TEST_F(FWorldDebugPCGSelectionTest, NineSelectedKeysShareTheLimitInKeyOrder)
+{
+    TArray<UPCGComponent*> Components;
+    FRZ_WorldDebugQuery Query;
+    for (int32 Index = 0; Index < 9; ++Index)
+    {
+        Components.Add(AddProducer(FVector(Index * 1000.0, 0.0, 0.0)));
+        Query.SelectedKeys.Add(Components.Last()->GetPathName());
+    }
+    TArray<FString> Sorted = Query.SelectedKeys;
+    Sorted.Sort([](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
+    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(World, Everywhere, Query);
+    for (int32 Index = 0; Index < Sorted.Num(); ++Index)
+    {
+        const FRZ_WorldDebugEntry* Entry = Frame.FindEntry(Sorted[Index]);
+        ASSERT_NE(Entry, nullptr);
+        EXPECT_EQ(FactValue(*Entry, TEXT("Content budget")), TEXT("Shared limit active"));
+        EXPECT_EQ(FindFact(*Entry, TEXT("Content budget"))->Severity, ERZ_WorldDebugSeverity::Warning);
+        EXPECT_EQ(FactValue(*Entry, TEXT("Marker allowance")), Index == 0 ? TEXT("456") : TEXT("455")) << Index;
+        EXPECT_EQ(FactValue(*Entry, TEXT("Transform allowance")), Index < 8 ? TEXT("3641") : TEXT("3640")) << Index;
+        EXPECT_EQ(FactValue(*Entry, TEXT("Reference allowance")), Index < 8 ? TEXT("57") : TEXT("56")) << Index;
+        EXPECT_EQ(FactValue(*Entry, TEXT("Selection components")), TEXT("9"));
+    }
+}
+
+TEST_F(FWorldDebugPCGSelectionTest, ABiomeSharesItsAllowanceOverTheComponentsItOverlaps)
+{
+    UPCGComponent* A = AddProducer(FVector(0.0, 0.0, 0.0));
+    UPCGComponent* B = AddProducer(FVector(400.0, 0.0, 0.0));
+    UPCGComponent* C = AddProducer(FVector(800.0, 0.0, 0.0));
+    UPCGComponent* Empty = AddProducer(FVector(200.0, 0.0, 0.0), 0);
+    UPCGComponent* Outside = AddProducer(FVector(50000.0, 0.0, 0.0));
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.SelectedKey = TEXT("biome:meadow");
+    Frame.Entries.Add(MakeBiome(TEXT("biome:meadow"), FVector(400.0, 0.0, 0.0), 600.0));
+    FRZ_WorldDebugPCGSelection Selection;
+    Selection.Prepare(*World, Everywhere, Frame);
+    ASSERT_EQ(Selection.GetCandidates().Num(), 1);
+    TArray<UPCGComponent*> Sorted = {A, B, C};
+    Sorted.Sort([](const UPCGComponent& L, const UPCGComponent& R) { return L.GetPathName().Compare(R.GetPathName(), ESearchCase::IgnoreCase) < 0; });
+    const int32 Markers[] = {171, 171, 170};
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        const TMap<FString, FRZ_WorldDebugPCGAllowance>* Allowances = Selection.FindAllowances(Sorted[Index]);
+        ASSERT_NE(Allowances, nullptr) << Index;
+        const FRZ_WorldDebugPCGAllowance* Share = Allowances->Find(TEXT("BIOME:meadow"));
+        ASSERT_NE(Share, nullptr);
+        EXPECT_EQ(Share->Markers, Markers[Index]);
+        EXPECT_EQ(Share->References, Index < 1 ? 22 : 21);
+        EXPECT_EQ(Selection.GetSampleLimit(Sorted[Index]), Share->References);
+    }
+    // No managed items: not mapped; outside the biome's square: not mapped.
+    EXPECT_EQ(Selection.FindAllowances(Empty), nullptr);
+    EXPECT_EQ(Selection.FindAllowances(Outside), nullptr);
+    EXPECT_EQ(Selection.GetSampleLimit(Outside), 0);
+}
+
+TEST_F(FWorldDebugPCGSelectionTest, ABiomeWithoutComponentsIsSampledEmptyAndSourceRangesGetNothing)
+{
+    AddProducer(FVector(50000.0, 0.0, 0.0));
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.SelectedKeys = {TEXT("biome:empty"), TEXT("source:pcg-range:1")};
+    Frame.Entries.Add(MakeBiome(TEXT("biome:empty"), FVector(0.0, 0.0, 0.0), 100.0));
+    FRZ_WorldDebugEntry Range;
+    Range.Key = TEXT("source:pcg-range:1");
+    Range.Layer = ERZ_WorldDebugLayer::PCG;
+    Range.Radius = 5000.0;
+    Frame.Entries.Add(MoveTemp(Range));
+    CaptureWorldDebugPCGComponents(World, FBox2D(FVector2D(-1000.0, -1000.0), FVector2D(1000.0, 1000.0)), Frame);
+    const FRZ_WorldDebugEntry* Biome = Frame.FindEntry(TEXT("biome:empty"));
+    ASSERT_NE(Biome, nullptr);
+    EXPECT_TRUE(Biome->PCG.bPCGContentSampled);
+    EXPECT_EQ(FactValue(*Biome, TEXT("Content scope")), TEXT("Observed PCG content / footprint XY overlap"));
+    EXPECT_EQ(FactValue(*Biome, TEXT("Selection components")), TEXT("0"));
+    EXPECT_EQ(FindFact(*Biome, TEXT("Content budget")), nullptr) << *FactLines(*Biome);
+    const FRZ_WorldDebugEntry* Source = Frame.FindEntry(TEXT("source:pcg-range:1"));
+    ASSERT_NE(Source, nullptr);
+    EXPECT_TRUE(Source->Facts.IsEmpty());
+    EXPECT_FALSE(Source->PCG.bPCGContentSampled);
 }

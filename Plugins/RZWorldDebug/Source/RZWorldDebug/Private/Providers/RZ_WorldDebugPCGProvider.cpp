@@ -18,6 +18,7 @@
 #include "PCGPartitionActor.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "Providers/RZ_WorldDebugPCGBounds.h"
+#include "Providers/RZ_WorldDebugPCGSelection.h"
 #include "RZ_Location.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
@@ -144,31 +145,6 @@ FClassified Classify(UPCGComponent& Component, AActor& Owner, const UWorld& Worl
 bool OverlapsXY(const FBox& Box, const FBox2D& Bounds)
 {
     return Box.Max.X >= Bounds.Min.X && Box.Min.X <= Bounds.Max.X && Box.Max.Y >= Bounds.Min.Y && Box.Min.Y <= Bounds.Max.Y;
-}
-
-// The selected biome observations of the frame whose bounding square overlaps the box.
-bool IsNearSelectedBiome(const TArray<const FRZ_WorldDebugEntry*>& Biomes, const FBox& Box)
-{
-    for (const FRZ_WorldDebugEntry* Biome : Biomes)
-    {
-        const double Half = std::sqrt(Biome->Extent.X * Biome->Extent.X + Biome->Extent.Y * Biome->Extent.Y);
-        if (Biome->Position.X + Half >= Box.Min.X && Biome->Position.X - Half <= Box.Max.X && Biome->Position.Y + Half >= Box.Min.Y &&
-            Biome->Position.Y - Half <= Box.Max.Y)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-TArray<const FRZ_WorldDebugEntry*> SelectedBiomes(const FRZ_WorldDebugFrame& Frame)
-{
-    TArray<const FRZ_WorldDebugEntry*> Result;
-    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
-    {
-        if (Entry.Layer == ERZ_WorldDebugLayer::Biomes && Entry.bHasPosition && Frame.Query.IsSelected(Entry.Key)) Result.Add(&Entry);
-    }
-    return Result;
 }
 
 // The original link of a local component in its partition actor's reflected map of local components
@@ -366,7 +342,8 @@ FString LocationContext(const URZ_Location& Location)
     return Display.IsEmpty() ? Location.GetLocationName() : Display;
 }
 
-void Observe(FRZ_WorldDebugFrame& Frame, const UWorld& World, const FClassified& C, const TMap<const ULevel*, const URZ_Location*>& Locations)
+void Observe(FRZ_WorldDebugFrame& Frame, const UWorld& World, const FClassified& C, const TMap<const ULevel*, const URZ_Location*>& Locations,
+             FRZ_WorldDebugPCGSelection& Selection, bool bInContentScope)
 {
     UPCGComponent& Component = *C.Component;
     const bool bPlaced = C.IsPlaced();
@@ -416,7 +393,13 @@ void Observe(FRZ_WorldDebugFrame& Frame, const UWorld& World, const FClassified&
     if (Context.CanReadManagedResources(&Component))
     {
         PCG.bResourcesAvailable = true;
+        PCG.PCGResources = 0;
+        if (bInContentScope) Selection.Content.bPCGContentSampled = true;
         Context.ForEachManagedResource(&Component, [&PCG](UPCGManagedResource&) { ++PCG.PCGResources; });
+    }
+    else if (bInContentScope)
+    {
+        ++Selection.Content.PCGContentUnresolved;
     }
 
     const FString Grid = PCG.bPCGDomain ? FString(TEXT("domain"))
@@ -466,16 +449,11 @@ void CaptureWorldDebugPCGComponents(UWorld* World, const FBox2D& Bounds, FRZ_Wor
         }
     }
 
-    const TArray<const FRZ_WorldDebugEntry*> Biomes = SelectedBiomes(Frame);
+    FRZ_WorldDebugPCGSelection Selection;
+    Selection.Prepare(*World, Bounds, Frame);
     const bool bWantsPCG = (Frame.Query.LayerMask & PCGBit) != 0;
     int32 Unplaced = 0;
     int32 Unresolved = 0;
-    // Observations are added as they are made, and the biome list points into the frame: copy the
-    // biome boxes first so that admitting PCG observations cannot move them.
-    TArray<FRZ_WorldDebugEntry> BiomeCopies;
-    for (const FRZ_WorldDebugEntry* Biome : Biomes) BiomeCopies.Add(*Biome);
-    TArray<const FRZ_WorldDebugEntry*> Candidates;
-    for (const FRZ_WorldDebugEntry& Copy : BiomeCopies) Candidates.Add(&Copy);
 
     const TArray<UPCGComponent*> Components = Frame.GetCaptureContext(World).GetAllPCGComponents();
     for (UPCGComponent* Component : Components)
@@ -485,12 +463,14 @@ void CaptureWorldDebugPCGComponents(UWorld* World, const FBox2D& Bounds, FRZ_Wor
         if (!IsLiveActor(Owner)) continue;
         const FClassified C = Classify(*Component, *Owner, *World, Frame.Query);
         if (C.IsPlaced() && !C.bSelected && !OverlapsXY(C.Bounds, Bounds)) continue;
-        const bool bInContentScope = C.bSelected || (C.IsPlaced() && IsNearSelectedBiome(Candidates, C.Bounds));
+        const bool bInContentScope = C.bSelected || (C.IsPlaced() && Selection.FindCandidateNear(C.Bounds));
         if (!bWantsPCG && !bInContentScope) continue;
+        if (bInContentScope) ++Selection.SelectionComponents;
         if (!C.IsPlaced()) ++Unplaced;
         if (C.bOriginalUnresolved) ++Unresolved;
-        Observe(Frame, *World, C, Locations);
+        Observe(Frame, *World, C, Locations, Selection, bInContentScope);
     }
+    Selection.Attribute(Frame);
 
     if (!bWantsPCG) return;
     if (Unplaced > 0) Frame.Availability.Emplace(TEXT("PCG placement"), FString::Printf(TEXT("%d unplaced components; use Quick-Select"), Unplaced));
