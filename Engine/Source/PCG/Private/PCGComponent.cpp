@@ -99,6 +99,27 @@ FBox UPCGComponent::GetGridBounds() const
     return PCGHelpers::GetGridBounds(GetOwner(), this);
 }
 
+uint32 UPCGComponent::GetRuntimeGridSize() const
+{
+    return GenerationGridSize >= 100 ? GenerationGridSize : 100u;
+}
+
+double UPCGComponent::GetGenerationRadiusFromGrid(uint32 GridSize) const
+{
+    return GridSize == GetRuntimeGridSize() ? static_cast<double>(RuntimeGenerationRadius) : 0.0;
+}
+
+double UPCGComponent::GetCleanupRadiusFromGrid(uint32 GridSize) const
+{
+    return GetGenerationRadiusFromGrid(GridSize) * CleanupRadiusScale;
+}
+
+TOptional<FVector> UPCGGenSourceComponent::GetPosition() const
+{
+    if (!IsRegistered()) return TOptional<FVector>();
+    return GetComponentLocation();
+}
+
 FBox PCGHelpers::GetGridBounds(const AActor* Actor, const UPCGComponent* Component)
 {
     if (!Actor) return FBox();

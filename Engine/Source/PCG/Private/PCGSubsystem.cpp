@@ -91,7 +91,7 @@ void AddCellsAround(const FVector& Source, double Radius, double GridSize, const
 
 double GridSizeOf(const UPCGComponent& Component)
 {
-    return Component.GenerationGridSize >= 100 ? static_cast<double>(Component.GenerationGridSize) : 100.0;
+    return static_cast<double>(Component.GetRuntimeGridSize());
 }
 }
 
@@ -176,7 +176,9 @@ TArray<FVector> UPCGSubsystem::GetSourceLocations() const
     TArray<FVector> Locations;
     for (const TWeakObjectPtr<UPCGGenSourceComponent>& Entry : GenSources)
     {
-        if (const UPCGGenSourceComponent* Source = Entry.Get()) Locations.Add(Source->GetComponentLocation());
+        const UPCGGenSourceComponent* Source = Entry.Get();
+        const TOptional<FVector> Position = Source ? Source->GetPosition() : TOptional<FVector>();
+        if (Position.IsSet()) Locations.Add(Position.GetValue());
     }
     return Locations;
 }
@@ -187,7 +189,27 @@ TArray<FIntVector> UPCGSubsystem::CellsInRange(const UPCGComponent& Original, do
     const FBox Bounds = Original.GetGridBounds();
     for (const FVector& Source : GetSourceLocations())
     {
-        AddCellsAround(Source, Original.RuntimeGenerationRadius * RadiusScale, GridSizeOf(Original), Bounds, Result);
+        AddCellsAround(Source, Original.GetGenerationRadiusFromGrid(Original.GetRuntimeGridSize()) * RadiusScale, GridSizeOf(Original), Bounds, Result);
+    }
+    return Result;
+}
+
+TArray<UPCGGenSourceComponent*> UPCGSubsystem::GetAllGenSources() const
+{
+    TArray<UPCGGenSourceComponent*> Result;
+    for (const TWeakObjectPtr<UPCGGenSourceComponent>& Entry : GenSources)
+    {
+        if (UPCGGenSourceComponent* Source = Entry.Get()) Result.Add(Source);
+    }
+    return Result;
+}
+
+TArray<UPCGComponent*> UPCGSubsystem::GetAllRegisteredComponents() const
+{
+    TArray<UPCGComponent*> Result;
+    for (const TWeakObjectPtr<UPCGComponent>& Entry : RuntimeComponents)
+    {
+        if (UPCGComponent* Component = Entry.Get()) Result.Add(Component);
     }
     return Result;
 }
@@ -311,7 +333,7 @@ void UPCGSubsystem::UpdateRuntimeCells()
         if (!Set) Set = MakeShared<FCellSet>();
         // Cells leave a little further out than they come in, so a source on a border does not
         // make them flicker.
-        const TArray<FIntVector> Keep = CellsInRange(*Original, 1.25);
+        const TArray<FIntVector> Keep = CellsInRange(*Original, UPCGComponent::CleanupRadiusScale);
         for (int32 EntryIndex = Set->Entries.Num() - 1; EntryIndex >= 0; --EntryIndex)
         {
             if (ContainsCoords(Keep, Set->Entries[EntryIndex].Coords)) continue;

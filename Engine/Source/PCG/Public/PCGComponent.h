@@ -72,6 +72,15 @@ public:
     UPCGComponent* GetOriginalComponent() const { return OriginalComponent; }
     FIntVector GetCellCoordinates() const { return CellCoordinates; }
     uint32 GetGenerationGridSize() const { return GenerationGridSize; }
+    // Runtime generation: the side of the scheduler's cells (GenerationGridSize, at least 100 cm),
+    // how far from a source a cell of that grid is generated, and how far it must be before it is
+    // cleaned up again (a quarter further, so that a source on a border does not make cells flicker).
+    // The scheduler's cells are XY columns: height does not count.
+    uint32 GetRuntimeGridSize() const;
+    double GetGenerationRadiusFromGrid(uint32 GridSize) const;
+    double GetCleanupRadiusFromGrid(uint32 GridSize) const;
+    static constexpr double CleanupRadiusScale = 1.25;
+
     // The region generated: a cell's box, the owner volume's box, or the owner's location.
     FBox GetGridBounds() const;
 

@@ -2,6 +2,7 @@
 
 #include "Components/SceneComponent.h"
 #include "CoreMinimal.h"
+#include "Misc/Optional.h"
 
 // Makes runtime generation happen around its owner.
 class UPCGGenSourceComponent : public USceneComponent
@@ -10,6 +11,9 @@ class UPCGGenSourceComponent : public USceneComponent
 
 public:
     bool ShouldComponentTrackTilesInRange = false;
+
+    // Where generation is driven from: the component's world location; unset while unregistered.
+    TOptional<FVector> GetPosition() const;
 
     void OnRegister() override;
     void OnUnregister() override;

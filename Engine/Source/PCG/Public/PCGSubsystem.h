@@ -45,6 +45,11 @@ public:
     void RegisterGenSource(UPCGGenSourceComponent* Source);
     void UnregisterGenSource(UPCGGenSourceComponent* Source);
 
+    // The registered generation sources that still exist, in registration order.
+    TArray<UPCGGenSourceComponent*> GetAllGenSources() const;
+    // The registered (not local) components that still exist, in registration order.
+    TArray<UPCGComponent*> GetAllRegisteredComponents() const;
+
     // The cells the scheduler made for a runtime component, in cell order.
     TArray<UPCGComponent*> GetRuntimeCells(const UPCGComponent* Original) const;
     // Cleans up and drops the cells of a runtime component; the ones still in range come back.
