@@ -243,6 +243,14 @@ TEST_F(FPCGWorldFixture, RuntimeCellsFollowTheSourceWithinTheLimitAndTheEnableVa
     Source->AttachToComponent(Carrier->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
     Source->RegisterComponent();
     EXPECT_FALSE(Source->ShouldComponentTrackTilesInRange);
+    EXPECT_EQ(Subsystem->GetAllGenSources(), TArray<UPCGGenSourceComponent*>({Source}));
+    EXPECT_TRUE(Subsystem->GetAllRegisteredComponents().Contains(Runtime));
+    ASSERT_TRUE(Source->GetPosition().IsSet());
+    EXPECT_EQ(Source->GetPosition().GetValue(), FVector(100.0, 100.0, 0.0));
+    EXPECT_EQ(Runtime->GetRuntimeGridSize(), 10000u);
+    EXPECT_EQ(Runtime->GetGenerationRadiusFromGrid(10000), 10000.0);
+    EXPECT_EQ(Runtime->GetCleanupRadiusFromGrid(10000), 12500.0);
+    EXPECT_EQ(Runtime->GetGenerationRadiusFromGrid(20000), 0.0);
     EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(nullptr));
 
     SetVariable(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("0"));
@@ -438,4 +446,19 @@ TEST_F(FPCGWorldFixture, TheLiveGridBoundsFollowTheOwnerAsItStandsNow)
     EXPECT_NEAR(BrushBox.Max.Z, 30.0, 1e-6);
 
     EXPECT_FALSE(PCGHelpers::GetGridBounds(nullptr, nullptr).IsValid);
+}
+
+TEST_F(FPCGWorldFixture, AnUnregisteredSourceHasNoPositionAndLeavesTheList)
+{
+    APCGVolume* Carrier = SpawnVolume(nullptr, EPCGComponentGenerationTrigger::GenerateOnDemand, FVector(100.0, 0.0, 0.0));
+    UPCGGenSourceComponent* Source = NewObject<UPCGGenSourceComponent>(Carrier, FName(TEXT("GenSource")));
+    EXPECT_FALSE(Source->GetPosition().IsSet());
+    Source->RegisterComponent();
+    EXPECT_EQ(Subsystem->GetAllGenSources().Num(), 1);
+    Source->UnregisterComponent();
+    EXPECT_FALSE(Source->GetPosition().IsSet());
+    EXPECT_TRUE(Subsystem->GetAllGenSources().IsEmpty());
+    // A tiny grid is raised to the scheduler's smallest cell.
+    Carrier->GetPCGComponent()->GenerationGridSize = 10;
+    EXPECT_EQ(Carrier->GetPCGComponent()->GetRuntimeGridSize(), 100u);
 }
