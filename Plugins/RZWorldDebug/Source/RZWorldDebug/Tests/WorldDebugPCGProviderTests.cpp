@@ -336,6 +336,36 @@ TEST_F(FWorldDebugPCGTest, UnplacedComponentsAreObservedWithTheirReasonAndCounte
     EXPECT_EQ(Note->Value, TEXT("2 unplaced components; use Quick-Select"));
 }
 
+TEST_F(FWorldDebugPCGTest, AnOwnerThatHasNotBegunPlayIsUnplacedInAGameWorldOnly)
+{
+    APCGVolume* Waiting = World->SpawnActorDeferred<APCGVolume>(APCGVolume::StaticClass(), FTransform(FVector::ZeroVector));
+    Waiting->RegisterAllComponents();
+    ASSERT_TRUE(Waiting->GetPCGComponent()->IsRegistered());
+    ASSERT_FALSE(Waiting->HasActorBegunPlay());
+    const FString Key = Waiting->GetPCGComponent()->GetPathName();
+    const FRZ_WorldDebugFrame Frame = Capture(Key);
+    ASSERT_NE(Frame.FindEntry(Key), nullptr);
+    EXPECT_EQ(Frame.FindEntry(Key)->PCG.PCGPlacementIssue, TEXT("Owner has not begun play"));
+    EXPECT_EQ(FactValue(*Frame.FindEntry(Key), TEXT("Owner begun play")), TEXT("No"));
+    Waiting->FinishSpawning(FTransform(FVector::ZeroVector));
+
+    // The same in the editor world: placed (nothing begins play there).
+    UWorld* Editor = UWorld::CreateWorld(EWorldType::Editor, false, FName(TEXT("PCGEditorMap")));
+    ASSERT_NE(Editor, nullptr);
+    Editor->InitWorld();
+    APCGVolume* Placed = Editor->SpawnActorDeferred<APCGVolume>(APCGVolume::StaticClass(), FTransform(FVector(10.0, 0.0, 0.0)));
+    Placed->RegisterAllComponents();
+    FRZ_WorldDebugFrame EditorFrame;
+    EditorFrame.Query.SelectedKey = Placed->GetPCGComponent()->GetPathName();
+    CaptureWorldDebugPCGComponents(Editor, FBox2D(FVector2D(-1.0e6, -1.0e6), FVector2D(1.0e6, 1.0e6)), EditorFrame);
+    const FRZ_WorldDebugEntry* Entry = EditorFrame.FindEntry(Placed->GetPCGComponent()->GetPathName());
+    ASSERT_NE(Entry, nullptr);
+    EXPECT_TRUE(Entry->PCG.PCGPlacementIssue.IsEmpty()) << *Entry->PCG.PCGPlacementIssue;
+    EXPECT_TRUE(Entry->bHasPosition);
+    EditorFrame.CaptureContext.reset();
+    Editor->DestroyWorld(false);
+}
+
 TEST_F(FWorldDebugPCGTest, AnOutstandingTaskMakesAGeneratedComponentGenerating)
 {
     APCGVolume* Volume = SpawnVolume(LoadGraph(), EPCGComponentGenerationTrigger::GenerateOnDemand, FVector::ZeroVector, FVector(5000.0, 5000.0, 10.0));
