@@ -559,7 +559,7 @@ TEST_F(FWorldDebugPCGSelectionTest, OneSelectedComponentGetsTheFullAllowance)
     EXPECT_EQ(FactValue(*Entry, TEXT("Combined marker cap")), TEXT("4096"));
     EXPECT_EQ(FindFact(*Entry, TEXT("Combined marker cap"))->Id, FName(TEXT("pcg.content.budget.totalMarkers")));
     EXPECT_EQ(FactValue(*Entry, TEXT("Selection components")), TEXT("1"));
-    EXPECT_EQ(FactValue(*Entry, TEXT("Selection references sampled")), TEXT("0"));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Selection references sampled")), TEXT("1"));
     EXPECT_EQ(FindFact(*Entry, TEXT("Selection references omitted")), nullptr);
     EXPECT_TRUE(Entry->PCG.bPCGContentSampled);
     EXPECT_TRUE(Entry->PCG.bResourcesAvailable);

@@ -1,5 +1,6 @@
 #include "Providers/RZ_WorldDebugPCGBounds.h"
 
+#include "Capture/RZ_WorldDebugDetails.h"
 #include "Components/PrimitiveComponent.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/Volume.h"
@@ -9,60 +10,19 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr int32 MaxExtenderDetails = 16;
-
-void AddBoundsFact(FRZ_WorldDebugEntry& Entry, const FString& Label, const FString& Value, FName Id = NAME_None)
-{
-    FRZ_WorldDebugFact& Fact = Entry.Facts.Emplace_GetRef(Label, Value);
-    Fact.Id = Id;
-}
-
-// The box a primitive takes up: its collision shape and its mesh together.
-FBox PrimitiveBox(const UPrimitiveComponent& Primitive)
-{
-    const FTransform& Transform = Primitive.GetComponentTransform();
-    FBox Box = Primitive.CalcBounds(Transform);
-    const FBox Mesh = Primitive.CalcMeshBounds(Transform);
-    if (Mesh.IsValid) Box = Box.IsValid ? Box + Mesh : Mesh;
-    return Box;
-}
-
-bool IsInsideOrOnBox(const FBox& Inner, const FBox& Outer)
-{
-    return Inner.Min.X >= Outer.Min.X && Inner.Min.Y >= Outer.Min.Y && Inner.Min.Z >= Outer.Min.Z && Inner.Max.X <= Outer.Max.X &&
-           Inner.Max.Y <= Outer.Max.Y && Inner.Max.Z <= Outer.Max.Z;
-}
-}
-
-FString FormatWorldDebugPCGVector(const FVector& Value)
-{
-    return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), Value.X, Value.Y, Value.Z);
-}
-
 bool IsFiniteWorldDebugBox(const FBox& Box)
 {
     return Box.IsValid && !Box.Min.ContainsNaN() && !Box.Max.ContainsNaN();
 }
 
-void AddWorldDebugPCGBoxFacts(FRZ_WorldDebugEntry& Entry, const FString& Label, const FBox& Box, FName CenterId, FName SizeId)
-{
-    if (!IsFiniteWorldDebugBox(Box)) return;
-    AddBoundsFact(Entry, Label + TEXT(" min (cm)"), FormatWorldDebugPCGVector(Box.Min));
-    AddBoundsFact(Entry, Label + TEXT(" max (cm)"), FormatWorldDebugPCGVector(Box.Max));
-    AddBoundsFact(Entry, Label + TEXT(" center (cm)"), FormatWorldDebugPCGVector(Box.GetCenter()), CenterId);
-    AddBoundsFact(Entry, Label + TEXT(" size (cm)"), FormatWorldDebugPCGVector(Box.GetSize()), SizeId);
-}
-
 void DescribeWorldDebugPCGBounds(const UPCGComponent& Component, const FBox& Bounds, FRZ_WorldDebugEntry& Entry)
 {
     AActor* Owner = Component.GetOwner();
-    AddWorldDebugPCGBoxFacts(Entry, TEXT("PCG"), Bounds);
+    AddWorldDebugBoundsFacts(Entry, TEXT("PCG"), Bounds);
     Entry.AddFact(TEXT("PCG bounds timing"), Component.GetGenerationTaskId() != InvalidPCGTaskId ? TEXT("Task cache") : TEXT("Live components"));
 
     const FBox Current = PCGHelpers::GetGridBounds(Owner, &Component);
-    AddWorldDebugPCGBoxFacts(Entry, TEXT("Current helper"), Current);
+    AddWorldDebugBoundsFacts(Entry, TEXT("Current helper"), Current);
     // A distance needs both boxes: the captured one may be unset (an unplaced component).
     if (IsFiniteWorldDebugBox(Current) && IsFiniteWorldDebugBox(Bounds))
     {
@@ -80,33 +40,26 @@ void DescribeWorldDebugPCGBounds(const UPCGComponent& Component, const FBox& Bou
     {
         Entry.PCG.PCGBrushCenter = BrushBox.GetCenter();
         Entry.PCG.PCGBrushExtent = BrushBox.GetExtent();
-        AddWorldDebugPCGBoxFacts(Entry, TEXT("Brush"), BrushBox, FName(TEXT("pcg.brush.center")), FName(TEXT("pcg.brush.size")));
+        AddWorldDebugBoundsFacts(Entry, TEXT("Brush"), BrushBox, FName(TEXT("pcg.brush.center")), FName(TEXT("pcg.brush.size")));
         Entry.AddFact(TEXT("Brush component"), Shape->GetPathName());
-        Entry.AddFact(TEXT("PCG - brush center (cm)"), FormatWorldDebugPCGVector(Bounds.GetCenter() - BrushBox.GetCenter()));
-        Entry.AddFact(TEXT("PCG - brush size (cm)"), FormatWorldDebugPCGVector(Bounds.GetSize() - BrushBox.GetSize()));
+        Entry.AddFact(TEXT("PCG - brush center (cm)"), WorldDebugVectorText(Bounds.GetCenter() - BrushBox.GetCenter()));
+        Entry.AddFact(TEXT("PCG - brush size (cm)"), WorldDebugVectorText(Bounds.GetSize() - BrushBox.GetSize()));
     }
 
     if (!Owner || Cast<APCGPartitionActor>(Owner)) return;
-    int32 Contributors = 0;
-    int32 Excluded = 0;
-    int32 Beyond = 0;
-    const FName GeneratedTag(TEXT("PCG Generated Component"));
+    FRZ_WorldDebugExtenderCheck Check;
+    Check.Observation = &Entry;
+    Check.BrushBox = BrushBox;
+    // The stand-in has no child actors: the owner's own primitives are all there is.
     for (UActorComponent* Owned : Owner->GetComponents())
     {
-        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Owned);
-        if (!Primitive) continue;
-        if (Primitive->ComponentTags.Contains(GeneratedTag))
-        {
-            ++Excluded;
-            continue;
-        }
-        ++Contributors;
-        if (!bBrush) continue;
-        const FBox Box = PrimitiveBox(*Primitive);
-        if (Box.IsValid && !IsInsideOrOnBox(Box, BrushBox)) ++Beyond;
+        if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Owned)) CheckWorldDebugBoundsExtender(Check, Primitive);
     }
-    Entry.AddFact(TEXT("Bounds contributors"), FString::FromInt(Contributors));
-    Entry.AddFact(TEXT("PCG-tagged excluded"), FString::FromInt(Excluded));
-    Entry.AddFact(TEXT("Beyond brush"), bBrush ? FString::FromInt(Beyond) : FString(TEXT("No brush")));
-    if (Beyond > MaxExtenderDetails) Entry.AddFact(TEXT("Extender details omitted"), FString::FromInt(Beyond - MaxExtenderDetails));
+    Entry.AddFact(TEXT("Bounds contributors"), FString::FromInt(Check.Contributors));
+    Entry.AddFact(TEXT("PCG-tagged excluded"), FString::FromInt(Check.Excluded));
+    Entry.AddFact(TEXT("Beyond brush"), bBrush ? FString::FromInt(Check.Extenders) : FString(TEXT("No brush")));
+    if (Check.Extenders > RZWorldDebug::DescribedExtenderLimit)
+    {
+        Entry.AddFact(TEXT("Extender details omitted"), FString::FromInt(Check.Extenders - RZWorldDebug::DescribedExtenderLimit));
+    }
 }

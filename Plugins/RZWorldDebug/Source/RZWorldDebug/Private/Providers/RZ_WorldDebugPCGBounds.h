@@ -12,11 +12,5 @@ struct FRZ_WorldDebugEntry;
 // Bounds: the box the provider captured for the component (cm).
 void DescribeWorldDebugPCGBounds(const UPCGComponent& Component, const FBox& Bounds, FRZ_WorldDebugEntry& Entry);
 
-// Four facts ("<Label> min (cm)", " max (cm)", " center (cm)", " size (cm)") of a valid, finite box;
-// nothing otherwise. The centre and size facts carry the ids given.
-void AddWorldDebugPCGBoxFacts(FRZ_WorldDebugEntry& Entry, const FString& Label, const FBox& Box, FName CenterId = NAME_None,
-                              FName SizeId = NAME_None);
-// "X=%3.3f Y=%3.3f Z=%3.3f".
-FString FormatWorldDebugPCGVector(const FVector& Value);
 // Valid and no coordinate NaN or infinite.
 bool IsFiniteWorldDebugBox(const FBox& Box);

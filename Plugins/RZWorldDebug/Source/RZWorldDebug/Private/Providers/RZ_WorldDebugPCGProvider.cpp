@@ -6,6 +6,8 @@
 #include "Providers/RZ_WorldDebugPCGProvider.h"
 
 #include "Capture/RZ_WorldDebugCapture.h"
+#include "Capture/RZ_WorldDebugContentScan.h"
+#include "Capture/RZ_WorldDebugDetails.h"
 #include "Components/SceneComponent.h"
 #include "Engine/Level.h"
 #include "Engine/LevelStreamingDynamic.h"
@@ -216,9 +218,16 @@ void AddPartitionFacts(FRZ_WorldDebugEntry& Entry, const FClassified& C)
     }
 }
 
-void AddDiagnostics(FRZ_WorldDebugEntry& Entry, const FClassified& C, const UWorld& World, const URZ_Location* Location)
+void AddDiagnostics(FRZ_WorldDebugEntry& Entry, const FClassified& C, const UWorld& World, const URZ_Location* Location,
+                    const FRZ_WorldDebugContentScan& Scan)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Detail");
+    Entry.Facts.Append(Scan.Facts);
+    Entry.AddFact(TEXT("Resource types"), FString::Join(Scan.ResourceKinds.Array(), TEXT(", ")));
+    Entry.AddFact(TEXT("References inspected"), FString::FromInt(Scan.ItemsVisited));
+    if (Scan.ItemsOmitted > 0) Entry.AddFact(TEXT("References omitted"), FString::FromInt(Scan.ItemsOmitted));
+    Entry.AddFact(TEXT("Content sampling"), TEXT("Up to 64 references / 16 details\nLoaded resources only"));
+
     const UPCGComponent& Component = *C.Component;
     const AActor& Owner = *C.Owner;
     const AActor* Reference = C.ReferenceActor();
@@ -272,7 +281,7 @@ void AddDiagnostics(FRZ_WorldDebugEntry& Entry, const FClassified& C, const UWor
     if (bPlaced)
     {
         const USceneComponent* Root = Owner.GetRootComponent();
-        AddPCGFact(Entry, TEXT("Owner position (cm)"), FormatWorldDebugPCGVector(Root ? Root->GetComponentLocation() : FVector::ZeroVector),
+        AddPCGFact(Entry, TEXT("Owner position (cm)"), WorldDebugVectorText(Root ? Root->GetComponentLocation() : FVector::ZeroVector),
                 FName(TEXT("pcg.owner.position")));
     }
     if (C.Partition) AddPartitionFacts(Entry, C);
@@ -326,13 +335,25 @@ void AddDiagnostics(FRZ_WorldDebugEntry& Entry, const FClassified& C, const UWor
     Entry.AddFact(TEXT("Graph"), Graph ? Graph->GetPathName() : FString(TEXT("None")));
     if (bPlaced)
     {
-        Entry.AddFact(TEXT("Grid bounds min (cm)"), FormatWorldDebugPCGVector(C.Bounds.Min));
-        Entry.AddFact(TEXT("Grid bounds max (cm)"), FormatWorldDebugPCGVector(C.Bounds.Max));
+        Entry.AddFact(TEXT("Grid bounds min (cm)"), WorldDebugVectorText(C.Bounds.Min));
+        Entry.AddFact(TEXT("Grid bounds max (cm)"), WorldDebugVectorText(C.Bounds.Max));
     }
     Entry.AddFact(TEXT("Footprint meaning"), TEXT("Component grid bounds, not proof that every point inside generated or that POIs exist throughout"));
     Entry.AddFact(TEXT("Component role"), C.bLocal ? TEXT("Observed partition-cell component; scope inherited from original") : TEXT("Original component"));
     Entry.AddFact(TEXT("Scope rule"),
                   TEXT("Partitioned original in persistent level = global grid; otherwise local. Local does not mean small or POI-owned. Unresolved original = unknown."));
+}
+
+// The first three content names in alphabetical order, and how many more there are.
+FString SummarizeContent(TArray<FString> Names)
+{
+    if (Names.IsEmpty()) return TEXT("Content not identified");
+    Names.Sort([](const FString& A, const FString& B) { return A.Compare(B, ESearchCase::IgnoreCase) < 0; });
+    TArray<FString> First;
+    for (int32 Index = 0; Index < Names.Num() && Index < 3; ++Index) First.Add(Names[Index]);
+    FString Summary = FString::Join(First, TEXT(", "));
+    if (Names.Num() > 3) Summary += FString::Printf(TEXT(" (+%d types)"), Names.Num() - 3);
+    return Summary;
 }
 
 FString LocationContext(const URZ_Location& Location)
@@ -390,17 +411,20 @@ void Observe(FRZ_WorldDebugFrame& Frame, const UWorld& World, const FClassified&
     PCG.PCGOutputs = Component.GetGeneratedGraphOutput().TaggedData.Num();
 
     FRZ_WorldDebugCaptureContext& Context = Frame.GetCaptureContext(const_cast<UWorld*>(&World));
+    Selection.BeginComponent(Component, Entry, C.bExactlySelected, bInContentScope);
+    FRZ_WorldDebugContentScan& Scan = Selection.GetScan();
     if (Context.CanReadManagedResources(&Component))
     {
         PCG.bResourcesAvailable = true;
         PCG.PCGResources = 0;
         if (bInContentScope) Selection.Content.bPCGContentSampled = true;
-        Context.ForEachManagedResource(&Component, [&PCG](UPCGManagedResource&) { ++PCG.PCGResources; });
+        Context.ForEachManagedResource(&Component, [&Scan](UPCGManagedResource& Resource) { ScanPCGManagedResource(Scan, &Resource); });
     }
     else if (bInContentScope)
     {
         ++Selection.Content.PCGContentUnresolved;
     }
+    Entry.ContentSummary = SummarizeContent(Scan.ContentNames);
 
     const FString Grid = PCG.bPCGDomain ? FString(TEXT("domain"))
                        : C.bLocal       ? FString::Printf(TEXT("%.0f m cells"), Component.GenerationGridSize * 0.01)
@@ -420,7 +444,7 @@ void Observe(FRZ_WorldDebugFrame& Frame, const UWorld& World, const FClassified&
 
     if (C.bExactlySelected)
     {
-        AddDiagnostics(Entry, C, World, Location);
+        AddDiagnostics(Entry, C, World, Location, Scan);
         if (bPlaced)
         {
             TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Detail");

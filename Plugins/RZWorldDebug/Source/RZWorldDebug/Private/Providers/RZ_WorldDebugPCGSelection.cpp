@@ -19,15 +19,6 @@ bool IsLiveOwner(const AActor* Actor)
     return IsValid(Actor) && !Actor->IsTemplate() && !Actor->IsActorBeingDestroyed();
 }
 
-// The managed items of one resource: a component, the components of a list, the actors of a record.
-int32 CountManagedItems(const UPCGManagedResource& Resource)
-{
-    if (const UPCGManagedActors* Actors = Cast<UPCGManagedActors>(&Resource)) return Actors->GeneratedActorsArray.Num();
-    if (const UPCGManagedComponentList* List = Cast<UPCGManagedComponentList>(&Resource)) return List->GeneratedComponents.Num();
-    if (Cast<UPCGManagedComponent>(&Resource)) return 1;
-    return 0;
-}
-
 // The box a component's content may be looked for in; invalid when it cannot be worked out.
 FBox ContentBounds(const UPCGComponent& Component, const UPCGComponent* Original, bool bOriginalAvailable)
 {
@@ -114,10 +105,16 @@ void FRZ_WorldDebugPCGSelection::Prepare(UWorld& World, const FBox2D& Bounds, FR
         }
         if (Keys.IsEmpty()) continue;
         int32 Items = 0;
-        Context.ForEachManagedResource(Component, [&Items](UPCGManagedResource& Resource) { Items += CountManagedItems(Resource); });
+        Context.ForEachManagedResource(Component, [&Items](UPCGManagedResource& Resource) { CountPCGManagedItems(Items, &Resource); });
         if (Items <= 0) continue;
+        Scan.ItemCounts.Add(Component, Items);
         for (const FString& Matching : Keys) KeyComponents.FindOrAdd(Matching).Add(Component);
     }
+
+    Scan.World = &World;
+    Scan.Query = &Frame.Query;
+    Scan.Content = &Content;
+    Scan.Candidates = Candidates;
 
     TArray<FString> SortedKeys;
     KeyComponents.GetKeys(SortedKeys);
@@ -148,11 +145,24 @@ void FRZ_WorldDebugPCGSelection::Prepare(UWorld& World, const FBox2D& Bounds, FR
 
 const FRZ_WorldDebugEntry* FRZ_WorldDebugPCGSelection::FindCandidateNear(const FBox& Box) const
 {
-    for (const FRZ_WorldDebugEntry& Biome : Candidates)
-    {
-        if (SquareOverlaps(Biome, Box)) return &Biome;
-    }
-    return nullptr;
+    return FindEntryNearBox(Candidates, FBox2D(FVector2D(Box.Min.X, Box.Min.Y), FVector2D(Box.Max.X, Box.Max.Y)));
+}
+
+void FRZ_WorldDebugPCGSelection::BeginComponent(const UPCGComponent& Component, FRZ_WorldDebugEntry& Observation, bool bDetails, bool bSample)
+{
+    Scan.Observation = &Observation;
+    Scan.Component = &Component;
+    Scan.bDetails = bDetails;
+    Scan.bSample = bSample;
+    Scan.SampleLimit = GetSampleLimit(&Component);
+    Scan.Allowances = FindAllowances(&Component);
+    Scan.ResourceKinds.Reset();
+    Scan.ContentNames.Reset();
+    Scan.Facts.Reset();
+    Scan.ItemsVisited = 0;
+    Scan.ItemsOmitted = 0;
+    Scan.ItemOrdinal = 0;
+    Scan.OutputsOf.Reset();
 }
 
 const TMap<FString, FRZ_WorldDebugPCGAllowance>* FRZ_WorldDebugPCGSelection::FindAllowances(const UPCGComponent* Component) const
@@ -188,7 +198,7 @@ void FRZ_WorldDebugPCGSelection::Attribute(FRZ_WorldDebugFrame& Frame) const
     TMap<FString, TArray<const FRZ_WorldDebugPCGOutput*>> ByKey;
     for (const FRZ_WorldDebugPCGOutput& Output : Content.PCGContent)
     {
-        if (const TArray<FString>* Keys = AttributedTo.Find(Output.Key))
+        if (const TArray<FString>* Keys = Scan.AttributedTo.Find(Output.Key))
         {
             for (const FString& Key : *Keys) ByKey.FindOrAdd(Key).Add(&Output);
         }
@@ -200,7 +210,7 @@ void FRZ_WorldDebugPCGSelection::Attribute(FRZ_WorldDebugFrame& Frame) const
         const TArray<const FRZ_WorldDebugPCGOutput*>* Outputs = ByKey.Find(Entry.Key);
         const int32 Attributed = Outputs ? Outputs->Num() : 0;
         for (int32 Index = 0; Index < Attributed && Index < RZWorldDebugPCGBudget::OutputsPerObservation; ++Index) Entry.PCG.PCGContent.Add(*(*Outputs)[Index]);
-        const TArray<FString>* Refused = Overflow.Find(Entry.Key);
+        const TSet<FString>* Refused = Scan.Overflow.Find(Entry.Key);
         const bool bBiome = Entry.Layer == ERZ_WorldDebugLayer::Biomes;
         Entry.PCG.PCGContentOmitted = Attributed + (Refused ? Refused->Num() : 0) - std::min(Attributed, RZWorldDebugPCGBudget::OutputsPerObservation);
         Entry.PCG.PCGContentUnresolved = Content.PCGContentUnresolved;
@@ -218,14 +228,14 @@ void FRZ_WorldDebugPCGSelection::Attribute(FRZ_WorldDebugFrame& Frame) const
             AddBudgetFact(Entry, TEXT("Combined marker cap"), FString::FromInt(RZWorldDebugPCGBudget::Markers), TEXT("pcg.content.budget.totalMarkers"));
         }
         Entry.AddFact(TEXT("Selection components"), FString::FromInt(SelectionComponents));
-        Entry.AddFact(TEXT("Selection references sampled"), FString::FromInt(ItemsSampledTotal));
-        if (ItemsOmittedWhileSampling > 0)
+        Entry.AddFact(TEXT("Selection references sampled"), FString::FromInt(Scan.ItemsSampledTotal));
+        if (Scan.ItemsOmittedWhileSampling > 0)
         {
-            AddBudgetFact(Entry, TEXT("Selection references omitted"), FString::FromInt(ItemsOmittedWhileSampling), nullptr, ERZ_WorldDebugSeverity::Warning);
+            AddBudgetFact(Entry, TEXT("Selection references omitted"), FString::FromInt(Scan.ItemsOmittedWhileSampling), nullptr, ERZ_WorldDebugSeverity::Warning);
         }
-        if (InstancesSkipped > 0)
+        if (Scan.InstancesSkipped > 0)
         {
-            AddBudgetFact(Entry, TEXT("Selection transforms unscanned"), FString::FromInt(InstancesSkipped), nullptr, ERZ_WorldDebugSeverity::Warning);
+            AddBudgetFact(Entry, TEXT("Selection transforms unscanned"), FString::FromInt(Scan.InstancesSkipped), nullptr, ERZ_WorldDebugSeverity::Warning);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "Containers/UnrealString.h"
 #include "Math/Box.h"
 #include "Math/Box2D.h"
+#include "Capture/RZ_WorldDebugContentScan.h"
 #include "Model/RZ_WorldDebugTypes.h"
 
 class UPCGComponent;
@@ -27,12 +28,7 @@ inline constexpr int32 OutputsPerObservation = 512;
 }
 
 // What one (component, key) pair, or one key, may sample.
-struct FRZ_WorldDebugPCGAllowance
-{
-    int32 References = 0;
-    int32 Transforms = 0;
-    int32 Markers = 0;
-};
+using FRZ_WorldDebugPCGAllowance = FRZ_WorldDebugContentAllowance;
 
 // Share Index of Total split over Count: Total / Count, plus one for the first Total mod Count.
 int32 SplitWorldDebugPCGAllowance(int32 Total, int32 Count, int32 Index);
@@ -54,21 +50,23 @@ public:
     int32 GetSampleLimit(const UPCGComponent* Component) const;
     const FRZ_WorldDebugPCGAllowance* FindKeyAllowance(const FString& Key) const;
 
+    // Sets the content scan up for one component and its observation (its members of the component
+    // start afresh); the provider then hands it the component's managed resources.
+    void BeginComponent(const UPCGComponent& Component, FRZ_WorldDebugEntry& Observation, bool bDetails, bool bSample);
+    FRZ_WorldDebugContentScan& GetScan() { return Scan; }
+
     // Appends the content to the selected observations of the frame, with their counters and facts.
     void Attribute(FRZ_WorldDebugFrame& Frame) const;
 
     // The capture's content: every accepted output once, the unresolved count and whether any
     // in-scope component was sampled.
     FRZ_WorldDebugPCGData Content;
-    // Output key -> the observation keys it was attributed to; observation key -> refused outputs.
-    TMap<FString, TArray<FString>> AttributedTo;
-    TMap<FString, TArray<FString>> Overflow;
+    // Components in content scope.
     int32 SelectionComponents = 0;
-    int32 ItemsSampledTotal = 0;
-    int32 ItemsOmittedWhileSampling = 0;
-    int32 InstancesSkipped = 0;
 
 private:
+    // The scan of the capture: its attribution, overflow and sampling counters run over every component.
+    FRZ_WorldDebugContentScan Scan;
     TArray<FRZ_WorldDebugEntry> Candidates;
     TMap<FString, FRZ_WorldDebugPCGAllowance> KeyAllowances;
     TMap<const UPCGComponent*, TMap<FString, FRZ_WorldDebugPCGAllowance>> ComponentAllowances;
