@@ -121,6 +121,7 @@ TEST_F(FWorldDebugPCGTest, AVolumeComponentIsAStandaloneOriginalWithItsFootprint
     EXPECT_EQ(Entry->Facts[0].Value, TEXT("GenerateOnDemand"));
     EXPECT_FALSE(Entry->Facts[0].bShowInInspector);
     EXPECT_TRUE(Entry->Facts[0].bRetainInSummary);
+    EXPECT_EQ(Entry->ContentSummary, TEXT("Content not identified"));
     EXPECT_EQ(Frame.Availability.FindByPredicate([](const FRZ_WorldDebugFact& Note) { return Note.Label.StartsWith(TEXT("PCG ")); }), nullptr);
 }
 
@@ -566,6 +567,13 @@ TEST_F(FWorldDebugPCGSelectionTest, OneSelectedComponentGetsTheFullAllowance)
     EXPECT_EQ(Entry->PCG.PCGResources, 1);
     EXPECT_EQ(FactValue(*Entry, TEXT("Managed resource records")), TEXT("1"));
     EXPECT_EQ(Entry->PCG.PCGContentOmitted, 0);
+    // The content scan ran over the component's one item: its facts come first, its names make the
+    // summary, and its output was attributed to the selected component.
+    EXPECT_EQ(FactValue(*Entry, TEXT("References inspected")), TEXT("1"));
+    EXPECT_EQ(FactValue(*Entry, TEXT("Content sampling")), TEXT("Up to 64 references / 16 details\nLoaded resources only"));
+    EXPECT_NE(Entry->ContentSummary, TEXT("Content not identified"));
+    EXPECT_FALSE(Entry->ContentSummary.IsEmpty());
+    EXPECT_EQ(Entry->PCG.PCGContent.Num(), 1);
 
     // Unselected observations get nothing of this.
     const FRZ_WorldDebugFrame Unselected = Capture();
