@@ -12,6 +12,7 @@
 #include "Engine/Level.h"
 #include "Engine/LevelStreamingDynamic.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "GameFramework/Volume.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "PCGComponent.h"

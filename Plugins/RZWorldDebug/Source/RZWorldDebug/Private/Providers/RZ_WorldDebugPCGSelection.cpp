@@ -3,6 +3,7 @@
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "GameFramework/Volume.h"
 #include "PCGComponent.h"
 #include "PCGManagedResource.h"

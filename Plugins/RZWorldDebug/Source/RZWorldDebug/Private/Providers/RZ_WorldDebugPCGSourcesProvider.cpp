@@ -5,6 +5,7 @@
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
+#include "GameFramework/Actor.h"
 #include "HAL/IConsoleManager.h"
 #include "PCGComponent.h"
 #include "PCGGenSourceComponent.h"
