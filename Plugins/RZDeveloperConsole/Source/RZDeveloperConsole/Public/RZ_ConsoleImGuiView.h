@@ -53,6 +53,14 @@ public:
     };
     TOptional<FRect> GetListRect(ERZ_ConsoleViewList List) const;
     TOptional<FRect> GetGripRect(FName List, int32 Row) const;
+    TOptional<FRect> GetExecuteButtonRect() const { return ExecuteButtonRect; }
+    // The output drawn in the last frame: each piece of the labels' rich text with its style.
+    struct FDrawnText
+    {
+        FString Text;
+        FRZ_ConsoleTextStyle Style;
+    };
+    const TArray<FDrawnText>& GetDrawnOutput() const { return DrawnOutput; }
     static const FName FavouritesList;
     static const FName GroupsList;
 
@@ -86,6 +94,8 @@ private:
     static TOptional<int32> DrawScrollBar(const char* Id, int32 Offset, int32 Page, int32 Total, const ImVec2& Min, float Height);
     void DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height);
     void DrawHistory(URZ_ConsoleSubsystem& Console);
+    // One message as the output label draws it.
+    void DrawOutputLabel(const FRZ_ConsoleOutputMessage& Message);
     void DrawInput(URZ_ConsoleSubsystem& Console);
     // Asks for the input line's font (once) and says once when its file could not be read.
     void RequestInputFont();
@@ -141,6 +151,9 @@ private:
     TOptional<int32> InputFontRequest;
     bool bInputFontFallbackLogged = false;
     float LastInputFontSize = 0.0f;
+    FRZ_ConsoleExecuteButton ExecuteButton;
+    TOptional<FRect> ExecuteButtonRect;
+    TArray<FDrawnText> DrawnOutput;
     // The resize grip while it is dragged.
     TOptional<FRZ_ConsoleResizeGrip> Grip;
 
