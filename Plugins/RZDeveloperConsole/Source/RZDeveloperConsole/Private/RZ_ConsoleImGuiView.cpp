@@ -809,9 +809,44 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     const FString& Hint = Console.GetHint();
     const FString Usage = Console.GetSuggestions().HelpCommand.IsEmpty() ? FString()
                                                                         : Console.GetSuggestions().HelpCommand + TEXT(" ") + Console.GetSuggestions().HelpArguments;
-    const FString Line = Hint.IsEmpty() ? Usage : Hint;
-    ImGui::TextColored(Console.IsHintError() ? ImVec4(1.0f, 0.45f, 0.35f, 1.0f) : ImVec4(0.50f, 0.56f, 0.63f, 1.0f), "%s",
-                       Line.IsEmpty() ? "" : TCHAR_TO_UTF8(*Line));
+    DrawnUsage.Reset();
+    if (!Hint.IsEmpty() || Usage.IsEmpty())
+    {
+        ImGui::TextColored(Console.IsHintError() ? ImVec4(1.0f, 0.45f, 0.35f, 1.0f) : ImVec4(0.50f, 0.56f, 0.63f, 1.0f), "%s",
+                           Hint.IsEmpty() ? "" : TCHAR_TO_UTF8(*Hint));
+        return;
+    }
+    // The command being typed as its label shows it: its help on a line of its own, then the name and
+    // its arguments.
+    const FRZ_ConsoleSuggestions& Suggestions = Console.GetSuggestions();
+    DrawCommandLabel(Suggestions.HelpCommand, Suggestions.HelpArguments, Suggestions.HelpDescription,
+                     RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Name"))->Color, DrawnUsage);
+}
+
+void FRZ_ConsoleImGuiView::DrawCommandLabel(const FString& Label, const FString& Arguments, const FString& Description, const FLinearColor& NameColor,
+                                            TArray<FDrawnText>& OutDrawn)
+{
+    const FRZ_ConsoleTextStyle Plain = RZ_Console::GetCommandLabelStyle(Label, Arguments, NameColor);
+    // The styles' sizes are relative to the name's (the window's font size).
+    const float NameSize = RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Name"))->Size;
+    const float Width = FMath::Max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const TArray<FRZ_ConsoleRichPiece> Pieces =
+        RZ_Console::WrapRichText(RZ_Console::ParseRichText(RZ_Console::BuildCommandLabelMarkup(Label, Arguments, Description)), Width,
+                                 [](const FString& Text) { return ImGui::CalcTextSize(TCHAR_TO_UTF8(*Text)).x; });
+    const ImVec2 Origin = ImGui::GetCursorScreenPos();
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    for (const FRZ_ConsoleRichPiece& Piece : Pieces)
+    {
+        const TOptional<FRZ_ConsoleTextStyle> Tagged = Piece.Style.IsEmpty() ? TOptional<FRZ_ConsoleTextStyle>()
+                                                                             : RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, Piece.Style);
+        const FRZ_ConsoleTextStyle& Style = Tagged ? *Tagged : Plain;
+        const float Size = ImGui::GetFontSize() * Style.Size / NameSize;
+        const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * ImGui::GetTextLineHeight() + (ImGui::GetFontSize() - Size));
+        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
+        OutDrawn.Add({Piece.Text, Style});
+    }
+    const int32 Lines = Pieces.IsEmpty() ? 1 : Pieces.Last().Line + 1;
+    ImGui::Dummy(ImVec2(Width, FMath::Max(static_cast<float>(Lines) * ImGui::GetTextLineHeight(), RZ_Console::CommandLabelMinHeight(Label, Arguments))));
 }
 
 void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
@@ -855,7 +890,11 @@ void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
         const FString& Side = Option.Detail.IsEmpty() ? Option.Status : Option.Detail;
         if (!Side.IsEmpty())
         {
-            DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+            // A command's usage is in the command label's Arguments colour.
+            const ImVec4 SideColor = Console.GetSuggestions().IsListingCommands() && !Option.Detail.IsEmpty()
+                                         ? ToImGui(RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Arguments"))->Color)
+                                         : ImGui::GetStyle().Colors[ImGuiCol_TextDisabled];
+            DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, SideColor);
         }
     }
     const float Height = FMath::Min(static_cast<float>(Page), static_cast<float>(Count)) * Row;

@@ -61,6 +61,8 @@ public:
         FRZ_ConsoleTextStyle Style;
     };
     const TArray<FDrawnText>& GetDrawnOutput() const { return DrawnOutput; }
+    // The usage line of the command being typed, drawn as its command label in the last frame.
+    const TArray<FDrawnText>& GetDrawnUsage() const { return DrawnUsage; }
     static const FName FavouritesList;
     static const FName GroupsList;
 
@@ -96,6 +98,9 @@ private:
     void DrawHistory(URZ_ConsoleSubsystem& Console);
     // One message as the output label draws it.
     void DrawOutputLabel(const FRZ_ConsoleOutputMessage& Message);
+    // A command label: the description (if any) on its own line, then the label and its arguments.
+    static void DrawCommandLabel(const FString& Label, const FString& Arguments, const FString& Description, const FLinearColor& NameColor,
+                                 TArray<FDrawnText>& OutDrawn);
     void DrawInput(URZ_ConsoleSubsystem& Console);
     // Asks for the input line's font (once) and says once when its file could not be read.
     void RequestInputFont();
@@ -154,6 +159,7 @@ private:
     FRZ_ConsoleExecuteButton ExecuteButton;
     TOptional<FRect> ExecuteButtonRect;
     TArray<FDrawnText> DrawnOutput;
+    TArray<FDrawnText> DrawnUsage;
     // The resize grip while it is dragged.
     TOptional<FRZ_ConsoleResizeGrip> Grip;
 

@@ -57,7 +57,7 @@ class UTwImGuiViewEchoCheat : public URZ_ConsoleCheat
 public:
     void Define(URZ_ConsoleCommandBuilder* Command) const override
     {
-        Command->Name(TEXT("tw.Test.ImGui.Echo"))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
+        Command->Name(TEXT("tw.Test.ImGui.Echo"))->Help(TEXT("Says <it> back."))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
     }
     void Run(URZ_ConsoleExecution* Context, const FString& Text) { Context->Write(TEXT("Echo:") + Text); }
 };
@@ -562,4 +562,22 @@ TEST_F(FTwConsoleImGuiViewTest, TheRunButtonRunsTheLineAndACtrlClickKeepsTheView
     Click(View.GetExecuteButtonRect()->Centre());
     EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo second"));
     EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheUsageLineIsTheTypedCommandsLabelInItsStyles)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo ");
+    const TArray<FRZ_ConsoleImGuiView::FDrawnText>& Drawn = View.GetDrawnUsage();
+    const auto Find = [&](const TCHAR* Text) {
+        return Drawn.FindByPredicate([Text](const FRZ_ConsoleImGuiView::FDrawnText& Piece) { return Piece.Text.Contains(Text); });
+    };
+    const FRZ_ConsoleImGuiView::FDrawnText* Description = Find(TEXT("Says <it> back."));
+    const FRZ_ConsoleImGuiView::FDrawnText* Name = Find(TEXT("tw.Test.ImGui.Echo"));
+    const FRZ_ConsoleImGuiView::FDrawnText* Arguments = Find(TEXT("<Text>"));
+    ASSERT_TRUE(Description && Name && Arguments) << Drawn.Num();
+    EXPECT_EQ(Description->Style.Color, RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Description"))->Color);
+    EXPECT_EQ(Name->Style.Size, 12.0f);
+    EXPECT_EQ(Arguments->Style.Color, RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Arguments"))->Color);
+    EXPECT_FALSE(Name->Text.Contains(TEXT("<Text>"))) << "the arguments are a piece of their own";
 }
