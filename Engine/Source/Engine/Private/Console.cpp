@@ -2,7 +2,10 @@
 
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Async/TaskGraphInterfaces.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_STRUCT(FAutoCompleteCommand)
@@ -22,6 +25,39 @@ IMPLEMENT_CLASS(UConsole)
     .Config("Input");
 
 FRegisterConsoleAutoCompleteEntries UConsole::RegisterConsoleAutoCompleteEntries;
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarMinLogVerbosity(TEXT("con.MinLogVerbosity"), 0,
+                                                TEXT("The most verbose log messages the in-game console shows: 0 none, 1 fatal, 2 errors, 3 "
+                                                     "warnings, 4 display, 5 log, 6 verbose, 7 very verbose."));
+}
+
+UConsole::~UConsole()
+{
+    // A console freed without being destroyed first (at the program's end) must not stay on the log.
+    GLog->RemoveOutputDevice(this);
+}
+
+void UConsole::PostInitProperties()
+{
+    Super::PostInitProperties();
+    if (!HasAnyFlags(RF_ClassDefaultObject)) GLog->AddOutputDevice(this);
+}
+
+void UConsole::BeginDestroy()
+{
+    GLog->RemoveOutputDevice(this);
+    Super::BeginDestroy();
+}
+
+void UConsole::Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category)
+{
+    const int32 Level = Verbosity & ELogVerbosity::VerbosityMask;
+    if (Level == ELogVerbosity::NoLogging || Level > CVarMinLogVerbosity.GetValueOnAnyThread() || !IsInGameThread()) return;
+    const FString Message = Text ? FString(Text) : FString();
+    OutputText(Category.IsNone() ? Message : Category.ToString() + TEXT(": ") + Message);
+}
 
 void UConsole::ConsoleCommand(const FString& Command)
 {

@@ -7,11 +7,16 @@
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
+#include "Logging/LogMacros.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Misc/ConfigCacheIni.h"
 #include "ShowFlags.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 class UConsoleViewportTestConsole : public UConsole
 {
@@ -209,4 +214,72 @@ TEST_F(FConsoleViewportTest, TheManualAutoCompleteListIsReadFromTheInputConfigur
     Unconfigured->LoadConfig();
     ASSERT_EQ(Unconfigured->ManualAutoCompleteList.Num(), 1);
     EXPECT_EQ(Unconfigured->ManualAutoCompleteList[0].Command, TEXT("Kept"));
+}
+
+namespace
+{
+// Sets "con.MinLogVerbosity" for one test and puts its value back.
+struct FMinLogVerbosityScope
+{
+    explicit FMinLogVerbosityScope(int32 Level) : Variable(IConsoleManager::Get().FindConsoleVariable(TEXT("con.MinLogVerbosity")))
+    {
+        if (!Variable) return;
+        Saved = Variable->GetInt();
+        Variable->Set(Level, ECVF_SetByCode);
+    }
+    ~FMinLogVerbosityScope()
+    {
+        if (Variable) Variable->Set(Saved, ECVF_SetByCode);
+    }
+    FMinLogVerbosityScope(const FMinLogVerbosityScope&) = delete;
+    FMinLogVerbosityScope& operator=(const FMinLogVerbosityScope&) = delete;
+
+    IConsoleVariable* Variable = nullptr;
+    int32 Saved = 0;
+};
+}
+
+TEST_F(FConsoleViewportTest, LogMessagesUpToTheMinimumVerbosityJoinTheScrollback)
+{
+    IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("con.MinLogVerbosity"));
+    ASSERT_NE(Variable, nullptr);
+    EXPECT_EQ(Variable->GetDefaultValue(), TEXT("0"));
+    {
+        const FMinLogVerbosityScope None(0);
+        UE_LOG(LogTemp, Error, TEXT("an error nobody asked to see"));
+        EXPECT_TRUE(Console->Scrollback.IsEmpty()) << "by default the console shows no log";
+    }
+    const FMinLogVerbosityScope Warnings(ELogVerbosity::Warning);
+    UE_LOG(LogTemp, Warning, TEXT("low on acorns"));
+    UE_LOG(LogTemp, Error, TEXT("out of acorns"));
+    UE_LOG(LogTemp, Display, TEXT("acorns counted"));
+    UE_LOG(LogTemp, Log, TEXT("acorn"));
+    GLog->Log(ELogVerbosity::Warning, TEXT("no category"));
+    // Only the game thread's messages reach the console.
+    std::thread([] { UE_LOG(LogTemp, Error, TEXT("from a worker")); }).join();
+    EXPECT_EQ(Console->Scrollback, (TArray<FString>{TEXT("LogTemp: low on acorns"), TEXT("LogTemp: out of acorns"), TEXT("no category")}));
+
+    Variable->Set(ELogVerbosity::Log, ECVF_SetByCode);
+    UE_LOG(LogTemp, Log, TEXT("acorn"));
+    EXPECT_EQ(Console->Scrollback.Last(), TEXT("LogTemp: acorn"));
+    // The class default object is no console of a viewport and hears nothing.
+    EXPECT_FALSE(GLog->IsRedirectingTo(GetMutableDefault<UConsole>()));
+    EXPECT_TRUE(GLog->IsRedirectingTo(Console));
+}
+
+TEST(ConsoleLogDevice, ACollectedConsoleLeavesTheLog)
+{
+    const FMinLogVerbosityScope All(ELogVerbosity::All);
+    const FOutputDevice* Device = nullptr;
+    {
+        UConsole* Console = NewObject<UConsole>();
+        Device = Console;
+        ASSERT_TRUE(GLog->IsRedirectingTo(Console));
+        UE_LOG(LogTemp, Log, TEXT("while the console lives"));
+        EXPECT_EQ(Console->Scrollback, TArray<FString>{TEXT("LogTemp: while the console lives")});
+    }
+    CollectGarbage();
+    EXPECT_FALSE(GLog->IsRedirectingTo(const_cast<FOutputDevice*>(Device)));
+    // Logging again must not reach the freed console.
+    UE_LOG(LogTemp, Error, TEXT("after the console went"));
 }

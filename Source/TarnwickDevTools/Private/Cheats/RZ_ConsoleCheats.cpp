@@ -131,7 +131,7 @@ void URZ_DisplayAllCheatsCheat::Run(URZ_ConsoleExecution* Context)
     };
     for (const URZ_ConsoleCommandBuilder* Command : URZ_ConsoleRegistry::Get()->Commands)
     {
-        if (!Command || Command->bHidden || Command->bInvalid) continue;
+        if (!Command || Command->bInvalid) continue;
         WriteOnce(Command->CommandName, FString::Printf(TEXT("%s: %s"), *Command->CommandName, *Command->HelpText));
     }
     const UTarnwickCheatManager* Manager = FindCheatManager(Context->GetPlayerController());

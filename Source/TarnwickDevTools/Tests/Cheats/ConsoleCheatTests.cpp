@@ -246,6 +246,57 @@ TEST_F(FTwHostConsoleTest, ListCheatsWritesEveryCommandWithItsHelpThenTheExecFun
     EXPECT_EQ(GodLines, 1) << *Outcome.All();
 }
 
+namespace
+{
+// Changes a declared command for one test and puts it back however the test ends.
+struct FTwCommandChange
+{
+    explicit FTwCommandChange(URZ_ConsoleCommandBuilder* InCommand)
+        : Command(InCommand), Name(InCommand->CommandName), bInvalid(InCommand->bInvalid), bHidden(InCommand->bHidden)
+    {
+    }
+    ~FTwCommandChange()
+    {
+        Command->CommandName = Name;
+        Command->bInvalid = bInvalid;
+        Command->bHidden = bHidden;
+    }
+    FTwCommandChange(const FTwCommandChange&) = delete;
+    FTwCommandChange& operator=(const FTwCommandChange&) = delete;
+
+    URZ_ConsoleCommandBuilder* Command;
+    FString Name;
+    bool bInvalid;
+    bool bHidden;
+};
+}
+
+TEST_F(FTwHostConsoleTest, ListCheatsSkipsOnlyInvalidCommandsAndWritesACaseTwinOfAnExecFunctionOnce)
+{
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Get();
+    URZ_ConsoleCommandBuilder* Save = Registry->FindCommand(TEXT("tw.Game.Save"));
+    URZ_ConsoleCommandBuilder* Load = Registry->FindCommand(TEXT("tw.Game.Load"));
+    URZ_ConsoleCommandBuilder* StartTime = Registry->FindCommand(TEXT("tw.Debug.StartTime"));
+    ASSERT_TRUE(Save && Load && StartTime);
+    const FTwCommandChange HiddenSave(Save);
+    const FTwCommandChange InvalidLoad(Load);
+    const FTwCommandChange RenamedStartTime(StartTime);
+    Save->bHidden = true;
+    Load->bInvalid = true;
+    // The exec function "DebugStartTime" of the cheat manager, in other letters.
+    StartTime->CommandName = TEXT("debugstarttime");
+
+    const FTwConsoleOutcome Outcome = Run(TEXT("DisplayAllCheats"));
+    EXPECT_EQ(Outcome.LastState(), TEXT("Dispatched"));
+    EXPECT_TRUE(Outcome.HasLine(TEXT("tw.Game.Save: Save the current level to the named slot."))) << "a hidden command is listed";
+    EXPECT_FALSE(Outcome.Says(TEXT("tw.Game.Load"))) << "an invalid command is not";
+    EXPECT_TRUE(Outcome.HasLine(TEXT("LoadGame"))) << "its exec function still is";
+    EXPECT_TRUE(Outcome.HasLine(TEXT("debugstarttime: Start the day/night clock.")));
+    const int32 StartTimeLines =
+        Outcome.Texts().FilterByPredicate([](const FString& Line) { return Line.StartsWith(TEXT("debugstarttime"), ESearchCase::IgnoreCase); }).Num();
+    EXPECT_EQ(StartTimeLines, 1) << *Outcome.All();
+}
+
 TEST_F(FTwHostConsoleTest, TheEngineConsoleRunsADeclaredCommandForTheWorldsPlayer)
 {
     URZ_ConsoleRegistry::Get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Animation/AnimSequenceBase.h"
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
 #include "UObject/Object.h"
@@ -13,6 +14,12 @@ class URZ_AnimationFunctionLibrary : public UObject
 
 public:
     URZ_AnimationFunctionLibrary() = default;
+
+    // A copy of the sequence's notifies in their stored order; none for a null or dying sequence.
+    static TArray<FAnimNotifyEvent> GetAnimNotifies(const UAnimSequenceBase* AnimSequence);
+    // When the notify triggers, and when it ends, in seconds into its sequence.
+    static float GetAnimNotifyTriggerTime(const FAnimNotifyEvent& AnimNotify);
+    static float GetAnimNotifyTriggerEndTime(const FAnimNotifyEvent& AnimNotify);
 
     // The length, and the start time, of the montage's section of that name in seconds; unset
     // without a montage or such a section.

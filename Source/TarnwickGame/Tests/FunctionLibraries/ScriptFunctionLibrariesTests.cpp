@@ -2,6 +2,7 @@
 // class and asset loading, montage timing. Each operation is called from a script too.
 
 #include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
 #include "Components/SceneComponent.h"
 #include "Engine/AssetManager.h"
 #include "Engine/EngineLoop.h"
@@ -60,6 +61,8 @@ const FScriptReachEntry ScriptLibrariesReach[] = {
     {"AActor", "UActorComponent@ C = RZ_ComponentFunctionLibrary::GetExpected(SceneComponent::StaticClass(), Self, true); RZ_ComponentFunctionLibrary::RegisterComponent(C);"},
     {"AActor", "UClass@ C = RZ_ClassFunctionLibrary::LoadClass_Synchronous_DoNotOveruseThis(Actor::StaticClass());"},
     {"UAnimMontage", "double L; double S; bool B = RZ_AnimationFunctionLibrary::GetMontageSectionLength(Self, FName(\"Loop\"), L) && RZ_AnimationFunctionLibrary::GetMontageSectionStartTime(Self, FName(\"Loop\"), S);"},
+    {"UAnimSequence", "array<FAnimNotifyEvent> N = RZ_AnimationFunctionLibrary::GetAnimNotifies(Self); float T = RZ_AnimationFunctionLibrary::GetAnimNotifyTriggerTime(N[0]) + RZ_AnimationFunctionLibrary::GetAnimNotifyTriggerEndTime(N[0]);"},
+    {"FAnimNotifyEvent", "FName N = Self.NotifyName;"},
     {"UObject", "array<UObject@> A; FOnAsyncLoadComplete D; D.BindUFunction(Self, FName(\"OnLoaded\")); RZ_AssetManagerFunctionLibrary::AsyncLoadAssets(A, D);"},
     {"UObject", "array<UObject@> L; FPrimaryAssetType T; bool B = RZ_AssetManagerFunctionLibrary::GetPrimaryAssetObjectList(T, L);"},
     {"URZ_LocalizationDeveloperSettings", "FName Id = Self.GetStringTableIdFromReferencedData(FName(\"Settings\"));"},
@@ -70,6 +73,9 @@ const FScriptNameEntry ScriptLibrariesNames[] = {
     {"URZ_ComponentFunctionLibrary", "GetExpected", EScriptName::Function},
     {"URZ_ComponentFunctionLibrary", "RegisterComponent", EScriptName::Function},
     {"URZ_ClassFunctionLibrary", "LoadClass_Synchronous_DoNotOveruseThis", EScriptName::Function},
+    {"URZ_AnimationFunctionLibrary", "GetAnimNotifies", EScriptName::Function},
+    {"URZ_AnimationFunctionLibrary", "GetAnimNotifyTriggerTime", EScriptName::Function},
+    {"URZ_AnimationFunctionLibrary", "GetAnimNotifyTriggerEndTime", EScriptName::Function},
     {"URZ_AnimationFunctionLibrary", "GetMontageSectionLength", EScriptName::Function},
     {"URZ_AnimationFunctionLibrary", "GetMontageSectionStartTime", EScriptName::Function},
     {"URZ_AssetManagerFunctionLibrary", "AsyncLoadAssets", EScriptName::Function},
@@ -267,6 +273,56 @@ TEST(TwScriptLibraries, MontageSectionTimesAreUnsetForAMissingSectionOrMontage)
         }
     )"));
     EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Montage"), "int Times(UAnimMontage@)", {Montage}), TOptional<int32>(150050));
+}
+
+TEST(TwScriptLibraries, NotifiesAreTheSequencesOwnInOrderWithTheirTriggerAndEndTimes)
+{
+    UAnimSequence* Sequence = NewObject<UAnimSequence>(GetTransientPackage());
+    FAnimNotifyEvent Step;
+    Step.NotifyName = TEXT("Step");
+    Step.Time = 0.4f;
+    Step.TriggerTimeOffset = 0.1f;
+    FAnimNotifyEvent Swing;
+    Swing.NotifyName = TEXT("Swing");
+    Swing.Time = 0.25f;
+    Swing.Duration = 0.5f;
+    Swing.EndTriggerTimeOffset = -0.25f;
+    Sequence->Notifies = {Step, Swing};
+
+    const TArray<FAnimNotifyEvent> Notifies = URZ_AnimationFunctionLibrary::GetAnimNotifies(Sequence);
+    ASSERT_EQ(Notifies.Num(), 2);
+    EXPECT_EQ(Notifies[0].NotifyName, FName(TEXT("Step"))) << "stored order, not time order";
+    EXPECT_EQ(Notifies[1].NotifyName, FName(TEXT("Swing")));
+    EXPECT_FLOAT_EQ(URZ_AnimationFunctionLibrary::GetAnimNotifyTriggerTime(Notifies[0]), 0.5f);
+    EXPECT_FLOAT_EQ(URZ_AnimationFunctionLibrary::GetAnimNotifyTriggerEndTime(Notifies[0]), 0.5f) << "a notify without duration ends where it triggers";
+    EXPECT_FLOAT_EQ(URZ_AnimationFunctionLibrary::GetAnimNotifyTriggerTime(Notifies[1]), 0.25f);
+    EXPECT_FLOAT_EQ(URZ_AnimationFunctionLibrary::GetAnimNotifyTriggerEndTime(Notifies[1]), 0.5f);
+    // A copy: changing it leaves the sequence as it was.
+    TArray<FAnimNotifyEvent> Copy = URZ_AnimationFunctionLibrary::GetAnimNotifies(Sequence);
+    Copy.Reset();
+    EXPECT_EQ(Sequence->Notifies.Num(), 2);
+    EXPECT_TRUE(URZ_AnimationFunctionLibrary::GetAnimNotifies(nullptr).IsEmpty());
+    // A montage is a sequence with notifies too.
+    UAnimMontage* Montage = NewObject<UAnimMontage>(GetTransientPackage());
+    Montage->Notifies = {Swing};
+    EXPECT_EQ(URZ_AnimationFunctionLibrary::GetAnimNotifies(Montage).Num(), 1);
+
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Notifies"), TEXT("Notifies.as"), R"(
+        int Times(UAnimSequence@ Sequence)
+        {
+            array<FAnimNotifyEvent> Notifies = RZ_AnimationFunctionLibrary::GetAnimNotifies(Sequence);
+            if (Notifies.length() != 2 || Notifies[1].NotifyName != FName("Swing")) return -1;
+            float Trigger = RZ_AnimationFunctionLibrary::GetAnimNotifyTriggerTime(Notifies[0]);
+            float End = RZ_AnimationFunctionLibrary::GetAnimNotifyTriggerEndTime(Notifies[1]);
+            return int(Trigger * 100.0f + 0.5f) * 1000 + int(End * 100.0f + 0.5f);
+        }
+    )"));
+    EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Notifies"), "int Times(UAnimSequence@)", {Sequence}), TOptional<int32>(50050));
+
+    // A sequence on its way out gives no notifies.
+    Sequence->MarkAsGarbage();
+    EXPECT_TRUE(URZ_AnimationFunctionLibrary::GetAnimNotifies(Sequence).IsEmpty());
 }
 
 namespace

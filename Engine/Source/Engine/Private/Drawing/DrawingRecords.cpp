@@ -1,5 +1,6 @@
 #include "Animation/AnimInstance.h"
 #include "Animation/AnimMontage.h"
+#include "Animation/AnimSequence.h"
 #include "DrawDebugHelpers.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
@@ -19,8 +20,17 @@ IMPLEMENT_CLASS(UMaterialInstanceDynamic)
     .Property("ScalarParameterValues", &ThisClass::ScalarParameterValues, CPF_Transient)
     .Property("VectorParameterValues", &ThisClass::VectorParameterValues, CPF_Transient)
     .Property("TextureParameterValues", &ThisClass::TextureParameterValues, CPF_Transient);
-IMPLEMENT_CLASS(UAnimMontage)
-    .Property("SequenceLength", &ThisClass::SequenceLength, CPF_Edit);
+IMPLEMENT_STRUCT(FAnimNotifyEvent)
+    .Property("NotifyName", &ThisStruct::NotifyName, CPF_Edit | CPF_BlueprintReadOnly)
+    .Property("Time", &ThisStruct::Time, CPF_Edit)
+    .Property("TriggerTimeOffset", &ThisStruct::TriggerTimeOffset, CPF_Edit)
+    .Property("EndTriggerTimeOffset", &ThisStruct::EndTriggerTimeOffset, CPF_Edit)
+    .Property("Duration", &ThisStruct::Duration, CPF_Edit);
+IMPLEMENT_CLASS(UAnimSequenceBase)
+    .Property("SequenceLength", &ThisClass::SequenceLength, CPF_Edit)
+    .Property("Notifies", &ThisClass::Notifies, CPF_Edit);
+IMPLEMENT_CLASS(UAnimSequence);
+IMPLEMENT_CLASS(UAnimMontage);
 IMPLEMENT_CLASS(UAnimInstance);
 IMPLEMENT_CLASS(USkeletalMesh)
     .Property("Materials", &ThisClass::Materials, CPF_Edit)

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Delegates/DelegateCombinations.h"
 #include "Math/Color.h"
+#include "Misc/OutputDevice.h"
 #include "UObject/NoExportTypes.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
@@ -38,7 +39,12 @@ DECLARE_MULTICAST_DELEGATE_OneParam(FRegisterConsoleAutoCompleteEntries, TArray<
 // The engine's own console of a game viewport: typed lines are kept in a history buffer (saved with
 // the input configuration) and run for the console's player; what it prints is kept in its
 // scrollback. Nothing draws it; it is open while its state is not None. Game thread only.
-class UConsole : public UObject
+//
+// Every console (not the class default) listens to the log: a message logged on the game thread
+// whose verbosity is at or below "con.MinLogVerbosity" (0, the default, shows none; 5 shows Log and
+// everything more severe) joins the scrollback as "Category: text". Messages of other threads are
+// not shown.
+class UConsole : public UObject, public FOutputDevice
 {
     DECLARE_CLASS(UConsole, UObject)
 
@@ -49,6 +55,14 @@ public:
     static inline const FName Open = FName(TEXT("Open"));
 
     UConsole() = default;
+    ~UConsole() override;
+    UConsole(const UConsole&) = delete;
+    UConsole& operator=(const UConsole&) = delete;
+
+    void PostInitProperties() override;
+    void BeginDestroy() override;
+    // A log message (see above).
+    void Serialize(const TCHAR* Text, ELogVerbosity::Type Verbosity, const FName& Category) override;
 
     // Runs a typed line: it joins the history, is echoed as ">>> line <<<" and runs through the
     // player's controller, whose answer is printed.

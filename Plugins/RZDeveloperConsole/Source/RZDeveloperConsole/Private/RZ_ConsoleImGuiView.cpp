@@ -681,12 +681,8 @@ void FRZ_ConsoleImGuiView::DrawMainPanels(URZ_ConsoleSubsystem& Console, float H
     ImGui::BeginChild("##Output", ImVec2(Width, Height), true);
     if (Console.bLibrary) DrawHistory(Console);
     const TArray<FRZ_ConsoleOutputMessage> Messages = Console.bLog ? Console.GetMergedLogMessages() : Console.GetLogTail();
-    for (const FRZ_ConsoleOutputMessage& Message : Messages)
-    {
-        ImGui::PushStyleColor(ImGuiCol_Text, ToImGui(RZ_Console::GetOutputColor(Message.Level)));
-        ImGui::TextWrapped("%s", TCHAR_TO_UTF8(*Message.Text));
-        ImGui::PopStyleColor();
-    }
+    DrawnOutput.Reset();
+    for (const FRZ_ConsoleOutputMessage& Message : Messages) DrawOutputLabel(Message);
     if (Console.bAutoScrollToLatest && ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
     if (Console.bStateSummary)
@@ -694,6 +690,31 @@ void FRZ_ConsoleImGuiView::DrawMainPanels(URZ_ConsoleSubsystem& Console, float H
         ImGui::SameLine();
         DrawStateSummary(Console, StateWidth, Height);
     }
+}
+
+void FRZ_ConsoleImGuiView::DrawOutputLabel(const FRZ_ConsoleOutputMessage& Message)
+{
+    // The output label's rich text: a line that begins with the message's "[Category]" shows it in
+    // the Category style, the rest in the level's style; wrapped to the panel's width.
+    const FRZ_ConsoleTextStyle Plain = RZ_Console::GetOutputLabelStyle(Message.Level);
+    const FRZ_ConsoleTextStyle Category = *RZ_Console::FindTextStyle(RZ_Console::OutputStyleSet, TEXT("Category"));
+    const float Width = FMath::Max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const TArray<FRZ_ConsoleRichPiece> Pieces = RZ_Console::WrapRichText(
+        RZ_Console::ParseRichText(RZ_Console::BuildOutputMarkup(Message)), Width, [](const FString& Text) { return ImGui::CalcTextSize(TCHAR_TO_UTF8(*Text)).x; });
+    const ImVec2 Origin = ImGui::GetCursorScreenPos();
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    for (const FRZ_ConsoleRichPiece& Piece : Pieces)
+    {
+        const FRZ_ConsoleTextStyle& Style = Piece.Style == TEXT("Category") ? Category : Plain;
+        // The styles' sizes are relative to the plain text's (the window's font size).
+        const float Size = ImGui::GetFontSize() * Style.Size / Plain.Size;
+        const float LineHeight = ImGui::GetTextLineHeight();
+        const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * LineHeight + (ImGui::GetFontSize() - Size));
+        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
+        DrawnOutput.Add({Piece.Text, Style});
+    }
+    const float Height = Pieces.IsEmpty() ? ImGui::GetTextLineHeight() : static_cast<float>(Pieces.Last().Line + 1) * ImGui::GetTextLineHeight();
+    ImGui::Dummy(ImVec2(Width, Height));
 }
 
 void FRZ_ConsoleImGuiView::DrawHistory(URZ_ConsoleSubsystem& Console)
@@ -757,7 +778,9 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     ImFont* Font = InputFontRequest ? FImGuiIntegration::FindFont(*InputFontRequest) : nullptr;
     if (Font) ImGui::PushFont(Font);
     LastInputFontSize = ImGui::GetFontSize();
-    ImGui::SetNextItemWidth(-1.0f);
+    const char* const RunLabel = "Run";
+    const float RunWidth = ImGui::CalcTextSize(RunLabel).x + ImGui::GetStyle().FramePadding.x * 2.0f;
+    ImGui::SetNextItemWidth(-(RunWidth + ImGui::GetStyle().ItemSpacing.x));
     const ImGuiInputTextFlags Flags = ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackCompletion |
                                       ImGuiInputTextFlags_CallbackHistory;
     ImGui::InputText("##ConsoleInput", &Buffer, Flags, &InputCallback, &Callback);
@@ -766,6 +789,15 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     if (Font) ImGui::PopFont();
     // A character no key press typed this frame is not dropped later.
     Console.TakeSwallowedCharacter();
+    // The execute button beside the line: a Ctrl+click keeps the view open after the run.
+    ImGui::SameLine();
+    const bool bRun = ImGui::Button(RunLabel, ImVec2(RunWidth, 0.0f));
+    ExecuteButtonRect = FRect{ImGui::GetItemRectMin(), ImGui::GetItemRectMax()};
+    if (bRun)
+    {
+        ExecuteButton.Click(Console, ImGui::GetIO().KeyCtrl, false);
+        bFocusInput = true;
+    }
     if (bInputActive)
     {
         const FString Typed = UTF8_TO_TCHAR(Buffer.c_str());
@@ -777,9 +809,44 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     const FString& Hint = Console.GetHint();
     const FString Usage = Console.GetSuggestions().HelpCommand.IsEmpty() ? FString()
                                                                         : Console.GetSuggestions().HelpCommand + TEXT(" ") + Console.GetSuggestions().HelpArguments;
-    const FString Line = Hint.IsEmpty() ? Usage : Hint;
-    ImGui::TextColored(Console.IsHintError() ? ImVec4(1.0f, 0.45f, 0.35f, 1.0f) : ImVec4(0.50f, 0.56f, 0.63f, 1.0f), "%s",
-                       Line.IsEmpty() ? "" : TCHAR_TO_UTF8(*Line));
+    DrawnUsage.Reset();
+    if (!Hint.IsEmpty() || Usage.IsEmpty())
+    {
+        ImGui::TextColored(Console.IsHintError() ? ImVec4(1.0f, 0.45f, 0.35f, 1.0f) : ImVec4(0.50f, 0.56f, 0.63f, 1.0f), "%s",
+                           Hint.IsEmpty() ? "" : TCHAR_TO_UTF8(*Hint));
+        return;
+    }
+    // The command being typed as its label shows it: its help on a line of its own, then the name and
+    // its arguments.
+    const FRZ_ConsoleSuggestions& Suggestions = Console.GetSuggestions();
+    DrawCommandLabel(Suggestions.HelpCommand, Suggestions.HelpArguments, Suggestions.HelpDescription,
+                     RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Name"))->Color, DrawnUsage);
+}
+
+void FRZ_ConsoleImGuiView::DrawCommandLabel(const FString& Label, const FString& Arguments, const FString& Description, const FLinearColor& NameColor,
+                                            TArray<FDrawnText>& OutDrawn)
+{
+    const FRZ_ConsoleTextStyle Plain = RZ_Console::GetCommandLabelStyle(Label, Arguments, NameColor);
+    // The styles' sizes are relative to the name's (the window's font size).
+    const float NameSize = RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Name"))->Size;
+    const float Width = FMath::Max(ImGui::GetContentRegionAvail().x, 1.0f);
+    const TArray<FRZ_ConsoleRichPiece> Pieces =
+        RZ_Console::WrapRichText(RZ_Console::ParseRichText(RZ_Console::BuildCommandLabelMarkup(Label, Arguments, Description)), Width,
+                                 [](const FString& Text) { return ImGui::CalcTextSize(TCHAR_TO_UTF8(*Text)).x; });
+    const ImVec2 Origin = ImGui::GetCursorScreenPos();
+    ImDrawList* List = ImGui::GetWindowDrawList();
+    for (const FRZ_ConsoleRichPiece& Piece : Pieces)
+    {
+        const TOptional<FRZ_ConsoleTextStyle> Tagged = Piece.Style.IsEmpty() ? TOptional<FRZ_ConsoleTextStyle>()
+                                                                             : RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, Piece.Style);
+        const FRZ_ConsoleTextStyle& Style = Tagged ? *Tagged : Plain;
+        const float Size = ImGui::GetFontSize() * Style.Size / NameSize;
+        const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * ImGui::GetTextLineHeight() + (ImGui::GetFontSize() - Size));
+        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
+        OutDrawn.Add({Piece.Text, Style});
+    }
+    const int32 Lines = Pieces.IsEmpty() ? 1 : Pieces.Last().Line + 1;
+    ImGui::Dummy(ImVec2(Width, FMath::Max(static_cast<float>(Lines) * ImGui::GetTextLineHeight(), RZ_Console::CommandLabelMinHeight(Label, Arguments))));
 }
 
 void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
@@ -823,7 +890,11 @@ void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
         const FString& Side = Option.Detail.IsEmpty() ? Option.Status : Option.Detail;
         if (!Side.IsEmpty())
         {
-            DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, ImGui::GetStyle().Colors[ImGuiCol_TextDisabled]);
+            // A command's usage is in the command label's Arguments colour.
+            const ImVec4 SideColor = Console.GetSuggestions().IsListingCommands() && !Option.Detail.IsEmpty()
+                                         ? ToImGui(RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Arguments"))->Color)
+                                         : ImGui::GetStyle().Colors[ImGuiCol_TextDisabled];
+            DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, SideColor);
         }
     }
     const float Height = FMath::Min(static_cast<float>(Page), static_cast<float>(Count)) * Row;

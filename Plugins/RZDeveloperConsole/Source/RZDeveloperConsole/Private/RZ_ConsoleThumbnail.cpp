@@ -47,6 +47,7 @@ void URZ_ConsoleThumbnail::ReleaseSlateResources(bool /*bReleaseChildren*/)
 {
     CancelLoad();
     Preview.Reset();
+    ApplyBrush(nullptr);
 }
 
 bool URZ_ConsoleThumbnail::IsLoading() const

@@ -3,11 +3,57 @@
 #include "RZ_ConsoleEditorSettings.h"
 #include "RZ_ConsoleExecution.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleView.h"
 
 #include <cmath>
 
 namespace RZ_Console
 {
+namespace
+{
+FRZ_ConsoleTextStyle MakeStyle(float Size, const FLinearColor& Color)
+{
+    FRZ_ConsoleTextStyle Style;
+    Style.Size = Size;
+    Style.Color = Color;
+    return Style;
+}
+}
+
+TOptional<FRZ_ConsoleTextStyle> FindTextStyle(const FString& SetName, const FString& Style)
+{
+    struct FEntry
+    {
+        const TCHAR* Set;
+        const TCHAR* Style;
+        FRZ_ConsoleTextStyle Value;
+    };
+    static const FEntry Entries[] = {
+        {OutputStyleSet, TEXT("Category"), MakeStyle(9.0f, FLinearColor(0.43f, 0.55f, 0.63f, 1.0f))},
+        {CommandLabelStyleSet, TEXT("Name"), MakeStyle(12.0f, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f))},
+        {CommandLabelStyleSet, TEXT("Description"), MakeStyle(9.0f, FLinearColor(0.34f, 0.38f, 0.43f, 1.0f))},
+        {CommandLabelStyleSet, TEXT("Arguments"), MakeStyle(9.0f, FLinearColor(0.42f, 0.56f, 0.68f, 1.0f))},
+    };
+    for (const FEntry& Entry : Entries)
+    {
+        if (SetName == Entry.Set && Style == Entry.Style) return Entry.Value;
+    }
+    return {};
+}
+
+FRZ_ConsoleTextStyle GetOutputLabelStyle(ERZ_ConsoleOutputLevel Level)
+{
+    return MakeStyle(11.0f, GetOutputColor(Level));
+}
+
+FRZ_ConsoleTextStyle GetCommandLabelStyle(const FString& Label, const FString& Arguments, const FLinearColor& NameColor)
+{
+    const bool bDescriptionOnly = Label.IsEmpty() && Arguments.IsEmpty();
+    FRZ_ConsoleTextStyle Style = *FindTextStyle(CommandLabelStyleSet, bDescriptionOnly ? TEXT("Description") : TEXT("Name"));
+    Style.Color = NameColor;
+    return Style;
+}
+
 FString EscapeRichText(const FString& Text)
 {
     return Text.Replace(TEXT("&"), TEXT("&amp;")).Replace(TEXT("<"), TEXT("&lt;")).Replace(TEXT(">"), TEXT("&gt;")).Replace(TEXT("\""), TEXT("&quot;"));
@@ -159,4 +205,10 @@ void FRZ_ConsoleResizeGrip::Release()
 {
     StartY.Reset();
     if (URZ_ConsoleSubsystem* Subsystem = Console.Get()) Subsystem->FlushPanelHeight();
+}
+
+void FRZ_ConsoleExecuteButton::Click(URZ_ConsoleSubsystem& Console, bool bLeftControl, bool bRightControl)
+{
+    bKeepOpenOnClick = bLeftControl || bRightControl;
+    Console.SubmitInput(bKeepOpenOnClick);
 }

@@ -53,6 +53,16 @@ public:
     };
     TOptional<FRect> GetListRect(ERZ_ConsoleViewList List) const;
     TOptional<FRect> GetGripRect(FName List, int32 Row) const;
+    TOptional<FRect> GetExecuteButtonRect() const { return ExecuteButtonRect; }
+    // The output drawn in the last frame: each piece of the labels' rich text with its style.
+    struct FDrawnText
+    {
+        FString Text;
+        FRZ_ConsoleTextStyle Style;
+    };
+    const TArray<FDrawnText>& GetDrawnOutput() const { return DrawnOutput; }
+    // The usage line of the command being typed, drawn as its command label in the last frame.
+    const TArray<FDrawnText>& GetDrawnUsage() const { return DrawnUsage; }
     static const FName FavouritesList;
     static const FName GroupsList;
 
@@ -86,6 +96,11 @@ private:
     static TOptional<int32> DrawScrollBar(const char* Id, int32 Offset, int32 Page, int32 Total, const ImVec2& Min, float Height);
     void DrawMainPanels(URZ_ConsoleSubsystem& Console, float Height);
     void DrawHistory(URZ_ConsoleSubsystem& Console);
+    // One message as the output label draws it.
+    void DrawOutputLabel(const FRZ_ConsoleOutputMessage& Message);
+    // A command label: the description (if any) on its own line, then the label and its arguments.
+    static void DrawCommandLabel(const FString& Label, const FString& Arguments, const FString& Description, const FLinearColor& NameColor,
+                                 TArray<FDrawnText>& OutDrawn);
     void DrawInput(URZ_ConsoleSubsystem& Console);
     // Asks for the input line's font (once) and says once when its file could not be read.
     void RequestInputFont();
@@ -141,6 +156,10 @@ private:
     TOptional<int32> InputFontRequest;
     bool bInputFontFallbackLogged = false;
     float LastInputFontSize = 0.0f;
+    FRZ_ConsoleExecuteButton ExecuteButton;
+    TOptional<FRect> ExecuteButtonRect;
+    TArray<FDrawnText> DrawnOutput;
+    TArray<FDrawnText> DrawnUsage;
     // The resize grip while it is dragged.
     TOptional<FRZ_ConsoleResizeGrip> Grip;
 

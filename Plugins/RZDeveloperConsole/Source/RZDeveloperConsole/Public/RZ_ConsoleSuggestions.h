@@ -68,6 +68,8 @@ public:
     // A line typed by hand ends the cycling.
     void OnTyped() { bSuggestionApplied = false; }
     bool WasApplied() const { return bSuggestionApplied; }
+    // Whether the rows are command names (else values of an argument).
+    bool IsListingCommands() const { return bListingCommands; }
     void Clear();
     // The rows go (the help line stays).
     void DropRows()

@@ -29,7 +29,7 @@ public:
     void SetOption(const FRZ_ConsoleOption& Option);
     virtual void SetOption_Implementation(const FRZ_ConsoleOption& Option);
 
-    // Dropping the Slate side: the pending load is cancelled and the preview forgotten.
+    // Dropping the Slate side: the pending load is cancelled, the preview forgotten and the image cleared.
     virtual void ReleaseSlateResources(bool bReleaseChildren);
 
     const TSoftObjectPtr<UObject>& GetPreview() const { return Preview; }

@@ -1,17 +1,41 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Math/Color.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleRecords.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
 class URZ_ConsoleSubsystem;
 
+// A style of the console's rich-text style sets: a face of the default font at a size, its colour and
+// its outline (none: size 0, opaque black).
+struct FRZ_ConsoleTextStyle
+{
+    FString Face = TEXT("Regular");
+    float Size = 11.0f;
+    FLinearColor Color = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    float OutlineSize = 0.0f;
+    FLinearColor OutlineColor = FLinearColor(0.0f, 0.0f, 0.0f, 1.0f);
+};
+
 // What the console's small widgets compute, apart from drawing: the rich texts of the output and
 // command labels, the fitted-text box's scale, the reorder grip's drops, the resize grip's height,
 // the route icon's glyph and the scroll bars' positions.
 namespace RZ_Console
 {
+// The style sets the labels' tags name, built once: "RZConsole.Output" holds "Category";
+// "RZConsole.CommandLabel" holds "Name", "Description" and "Arguments".
+inline constexpr const TCHAR* OutputStyleSet = TEXT("RZConsole.Output");
+inline constexpr const TCHAR* CommandLabelStyleSet = TEXT("RZConsole.CommandLabel");
+// A style of a set by their names; unset for a set or style there is none of.
+TOptional<FRZ_ConsoleTextStyle> FindTextStyle(const FString& SetName, const FString& Style);
+// The output label's text outside tags: "Regular" at 11 in the colour of the message's level.
+FRZ_ConsoleTextStyle GetOutputLabelStyle(ERZ_ConsoleOutputLevel Level);
+// The command label's text outside tags: the "Name" style, or "Description" when the label shows
+// only a description, in NameColor.
+FRZ_ConsoleTextStyle GetCommandLabelStyle(const FString& Label, const FString& Arguments, const FLinearColor& NameColor);
+
 // Rich-text escapes: "&" first, then "<", ">" and the double quote.
 FString EscapeRichText(const FString& Text);
 // The output label's text: lines that begin with "[Category]" get that prefix in the Category style.
@@ -76,6 +100,16 @@ private:
     FString Label;
     bool bDropHover = false;
     TOptional<FDrag> PendingDrop;
+};
+
+// The button that runs the input line: a click with a Ctrl key held (left or right) keeps the view
+// open after the run.
+class FRZ_ConsoleExecuteButton
+{
+public:
+    // Notes whether Ctrl is held, then runs the console's input line.
+    void Click(URZ_ConsoleSubsystem& Console, bool bLeftControl, bool bRightControl);
+    bool bKeepOpenOnClick = false;
 };
 
 // The view's resize handle: dragging up makes the panel taller (160 to 1600); releasing it, or

@@ -22,6 +22,7 @@
 #include "RZ_ConsoleRegistry.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleTransport.h"
+#include "RZ_ConsoleView.h"
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -56,7 +57,7 @@ class UTwImGuiViewEchoCheat : public URZ_ConsoleCheat
 public:
     void Define(URZ_ConsoleCommandBuilder* Command) const override
     {
-        Command->Name(TEXT("tw.Test.ImGui.Echo"))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
+        Command->Name(TEXT("tw.Test.ImGui.Echo"))->Help(TEXT("Says <it> back."))->Arg(TEXT("Text"), URZ_ConsoleArgs::String())->Local()->ExecuteByName(TEXT("Run"));
     }
     void Run(URZ_ConsoleExecution* Context, const FString& Text) { Context->Write(TEXT("Echo:") + Text); }
 };
@@ -529,4 +530,54 @@ TEST_F(FTwConsoleImGuiViewTest, WithoutItsFontFileTheInputLineHasTheDefaultFontA
         EXPECT_TRUE(Log.Contains(FString::Printf(TEXT("the input line's font %s could not be read"), *File))) << *File;
         Console->CloseView();
     }
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheRunButtonRunsTheLineAndACtrlClickKeepsTheViewOpen)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo first");
+    ASSERT_TRUE(View.GetExecuteButtonRect().IsSet());
+    // Held Ctrl: the view stays open after the run.
+    Gui.GetIO().KeyCtrl = true;
+    Click(View.GetExecuteButtonRect()->Centre());
+    Gui.GetIO().KeyCtrl = false;
+    Frame();
+    ASSERT_EQ(Console->GetHistory().Num(), 1);
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo first"));
+    EXPECT_TRUE(Console->IsViewOpen());
+    // The line's output is drawn with its category in the Category style and the rest in the level's.
+    const TArray<FRZ_ConsoleImGuiView::FDrawnText>& Drawn = View.GetDrawnOutput();
+    const FRZ_ConsoleImGuiView::FDrawnText* Category =
+        Drawn.FindByPredicate([](const FRZ_ConsoleImGuiView::FDrawnText& Piece) { return Piece.Text == TEXT("[LogTemp]"); });
+    ASSERT_NE(Category, nullptr) << Drawn.Num();
+    EXPECT_EQ(Category->Style.Color, RZ_Console::FindTextStyle(RZ_Console::OutputStyleSet, TEXT("Category"))->Color);
+    const FRZ_ConsoleImGuiView::FDrawnText* Rest =
+        Drawn.FindByPredicate([](const FRZ_ConsoleImGuiView::FDrawnText& Piece) { return Piece.Text.Contains(TEXT("Echo:first")); });
+    ASSERT_NE(Rest, nullptr);
+    EXPECT_EQ(Rest->Style.Color, RZ_Console::GetOutputColor(ERZ_ConsoleOutputLevel::Log));
+    EXPECT_FALSE(Rest->Text.Contains(TEXT("[LogTemp]")));
+
+    // A plain click: the run closes the view, as the settings ask.
+    Type("tw.Test.ImGui.Echo second");
+    Click(View.GetExecuteButtonRect()->Centre());
+    EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.ImGui.Echo second"));
+    EXPECT_FALSE(Console->IsViewOpen());
+}
+
+TEST_F(FTwConsoleImGuiViewTest, TheUsageLineIsTheTypedCommandsLabelInItsStyles)
+{
+    Open();
+    Type("tw.Test.ImGui.Echo ");
+    const TArray<FRZ_ConsoleImGuiView::FDrawnText>& Drawn = View.GetDrawnUsage();
+    const auto Find = [&](const TCHAR* Text) {
+        return Drawn.FindByPredicate([Text](const FRZ_ConsoleImGuiView::FDrawnText& Piece) { return Piece.Text.Contains(Text); });
+    };
+    const FRZ_ConsoleImGuiView::FDrawnText* Description = Find(TEXT("Says <it> back."));
+    const FRZ_ConsoleImGuiView::FDrawnText* Name = Find(TEXT("tw.Test.ImGui.Echo"));
+    const FRZ_ConsoleImGuiView::FDrawnText* Arguments = Find(TEXT("<Text>"));
+    ASSERT_TRUE(Description && Name && Arguments) << Drawn.Num();
+    EXPECT_EQ(Description->Style.Color, RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Description"))->Color);
+    EXPECT_EQ(Name->Style.Size, 12.0f);
+    EXPECT_EQ(Arguments->Style.Color, RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Arguments"))->Color);
+    EXPECT_FALSE(Name->Text.Contains(TEXT("<Text>"))) << "the arguments are a piece of their own";
 }

@@ -116,6 +116,7 @@ TEST_F(FConsoleThumbnail, EachStepLeavesTheBrushItsPreviewGives)
         {"a loaded preview after a pending one", {ShowFar, ShowTexture, Complete}, EShown::Texture, Small, true, false, {}, true},
         {"clearing cancels the load", {ShowFar, Clear, Complete}, EShown::Nothing, First, false, false, {}, false},
         {"releasing cancels the load and forgets", {ShowFar, Release, Complete}, EShown::Nothing, First, false, false, {}, false},
+        {"releasing clears the image shown", {ShowTexture, Release}, EShown::Nothing, Small, false, false, {}, false},
         {"a missing asset ends with nothing", {ShowMissing, Complete}, EShown::Nothing, First, false, false, {}, true},
     };
     int32 Folder = 0;

@@ -209,6 +209,48 @@ TEST(ConsoleWidgetText, LabelsEscapeTheirTextAndMarkCategoriesAndDescriptions)
     EXPECT_EQ(RZ_Console::CommandLabelMinHeight(TEXT("god"), FString()), 20.0f);
 }
 
+TEST(ConsoleWidgetText, TheStyleSetsHoldTheirStylesAndTheLabelsTheirPlainText)
+{
+    struct FCase
+    {
+        const TCHAR* Set;
+        const TCHAR* Style;
+        float Size;
+        FLinearColor Color;
+    };
+    const FCase Cases[] = {
+        {TEXT("RZConsole.Output"), TEXT("Category"), 9.0f, FLinearColor(0.43f, 0.55f, 0.63f, 1.0f)},
+        {TEXT("RZConsole.CommandLabel"), TEXT("Name"), 12.0f, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f)},
+        {TEXT("RZConsole.CommandLabel"), TEXT("Description"), 9.0f, FLinearColor(0.34f, 0.38f, 0.43f, 1.0f)},
+        {TEXT("RZConsole.CommandLabel"), TEXT("Arguments"), 9.0f, FLinearColor(0.42f, 0.56f, 0.68f, 1.0f)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Style);
+        const TOptional<FRZ_ConsoleTextStyle> Style = RZ_Console::FindTextStyle(Case.Set, Case.Style);
+        ASSERT_TRUE(Style.IsSet());
+        EXPECT_EQ(Style->Face, TEXT("Regular"));
+        EXPECT_EQ(Style->Size, Case.Size);
+        EXPECT_EQ(Style->Color, Case.Color);
+        EXPECT_EQ(Style->OutlineSize, 0.0f);
+        EXPECT_EQ(Style->OutlineColor, FLinearColor(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+    EXPECT_FALSE(RZ_Console::FindTextStyle(TEXT("RZConsole.Output"), TEXT("Name")).IsSet()) << "each set has its own styles";
+    EXPECT_FALSE(RZ_Console::FindTextStyle(TEXT("RZConsole.Other"), TEXT("Category")).IsSet());
+
+    const FRZ_ConsoleTextStyle Warning = RZ_Console::GetOutputLabelStyle(ERZ_ConsoleOutputLevel::Warning);
+    EXPECT_EQ(Warning.Size, 11.0f);
+    EXPECT_EQ(Warning.Color, RZ_Console::GetOutputColor(ERZ_ConsoleOutputLevel::Warning));
+    const FLinearColor Gold(1.0f, 0.8f, 0.1f, 1.0f);
+    const FRZ_ConsoleTextStyle Name = RZ_Console::GetCommandLabelStyle(TEXT("god"), FString(), Gold);
+    EXPECT_EQ(Name.Size, 12.0f);
+    EXPECT_EQ(Name.Color, Gold);
+    // A label with only a description is drawn in the description's style, in the name colour.
+    const FRZ_ConsoleTextStyle Description = RZ_Console::GetCommandLabelStyle(FString(), FString(), Gold);
+    EXPECT_EQ(Description.Size, 9.0f);
+    EXPECT_EQ(Description.Color, Gold);
+}
+
 TEST(ConsoleWidgetText, FittedTextShrinksWideTextAndCentresShortText)
 {
     EXPECT_FLOAT_EQ(RZ_Console::FittedTextScale(300.0f, 3000.0f), 0.1f);
