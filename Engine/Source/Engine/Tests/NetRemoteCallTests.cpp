@@ -8,6 +8,7 @@
 #include "GameFramework/WorldSettings.h"
 #include "NetTestHelpers.h"
 #include "NetTestTypes.h"
+#include "Serialization/BitArchive.h"
 #include "UObject/Class.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,19 @@ TEST(NetRemoteCalls, ComponentCallsTravelThroughTheirOwner)
     ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->Part->Level == 6; }, 60));
     // And the change comes back as replicated state.
     ASSERT_TRUE(Session.TickUntil([&] { return ClientPart->Level == 6; }, 60));
+}
+
+TEST(NetRemoteCalls, TextArgumentsLongerThanANameArrive)
+{
+    // A function's name is read under the names' 1024-byte limit; the text arguments after it are
+    // not, so a console line of a few thousand characters reaches the server's own checks.
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    FOwnedActor Owned = SpawnOwnedBy(Session, 0);
+    ASSERT_NE(Owned.Client, nullptr);
+    const TArray<FString> Texts{FString::ChrN(FBitArchive::MaxNameLength, TEXT('a')), FString::ChrN(FBitArchive::MaxNameLength + 1, TEXT('b')),
+                                FString::ChrN(5000, TEXT('c'))};
+    for (const FString& Text : Texts) Owned.Client->ServerText(Text);
+    ASSERT_TRUE(Session.TickUntil([&] { return Owned.Server->ServerTexts.Num() == Texts.Num(); }, 120));
+    EXPECT_EQ(Owned.Server->ServerTexts, Texts);
 }

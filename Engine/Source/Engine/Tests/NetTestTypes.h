@@ -93,6 +93,9 @@ public:
     TArray<FName> ServerTags;
     void ServerTag(FName Tag) { ProcessEventWithArgs(this, TEXT("ServerTag"), Tag); }
     void ServerTag_Implementation(FName Tag) { ServerTags.Add(Tag); }
+    TArray<FString> ServerTexts;
+    void ServerText(const FString& Text) { ProcessEventWithArgs(this, TEXT("ServerText"), Text); }
+    void ServerText_Implementation(const FString& Text) { ServerTexts.Add(Text); }
     void ClientNote(int32 Value) { ProcessEventWithArgs(this, TEXT("ClientNote"), Value); }
     void ClientNote_Implementation(int32 Value) { ClientReceived.Add(Value); }
     void MulticastPing() { ProcessEventWithArgs(this, TEXT("MulticastPing")); }

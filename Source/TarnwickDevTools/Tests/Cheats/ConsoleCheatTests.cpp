@@ -397,8 +397,16 @@ TEST_P(FTwClientConsoleTest, TheServerChecksWhatAClientSendsAgain)
         EXPECT_EQ(Capture.Contains(TEXT("Console [Validation failed]: SlotName: Invalid save slot name")), bAllowed);
         EXPECT_EQ(Capture.Contains(TEXT("Console [Unavailable]: Server execution is unavailable")), !bAllowed);
     }
-    // An over-long command, and an over-long id, are refused. (The network already drops a call
-    // this large; the server's own check is what arrives here in its place.)
+    // An over-long command sent by a client that skips its own limit is refused by the server,
+    // and the client hears so.
+    {
+        FLogCapture Capture;
+        Transport->ServerRun(TEXT("00112233445566778899aabbccddeeff"), TEXT("God ") + FString::ChrN(URZ_ConsoleTransport::MaxCommandLength, TEXT('x')));
+        Session->TickUntil([&] { return Capture.Contains(TEXT("Console [")); }, 120);
+        EXPECT_TRUE(Capture.Contains(TEXT("Console [Unavailable]: Server execution is unavailable or the command is too long.")));
+        EXPECT_FALSE(ServerController->GetCheatComponent()->AreAllGodFeaturesEnabled());
+    }
+    // The server's own check, run there directly; and an over-long id is refused without an answer.
     {
         FLogCapture Capture;
         URZ_ConsoleTransport* ServerTransport = URZ_ConsoleTransport::ForPlayer(ServerController);

@@ -390,3 +390,29 @@ TEST_F(FRevelMembers, TheComponentHearsItsOwnJoiningAndLeavingAndWithoutTheRevel
     EXPECT_EQ(Lost->GetRevelId().Id, -1);
     EXPECT_EQ(List->GetCount(), 0);
 }
+
+TEST_F(FRevelMembers, ALeavingMemberTakesOnlyItsObjectOutAndTheOthersKeepTheirOrder)
+{
+    URZ_RevelMemberComponent* A = SpawnMember(TEXT("Ada"));
+    URZ_RevelMemberComponent* B = SpawnMember(TEXT("Bo"));
+    URZ_RevelMemberComponent* C = SpawnMember(TEXT("Cy"));
+    URZ_RevelMemberComponent* D = SpawnMember(TEXT("Dee"));
+    URZ_RevelMemberDataObject* DataA = A->GetRevelMemberDataObject();
+    URZ_RevelMemberDataObject* DataC = C->GetRevelMemberDataObject();
+    URZ_RevelMemberDataObject* DataD = D->GetRevelMemberDataObject();
+    B->UnregisterFromRevel();
+    EXPECT_EQ(List->GetRevelMemberDataObjects(), (TArray<URZ_RevelMemberDataObject*>{DataA, DataC, DataD}));
+}
+
+TEST_F(FRevelMembers, AMemberListedWithoutAComponentGetsAnIdButNoInitialisation)
+{
+    // Registration looks only at the class; a missing component skips the object's initialisation.
+    const FRevelId Id = List->RegisterRevelMember(nullptr, URevelTestMemberData::StaticClass());
+    EXPECT_EQ(Id.Id, 0);
+    EXPECT_EQ(List->GetCount(), 1);
+    URZ_RevelMemberDataObject* Object = List->GetRevelMemberDataObjectByRevelId(Id);
+    ASSERT_NE(Object, nullptr);
+    EXPECT_EQ(Object->GetRevelMemberComponent(), nullptr);
+    EXPECT_TRUE(Journal().IsEmpty()) << "no initialisation events without a component";
+    EXPECT_EQ(SpawnMember(TEXT("Ada"))->GetRevelId().Id, 1);
+}

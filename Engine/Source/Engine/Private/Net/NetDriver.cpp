@@ -1266,9 +1266,12 @@ bool UNetDriver::ReceiveCall(UNetConnection* Connection, FActorChannel* Channel,
 {
     const FNetworkGUID ActorGuid(Reader.ReadIntPacked());
     const FNetworkGUID SubGuid(Reader.ReadIntPacked());
+    // The function's name is read under the names' limit; its arguments get the bunch's own back.
     FString FunctionName;
+    const int32 ArgumentLimit = Reader.GetMaxStringLength();
     Reader.SetMaxStringLength(FBitArchive::MaxNameLength);
     Reader << FunctionName;
+    Reader.SetMaxStringLength(ArgumentLimit);
     if (Reader.IsError()) return false;
     if (!Channel || Channel->GetActorGUID() != ActorGuid || !IsValid(Channel->GetActor()))
     {

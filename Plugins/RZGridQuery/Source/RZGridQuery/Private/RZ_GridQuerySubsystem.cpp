@@ -1,10 +1,13 @@
 #include "RZ_GridQuerySubsystem.h"
 
 #include "Components/StaticMeshComponent.h"
+#include "DrawDebugHelpers.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZGridQueryLog.h"
+#include "RZ_GridQueryConsoleVariables.h"
 #include "RZ_GridQueryFunctionLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -68,6 +71,41 @@ void KeepInPlace(TArray<FRZ_GridQueryItem>& Items, PredicateT Keep)
 bool IsLiveClass(const UClass* Class)
 {
     return IsValid(Class);
+}
+
+// The view cone of the anisotropic filter, as the game world's debug lines: ellipse slices spaced
+// quadratically out to the range, and twelve lines along the surface from the first to the last.
+void DrawAnisotropicCone(const UWorld* World, const FVector& CameraLocation, const FVector& Forward, const FVector& Right, const FVector& Up,
+                         float TanYaw, float TanPitch)
+{
+    const FVector Apex = CameraLocation + Forward * RZ_GridQueryCVars::AnisoVisualStartOffset.GetValueOnGameThread();
+    const float Range = FMath::Max(RZ_GridQueryCVars::AnisoRange.GetValueOnGameThread(), 350.0f);
+    const int32 Slices = FMath::Clamp(RZ_GridQueryCVars::AnisoSlices.GetValueOnGameThread(), 2, 64);
+    const int32 Segments = FMath::Clamp(RZ_GridQueryCVars::AnisoSegments.GetValueOnGameThread(), 16, 256);
+    const auto SliceDistance = [&](int32 Slice) {
+        const float Fraction = static_cast<float>(Slice) / static_cast<float>(Slices);
+        return Range * Fraction * Fraction;
+    };
+    const auto OnEllipse = [&](float Distance, double Angle) {
+        return Apex + Forward * Distance + Right * (Distance * TanYaw * std::cos(Angle)) + Up * (Distance * TanPitch * std::sin(Angle));
+    };
+    const FColor ConeColor = FColor::Cyan;
+    for (int32 Slice = 1; Slice <= Slices; ++Slice)
+    {
+        const float Distance = SliceDistance(Slice);
+        for (int32 Segment = 0; Segment < Segments; ++Segment)
+        {
+            const double From = 2.0 * UE_PI * Segment / Segments;
+            const double To = 2.0 * UE_PI * (Segment + 1) / Segments;
+            DrawDebugLine(World, OnEllipse(Distance, From), OnEllipse(Distance, To), ConeColor);
+        }
+    }
+    constexpr int32 SurfaceLines = 12;
+    for (int32 Line = 0; Line < SurfaceLines; ++Line)
+    {
+        const double Angle = 2.0 * UE_PI * Line / SurfaceLines;
+        DrawDebugLine(World, OnEllipse(SliceDistance(1), Angle), OnEllipse(SliceDistance(Slices), Angle), ConeColor);
+    }
 }
 
 // The smallest power of two at least Value (Value > 0).
@@ -388,17 +426,41 @@ void URZ_GridQuerySubsystem::FilterByAnisotropicAngle(TArray<FRZ_GridQueryItem>&
     const auto Reach = [](const FVector& Axis, const FVector& Half) {
         return static_cast<float>(std::abs(Axis.X) * Half.X + std::abs(Axis.Y) * Half.Y + std::abs(Axis.Z) * Half.Z);
     };
+    // The debug shapes go to the game world; they never change the result.
+    const bool bDrawAll = RZ_GridQueryCVars::AnisoPerItemAll.GetValueOnGameThread() == 1;
+    const bool bDrawAccepted = RZ_GridQueryCVars::AnisoPerItemAccepted.GetValueOnGameThread() == 1;
+    const bool bDrawRejected = RZ_GridQueryCVars::AnisoPerItemRejected.GetValueOnGameThread() == 1;
+    const bool bDrawCone = RZ_GridQueryCVars::AnisoShow.GetValueOnGameThread() != 0;
+    const UWorld* DebugWorld = (bDrawCone || bDrawAll || bDrawAccepted || bDrawRejected) && GEngine ? GEngine->GetCurrentPlayWorld() : nullptr;
+    if (DebugWorld && bDrawCone) DrawAnisotropicCone(DebugWorld, CameraLocation, Forward, Right, Up, TanYaw, TanPitch);
+    const bool bDrawItems = DebugWorld && (bDrawAll || bDrawAccepted || bDrawRejected);
     KeepInPlace(OutResults, [&](const FRZ_GridQueryItem& Item) {
         const FVector Half = Item.BoundingBox.GetExtent();
         const FVector Offset = Item.BoundingBox.GetCenter() - CameraLocation;
+        const float Along = static_cast<float>(FVector::DotProduct(Offset, Forward));
+        const float Side = static_cast<float>(FVector::DotProduct(Offset, Right));
+        const float Height = static_cast<float>(FVector::DotProduct(Offset, Up));
         // The depth of the box's farthest point along the view; the box is behind the camera at 0.
-        const float Depth = Reach(Forward, Half) + static_cast<float>(FVector::DotProduct(Offset, Forward));
-        if (Depth <= 0.0f) return false;
+        const float Depth = Reach(Forward, Half) + Along;
         // The nearest sideways and vertical reach of the box, scaled to the cone at that depth.
-        const float Horizontal =
-            FMath::Max(0.0f, static_cast<float>(std::abs(FVector::DotProduct(Offset, Right))) - Reach(Right, Half)) / (Depth * TanYaw);
-        const float Vertical =
-            FMath::Max(0.0f, static_cast<float>(std::abs(FVector::DotProduct(Offset, Up))) - Reach(Up, Half)) / (Depth * TanPitch);
-        return Horizontal * Horizontal + Vertical * Vertical <= 1.0f;
+        const float SideGap = FMath::Max(0.0f, std::abs(Side) - Reach(Right, Half));
+        const float HeightGap = FMath::Max(0.0f, std::abs(Height) - Reach(Up, Half));
+        bool bKeep = false;
+        if (Depth > 0.0f)
+        {
+            const float Horizontal = SideGap / (Depth * TanYaw);
+            const float Vertical = HeightGap / (Depth * TanPitch);
+            bKeep = Horizontal * Horizontal + Vertical * Vertical <= 1.0f;
+        }
+        if (bDrawItems && (bDrawAll || (bKeep ? bDrawAccepted : bDrawRejected)))
+        {
+            // The box and the point the test measured: its nearest sideways reach at its farthest depth.
+            const FColor Color = bKeep ? FColor::Green : FColor::Red;
+            const FVector TestPoint = CameraLocation + Forward * Depth + Right * (Side < 0.0f ? -SideGap : SideGap) +
+                                      Up * (Height < 0.0f ? -HeightGap : HeightGap);
+            DrawDebugBox(DebugWorld, Item.BoundingBox.GetCenter(), Half, Color);
+            DrawDebugPoint(DebugWorld, TestPoint, 8.0f, Color);
+        }
+        return bKeep;
     });
 }
