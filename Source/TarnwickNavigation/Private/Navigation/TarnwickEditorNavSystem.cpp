@@ -183,14 +183,26 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
         NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(CurrentGridTile, Data.GridSize, Data.TileSize, true), HalfGrid,
                                   Views.ShowMainGridExtent.TileColor);
     }
-    const FIntVector Range = Views.ShowGridTiles ? Views.ShowGridTileRange : FIntVector(0, 0, 0);
+    if (Views.ShowMainGridNeighborTiles)
+    {
+        TArray<FTarnwickTile> Neighbors;
+        TarnwickTileNeighbors::GetAllNeighbors(CurrentGridTile, Neighbors);
+        for (const FTarnwickTile& Neighbor : Neighbors)
+        {
+            NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(Neighbor, Data.GridSize, Data.TileSize, true), HalfGrid,
+                                      Views.ShowMainGridExtent.TileColor);
+        }
+    }
+    FIntVector Range = Views.ShowGridTiles ? Views.ShowGridTileRange : FIntVector(0, 0, 0);
+    // The neighbouring grids too: at least one grid tile on every side.
+    if (Views.IncludeNeighborGrid) Range = FIntVector(FMath::Max(Range.X, 1), FMath::Max(Range.Y, 1), FMath::Max(Range.Z, 1));
     for (const auto& [GridTile, Grid] : Controller.GetGrids())
     {
         if (!Grid) continue;
         if (Views.ShowLoadedGrids.Show)
         {
             NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(GridTile, Data.GridSize, Data.TileSize, true), HalfGrid,
-                                      Views.ShowLoadedGrids.DebugData);
+                                      Views.GetDrawValues(Views.ShowLoadedGrids));
         }
         const bool bInRange = FMath::Abs(GridTile.X - CurrentGridTile.X) <= Range.X && FMath::Abs(GridTile.Y - CurrentGridTile.Y) <= Range.Y &&
                               FMath::Abs(GridTile.Z - CurrentGridTile.Z) <= Range.Z;
