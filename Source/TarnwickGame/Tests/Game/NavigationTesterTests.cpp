@@ -523,17 +523,21 @@ TEST_F(NavigationTester, TheViewsShowTheGridsWithinTheChosenRange)
         const char* Name;
         bool bShowGridTiles;
         FIntVector Range;
+        bool bIncludeNeighborGrid;
         double HighX; // the far side of the last tile drawn
     } Cases[] = {
-        {"own grid tile", false, FIntVector(1, 1, 1), 8600.0},
-        {"range 0", true, FIntVector(0, 0, 0), 8600.0},
-        {"range 1", true, FIntVector(1, 1, 1), 10200.0},
+        {"own grid tile", false, FIntVector(1, 1, 1), false, 8600.0},
+        {"range 0", true, FIntVector(0, 0, 0), false, 8600.0},
+        {"range 1", true, FIntVector(1, 1, 1), false, 10200.0},
+        {"own grid tile and its neighbours", false, FIntVector(0, 0, 0), true, 10200.0},
+        {"range 0 and the neighbours", true, FIntVector(0, 0, 0), true, 10200.0},
     };
     for (const auto& C : Cases)
     {
         SCOPED_TRACE(C.Name);
         Tester->NavDebugData->ShowGridTiles = C.bShowGridTiles;
         Tester->NavDebugData->ShowGridTileRange = C.Range;
+        Tester->NavDebugData->IncludeNeighborGrid = C.bIncludeNeighborGrid;
         World->Tick(LEVELTICK_ViewportsOnly, 1.0f);
         Tick(1.0f);
         const TArray<FDebugDrawnLine> Drawn = TesterLinesOf(World, Tiles);
@@ -546,6 +550,29 @@ TEST_F(NavigationTester, TheViewsShowTheGridsWithinTheChosenRange)
         EXPECT_TRUE(TesterBoundsOf(Box).Key.Equals(FVector(8400, 400, 400))) << *TesterBoundsOf(Box).Key.ToString();
         EXPECT_TRUE(TesterBoundsOf(Box).Value.Equals(FVector(9200, 1200, 1200))) << *TesterBoundsOf(Box).Value.ToString();
     }
+}
+
+// The main grid's neighbour switch draws the extents of the 26 grid tiles around the tester's own, in
+// the main grid's values, whether they are loaded or not (the own extent stays with its own switch).
+TEST_F(NavigationTester, TheMainGridsNeighbourTilesAreDrawnAroundIt)
+{
+    StartWorld();
+    Tester->SetActorLocation(TesterGridCentre(5));
+    Tester->RunOnce();
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    const FColor Extent(31, 9, 10);
+    Tester->NavDebugData->ShowMainGridExtent.TileColor = FNavDebugData_Values(Extent, 0.0f, 1.0f);
+    World->Tick(LEVELTICK_ViewportsOnly, 1.0f);
+    Tick(1.0f);
+    EXPECT_TRUE(TesterLinesOf(World, Extent).IsEmpty());
+
+    Tester->NavDebugData->ShowMainGridNeighborTiles = true;
+    Tick(1.0f);
+    const TArray<FDebugDrawnLine> Drawn = TesterLinesOf(World, Extent);
+    ASSERT_EQ(Drawn.Num(), 26 * 12);
+    // Grid tiles (4..6, -1..1, -1..1), 1600 wide: 6400..11200 on X, -1600..3200 on Y and Z.
+    EXPECT_TRUE(TesterBoundsOf(Drawn).Key.Equals(FVector(6400, -1600, -1600))) << *TesterBoundsOf(Drawn).Key.ToString();
+    EXPECT_TRUE(TesterBoundsOf(Drawn).Value.Equals(FVector(11200, 3200, 3200))) << *TesterBoundsOf(Drawn).Value.ToString();
 }
 
 // In a played world (as the window plays it) the world's own ticks run the tester's drawing once it
