@@ -353,3 +353,33 @@ void NavDebugDrawing::DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugDat
     DrawPartViews(Drawer, Views, Grid);
     DrawGridConnections(Drawer, Views, Grid);
 }
+
+SIZE_T NavDebugDrawing::GetRecordsSize(const FNavDebugGridView& Grid)
+{
+    SIZE_T Size = 0;
+    if (Grid.PathTiles)
+    {
+        Size += Grid.PathTiles->GetAllocatedSize();
+        for (const auto& [Tile, Data] : *Grid.PathTiles)
+        {
+            Size += Data.ImpactPointLocations.GetAllocatedSize() + Data.ImpactPointNormals.GetAllocatedSize() + Data.SurfaceTypes.GetAllocatedSize() +
+                    Data.TouchingAirTiles.GetAllocatedSize() + Data.WalkLinks.GetAllocatedSize();
+            for (const auto& [Neighbor, Links] : Data.WalkLinks) Size += Links.GetAllocatedSize();
+        }
+    }
+    if (Grid.BorderTiles)
+    {
+        Size += Grid.BorderTiles->GetAllocatedSize();
+        for (const auto& [Tile, Border] : *Grid.BorderTiles) Size += Border.ConnectedOuterBorderTiles.GetAllocatedSize();
+    }
+    if (Grid.AirTiles)
+    {
+        Size += Grid.AirTiles->GetAllocatedSize();
+        for (const auto& [Cube, Air] : *Grid.AirTiles)
+        {
+            Size += Air.Connections.GetAllocatedSize() + Air.TouchingPathTiles.GetAllocatedSize();
+            for (const auto& [Other, Connections] : Air.Connections) Size += Connections.GetAllocatedSize();
+        }
+    }
+    return Size;
+}
