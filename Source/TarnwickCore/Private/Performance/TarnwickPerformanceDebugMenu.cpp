@@ -318,3 +318,14 @@ void UTarnwickPerformanceDebugMenu::SetTimerReported(FName TimerName, bool bRepo
         return;
     }
 }
+
+TArray<FName> UTarnwickPerformanceDebugMenu::GetTimerNames(FName InCategory)
+{
+    FScopeLock Lock(&TarnwickPerformance::GetTimersLock());
+    TArray<FName> Names;
+    if (const FPerformanceTimerCategory* Category = PerfFindCategory(PerfCategoryName(InCategory)))
+    {
+        for (const FPerformanceTimer* Timer : Category->Timers) Names.Add(Timer->Name);
+    }
+    return Names;
+}

@@ -62,6 +62,9 @@ public:
     static void ClearAllTimers();
     // Turns a timer's report flag on or off (through the category recorded for its name).
     static void SetTimerReported(FName TimerName, bool bReported);
+    // The names of the category's timers, in the order they were first started (empty for an unknown
+    // category).
+    static TArray<FName> GetTimerNames(FName InCategory);
 
     // Where reported lines go on screen (key, seconds shown, colour, text): the engine's on-screen
     // debug messages unless this is bound.

@@ -17,6 +17,9 @@
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
+#include "Performance/TarnwickPerformanceDebugMenu.h"
+
+#include "Engine/Engine.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -523,17 +526,21 @@ TEST_F(NavigationTester, TheViewsShowTheGridsWithinTheChosenRange)
         const char* Name;
         bool bShowGridTiles;
         FIntVector Range;
+        bool bIncludeNeighborGrid;
         double HighX; // the far side of the last tile drawn
     } Cases[] = {
-        {"own grid tile", false, FIntVector(1, 1, 1), 8600.0},
-        {"range 0", true, FIntVector(0, 0, 0), 8600.0},
-        {"range 1", true, FIntVector(1, 1, 1), 10200.0},
+        {"own grid tile", false, FIntVector(1, 1, 1), false, 8600.0},
+        {"range 0", true, FIntVector(0, 0, 0), false, 8600.0},
+        {"range 1", true, FIntVector(1, 1, 1), false, 10200.0},
+        {"own grid tile and its neighbours", false, FIntVector(0, 0, 0), true, 10200.0},
+        {"range 0 and the neighbours", true, FIntVector(0, 0, 0), true, 10200.0},
     };
     for (const auto& C : Cases)
     {
         SCOPED_TRACE(C.Name);
         Tester->NavDebugData->ShowGridTiles = C.bShowGridTiles;
         Tester->NavDebugData->ShowGridTileRange = C.Range;
+        Tester->NavDebugData->IncludeNeighborGrid = C.bIncludeNeighborGrid;
         World->Tick(LEVELTICK_ViewportsOnly, 1.0f);
         Tick(1.0f);
         const TArray<FDebugDrawnLine> Drawn = TesterLinesOf(World, Tiles);
@@ -546,6 +553,125 @@ TEST_F(NavigationTester, TheViewsShowTheGridsWithinTheChosenRange)
         EXPECT_TRUE(TesterBoundsOf(Box).Key.Equals(FVector(8400, 400, 400))) << *TesterBoundsOf(Box).Key.ToString();
         EXPECT_TRUE(TesterBoundsOf(Box).Value.Equals(FVector(9200, 1200, 1200))) << *TesterBoundsOf(Box).Value.ToString();
     }
+}
+
+// The main grid's neighbour switch draws the extents of the 26 grid tiles around the tester's own, in
+// the main grid's values, whether they are loaded or not (the own extent stays with its own switch).
+TEST_F(NavigationTester, TheMainGridsNeighbourTilesAreDrawnAroundIt)
+{
+    StartWorld();
+    Tester->SetActorLocation(TesterGridCentre(5));
+    Tester->RunOnce();
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    const FColor Extent(31, 9, 10);
+    Tester->NavDebugData->ShowMainGridExtent.TileColor = FNavDebugData_Values(Extent, 0.0f, 1.0f);
+    World->Tick(LEVELTICK_ViewportsOnly, 1.0f);
+    Tick(1.0f);
+    EXPECT_TRUE(TesterLinesOf(World, Extent).IsEmpty());
+
+    Tester->NavDebugData->ShowMainGridNeighborTiles = true;
+    Tick(1.0f);
+    const TArray<FDebugDrawnLine> Drawn = TesterLinesOf(World, Extent);
+    ASSERT_EQ(Drawn.Num(), 26 * 12);
+    // Grid tiles (4..6, -1..1, -1..1), 1600 wide: 6400..11200 on X, -1600..3200 on Y and Z.
+    EXPECT_TRUE(TesterBoundsOf(Drawn).Key.Equals(FVector(6400, -1600, -1600))) << *TesterBoundsOf(Drawn).Key.ToString();
+    EXPECT_TRUE(TesterBoundsOf(Drawn).Value.Equals(FVector(11200, 3200, 3200))) << *TesterBoundsOf(Drawn).Value.ToString();
+}
+
+// The memory view puts one line on screen per tester, replaced at each drawing: the grids, their tiles
+// and the bytes their records hold, which grow with the tiles.
+TEST_F(NavigationTester, TheMemoryViewShowsTheGridsAndTheirRecordsOnScreen)
+{
+    // An engine for the on-screen messages while the test runs (none runs without the engine loop).
+    struct FEngineForTest
+    {
+        UEngine* const Previous = GEngine;
+        UEngine* const Engine = NewObject<UEngine>(GetTransientPackage());
+        FEngineForTest()
+        {
+            Engine->AddToRoot();
+            GEngine = Engine;
+        }
+        ~FEngineForTest()
+        {
+            GEngine = Previous;
+            Engine->RemoveFromRoot();
+        }
+    } EngineForTest;
+    StartWorld();
+    Tester->SetActorLocation(TesterGridCentre(5));
+    Tester->RunOnce();
+    const int32 Grids = NumGrids();
+    ASSERT_EQ(Grids, 27);
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    const auto MemoryLines = [] {
+        TArray<FString> Lines;
+        for (const FScreenMessageString& Message : GEngine->GetOnScreenDebugMessages())
+        {
+            if (Message.ScreenMessage.StartsWith(TEXT("Nav memory: "))) Lines.Add(Message.ScreenMessage);
+        }
+        return Lines;
+    };
+    Tick(1.0f);
+    EXPECT_TRUE(MemoryLines().IsEmpty()) << "off by default";
+
+    Tester->NavDebugData->ShowNavMemory = true;
+    Tick(1.0f);
+    ASSERT_EQ(MemoryLines().Num(), 1);
+    EXPECT_EQ(MemoryLines()[0], TEXT("Nav memory: 27 grids, 0 path tiles, 0 air tiles, 0.0 KB"));
+
+    UTarnwickNavGrid* Grid = Tester->GetWorldGridController()->GetNavGridByGridTile(FTarnwickTile(5, 0, 0));
+    ASSERT_NE(Grid, nullptr);
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    FPathTileMap Tiles;
+    for (int32 X = 0; X < 2; ++X)
+    {
+        FTarnwickPathTileData& Data = Tiles.Add(FTarnwickTile(80 + X, 8, 8));
+        Data.Tile = FTarnwickTile(80 + X, 8, 8);
+        Data.ImpactPointLocations.Add(FVector(8050.0 + X * 100.0, 850.0, 820.0));
+    }
+    Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
+    Grid->OnGenerateGridComplete(Worker);
+    Tick(1.0f);
+    const TArray<FString> Lines = MemoryLines();
+    ASSERT_EQ(Lines.Num(), 1) << "the line is replaced, not added";
+    EXPECT_TRUE(Lines[0].StartsWith(TEXT("Nav memory: 27 grids, 2 path tiles, 0 air tiles, "))) << *Lines[0];
+    EXPECT_FALSE(Lines[0].EndsWith(TEXT(" 0.0 KB"))) << *Lines[0];
+}
+
+// The refresh switch lists the timers of the navigation's category once, keeping the flags set; each
+// tracker's flag becomes its timer's report flag.
+TEST_F(NavigationTester, ThePerformanceTrackersSetTheTimersReportFlags)
+{
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    for (const TCHAR* Name : {TEXT("FindAndConnectNeighbors"), TEXT("FindPath")})
+    {
+        UTarnwickPerformanceDebugMenu::TryStartTimer(Name, NAME_None);
+        UTarnwickPerformanceDebugMenu::TryStopTimer(Name, NAME_None);
+    }
+    UTarnwickPerformanceDebugMenu::TryStartTimer(TEXT("Elsewhere"), TEXT("Other"));
+    UTarnwickPerformanceDebugMenu::TryStopTimer(TEXT("Elsewhere"), TEXT("Other"));
+    StartWorld();
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    Tester->NavDebugData->PerformanceTrackers.Add(TEXT("FindPath"), true);
+    Tester->NavDebugData->RefreshPerformanceTrackers = true;
+    Tick(1.0f);
+
+    EXPECT_FALSE(Tester->NavDebugData->RefreshPerformanceTrackers);
+    const TMap<FName, bool>& Trackers = Tester->NavDebugData->PerformanceTrackers;
+    ASSERT_EQ(Trackers.Num(), 2) << "only the navigation's category";
+    EXPECT_EQ(Trackers.FindRef(TEXT("FindPath")), true) << "a flag set before stays";
+    ASSERT_TRUE(Trackers.Contains(TEXT("FindAndConnectNeighbors")));
+    EXPECT_EQ(Trackers.FindRef(TEXT("FindAndConnectNeighbors")), false);
+
+    // The reports show the reported timers only.
+    TArray<FString> Reported;
+    UTarnwickPerformanceDebugMenu::AddOnScreenDebugMessage = [&Reported](int32, float, FColor, const FString& Text) { Reported.Add(Text); };
+    UTarnwickPerformanceDebugMenu::ReportTimers(true, false, false);
+    UTarnwickPerformanceDebugMenu::AddOnScreenDebugMessage = nullptr;
+    UTarnwickPerformanceDebugMenu::ClearAllTimers();
+    ASSERT_EQ(Reported.Num(), 1);
+    EXPECT_TRUE(Reported[0].StartsWith(TEXT("FindPath "))) << *Reported[0];
 }
 
 // In a played world (as the window plays it) the world's own ticks run the tester's drawing once it

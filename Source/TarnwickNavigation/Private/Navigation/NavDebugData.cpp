@@ -111,6 +111,40 @@ UNavDebugData::UNavDebugData()
     SetDefaultDebugValues();
 }
 
+namespace
+{
+// The simple views that take their values from a settings entry, and that entry.
+struct FSettingsEntry
+{
+    FNavDebugDataSimple_Values UNavDebugData::*View;
+    FNavDebugData_Values UTarnwickNavigationDeveloperSettings::*Defaults;
+};
+const FSettingsEntry SettingsEntries[] = {
+    {&UNavDebugData::ShowLoadedGrids, &UTarnwickNavigationDeveloperSettings::LoadedGrids},
+    {&UNavDebugData::ShowOctree, &UTarnwickNavigationDeveloperSettings::NonOverlappingOctreeTiles},
+    {&UNavDebugData::FirstPass_ShowNonOverlappingOctreeTiles, &UTarnwickNavigationDeveloperSettings::NonOverlappingOctreeTiles},
+    {&UNavDebugData::ShowOnlyOverlappingOctree, &UTarnwickNavigationDeveloperSettings::OverlappingOctreeTiles},
+    {&UNavDebugData::FirstPass_ShowOverlappingOctreeTiles, &UTarnwickNavigationDeveloperSettings::OverlappingOctreeTiles},
+    {&UNavDebugData::AirTiles_ShowNavigatableOctreeTiles, &UTarnwickNavigationDeveloperSettings::NavigatableOctreeTiles},
+    {&UNavDebugData::AirTiles_ShowCornerTiles, &UTarnwickNavigationDeveloperSettings::OctreeCornerTiles},
+    {&UNavDebugData::AirTiles_ShowNavigatableOctreeTileConnections, &UTarnwickNavigationDeveloperSettings::NavigatableOctreeTileConnections},
+    {&UNavDebugData::AirTiles_ShowGroundToAirTileConnections, &UTarnwickNavigationDeveloperSettings::GroundToAirTileConnections},
+    {&UNavDebugData::AirTiles_ShowAirToGroundTileConnections, &UTarnwickNavigationDeveloperSettings::AirToGroundTileConnections},
+    {&UNavDebugData::AirTiles_ShowAirBorderTiles, &UTarnwickNavigationDeveloperSettings::AirBorderTiles},
+    {&UNavDebugData::AirTiles_ShowAirGridTileConnections, &UTarnwickNavigationDeveloperSettings::AirGridTileConnections},
+    {&UNavDebugData::AirTiles_ShowAirGridTileAirConnections, &UTarnwickNavigationDeveloperSettings::AirGridTileAirConnections},
+    {&UNavDebugData::AirTiles_ShowNeighborBorderAirTiles, &UTarnwickNavigationDeveloperSettings::NeighborBorderAirTiles},
+    {&UNavDebugData::AirTiles_ShowAirTileToGroundFlowField, &UTarnwickNavigationDeveloperSettings::AirTileToGroundFlowField},
+    {&UNavDebugData::Show_ClimbToAlgorithm, &UTarnwickNavigationDeveloperSettings::ClimbToAlgorithm},
+    {&UNavDebugData::EighthPass_ShowGroundConnections, &UTarnwickNavigationDeveloperSettings::GroundConnections},
+    {&UNavDebugData::EighthPass_ShowGroundConnectionPoints, &UTarnwickNavigationDeveloperSettings::GroundConnectionPoints},
+    {&UNavDebugData::EighthPass_ShowClimbingConnections, &UTarnwickNavigationDeveloperSettings::ClimbingConnections},
+    {&UNavDebugData::EighthPass_ShowClimbingConnectionPoints, &UTarnwickNavigationDeveloperSettings::ClimbingConnectionPoints},
+    {&UNavDebugData::EighthPass_ShowClimbingTraces, &UTarnwickNavigationDeveloperSettings::ClimbingTraces},
+    {&UNavDebugData::EighthPass_ShowGroundAndAirConnections, &UTarnwickNavigationDeveloperSettings::GroundAndAirConnections},
+};
+}
+
 void UNavDebugData::PostInitProperties()
 {
     Super::PostInitProperties();
@@ -118,35 +152,7 @@ void UNavDebugData::PostInitProperties()
     // default, which may have been made before the settings were read); they start hidden.
     if (const UTarnwickNavigationDeveloperSettings* Settings = UTarnwickNavigationDeveloperSettings::Get())
     {
-        const struct
-        {
-            FNavDebugDataSimple_Values UNavDebugData::*View;
-            FNavDebugData_Values UTarnwickNavigationDeveloperSettings::*Defaults;
-        } Copies[] = {
-            {&ThisClass::ShowLoadedGrids, &UTarnwickNavigationDeveloperSettings::LoadedGrids},
-            {&ThisClass::ShowOctree, &UTarnwickNavigationDeveloperSettings::NonOverlappingOctreeTiles},
-            {&ThisClass::FirstPass_ShowNonOverlappingOctreeTiles, &UTarnwickNavigationDeveloperSettings::NonOverlappingOctreeTiles},
-            {&ThisClass::ShowOnlyOverlappingOctree, &UTarnwickNavigationDeveloperSettings::OverlappingOctreeTiles},
-            {&ThisClass::FirstPass_ShowOverlappingOctreeTiles, &UTarnwickNavigationDeveloperSettings::OverlappingOctreeTiles},
-            {&ThisClass::AirTiles_ShowNavigatableOctreeTiles, &UTarnwickNavigationDeveloperSettings::NavigatableOctreeTiles},
-            {&ThisClass::AirTiles_ShowCornerTiles, &UTarnwickNavigationDeveloperSettings::OctreeCornerTiles},
-            {&ThisClass::AirTiles_ShowNavigatableOctreeTileConnections, &UTarnwickNavigationDeveloperSettings::NavigatableOctreeTileConnections},
-            {&ThisClass::AirTiles_ShowGroundToAirTileConnections, &UTarnwickNavigationDeveloperSettings::GroundToAirTileConnections},
-            {&ThisClass::AirTiles_ShowAirToGroundTileConnections, &UTarnwickNavigationDeveloperSettings::AirToGroundTileConnections},
-            {&ThisClass::AirTiles_ShowAirBorderTiles, &UTarnwickNavigationDeveloperSettings::AirBorderTiles},
-            {&ThisClass::AirTiles_ShowAirGridTileConnections, &UTarnwickNavigationDeveloperSettings::AirGridTileConnections},
-            {&ThisClass::AirTiles_ShowAirGridTileAirConnections, &UTarnwickNavigationDeveloperSettings::AirGridTileAirConnections},
-            {&ThisClass::AirTiles_ShowNeighborBorderAirTiles, &UTarnwickNavigationDeveloperSettings::NeighborBorderAirTiles},
-            {&ThisClass::AirTiles_ShowAirTileToGroundFlowField, &UTarnwickNavigationDeveloperSettings::AirTileToGroundFlowField},
-            {&ThisClass::Show_ClimbToAlgorithm, &UTarnwickNavigationDeveloperSettings::ClimbToAlgorithm},
-            {&ThisClass::EighthPass_ShowGroundConnections, &UTarnwickNavigationDeveloperSettings::GroundConnections},
-            {&ThisClass::EighthPass_ShowGroundConnectionPoints, &UTarnwickNavigationDeveloperSettings::GroundConnectionPoints},
-            {&ThisClass::EighthPass_ShowClimbingConnections, &UTarnwickNavigationDeveloperSettings::ClimbingConnections},
-            {&ThisClass::EighthPass_ShowClimbingConnectionPoints, &UTarnwickNavigationDeveloperSettings::ClimbingConnectionPoints},
-            {&ThisClass::EighthPass_ShowClimbingTraces, &UTarnwickNavigationDeveloperSettings::ClimbingTraces},
-            {&ThisClass::EighthPass_ShowGroundAndAirConnections, &UTarnwickNavigationDeveloperSettings::GroundAndAirConnections},
-        };
-        for (const auto& Copy : Copies) (this->*Copy.View).DebugData = Settings->*Copy.Defaults;
+        for (const FSettingsEntry& Entry : SettingsEntries) (this->*Entry.View).DebugData = Settings->*Entry.Defaults;
     }
 }
 
@@ -193,4 +199,16 @@ void UNavDebugData::SetDefaultDebugValues()
     }
     ShowValidBorderTiles.TileColor = FNavDebugData_Values(FColor(255, 255, 255), 0.3f, 0.9f);
     ThirdPass_IsOverlappingNeighborGrid.TileColor = FNavDebugData_Values(FColor(255, 0, 255), 0.5f, 0.98f);
+}
+
+const FNavDebugData_Values& UNavDebugData::GetDrawValues(const FNavDebugDataSimple_Values& View) const
+{
+    if (UseDebugValues) return View.DebugData;
+    const UTarnwickNavigationDeveloperSettings* Settings = UTarnwickNavigationDeveloperSettings::Get();
+    if (!Settings) return View.DebugData;
+    for (const FSettingsEntry& Entry : SettingsEntries)
+    {
+        if (&(this->*Entry.View) == &View) return Settings->*Entry.Defaults;
+    }
+    return View.DebugData;
 }

@@ -86,11 +86,11 @@ void DrawConnections(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, 
                                                                 : (bGround ? &Views.EighthPass_ShowGroundConnections : nullptr);
                 const FNavDebugDataSimple_Values* Points = bClimb ? &Views.EighthPass_ShowClimbingConnectionPoints
                                                                   : (bGround ? &Views.EighthPass_ShowGroundConnectionPoints : nullptr);
-                if (Line && Line->Show) FDraw::DrawLine(With(Drawer, Line->DebugData), Link.From + Lift, Link.To + Lift);
+                if (Line && (Line->Show || Views.ShowConnections)) FDraw::DrawLine(With(Drawer, Views.GetDrawValues(*Line)), Link.From + Lift, Link.To + Lift);
                 if (Points && Points->Show)
                 {
-                    DrawPoint(Drawer, Link.From + Lift, Points->DebugData, TileSize);
-                    DrawPoint(Drawer, Link.To + Lift, Points->DebugData, TileSize);
+                    DrawPoint(Drawer, Link.From + Lift, Views.GetDrawValues(*Points), TileSize);
+                    DrawPoint(Drawer, Link.To + Lift, Views.GetDrawValues(*Points), TileSize);
                 }
                 if (Views.EighthPass_ShowOneWayConnections.ShowTiles && !HasLinkBack(Tiles, Tile, Neighbor))
                 {
@@ -111,6 +111,10 @@ void DrawTileViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, co
             return [&Data, Surface](int32 Index) { return Data.SurfaceTypes.IsValidIndex(Index) && Data.SurfaceTypes[Index] == Surface; };
         };
         DrawPathTile(Drawer, Views.SixthPass_ShowAllWalkableTiles, Data, TileSize, AllPoints);
+        if (Views.ShowTiles && !Views.SixthPass_ShowAllWalkableTiles.ShowTiles)
+        {
+            DrawCube(Drawer, TileCentre(Tile, TileSize), TileSize * 0.5, Views.SixthPass_ShowAllWalkableTiles.TileColor);
+        }
         if (!Data.WalkLinks.IsEmpty()) DrawPathTile(Drawer, Views.SixthPass_ShowWalkableTiles, Data, TileSize, AllPoints);
         else DrawPathTile(Drawer, Views.SixthPass_ShowUnwalkableTiles, Data, TileSize, AllPoints);
         DrawPathTile(Drawer, Views.FifthPass_ShowWalkableTiles, Data, TileSize, OfSurface(ETileSurfaceType::Walkable));
@@ -127,7 +131,7 @@ void DrawBorderViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, 
     const double HalfTile = Grid.TileSize * 0.5;
     for (const auto& [Tile, Border] : *Grid.BorderTiles)
     {
-        if (Views.NinthPass_ShowBorderTiles.Show) DrawCube(Drawer, TileCentre(Tile, Grid.TileSize), HalfTile, Views.NinthPass_ShowBorderTiles.DebugData);
+        if (Views.NinthPass_ShowBorderTiles.Show) DrawCube(Drawer, TileCentre(Tile, Grid.TileSize), HalfTile, Views.GetDrawValues(Views.NinthPass_ShowBorderTiles));
         if (Border.ConnectedOuterBorderTiles.IsEmpty()) continue;
         const FTarnwickPathTileData* Data = Grid.PathTiles ? Grid.PathTiles->Find(Tile) : nullptr;
         if (Data)
@@ -149,16 +153,16 @@ void DrawAirViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, con
     {
         for (const FTarnwickOctreeTile& Cube : Grid.FreeOctreeTiles)
         {
-            DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.AirTiles_ShowNavigatableOctreeTiles.DebugData);
+            DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.GetDrawValues(Views.AirTiles_ShowNavigatableOctreeTiles));
         }
     }
     if (Grid.AirTiles)
     {
         for (const auto& [Cube, Air] : *Grid.AirTiles)
         {
-            if (Views.AirTiles_ShowNavigatableOctreeTileConnections.Show)
+            if (Views.AirTiles_ShowNavigatableOctreeTileConnections.Show || Views.ShowConnections)
             {
-                const FRZ_DebugDrawer Line = With(Drawer, Views.AirTiles_ShowNavigatableOctreeTileConnections.DebugData);
+                const FRZ_DebugDrawer Line = With(Drawer, Views.GetDrawValues(Views.AirTiles_ShowNavigatableOctreeTileConnections));
                 for (const auto& [Other, Connections] : Air.Connections)
                 {
                     for (const FTarnwickAirConnection& Connection : Connections) FDraw::DrawLine(Line, Connection.FromPoint, Connection.ConnectingPoint);
@@ -168,7 +172,7 @@ void DrawAirViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, con
             {
                 for (const FTarnwickTile& Ground : Air.TouchingPathTiles)
                 {
-                    DrawArrowBetween(Drawer, Cube.GetCentre(), TileCentre(Ground, TileSize), Views.AirTiles_ShowAirToGroundTileConnections.DebugData,
+                    DrawArrowBetween(Drawer, Cube.GetCentre(), TileCentre(Ground, TileSize), Views.GetDrawValues(Views.AirTiles_ShowAirToGroundTileConnections),
                                      TileSize);
                 }
             }
@@ -182,16 +186,37 @@ void DrawAirViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, con
             {
                 if (Views.AirTiles_ShowGroundToAirTileConnections.Show)
                 {
-                    DrawArrowBetween(Drawer, TileCentre(Tile, TileSize), Cube.GetCentre(), Views.AirTiles_ShowGroundToAirTileConnections.DebugData,
+                    DrawArrowBetween(Drawer, TileCentre(Tile, TileSize), Cube.GetCentre(), Views.GetDrawValues(Views.AirTiles_ShowGroundToAirTileConnections),
                                      TileSize);
                 }
                 if (Views.EighthPass_ShowGroundAndAirConnections.Show)
                 {
-                    FDraw::DrawLine(With(Drawer, Views.EighthPass_ShowGroundAndAirConnections.DebugData), StandingPoint(Data, TileSize),
+                    FDraw::DrawLine(With(Drawer, Views.GetDrawValues(Views.EighthPass_ShowGroundAndAirConnections)), StandingPoint(Data, TileSize),
                                     Cube.GetCentre());
                 }
             }
         }
+    }
+}
+
+// A line from the grid tile's centre to the centre of each other grid tile its tile parts are linked into.
+void DrawGridConnections(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    if (!Views.ShowGridConnections) return;
+    const FVector Centre = UTileFunctionLibrary::GetWorldByGridTile(Grid.GridTile, Grid.GridSize, Grid.TileSize, true);
+    TSet<FTarnwickTile> Linked;
+    for (const TSharedPtr<PurroGridTilePart>& Part : Grid.TileParts)
+    {
+        if (!Part) continue;
+        for (const TSharedPtr<PurroGridTilePart>& Neighbor : Part->GetNeighborGridTilePartList())
+        {
+            if (Neighbor && Neighbor->GridTile != Grid.GridTile) Linked.Add(Neighbor->GridTile);
+        }
+    }
+    const FRZ_DebugDrawer Line = With(Drawer, Views.ShowGridTilePartConnections.TileColor);
+    for (const FTarnwickTile& Other : Linked)
+    {
+        FDraw::DrawLine(Line, Centre, UTileFunctionLibrary::GetWorldByGridTile(Other, Grid.GridSize, Grid.TileSize, true));
     }
 }
 
@@ -215,7 +240,7 @@ void DrawPartViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, co
         }
         if (Views.AirTiles_ShowAirGridTileConnections.Show)
         {
-            const FRZ_DebugDrawer Line = With(Drawer, Views.AirTiles_ShowAirGridTileConnections.DebugData);
+            const FRZ_DebugDrawer Line = With(Drawer, Views.GetDrawValues(Views.AirTiles_ShowAirGridTileConnections));
             for (const auto& [Key, Link] : Part->GetNeighborAirGridTileParts())
             {
                 if (!Link.Part.lock()) continue;
@@ -245,16 +270,22 @@ void DrawPartViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, co
             for (const auto& [Cube, Air] : Part->AirTiles)
             {
                 if (Air.FlowCost == FLT_MAX) continue;
-                DrawArrowBetween(Drawer, Cube.GetCentre(), Air.FlowTargetLocation, Views.AirTiles_ShowAirTileToGroundFlowField.DebugData, TileSize);
+                DrawArrowBetween(Drawer, Cube.GetCentre(), Air.FlowTargetLocation, Views.GetDrawValues(Views.AirTiles_ShowAirTileToGroundFlowField), TileSize);
             }
         }
         for (const auto& [Cube, Border] : Part->BorderAirTiles)
         {
-            if (Views.AirTiles_ShowAirBorderTiles.Show) DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.AirTiles_ShowAirBorderTiles.DebugData);
-            if (!Views.AirTiles_ShowNeighborBorderAirTiles.Show) continue;
+            if (Views.AirTiles_ShowAirBorderTiles.Show) DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.GetDrawValues(Views.AirTiles_ShowAirBorderTiles));
             for (const FTarnwickOctreeTile& Outer : Border.ConnectedOuterBorderTiles)
             {
-                DrawCube(Drawer, Outer.GetCentre(), Outer.GetEdge() * 0.5, Views.AirTiles_ShowNeighborBorderAirTiles.DebugData);
+                if (Views.AirTiles_ShowNeighborBorderAirTiles.Show)
+                {
+                    DrawCube(Drawer, Outer.GetCentre(), Outer.GetEdge() * 0.5, Views.GetDrawValues(Views.AirTiles_ShowNeighborBorderAirTiles));
+                }
+                if (Views.AirTiles_ShowAirGridTileAirConnections.Show)
+                {
+                    FDraw::DrawLine(With(Drawer, Views.GetDrawValues(Views.AirTiles_ShowAirGridTileAirConnections)), Cube.GetCentre(), Outer.GetCentre());
+                }
             }
         }
     }
@@ -320,4 +351,35 @@ void NavDebugDrawing::DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugDat
     DrawBorderViews(Drawer, Views, Grid);
     DrawAirViews(Drawer, Views, Grid);
     DrawPartViews(Drawer, Views, Grid);
+    DrawGridConnections(Drawer, Views, Grid);
+}
+
+SIZE_T NavDebugDrawing::GetRecordsSize(const FNavDebugGridView& Grid)
+{
+    SIZE_T Size = 0;
+    if (Grid.PathTiles)
+    {
+        Size += Grid.PathTiles->GetAllocatedSize();
+        for (const auto& [Tile, Data] : *Grid.PathTiles)
+        {
+            Size += Data.ImpactPointLocations.GetAllocatedSize() + Data.ImpactPointNormals.GetAllocatedSize() + Data.SurfaceTypes.GetAllocatedSize() +
+                    Data.TouchingAirTiles.GetAllocatedSize() + Data.WalkLinks.GetAllocatedSize();
+            for (const auto& [Neighbor, Links] : Data.WalkLinks) Size += Links.GetAllocatedSize();
+        }
+    }
+    if (Grid.BorderTiles)
+    {
+        Size += Grid.BorderTiles->GetAllocatedSize();
+        for (const auto& [Tile, Border] : *Grid.BorderTiles) Size += Border.ConnectedOuterBorderTiles.GetAllocatedSize();
+    }
+    if (Grid.AirTiles)
+    {
+        Size += Grid.AirTiles->GetAllocatedSize();
+        for (const auto& [Cube, Air] : *Grid.AirTiles)
+        {
+            Size += Air.Connections.GetAllocatedSize() + Air.TouchingPathTiles.GetAllocatedSize();
+            for (const auto& [Other, Connections] : Air.Connections) Size += Connections.GetAllocatedSize();
+        }
+    }
+    return Size;
 }

@@ -12,7 +12,9 @@
 #include "Navigation/TarnwickNavGridSystemController.h"
 #include "Navigation/TarnwickNavigationFunctionLibrary.h"
 #include "Components/SceneComponent.h"
+#include "Engine/Engine.h"
 #include "Engine/World.h"
+#include "Performance/TarnwickPerformanceDebugMenu.h"
 #include "Math/UnrealMathUtility.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -176,6 +178,7 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
         FDraw::DrawBox(Box, UTileFunctionLibrary::GetWorldByTile(Tile, Data.TileSize, true), FVector(Half, Half, Half));
     }
     if (!IsValid(NavDebugData)) return;
+    UpdatePerformanceTrackers(*NavDebugData);
     const UNavDebugData& Views = *NavDebugData;
     const double HalfGrid = Data.GridSize * Data.TileSize * 0.5;
     if (Views.ShowMainGridExtent.ShowTiles)
@@ -183,24 +186,67 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
         NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(CurrentGridTile, Data.GridSize, Data.TileSize, true), HalfGrid,
                                   Views.ShowMainGridExtent.TileColor);
     }
-    const FIntVector Range = Views.ShowGridTiles ? Views.ShowGridTileRange : FIntVector(0, 0, 0);
+    if (Views.ShowMainGridNeighborTiles)
+    {
+        TArray<FTarnwickTile> Neighbors;
+        TarnwickTileNeighbors::GetAllNeighbors(CurrentGridTile, Neighbors);
+        for (const FTarnwickTile& Neighbor : Neighbors)
+        {
+            NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(Neighbor, Data.GridSize, Data.TileSize, true), HalfGrid,
+                                      Views.ShowMainGridExtent.TileColor);
+        }
+    }
+    FIntVector Range = Views.ShowGridTiles ? Views.ShowGridTileRange : FIntVector(0, 0, 0);
+    // The neighbouring grids too: at least one grid tile on every side.
+    if (Views.IncludeNeighborGrid) Range = FIntVector(FMath::Max(Range.X, 1), FMath::Max(Range.Y, 1), FMath::Max(Range.Z, 1));
     for (const auto& [GridTile, Grid] : Controller.GetGrids())
     {
         if (!Grid) continue;
         if (Views.ShowLoadedGrids.Show)
         {
             NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByGridTile(GridTile, Data.GridSize, Data.TileSize, true), HalfGrid,
-                                      Views.ShowLoadedGrids.DebugData);
+                                      Views.GetDrawValues(Views.ShowLoadedGrids));
         }
         const bool bInRange = FMath::Abs(GridTile.X - CurrentGridTile.X) <= Range.X && FMath::Abs(GridTile.Y - CurrentGridTile.Y) <= Range.Y &&
                               FMath::Abs(GridTile.Z - CurrentGridTile.Z) <= Range.Z;
         if (bInRange) NavDebugDrawing::DrawGrid(Drawer, Views, FNavDebugGridView::Of(*Grid));
+    }
+    if (Views.ShowNavMemory && GEngine)
+    {
+        int32 PathTiles = 0, AirTiles = 0;
+        SIZE_T Bytes = 0;
+        for (const auto& [GridTile, Grid] : Controller.GetGrids())
+        {
+            if (!Grid) continue;
+            const FNavDebugGridView View = FNavDebugGridView::Of(*Grid);
+            PathTiles += View.PathTiles ? View.PathTiles->Num() : 0;
+            AirTiles += View.AirTiles ? View.AirTiles->Num() : 0;
+            Bytes += NavDebugDrawing::GetRecordsSize(View);
+        }
+        GEngine->AddOnScreenDebugMessage(NavMemoryMessageKey + GetUniqueID(), DebugTickInterval > 0.0f ? DebugTickInterval : 0.0f, FColor::Yellow,
+                                         FString::Printf(TEXT("Nav memory: %d grids, %d path tiles, %d air tiles, %.1f KB"), Controller.GetGrids().Num(),
+                                                         PathTiles, AirTiles, static_cast<double>(Bytes) / 1024.0));
     }
     if (ShowFocusedLocationAsTile)
     {
         NavDebugDrawing::DrawCube(Drawer, UTileFunctionLibrary::GetWorldByTile(FocusLocationTile, Data.TileSize, true), Data.TileSize * 0.5,
                                   Views.ShowMainGridExtent.TileColor);
     }
+}
+
+void ATarnwickEditorNavSystem::UpdatePerformanceTrackers(UNavDebugData& Views)
+{
+    // The refresh switch acts once: it lists the navigation's timers run so far, keeping the flags
+    // already set.
+    if (Views.RefreshPerformanceTrackers)
+    {
+        for (const FName Name : UTarnwickPerformanceDebugMenu::GetTimerNames(NAME_None))
+        {
+            if (!Views.PerformanceTrackers.Contains(Name)) Views.PerformanceTrackers.Add(Name, false);
+        }
+        Views.RefreshPerformanceTrackers = false;
+    }
+    for (const auto& [Name, bReported] : Views.PerformanceTrackers) UTarnwickPerformanceDebugMenu::SetTimerReported(Name, bReported);
 }
 
 FColor ATarnwickEditorNavSystem::GetPathColor(int32 Key) const

@@ -25,6 +25,10 @@ public:
     // Writes the default palette of the tile views (their show switches stay as they are).
     void SetDefaultDebugValues();
 
+    // The values a simple view of this object draws with: its own, or with UseDebugValues off the
+    // project's settings entry it was first copied from (a view without such an entry keeps its own).
+    const FNavDebugData_Values& GetDrawValues(const FNavDebugDataSimple_Values& View) const;
+
     // General
     bool UseDebugValues = true;
     bool ShowGridTiles = false;

@@ -44,6 +44,10 @@ namespace NavDebugDrawing
 // Every view of the data that is switched on, for one grid.
 void DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid);
 
+// The bytes the grid's tile records hold (path, border and air tiles with their lists), for the
+// memory view.
+SIZE_T GetRecordsSize(const FNavDebugGridView& Grid);
+
 // A box of a tile-sized cube (tile, octree cube or grid tile) centred at Centre with half edge HalfEdge.
 void DrawCube(FRZ_DebugDrawer Drawer, const FVector& Centre, double HalfEdge, const FNavDebugData_Values& Values);
 // The switched-on parts of a tile view for one path tile: its box (in TileColour when given) and, for

@@ -16,11 +16,13 @@ class UTarnwickNavGridSystemController;
 // (the game mode's, when the world has the navigation component; else a system controller of its own).
 // Grids are kept updated only while Activated is set, at most every GridUpdateInterval seconds.
 // With NavDebugData it draws, every DebugTickInterval seconds and for that long, the navigation debug views
-// (NavDebugDrawing): its grid tile's extent and neighbours, the loaded grids of its controller and the
-// views of the grids it looks at (its own grid tile; with ShowGridTiles every grid within
-// ShowGridTileRange grid tiles on each axis), the focused tile (ShowFocusedLocationAsTile), the random
+// (NavDebugDrawing): its grid tile's extent and (ShowMainGridNeighborTiles) the 26 around it, the loaded
+// grids of its controller and the views of the grids it looks at (its own grid tile; with ShowGridTiles
+// every grid within ShowGridTileRange grid tiles on each axis; with IncludeNeighborGrid at least the
+// neighbouring ones), the grids' memory as an on-screen line (ShowNavMemory), the focused tile (ShowFocusedLocationAsTile), the random
 // point (ShowRandomPoint) and the test path between StartPathLocation and EndPathLocation (offsets from
-// the tester) when TryCalculatePath or TestPath is set.
+// the tester) when TryCalculatePath or TestPath is set. PerformanceTrackers sets the report flags of
+// the navigation's performance timers (RefreshPerformanceTrackers lists them).
 class ATarnwickEditorNavSystem : public AActor
 {
     DECLARE_CLASS(ATarnwickEditorNavSystem, AActor)
@@ -116,6 +118,8 @@ public:
     static constexpr int32 PartPathColorKey = 1;
     static constexpr int32 StartColorKey = 2;
     static constexpr int32 EndColorKey = 3;
+    // The memory view's on-screen message key, plus the tester's unique id.
+    static constexpr uint64 NavMemoryMessageKey = 7300000;
     FColor GetPathColor(int32 Key) const;
 
 private:
@@ -125,6 +129,8 @@ private:
     TObjectPtr<UTarnwickNavGridSystemController> NavGridSystemController;
     void DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime);
     void DrawTestPath(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
+    // The navigation timers' report flags as PerformanceTrackers has them (refreshed on request).
+    void UpdatePerformanceTrackers(UNavDebugData& Views);
 
     float TimeSinceGridUpdate = 0.0f;
     float TimeSinceDebugDraw = 0.0f;

@@ -226,6 +226,22 @@ TEST_F(NavigationDebugViews, EachSwitchDrawsItsShapesInItsColourWhereTheyAre)
         {"part islands", Tiles(&UNavDebugData::ShowGridTilePartIslands), 24, {25, 25, 25}, {175, 75, 75}},
         // The part's average tile and a line to the linked part's.
         {"part connections", Tiles(&UNavDebugData::ShowGridTilePartConnections), 13, {25, 25, 25}, {1750, 75, 75}},
+        // The border air tile to the neighbouring grid's border air tile it is linked with.
+        {"air links to the next grid's air", Simple(&UNavDebugData::AirTiles_ShowAirGridTileAirConnections), 1, {50, 50, 150}, {1650, 50, 150}},
+        // Every path tile, in the values of the all-path-tiles view, whose own switch stays off.
+        {"every path tile",
+         FSet([](UNavDebugData& D, const FNavDebugData_Values& V) {
+             D.ShowTiles = true;
+             D.SixthPass_ShowAllWalkableTiles.TileColor = V;
+         }),
+         36, {25, 25, 25}, {275, 75, 75}},
+        // Grid tile (0,0,0)'s centre to that of (1,0,0), where the linked part is, in the part links' values.
+        {"grid connections",
+         FSet([](UNavDebugData& D, const FNavDebugData_Values& V) {
+             D.ShowGridConnections = true;
+             D.ShowGridTilePartConnections.TileColor = V;
+         }),
+         1, {800, 800, 800}, {2400, 800, 800}},
     };
     uint8 Shade = 1;
     for (const auto& C : Cases)
@@ -367,4 +383,57 @@ TEST_F(NavigationDebugViews, TheBorderDirectionViewShowsTheBorderTilesTowardIt)
     Views->TileBorderDirection = ETileDirection::Right;
     NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
     EXPECT_EQ(LinesOf(Border).Num(), 48) << "B and B toward the right";
+}
+
+// The general connections switch draws every link whatever its own view's switch says, each kind in
+// its own view's values: the two ground links, the climbing link and the air link.
+TEST_F(NavigationDebugViews, TheConnectionsSwitchDrawsEveryLinkInItsKindsValues)
+{
+    Views->ShowConnections = true;
+    const FColor Ground(11, 1, 1), Climbing(12, 1, 1), Air(13, 1, 1);
+    Views->EighthPass_ShowGroundConnections.DebugData = FNavDebugData_Values(Ground, 1.0f, 1.0f);
+    Views->EighthPass_ShowClimbingConnections.DebugData = FNavDebugData_Values(Climbing, 1.0f, 1.0f);
+    Views->AirTiles_ShowNavigatableOctreeTileConnections.DebugData = FNavDebugData_Values(Air, 1.0f, 1.0f);
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    EXPECT_EQ(LinesOf(Ground).Num(), 2);
+    ASSERT_EQ(LinesOf(Climbing).Num(), 1);
+    ExpectNear(LinesOf(Climbing)[0].Start, FViewGrid::PointOf(1) + FVector(0, 0, 50), "climbing link, raised");
+    ASSERT_EQ(LinesOf(Air).Num(), 1);
+    EXPECT_EQ(NumShapes(), 4) << "only the links";
+
+    // With a kind's own switch on as well, its links are drawn once.
+    Views->EighthPass_ShowGroundConnections.Show = true;
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    EXPECT_EQ(LinesOf(Ground).Num(), 4);
+    EXPECT_EQ(NumShapes(), 8);
+}
+
+// With UseDebugValues off a simple view draws in its project settings entry instead of its own values;
+// a view without an entry keeps its own.
+TEST_F(NavigationDebugViews, WithoutDebugValuesTheSimpleViewsDrawInTheProjectsValues)
+{
+    UTarnwickNavigationDeveloperSettings* Settings = const_cast<UTarnwickNavigationDeveloperSettings*>(UTarnwickNavigationDeveloperSettings::Get());
+    ASSERT_NE(Settings, nullptr);
+    const FNavDebugData_Values Saved = Settings->AirBorderTiles;
+    const FColor Own(21, 2, 2), Project(22, 2, 2), Border(23, 2, 2);
+    Settings->AirBorderTiles = FNavDebugData_Values(Project, 2.0f, 1.0f);
+    Views->AirTiles_ShowAirBorderTiles.Show = true;
+    Views->AirTiles_ShowAirBorderTiles.DebugData = FNavDebugData_Values(Own, 1.0f, 1.0f);
+    Views->NinthPass_ShowBorderTiles.Show = true;
+    Views->NinthPass_ShowBorderTiles.DebugData = FNavDebugData_Values(Border, 1.0f, 1.0f);
+
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    EXPECT_EQ(LinesOf(Own).Num(), 12);
+    EXPECT_EQ(LinesOf(Project).Num(), 0);
+    EXPECT_EQ(LinesOf(Border).Num(), 24);
+
+    // The shapes of the first drawing stay; the second adds its own.
+    Views->UseDebugValues = false;
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    Settings->AirBorderTiles = Saved;
+    EXPECT_EQ(LinesOf(Own).Num(), 12) << "nothing more in the view's own values";
+    const TArray<FDebugDrawnLine> Lines = LinesOf(Project);
+    ASSERT_EQ(Lines.Num(), 12);
+    EXPECT_EQ(Lines[0].Thickness, 2.0f);
+    EXPECT_EQ(LinesOf(Border).Num(), 48) << "the border tiles have no settings entry";
 }
