@@ -85,6 +85,25 @@ public:
 };
 IMPLEMENT_CLASS(URevelTestMemberComponent);
 
+// A member component that asks its list for its own data object while it is being destroyed, before it leaves.
+class URevelTestDyingMemberComponent : public URZ_RevelMemberComponent
+{
+    DECLARE_CLASS(URevelTestDyingMemberComponent, URZ_RevelMemberComponent)
+
+public:
+    void EndPlay(EEndPlayReason::Type EndPlayReason) override
+    {
+        const URZ_RevelMemberListComponent* List = GetRevelMemberListComponent();
+        bAskedWhileDying = List && IsBeingDestroyed() && IsRegisteredToRevel();
+        FoundWhileDying = List ? List->GetRevelMemberDataObjectByComponent(this) : nullptr;
+        Super::EndPlay(EndPlayReason);
+    }
+
+    bool bAskedWhileDying = false;
+    URZ_RevelMemberDataObject* FoundWhileDying = nullptr;
+};
+IMPLEMENT_CLASS(URevelTestDyingMemberComponent);
+
 // The list's events, in the same journal.
 class URevelTestMemberList : public URZ_RevelMemberListComponent
 {
@@ -415,4 +434,33 @@ TEST_F(FRevelMembers, AMemberListedWithoutAComponentGetsAnIdButNoInitialisation)
     EXPECT_EQ(Object->GetRevelMemberComponent(), nullptr);
     EXPECT_TRUE(Journal().IsEmpty()) << "no initialisation events without a component";
     EXPECT_EQ(SpawnMember(TEXT("Ada"))->GetRevelId().Id, 1);
+}
+
+TEST_F(FRevelMembers, AMemberOutsideAnyWorldFindsNoRevelSubsystemAndSaysSo)
+{
+    // A member that begins play with no world finds no Revel subsystem: it says so and stays out.
+    URZ_RevelMemberComponent* Stray = NewObject<URZ_RevelMemberComponent>(GetTransientPackage());
+    Stray->RevelMemberObjectTypeClass = URevelTestMemberData::StaticClass();
+    Stray->RegisterToRevelOnBeginPlay = true;
+    FLogCapture Capture;
+    Stray->BeginPlay();
+    EXPECT_TRUE(Capture.Contains(TEXT("URZ_RevelMemberComponent::TryInitialize: RevelSubsystem does not exit, which is always should"),
+                                 ELogVerbosity::Error));
+    EXPECT_EQ(Stray->GetRevelId().Id, -1);
+    EXPECT_EQ(Stray->GetRevelMemberListComponent(), nullptr);
+    EXPECT_EQ(List->GetCount(), 0);
+    Stray->EndPlay(EEndPlayReason::Destroyed);
+}
+
+TEST_F(FRevelMembers, AComponentBeingDestroyedHasNoDataObjectInTheList)
+{
+    URZ_RevelMemberComponent* Member =
+        SpawnMember(TEXT("Ada"), true, URevelTestMemberData::StaticClass(), AActor::StaticClass(), URevelTestDyingMemberComponent::StaticClass());
+    ASSERT_TRUE(Member->IsRegisteredToRevel());
+    ASSERT_NE(List->GetRevelMemberDataObjectByComponent(Member), nullptr);
+    auto* Dying = static_cast<URevelTestDyingMemberComponent*>(Member);
+    Member->DestroyComponent();
+    ASSERT_TRUE(Dying->bAskedWhileDying) << "still a member while it is being destroyed";
+    EXPECT_EQ(Dying->FoundWhileDying, nullptr);
+    EXPECT_EQ(List->GetCount(), 0);
 }

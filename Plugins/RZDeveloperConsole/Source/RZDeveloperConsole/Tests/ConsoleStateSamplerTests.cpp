@@ -466,3 +466,47 @@ TEST(FTwStateOriginTest, EngineClassesAreNotTheProjects)
     EXPECT_FALSE(RZ_Console::IsProjectClass(nullptr));
 }
 } // namespace
+
+namespace
+{
+TAutoConsoleVariable<int32> CVarTwSamplerStored(TEXT("tw.Test.Sampler.Stored"), 1, TEXT("A variable that only stores a command's argument."));
+TAutoConsoleVariable<int32> CVarTwSamplerLive(TEXT("tw.Test.Sampler.Live"), 1, TEXT("A variable whose value is the live state."));
+}
+
+// Describes two variables with a variable state: one that only stores a command's argument, one that is the live state.
+class UTwSamplerStoredDefinitions : public URZ_ConsoleDefinitions
+{
+    DECLARE_CLASS(UTwSamplerStoredDefinitions, URZ_ConsoleDefinitions)
+
+public:
+    UTwSamplerStoredDefinitions() = default;
+    void Define(URZ_ConsoleRegistry* Registry) const override
+    {
+        Registry->DescribeConsole(TEXT("tw.Test.Sampler.Stored"))->State(URZ_ConsoleState::CVar()->Category(ERZ_ConsoleStateCategory::Gameplay)->StoredArgument());
+        Registry->DescribeConsole(TEXT("tw.Test.Sampler.Live"))->State(URZ_ConsoleState::CVar()->Category(ERZ_ConsoleStateCategory::Gameplay));
+    }
+};
+IMPLEMENT_CLASS(UTwSamplerStoredDefinitions);
+
+TEST_F(FTwStateSamplerTest, AStoredArgumentVariableSaysItIsNotTheLiveState)
+{
+    URZ_ConsoleRegistry* Registry = URZ_ConsoleRegistry::Install(URZ_ConsoleRegistry::BuildFrom({UTwSamplerStoredDefinitions::StaticClass()}));
+    ASSERT_TRUE(Registry->Errors.IsEmpty()) << *FString::Join(Registry->Errors, TEXT("\n"));
+    CVarTwSamplerStored->Set(TEXT("3"), ECVF_SetByConsole);
+    CVarTwSamplerLive->Set(TEXT("3"), ECVF_SetByConsole);
+    const uint32 Gameplay = static_cast<uint32>(ERZ_ConsoleStateCategory::Gameplay);
+    const uint32 AnyGameplay = (1u << Gameplay) | (1u << (7 + Gameplay));
+    SampleUntilBuilt(AnyGameplay);
+    const FRZ_ConsoleStateEntry* Stored = Find(TEXT("tw.Test.Sampler.Stored"));
+    const FRZ_ConsoleStateEntry* Live = Find(TEXT("tw.Test.Sampler.Live"));
+    const FString StoredDetail = Stored ? Stored->Detail : FString();
+    const FString LiveDetail = Live ? Live->Detail : FString();
+    const bool bStoredAvailable = Stored && Stored->bAvailable;
+    CVarTwSamplerStored->Set(TEXT("1"), ECVF_SetByConsole);
+    CVarTwSamplerLive->Set(TEXT("1"), ECVF_SetByConsole);
+    ASSERT_NE(Stored, nullptr);
+    ASSERT_NE(Live, nullptr);
+    EXPECT_EQ(StoredDetail, TEXT("Stored command argument; not the effective live state."));
+    EXPECT_TRUE(bStoredAvailable);
+    EXPECT_EQ(LiveDetail, TEXT("Process-wide CVar. Compared with its authored/project-config/constructor default; shared by single-process PIE worlds."));
+}
