@@ -112,6 +112,15 @@ TSharedRef<const TArray<FRZ_ConsoleOption>> URZ_ConsoleEngineValueProvider::Scan
             for (UClass* Class : Derived) State.ClassesToVisit.Add(Class);
             State.ClassesToVisit.Add(Filter);
         }
+        // Room for a value per element up front: a list grown call by call would otherwise move all it
+        // holds within one call each time it fills.
+        int32 Elements = State.ClassesToVisit.Num();
+        if (Source == ESource::ActorNames)
+        {
+            for (const ULevel* Level : World.GetLevels()) Elements += Level ? Level->Actors.Num() : 0;
+        }
+        State.Building->Reserve(Elements);
+        State.Seen.Reserve(Elements);
     }
 
     // A caller still holding the list gathered so far keeps it as it was handed out.
