@@ -3,9 +3,9 @@
 // 1 ms), beside a plain full scan of the same actors that builds the same list (names unique ignoring
 // case) in one go. Both runs alternate which goes first; the counters give the time per actor of each
 // and their ratio (provider / plain scan), calls the number of completion calls until the list is
-// whole, first_call_us the first call (its 1024 scan steps and a short answer), max_call_us the
-// longest single call (late calls hand back the whole list gathered so far, which the step budget
-// does not bound) and plain_us the plain scan, which holds the frame for all of its time.
+// whole, first_call_us the first call, max_call_us the longest single call (the console reads the
+// provider's list through CompleteShared, so a call costs its scan steps, not a copy of the list
+// gathered so far) and plain_us the plain scan, which holds the frame for all of its time.
 
 #include "BenchPair.h"
 
@@ -67,7 +67,7 @@ void BM_CompleteActorNames(benchmark::State& State)
             do
             {
                 const auto Begin = std::chrono::steady_clock::now();
-                Offered = Provider->Complete(Query).Num();
+                Offered = Provider->CompleteShared(Query)->Num();
                 const double Call = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
                 LongestCall = std::max(LongestCall, Call);
                 if (Calls == 0) FirstCall = Call;
@@ -81,6 +81,11 @@ void BM_CompleteActorNames(benchmark::State& State)
             const auto Begin = std::chrono::steady_clock::now();
             TSet<FString> Seen;
             TArray<FRZ_ConsoleOption> Options;
+            // Room for every actor up front, as the provider makes it.
+            int32 Elements = 0;
+            for (const ULevel* Level : Bench.World->GetLevels()) Elements += Level->Actors.Num();
+            Seen.Reserve(Elements);
+            Options.Reserve(Elements);
             for (const ULevel* Level : Bench.World->GetLevels())
             {
                 for (const AActor* Actor : Level->Actors)

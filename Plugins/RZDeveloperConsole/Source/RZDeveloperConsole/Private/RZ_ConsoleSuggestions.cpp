@@ -264,11 +264,13 @@ void FRZ_ConsoleSuggestions::RefreshValues(const FRZ_ConsoleValueContext& Query,
         {
             if (!Provider) continue;
             bProviderPending |= Provider->IsPending(Context);
-            for (FRZ_ConsoleOption& Option : Provider->Complete(Context))
+            const TSharedRef<const TArray<FRZ_ConsoleOption>> Offered = Provider->CompleteShared(Context);
+            ValueOptions.Reserve(ValueOptions.Num() + Offered->Num());
+            for (const FRZ_ConsoleOption& Offer : *Offered)
             {
+                FRZ_ConsoleOption& Option = ValueOptions.Add_GetRef(Offer);
                 if (!Option.Provider) Option.Provider = Provider->GetClass();
                 if (Option.Label.IsEmpty()) Option.Label = Option.Value;
-                ValueOptions.Add(MoveTemp(Option));
             }
         }
     }

@@ -76,6 +76,19 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleValueProvider::Complete(const FRZ_ConsoleVa
     return Call.WasCalled() ? std::move(Call).GetValue() : Complete_Implementation(Query);
 }
 
+TSharedRef<const TArray<FRZ_ConsoleOption>> URZ_ConsoleValueProvider::CompleteShared(const FRZ_ConsoleValueContext& Query) const
+{
+    const FQueryPlayerScope Scope(*this, Query);
+    // A script class's override of Complete answers; the native event shares the native body's list.
+    const UFunction* Event = FindFunction(TEXT("Complete"));
+    if (Event && !Event->HasAnyFunctionFlags(FUNC_Native))
+    {
+        auto Call = ProcessEventWithArgs<TArray<FRZ_ConsoleOption>>(const_cast<URZ_ConsoleValueProvider*>(this), TEXT("Complete"), Query);
+        if (Call.WasCalled()) return MakeShared<const TArray<FRZ_ConsoleOption>>(std::move(Call).GetValue());
+    }
+    return CompleteShared_Implementation(Query);
+}
+
 FRZ_ConsoleValueResult URZ_ConsoleValueProvider::ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const
 {
     const FQueryPlayerScope Scope(*this, Query);
@@ -86,6 +99,11 @@ FRZ_ConsoleValueResult URZ_ConsoleValueProvider::ResolveValue(const FRZ_ConsoleV
 TArray<FRZ_ConsoleOption> URZ_ConsoleValueProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
 {
     return {};
+}
+
+TSharedRef<const TArray<FRZ_ConsoleOption>> URZ_ConsoleValueProvider::CompleteShared_Implementation(const FRZ_ConsoleValueContext& Query) const
+{
+    return MakeShared<const TArray<FRZ_ConsoleOption>>(Complete_Implementation(Query));
 }
 
 FRZ_ConsoleValueResult URZ_ConsoleValueProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const

@@ -4,6 +4,7 @@
 #include "Engine/DataAsset.h"
 #include "Misc/Optional.h"
 #include "RZ_ConsoleOrigin.h"
+#include "Templates/SharedPointer.h"
 #include "Templates/SubclassOf.h"
 #include "UObject/Object.h"
 #include "UObject/SoftObjectPtr.h"
@@ -91,6 +92,9 @@ public:
     // The values offered for the context's player, in display order: a script class's override, else
     // the native body. QueryPlayer is the context's player for the call.
     TArray<FRZ_ConsoleOption> Complete(const FRZ_ConsoleValueContext& Query) const;
+    // The same values as Complete, shared and never changed afterwards: a provider that keeps a list of
+    // its own hands it out without copying it.
+    TSharedRef<const TArray<FRZ_ConsoleOption>> CompleteShared(const FRZ_ConsoleValueContext& Query) const;
     // Whether a typed value is acceptable and its canonical text, the same way.
     FRZ_ConsoleValueResult ResolveValue(const FRZ_ConsoleValueContext& Query, const FString& Value) const;
     // True while answers for the context are still being made (the console asks again shortly).
@@ -98,6 +102,8 @@ public:
 
     // The native bodies: nothing offered; any value accepted as it is.
     virtual TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const;
+    // The native body of CompleteShared: Complete_Implementation's answer, shared.
+    virtual TSharedRef<const TArray<FRZ_ConsoleOption>> CompleteShared_Implementation(const FRZ_ConsoleValueContext& Query) const;
     virtual FRZ_ConsoleValueResult ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const;
 
     // The world of QueryPlayer while it is valid.

@@ -214,6 +214,7 @@ TEST_F(FTwProviderWorldTest, AProviderSeesTheAskingPlayerOnlyWhileItIsAsked)
     const TArray<FRZ_ConsoleOption> Options = Provider->Complete(Query);
     ASSERT_EQ(Options.Num(), 1);
     EXPECT_EQ(Options[0].Value, TEXT("seen"));
+    EXPECT_EQ(Provider->CompleteShared(Query)->Num(), 1) << "the native body, shared";
     EXPECT_EQ(Provider->SeenPlayer, Player);
     EXPECT_EQ(Provider->SeenWorld, World);
     EXPECT_EQ(Provider->QueryPlayer.Get(), nullptr);
@@ -273,6 +274,10 @@ class UScriptColourProvider : URZ_ConsoleValueProvider
     EXPECT_EQ(Options[0].Value, TEXT("red"));
     EXPECT_EQ(Options[0].Detail, TEXT("for r"));
     EXPECT_EQ(Options[0].ContextRevision, 7);
+    // The shared answer the console reads is the script's too.
+    const TSharedRef<const TArray<FRZ_ConsoleOption>> Shared = Provider->CompleteShared(Query);
+    ASSERT_EQ(Shared->Num(), 1);
+    EXPECT_EQ((*Shared)[0].Detail, TEXT("for r"));
     EXPECT_TRUE(Provider->ResolveValue(Query, TEXT("red")).bValid);
     const FRZ_ConsoleValueResult Refused = Provider->ResolveValue(Query, TEXT("blue"));
     EXPECT_FALSE(Refused.bValid);

@@ -161,6 +161,32 @@ TEST_F(FTwConsoleEngineValueTest, ActorScansStayWithinTheirStepsPerCall)
     EXPECT_TRUE(CompleteFully(*Make(ESource::ActorClasses), Context()).IsEmpty()) << "no filter, no classes";
 }
 
+// The scanned sources hand out their list itself: a list held by a caller never changes under it,
+// the finished list is the same one on every call until the next scan, and Complete gives the same values.
+TEST_F(FTwConsoleEngineValueTest, ScannedListsAreSharedAndNeverChangeUnderTheirHolder)
+{
+    for (int32 Index = 0; Index < 3000; ++Index) World->SpawnActor<ATwEngineValueLeaf>();
+    URZ_ConsoleEngineValueProvider* Provider = Make(ESource::ActorNames, ATwEngineValueBase::StaticClass());
+    Provider->RefreshSeconds.Reset();
+    const TSharedRef<const TArray<FRZ_ConsoleOption>> Partial = Provider->CompleteShared(Context());
+    ASSERT_TRUE(Provider->IsPending(Context()));
+    const TArray<FString> PartialValues = Values(*Partial);
+    ASSERT_FALSE(PartialValues.IsEmpty());
+    TSharedRef<const TArray<FRZ_ConsoleOption>> Last = Provider->CompleteShared(Context());
+    for (int32 Calls = 0; Provider->IsPending(Context()) && Calls < 100; ++Calls) Last = Provider->CompleteShared(Context());
+    ASSERT_FALSE(Provider->IsPending(Context()));
+    EXPECT_EQ(Values(*Partial), PartialValues) << "the list handed out first stays as it was";
+    EXPECT_EQ(Last->Num(), 3000);
+
+    const TSharedRef<const TArray<FRZ_ConsoleOption>> Again = Provider->CompleteShared(Context());
+    EXPECT_EQ(Again.ToSharedPtr().get(), Last.ToSharedPtr().get()) << "the finished list is handed out without a copy";
+    EXPECT_EQ(Values(Provider->Complete(Context())), Values(*Last));
+
+    // A source that adds to the scan's values answers the same both ways too.
+    URZ_ConsoleEngineValueProvider* Classes = Make(ESource::Classes, ATwEngineValueBase::StaticClass());
+    EXPECT_EQ(Values(*Classes->CompleteShared(Context())), Values(Classes->Complete(Context())));
+}
+
 TEST_F(FTwConsoleEngineValueTest, AbilitiesAndEffectsComeFromThePawnsAbilitySystem)
 {
     EXPECT_TRUE(Make(ESource::ActiveAbilities)->Complete(Context()).IsEmpty()) << "no pawn";

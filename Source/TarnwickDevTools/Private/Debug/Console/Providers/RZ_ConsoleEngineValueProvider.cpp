@@ -78,10 +78,10 @@ void URZ_ConsoleEngineValueProvider::AddClass(FRZ_EngineValueScanState& State, c
     if (!Class || Class->IsGarbage() || !Filter || !Class->IsChildOf(Filter)) return;
     if (Class->HasAnyClassFlags(CLASS_Deprecated | CLASS_NewerVersionExists)) return;
     if (bConcreteClassesOnly && Class->HasAnyClassFlags(CLASS_Abstract)) return;
-    AddValue(State.Building, State.Seen, bClassNameOnly ? Class->GetName() : Class->GetPathName(), Class->GetName());
+    AddValue(*State.Building, State.Seen, bClassNameOnly ? Class->GetName() : Class->GetPathName(), Class->GetName());
 }
 
-const TArray<FRZ_ConsoleOption>& URZ_ConsoleEngineValueProvider::Scan(UWorld& World, UClass* Filter) const
+TSharedRef<const TArray<FRZ_ConsoleOption>> URZ_ConsoleEngineValueProvider::Scan(UWorld& World, UClass* Filter) const
 {
     for (auto It = Scans.CreateIterator(); It; ++It)
     {
@@ -97,12 +97,12 @@ const TArray<FRZ_ConsoleOption>& URZ_ConsoleEngineValueProvider::Scan(UWorld& Wo
     const bool bClassScan = Source == ESource::Classes || Source == ESource::AbilityActivation;
 
     const double Start = FPlatformTime::Seconds();
-    if (!State.bScanning && (!State.Published.IsSet() || (State.NextRefresh.IsSet() && Start >= *State.NextRefresh)))
+    if (!State.bScanning && (!State.Published || (State.NextRefresh.IsSet() && Start >= *State.NextRefresh)))
     {
         State.LevelIndex = 0;
         State.Index = 0;
         State.Seen.Reset();
-        State.Building.Reset();
+        State.Building = MakeShared<TArray<FRZ_ConsoleOption>>();
         State.ClassesToVisit.Reset();
         State.bScanning = true;
         if (bClassScan && Filter)
@@ -112,8 +112,19 @@ const TArray<FRZ_ConsoleOption>& URZ_ConsoleEngineValueProvider::Scan(UWorld& Wo
             for (UClass* Class : Derived) State.ClassesToVisit.Add(Class);
             State.ClassesToVisit.Add(Filter);
         }
+        // Room for a value per element up front: a list grown call by call would otherwise move all it
+        // holds within one call each time it fills.
+        int32 Elements = State.ClassesToVisit.Num();
+        if (Source == ESource::ActorNames)
+        {
+            for (const ULevel* Level : World.GetLevels()) Elements += Level ? Level->Actors.Num() : 0;
+        }
+        State.Building->Reserve(Elements);
+        State.Seen.Reserve(Elements);
     }
 
+    // A caller still holding the list gathered so far keeps it as it was handed out.
+    if (State.bScanning && State.Building.use_count() > 1) State.Building = MakeShared<TArray<FRZ_ConsoleOption>>(*State.Building);
     bool bEnded = false;
     const TArray<TObjectPtr<ULevel>>& Levels = World.GetLevels();
     for (int32 Step = 0; State.bScanning && Step < ScanStepsPerCall && FPlatformTime::Seconds() < Start + ScanSecondsPerCall; ++Step)
@@ -144,7 +155,7 @@ const TArray<FRZ_ConsoleOption>& URZ_ConsoleEngineValueProvider::Scan(UWorld& Wo
         if (!Actor || Actor->IsGarbage() || (Filter && !Actor->GetClass()->IsChildOf(Filter))) continue;
         if (Source == ESource::ActorNames)
         {
-            AddValue(State.Building, State.Seen, Actor->GetName(), Actor->GetClass()->GetName());
+            AddValue(*State.Building, State.Seen, Actor->GetName(), Actor->GetClass()->GetName());
             continue;
         }
         // The actor's class and its parents while they still derive from the filter.
@@ -161,30 +172,38 @@ const TArray<FRZ_ConsoleOption>& URZ_ConsoleEngineValueProvider::Scan(UWorld& Wo
     if (State.bScanning && bEnded)
     {
         State.bScanning = false;
-        State.Published = State.Building;
+        State.Published = std::move(State.Building);
+        State.Building.reset();
         State.NextRefresh.Reset();
         if (RefreshSeconds.IsSet()) State.NextRefresh = Start + *RefreshSeconds;
     }
-    return State.Published.IsSet() ? *State.Published : State.Building;
+    if (State.Published) return ToSharedRef(State.Published);
+    if (State.Building) return TSharedRef<const TArray<FRZ_ConsoleOption>>(State.Building);
+    return MakeShared<const TArray<FRZ_ConsoleOption>>();
 }
 
 TArray<FRZ_ConsoleOption> URZ_ConsoleEngineValueProvider::Complete_Implementation(const FRZ_ConsoleValueContext& Query) const
 {
-    TArray<FRZ_ConsoleOption> Options;
+    return *CompleteShared_Implementation(Query);
+}
+
+TSharedRef<const TArray<FRZ_ConsoleOption>> URZ_ConsoleEngineValueProvider::CompleteShared_Implementation(const FRZ_ConsoleValueContext& Query) const
+{
     APlayerController* Player = Query.Player.Get();
     UWorld* World = Player ? Player->GetWorld() : nullptr;
-    if (!World) return Options;
+    if (!World) return MakeShared<const TArray<FRZ_ConsoleOption>>();
     UClass* Filter = Query.ParameterClass ? Query.ParameterClass.Get() : ClassConstraint.Get();
 
+    TArray<FRZ_ConsoleOption> Options;
     TSet<FString> Seen;
     if (IsScanned(Source))
     {
-        Options = Scan(*World, Filter);
-        // Only the ability source adds values of its own after the scan's.
-        if (Source == ESource::AbilityActivation)
-        {
-            for (const FRZ_ConsoleOption& Option : Options) Seen.Add(Option.Value.ToLower());
-        }
+        TSharedRef<const TArray<FRZ_ConsoleOption>> Scanned = Scan(*World, Filter);
+        // The class and actor sources are the scan's list alone; only the ability source adds values
+        // of its own after the scan's, to a copy.
+        if (Source != ESource::AbilityActivation) return Scanned;
+        Options = *Scanned;
+        for (const FRZ_ConsoleOption& Option : Options) Seen.Add(Option.Value.ToLower());
     }
 
     switch (Source)
@@ -272,7 +291,7 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleEngineValueProvider::Complete_Implementatio
         break;
     }
     }
-    return Options;
+    return MakeShared<const TArray<FRZ_ConsoleOption>>(std::move(Options));
 }
 
 bool URZ_ConsoleEngineValueProvider::IsPending(const FRZ_ConsoleValueContext& Query) const

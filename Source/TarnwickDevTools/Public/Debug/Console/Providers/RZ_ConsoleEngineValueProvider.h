@@ -35,8 +35,10 @@ struct FRZ_EngineValueScanState
     TArray<TWeakObjectPtr<UClass>> ClassesToVisit;
     TWeakObjectPtr<UClass> Filter;
     TSet<FString> Seen;
-    TArray<FRZ_ConsoleOption> Building;
-    TOptional<TArray<FRZ_ConsoleOption>> Published;
+    // The list being gathered; copied before it grows only while a caller still holds it.
+    TSharedPtr<TArray<FRZ_ConsoleOption>> Building;
+    // The last finished list, handed out as it is.
+    TSharedPtr<const TArray<FRZ_ConsoleOption>> Published;
 };
 
 // The console's general provider of engine values, chosen by Source on a subclass's defaults: class
@@ -55,6 +57,8 @@ public:
     URZ_ConsoleEngineValueProvider();
 
     TArray<FRZ_ConsoleOption> Complete_Implementation(const FRZ_ConsoleValueContext& Query) const override;
+    // The class and actor sources hand out the scan's list itself: a call costs the steps it scans.
+    TSharedRef<const TArray<FRZ_ConsoleOption>> CompleteShared_Implementation(const FRZ_ConsoleValueContext& Query) const override;
     bool IsPending(const FRZ_ConsoleValueContext& Query) const override;
 
     ERZ_ConsoleEngineValueSource Source = ERZ_ConsoleEngineValueSource::Classes;
@@ -67,7 +71,7 @@ public:
 
 private:
     // One call's share of the scan of the player's world; the options it stands on.
-    const TArray<FRZ_ConsoleOption>& Scan(UWorld& World, UClass* Filter) const;
+    TSharedRef<const TArray<FRZ_ConsoleOption>> Scan(UWorld& World, UClass* Filter) const;
     void AddClass(FRZ_EngineValueScanState& State, const UClass* Class, const UClass* Filter) const;
 
     mutable TMap<TWeakObjectPtr<UWorld>, FRZ_EngineValueScanState> Scans;
