@@ -155,13 +155,7 @@ void BM_ContentScan(benchmark::State& State)
             FRZ_WorldDebugEntry Observation;
             for (UPCGComponent* Component : Scene.Components)
             {
-                Scan.Facts.Reset();
-                Scan.ContentNames.Reset();
-                Scan.ResourceKinds.Reset();
-                Scan.ItemsVisited = 0;
-                Scan.ItemsOmitted = 0;
-                Scan.ItemOrdinal = 0;
-                Scan.OutputsOf.Reset();
+                Scan.ResetComponentMembers();
                 Observation = FRZ_WorldDebugEntry();
                 Scan.Observation = &Observation;
                 Scan.Component = Component;

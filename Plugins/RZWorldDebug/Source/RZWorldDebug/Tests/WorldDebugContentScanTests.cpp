@@ -141,13 +141,7 @@ protected:
     // Resets the members of one component and sets the observation the scan builds for it.
     void BeginComponent(UPCGComponent* Component, bool bDetails, bool bSample, int32 SampleLimit = 0)
     {
-        Scan.Facts.Reset();
-        Scan.ContentNames.Reset();
-        Scan.ResourceKinds.Reset();
-        Scan.ItemsVisited = 0;
-        Scan.ItemsOmitted = 0;
-        Scan.ItemOrdinal = 0;
-        Scan.OutputsOf.Reset();
+        Scan.ResetComponentMembers();
         Observation = FRZ_WorldDebugEntry();
         Observation.Key = WorldDebugObjectKey(Component);
         Scan.Observation = &Observation;

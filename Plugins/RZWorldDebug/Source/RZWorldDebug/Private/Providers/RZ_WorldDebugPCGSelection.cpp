@@ -157,13 +157,7 @@ void FRZ_WorldDebugPCGSelection::BeginComponent(const UPCGComponent& Component, 
     Scan.bSample = bSample;
     Scan.SampleLimit = GetSampleLimit(&Component);
     Scan.Allowances = FindAllowances(&Component);
-    Scan.ResourceKinds.Reset();
-    Scan.ContentNames.Reset();
-    Scan.Facts.Reset();
-    Scan.ItemsVisited = 0;
-    Scan.ItemsOmitted = 0;
-    Scan.ItemOrdinal = 0;
-    Scan.OutputsOf.Reset();
+    Scan.ResetComponentMembers();
 }
 
 const TMap<FString, FRZ_WorldDebugPCGAllowance>* FRZ_WorldDebugPCGSelection::FindAllowances(const UPCGComponent* Component) const

@@ -76,6 +76,18 @@ struct FRZ_WorldDebugContentScan
     // Observation key to the output keys it accepted in this component (each once: an output goes to a key once).
     TMap<FString, TArray<FString>> OutputsOf;
 
+    // Empties the members above, before the next component.
+    void ResetComponentMembers()
+    {
+        ResourceKinds.Reset();
+        ContentNames.Reset();
+        Facts.Reset();
+        ItemsVisited = 0;
+        ItemsOmitted = 0;
+        ItemOrdinal = 0;
+        OutputsOf.Reset();
+    }
+
     // ---- Of the whole capture.
     UWorld* World = nullptr;
     // The sampled content: outputs go to its PCGContent, what could not be followed to PCGContentUnresolved.
