@@ -172,9 +172,10 @@ TEST_F(FTwConsoleEngineValueTest, ScannedListsAreSharedAndNeverChangeUnderTheirH
     ASSERT_TRUE(Provider->IsPending(Context()));
     const TArray<FString> PartialValues = Values(*Partial);
     ASSERT_FALSE(PartialValues.IsEmpty());
-    TSharedRef<const TArray<FRZ_ConsoleOption>> Last = Provider->CompleteShared(Context());
-    for (int32 Calls = 0; Provider->IsPending(Context()) && Calls < 100; ++Calls) Last = Provider->CompleteShared(Context());
+    // Only the first list is held while the scan goes on, so the scan copies its list once.
+    for (int32 Calls = 0; Provider->IsPending(Context()) && Calls < 10000; ++Calls) Provider->CompleteShared(Context());
     ASSERT_FALSE(Provider->IsPending(Context()));
+    const TSharedRef<const TArray<FRZ_ConsoleOption>> Last = Provider->CompleteShared(Context());
     EXPECT_EQ(Values(*Partial), PartialValues) << "the list handed out first stays as it was";
     EXPECT_EQ(Last->Num(), 3000);
 

@@ -127,7 +127,8 @@ TSharedRef<const TArray<FRZ_ConsoleOption>> URZ_ConsoleEngineValueProvider::Scan
     if (State.bScanning && State.Building.use_count() > 1) State.Building = MakeShared<TArray<FRZ_ConsoleOption>>(*State.Building);
     bool bEnded = false;
     const TArray<TObjectPtr<ULevel>>& Levels = World.GetLevels();
-    for (int32 Step = 0; State.bScanning && Step < ScanStepsPerCall && FPlatformTime::Seconds() < Start + ScanSecondsPerCall; ++Step)
+    // The first step runs whatever the clock says, so a call that spent its time on the copy above still moves the scan on.
+    for (int32 Step = 0; State.bScanning && Step < ScanStepsPerCall && (Step == 0 || FPlatformTime::Seconds() < Start + ScanSecondsPerCall); ++Step)
     {
         if (bClassScan)
         {
