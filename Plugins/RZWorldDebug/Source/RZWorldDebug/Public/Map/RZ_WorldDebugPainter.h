@@ -13,6 +13,8 @@
 #include "Misc/Optional.h"
 #include "Model/RZ_WorldDebugEnums.h"
 
+#include <initializer_list>
+
 // What one draw element is: a box, a polyline, a text or a list of coloured vertices (fans, fills).
 enum class ERZ_WorldDebugDrawKind : uint8
 {
