@@ -14,6 +14,7 @@ class UCanvas;
 #include "UObject/ObjectPtr.h"
 
 class AActor;
+class APawn;
 class USceneComponent;
 class URZ_ActorTypeSettings;
 class UWorld;

@@ -1,0 +1,312 @@
+#include "Map/RZ_WorldDebugPainter.h"
+
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double PainterDashPeriodPx = 12.0;
+constexpr double PainterDashFill = 0.55;
+constexpr double PainterArcSegmentsPerPx = 0.6;
+
+const FLinearColor PainterLabelShadow(0.f, 0.f, 0.f, 0.65f);
+const FLinearColor PainterLabelBackground(0.009f, 0.013f, 0.02f, 0.94f);
+
+// ceil(Value) clamped to [Low, High] while still a double; NaN takes the low bound.
+int32 PainterClampedCount(double Value, int32 Low, int32 High)
+{
+    const double Rounded = std::ceil(Value);
+    if (!(Rounded >= Low)) return Low;
+    if (Rounded > High) return High;
+    return static_cast<int32>(Rounded);
+}
+}
+
+FVector2D FRZ_WorldDebugFixedTextMetrics::Measure(const FString& Text, int32 FontSize) const
+{
+    TArray<FString> Lines;
+    Text.ParseIntoArray(Lines, "\n", false);
+    int32 Longest = 0;
+    for (const FString& Line : Lines) Longest = std::max(Longest, Line.Len());
+    const int32 LineCount = std::max(1, Lines.Num());
+    return FVector2D(Longest * FontSize * 0.75, LineCount * (FontSize + 4.0));
+}
+
+const FRZ_WorldDebugFixedTextMetrics& FRZ_WorldDebugFixedTextMetrics::Get()
+{
+    static const FRZ_WorldDebugFixedTextMetrics Metrics;
+    return Metrics;
+}
+
+int32 RZWorldDebugPaint::DashCount(double Length)
+{
+    return PainterClampedCount(Length / PainterDashPeriodPx, 1, MaxDashes);
+}
+
+int32 RZWorldDebugPaint::ArcSegmentCount(double Radius)
+{
+    return PainterClampedCount(PainterArcSegmentsPerPx * Radius, MinArcSegments, MaxArcSegments);
+}
+
+FString RZWorldDebugPaint::WrapLabelText(const FString& Text)
+{
+    TArray<FString> Lines;
+    FString Rest = Text;
+    while (Rest.Len() > LabelWrapWidth)
+    {
+        int32 Break = LabelWrapWidth;
+        for (int32 Index = LabelWrapWidth - 1; Index >= 16; --Index)
+        {
+            const FString Char = Rest.Mid(Index, 1);
+            if (Char.Equals(TEXT("_")) || Char.Equals(TEXT(" ")))
+            {
+                Break = Index + 1;
+                break;
+            }
+        }
+        Lines.Add(Rest.Left(Break));
+        Rest = Rest.Mid(Break);
+    }
+    Lines.Add(Rest);
+    return FString::Join(Lines, TEXT("\n"));
+}
+
+void FRZ_WorldDebugPainter::AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+{
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    Element.Kind = ERZ_WorldDebugDrawKind::Lines;
+    Element.LayerId = LayerId;
+    Element.Tint = Color;
+    Element.Clip = Geometry.WindowClip();
+    Element.Points = MoveTemp(Points);
+    Element.Thickness = Thickness;
+    Element.bAntialias = true;
+}
+
+void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint)
+{
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    Element.Kind = ERZ_WorldDebugDrawKind::Box;
+    Element.LayerId = LayerId;
+    Element.Brush = ERZ_WorldDebugBrush::White;
+    Element.Tint = Tint;
+    Element.Clip = Geometry.WindowClip();
+    Element.Position = Position;
+    Element.Size = Size;
+}
+
+void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness)
+{
+    TArray<FVector2D> Points;
+    Points.Add(Position);
+    Points.Add(FVector2D(Position.X + Size.X, Position.Y));
+    Points.Add(Position + Size);
+    Points.Add(FVector2D(Position.X, Position.Y + Size.Y));
+    Points.Add(Position);
+    AddLinesElement(MoveTemp(Points), Color, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawDisc(const FVector2D& Centre, double Radius, const FLinearColor& Tint)
+{
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    Element.Kind = ERZ_WorldDebugDrawKind::Box;
+    Element.LayerId = LayerId;
+    Element.Brush = ERZ_WorldDebugBrush::Disc;
+    Element.Tint = Tint;
+    Element.Clip = Geometry.WindowClip();
+    Element.Position = Centre - Radius;
+    Element.Size = FVector2D(2.0 * Radius, 2.0 * Radius);
+}
+
+void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, const FLinearColor& Color, float Thickness,
+                                    bool bDashed, double StartAngle, double Sweep)
+{
+    const FVector2D View = ViewSize();
+    const double Dx = std::max({0.0 - Centre.X, 0.0, Centre.X - View.X});
+    const double Dy = std::max({0.0 - Centre.Y, 0.0, Centre.Y - View.Y});
+    // hypot, not the root of the squares: a huge ring must not overflow into being culled.
+    const double Near = std::hypot(Dx, Dy);
+    if (Near > Radius + Thickness) return;
+    const double Fx = std::max(std::abs(Centre.X), std::abs(Centre.X - View.X));
+    const double Fy = std::max(std::abs(Centre.Y), std::abs(Centre.Y - View.Y));
+    const double Far = std::hypot(Fx, Fy);
+    if (Far < std::max(Radius - Thickness, 0.0)) return;
+
+    const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
+    TArray<FVector2D> Run;
+    Run.Reserve(bDashed ? 3 : Segments + 1);
+    for (int32 Index = 0; Index <= Segments; ++Index)
+    {
+        const double Angle = StartAngle + Index * Sweep / Segments;
+        Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
+        if (!bDashed) continue;
+        if (Index % 4 == 2)
+        {
+            AddLinesElement(MoveTemp(Run), Color, Thickness);
+            Run = TArray<FVector2D>();
+        }
+        else if (Index % 4 == 3)
+        {
+            Run.Reset();
+        }
+    }
+    if (Run.Num() >= 2) AddLinesElement(MoveTemp(Run), Color, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Thickness)
+{
+    const FVector2D View = ViewSize();
+    const double T = Thickness;
+    if (std::max(From.X, To.X) < -T || std::min(From.X, To.X) > View.X + T) return;
+    if (std::max(From.Y, To.Y) < -T || std::min(From.Y, To.Y) > View.Y + T) return;
+
+    const FVector2D Delta = To - From;
+    const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
+    for (int32 Index = 0; Index < Dashes; ++Index)
+    {
+        TArray<FVector2D> Points;
+        Points.Add(From + Delta * (static_cast<double>(Index) / Dashes));
+        Points.Add(From + Delta * ((Index + PainterDashFill) / Dashes));
+        AddLinesElement(MoveTemp(Points), Color, Thickness);
+    }
+}
+
+void FRZ_WorldDebugPainter::DrawLines(const TArray<FVector2D>& Points, const FLinearColor& Color, float Thickness)
+{
+    TArray<FVector2D> Copy = Points;
+    AddLinesElement(MoveTemp(Copy), Color, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
+{
+    DrawArc(Centre, Radius, Color, Thickness, !bSolid);
+    DrawLines({FVector2D(Centre.X - 4.0, Centre.Y), FVector2D(Centre.X + 4.0, Centre.Y)}, Color, Thickness);
+    DrawLines({FVector2D(Centre.X, Centre.Y - 4.0), FVector2D(Centre.X, Centre.Y + 4.0)}, Color, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawPolygonFill(const TArray<FVector2D>& Points, const FLinearColor& Color)
+{
+    if (Points.Num() < 3 || !(Color.A > 0.f)) return;
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    Element.Kind = ERZ_WorldDebugDrawKind::CustomVerts;
+    Element.LayerId = LayerId;
+    Element.Brush = ERZ_WorldDebugBrush::White;
+    Element.Tint = Color;
+    Element.Clip = Geometry.WindowClip();
+    const FColor VertexColor = Color.ToFColor(false);
+    for (const FVector2D& Point : Points)
+    {
+        Element.Points.Add(Geometry.LocalToWindow(Point));
+        Element.VertexColors.Add(VertexColor);
+    }
+    for (int32 Index = 2; Index < Points.Num(); ++Index)
+    {
+        Element.Indices.Add(0);
+        Element.Indices.Add(static_cast<uint32>(Index - 1));
+        Element.Indices.Add(static_cast<uint32>(Index));
+    }
+}
+
+void FRZ_WorldDebugPainter::DrawText(const FVector2D& Position, const FString& Text, const FLinearColor& Color)
+{
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    Element.Kind = ERZ_WorldDebugDrawKind::Text;
+    Element.LayerId = LayerId;
+    Element.Tint = Color;
+    Element.Clip = Geometry.WindowClip();
+    Element.Position = Position;
+    Element.Size = Metrics.Measure(Text, RZWorldDebugPaint::FontSize);
+    Element.Text = Text;
+    Element.FontSize = RZWorldDebugPaint::FontSize;
+}
+
+void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& Text, const FLinearColor& Color, int32 Priority,
+                                     const TOptional<FVector2D>& Anchor)
+{
+    const FVector2D View = ViewSize();
+    if (!(Position.X >= 0.0 && Position.X <= View.X && Position.Y >= 0.0 && Position.Y <= View.Y)) return;
+    FRZ_WorldDebugLabelRecord& Record = Labels.AddDefaulted_GetRef();
+    Record.Position = Position;
+    Record.Text = Text;
+    Record.Color = Color;
+    Record.Priority = Priority;
+    Record.Anchor = Anchor;
+}
+
+void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPoints) const
+{
+    TArray<FVector2D> Points;
+    Points.Reserve(static_cast<int32>(LocalPoints.size()));
+    for (const FVector2D& Point : LocalPoints) Points.Add(Origin + Point * Scale);
+    Painter.DrawLines(Points, Tint, Thickness);
+}
+
+FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,
+                                              const FLinearColor& Tint, float Thickness)
+{
+    return FRZ_WorldDebugPolyline{Painter, Origin, Scale, Tint, Thickness};
+}
+
+void PaintWorldDebugLabels(FRZ_WorldDebugPainter& Painter)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Labels");
+    using namespace RZWorldDebugPaint;
+    TArray<FRZ_WorldDebugLabelRecord>& Labels = Painter.Labels;
+    Labels.StableSort([](const FRZ_WorldDebugLabelRecord& A, const FRZ_WorldDebugLabelRecord& B) { return A.Priority > B.Priority; });
+    TArray<FBox2D> Occupied = Painter.LabelObstacles;
+    Painter.LayerId += 1;
+
+    const FVector2D View = Painter.ViewSize();
+    const int32 Count = std::min(Labels.Num(), MaxLabels);
+    for (int32 LabelIndex = 0; LabelIndex < Count; ++LabelIndex)
+    {
+        const FRZ_WorldDebugLabelRecord& Label = Labels[LabelIndex];
+        const FString Text = WrapLabelText(Label.Text);
+        const FVector2D TextSize = Painter.Metrics.Measure(Text, FontSize);
+        const FVector2D Box(TextSize.X + 10.0, TextSize.Y + 5.0);
+        if (View.X < Box.X + 4.0 || View.Y < Box.Y + 4.0) continue;
+        const FVector2D Anchor = Label.Anchor.IsSet() ? Label.Anchor.GetValue() : Label.Position;
+
+        bool bPlaced = false;
+        FVector2D Corner(0.0, 0.0);
+        for (int32 Candidate = 0; Candidate < LabelCandidates && !bPlaced; ++Candidate)
+        {
+            const int32 K = Candidate / 2;
+            const int32 Rows = (K + 1) / 2;
+            const double Sign = (K % 2 == 1) ? 1.0 : -1.0;
+            double Y = Label.Position.Y + Sign * Rows * (Box.Y + 4.0);
+            double X = (Candidate % 2 == 0) ? Label.Position.X : Anchor.X - Box.X - 12.0;
+            X = std::max(std::min(X, View.X - Box.X - 2.0), 2.0);
+            Y = std::max(std::min(Y, View.Y - Box.Y - 2.0), 2.0);
+            const FBox2D Taken(FVector2D(X - 2.0, Y - 2.0), FVector2D(X + Box.X + 2.0, Y + Box.Y + 2.0));
+            bool bFree = true;
+            for (const FBox2D& Other : Occupied)
+            {
+                if (Taken.Intersect(Other))
+                {
+                    bFree = false;
+                    break;
+                }
+            }
+            if (!bFree) continue;
+            Occupied.Add(Taken);
+            Corner = FVector2D(X, Y);
+            bPlaced = true;
+        }
+        if (!bPlaced) continue;
+
+        const FBox2D LabelBox(Corner, Corner + Box);
+        const FVector2D Nearest = LabelBox.GetClosestPointTo(Anchor);
+        if (FVector2D::DistSquared(Nearest, Anchor) > 64.0)
+        {
+            FLinearColor LeaderColor = Label.Color;
+            LeaderColor.A = 0.4f;
+            Painter.DrawLines({Anchor, Nearest}, LeaderColor, 1.f);
+        }
+        if (Painter.bDetailed) Painter.DrawRect(FVector2D(Corner.X + 1.0, Corner.Y + 2.0), Box, PainterLabelShadow);
+        Painter.DrawRect(Corner, Box, PainterLabelBackground);
+        Painter.DrawText(FVector2D(Corner.X + 5.0, Corner.Y + 2.0), Text, Label.Color);
+    }
+}
