@@ -10,26 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
-// The pick geometry of one observation: its definition, marker style and shape options.
-struct FPickShape
-{
-    const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
-    FRZ_WorldDebugMarkerStyle Style;
-    FRZ_WorldDebugShapeOptions Options;
-};
-
-bool GetPickShape(const FRZ_WorldDebugEntry& Entry, const URZ_WorldDebugViewState& View, FPickShape& Out)
-{
-    Out.Definition = FindWorldDebugLayerDefinition(Entry.Layer);
-    if (!Out.Definition) return false;
-    Out.Style = GetWorldDebugMarkerStyle(*Out.Definition, Entry);
-    Out.Options = GetWorldDebugShapeOptions(*Out.Definition, Entry, View);
-    return true;
-}
-
 double DistanceToSegment(const FVector2D& P, const FVector2D& A, const FVector2D& B)
 {
     const FVector2D AB = B - A;
@@ -54,6 +38,32 @@ bool DoesCircleCrossBox(const FBox2D& Box, const FVector2D& Center, double Radiu
     const double FarY = std::max(std::abs(Center.Y - Box.Min.Y), std::abs(Center.Y - Box.Max.Y));
     const double Farthest = std::sqrt(FarX * FarX + FarY * FarY);
     return Nearest <= Radius && Farthest >= Radius;
+}
+
+const FRZ_WorldDebugPickShape* FRZ_WorldDebugScene::GetPickShape(const FRZ_WorldDebugEntry& Entry) const
+{
+    auto Make = [this](const FRZ_WorldDebugEntry& Of, FRZ_WorldDebugPickShape& Out) {
+        Out.Definition = FindWorldDebugLayerDefinition(Of.Layer);
+        if (!Out.Definition) return;
+        Out.Style = GetWorldDebugMarkerStyle(*Out.Definition, Of);
+        Out.Options = GetWorldDebugShapeOptions(*Out.Definition, Of, GetView());
+        Out.bVisible = IsEntryVisible(Of);
+    };
+    const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().Frame.Entries;
+    const FRZ_WorldDebugEntry* First = Entries.GetData();
+    if (Entries.IsEmpty() || &Entry < First || &Entry >= First + Entries.Num())
+    {
+        LoosePickShape = FRZ_WorldDebugPickShape();
+        Make(Entry, LoosePickShape);
+        return LoosePickShape.Definition ? &LoosePickShape : nullptr;
+    }
+    if (PickShapes.size() != static_cast<size_t>(Entries.Num()))
+    {
+        PickShapes.assign(Entries.Num(), FRZ_WorldDebugPickShape());
+        for (int32 Index = 0; Index < Entries.Num(); ++Index) Make(Entries[Index], PickShapes[Index]);
+    }
+    const FRZ_WorldDebugPickShape& Shape = PickShapes[&Entry - First];
+    return Shape.Definition ? &Shape : nullptr;
 }
 
 FVector FRZ_WorldDebugScene::MapToWorld(const FVector2D& Point, const FVector2D& ViewSize) const
@@ -138,7 +148,7 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     const URZ_WorldDebugViewState& View = GetView();
     const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().Frame.Entries;
     const double Scale = GetSession().ViewScale;
-    FPickShape Shape;
+    const FRZ_WorldDebugPickShape* Shape = nullptr;
 
     // Markers: the highest pick order within 16 px of the marker's rim, then the nearer.
     const FRZ_WorldDebugEntry* BestMarker = nullptr;
@@ -146,11 +156,11 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     double BestMarkerDistance = 0.0;
     for (const FRZ_WorldDebugEntry& Entry : Entries)
     {
-        if (!IsEntryVisible(Entry) || ShouldDrawOutline(Entry) || !GetPickShape(Entry, View, Shape) || !Shape.Options.bMarker) continue;
-        const double Radius = std::max(Shape.Definition->BaseMarkerSize * View.MarkerSize * Shape.Style.Scale - 12.0, 0.0);
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bMarker || ShouldDrawOutline(Entry)) continue;
+        const double Radius = std::max(Shape->Definition->BaseMarkerSize * View.MarkerSize * Shape->Style.Scale - 12.0, 0.0);
         const double Distance = std::max(FVector2D::Distance(Point, GetDrawnPosition(Entry, ViewSize)) - Radius, 0.0);
         if (!(Distance < 16.0)) continue;
-        const int32 Order = Shape.Definition->PickOrderOf(Entry);
+        const int32 Order = Shape->Definition->PickOrderOf(Entry);
         if (!BestMarker || Order > BestOrder || (Order == BestOrder && Distance < BestMarkerDistance))
         {
             BestMarker = &Entry;
@@ -184,10 +194,10 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     double BestRingDistance = 6.0;
     for (const FRZ_WorldDebugEntry& Entry : Entries)
     {
-        if (!IsEntryVisible(Entry) || !GetPickShape(Entry, View, Shape) || !Shape.Options.bRange) continue;
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bRange) continue;
         const double D = FVector2D::Distance(Point, WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize));
         double Gap = std::min(std::abs(D - Entry.Radius / Scale), D);
-        if (Shape.Options.bOuterRange && Entry.OuterRadius > 0.0) Gap = std::min(Gap, std::abs(D - Entry.OuterRadius / Scale));
+        if (Shape->Options.bOuterRange && Entry.OuterRadius > 0.0) Gap = std::min(Gap, std::abs(D - Entry.OuterRadius / Scale));
         if (Gap < BestRingDistance)
         {
             BestRingDistance = Gap;
@@ -203,7 +213,7 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     for (const FRZ_WorldDebugEntry& Entry : Entries)
     {
         if (Entry.bCell || !(Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0)) continue;
-        if (!IsEntryVisible(Entry) || !GetPickShape(Entry, View, Shape) || !Shape.Options.bOutline) continue;
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bOutline) continue;
         const double Distance = std::abs(SignedRectDistance(ToEntryFrame(Entry, World), Entry.Extent)) / Scale;
         if (Distance < BestOutlineDistance)
         {
@@ -216,7 +226,7 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     // Fills: the first axis-aligned box holding the point.
     for (const FRZ_WorldDebugEntry& Entry : Entries)
     {
-        if (!IsEntryVisible(Entry) || !GetPickShape(Entry, View, Shape) || !Shape.Options.bFill) continue;
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bFill) continue;
         const FVector2D Center = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
         const FVector2D Half(std::abs(Entry.Extent.X) / Scale, std::abs(Entry.Extent.Y) / Scale);
         if (FBox2D(Center - Half, Center + Half).IsInsideOrOn(Point)) return Entry.Key;
@@ -226,13 +236,13 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
 
 bool FRZ_WorldDebugScene::IsEntryHit(const FRZ_WorldDebugEntry& Entry, const FBox2D& Rect, const FVector2D& ViewSize, double Scale) const
 {
-    FPickShape Shape;
-    if (!GetPickShape(Entry, GetView(), Shape)) return false;
-    const FRZ_WorldDebugShapeOptions& Options = Shape.Options;
+    const FRZ_WorldDebugPickShape* Shape = GetPickShape(Entry);
+    if (!Shape) return false;
+    const FRZ_WorldDebugShapeOptions& Options = Shape->Options;
 
     if (Options.bMarker && !ShouldDrawOutline(Entry))
     {
-        const double Radius = Shape.Definition->BaseMarkerSize * GetView().MarkerSize * Shape.Style.Scale;
+        const double Radius = Shape->Definition->BaseMarkerSize * GetView().MarkerSize * Shape->Style.Scale;
         if (Rect.ExpandBy(Radius).IsInsideOrOn(GetDrawnPosition(Entry, ViewSize))) return true;
     }
     if (Options.bOutline && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0)
@@ -259,7 +269,7 @@ bool FRZ_WorldDebugScene::IsEntryHit(const FRZ_WorldDebugEntry& Entry, const FBo
     const FVector2D Center = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
     if (Options.bRange && Entry.Radius > 0.0 && DoesCircleCrossBox(Rect, Center, Entry.Radius / Scale)) return true;
     if (Options.bOuterRange && Entry.OuterRadius > 0.0 && DoesCircleCrossBox(Rect, Center, Entry.OuterRadius / Scale)) return true;
-    if (GetPathOpacity(Entry) > 0.0 && Entry.FeaturePath.Num() >= 2)
+    if (Entry.FeaturePath.Num() >= 2 && GetPathOpacity(Entry) > 0.0)
     {
         for (int32 Index = 0; Index + 1 < Entry.FeaturePath.Num(); ++Index)
         {
@@ -275,15 +285,26 @@ TArray<FString> FRZ_WorldDebugScene::CollectHitKeys(const FBox2D& Rect, const FV
 {
     LayoutBrushes(ViewSize);
     LayoutPoints(ViewSize);
-    TArray<const FRZ_WorldDebugEntry*> Hits;
+    struct FHit
+    {
+        int32 Order;
+        const FRZ_WorldDebugEntry* Entry;
+    };
+    std::vector<FHit> Hits;
     for (const FRZ_WorldDebugEntry& Entry : GetSession().Frame.Entries)
     {
-        if (IsEntryVisible(Entry) && IsEntryHit(Entry, Rect, ViewSize, GetSession().ViewScale)) Hits.Add(&Entry);
+        const FRZ_WorldDebugPickShape* Shape = GetPickShape(Entry);
+        if (Shape && Shape->bVisible && IsEntryHit(Entry, Rect, ViewSize, GetSession().ViewScale)) Hits.push_back({Shape->Definition->PickOrderOf(Entry), &Entry});
     }
-    std::stable_sort(Hits.begin(), Hits.end(), [](const FRZ_WorldDebugEntry* A, const FRZ_WorldDebugEntry* B) { return CompareEntriesByLayerOrder(*A, *B); });
+    // Higher pick order first, then Label, then Key, case ignored.
+    std::stable_sort(Hits.begin(), Hits.end(), [](const FHit& A, const FHit& B) {
+        if (A.Order != B.Order) return A.Order > B.Order;
+        if (A.Entry->Label.Equals(B.Entry->Label, ESearchCase::IgnoreCase)) return A.Entry->Key.Compare(B.Entry->Key, ESearchCase::IgnoreCase) < 0;
+        return A.Entry->Label.Compare(B.Entry->Label, ESearchCase::IgnoreCase) < 0;
+    });
     TArray<FString> Keys;
-    Keys.Reserve(Hits.Num());
-    for (const FRZ_WorldDebugEntry* Hit : Hits) Keys.Add(Hit->Key);
+    Keys.Reserve(static_cast<int32>(Hits.size()));
+    for (const FHit& Hit : Hits) Keys.Add(Hit.Entry->Key);
     return Keys;
 }
 
@@ -312,11 +333,11 @@ TArray<FString> FRZ_WorldDebugScene::OverlapChoices(const FRZ_WorldDebugEntry& S
     const FVector2D Origin = GetMarkerPosition(Selected, ViewSize);
     const FVector OriginWorld = MapToWorld(Origin, ViewSize);
     const double Reach = std::max(View.MarkerSize * 18.0, 16.0);
-    FPickShape Shape;
+    const FRZ_WorldDebugPickShape* Shape = nullptr;
     for (const FRZ_WorldDebugEntry& Entry : GetSession().Frame.Entries)
     {
-        if (RZWorldDebug::KeysEqual(Entry.Key, Selected.Key) || !IsEntryVisible(Entry) || !GetPickShape(Entry, View, Shape)) continue;
-        const FRZ_WorldDebugShapeOptions& Options = Shape.Options;
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || RZWorldDebug::KeysEqual(Entry.Key, Selected.Key)) continue;
+        const FRZ_WorldDebugShapeOptions& Options = Shape->Options;
         bool bIncluded = Options.bMarker && !ShouldDrawOutline(Entry) && FVector2D::Distance(GetMarkerPosition(Entry, ViewSize), Origin) <= Reach;
         if (!bIncluded && Entry.Radius > 0.0)
         {
@@ -332,7 +353,7 @@ TArray<FString> FRZ_WorldDebugScene::OverlapChoices(const FRZ_WorldDebugEntry& S
             if (Options.bFill) bIncluded = std::max(EX, EY) <= 0.0;
             else if (Options.bOutline) bIncluded = std::abs(SignedRectDistance(Local, Entry.Extent)) / Scale <= 5.0;
         }
-        if (!bIncluded && GetPathOpacity(Entry) > 0.0 && Entry.FeaturePath.Num() >= 2)
+        if (!bIncluded && Entry.FeaturePath.Num() >= 2 && GetPathOpacity(Entry) > 0.0)
         {
             for (int32 Index = 0; Index + 1 < Entry.FeaturePath.Num() && !bIncluded; ++Index)
             {

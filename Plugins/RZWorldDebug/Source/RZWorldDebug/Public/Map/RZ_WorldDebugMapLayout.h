@@ -16,6 +16,7 @@
 #include "Containers/UnrealString.h"
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
+#include "Layers/RZ_WorldDebugLayers.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Templates/Function.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
@@ -76,6 +78,15 @@ struct FRZ_WorldDebugStackLabel
     const FRZ_WorldDebugEntry* Entry = nullptr;
     FString Text;
     FBox2D Box;
+};
+
+// What picking needs of one observation, worked out once per scene.
+struct FRZ_WorldDebugPickShape
+{
+    const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
+    FRZ_WorldDebugMarkerStyle Style;
+    FRZ_WorldDebugShapeOptions Options;
+    bool bVisible = false;
 };
 
 class FRZ_WorldDebugScene
@@ -145,6 +156,8 @@ private:
     FVector2D MeasureText(const FString& Text) const;
     // Scales of a layer's markers.
     double BaseMarkerSize(ERZ_WorldDebugLayer Layer) const;
+    // The observation's pick shape (cached for the frame's observations); null without a layer definition.
+    const FRZ_WorldDebugPickShape* GetPickShape(const FRZ_WorldDebugEntry& Entry) const;
 
     const URZ_WorldDebugSession* Session = nullptr;
     const URZ_WorldDebugViewState* View = nullptr;
@@ -153,4 +166,6 @@ private:
     std::optional<FVector2D> BrushLayoutSize;
     std::optional<FVector2D> PointLayoutSize;
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
+    mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
+    mutable FRZ_WorldDebugPickShape LoosePickShape;
 };
