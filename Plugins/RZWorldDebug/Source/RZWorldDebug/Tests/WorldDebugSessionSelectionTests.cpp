@@ -114,6 +114,26 @@ TEST_F(FWorldDebugSelectionTest, SetSelectedKeyNarrowsWithinTheSelectionAndRefre
     EXPECT_EQ(Session->SelectedLocation, TEXT("stale"));
 }
 
+TEST_F(FWorldDebugSelectionTest, SelectKeyReplacesTheSelectionByOneKeyOrClearsIt)
+{
+    Session->SelectedKeys = {TEXT("spawn"), TEXT("net:8")};
+    Dirty();
+    Session->SelectKey(TEXT("net:7"));
+    ASSERT_EQ(Session->SelectedKeys.Num(), 1);
+    EXPECT_EQ(Session->SelectedKeys[0], TEXT("net:7"));
+    EXPECT_EQ(Session->SelectedKey, TEXT("net:7"));
+    EXPECT_EQ(Session->SelectedClient, TEXT("player:2"));
+    EXPECT_TRUE(Session->HoveredKey.IsEmpty());
+    EXPECT_EQ(Session->NextCaptureTime, 0.0);
+
+    Dirty();
+    Session->SelectKey(TEXT(""));
+    EXPECT_TRUE(Session->SelectedKeys.IsEmpty());
+    EXPECT_TRUE(Session->SelectedKey.IsEmpty());
+    EXPECT_TRUE(Session->SelectedLocation.IsEmpty());
+    EXPECT_TRUE(Session->SelectedClient.IsEmpty());
+}
+
 TEST_F(FWorldDebugSelectionTest, TheFocusedPCGOriginalNeedsASelectedPositionedComponentWithoutRange)
 {
     FRZ_WorldDebugEntry& Pcg = Session->Frame.Entries[4];

@@ -56,6 +56,16 @@ const FRZ_WorldDebugEntry* URZ_WorldDebugSession::FindEntry(const FString& Key) 
     return nullptr;
 }
 
+void URZ_WorldDebugSession::SelectKey(const FString& Key)
+{
+    SelectedKeys.Reset();
+    if (!Key.IsEmpty()) SelectedKeys.Add(Key);
+    SelectedKey = Key;
+    SelectedClient.Reset();
+    HoveredKey.Reset();
+    SetSelectedKey(Key);
+}
+
 void URZ_WorldDebugSession::SetSelectedKey(const FString& Key)
 {
     if (!Key.IsEmpty() && !SelectedKeys.ContainsByPredicate([&Key](const FString& Selected) { return RZWorldDebug::KeysEqual(Selected, Key); }))

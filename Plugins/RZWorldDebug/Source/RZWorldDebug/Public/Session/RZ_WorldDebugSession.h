@@ -71,6 +71,8 @@ public:
     // Platform-clock seconds of the next capture or request; 0: at the next tick.
     double NextCaptureTime = 0.0;
 
+    // Selects the one key (an empty key clears the selection), then SetSelectedKey.
+    void SelectKey(const FString& Key);
     // Makes Key the primary selection within SelectedKeys (a key outside them changes nothing; an
     // empty key clears it) and refreshes what the next query carries.
     void SetSelectedKey(const FString& Key);
