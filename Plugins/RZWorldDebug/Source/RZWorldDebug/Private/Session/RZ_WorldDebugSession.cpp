@@ -47,6 +47,72 @@ FString URZ_WorldDebugSession::GetSelectedPlayerKey() const
     return SelectedClient;
 }
 
+const FRZ_WorldDebugEntry* URZ_WorldDebugSession::FindEntry(const FString& Key) const
+{
+    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
+    {
+        if (RZWorldDebug::KeysEqual(Entry.Key, Key)) return &Entry;
+    }
+    return nullptr;
+}
+
+void URZ_WorldDebugSession::SelectKey(const FString& Key)
+{
+    SelectedKeys.Reset();
+    if (!Key.IsEmpty()) SelectedKeys.Add(Key);
+    SelectedKey = Key;
+    SelectedClient.Reset();
+    HoveredKey.Reset();
+    SetSelectedKey(Key);
+}
+
+void URZ_WorldDebugSession::SetSelectedKey(const FString& Key)
+{
+    if (!Key.IsEmpty() && !SelectedKeys.ContainsByPredicate([&Key](const FString& Selected) { return RZWorldDebug::KeysEqual(Selected, Key); }))
+    {
+        return;
+    }
+    const FRZ_WorldDebugEntry* Entry = FindEntry(Key);
+    if (!Entry) SelectedLocation.Reset();
+    else SelectedLocation = Entry->Layer == ERZ_WorldDebugLayer::Locations ? Entry->Key : Entry->Location.LocationContext;
+    FString Client = Entry && Entry->Replication.bNetActor ? Entry->Replication.NetClient : FString();
+    SelectedKey = Key;
+    SelectedClient = MoveTemp(Client);
+    HoveredKey.Reset();
+    NextCaptureTime = 0.0;
+    CommandArgument.Reset();
+    ComparisonText.Reset();
+    bHasContextPoint = false;
+}
+
+FString URZ_WorldDebugSession::GetFocusedPCGOriginal() const
+{
+    if (!GetWorldDebugPreferences().bPCGFocusCells) return FString();
+    const FRZ_WorldDebugEntry* Entry = FindEntry(SelectedKey);
+    // A NaN radius fails the last test.
+    if (!Entry || Entry->Layer != ERZ_WorldDebugLayer::PCG || !Entry->bHasPosition || Entry->PCG.bPCGPartitionBoundsOnly || !(Entry->Radius <= 0.0))
+    {
+        return FString();
+    }
+    return Entry->PCG.PCGOriginal;
+}
+
+bool URZ_WorldDebugSession::IsInFocusedLayer(const FRZ_WorldDebugEntry& Entry) const
+{
+    return !FocusedLayer || *FocusedLayer == Entry.Layer;
+}
+
+bool URZ_WorldDebugSession::IsLegendHighlighted(const FRZ_WorldDebugEntry& Entry) const
+{
+    return LegendHighlight && LegendHighlight->Contains(Entry.Key.ToLower());
+}
+
+void URZ_WorldDebugSession::SetLegendHighlight(const TArray<FString>& Keys)
+{
+    LegendHighlight.emplace();
+    for (const FString& Key : Keys) LegendHighlight->Add(Key.ToLower());
+}
+
 void URZ_WorldDebugSession::SetRemoteReport(std::shared_ptr<const FRZ_WorldDebugFrame> Report, const FString& Client)
 {
     RemoteReport = MoveTemp(Report);

@@ -20,6 +20,14 @@ public:
 
     // The current preset, by its Id or Label.
     FString View = TEXT("overview");
+    // Only this grid's observations are drawn (empty: every grid).
+    FString Grid;
+    // Minimum cell size on screen (px) at which cells are drawn.
+    double CellMinPixels = 8.0;
+    // Zoom (m/px) above which drawing is simplified; 0 never simplifies.
+    double SimplifyAboveMetersPerPixel = 4.0;
+    // Zoom (m/px) up to which camp details are drawn.
+    double CampDetailMaxMetersPerPixel = 2.0;
     // Bit N: layer N is drawn.
     uint32 VisibleLayers = RZWorldDebug::AllLayersMask;
     bool IsLayerVisible(ERZ_WorldDebugLayer Layer) const { return (VisibleLayers & RZWorldDebug::LayerBit(Layer)) != 0; }

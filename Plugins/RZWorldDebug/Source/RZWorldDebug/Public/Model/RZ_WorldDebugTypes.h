@@ -45,6 +45,12 @@ struct FRZ_WorldDebugQuery
     // False for an empty key; true when it equals SelectedKey or one of SelectedKeys (case ignored).
     bool IsSelected(const FString& Key) const;
     bool WantsLayer(ERZ_WorldDebugLayer Layer) const { return (LayerMask & RZWorldDebug::LayerBit(Layer)) != 0; }
+    // Sets the mask bit of every layer in the set; clears none.
+    FRZ_WorldDebugQuery& AddLayers(const TSet<ERZ_WorldDebugLayer>& Layers)
+    {
+        for (const ERZ_WorldDebugLayer Layer : Layers) LayerMask |= RZWorldDebug::LayerBit(Layer);
+        return *this;
+    }
 };
 
 // One labelled value of an observation or a frame.

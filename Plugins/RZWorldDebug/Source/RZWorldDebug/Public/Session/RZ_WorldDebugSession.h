@@ -44,10 +44,46 @@ public:
     const FRZ_WorldDebugEntry* GetSelectedEntry() const { return Frame.FindEntry(SelectedKey); }
     const FRZ_WorldDebugEntry* GetHoveredEntry() const { return Frame.FindEntry(HoveredKey); }
 
+    // The current frame's observation with this key (case ignored), or null. Valid until the frame
+    // is replaced; an empty key finds only an observation whose key is empty.
+    const FRZ_WorldDebugEntry* FindEntry(const FString& Key) const;
+
     FString SelectedKey;
+    // The multi-selection; SelectedKey is one of them (or empty).
+    TArray<FString> SelectedKeys;
     FString HoveredKey;
+    // The location the next query asks placement details for.
+    FString SelectedLocation;
     // The client a selected replicated actor was shown for (its NetClient); may be empty.
     FString SelectedClient;
+    // The map's view: world X, Y at the map's centre and world units (cm) per pixel.
+    FVector2D ViewCenter = FVector2D(0.0, 0.0);
+    double ViewScale = 100.0;
+    // While set, the map dims every other layer.
+    std::optional<ERZ_WorldDebugLayer> FocusedLayer;
+    // The keys the legend spotlights (lower case); unset while no legend row is hovered or pinned.
+    std::optional<TSet<FString>> LegendHighlight;
+    // The world point of the last right-click on the map.
+    bool bHasContextPoint = false;
+    FVector2D ContextPoint = FVector2D(0.0, 0.0);
+    // The argument chosen for the selected observation's console command.
+    FString CommandArgument;
+    // Platform-clock seconds of the next capture or request; 0: at the next tick.
+    double NextCaptureTime = 0.0;
+
+    // Selects the one key (an empty key clears the selection), then SetSelectedKey.
+    void SelectKey(const FString& Key);
+    // Makes Key the primary selection within SelectedKeys (a key outside them changes nothing; an
+    // empty key clears it) and refreshes what the next query carries.
+    void SetSelectedKey(const FString& Key);
+    // The selected PCG component's original while the view focuses PCG cells; else empty.
+    FString GetFocusedPCGOriginal() const;
+    // False only while FocusedLayer is set to another layer.
+    bool IsInFocusedLayer(const FRZ_WorldDebugEntry& Entry) const;
+    // Whether the legend's highlight holds the observation's key.
+    bool IsLegendHighlighted(const FRZ_WorldDebugEntry& Entry) const;
+    void SetLegendHighlight(const TArray<FString>& Keys);
+    void ClearLegendHighlight() { LegendHighlight.reset(); }
 
     // The player in focus: the hovered Clients observation's key, else a selected "player:" key,
     // else SelectedClient (may be empty).

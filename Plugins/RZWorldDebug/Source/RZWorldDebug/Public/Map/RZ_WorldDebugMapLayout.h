@@ -1,0 +1,171 @@
+#pragma once
+
+// The map's view of one session frame at one view position: which observations are shown, where
+// their markers sit, which areas are drawn as plain outlines, and three layouts cached per view
+// size: the brush layout (corner labels of large PCG bounds, pushed apart), the path layout
+// (feature paths in pixels with direction arrows) and the point layout (overlapping markers
+// clustered; the cluster holding the selection fanned out into a labelled list). Painting and
+// picking read the results. The observation pointers belong to the session's frame: a scene never
+// outlives the frame it was built from.
+//
+// Map pixels: a world point (X, Y) is at ((X - ViewCenter.X) / ViewScale + W / 2,
+// (Y - ViewCenter.Y) / ViewScale + H / 2); +Y points down the map.
+
+#include "Containers/Array.h"
+#include "Containers/Set.h"
+#include "Containers/UnrealString.h"
+#include "CoreMinimal.h"
+#include "Math/Box2D.h"
+#include "Layers/RZ_WorldDebugLayers.h"
+#include "Math/Vector2D.h"
+#include "Model/RZ_WorldDebugTypes.h"
+#include "Templates/Function.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class URZ_WorldDebugSession;
+class URZ_WorldDebugViewState;
+
+// The pixel size of a label in the map's font ("Regular", size 9). The window measures with its
+// font; without one the fixed metric below is used (and tests rely on it).
+using FRZ_WorldDebugTextMeasure = TFunction<FVector2D(const FString&)>;
+// 7 px per character of the longest line, 12 px per line.
+FVector2D MeasureWorldDebugTextFixed(const FString& Text);
+
+// A label broken into lines of at most 36 characters, at the last underscore or space between
+// the 17th and the 36th character (the separator ends the line).
+FString WrapWorldDebugLabel(const FString& Label);
+
+// One label of the brush layout.
+struct FRZ_WorldDebugBrushRecord
+{
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    // The observation's marker position.
+    FVector2D Anchor = FVector2D(0.0, 0.0);
+    // The label's centre-left reference; moves down when displaced.
+    FVector2D Position = FVector2D(0.0, 0.0);
+    // Text width + 10, text height + 5.
+    FVector2D Size = FVector2D(0.0, 0.0);
+    // What the marker and label occupy.
+    FBox2D Box;
+    FString Text;
+    bool bDisplaced = false;
+};
+
+struct FRZ_WorldDebugPathArrow
+{
+    FVector2D Position = FVector2D(0.0, 0.0);
+    // Unit length.
+    FVector2D Direction = FVector2D(0.0, 0.0);
+};
+
+// One feature path in pixels.
+struct FRZ_WorldDebugPointRecord
+{
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    TArray<FVector2D> Points;
+    TArray<FRZ_WorldDebugPathArrow> Arrows;
+    // The points' bounds grown by 8 px.
+    FBox2D Bounds;
+};
+
+// One label of the fanned-out cluster.
+struct FRZ_WorldDebugStackLabel
+{
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    FString Text;
+    FBox2D Box;
+};
+
+// What picking needs of one observation, worked out once per scene.
+struct FRZ_WorldDebugPickShape
+{
+    const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
+    FRZ_WorldDebugMarkerStyle Style;
+    FRZ_WorldDebugShapeOptions Options;
+    bool bVisible = false;
+};
+
+class FRZ_WorldDebugScene
+{
+public:
+    // Reads the session's frame and selection; the view settings default to the preferences.
+    explicit FRZ_WorldDebugScene(const URZ_WorldDebugSession& Session);
+    FRZ_WorldDebugScene(const URZ_WorldDebugSession& Session, const URZ_WorldDebugViewState& View);
+
+    const URZ_WorldDebugSession& GetSession() const { return *Session; }
+    const URZ_WorldDebugViewState& GetView() const { return *View; }
+    void SetTextMeasure(FRZ_WorldDebugTextMeasure Measure);
+
+    // ---- Questions painting and picking share
+    bool IsEntryVisible(const FRZ_WorldDebugEntry& Entry) const;
+    FVector2D GetMarkerPosition(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
+    // The displaced brush label's position, else the fanned-out position, else the marker position.
+    FVector2D GetDrawnPosition(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
+    bool IsPCGBoundsVisible(const FRZ_WorldDebugEntry& Entry) const;
+    bool ShouldSimplify() const;
+    bool ShouldDrawOutline(const FRZ_WorldDebugEntry& Entry) const;
+    std::optional<int32> FindEntrySlot(const FRZ_WorldDebugEntry& Entry) const;
+    bool IsSelected(const FRZ_WorldDebugEntry& Entry) const;
+    bool IsHovered(const FRZ_WorldDebugEntry& Entry) const;
+    double MetersPerPixel() const;
+    FVector2D WorldToMap(double X, double Y, const FVector2D& ViewSize) const;
+
+    // ---- Layouts: computed once per view size
+    void LayoutBrushes(const FVector2D& ViewSize);
+    void LayoutPaths(const FVector2D& ViewSize);
+    void LayoutPoints(const FVector2D& ViewSize);
+
+    // ---- Picking (Private/Map/RZ_WorldDebugPicking.cpp)
+    // The key of the observation under the point; empty when none.
+    FString HitTest(const FVector2D& Point, const FVector2D& ViewSize);
+    // The generated content item of a selected observation within 8 px, and that observation's key.
+    std::optional<int32> HitSelectedContent(const FVector2D& Point, const FVector2D& ViewSize, FString& OutKey) const;
+    // Keys of the observations whose drawn shapes touch the rectangle, in pick order.
+    TArray<FString> CollectHitKeys(const FBox2D& Rect, const FVector2D& ViewSize);
+    bool IsEntryHit(const FRZ_WorldDebugEntry& Entry, const FBox2D& Rect, const FVector2D& ViewSize, double Scale) const;
+    // Keys of the population cells holding the point, sorted (case ignored).
+    TArray<FString> CollectPopulationCellKeysAt(const FVector2D& Point, const FVector2D& ViewSize) const;
+    // The observations overlapping the selected one's marker, in frame order.
+    TArray<FString> OverlapChoices(const FRZ_WorldDebugEntry& Selected, const FVector2D& ViewSize);
+    double GetPathOpacity(const FRZ_WorldDebugEntry& Entry) const;
+    FVector MapToWorld(const FVector2D& Point, const FVector2D& ViewSize) const;
+
+    // ---- Scene data
+    TArray<FRZ_WorldDebugPointRecord> PathRecords;
+    TArray<FRZ_WorldDebugBrushRecord> BrushRecords;
+    std::unordered_map<const FRZ_WorldDebugEntry*, int32> DisplacedBrushes;
+    // Marker positions of the fanned-out cluster, in member order.
+    TArray<const FRZ_WorldDebugEntry*> StackEntries;
+    TArray<FVector2D> StackPositions;
+    TArray<FRZ_WorldDebugStackLabel> StackLabels;
+    // Indexes into the frame's entries: PCG activity to animate.
+    TArray<int32> ActivePCGEntries;
+    // Lower case.
+    TSet<FString> RelatedLocationTypes;
+    FString StampPrefix;
+    FString FocusedPCGOriginal;
+    std::unordered_set<const FRZ_WorldDebugEntry*> StampSiblings;
+
+private:
+    // The corner rule: a large PCG box's marker sits inside its top-left corner.
+    bool UsesCornerRule(const FRZ_WorldDebugEntry& Entry) const;
+    FVector2D MeasureText(const FString& Text) const;
+    // Scales of a layer's markers.
+    double BaseMarkerSize(ERZ_WorldDebugLayer Layer) const;
+    // The observation's pick shape (cached for the frame's observations); null without a layer definition.
+    const FRZ_WorldDebugPickShape* GetPickShape(const FRZ_WorldDebugEntry& Entry) const;
+
+    const URZ_WorldDebugSession* Session = nullptr;
+    const URZ_WorldDebugViewState* View = nullptr;
+    FRZ_WorldDebugTextMeasure Measure;
+    std::optional<FVector2D> PathLayoutSize;
+    std::optional<FVector2D> BrushLayoutSize;
+    std::optional<FVector2D> PointLayoutSize;
+    std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
+    mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
+    mutable FRZ_WorldDebugPickShape LoosePickShape;
+};
