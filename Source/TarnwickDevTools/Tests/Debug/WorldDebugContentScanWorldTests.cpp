@@ -16,7 +16,7 @@
 #include "VoxelAssets.h"
 #include "VoxelStampComponent.h"
 #include "VoxelWorld.h"
-#include "WorldGenerationTestFixture.h"
+#include "GeneratedMapTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,31 +32,13 @@ struct FGeneratedItems
 };
 }
 
-class FWorldDebugGeneratedWorldScanTest : public FWorldGenerationFixture
+class FWorldDebugGeneratedWorldScanTest : public FGeneratedMapFixture
 {
 protected:
     void SetUp() override
     {
-        FWorldGenerationFixture::SetUp();
-        AVoxelWorld* VoxelWorld = World->SpawnActorDeferred<AVoxelWorld>(AVoxelWorld::StaticClass(), FTransform());
-        VoxelWorld->Seed = 1234;
-        for (const TCHAR* Biome : {TEXT("/Game/Biomes/Forest.Forest"), TEXT("/Game/Biomes/Highlands.Highlands"), TEXT("/Game/Biomes/Meadow.Meadow")})
-        {
-            VoxelWorld->Biomes.Add(Cast<UVoxelFloatMetadata>(FSoftObjectPath(Biome).TryLoad()));
-        }
-        VoxelWorld->FinishSpawning(FTransform());
-        FramesUntilIdle();
-        APCGVolume* StepTerrain = World->SpawnActor<APCGVolume>(APCGVolume::StaticClass(), FTransform());
-        StepTerrain->Tags.Add(FName(TEXT("StepTerrain")));
-        UVoxelInstancedStampComponent* Stamps = NewObject<UVoxelInstancedStampComponent>(StepTerrain);
-        Stamps->AttachToComponent(StepTerrain->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
-        Stamps->RegisterComponent();
-
-        ATarnwickContentPCGVolume* Volume = World->SpawnActorDeferred<ATarnwickContentPCGVolume>(ATarnwickContentPCGVolume::StaticClass(), FTransform());
-        Volume->GraphFile = TEXT("PCG/WorldGeneration.json");
-        Volume->BoxExtent = FVector(100000.0, 100000.0, 20000.0);
-        Volume->FinishSpawning(FTransform());
-        Component = Volume->GetPCGComponent();
+        FGeneratedMapFixture::SetUp();
+        Component = SpawnGeneratedMap(1234).Volume->GetPCGComponent();
         ASSERT_NE(Component->GetGraph(), nullptr);
         ASSERT_TRUE(Component->Generate());
         for (int32 Count = 0; Count < 600 && !Component->IsGenerated(); ++Count) Frame();

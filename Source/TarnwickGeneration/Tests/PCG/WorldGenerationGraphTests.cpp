@@ -24,7 +24,7 @@
 #include "UObject/SoftObjectPath.h"
 #include "VoxelAssets.h"
 #include "VoxelStampComponent.h"
-#include "WorldGenerationTestFixture.h"
+#include "GeneratedMapTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -150,31 +150,13 @@ struct FGeneration
     int32 StepTerrainStampsAfterCleanup = -1;
 };
 
-class FWorldGenerationGraphTest : public FWorldGenerationFixture
+class FWorldGenerationGraphTest : public FGeneratedMapFixture
 {
 protected:
     // Generates the content's world graph on a world of the seed, with the map's biomes and volume.
     FGeneration Generate(int32 Seed)
     {
-        AVoxelWorld* VoxelWorld = World->SpawnActorDeferred<AVoxelWorld>(AVoxelWorld::StaticClass(), FTransform());
-        VoxelWorld->Seed = Seed;
-        for (const TCHAR* Biome : {TEXT("/Game/Biomes/Forest.Forest"), TEXT("/Game/Biomes/Highlands.Highlands"), TEXT("/Game/Biomes/Meadow.Meadow")})
-        {
-            VoxelWorld->Biomes.Add(Cast<UVoxelFloatMetadata>(FSoftObjectPath(Biome).TryLoad()));
-        }
-        VoxelWorld->FinishSpawning(FTransform());
-        FramesUntilIdle();
-        // The map's stepped terrain, which receives the biome stamps.
-        APCGVolume* StepTerrain = World->SpawnActor<APCGVolume>(APCGVolume::StaticClass(), FTransform());
-        StepTerrain->Tags.Add(FName(TEXT("StepTerrain")));
-        UVoxelInstancedStampComponent* StampComponent = NewObject<UVoxelInstancedStampComponent>(StepTerrain);
-        StampComponent->AttachToComponent(StepTerrain->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
-        StampComponent->RegisterComponent();
-
-        ATarnwickContentPCGVolume* Volume = World->SpawnActorDeferred<ATarnwickContentPCGVolume>(ATarnwickContentPCGVolume::StaticClass(), FTransform());
-        Volume->GraphFile = TEXT("PCG/WorldGeneration.json");
-        Volume->BoxExtent = FVector(100000.0, 100000.0, 20000.0);
-        Volume->FinishSpawning(FTransform());
+        const auto [VoxelWorld, StepTerrain, StampComponent, Volume] = SpawnGeneratedMap(Seed);
         UPCGComponent* Component = Volume->GetPCGComponent();
         UPCGGraph* Graph = Component->GetGraph();
         EXPECT_NE(Graph, nullptr);

@@ -42,33 +42,10 @@ IMPLEMENT_CLASS(UTwPreviewWolves);
 
 namespace
 {
-class FTwConsoleBiomeLocationTest : public FTwConsoleProviderTest
+class FTwConsoleBiomeLocationTest : public FTwConsoleAssetProviderTest
 {
 protected:
-    void SetUp() override
-    {
-        FTwConsoleProviderTest::SetUp();
-        if (HasFatalFailure()) return;
-        Manager = UAssetManager::InstallAssetManager();
-        ASSERT_NE(Manager, nullptr);
-    }
-    void TearDown() override
-    {
-        for (UObject* Object : Rooted) Object->RemoveFromRoot();
-        FTwConsoleProviderTest::TearDown();
-        UAssetManager::UninstallAssetManager();
-        CollectGarbage();
-    }
-    template <typename T>
-    T* AddAsset(const TCHAR* Type, const TCHAR* Name)
-    {
-        UPackage* Package = CreatePackage(*(FString(TEXT("/Game/TwConsolePreview/")) + Name));
-        T* Asset = NewObject<T>(Package, T::StaticClass(), FName(Name), RF_Public);
-        Asset->AddToRoot();
-        Rooted.Add(Asset);
-        EXPECT_TRUE(Manager->AddPrimaryAsset(FPrimaryAssetId(FPrimaryAssetType(Type), Name), FSoftObjectPath(Asset)));
-        return Asset;
-    }
+    FTwConsoleBiomeLocationTest() : FTwConsoleAssetProviderTest(TEXT("TwConsolePreview")) {}
     void AddUnloaded(const TCHAR* Type, const TCHAR* Name)
     {
         EXPECT_TRUE(Manager->AddPrimaryAsset(FPrimaryAssetId(FPrimaryAssetType(Type), Name),
@@ -110,8 +87,6 @@ protected:
         return Provider.Rows;
     }
 
-    UAssetManager* Manager = nullptr;
-    TArray<UObject*> Rooted;
 };
 
 TEST_F(FTwConsoleBiomeLocationTest, BiomeOptionsTellWhetherTheTerrainHoldsTheirStamps)

@@ -4,6 +4,7 @@
 // helpers that ask a provider and read its preview rows.
 
 #include "CheatTestFixture.h"
+#include "Engine/AssetManager.h"
 #include "GameFramework/Pawn.h"
 #include "RZ_ConsolePreviewProvider.h"
 #include "UObject/Package.h"
@@ -80,3 +81,38 @@ protected:
     }
 };
 
+// With an asset manager of the test's own: authored definitions added as loaded primary assets
+// (in packages under /Game/<Folder>/), kept alive until the test ends.
+class FTwConsoleAssetProviderTest : public FTwConsoleProviderTest
+{
+protected:
+    explicit FTwConsoleAssetProviderTest(const TCHAR* InFolder) : Folder(InFolder) {}
+    void SetUp() override
+    {
+        FTwConsoleProviderTest::SetUp();
+        if (HasFatalFailure()) return;
+        Manager = UAssetManager::InstallAssetManager();
+        ASSERT_NE(Manager, nullptr);
+    }
+    void TearDown() override
+    {
+        for (UObject* Object : Rooted) Object->RemoveFromRoot();
+        FTwConsoleProviderTest::TearDown();
+        UAssetManager::UninstallAssetManager();
+        CollectGarbage();
+    }
+    template <typename T>
+    T* AddAsset(const TCHAR* Type, const TCHAR* Name)
+    {
+        UPackage* Package = CreatePackage(*FString::Printf(TEXT("/Game/%s/%s"), *Folder, Name));
+        T* Asset = NewObject<T>(Package, T::StaticClass(), FName(Name), RF_Public);
+        Asset->AddToRoot();
+        Rooted.Add(Asset);
+        EXPECT_TRUE(Manager->AddPrimaryAsset(FPrimaryAssetId(FPrimaryAssetType(Type), Name), FSoftObjectPath(Asset)));
+        return Asset;
+    }
+
+    FString Folder;
+    UAssetManager* Manager = nullptr;
+    TArray<UObject*> Rooted;
+};

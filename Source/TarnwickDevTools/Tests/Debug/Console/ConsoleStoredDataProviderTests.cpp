@@ -65,34 +65,20 @@ IMPLEMENT_CLASS(UTwPreviewSlot);
 
 namespace
 {
-class FTwConsoleStoredDataTest : public FTwConsoleProviderTest
+class FTwConsoleStoredDataTest : public FTwConsoleAssetProviderTest
 {
 protected:
+    FTwConsoleStoredDataTest() : FTwConsoleAssetProviderTest(TEXT("TwConsoleStored")) {}
     void SetUp() override
     {
-        FTwConsoleProviderTest::SetUp();
+        FTwConsoleAssetProviderTest::SetUp();
         if (HasFatalFailure()) return;
-        Manager = UAssetManager::InstallAssetManager();
-        ASSERT_NE(Manager, nullptr);
         SavedLoreTypes = URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes;
     }
     void TearDown() override
     {
         URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = SavedLoreTypes;
-        for (UObject* Object : Rooted) Object->RemoveFromRoot();
-        FTwConsoleProviderTest::TearDown();
-        UAssetManager::UninstallAssetManager();
-        CollectGarbage();
-    }
-    template <typename T>
-    T* AddAsset(const TCHAR* Type, const TCHAR* Name)
-    {
-        UPackage* Package = CreatePackage(*(FString(TEXT("/Game/TwConsoleStored/")) + Name));
-        T* Asset = NewObject<T>(Package, T::StaticClass(), FName(Name), RF_Public);
-        Asset->AddToRoot();
-        Rooted.Add(Asset);
-        EXPECT_TRUE(Manager->AddPrimaryAsset(FPrimaryAssetId(FPrimaryAssetType(Type), Name), FSoftObjectPath(Asset)));
-        return Asset;
+        FTwConsoleAssetProviderTest::TearDown();
     }
     TArray<FRZ_ConsolePreviewRow> PreviewWith(URZ_ConsolePreviewProvider& Provider, const FRZ_ConsoleOption& Option, UObject* Asset)
     {
@@ -102,8 +88,6 @@ protected:
         return Provider.Rows;
     }
 
-    UAssetManager* Manager = nullptr;
-    TArray<UObject*> Rooted;
     TArray<FPrimaryAssetType> SavedLoreTypes;
 };
 

@@ -16,18 +16,6 @@ IMPLEMENT_CLASS(URZ_ConsoleBiomeProvider);
 namespace
 {
 const FPrimaryAssetType MicroBiomeType(TEXT("MicroBiome"));
-
-const UPCGMicroBiomeDataCollection* LoadedBiome(const FSoftObjectPath& Path)
-{
-    const UPCGMicroBiomeDataCollection* Biome = Path.IsNull() ? nullptr : Cast<UPCGMicroBiomeDataCollection>(Path.ResolveObject());
-    return Biome && IsValid(Biome) ? Biome : nullptr;
-}
-
-FSoftObjectPath PathOf(const FPrimaryAssetId& Id)
-{
-    const UAssetManager* Manager = UAssetManager::GetIfInitialized();
-    return Manager ? Manager->GetPrimaryAssetPath(Id) : FSoftObjectPath();
-}
 }
 
 URZ_ConsoleBiomeProvider::URZ_ConsoleBiomeProvider()
@@ -60,15 +48,8 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleBiomeProvider::Complete_Implementation(cons
 
     for (const FPrimaryAssetId& Id : Ids)
     {
-        const FString IdText = Id.ToString();
-        FRZ_ConsoleOption& Option = Options.AddDefaulted_GetRef();
-        Option.Value = IdText;
-        Option.AssetPath = Manager->GetPrimaryAssetPath(Id);
-        Option.Label = Option.AssetPath.GetAssetName().IsEmpty() ? Id.PrimaryAssetName.ToString() : Option.AssetPath.GetAssetName();
-        Option.Identity = FName(*IdText);
-        Option.Resolution = ERZ_ConsoleValueStatus::Resolved;
-        Option.Status = TEXT("Authored definition; select to inspect destination");
-        if (const UPCGMicroBiomeDataCollection* Biome = LoadedBiome(Option.AssetPath))
+        FRZ_ConsoleOption& Option = RZ_ConsoleWorldAssetText::AddAuthoredOption(Options, *Manager, Id);
+        if (const UPCGMicroBiomeDataCollection* Biome = RZ_ConsoleWorldAssetText::LoadedDefinition<UPCGMicroBiomeDataCollection>(Option.AssetPath))
         {
             Option.Label = Biome->DisplayName.IsEmpty() ? Biome->GetName() : Biome->DisplayName.ToString();
             if (Biome->MicroBiomeMetaData)
@@ -107,9 +88,9 @@ FRZ_ConsoleValueResult URZ_ConsoleBiomeProvider::ResolveValue_Implementation(con
     const FPrimaryAssetId Id(Value);
     // Anything but a definition's id is taken as a metadata name.
     if (Id.PrimaryAssetType != MicroBiomeType) return Result;
-    const FSoftObjectPath Path = PathOf(Id);
+    const FSoftObjectPath Path = RZ_ConsoleWorldAssetText::PrimaryAssetPath(Id);
     const UObject* Loaded = Path.IsNull() ? nullptr : Path.ResolveObject();
-    const UPCGMicroBiomeDataCollection* Biome = LoadedBiome(Path);
+    const UPCGMicroBiomeDataCollection* Biome = RZ_ConsoleWorldAssetText::LoadedDefinition<UPCGMicroBiomeDataCollection>(Path);
     if (Biome && Biome->MicroBiomeMetaData)
     {
         Result.Value = Biome->MicroBiomeMetaData->GetName();

@@ -19,12 +19,6 @@ namespace
 {
 const FPrimaryAssetType LocationType(TEXT("LocationAsset"));
 
-const URZ_LocationPrimaryDataAsset* LoadedLocation(const FSoftObjectPath& Path)
-{
-    const URZ_LocationPrimaryDataAsset* Location = Path.IsNull() ? nullptr : Cast<URZ_LocationPrimaryDataAsset>(Path.ResolveObject());
-    return Location && IsValid(Location) ? Location : nullptr;
-}
-
 URZ_LocationsWorldSubsystem* LocationsOf(const FRZ_ConsoleValueContext& Query)
 {
     const APlayerController* Player = Query.Player.Get();
@@ -64,15 +58,8 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleLocationProvider::Complete_Implementation(c
 
     for (const FPrimaryAssetId& Id : Ids)
     {
-        const FString IdText = Id.ToString();
-        FRZ_ConsoleOption& Option = Options.AddDefaulted_GetRef();
-        Option.Value = IdText;
-        Option.AssetPath = Manager->GetPrimaryAssetPath(Id);
-        Option.Label = Option.AssetPath.GetAssetName().IsEmpty() ? Id.PrimaryAssetName.ToString() : Option.AssetPath.GetAssetName();
-        Option.Identity = FName(*IdText);
-        Option.Resolution = ERZ_ConsoleValueStatus::Resolved;
-        Option.Status = TEXT("Authored definition; select to inspect destination");
-        if (const URZ_LocationPrimaryDataAsset* Definition = LoadedLocation(Option.AssetPath))
+        FRZ_ConsoleOption& Option = RZ_ConsoleWorldAssetText::AddAuthoredOption(Options, *Manager, Id);
+        if (const URZ_LocationPrimaryDataAsset* Definition = RZ_ConsoleWorldAssetText::LoadedDefinition<URZ_LocationPrimaryDataAsset>(Option.AssetPath))
         {
             Option.Icon = Definition->Thumbnail;
             Option.Label = Definition->DisplayName.IsEmpty() ? Definition->GetName() : Definition->DisplayName.ToString();
@@ -103,10 +90,9 @@ FRZ_ConsoleValueResult URZ_ConsoleLocationProvider::ResolveValue_Implementation(
     const FPrimaryAssetId Id(Value);
     // Anything but a definition's id is taken as a location name.
     if (Id.PrimaryAssetType != LocationType) return Result;
-    const UAssetManager* Manager = UAssetManager::GetIfInitialized();
-    const FSoftObjectPath Path = Manager ? Manager->GetPrimaryAssetPath(Id) : FSoftObjectPath();
+    const FSoftObjectPath Path = RZ_ConsoleWorldAssetText::PrimaryAssetPath(Id);
     const UObject* Loaded = Path.IsNull() ? nullptr : Path.ResolveObject();
-    const URZ_LocationPrimaryDataAsset* Definition = LoadedLocation(Path);
+    const URZ_LocationPrimaryDataAsset* Definition = RZ_ConsoleWorldAssetText::LoadedDefinition<URZ_LocationPrimaryDataAsset>(Path);
     if (Definition && !Definition->Name.IsEmpty())
     {
         Result.Value = Definition->Name;

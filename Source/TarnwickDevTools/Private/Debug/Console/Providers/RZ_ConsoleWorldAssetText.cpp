@@ -1,11 +1,13 @@
 #include "Debug/Console/Providers/RZ_ConsoleWorldAssetText.h"
 
 #include "ActorPopulation/RZ_DifficultyProvider.h"
+#include "Engine/AssetManager.h"
 #include "Engine/Level.h"
 #include "Engine/World.h"
 #include "HAL/PlatformTime.h"
 #include "PCGVolume.h"
 #include "RZ_ActorArchetypeSettings.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/UnrealType.h"
 #include "VoxelStamp.h"
 #include "VoxelStampComponent.h"
@@ -77,5 +79,24 @@ bool WalkTerrainStamps(UWorld& World, double Deadline, int32 MaxStamps, TFunctio
         }
     }
     return true;
+}
+
+FSoftObjectPath PrimaryAssetPath(const FPrimaryAssetId& Id)
+{
+    const UAssetManager* Manager = UAssetManager::GetIfInitialized();
+    return Manager ? Manager->GetPrimaryAssetPath(Id) : FSoftObjectPath();
+}
+
+FRZ_ConsoleOption& AddAuthoredOption(TArray<FRZ_ConsoleOption>& Options, const UAssetManager& Manager, const FPrimaryAssetId& Id)
+{
+    const FString IdText = Id.ToString();
+    FRZ_ConsoleOption& Option = Options.AddDefaulted_GetRef();
+    Option.Value = IdText;
+    Option.AssetPath = Manager.GetPrimaryAssetPath(Id);
+    Option.Label = Option.AssetPath.GetAssetName().IsEmpty() ? Id.PrimaryAssetName.ToString() : Option.AssetPath.GetAssetName();
+    Option.Identity = FName(*IdText);
+    Option.Resolution = ERZ_ConsoleValueStatus::Resolved;
+    Option.Status = TEXT("Authored definition; select to inspect destination");
+    return Option;
 }
 }

@@ -3,8 +3,12 @@
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
+#include "Engine/DataAsset.h"
+#include "UObject/SoftObjectPath.h"
 
+class UAssetManager;
 class UWorld;
+struct FRZ_ConsoleOption;
 
 // What the biome and location previews say about authored data they share, and the terrain's biome
 // stamps they both read.
@@ -27,4 +31,19 @@ struct FBiomeStamp
 // (platform seconds) and at most MaxStamps stamps. Returns whether every stamp was seen; a world
 // without a terrain is a complete walk.
 bool WalkTerrainStamps(UWorld& World, double Deadline, int32 MaxStamps, TFunctionRef<bool(const FBiomeStamp& Stamp)> Visit);
+
+// The authored definition at the path when it is loaded, of type T and not being destroyed; else null.
+template <class T>
+const T* LoadedDefinition(const FSoftObjectPath& Path)
+{
+    const T* Definition = Path.IsNull() ? nullptr : Cast<T>(Path.ResolveObject());
+    return Definition && IsValid(Definition) ? Definition : nullptr;
+}
+
+// The asset path of a primary asset id; empty without an asset manager.
+FSoftObjectPath PrimaryAssetPath(const FPrimaryAssetId& Id);
+
+// An option for one authored definition as listed before it is loaded: its id as value and identity,
+// the asset's name (or the id's name) as label, resolved, "select to inspect destination".
+FRZ_ConsoleOption& AddAuthoredOption(TArray<FRZ_ConsoleOption>& Options, const UAssetManager& Manager, const FPrimaryAssetId& Id);
 }
