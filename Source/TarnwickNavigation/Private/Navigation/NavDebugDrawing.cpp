@@ -2,6 +2,8 @@
 
 #include "Navigation/NavDebugData.h"
 #include "Navigation/PurroGridTilePart.h"
+#include "Navigation/PurroSurfaceAnalyzerWorker.h"
+#include "GameFramework/Actor.h"
 #include "Navigation/TarnwickNavGrid.h"
 #include "Navigation/TarnwickTile.h"
 
@@ -18,6 +20,7 @@ FNavDebugGridView FNavDebugGridView::Of(const UTarnwickNavGrid& Grid)
     View.AirTiles = Grid.GetSharedAirTiles();
     View.FreeOctreeTiles = Grid.GetFreeOctreeTiles();
     View.TileParts = Grid.CopyTileParts();
+    View.PassRecords = Grid.GetPassRecords();
     return View;
 }
 
@@ -292,6 +295,260 @@ void DrawPartViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, co
 }
 }
 
+
+namespace
+{
+// One impact point of a tile view: its point, the arrow to it from the tile's centre, its normal and
+// the normal's arrow, each when switched on.
+void DrawImpactPoint(const FRZ_DebugDrawer& Drawer, const FNavDebugData_TileData& View, const FVector& Centre, const FVector& Point,
+                     const FVector& Normal, int32 TileSize)
+{
+    if (View.ShowImpactPoints)
+    {
+        FRZ_DebugDrawer Dot = With(Drawer, View.ImpactPointsColor);
+        FDraw::SetThickness(Dot, 0.0f);
+        FDraw::SetSegmentCount(Dot, 4);
+        FDraw::DrawSphere(Dot, Point, View.ImpactPointsColor.Thickness * View.ImpactPointsColor.SizeMultiplier);
+    }
+    if (View.ShowImpactPointArrows)
+    {
+        FDraw::DrawArrow(With(Drawer, View.ImpactPointArrowColor), Centre, Point, View.ImpactPointArrowColor.SizeMultiplier);
+    }
+    if (Normal.IsNearlyZero()) return;
+    const double NormalLength = View.NormalColor.SizeMultiplier * TileSize / 10.0;
+    if (View.ShowNormals) FDraw::DrawLine(With(Drawer, View.NormalColor), Point, Point + Normal * NormalLength);
+    if (View.ShowNormalArrows)
+    {
+        FDraw::DrawArrow(With(Drawer, View.NormalArrowColor), Point, Point + Normal * NormalLength, View.NormalArrowColor.SizeMultiplier);
+    }
+}
+
+bool IsTileViewOn(const FNavDebugData_TileData& View)
+{
+    return View.ShowTiles || View.ShowImpactPoints || View.ShowImpactPointArrows || View.ShowNormals || View.ShowNormalArrows || View.ShowTraces;
+}
+
+// Which records of a map a view takes.
+enum class ERecordFilter : uint8
+{
+    All,
+    Type,       // of the impact point type Value
+    Surface,    // of the surface type Value
+    Complexity, // of the standing test's complexity Value
+    Standing,   // a standing test that found no overlap
+    Result,     // walkable or climbable
+};
+
+struct FRecordView
+{
+    FNavDebugData_TileData UNavDebugData::*View;
+    FTileDataMap FSurfacePassRecords::*Records;
+    ERecordFilter Filter;
+    uint8 Value;
+};
+
+template <typename E>
+constexpr uint8 AsByte(E Value)
+{
+    return static_cast<uint8>(Value);
+}
+
+namespace PassViews
+{
+using R = FSurfacePassRecords;
+using D = UNavDebugData;
+using T = EImpactPointType;
+using S = ETileSurfaceType;
+using C = EImpactPointComplexityType;
+constexpr ERecordFilter All = ERecordFilter::All, Type = ERecordFilter::Type, Surface = ERecordFilter::Surface,
+                        Complexity = ERecordFilter::Complexity;
+
+const FRecordView RecordViews[] = {
+    {&D::SecondPass_FoundImpactPoint, &R::FirstPassTiles, Type, AsByte(T::FoundImpactPoint)},
+    {&D::SecondPass_FoundImpactPointOppositeNormal, &R::FirstPassTiles, Type, AsByte(T::FoundImpactPointOppositeNormal)},
+    {&D::SecondPass_FoundImpactPointWrongTile, &R::FirstPassTiles, Type, AsByte(T::FoundImpactPointWrongTile)},
+    {&D::SecondPass_NoImpactPoint, &R::FirstPassTiles, Type, AsByte(T::NoImpactPoint)},
+    {&D::SecondPass_IsOverlapping, &R::FirstPassTiles, Type, AsByte(T::IsOverlapping)},
+    {&D::ThirdPass_ShowImpactPoints, &R::SecondPassTiles, Type, AsByte(T::FoundImpactPoint)},
+    {&D::ThirdPass_FoundImpactPointOppositeNormal, &R::SecondPassTiles, Type, AsByte(T::FoundImpactPointOppositeNormal)},
+    {&D::ThirdPass_FoundImpactPointWrongTile, &R::SecondPassTiles, Type, AsByte(T::FoundImpactPointWrongTile)},
+    {&D::ThirdPass_NoImpactPoint, &R::SecondPassTiles, Type, AsByte(T::NoImpactPoint)},
+    {&D::ThirdPass_IsOverlappingNeighborGrid, &R::FirstPassTiles, Type, AsByte(T::IsOverlappingOutsideGrid)},
+    {&D::ThirdPass_NeighborGrid_ImpactPoints, &R::OverlapNeighborTiles, Type, AsByte(T::FoundImpactPoint)},
+    {&D::ThirdPass_NeighborGrid_ImpactPointsOppositeNormal, &R::OverlapNeighborTiles, Type, AsByte(T::FoundImpactPointOppositeNormal)},
+    {&D::ThirdPass_NeighborGrid_ImpactPointsWrongTile, &R::OverlapNeighborTiles, Type, AsByte(T::FoundImpactPointWrongTile)},
+    {&D::ThirdPass_NeighborGrid_NoImpactPoints, &R::OverlapNeighborTiles, Type, AsByte(T::NoImpactPoint)},
+    {&D::FourthPass_ShowImpactPoints, &R::GridTraceTiles, All, 0},
+    {&D::FourthPass_NeighborGrid_ShowImpactPoints, &R::NeighborTraceTiles, All, 0},
+    {&D::FourthPass_NeighborGrid_ShowSortedImpactPoints, &R::FilteredNeighborTiles, All, 0},
+    {&D::FifthPass_ShowImpactPoints, &R::CombinedGridTiles, All, 0},
+    {&D::FifthPass_NeighborGrid_ShowImpactPoints, &R::CombinedNeighborTiles, All, 0},
+    {&D::FifthPass_NeighborGrid_ShowWalkableTiles, &R::CombinedNeighborTiles, Surface, AsByte(S::Walkable)},
+    {&D::FifthPass_NeighborGrid_ShowClimbableTiles, &R::CombinedNeighborTiles, Surface, AsByte(S::Climbable)},
+    {&D::FifthPass_NeighborGrid_ShowHangingTiles, &R::CombinedNeighborTiles, Surface, AsByte(S::Hangable)},
+    {&D::SixthPas_NeighborGrids_ShowAllWalkableTiles, &R::StandingNeighborTiles, All, 0},
+    {&D::SixthPass_NeighborGrid_ShowWalkableTiles, &R::StandingNeighborTiles, ERecordFilter::Standing, 0},
+    {&D::SixthPass_NeighborGrid_ShowUnwalkableTiles, &R::StandingNeighborTiles, Complexity, AsByte(C::Overlap)},
+    {&D::SeventhPass_ShowAllProcessedTiles, &R::GridSurfaceTiles, All, 0},
+    {&D::SeventhPass_ShowResult, &R::GridSurfaceTiles, ERecordFilter::Result, 0},
+    {&D::SeventhPass_TileTraceComplexity, &R::GridSurfaceTiles, Complexity, AsByte(C::CorrectedOverlap)},
+    {&D::SeventhPass_ShowWalkableTiles, &R::GridSurfaceTiles, Surface, AsByte(S::Walkable)},
+    {&D::SeventhPass_ShowClimbableTiles, &R::GridSurfaceTiles, Surface, AsByte(S::Climbable)},
+    {&D::SeventhPass_ShowStillOverlappingTiles, &R::GridSurfaceTiles, Complexity, AsByte(C::Overlap)},
+    {&D::SeventhPass_ShowFoundImpactPointWrongTile, &R::GridSurfaceTiles, Type, AsByte(T::FoundImpactPointWrongTile)},
+    {&D::SeventhPass_NeighborGrid_ShowAllProcessedTiles, &R::NeighborSurfaceTiles, All, 0},
+    {&D::SeventhPass_NeighborGrid_ShowWalkableTiles, &R::NeighborSurfaceTiles, Surface, AsByte(S::Walkable)},
+    {&D::SeventhPass_NeighborGrid_ShowClimbableTiles, &R::NeighborSurfaceTiles, Surface, AsByte(S::Climbable)},
+    {&D::SeventhPass_NeighborGrid_ShowStillOverlappingTiles, &R::NeighborSurfaceTiles, Complexity, AsByte(C::Overlap)},
+    {&D::SeventhPass_NeighborGrid_ShowFoundImpactPointWrongTile, &R::NeighborSurfaceTiles, Type, AsByte(T::FoundImpactPointWrongTile)},
+};
+}
+using PassViews::RecordViews;
+
+bool Takes(const FRecordView& View, const FTarnwickTileData& Data, int32 Index)
+{
+    const auto TypeOf = [&] { return Data.ImpactPointTypes.IsValidIndex(Index) ? AsByte(Data.ImpactPointTypes[Index]) : AsByte(EImpactPointType::NotSet); };
+    const auto SurfaceOf = [&] { return Data.SurfaceTypes.IsValidIndex(Index) ? AsByte(Data.SurfaceTypes[Index]) : uint8(255); };
+    const auto ComplexityOf = [&] {
+        return Data.ImpactPointComplexityType.IsValidIndex(Index) ? AsByte(Data.ImpactPointComplexityType[Index]) : AsByte(EImpactPointComplexityType::NoData);
+    };
+    switch (View.Filter)
+    {
+    case ERecordFilter::All: return true;
+    case ERecordFilter::Type: return TypeOf() == View.Value;
+    case ERecordFilter::Surface: return SurfaceOf() == View.Value;
+    case ERecordFilter::Complexity: return ComplexityOf() == View.Value;
+    case ERecordFilter::Standing: return ComplexityOf() == AsByte(EImpactPointComplexityType::NoOverlap) || ComplexityOf() == AsByte(EImpactPointComplexityType::CorrectedOverlap);
+    case ERecordFilter::Result: return SurfaceOf() == AsByte(ETileSurfaceType::Walkable) || SurfaceOf() == AsByte(ETileSurfaceType::Climbable);
+    }
+    return false;
+}
+
+// Whether a record found a surface point (the others have no point or normal to show).
+bool HasImpactPoint(const FTarnwickTileData& Data, int32 Index)
+{
+    if (!Data.ImpactPointTypes.IsValidIndex(Index)) return true;
+    const EImpactPointType Kind = Data.ImpactPointTypes[Index];
+    return Kind != EImpactPointType::NoImpactPoint && Kind != EImpactPointType::IsOverlapping && Kind != EImpactPointType::IsOverlappingOutsideGrid;
+}
+
+void DrawRecordView(const FRZ_DebugDrawer& Drawer, const FRecordView& Record, const FNavDebugData_TileData& View, const FTileDataMap& Tiles,
+                    int32 TileSize)
+{
+    const FColor TraceColour = View.TraceColor.ToFColor(false);
+    for (const auto& [Tile, Data] : Tiles)
+    {
+        const int32 Num = Data.ImpactPoints.Num();
+        bool bAny = false;
+        for (int32 Index = 0; Index < Num && !bAny; ++Index) bAny = Takes(Record, Data, Index);
+        if (!bAny) continue;
+        const FVector Centre = TileCentre(Tile, TileSize);
+        if (View.ShowTiles) NavDebugDrawing::DrawCube(Drawer, Centre, TileSize * 0.5, View.TileColor);
+        for (int32 Index = 0; Index < Num; ++Index)
+        {
+            if (!Takes(Record, Data, Index)) continue;
+            const bool bPoint = HasImpactPoint(Data, Index);
+            if (bPoint)
+            {
+                const FVector Normal = Data.ImpactNormals.IsValidIndex(Index) ? Data.ImpactNormals[Index] : FVector::ZeroVector;
+                DrawImpactPoint(Drawer, View, Centre, Data.ImpactPoints[Index], Normal, TileSize);
+            }
+            if (View.ShowTraces && Data.TracedFromPoints.IsValidIndex(Index))
+            {
+                FRZ_DebugDrawer Trace = Drawer;
+                FDraw::SetColor(Trace, TraceColour);
+                FDraw::SetThickness(Trace, View.TileColor.Thickness);
+                const FVector End = bPoint || !Data.TraceToTiles.IsValidIndex(Index) ? Data.ImpactPoints[Index] : TileCentre(Data.TraceToTiles[Index], TileSize);
+                FDraw::DrawLine(Trace, Data.TracedFromPoints[Index], End);
+            }
+        }
+    }
+}
+
+void DrawOctreeViews(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FOctreeLevels& Levels)
+{
+    const auto Cube = [&Drawer](const FTarnwickOctreeGrid& Node, const FNavDebugData_Values& Values) {
+        NavDebugDrawing::DrawCube(Drawer, Node.OctreeTile.GetCentre(), Node.OctreeTile.GetEdge() * 0.5, Values);
+    };
+    if (const TSet<FTarnwickOctreeGrid>* Level = Levels.Find(Views.ShowOctreeDepth))
+    {
+        for (const FTarnwickOctreeGrid& Node : *Level)
+        {
+            if (Views.ShowOctree.Show) Cube(Node, Views.GetDrawValues(Views.ShowOctree));
+            if (Views.ShowOnlyOverlappingOctree.Show && Node.bOverlaps) Cube(Node, Views.GetDrawValues(Views.ShowOnlyOverlappingOctree));
+        }
+    }
+    // The finest level: the keys run from -1, so it is the one of key count - 2.
+    if (const TSet<FTarnwickOctreeGrid>* Finest = Levels.Num() > 1 ? Levels.Find(Levels.Num() - 2) : nullptr)
+    {
+        for (const FTarnwickOctreeGrid& Node : *Finest)
+        {
+            const FNavDebugDataSimple_Values& View = Node.bOverlaps ? Views.FirstPass_ShowOverlappingOctreeTiles : Views.FirstPass_ShowNonOverlappingOctreeTiles;
+            if (View.Show) Cube(Node, Views.GetDrawValues(View));
+        }
+    }
+}
+
+// The free cubes that hold a corner of the grid tile.
+void DrawCornerTiles(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    if (!Views.AirTiles_ShowCornerTiles.Show) return;
+    const FVector GridCentre = UTileFunctionLibrary::GetWorldByGridTile(Grid.GridTile, Grid.GridSize, Grid.TileSize, true);
+    const double HalfGrid = Grid.GridSize * Grid.TileSize * 0.5;
+    for (const FTarnwickOctreeTile& Cube : Grid.FreeOctreeTiles)
+    {
+        const FVector Offset = Cube.GetCentre() - GridCentre;
+        const double Inset = HalfGrid - Cube.GetEdge() * 0.5;
+        const bool bCorner = FMath::IsNearlyEqual(FMath::Abs(Offset.X), Inset, 0.5) && FMath::IsNearlyEqual(FMath::Abs(Offset.Y), Inset, 0.5) &&
+                             FMath::IsNearlyEqual(FMath::Abs(Offset.Z), Inset, 0.5);
+        if (bCorner) NavDebugDrawing::DrawCube(Drawer, Cube.GetCentre(), Cube.GetEdge() * 0.5, Views.GetDrawValues(Views.AirTiles_ShowCornerTiles));
+    }
+}
+
+void DrawSelectedTiles(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    if (!IsTileViewOn(Views.ShowSelectedTiles) || !Grid.PathTiles) return;
+    const TPair<const AActor*, int32> Selected[] = {{Views.StartTile.Get(), Views.UseImpactPointIndexStartTile},
+                                                    {Views.EndTile.Get(), Views.UseImpactPointIndexEndTile}};
+    for (const auto& [Actor, PointIndex] : Selected)
+    {
+        if (!IsValid(Actor)) continue;
+        const FTarnwickTile Tile = UTileFunctionLibrary::GetTileByWorld(Actor->GetActorLocation(), Grid.TileSize);
+        const FTarnwickPathTileData* Data = Grid.PathTiles->Find(Tile);
+        if (!Data) continue;
+        const int32 Wanted = PointIndex;
+        NavDebugDrawing::DrawPathTile(Drawer, Views.ShowSelectedTiles, *Data, Grid.TileSize, [Wanted](int32 Index) { return Wanted < 0 || Index == Wanted; });
+    }
+}
+
+void DrawPassRecords(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
+{
+    DrawCornerTiles(Drawer, Views, Grid);
+    DrawSelectedTiles(Drawer, Views, Grid);
+    if (!Grid.PassRecords) return;
+    DrawOctreeViews(Drawer, Views, Grid.PassRecords->OctreeLevels);
+    for (const FRecordView& Record : RecordViews)
+    {
+        const FNavDebugData_TileData& View = Views.*Record.View;
+        if (IsTileViewOn(View)) DrawRecordView(Drawer, Record, View, (*Grid.PassRecords).*Record.Records, Grid.TileSize);
+    }
+}
+}
+
+bool NavDebugDrawing::WantsPassRecords(const UNavDebugData& Views)
+{
+    if (Views.ShowOctree.Show || Views.ShowOnlyOverlappingOctree.Show || Views.FirstPass_ShowOverlappingOctreeTiles.Show ||
+        Views.FirstPass_ShowNonOverlappingOctreeTiles.Show)
+    {
+        return true;
+    }
+    for (const FRecordView& Record : RecordViews)
+    {
+        if (IsTileViewOn(Views.*Record.View)) return true;
+    }
+    return false;
+}
+
 void NavDebugDrawing::DrawCube(FRZ_DebugDrawer Drawer, const FVector& Centre, double HalfEdge, const FNavDebugData_Values& Values)
 {
     const double Half = HalfEdge * Values.SizeMultiplier;
@@ -315,29 +572,11 @@ void NavDebugDrawing::DrawPathTile(const FRZ_DebugDrawer& Drawer, const FNavDebu
         DrawCube(Drawer, Centre, TileSize * 0.5, Values);
     }
     if (!bAnyPoint) return;
-    const double NormalLength = View.NormalColor.SizeMultiplier * TileSize / 10.0;
     for (int32 Index = 0; Index < Tile.ImpactPointLocations.Num(); ++Index)
     {
         if (!IncludePoint(Index)) continue;
-        const FVector Point = Tile.ImpactPointLocations[Index];
         const FVector Normal = Tile.ImpactPointNormals.IsValidIndex(Index) ? Tile.ImpactPointNormals[Index] : FVector::ZeroVector;
-        if (View.ShowImpactPoints)
-        {
-            FRZ_DebugDrawer Dot = With(Drawer, View.ImpactPointsColor);
-            FDraw::SetThickness(Dot, 0.0f);
-            FDraw::SetSegmentCount(Dot, 4);
-            FDraw::DrawSphere(Dot, Point, View.ImpactPointsColor.Thickness * View.ImpactPointsColor.SizeMultiplier);
-        }
-        if (View.ShowImpactPointArrows)
-        {
-            FDraw::DrawArrow(With(Drawer, View.ImpactPointArrowColor), Centre, Point, View.ImpactPointArrowColor.SizeMultiplier);
-        }
-        if (Normal.IsNearlyZero()) continue;
-        if (View.ShowNormals) FDraw::DrawLine(With(Drawer, View.NormalColor), Point, Point + Normal * NormalLength);
-        if (View.ShowNormalArrows)
-        {
-            FDraw::DrawArrow(With(Drawer, View.NormalArrowColor), Point, Point + Normal * NormalLength, View.NormalArrowColor.SizeMultiplier);
-        }
+        DrawImpactPoint(Drawer, View, Centre, Tile.ImpactPointLocations[Index], Normal, TileSize);
     }
 }
 
@@ -352,6 +591,7 @@ void NavDebugDrawing::DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugDat
     DrawAirViews(Drawer, Views, Grid);
     DrawPartViews(Drawer, Views, Grid);
     DrawGridConnections(Drawer, Views, Grid);
+    DrawPassRecords(Drawer, Views, Grid);
 }
 
 SIZE_T NavDebugDrawing::GetRecordsSize(const FNavDebugGridView& Grid)

@@ -18,6 +18,7 @@ void PurroSurfaceAnalyzerWorker::Analyze(UTarnwickNavGrid* Grid, const FNavGener
         return;
     }
     WeakGrid = Grid;
+    bKeepPassRecords = Grid->ShouldKeepPassRecords();
     AnalyzeLocation(Grid->GetGridLocation(), Data, MoveTemp(InCollision));
 }
 
@@ -78,6 +79,26 @@ void PurroSurfaceAnalyzerWorker::DoWork()
         ExecuteCurrentTask();
         // Gives the pool's low-priority thread a chance to let other work in between steps.
         FPlatformProcess::YieldThread();
+    }
+    if (bKeepPassRecords)
+    {
+        // Copies: the state stays as the analysis left it.
+        auto Records = std::make_shared<FSurfacePassRecords>();
+        Records->OctreeLevels = State.OctreeLevels;
+        Records->FirstPassTiles = State.FirstPassTiles;
+        Records->SecondPassTiles = State.SecondPassTiles;
+        Records->OverlapNeighborTiles = State.OverlapNeighborTiles;
+        Records->GridTraceTiles = State.GridTraceTiles;
+        Records->NeighborTraceTiles = State.NeighborTraceTiles;
+        Records->FilteredNeighborTiles = State.FilteredNeighborTiles;
+        Records->CombinedGridTiles = State.CombinedGridTiles;
+        Records->CombinedNeighborTiles = State.CombinedNeighborTiles;
+        Records->StandingGridTiles = State.StandingGridTiles;
+        Records->StandingNeighborTiles = State.StandingNeighborTiles;
+        Records->GridSurfaceTiles = State.GridSurfaceTiles;
+        Records->NeighborSurfaceTiles = State.NeighborSurfaceTiles;
+        FScopeLock Lock(&WorkerLock);
+        Results.PassRecords = MoveTemp(Records);
     }
 }
 

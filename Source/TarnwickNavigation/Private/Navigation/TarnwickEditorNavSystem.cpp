@@ -128,6 +128,8 @@ void ATarnwickEditorNavSystem::TickActor(float DeltaTime, ELevelTick TickType, F
         return;
     }
     Controller->Tick();
+    // The analyses queued from now on keep their passes' records while a view of them is on.
+    Controller->SetKeepPassRecords(IsValid(NavDebugData) && NavDebugDrawing::WantsPassRecords(*NavDebugData));
 
     const FNavGenerationData& Data = NavGenerationData->GetNavGenerationData();
     const FVector Location = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;

@@ -82,6 +82,12 @@ TOptional<FNavGridStepTimer> UTarnwickNavGrid::GetStepTimer(FName TimerName) con
     return Timer ? TOptional<FNavGridStepTimer>(*Timer) : TOptional<FNavGridStepTimer>();
 }
 
+bool UTarnwickNavGrid::ShouldKeepPassRecords() const
+{
+    const URZ_WorldGridController* Controller = Cast<URZ_WorldGridController>(WeakController.Get());
+    return Controller && Controller->ShouldKeepPassRecords();
+}
+
 void UTarnwickNavGrid::GenerateGrid(const FNavGenerationData& Data)
 {
     // The trace profiles are not written here: each worker takes its own copy with this data's
@@ -136,6 +142,7 @@ void UTarnwickNavGrid::OnGenerateGridComplete(const TSharedPtr<PurroSurfaceAnaly
     {
         FScopeLock Lock(&Worker->GetResultLock());
         FreeOctreeTiles = MoveTemp(Results.FreeOctreeTiles);
+        PassRecords = MoveTemp(Results.PassRecords);
     }
     // The worker timed its steps; record them as this grid's step timers.
     for (const TPair<FName, double>& Step : Results.StepTimings)

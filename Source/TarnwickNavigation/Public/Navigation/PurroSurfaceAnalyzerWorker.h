@@ -11,6 +11,32 @@
 class FWorldCollisionSnapshot;
 class UTarnwickNavGrid;
 
+// The intermediate records of one analysis's passes, in the order the passes make them. Kept with a
+// grid's results only when its controller asks for them (the debug views of those passes).
+struct FSurfacePassRecords
+{
+    // The octree of overlap tests, by depth (-1 the root).
+    FOctreeLevels OctreeLevels;
+    // The first traces toward the solid unit tiles, by the tile they are filed under.
+    FTileDataMap FirstPassTiles;
+    // The traces again from the sorted trace-from tiles, and around overlapping neighbouring-grid tiles.
+    FTileDataMap SecondPassTiles;
+    FTileDataMap OverlapNeighborTiles;
+    // The surface traces, the neighbouring grids' ones, and those left once filtered.
+    FTileDataMap GridTraceTiles;
+    FTileDataMap NeighborTraceTiles;
+    FTileDataMap FilteredNeighborTiles;
+    // Merged and classified by slope.
+    FTileDataMap CombinedGridTiles;
+    FTileDataMap CombinedNeighborTiles;
+    // After the capsule standing test.
+    FTileDataMap StandingGridTiles;
+    FTileDataMap StandingNeighborTiles;
+    // After the standing traces, classified again: what the path tiles are built from.
+    FTileDataMap GridSurfaceTiles;
+    FTileDataMap NeighborSurfaceTiles;
+};
+
 // What the analysis of one grid tile hands to its grid partition. Filled on the worker's thread; read by
 // the game thread only once the worker has stopped running.
 struct FSurfaceAnalysisResults
@@ -26,6 +52,8 @@ struct FSurfaceAnalysisResults
     // (step timer name, milliseconds) of every timed step, in the order the steps ran; measured on the
     // worker and handed to the grid's step timers with the results.
     TArray<TPair<FName, double>> StepTimings;
+    // Only when the worker was asked to keep them.
+    TSharedPtr<const FSurfacePassRecords> PassRecords;
 };
 
 // The steps of one analysis, run in this order.
@@ -94,6 +122,9 @@ public:
     bool AnalyzeLocation(const FVector& GridLocation, const FNavGenerationData& Data, TSharedPtr<const FWorldCollisionSnapshot> Collision);
 
     void HandOver(UObject& Owner) override;
+    // Game thread, before the worker is queued: keep the passes' records with the results (the grid's
+    // controller asks for it through Analyze; off by default).
+    void SetKeepPassRecords(bool bKeep) { bKeepPassRecords = bKeep; }
 
     const FNavGenerationData& GetGenerationData() const { return GenerationData; }
     const FNavTraceProfileSet& GetTraceProfiles() const { return TraceProfiles; }
@@ -139,6 +170,7 @@ private:
     FVector GridLocation = FVector::ZeroVector;
     bool bHasTraceProfiles = false;
     bool bBound = false;
+    bool bKeepPassRecords = false;
     FSurfaceAnalysisState State;
     ESurfaceAnalyzeTask CurrentTask = ESurfaceAnalyzeTask::Done;
     TArray<ESurfaceAnalyzeTask> TaskQueue;

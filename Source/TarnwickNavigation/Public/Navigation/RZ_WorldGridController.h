@@ -87,6 +87,11 @@ public:
     bool HasTimerName(FName TimerName) const;
     TArray<FName> GetTimerNames() const;
 
+    // Whether the analyses started from now on keep their passes' intermediate records with their
+    // grids (for the debug views of those passes; set by an editor tester that shows them).
+    void SetKeepPassRecords(bool bKeep) { bKeepPassRecords = bKeep; }
+    bool ShouldKeepPassRecords() const { return bKeepPassRecords; }
+
     const FNavGenerationData& GetNavGenerationData() const { return NavGenerationData; }
     const TMap<FTarnwickTile, TObjectPtr<UTarnwickNavGrid>>& GetGrids() const { return Grids; }
     const TMap<FTarnwickTile, int32>& GetQueuedTilesPriority() const { return QueuedTilesPriority; }
@@ -122,6 +127,7 @@ private:
     bool bAnalyzing = false;
     bool bAnalyzeAgain = false;
     bool bWorldGridTaskRunning = false;
+    bool bKeepPassRecords = false;
     // Written only by the one running world grid task.
     TSharedPtr<FWorldGridData> WorldGridData;
     mutable FCriticalSection SnapshotLock{4000};

@@ -11,6 +11,7 @@
 #include "Navigation/PurroGridTilePart.h"
 
 class PurroSurfaceAnalyzerWorker;
+struct FSurfacePassRecords;
 class UTarnwickNavGrid;
 
 DECLARE_DELEGATE_OneParam(FNavGridGenerationCompleted, UTarnwickNavGrid*);
@@ -76,6 +77,10 @@ public:
     TSharedPtr<const FAirTileMap> GetSharedAirTiles() const { return SharedAirTiles; }
     const TMap<FTarnwickTile, TArray<int32>>& GetOutsideGridConnections() const { return OutsideGridConnections; }
     const TArray<FTarnwickOctreeTile>& GetFreeOctreeTiles() const { return FreeOctreeTiles; }
+    // The last analysis's pass records; none unless the controller asked for them when it started.
+    TSharedPtr<const FSurfacePassRecords> GetPassRecords() const { return PassRecords; }
+    // Whether an analysis of this grid keeps its pass records (its controller's switch).
+    bool ShouldKeepPassRecords() const;
 
     // Named step timers (any thread, under the grid lock). Starting one registers its name with the
     // world grid controller; a stop records only names the controller knows (or when it is gone).
@@ -100,6 +105,7 @@ private:
     TMap<FTarnwickTile, TArray<int32>> OutsideGridConnections;
     TArray<TSharedPtr<PurroGridTilePart>> TileParts;
     TArray<FTarnwickOctreeTile> FreeOctreeTiles;
+    TSharedPtr<const FSurfacePassRecords> PassRecords;
     bool bIsGenerating = false;
     bool bIsGenerated = false;
     TMap<FName, FNavGridStepTimer> StepTimers;

@@ -1,9 +1,12 @@
 #include "Navigation/NavDebugData.h"
 #include "Navigation/NavDebugDrawing.h"
 #include "Navigation/PurroGridTilePart.h"
+#include "Navigation/PurroNavGridSurface.h"
+#include "Navigation/PurroSurfaceAnalyzerWorker.h"
 
 #include "DrawDebugHelpers.h"
 #include "Engine/World.h"
+#include "Components/SceneComponent.h"
 #include "GameFramework/Actor.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/UObjectGlobals.h"
@@ -436,4 +439,283 @@ TEST_F(NavigationDebugViews, WithoutDebugValuesTheSimpleViewsDrawInTheProjectsVa
     ASSERT_EQ(Lines.Num(), 12);
     EXPECT_EQ(Lines[0].Thickness, 2.0f);
     EXPECT_EQ(LinesOf(Border).Num(), 48) << "the border tiles have no settings entry";
+}
+
+namespace
+{
+// The passes' records: every map holds the six record tiles (X, Y, 0) for X = 0..5, Y its row below,
+// one record each, whose kinds are
+//   X  impact point type                surface    standing test
+//   0  found                            walkable   no overlap
+//   1  found, opposite normal           climbable  corrected overlap
+//   2  found in the wrong tile          hanging    overlap
+//   3  none                             unknown    no data
+//   4  overlapping                      unknown    no data
+//   5  overlapping outside the grid     unknown    no data
+// Each record is traced from 200 units above its point toward the tile below its own.
+FVector RecordPoint(int32 X, int32 Y)
+{
+    return FVector(X * 100.0 + 50.0, Y * 100.0 + 50.0, 20.0);
+}
+
+FTileDataMap MakeRecordRow(int32 Y)
+{
+    const EImpactPointType Types[] = {EImpactPointType::FoundImpactPoint,          EImpactPointType::FoundImpactPointOppositeNormal,
+                                      EImpactPointType::FoundImpactPointWrongTile, EImpactPointType::NoImpactPoint,
+                                      EImpactPointType::IsOverlapping,             EImpactPointType::IsOverlappingOutsideGrid};
+    const ETileSurfaceType Surfaces[] = {ETileSurfaceType::Walkable, ETileSurfaceType::Climbable, ETileSurfaceType::Hangable};
+    const EImpactPointComplexityType Standing[] = {EImpactPointComplexityType::NoOverlap, EImpactPointComplexityType::CorrectedOverlap,
+                                                   EImpactPointComplexityType::Overlap};
+    FTileDataMap Row;
+    for (int32 X = 0; X < 6; ++X)
+    {
+        const FTarnwickTile Tile(X, Y, 0);
+        const FVector Point = RecordPoint(X, Y);
+        AddImpactPoint(Row.Add(Tile), Tile + FTarnwickTile(0, 0, 2), Tile + FTarnwickTile(0, 0, -1), Tile, Point, FVector(0, 0, 1), Types[X],
+                       X < 3 ? Surfaces[X] : ETileSurfaceType::Unknown, Point + FVector(0, 0, 200),
+                       X < 3 ? Standing[X] : EImpactPointComplexityType::NoData);
+    }
+    return Row;
+}
+
+TSharedPtr<const FSurfacePassRecords> MakePassRecords()
+{
+    auto Records = std::make_shared<FSurfacePassRecords>();
+    FTileDataMap FSurfacePassRecords::*Rows[] = {
+        &FSurfacePassRecords::FirstPassTiles,        &FSurfacePassRecords::SecondPassTiles,       &FSurfacePassRecords::OverlapNeighborTiles,
+        &FSurfacePassRecords::GridTraceTiles,        &FSurfacePassRecords::NeighborTraceTiles,    &FSurfacePassRecords::FilteredNeighborTiles,
+        &FSurfacePassRecords::CombinedGridTiles,     &FSurfacePassRecords::CombinedNeighborTiles, &FSurfacePassRecords::StandingNeighborTiles,
+        &FSurfacePassRecords::GridSurfaceTiles,      &FSurfacePassRecords::NeighborSurfaceTiles,  &FSurfacePassRecords::StandingGridTiles,
+    };
+    for (int32 Y = 0; Y < static_cast<int32>(UE_ARRAY_COUNT(Rows)); ++Y) (*Records).*Rows[Y] = MakeRecordRow(Y);
+    // The octree of grid tile (0,0,0): the root, its eight children of 800 of which the one at the
+    // origin overlaps, and that one's eight children of 400 of which again the one at the origin does.
+    const FTarnwickOctreeGrid Root{FTarnwickOctreeTile{FTarnwickTile(0, 0, 0), ViewTileSize, 16}, -1, true};
+    Records->OctreeLevels.Add(-1).Add(Root);
+    for (int32 Depth = 0; Depth < 2; ++Depth)
+    {
+        TSet<FTarnwickOctreeGrid>& Level = Records->OctreeLevels.Add(Depth);
+        for (int32 Child = 0; Child < 8; ++Child)
+        {
+            const FTarnwickTile Tile(Child & 1, (Child >> 1) & 1, (Child >> 2) & 1);
+            Level.Add(FTarnwickOctreeGrid{FTarnwickOctreeTile{Tile, ViewTileSize, 8 >> Depth}, Depth, Child == 0});
+        }
+    }
+    return Records;
+}
+}
+
+// Each view of the passes' records draws the record tiles of its pass that it takes, as boxes in its
+// tile colour; a fresh data asks for no records, and each such view on asks for them.
+TEST_F(NavigationDebugViews, EachPassViewDrawsTheRecordTilesItTakes)
+{
+    EXPECT_FALSE(NavDebugDrawing::WantsPassRecords(*Views));
+    Grid.View.PathTiles.reset();
+    Grid.View.BorderTiles.reset();
+    Grid.View.PassRecords = MakePassRecords();
+    using D = UNavDebugData;
+    const struct
+    {
+        const char* Name;
+        FNavDebugData_TileData UNavDebugData::*View;
+        int32 Row;
+        TArray<int32> Tiles; // the X of the record tiles drawn
+    } Cases[] = {
+        {"first traces: found", &D::SecondPass_FoundImpactPoint, 0, {0}},
+        {"first traces: opposite normal", &D::SecondPass_FoundImpactPointOppositeNormal, 0, {1}},
+        {"first traces: wrong tile", &D::SecondPass_FoundImpactPointWrongTile, 0, {2}},
+        {"first traces: nothing", &D::SecondPass_NoImpactPoint, 0, {3}},
+        {"first traces: overlapping", &D::SecondPass_IsOverlapping, 0, {4}},
+        {"first traces: overlapping in the neighbouring grid", &D::ThirdPass_IsOverlappingNeighborGrid, 0, {5}},
+        {"sorted traces: found", &D::ThirdPass_ShowImpactPoints, 1, {0}},
+        {"sorted traces: opposite normal", &D::ThirdPass_FoundImpactPointOppositeNormal, 1, {1}},
+        {"sorted traces: wrong tile", &D::ThirdPass_FoundImpactPointWrongTile, 1, {2}},
+        {"sorted traces: nothing", &D::ThirdPass_NoImpactPoint, 1, {3}},
+        {"neighbouring traces: found", &D::ThirdPass_NeighborGrid_ImpactPoints, 2, {0}},
+        {"neighbouring traces: opposite normal", &D::ThirdPass_NeighborGrid_ImpactPointsOppositeNormal, 2, {1}},
+        {"neighbouring traces: wrong tile", &D::ThirdPass_NeighborGrid_ImpactPointsWrongTile, 2, {2}},
+        {"neighbouring traces: nothing", &D::ThirdPass_NeighborGrid_NoImpactPoints, 2, {3}},
+        {"surface traces", &D::FourthPass_ShowImpactPoints, 3, {0, 1, 2, 3, 4, 5}},
+        {"neighbouring surface traces", &D::FourthPass_NeighborGrid_ShowImpactPoints, 4, {0, 1, 2, 3, 4, 5}},
+        {"filtered neighbouring traces", &D::FourthPass_NeighborGrid_ShowSortedImpactPoints, 5, {0, 1, 2, 3, 4, 5}},
+        {"merged", &D::FifthPass_ShowImpactPoints, 6, {0, 1, 2, 3, 4, 5}},
+        {"neighbouring merged", &D::FifthPass_NeighborGrid_ShowImpactPoints, 7, {0, 1, 2, 3, 4, 5}},
+        {"neighbouring merged: walkable", &D::FifthPass_NeighborGrid_ShowWalkableTiles, 7, {0}},
+        {"neighbouring merged: climbable", &D::FifthPass_NeighborGrid_ShowClimbableTiles, 7, {1}},
+        {"neighbouring merged: hanging", &D::FifthPass_NeighborGrid_ShowHangingTiles, 7, {2}},
+        {"neighbouring standing: all", &D::SixthPas_NeighborGrids_ShowAllWalkableTiles, 8, {0, 1, 2, 3, 4, 5}},
+        {"neighbouring standing: stands", &D::SixthPass_NeighborGrid_ShowWalkableTiles, 8, {0, 1}},
+        {"neighbouring standing: overlaps", &D::SixthPass_NeighborGrid_ShowUnwalkableTiles, 8, {2}},
+        {"surfaces: all", &D::SeventhPass_ShowAllProcessedTiles, 9, {0, 1, 2, 3, 4, 5}},
+        {"surfaces: result", &D::SeventhPass_ShowResult, 9, {0, 1}},
+        {"surfaces: corrected", &D::SeventhPass_TileTraceComplexity, 9, {1}},
+        {"surfaces: walkable", &D::SeventhPass_ShowWalkableTiles, 9, {0}},
+        {"surfaces: climbable", &D::SeventhPass_ShowClimbableTiles, 9, {1}},
+        {"surfaces: still overlapping", &D::SeventhPass_ShowStillOverlappingTiles, 9, {2}},
+        {"surfaces: wrong tile", &D::SeventhPass_ShowFoundImpactPointWrongTile, 9, {2}},
+        {"neighbouring surfaces: all", &D::SeventhPass_NeighborGrid_ShowAllProcessedTiles, 10, {0, 1, 2, 3, 4, 5}},
+        {"neighbouring surfaces: walkable", &D::SeventhPass_NeighborGrid_ShowWalkableTiles, 10, {0}},
+        {"neighbouring surfaces: climbable", &D::SeventhPass_NeighborGrid_ShowClimbableTiles, 10, {1}},
+        {"neighbouring surfaces: still overlapping", &D::SeventhPass_NeighborGrid_ShowStillOverlappingTiles, 10, {2}},
+        {"neighbouring surfaces: wrong tile", &D::SeventhPass_NeighborGrid_ShowFoundImpactPointWrongTile, 10, {2}},
+    };
+    uint8 Shade = 1;
+    for (const auto& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        UNavDebugData* Data = NewObject<UNavDebugData>(World);
+        const FColor Colour(Shade++, 77, 99);
+        (Data->*C.View).ShowTiles = true;
+        (Data->*C.View).TileColor = FNavDebugData_Values(Colour, 1.0f, 0.5f);
+        EXPECT_TRUE(NavDebugDrawing::WantsPassRecords(*Data));
+        const int32 Before = NumShapes();
+        NavDebugDrawing::DrawGrid(Drawer, *Data, Grid.View);
+        const TArray<FDebugDrawnLine> Lines = LinesOf(Colour);
+        EXPECT_EQ(NumShapes() - Before, Lines.Num()) << "the view draws nothing else";
+        ASSERT_EQ(Lines.Num(), 12 * C.Tiles.Num());
+        // The tiles' boxes (size 0.5) in order along the row.
+        for (int32 Box = 0; Box < C.Tiles.Num(); ++Box)
+        {
+            const TArray<FDebugDrawnLine> One(Lines.GetData() + Box * 12, 12);
+            const FLineBounds Bounds = BoundsOf(One);
+            const FVector Centre(C.Tiles[Box] * 100.0 + 50.0, C.Row * 100.0 + 50.0, 50.0);
+            ExpectNear(Bounds.Min, Centre - FVector(25, 25, 25), "box, low");
+            ExpectNear(Bounds.Max, Centre + FVector(25, 25, 25), "box, high");
+        }
+    }
+    // Without records (a grid analysed before the view was on) the views draw nothing.
+    UNavDebugData* Data = NewObject<UNavDebugData>(World);
+    Data->SeventhPass_ShowAllProcessedTiles.ShowTiles = true;
+    Grid.View.PassRecords.reset();
+    const int32 Before = NumShapes();
+    NavDebugDrawing::DrawGrid(Drawer, *Data, Grid.View);
+    EXPECT_EQ(NumShapes(), Before);
+}
+
+// A view's traces run from where each record was traced from to the point it found, or to the centre
+// of the tile it was traced toward when it found none, in the view's trace colour; points and normals
+// are drawn only for records that found a point.
+TEST_F(NavigationDebugViews, ARecordViewsTracesEndAtTheirPointOrTheTileTheyAimedAt)
+{
+    Grid.View.PassRecords = MakePassRecords();
+    const FColor TraceColour(0, 255, 204, 204); // the default trace colour, (0, 1, 0.8, 0.8)
+    Views->SecondPass_FoundImpactPoint.ShowTraces = true;
+    Views->SecondPass_NoImpactPoint.ShowTraces = true;
+    Views->SecondPass_NoImpactPoint.ShowImpactPoints = true;
+    Views->SecondPass_NoImpactPoint.ImpactPointsColor = FNavDebugData_Values(FColor(5, 5, 5), 8.0f, 1.0f);
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    const TArray<FDebugDrawnLine> Traces = LinesOf(TraceColour);
+    ASSERT_EQ(Traces.Num(), 2);
+    ExpectNear(Traces[0].Start, RecordPoint(0, 0) + FVector(0, 0, 200), "found: from");
+    ExpectNear(Traces[0].End, RecordPoint(0, 0), "found: to its point");
+    ExpectNear(Traces[1].Start, RecordPoint(3, 0) + FVector(0, 0, 200), "nothing: from");
+    ExpectNear(Traces[1].End, FVector(350, 50, -50), "nothing: to the centre of the tile below");
+    EXPECT_TRUE(LinesOf(FColor(5, 5, 5)).IsEmpty()) << "a record that found nothing has no point";
+}
+
+// The octree views: every cube of the chosen depth or only those that overlap; the first pass's views
+// the finest level's overlapping and free cubes.
+TEST_F(NavigationDebugViews, TheOctreeViewsShowTheCubesOfTheirLevel)
+{
+    Grid.View.PassRecords = MakePassRecords();
+    using FSet = FNavDebugDataSimple_Values UNavDebugData::*;
+    const struct
+    {
+        const char* Name;
+        FSet View;
+        int32 Depth;
+        int32 Boxes;
+        FVector Min, Max;
+    } Cases[] = {
+        {"every cube of depth 0", &UNavDebugData::ShowOctree, 0, 8, {0, 0, 0}, {1600, 1600, 1600}},
+        {"every cube of depth 1", &UNavDebugData::ShowOctree, 1, 8, {0, 0, 0}, {800, 800, 800}},
+        {"the root", &UNavDebugData::ShowOctree, -1, 1, {0, 0, 0}, {1600, 1600, 1600}},
+        {"the overlapping cube of depth 0", &UNavDebugData::ShowOnlyOverlappingOctree, 0, 1, {0, 0, 0}, {800, 800, 800}},
+        {"a depth the octree lacks", &UNavDebugData::ShowOctree, 5, 0, {}, {}},
+        {"finest level, overlapping", &UNavDebugData::FirstPass_ShowOverlappingOctreeTiles, 0, 1, {0, 0, 0}, {400, 400, 400}},
+        {"finest level, free", &UNavDebugData::FirstPass_ShowNonOverlappingOctreeTiles, 0, 7, {0, 0, 0}, {800, 800, 800}},
+    };
+    uint8 Shade = 1;
+    for (const auto& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        UNavDebugData* Data = NewObject<UNavDebugData>(World);
+        const FColor Colour(Shade++, 33, 44);
+        (Data->*C.View).Show = true;
+        (Data->*C.View).DebugData = FNavDebugData_Values(Colour, 1.0f, 1.0f);
+        Data->ShowOctreeDepth = C.Depth;
+        EXPECT_TRUE(NavDebugDrawing::WantsPassRecords(*Data));
+        const int32 Before = NumShapes();
+        NavDebugDrawing::DrawGrid(Drawer, *Data, Grid.View);
+        const TArray<FDebugDrawnLine> Lines = LinesOf(Colour);
+        EXPECT_EQ(NumShapes() - Before, Lines.Num());
+        ASSERT_EQ(Lines.Num(), 12 * C.Boxes);
+        if (C.Boxes == 0) continue;
+        const FLineBounds Bounds = BoundsOf(Lines);
+        ExpectNear(Bounds.Min, C.Min, "low corner");
+        ExpectNear(Bounds.Max, C.Max, "high corner");
+    }
+}
+
+// The corner view shows the free cubes that hold a corner of the grid tile, whatever their size, and
+// needs no records.
+TEST_F(NavigationDebugViews, TheCornerViewShowsTheFreeCubesAtTheGridTilesCorners)
+{
+    Grid.View.FreeOctreeTiles = {
+        FTarnwickOctreeTile{FTarnwickTile(0, 0, 0), ViewTileSize, 2}, // the origin's corner
+        FTarnwickOctreeTile{FTarnwickTile(3, 3, 3), ViewTileSize, 4}, // the far corner, of 400
+        FTarnwickOctreeTile{FTarnwickTile(1, 0, 0), ViewTileSize, 2}, // along an edge
+        FTarnwickOctreeTile{FTarnwickTile(3, 3, 3), ViewTileSize, 2}, // inside
+    };
+    const FColor Colour(61, 62, 63);
+    Views->AirTiles_ShowCornerTiles.Show = true;
+    Views->AirTiles_ShowCornerTiles.DebugData = FNavDebugData_Values(Colour, 1.0f, 1.0f);
+    EXPECT_FALSE(NavDebugDrawing::WantsPassRecords(*Views));
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    const TArray<FDebugDrawnLine> Lines = LinesOf(Colour);
+    ASSERT_EQ(Lines.Num(), 24);
+    EXPECT_EQ(NumShapes(), 24);
+    ExpectNear(BoundsOf(TArray<FDebugDrawnLine>(Lines.GetData(), 12)).Max, FVector(200, 200, 200), "the origin's cube");
+    ExpectNear(BoundsOf(TArray<FDebugDrawnLine>(Lines.GetData() + 12, 12)).Min, FVector(1200, 1200, 1200), "the far cube");
+}
+
+// The selected tiles are the path tiles the start and end actors stand in, with the impact point of
+// their index (every point for a negative index; none, and so no tile, for an index past them).
+TEST_F(NavigationDebugViews, TheSelectedTilesAreThoseOfTheStartAndEndActors)
+{
+    const auto Place = [this](const FVector& At) {
+        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass());
+        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
+        Actor->SetActorLocation(At);
+        return Actor;
+    };
+    AActor* Start = Place(FViewGrid::PointOf(1));
+    AActor* End = Place(FViewGrid::PointOf(2));
+    const FColor Box(71, 1, 1), Point(72, 1, 1);
+    FNavDebugData_TileData& Selected = Views->ShowSelectedTiles;
+    Selected.ShowTiles = true;
+    Selected.TileColor = FNavDebugData_Values(Box, 1.0f, 0.5f);
+    Selected.ShowImpactPoints = true;
+    Selected.ImpactPointsColor = FNavDebugData_Values(Point, 8.0f, 1.0f);
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    EXPECT_EQ(NumShapes(), 0) << "no actors chosen";
+
+    Views->StartTile = Start;
+    Views->EndTile = End;
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    const FLineBounds Boxes = BoundsOf(LinesOf(Box));
+    EXPECT_EQ(LinesOf(Box).Num(), 24);
+    ExpectNear(Boxes.Min, FVector(125, 25, 25), "B's box");
+    ExpectNear(Boxes.Max, FVector(275, 75, 75), "C's box");
+    const FLineBounds Points = BoundsOf(LinesOf(Point));
+    ExpectNear(Points.Min, FViewGrid::PointOf(1) - FVector(8, 8, 8), "B's point");
+    ExpectNear(Points.Max, FViewGrid::PointOf(2) + FVector(8, 8, 8), "C's point");
+
+    // An index past the start tile's one point leaves it out; the end tile stays.
+    Views->UseImpactPointIndexStartTile = 1;
+    const int32 BoxesBefore = LinesOf(Box).Num();
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    const TArray<FDebugDrawnLine> Added(LinesOf(Box).GetData() + BoxesBefore, LinesOf(Box).Num() - BoxesBefore);
+    ASSERT_EQ(Added.Num(), 12);
+    ExpectNear(BoundsOf(Added).Min, FVector(225, 25, 25), "only C");
 }

@@ -4,6 +4,7 @@
 #include "DeveloperSettings/TarnwickNavigationDeveloperSettings.h"
 #include "Navigation/PurroSurfaceAnalyzerWorker.h"
 #include "Navigation/PurroTrace.h"
+#include "Navigation/TarnwickNavGrid.h"
 
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
@@ -611,4 +612,39 @@ TEST_F(NavigationAnalysis, TasksOutsideTheAnalysisAbortIt)
     EXPECT_FALSE(Stopped->IsRunning());
     EXPECT_EQ(Stopped->GetTaskCallCount(), 0);
 }
+}
+
+// The passes' records leave the worker only when it was asked to keep them; keeping them changes
+// nothing of the results, and the grid takes them over with the rest.
+TEST_F(NavigationAnalysis, PassRecordsAreKeptOnlyWhenAskedAndTheGridTakesThem)
+{
+    AddFloor(520.0);
+    Capture();
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Plain = RunAnalysis(FVector(800, 800, 800), Data, Collision);
+    EXPECT_EQ(Plain->Results.PassRecords, nullptr);
+
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Keeping = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    ASSERT_TRUE(Keeping->AnalyzeLocation(FVector(800, 800, 800), Data, Collision));
+    Keeping->SetKeepPassRecords(true);
+    Keeping->MarkQueued();
+    Keeping->DoThreadedWork();
+    const TSharedPtr<const FSurfacePassRecords> Records = Keeping->Results.PassRecords;
+    ASSERT_NE(Records, nullptr);
+    const FSurfaceAnalysisState& State = Keeping->GetState();
+    EXPECT_EQ(Records->OctreeLevels.Num(), State.OctreeLevels.Num());
+    EXPECT_GT(Records->OctreeLevels.Num(), 2) << "the floor is split down to single tiles";
+    EXPECT_EQ(Records->FirstPassTiles.Num(), State.FirstPassTiles.Num());
+    EXPECT_FALSE(Records->FirstPassTiles.IsEmpty());
+    EXPECT_EQ(Records->GridSurfaceTiles.Num(), State.GridSurfaceTiles.Num());
+    EXPECT_EQ(Records->GridSurfaceTiles.Num(), 256) << "one record tile per floor tile";
+    EXPECT_EQ(Records->NeighborSurfaceTiles.Num(), State.NeighborSurfaceTiles.Num());
+    EXPECT_EQ(Keeping->Results.SharedPathTiles->Num(), Plain->Results.SharedPathTiles->Num());
+    EXPECT_EQ(Keeping->Results.TileParts.Num(), Plain->Results.TileParts.Num());
+
+    UTarnwickNavGrid* Grid = NewObject<UTarnwickNavGrid>(World);
+    EXPECT_FALSE(Grid->ShouldKeepPassRecords()) << "no controller asks for them";
+    Grid->OnGenerateGridComplete(Keeping);
+    EXPECT_EQ(Grid->GetPassRecords(), Records);
+    Grid->OnGenerateGridComplete(Plain);
+    EXPECT_EQ(Grid->GetPassRecords(), nullptr) << "a later analysis without them drops the old ones";
 }
