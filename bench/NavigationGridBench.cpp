@@ -152,13 +152,14 @@ const FBenchTerrain& BenchTerrain(ETerrain Kind)
     return Terrains[static_cast<int32>(Kind)];
 }
 
-TArray<TSharedPtr<PurroSurfaceAnalyzerWorker>> MakeWorkers(const FBenchTerrain& Terrain)
+TArray<TSharedPtr<PurroSurfaceAnalyzerWorker>> MakeWorkers(const FBenchTerrain& Terrain, bool bKeepPassRecords = false)
 {
     TArray<TSharedPtr<PurroSurfaceAnalyzerWorker>> Workers;
     for (const FVector& Location : Terrain.GridLocations)
     {
         TSharedPtr<PurroSurfaceAnalyzerWorker> Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
         Worker->AnalyzeLocation(Location, Terrain.Data, Terrain.Collision);
+        Worker->SetKeepPassRecords(bKeepPassRecords);
         Worker->MarkQueued();
         Workers.Add(MoveTemp(Worker));
     }
@@ -370,6 +371,22 @@ void BM_AnalyzeGridTileVsRecast(benchmark::State& State)
     State.counters["RecastRegions"] = static_cast<double>(Regions);
 }
 
+// The analysis keeping its passes' records for the debug views (engine) against the plain analysis
+// every game and editor grid runs (reference): what a debug view of the passes costs while it is on.
+void BM_AnalyzeKeepingPassRecords(benchmark::State& State)
+{
+    const FBenchTerrain& Terrain = BenchTerrain(static_cast<ETerrain>(State.range(0)));
+    const auto Analyze = [&Terrain](TW::Bench::FStopwatch& Watch, bool bKeep) {
+        TArray<TSharedPtr<PurroSurfaceAnalyzerWorker>> Workers = MakeWorkers(Terrain, bKeep);
+        Watch.Start();
+        for (const TSharedPtr<PurroSurfaceAnalyzerWorker>& Worker : Workers) Worker->DoThreadedWork();
+        Watch.Stop();
+    };
+    TW::Bench::RunPaired(
+        State, GridsPerIteration, [&](TW::Bench::FStopwatch& Watch) { Analyze(Watch, true); },
+        [&](TW::Bench::FStopwatch& Watch) { Analyze(Watch, false); });
+}
+
 int64_t AllCores()
 {
     return FMath::Max(1, static_cast<int32>(std::thread::hardware_concurrency()));
@@ -378,6 +395,9 @@ int64_t AllCores()
 
 // Terrain (0 flat, 1 slope, 2 cave); the per-tile times are in ns.
 BENCHMARK(BM_AnalyzeGridTileVsRecast)->DenseRange(0, 2)->ArgName("terrain")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Terrain (0 flat, 1 slope, 2 cave).
+BENCHMARK(BM_AnalyzeKeepingPassRecords)->DenseRange(0, 2)->ArgName("terrain")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Terrain (0 flat, 1 slope, 2 cave) by threads.
 BENCHMARK(BM_AnalyzeGridTiles)

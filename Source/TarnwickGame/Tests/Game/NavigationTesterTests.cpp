@@ -730,3 +730,217 @@ TEST_F(NavigationTester, TheRangeRingsAndTheTilePositionAreDrawnAroundTheTester)
         EXPECT_TRUE(High.Equals(C.Max, 0.01)) << *High.ToString();
     }
 }
+
+// The tester asks its controller to keep the passes' records exactly while one of their views is on,
+// and the controller's grids then ask their analyses for them.
+TEST_F(NavigationTester, TheTesterAsksForPassRecordsOnlyWhileAViewOfThemIsOn)
+{
+    StartWorld();
+    Tester->RunOnce();
+    URZ_WorldGridController* Controller = Tester->GetWorldGridController();
+    ASSERT_NE(Controller, nullptr);
+    const UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    ASSERT_NE(Grid, nullptr);
+    Tick(1.0f);
+    EXPECT_FALSE(Controller->ShouldKeepPassRecords()) << "no debug data";
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    Tester->NavDebugData->ShowTiles = true;
+    Tick(1.0f);
+    EXPECT_FALSE(Controller->ShouldKeepPassRecords()) << "a view of the built grid needs no records";
+    Tester->NavDebugData->SeventhPass_ShowStillOverlappingTiles.ShowTraces = true;
+    Tick(1.0f);
+    EXPECT_TRUE(Controller->ShouldKeepPassRecords());
+    EXPECT_TRUE(Grid->ShouldKeepPassRecords());
+    Tester->NavDebugData->SeventhPass_ShowStillOverlappingTiles.ShowTraces = false;
+    Tester->NavDebugData->ShowOctree.Show = true;
+    Tick(1.0f);
+    EXPECT_TRUE(Controller->ShouldKeepPassRecords());
+    Tester->NavDebugData->ShowOctree.Show = false;
+    Tick(1.0f);
+    EXPECT_FALSE(Grid->ShouldKeepPassRecords());
+}
+
+namespace
+{
+// A tester over the published corridor (0..4, 0, 0) of grid tile (0, 0, 0), focused on tile (0, 0, 0);
+// the corridor's part has a border tile (3, 0, 0) and the open-area tiles 3 and 4.
+class NavigationTesterOnACorridor : public NavigationTester
+{
+protected:
+    void StartCorridor()
+    {
+        using namespace NavPlanTest;
+        StartWorld();
+        Tester->SetActorLocation(PlanTileFloor({0, 0, 0}));
+        Controller = Tester->GetWorldGridController();
+        ASSERT_NE(Controller, nullptr);
+        Corridor = MakeCorridor(5);
+        Corridor->BorderTilesByNeighborGridTile.Add(FTarnwickTile(1, 0, 0), {FTarnwickTile(3, 0, 0)});
+        Corridor->OpenAreaPathTiles = {FTarnwickTile(3, 0, 0), FTarnwickTile(4, 0, 0)};
+        FPlanWorld Plan;
+        Plan.Place(Corridor, 0);
+        Controller->PublishSnapshots(Plan.Publish());
+        Tick(1.0f);
+        ASSERT_EQ(Tester->FocusLocationTile, FTarnwickTile(0, 0, 0));
+    }
+
+    // Draws once with every path colour new, so that each drawing's shapes are told apart.
+    void DrawWithNewColours()
+    {
+        ++Round;
+        for (int32 Key = 0; Key <= ATarnwickEditorNavSystem::ClosedSetColorKey; ++Key) Tester->PathColors.Add(Key, Colour(Key));
+        Tick(1.0f);
+    }
+    FColor Colour(int32 Key) const { return FColor(static_cast<uint8>(Round), static_cast<uint8>(100 + Key), 7); }
+    TArray<FDebugDrawnLine> Lines(int32 Key) const { return TesterLinesOf(World, Colour(Key)); }
+
+    // The lines of a box of 0.98 of the tile at X of the corridor.
+    static void ExpectTileBox(const TArray<FDebugDrawnLine>& Box, int32 X, const char* What)
+    {
+        ASSERT_EQ(Box.Num(), 12) << What;
+        const auto [Low, High] = TesterBoundsOf(Box);
+        EXPECT_TRUE(Low.Equals(FVector(X * 100 + 1, 1, 1), 0.01)) << What << " " << *Low.ToString();
+        EXPECT_TRUE(High.Equals(FVector(X * 100 + 99, 99, 99), 0.01)) << What << " " << *High.ToString();
+    }
+
+    URZ_WorldGridController* Controller = nullptr;
+    NavGridPathPlanner::FPartRef Corridor;
+    int32 Round = 0;
+};
+}
+
+// With the test path drawn: its target tiles, the border tiles of its parts and the tiles its tile
+// search closed, each only with its switch.
+TEST_F(NavigationTesterOnACorridor, TheTestPathShowsItsTargetAndBorderTilesAndItsClosedSet)
+{
+    StartCorridor();
+    using Keys = ATarnwickEditorNavSystem;
+    Tester->StartPathLocation = FVector::ZeroVector;
+    Tester->EndPathLocation = FVector(400, 0, 0);
+    Tester->TryCalculatePath = true;
+    DrawWithNewColours();
+    EXPECT_TRUE(Lines(Keys::StartColorKey).IsEmpty());
+    EXPECT_TRUE(Lines(Keys::EndColorKey).IsEmpty());
+    EXPECT_TRUE(Lines(Keys::ClosedSetColorKey).IsEmpty());
+    const int32 PartLines = Lines(Keys::PartPathColorKey).Num();
+    ASSERT_GT(PartLines, 0) << "the chain of parts";
+
+    Tester->ShowTargetTiles = true;
+    Tester->ShowAllBorderTiles = true;
+    Tester->VisualizeClosedSet = true;
+    Tester->PathColors.Reset();
+    DrawWithNewColours();
+    ExpectTileBox(Lines(Keys::StartColorKey), 0, "start tile");
+    ExpectTileBox(Lines(Keys::EndColorKey), 4, "target tile");
+    const TArray<FDebugDrawnLine> Parts = Lines(Keys::PartPathColorKey);
+    ASSERT_EQ(Parts.Num(), PartLines + 12);
+    ExpectTileBox(TArray<FDebugDrawnLine>(Parts.GetData() + PartLines, 12), 3, "the part's border tile");
+    // Every tile of the corridor is closed on the way from 0 to 4: points of radius 1 at their centres.
+    const TArray<FDebugDrawnLine> Closed = Lines(Keys::ClosedSetColorKey);
+    ASSERT_FALSE(Closed.IsEmpty());
+    const auto [Low, High] = TesterBoundsOf(Closed);
+    EXPECT_TRUE(Low.Equals(FVector(49, 49, 49), 0.01)) << *Low.ToString();
+    EXPECT_TRUE(High.Equals(FVector(451, 51, 51), 0.01)) << *High.ToString();
+    EXPECT_EQ(Closed.Num() % 5, 0) << "five points alike";
+}
+
+// The lookup of the focused tile's part and tile: the tile found and its part's tiles, only the tile,
+// or the part's open-area tiles with the nearest of them found.
+TEST_F(NavigationTesterOnACorridor, TheClosestPartAndTileLookupShowsWhatItFound)
+{
+    StartCorridor();
+    using Keys = ATarnwickEditorNavSystem;
+    DrawWithNewColours();
+    EXPECT_TRUE(Lines(Keys::TilePathColorKey).IsEmpty()) << "off";
+
+    Tester->FindClosestGridTilePartAndTile = true;
+    DrawWithNewColours();
+    ExpectTileBox(Lines(Keys::TilePathColorKey), 0, "the focused tile itself");
+    const TArray<FDebugDrawnLine> Part = Lines(Keys::PartPathColorKey);
+    ASSERT_EQ(Part.Num(), 5 * 12) << "the part's five tiles";
+    EXPECT_TRUE(TesterBoundsOf(Part).Value.Equals(FVector(499, 99, 99), 0.01));
+
+    Tester->ShowOnlyFoundTile = true;
+    DrawWithNewColours();
+    ExpectTileBox(Lines(Keys::TilePathColorKey), 0, "only the tile");
+    EXPECT_TRUE(Lines(Keys::PartPathColorKey).IsEmpty());
+
+    Tester->ShowOnlyFoundTile = false;
+    Tester->FindOnlyOpenArea = true;
+    DrawWithNewColours();
+    ExpectTileBox(Lines(Keys::TilePathColorKey), 3, "the nearest open-area tile");
+    EXPECT_EQ(Lines(Keys::PartPathColorKey).Num(), 2 * 12) << "the open-area tiles";
+
+    Corridor->OpenAreaPathTiles.Reset();
+    DrawWithNewColours();
+    EXPECT_TRUE(Lines(Keys::TilePathColorKey).IsEmpty()) << "a part without open area finds nothing";
+}
+
+// The grid tiles the lookup searches for the focused location, and the tiles around it that decide them.
+TEST_F(NavigationTesterOnACorridor, TheSearchedGridTilesAndTheNearbyThresholdAreShown)
+{
+    StartCorridor();
+    using Keys = ATarnwickEditorNavSystem;
+    Tester->VisualizeSearchedGridTiles = true;
+    Tester->ShowFindNearbyGridsThreshold = true;
+    DrawWithNewColours();
+    // Focus (25, 50, 10): its tile's neighbours reach into the grid tiles -1..0 on every axis.
+    const TArray<FDebugDrawnLine> Grids = Lines(Keys::StartColorKey);
+    ASSERT_EQ(Grids.Num(), 8 * 12);
+    EXPECT_TRUE(TesterBoundsOf(Grids).Key.Equals(FVector(-1600, -1600, -1600), 0.01)) << *TesterBoundsOf(Grids).Key.ToString();
+    EXPECT_TRUE(TesterBoundsOf(Grids).Value.Equals(FVector(1600, 1600, 1600), 0.01));
+    const TArray<FDebugDrawnLine> Threshold = Lines(Keys::EndColorKey);
+    ASSERT_EQ(Threshold.Num(), 12);
+    EXPECT_TRUE(TesterBoundsOf(Threshold).Key.Equals(FVector(-100, -100, -100), 0.01)) << *TesterBoundsOf(Threshold).Key.ToString();
+    EXPECT_TRUE(TesterBoundsOf(Threshold).Value.Equals(FVector(200, 200, 200), 0.01));
+}
+
+// At the focused location: every free octree cube holding it, and the flow field's way to the ground
+// from the air cube holding it; ShowOnlySpecificTile keeps the grid views to the focused tile.
+TEST_F(NavigationTesterOnACorridor, TheFocusedLocationsCubesGroundDirectionAndTile)
+{
+    StartCorridor();
+    Tester->RunOnce();
+    UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    ASSERT_NE(Grid, nullptr);
+    const auto Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    Worker->Results.FreeOctreeTiles = {FTarnwickOctreeTile{FTarnwickTile(0, 0, 0), 100, 2}, FTarnwickOctreeTile{FTarnwickTile(0, 0, 0), 100, 1},
+                                       FTarnwickOctreeTile{FTarnwickTile(1, 0, 0), 100, 1}};
+    PurroGridTilePart Air(FTarnwickTile(0, 0, 0), 100, 3);
+    FTarnwickAirTileData& Held = Air.AirTiles.Add(FTarnwickOctreeTile{FTarnwickTile(0, 0, 0), 100, 1});
+    Held.FlowCost = 2.0f;
+    Held.FlowTargetLocation = FVector(450, 50, 10);
+    Air.AirTiles.Add(FTarnwickOctreeTile{FTarnwickTile(1, 0, 0), 100, 1}); // unreached
+    Worker->Results.TileParts = {PurroGridTilePart::Publish(Air)};
+    FPathTileMap Tiles;
+    for (int32 X = 0; X < 2; ++X) Tiles.Add(FTarnwickTile(X, 0, 0)).Tile = FTarnwickTile(X, 0, 0);
+    Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
+    Grid->OnGenerateGridComplete(Worker);
+
+    using Keys = ATarnwickEditorNavSystem;
+    Tester->GetAllOctreeTileSizesByLocation = true;
+    Tester->FindClosestGroundDirection = true;
+    DrawWithNewColours();
+    const TArray<FDebugDrawnLine> Cubes = Lines(Keys::PartPathColorKey);
+    ASSERT_EQ(Cubes.Num(), 2 * 12) << "the cubes of 200 and 100 at the origin";
+    EXPECT_TRUE(TesterBoundsOf(Cubes).Key.Equals(FVector(0, 0, 0), 0.01));
+    EXPECT_TRUE(TesterBoundsOf(Cubes).Value.Equals(FVector(200, 200, 200), 0.01));
+    const TArray<FDebugDrawnLine> Arrow = Lines(Keys::TilePathColorKey);
+    ASSERT_EQ(Arrow.Num(), 3) << "a shaft and its head";
+    EXPECT_TRUE(Arrow[0].Start.Equals(Tester->FocusWorldLocation, 0.01));
+    EXPECT_TRUE(Arrow[0].End.Equals(FVector(450, 50, 10), 0.01));
+
+    Tester->GetAllOctreeTileSizesByLocation = false;
+    Tester->FindClosestGroundDirection = false;
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    FNavDebugData_TileData& All = Tester->NavDebugData->SixthPass_ShowAllWalkableTiles;
+    All.ShowTiles = true;
+    for (const bool bOnlyFocused : {false, true})
+    {
+        Tester->ShowOnlySpecificTile = bOnlyFocused;
+        const FColor Shade(bOnlyFocused ? 91 : 92, 1, 1);
+        All.TileColor = FNavDebugData_Values(Shade, 1.0f, 1.0f);
+        Tick(1.0f);
+        EXPECT_EQ(TesterLinesOf(World, Shade).Num(), bOnlyFocused ? 12 : 24) << bOnlyFocused;
+    }
+}

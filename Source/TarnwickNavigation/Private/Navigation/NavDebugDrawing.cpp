@@ -8,6 +8,7 @@
 #include "Navigation/TarnwickTile.h"
 
 #include <cfloat>
+#include <type_traits>
 
 FNavDebugGridView FNavDebugGridView::Of(const UTarnwickNavGrid& Grid)
 {
@@ -533,6 +534,33 @@ void DrawPassRecords(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, 
         if (IsTileViewOn(View)) DrawRecordView(Drawer, Record, View, (*Grid.PassRecords).*Record.Records, Grid.TileSize);
     }
 }
+}
+
+FNavDebugGridView NavDebugDrawing::OnlyTile(const FNavDebugGridView& Grid, const FTarnwickTile& Tile)
+{
+    FNavDebugGridView Out = Grid;
+    const auto Keep = [&Tile](const auto& Map) {
+        using FMap = std::decay_t<decltype(Map)>;
+        FMap One;
+        if (const auto* Found = Map.Find(Tile)) One.Add(Tile, *Found);
+        return One;
+    };
+    if (Grid.PathTiles) Out.PathTiles = std::make_shared<const FPathTileMap>(Keep(*Grid.PathTiles));
+    if (Grid.BorderTiles) Out.BorderTiles = std::make_shared<const FBorderTileMap>(Keep(*Grid.BorderTiles));
+    if (Grid.PassRecords)
+    {
+        auto Records = std::make_shared<FSurfacePassRecords>();
+        Records->OctreeLevels = Grid.PassRecords->OctreeLevels;
+        FTileDataMap FSurfacePassRecords::*const Maps[] = {
+            &FSurfacePassRecords::FirstPassTiles,        &FSurfacePassRecords::SecondPassTiles,       &FSurfacePassRecords::OverlapNeighborTiles,
+            &FSurfacePassRecords::GridTraceTiles,        &FSurfacePassRecords::NeighborTraceTiles,    &FSurfacePassRecords::FilteredNeighborTiles,
+            &FSurfacePassRecords::CombinedGridTiles,     &FSurfacePassRecords::CombinedNeighborTiles, &FSurfacePassRecords::StandingGridTiles,
+            &FSurfacePassRecords::StandingNeighborTiles, &FSurfacePassRecords::GridSurfaceTiles,      &FSurfacePassRecords::NeighborSurfaceTiles,
+        };
+        for (FTileDataMap FSurfacePassRecords::*Map : Maps) (*Records).*Map = Keep((*Grid.PassRecords).*Map);
+        Out.PassRecords = MoveTemp(Records);
+    }
+    return Out;
 }
 
 bool NavDebugDrawing::WantsPassRecords(const UNavDebugData& Views)

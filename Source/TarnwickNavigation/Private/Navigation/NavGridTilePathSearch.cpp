@@ -655,6 +655,26 @@ void FunnelTrace(FRZ_TilePathResult& Result, const FFunnelSweep& Sweep)
     }
 }
 
+namespace
+{
+thread_local TArray<FTarnwickTile>* GClosedSetTiles = nullptr;
+}
+
+FTileSearchClosedSetRecorder::FTileSearchClosedSetRecorder(TArray<FTarnwickTile>& InTiles) : Previous(GClosedSetTiles)
+{
+    GClosedSetTiles = &InTiles;
+}
+
+FTileSearchClosedSetRecorder::~FTileSearchClosedSetRecorder()
+{
+    GClosedSetTiles = Previous;
+}
+
+TArray<FTarnwickTile>* FTileSearchClosedSetRecorder::Current()
+{
+    return GClosedSetTiles;
+}
+
 void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, const FTarnwickTile& StartTile, const FTarnwickTile& TargetTile,
               const FPartRef& StartPart, int32 TileSize, const FTarnwickMoveRequest& Settings, const FTileSearchConfig& Config,
               const FFunnelSweep& Sweep)
@@ -670,6 +690,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
 
     const FTileSearchScratchLease Lease;
     FTileSearchScratch& S = *Lease;
+    TArray<FTarnwickTile>* const ClosedSetTiles = FTileSearchClosedSetRecorder::Current();
     int32 Expected = 0;
     if (Config.bPreallocateEstimations)
     {
@@ -746,6 +767,7 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
                 continue;
             }
             Popped.bClosed = true;
+            if (ClosedSetTiles) ClosedSetTiles->Add(Tile);
             if (Tile == TargetTile)
             {
                 EndIndex = PoppedIndex;

@@ -1,6 +1,8 @@
 #include "Navigation/TarnwickEditorNavSystem.h"
 
 #include "Navigation/NavGenerationData.h"
+#include "Navigation/NavGridPathPlanner.h"
+#include "Navigation/TarnwickNavGrid.h"
 #include "Navigation/NavDebugData.h"
 #include "Navigation/NavDebugDrawing.h"
 #include "Navigation/PathPlanTypes.h"
@@ -18,6 +20,9 @@
 #include "Math/UnrealMathUtility.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <cfloat>
+#include <optional>
 
 IMPLEMENT_CLASS(ATarnwickEditorNavSystem)
     .Property("RootSceneComponent", &ThisClass::RootSceneComponent, CPF_BlueprintVisible | CPF_BlueprintReadOnly)
@@ -154,6 +159,7 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
     // Shown until the next drawing (one frame when drawn every frame).
     FDraw::SetDuration(Drawer, DebugTickInterval > 0.0f ? DebugTickInterval : -1.0f);
     if (TryCalculatePath || TestPath) DrawTestPath(Controller, Drawer);
+    DrawLocationTests(Controller, Drawer);
     if (ShowRandomPoint)
     {
         FRZ_DebugDrawer Point = Drawer;
@@ -211,7 +217,9 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
         }
         const bool bInRange = FMath::Abs(GridTile.X - CurrentGridTile.X) <= Range.X && FMath::Abs(GridTile.Y - CurrentGridTile.Y) <= Range.Y &&
                               FMath::Abs(GridTile.Z - CurrentGridTile.Z) <= Range.Z;
-        if (bInRange) NavDebugDrawing::DrawGrid(Drawer, Views, FNavDebugGridView::Of(*Grid));
+        if (!bInRange) continue;
+        const FNavDebugGridView View = FNavDebugGridView::Of(*Grid);
+        NavDebugDrawing::DrawGrid(Drawer, Views, ShowOnlySpecificTile ? NavDebugDrawing::OnlyTile(View, FocusLocationTile) : View);
     }
     if (Views.ShowNavMemory && GEngine)
     {
@@ -259,6 +267,7 @@ FColor ATarnwickEditorNavSystem::GetPathColor(int32 Key) const
     case TilePathColorKey: return FColor(0, 255, 0);
     case PartPathColorKey: return FColor(255, 165, 0);
     case StartColorKey: return FColor(0, 0, 255);
+    case ClosedSetColorKey: return FColor(128, 128, 128);
     default: return FColor(255, 0, 0);
     }
 }
@@ -270,7 +279,11 @@ void ATarnwickEditorNavSystem::DrawTestPath(const URZ_WorldGridController& Contr
     const FVector Start = Location + StartPathLocation;
     const FVector End = Location + EndPathLocation;
     EPathPlanRequestResult GridResult = EPathPlanRequestResult::Failed_Invalid;
+    TArray<FTarnwickTile> ClosedSet;
+    std::optional<NavGridPathPlanner::FTileSearchClosedSetRecorder> Recorder;
+    if (TryCalculatePath && VisualizeClosedSet) Recorder.emplace(ClosedSet);
     const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(this, Start, End, NavGenerationData.Get(), &Controller, &GridResult);
+    Recorder.reset();
     if (TestPath) TestPathResult = LexToString(GridResult);
     if (!TryCalculatePath) return;
 
@@ -313,6 +326,135 @@ void ATarnwickEditorNavSystem::DrawTestPath(const URZ_WorldGridController& Contr
         if (ShowPathTiles)
         {
             FDraw::DrawBox(Pen, UTileFunctionLibrary::GetWorldByTile(Point.Tile, TileSize, true) + Lift, FVector(HalfBox, HalfBox, HalfBox));
+        }
+    }
+    const auto TileBox = [&](const FTarnwickTile& At, int32 ColourKey) {
+        FDraw::SetColor(Pen, GetPathColor(ColourKey));
+        FDraw::DrawBox(Pen, UTileFunctionLibrary::GetWorldByTile(At, TileSize, true) + Lift, FVector(HalfBox, HalfBox, HalfBox));
+    };
+    if (ShowTargetTiles && !Plan.GridTilePartPath.GridTileParts.IsEmpty())
+    {
+        TileBox(Plan.GridTilePartPath.StartTile, StartColorKey);
+        TileBox(Plan.GridTilePartPath.TargetTile, EndColorKey);
+    }
+    if (ShowAllBorderTiles)
+    {
+        for (const TSharedPtr<PurroGridTilePart>& Part : Plan.GridTilePartPath.GridTileParts)
+        {
+            if (!Part) continue;
+            for (const auto& [NeighborGridTile, Tiles] : Part->BorderTilesByNeighborGridTile)
+            {
+                for (const FTarnwickTile& Border : Tiles) TileBox(Border, PartPathColorKey);
+            }
+        }
+    }
+    if (VisualizeClosedSet)
+    {
+        FDraw::SetColor(Pen, GetPathColor(ClosedSetColorKey));
+        for (const FTarnwickTile& Closed : ClosedSet)
+        {
+            FDraw::DrawSphere(Pen, UTileFunctionLibrary::GetWorldByTile(Closed, TileSize, true) + Lift, ClosedSetPathPointPointSize);
+        }
+    }
+}
+
+void ATarnwickEditorNavSystem::DrawLocationTests(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer)
+{
+    using FDraw = URZ_DebugDrawFunctionLibrary;
+    const FNavGenerationData& Data = NavGenerationData->GetNavGenerationData();
+    const int32 TileSize = Data.TileSize;
+    const double HalfBox = TileSize * 0.5 * GridPathPointBoxSizeMultiplier;
+    FRZ_DebugDrawer Pen = Drawer;
+    FDraw::SetThickness(Pen, GridPathPointThickness);
+    const auto TileBox = [&](const FTarnwickTile& At, int32 ColourKey) {
+        FDraw::SetColor(Pen, GetPathColor(ColourKey));
+        FDraw::DrawBox(Pen, UTileFunctionLibrary::GetWorldByTile(At, TileSize, true), FVector(HalfBox, HalfBox, HalfBox));
+    };
+    if (FindClosestGridTilePartAndTile)
+    {
+        const TOptional<TPair<TSharedPtr<PurroGridTilePart>, FTarnwickTile>> Found =
+            NavGridPathPlanner::FindClosestGridTilePartAndTile(FocusLocationTile, Controller.GetSnapshots(), Data);
+        if (Found && Found->Key)
+        {
+            FTarnwickTile FoundTile = Found->Value;
+            bool bFoundTile = true;
+            TArray<FTarnwickTile> PartTiles;
+            if (FindOnlyOpenArea)
+            {
+                // The open-area tile nearest the focused one stands for it; a part without any finds none.
+                PartTiles = Found->Key->OpenAreaPathTiles;
+                bFoundTile = false;
+                int64 Best = INT64_MAX;
+                for (const FTarnwickTile& Open : PartTiles)
+                {
+                    const FTarnwickTile D = Open + FTarnwickTile(-FocusLocationTile.X, -FocusLocationTile.Y, -FocusLocationTile.Z);
+                    const int64 Distance = int64(D.X) * D.X + int64(D.Y) * D.Y + int64(D.Z) * D.Z;
+                    if (Distance < Best)
+                    {
+                        Best = Distance;
+                        FoundTile = Open;
+                        bFoundTile = true;
+                    }
+                }
+            }
+            else if (const TSharedPtr<const FPathTileMap> Tiles = Found->Key->GetPathTiles())
+            {
+                for (const auto& [PathTile, PathData] : *Tiles) PartTiles.Add(PathTile);
+            }
+            if (!ShowOnlyFoundTile)
+            {
+                for (const FTarnwickTile& PartTile : PartTiles) TileBox(PartTile, PartPathColorKey);
+            }
+            if (bFoundTile) TileBox(FoundTile, TilePathColorKey);
+        }
+    }
+    if (VisualizeSearchedGridTiles)
+    {
+        FDraw::SetColor(Pen, GetPathColor(StartColorKey));
+        const double HalfGrid = Data.GridSize * TileSize * 0.5;
+        for (const FTarnwickTile& GridTile : NavGridPathPlanner::CollectNearbyGridTiles(FocusWorldLocation, Data.GridSize, TileSize))
+        {
+            FDraw::DrawBox(Pen, UTileFunctionLibrary::GetWorldByGridTile(GridTile, Data.GridSize, TileSize, true), FVector(HalfGrid, HalfGrid, HalfGrid));
+        }
+    }
+    if (ShowFindNearbyGridsThreshold)
+    {
+        // The focused tile and the 26 around it: the grid tiles they lie in are searched.
+        FDraw::SetColor(Pen, GetPathColor(EndColorKey));
+        const double Half = TileSize * 1.5;
+        FDraw::DrawBox(Pen, UTileFunctionLibrary::GetWorldByTile(FocusLocationTile, TileSize, true), FVector(Half, Half, Half));
+    }
+    if (!FindClosestGroundDirection && !GetAllOctreeTileSizesByLocation) return;
+    const UTarnwickNavGrid* Grid = Controller.GetNavGridByGridTile(FocusLocationGridTile);
+    if (!Grid) return;
+    const auto Holds = [this](const FTarnwickOctreeTile& Cube) {
+        const FVector Offset = (FocusWorldLocation - Cube.GetCentre()).GetAbs();
+        const double Half = Cube.GetEdge() * 0.5;
+        return Offset.X <= Half && Offset.Y <= Half && Offset.Z <= Half;
+    };
+    if (GetAllOctreeTileSizesByLocation)
+    {
+        FDraw::SetColor(Pen, GetPathColor(PartPathColorKey));
+        for (const FTarnwickOctreeTile& Cube : Grid->GetFreeOctreeTiles())
+        {
+            if (!Holds(Cube)) continue;
+            const double Half = Cube.GetEdge() * 0.5;
+            FDraw::DrawBox(Pen, Cube.GetCentre(), FVector(Half, Half, Half));
+        }
+    }
+    if (FindClosestGroundDirection)
+    {
+        FDraw::SetColor(Pen, GetPathColor(TilePathColorKey));
+        for (const TSharedPtr<PurroGridTilePart>& Part : Grid->CopyTileParts())
+        {
+            if (!Part) continue;
+            FScopeLock Lock(&Part->GetLock());
+            for (const auto& [Cube, Air] : Part->AirTiles)
+            {
+                if (Air.FlowCost == FLT_MAX || !Holds(Cube)) continue;
+                FDraw::DrawArrow(Pen, FocusWorldLocation, Air.FlowTargetLocation, TileSize * 0.1f);
+                return;
+            }
         }
     }
 }

@@ -67,6 +67,10 @@ namespace NavDebugDrawing
 // Every view of the data that is switched on, for one grid.
 void DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid);
 
+// The view's tile records of one tile only: its path tile, border tile and the passes' record tiles
+// (air cubes and tile parts stay as they are).
+FNavDebugGridView OnlyTile(const FNavDebugGridView& Grid, const FTarnwickTile& Tile);
+
 // Whether a view that draws the passes' records is on (the grids analysed from then on keep them).
 bool WantsPassRecords(const UNavDebugData& Views);
 

@@ -126,6 +126,23 @@ void FindPath(const FRZ_GridTilePartPath& Chain, FRZ_TilePathResult& Result, con
               const FPartRef& StartPart, int32 TileSize, const FTarnwickMoveRequest& Settings, const FTileSearchConfig& Config,
               const FFunnelSweep& Sweep);
 
+// While one lives, the tile searches of its thread append each tile they close to the given array, in
+// the order they close them (a debug view of the search; nothing is recorded without one).
+class FTileSearchClosedSetRecorder
+{
+public:
+    explicit FTileSearchClosedSetRecorder(TArray<FTarnwickTile>& InTiles);
+    ~FTileSearchClosedSetRecorder();
+    FTileSearchClosedSetRecorder(const FTileSearchClosedSetRecorder&) = delete;
+    FTileSearchClosedSetRecorder& operator=(const FTileSearchClosedSetRecorder&) = delete;
+
+    // The array of the innermost recorder of this thread, or none.
+    static TArray<FTarnwickTile>* Current();
+
+private:
+    TArray<FTarnwickTile>* Previous = nullptr;
+};
+
 // The tile-level query on a plan: 3 no plan, 2 no start part or one off the chain, 5 empty chain,
 // 4 nothing found (the empty path is stored), else 0; a partial path answers 0 and is stored with
 // bIsCompletePath false.

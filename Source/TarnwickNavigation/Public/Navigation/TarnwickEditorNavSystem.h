@@ -70,7 +70,7 @@ public:
     bool ShowRandomPoint = false;
 
     // The test path. Colours by key: 0 the tile path, 1 the chain of tile parts, 2 the start, 3 the end
-    // (green, orange, blue and red when missing). Points are spheres of their point size as radius.
+    // (green, orange, blue and red when missing; 4 the closed set below). Points are spheres of their point size as radius.
     bool TryCalculatePath = false;
     bool TestPath = false;
     FString TestPathResult = TEXT("No Test");
@@ -94,21 +94,36 @@ public:
     float MaxRange = 2000.0f;
     bool ShowTilePosition = false;
 
-    // Switches and values of the path, range and walk tests that nothing here reads yet.
-    bool ShowOnlySpecificTile = false;
+    // More of the test path (with TryCalculatePath): ShowTargetTiles boxes the chain's start and target
+    // tiles (start and end colours); ShowAllBorderTiles boxes every border tile of the chain's parts
+    // (part colour); VisualizeClosedSet puts a point of ClosedSetPathPointPointSize at the centre of
+    // every tile the tile search closed (closed-set colour).
     bool VisualizeClosedSet = false;
     bool ShowTargetTiles = false;
     bool ShowAllBorderTiles = false;
     int32 GridSearches = 2;
     float ClosedSetPathPointPointSize = 1.0f;
+    // Tests at the focused location. FindClosestGridTilePartAndTile looks up the tile part and tile
+    // that stand for the focused tile, as path queries do, and boxes the tile found (tile path colour)
+    // and, unless ShowOnlyFoundTile, every path tile of its part (part colour); with FindOnlyOpenArea
+    // only the part's open-area tiles count, the one nearest the focused tile being the one found.
+    // VisualizeSearchedGridTiles boxes the grid tiles the lookup searches (start colour),
+    // ShowFindNearbyGridsThreshold the tiles around the focused one whose grid tiles join the search
+    // (end colour). FindClosestGroundDirection draws an arrow from the focused location along the flow
+    // field of the air cube holding it (tile path colour); GetAllOctreeTileSizesByLocation boxes every
+    // free octree cube of the loaded grids that holds it, whatever its size (part colour).
     bool FindClosestGridTilePartAndTile = false;
     bool ShowOnlyFoundTile = false;
     bool FindOnlyOpenArea = false;
     bool VisualizeSearchedGridTiles = false;
     bool ShowFindNearbyGridsThreshold = false;
     bool FindClosestGroundDirection = false;
-    TArray<int32> ValidWorldGridIslandIds;
     bool GetAllOctreeTileSizesByLocation = false;
+    // With ShowOnlySpecificTile the views of the grids' tiles show only the focused tile.
+    bool ShowOnlySpecificTile = false;
+
+    // Values of the walk and climb tests that nothing here reads yet.
+    TArray<int32> ValidWorldGridIslandIds;
     bool OnlyUseDetailedCanWalkTo = false;
     bool TryClimbToDebug = false;
     FVector ClimbFrom = FVector(-55.0, 0.0, 0.0);
@@ -118,6 +133,8 @@ public:
     static constexpr int32 PartPathColorKey = 1;
     static constexpr int32 StartColorKey = 2;
     static constexpr int32 EndColorKey = 3;
+    // The closed set's points (grey when missing).
+    static constexpr int32 ClosedSetColorKey = 4;
     // The memory view's on-screen message key, plus the tester's unique id.
     static constexpr uint64 NavMemoryMessageKey = 7300000;
     FColor GetPathColor(int32 Key) const;
@@ -129,6 +146,7 @@ private:
     TObjectPtr<UTarnwickNavGridSystemController> NavGridSystemController;
     void DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime);
     void DrawTestPath(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
+    void DrawLocationTests(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
     // The navigation timers' report flags as PerformanceTrackers has them (refreshed on request).
     void UpdatePerformanceTrackers(UNavDebugData& Views);
 
