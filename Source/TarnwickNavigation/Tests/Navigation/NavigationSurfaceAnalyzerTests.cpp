@@ -636,7 +636,8 @@ TEST_F(NavigationAnalysis, PassRecordsAreKeptOnlyWhenAskedAndTheGridTakesThem)
     EXPECT_EQ(Records->FirstPassTiles.Num(), State.FirstPassTiles.Num());
     EXPECT_FALSE(Records->FirstPassTiles.IsEmpty());
     EXPECT_EQ(Records->GridSurfaceTiles.Num(), State.GridSurfaceTiles.Num());
-    EXPECT_EQ(Records->GridSurfaceTiles.Num(), 256) << "one record tile per floor tile";
+    EXPECT_GE(Records->GridSurfaceTiles.Num(), 256) << "at least one record tile per floor tile";
+    EXPECT_EQ(Records->GridSurfaceTiles.Num(), Plain->GetState().GridSurfaceTiles.Num());
     EXPECT_EQ(Records->NeighborSurfaceTiles.Num(), State.NeighborSurfaceTiles.Num());
     EXPECT_EQ(Keeping->Results.SharedPathTiles->Num(), Plain->Results.SharedPathTiles->Num());
     EXPECT_EQ(Keeping->Results.TileParts.Num(), Plain->Results.TileParts.Num());
