@@ -944,3 +944,95 @@ TEST_F(NavigationTesterOnACorridor, TheFocusedLocationsCubesGroundDirectionAndTi
         EXPECT_EQ(TesterLinesOf(World, Shade).Num(), bOnlyFocused ? 12 : 24) << bOnlyFocused;
     }
 }
+
+#include "NavigationAnalysisTestFixture.h"
+
+// The walk test between the start and end actors' path tiles and the climb test between the tiles at
+// ClimbFrom and ClimbTo: a line between their impact points in the view's colour when the test of the
+// analysis passes, in the end colour when something stands in the way.
+TEST_F(NavigationTesterOnACorridor, TheWalkAndClimbTestsDrawTheirResult)
+{
+    StartCorridor();
+    Tester->RunOnce();
+    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(GetTransientPackage());
+    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
+    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+    Asset->EditNavGenerationData().TraceProfiles = Profiles;
+    Asset->EditNavGenerationData().CollisionProfile = FName(TEXT("BlockAll"));
+    UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    ASSERT_NE(Grid, nullptr);
+    // A floor with its top at 0 under the grid tile; walkable tiles 1 and 3 on it, and two tiles of a
+    // wall face (facing -X) high above it, at 6 and 7 tiles up.
+    ANavigationAnalyzerBlock* Floor = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(800, 800, -250)));
+    Floor->Box->SetBoxExtent(FVector(2500, 2500, 250));
+    FPathTileMap Tiles;
+    const auto AddTile = [&Tiles](const FTarnwickTile& Tile, const FVector& Point, const FVector& Normal, ETileSurfaceType Surface) {
+        FTarnwickPathTileData& Data = Tiles.Add(Tile);
+        Data.Tile = Tile;
+        Data.ImpactPointLocations.Add(Point);
+        Data.ImpactPointNormals.Add(Normal);
+        Data.SurfaceTypes.Add(Surface);
+    };
+    AddTile({1, 0, 0}, FVector(150, 50, 0), FVector(0, 0, 1), ETileSurfaceType::Walkable);
+    AddTile({3, 0, 0}, FVector(350, 50, 0), FVector(0, 0, 1), ETileSurfaceType::Walkable);
+    AddTile({5, 0, 6}, FVector(550, 50, 650), FVector(-1, 0, 0), ETileSurfaceType::Climbable);
+    AddTile({5, 0, 7}, FVector(550, 50, 750), FVector(-1, 0, 0), ETileSurfaceType::Climbable);
+    const auto Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
+    Grid->OnGenerateGridComplete(Worker);
+
+    const auto Place = [this](const FVector& At) {
+        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass());
+        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
+        Actor->SetActorLocation(At);
+        return Actor;
+    };
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    UNavDebugData& Views = *Tester->NavDebugData;
+    Views.StartTile = Place(FVector(150, 50, 50));
+    Views.EndTile = Place(FVector(350, 50, 50));
+    const FColor Walk(81, 2, 3), Climb(82, 2, 3);
+    Views.ShowWalkToAlgorithm.TileColor = FNavDebugData_Values(Walk, 1.0f, 1.0f);
+    Views.Show_ClimbToAlgorithm.DebugData = FNavDebugData_Values(Climb, 1.0f, 1.0f);
+    // Focused and placed at tile (0, 0, 0): the climb test's ends are offsets from the tester at (50, 50, 10).
+    Tester->ClimbFrom = FVector(500, 0, 640);
+    Tester->ClimbTo = FVector(500, 0, 740);
+
+    using Keys = ATarnwickEditorNavSystem;
+    const auto ExpectLine = [](const TArray<FDebugDrawnLine>& Lines, const FVector& From, const FVector& To, const char* What) {
+        ASSERT_EQ(Lines.Num(), 1) << What;
+        EXPECT_TRUE(Lines[0].Start.Equals(From, 0.01)) << What << " " << *Lines[0].Start.ToString();
+        EXPECT_TRUE(Lines[0].End.Equals(To, 0.01)) << What << " " << *Lines[0].End.ToString();
+    };
+    DrawWithNewColours();
+    EXPECT_TRUE(TesterLinesOf(World, Walk).IsEmpty()) << "both tests off";
+    EXPECT_TRUE(TesterLinesOf(World, Climb).IsEmpty());
+
+    Views.ShowWalkToAlgorithm.ShowTiles = true;
+    Tester->TryClimbToDebug = true;
+    DrawWithNewColours();
+    ExpectLine(TesterLinesOf(World, Walk), FVector(150, 50, 0), FVector(350, 50, 0), "walkable floor");
+    ExpectLine(TesterLinesOf(World, Climb), FVector(550, 50, 650), FVector(550, 50, 750), "free wall face");
+    EXPECT_TRUE(Lines(Keys::EndColorKey).IsEmpty());
+
+    // The detailed test alone walks the same floor.
+    Tester->OnlyUseDetailedCanWalkTo = true;
+    const int32 WalkLines = TesterLinesOf(World, Walk).Num();
+    DrawWithNewColours();
+    EXPECT_EQ(TesterLinesOf(World, Walk).Num(), WalkLines + 1);
+
+    // A wall across the floor between the walk's ends and a block on the climb's way: both fail.
+    ANavigationAnalyzerBlock* Wall = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(250, 50, 300)));
+    Wall->Box->SetBoxExtent(FVector(10, 300, 300));
+    ANavigationAnalyzerBlock* Block = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(500, 50, 700)));
+    Block->Box->SetBoxExtent(FVector(20, 20, 20));
+    for (const bool bDetailed : {true, false})
+    {
+        Tester->OnlyUseDetailedCanWalkTo = bDetailed;
+        DrawWithNewColours();
+        const TArray<FDebugDrawnLine> Failed = Lines(Keys::EndColorKey);
+        ASSERT_EQ(Failed.Num(), 2) << "the walk and the climb, detailed only: " << bDetailed;
+        EXPECT_TRUE(Failed[0].Start.Equals(FVector(150, 50, 0), 0.01)) << *Failed[0].Start.ToString();
+        EXPECT_TRUE(Failed[1].Start.Equals(FVector(550, 50, 650), 0.01)) << *Failed[1].Start.ToString();
+    }
+}

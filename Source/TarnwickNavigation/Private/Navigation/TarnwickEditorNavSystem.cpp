@@ -9,6 +9,7 @@
 #include "Navigation/PurroGridTilePart.h"
 #include "DebugDraw/RZ_DebugDrawFunctionLibrary.h"
 #include "Navigation/PurroNavGridSurface.h"
+#include "Engine/WorldCollisionSnapshot.h"
 #include "Navigation/PurroTrace.h"
 #include "Navigation/RZ_WorldGridController.h"
 #include "Navigation/TarnwickNavGridSystemController.h"
@@ -160,6 +161,7 @@ void ATarnwickEditorNavSystem::DrawDebugViews(const URZ_WorldGridController& Con
     FDraw::SetDuration(Drawer, DebugTickInterval > 0.0f ? DebugTickInterval : -1.0f);
     if (TryCalculatePath || TestPath) DrawTestPath(Controller, Drawer);
     DrawLocationTests(Controller, Drawer);
+    DrawWalkAndClimbTests(Controller, Drawer);
     if (ShowRandomPoint)
     {
         FRZ_DebugDrawer Point = Drawer;
@@ -524,4 +526,79 @@ void ATarnwickEditorNavSystem::EndPlay(const EEndPlayReason::Type EndPlayReason)
 {
     ResetGrid();
     Super::EndPlay(EndPlayReason);
+}
+
+namespace
+{
+// One impact point of the path tile at Location in the controller's grids.
+struct FTesterImpactPoint
+{
+    FVector Point;
+    FVector Normal;
+    ETileSurfaceType Surface = ETileSurfaceType::Unknown;
+};
+
+TOptional<FTesterImpactPoint> FindTesterImpactPoint(const URZ_WorldGridController& Controller, const FVector& Location, int32 Index)
+{
+    const FNavGenerationData& Data = Controller.GetNavGenerationData();
+    const UTarnwickNavGrid* Grid = Controller.GetNavGridByGridTile(UTileFunctionLibrary::GetGridTileByWorld(Location, Data.GridSize, Data.TileSize));
+    const TSharedPtr<const FPathTileMap> Tiles = Grid ? Grid->GetSharedPathTiles() : nullptr;
+    const FTarnwickPathTileData* Tile = Tiles ? Tiles->Find(UTileFunctionLibrary::GetTileByWorld(Location, Data.TileSize)) : nullptr;
+    const int32 At = FMath::Max(0, Index);
+    if (!Tile || !Tile->ImpactPointLocations.IsValidIndex(At)) return {};
+    FTesterImpactPoint Out;
+    Out.Point = Tile->ImpactPointLocations[At];
+    Out.Normal = Tile->ImpactPointNormals.IsValidIndex(At) ? Tile->ImpactPointNormals[At] : FVector(0.0, 0.0, 1.0);
+    Out.Surface = Tile->SurfaceTypes.IsValidIndex(At) ? Tile->SurfaceTypes[At] : ETileSurfaceType::Unknown;
+    return Out;
+}
+}
+
+void ATarnwickEditorNavSystem::DrawWalkAndClimbTests(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer)
+{
+    using FDraw = URZ_DebugDrawFunctionLibrary;
+    const UNavDebugData* Views = IsValid(NavDebugData) ? NavDebugData.Get() : nullptr;
+    const bool bWalk = Views && Views->ShowWalkToAlgorithm.ShowTiles && IsValid(Views->StartTile.Get()) && IsValid(Views->EndTile.Get());
+    const FNavGenerationData& Data = NavGenerationData->GetNavGenerationData();
+    if ((!bWalk && !TryClimbToDebug) || !Data.TraceProfiles) return;
+    const FNavTraceProfileSet Profiles = Data.MakeWorkerTraceProfiles();
+    const TSharedPtr<const FWorldCollisionSnapshot> Collision = PurroTrace::CaptureNavigationCollision();
+    const FNavAnalysisContext Context{Collision.get(), &Profiles, &Data};
+    const auto DrawResult = [&](const FVector& From, const FVector& To, bool bPassed, const FNavDebugData_Values& Passed) {
+        FRZ_DebugDrawer Line = Drawer;
+        FDraw::SetColor(Line, bPassed ? Passed.Color : GetPathColor(EndColorKey));
+        FDraw::SetThickness(Line, Passed.Thickness);
+        FDraw::DrawLine(Line, From, To);
+    };
+    if (bWalk)
+    {
+        const TOptional<FTesterImpactPoint> From = FindTesterImpactPoint(Controller, Views->StartTile->GetActorLocation(), Views->UseImpactPointIndexStartTile);
+        const TOptional<FTesterImpactPoint> To = FindTesterImpactPoint(Controller, Views->EndTile->GetActorLocation(), Views->UseImpactPointIndexEndTile);
+        if (From && To)
+        {
+            const FTraceProfile& Profile = Profiles.GridConnectionProfile;
+            const bool bWalkable = OnlyUseDetailedCanWalkTo
+                                       ? PurroNavGrid::TraceMoveSimulation(Context, From->Point, To->Point, Profile, Profiles.DistanceToTargetThreshold,
+                                                                           Data.MaxWalkableSlopeAngle, Data.MaxStepHeight, Data.GetCapsuleRadius(false),
+                                                                           Data.GetCapsuleHalfHeight(false), -1)
+                                       : PurroNavGrid::CanWalkTo(Context, From->Point, To->Point, Profile);
+            DrawResult(From->Point, To->Point, bWalkable, Views->ShowWalkToAlgorithm.TileColor);
+        }
+    }
+    if (TryClimbToDebug)
+    {
+        const FVector Location = GetRootComponent() ? GetActorLocation() : FVector::ZeroVector;
+        const TOptional<FTesterImpactPoint> From = FindTesterImpactPoint(Controller, Location + ClimbFrom, 0);
+        const TOptional<FTesterImpactPoint> To = FindTesterImpactPoint(Controller, Location + ClimbTo, 0);
+        if (From && To)
+        {
+            const FTraceProfile& Profile = Profiles.NeighborTraceProfile;
+            const bool bClimbable =
+                PurroNavGrid::CanClimbTo(Context, From->Point, To->Point, From->Normal, To->Normal, To->Surface, Data.GetCapsuleHalfHeight(false), Profile,
+                                         PurroTrace::MakeAgentShape(Profile, Data.GetCapsuleRadius(false), -1.0f));
+            FNavDebugData_Values Passed(GetPathColor(TilePathColorKey), 0.0f, 1.0f);
+            if (Views) Passed = Views->GetDrawValues(Views->Show_ClimbToAlgorithm);
+            DrawResult(From->Point, To->Point, bClimbable, Passed);
+        }
+    }
 }

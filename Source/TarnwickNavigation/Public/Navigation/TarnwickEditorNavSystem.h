@@ -122,12 +122,22 @@ public:
     // With ShowOnlySpecificTile the views of the grids' tiles show only the focused tile.
     bool ShowOnlySpecificTile = false;
 
-    // Values of the walk and climb tests that nothing here reads yet.
-    TArray<int32> ValidWorldGridIslandIds;
+    // The walk test (with the debug data's ShowWalkToAlgorithm tiles on): from the impact point of
+    // UseImpactPointIndexStartTile of the StartTile actor's path tile to the one of
+    // UseImpactPointIndexEndTile of the EndTile actor's (the first for a negative index), a line in the
+    // view's tile colour when the walk test of the analysis passes, in the end colour when it fails;
+    // with OnlyUseDetailedCanWalkTo only its move simulation is tried, not the direct step first.
+    // The climb test (TryClimbToDebug): the climb test of the analysis from the first impact point of
+    // the path tile at the tester plus ClimbFrom to that of the tile at the tester plus ClimbTo, a line
+    // in Show_ClimbToAlgorithm's values (the tile path colour without debug data) when it passes, in
+    // the end colour when it fails. Both need the generation data's trace profiles and path tiles at
+    // both ends; they trace the navigation world as it is at each drawing.
     bool OnlyUseDetailedCanWalkTo = false;
     bool TryClimbToDebug = false;
     FVector ClimbFrom = FVector(-55.0, 0.0, 0.0);
     FVector ClimbTo = FVector(-55.0, 0.0, 0.0);
+    // Island ids for the tests; nothing here reads them.
+    TArray<int32> ValidWorldGridIslandIds;
 
     static constexpr int32 TilePathColorKey = 0;
     static constexpr int32 PartPathColorKey = 1;
@@ -147,6 +157,7 @@ private:
     void DrawDebugViews(const URZ_WorldGridController& Controller, float DeltaTime);
     void DrawTestPath(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
     void DrawLocationTests(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
+    void DrawWalkAndClimbTests(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer);
     // The navigation timers' report flags as PerformanceTrackers has them (refreshed on request).
     void UpdatePerformanceTrackers(UNavDebugData& Views);
 
