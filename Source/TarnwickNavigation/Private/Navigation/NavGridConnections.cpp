@@ -176,14 +176,24 @@ bool CanClimbTo(const FNavAnalysisContext& Context, const FVector& From, const F
     const FVector FromOff = From + FromNormal * HalfHeight;
     const FVector ToOff = To + ToNormal * HalfHeight;
     TArray<FHitResult> Hits;
+    const auto Record = [&Hits](const FVector& Start, const FVector& End) {
+        if (FNavTestTraceRecords* Records = FNavTestTraceRecorder::Current())
+        {
+            const FHitResult* Hit = NavGridMath::EarliestHit(Hits);
+            Records->ClimbingTraces.Add(FNavTestTrace{Start, End, Hit ? Hit->Location : End, Hit != nullptr});
+        }
+    };
     if (ToSurfaceType == ETileSurfaceType::Walkable)
     {
-        const bool bHit = PurroTrace::DoLineTrace(Context.Collision, Hits, NavGridMath::UpBy(FromOff, 2.0),
-                                                  NavGridMath::UpBy(ToOff, -2.0 * HalfHeight), Profile);
+        const FVector Start = NavGridMath::UpBy(FromOff, 2.0);
+        const FVector End = NavGridMath::UpBy(ToOff, -2.0 * HalfHeight);
+        const bool bHit = PurroTrace::DoLineTrace(Context.Collision, Hits, Start, End, Profile);
+        Record(Start, End);
         return bHit || !Hits.IsEmpty();
     }
     Shape.Radius *= 0.5f;
     const bool bHit = PurroTrace::DoSweepTrace(Context.Collision, Hits, FromOff, ToOff, Profile, Shape);
+    Record(FromOff, ToOff);
     return !bHit && Hits.IsEmpty();
 }
 

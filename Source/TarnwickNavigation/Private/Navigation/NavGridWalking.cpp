@@ -5,6 +5,32 @@
 #include "Engine/WorldCollisionSnapshot.h"
 #include "NavGridMath.h"
 
+namespace
+{
+thread_local FNavTestTraceRecords* GTestTraceRecords = nullptr;
+
+FNavTestTrace MakeTestTrace(const FVector& Start, const FVector& End, const TArray<FHitResult>& Hits)
+{
+    const FHitResult* Hit = NavGridMath::EarliestHit(Hits);
+    return FNavTestTrace{Start, End, Hit ? Hit->Location : End, Hit != nullptr};
+}
+}
+
+FNavTestTraceRecorder::FNavTestTraceRecorder(FNavTestTraceRecords& InRecords) : Previous(GTestTraceRecords)
+{
+    GTestTraceRecords = &InRecords;
+}
+
+FNavTestTraceRecorder::~FNavTestTraceRecorder()
+{
+    GTestTraceRecords = Previous;
+}
+
+FNavTestTraceRecords* FNavTestTraceRecorder::Current()
+{
+    return GTestTraceRecords;
+}
+
 namespace PurroNavGrid
 {
 namespace
@@ -85,6 +111,10 @@ void EvaluateStandingImpactPointsByTraces(const FNavAnalysisContext& Context, FT
                                D.SurfaceTypes[I], D.TracedFromPoints[I], EImpactPointComplexityType::NoOverlap);
                 continue;
             }
+            if (FNavTestTraceRecords* Records = GTestTraceRecords)
+            {
+                Records->StandingTests.Add(FStandingTestRecord{Entry.Key, I, {}});
+            }
             const FStandingCorrection C =
                 TryCorrectStandingImpactPoint(Context, D.ImpactPoints[I], Context.Profiles->CharacterCapsuleOverlapProfile,
                                               Data.MaxWalkableSlopeAngle, Data.MaxStepHeight, Context.Profiles->CapsuleTries, R, H);
@@ -119,7 +149,12 @@ FStandingCorrection TryCorrectStandingImpactPoint(const FNavAnalysisContext& Con
     for (int32 Try = 0; Try < Tries; ++Try)
     {
         Hits.Reset();
-        if (!PurroTrace::DoSweepTrace(Context.Collision, Hits, Start, End, Profile, Shape) && Hits.IsEmpty())
+        const bool bSwept = PurroTrace::DoSweepTrace(Context.Collision, Hits, Start, End, Profile, Shape);
+        if (FNavTestTraceRecords* Records = GTestTraceRecords; Records && !Records->StandingTests.IsEmpty())
+        {
+            Records->StandingTests.Last().Tries.Add(FStandingTestTry{MakeTestTrace(Start, End, Hits), {}});
+        }
+        if (!bSwept && Hits.IsEmpty())
         {
             // Nothing to stand on below the point: no correction.
             return Result;
@@ -182,8 +217,14 @@ bool DoVerticalClearanceTrace(const FNavAnalysisContext& Context, const FVector&
                               const FTraceShapeArgs& Shape)
 {
     TArray<FHitResult> Hits;
-    const bool bBlocked = PurroTrace::DoSweepTrace(Context.Collision, Hits, NavGridMath::UpBy(Point, 1.0),
-                                                   NavGridMath::UpBy(Point, 3.0f * HalfHeight), Profile, Shape);
+    const FVector Start = NavGridMath::UpBy(Point, 1.0);
+    const FVector End = NavGridMath::UpBy(Point, 3.0f * HalfHeight);
+    const bool bBlocked = PurroTrace::DoSweepTrace(Context.Collision, Hits, Start, End, Profile, Shape);
+    // A clearance sweep of a standing correction belongs to its latest try.
+    if (FNavTestTraceRecords* Records = GTestTraceRecords; Records && !Records->StandingTests.IsEmpty() && !Records->StandingTests.Last().Tries.IsEmpty())
+    {
+        Records->StandingTests.Last().Tries.Last().ClearanceTraces.Add(MakeTestTrace(Start, End, Hits));
+    }
     return bBlocked || !Hits.IsEmpty();
 }
 
@@ -335,6 +376,15 @@ bool TraceMoveSimulation(const FNavAnalysisContext& Context, const FVector& From
         return false;
     }
     FVector Current = Start;
+    TArray<FVector>* Positions = GTestTraceRecords && GTestTraceRecords->bRecordSimulations ? &GTestTraceRecords->SimulationPositions : nullptr;
+    if (Positions)
+    {
+        Positions->Add(Current);
+    }
+    // Each step's end position, however the step ends.
+    const auto Stepped = [&Positions, &Current] {
+        if (Positions) Positions->Add(Current);
+    };
     float Ref = static_cast<float>(Current.Z);
     float Acc = 0.0f;
     bool bAimAtGoalHeight = false;
@@ -357,6 +407,7 @@ bool TraceMoveSimulation(const FNavAnalysisContext& Context, const FVector& From
             Current = Hit.Location;
             if (Arrived(Current))
             {
+                Stepped();
                 return true;
             }
             const float H = Horizontal(Current, Previous);
@@ -365,6 +416,7 @@ bool TraceMoveSimulation(const FNavAnalysisContext& Context, const FVector& From
                 const float Rise = std::atan(std::abs(static_cast<float>(Current.Z - Previous.Z)) / H) * NavGridMath::RadToDeg;
                 if (Rise > MaxSlope)
                 {
+                    Stepped();
                     return false;
                 }
             }
@@ -395,6 +447,7 @@ bool TraceMoveSimulation(const FNavAnalysisContext& Context, const FVector& From
             Current.X += Hit.Normal.X * Push;
             Current.Y += Hit.Normal.Y * Push;
             Current.Z = Hit.Location.Z + Lift;
+            Stepped();
             if (std::abs(Ref - static_cast<float>(Current.Z)) > MaxStep)
             {
                 return false;
@@ -411,9 +464,12 @@ bool TraceMoveSimulation(const FNavAnalysisContext& Context, const FVector& From
             Current = Next;
             if (Arrived(Current))
             {
+                Stepped();
                 return true;
             }
-            if (!SnapSimulationToGround(Context, Current, HalfHeight, MaxSlope, Ref, Profile, Shape))
+            const bool bGrounded = SnapSimulationToGround(Context, Current, HalfHeight, MaxSlope, Ref, Profile, Shape);
+            Stepped();
+            if (!bGrounded)
             {
                 return false;
             }

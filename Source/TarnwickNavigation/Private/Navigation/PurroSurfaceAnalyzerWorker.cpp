@@ -1,5 +1,7 @@
 #include "Navigation/PurroSurfaceAnalyzerWorker.h"
 
+#include <optional>
+
 #include "DeveloperSettings/TarnwickNavigationDeveloperSettings.h"
 #include "PurroNavTimers.h"
 
@@ -97,6 +99,7 @@ void PurroSurfaceAnalyzerWorker::DoWork()
         Records->StandingNeighborTiles = State.StandingNeighborTiles;
         Records->GridSurfaceTiles = State.GridSurfaceTiles;
         Records->NeighborSurfaceTiles = State.NeighborSurfaceTiles;
+        Records->TestTraces = State.TestTraces;
         FScopeLock Lock(&WorkerLock);
         Results.PassRecords = MoveTemp(Records);
     }
@@ -268,7 +271,11 @@ ESurfaceAnalyzeStepResult PurroSurfaceAnalyzerWorker::TraceToSurfaces()
     PurroNavGrid::AnalyzeTileSurfaceTypes(State.CombinedNeighborTiles, GenerationData);
     PurroNavGrid::EvaluateStandingImpactPointsByOverlap(Context, State.StandingGridTiles, State.CombinedGridTiles);
     PurroNavGrid::EvaluateStandingImpactPointsByOverlap(Context, State.StandingNeighborTiles, State.CombinedNeighborTiles);
-    PurroNavGrid::EvaluateStandingImpactPointsByTraces(Context, State.GridSurfaceTiles, State.StandingGridTiles);
+    {
+        std::optional<FNavTestTraceRecorder> Recorder;
+        if (bKeepPassRecords) Recorder.emplace(State.TestTraces);
+        PurroNavGrid::EvaluateStandingImpactPointsByTraces(Context, State.GridSurfaceTiles, State.StandingGridTiles);
+    }
     PurroNavGrid::EvaluateStandingImpactPointsByTraces(Context, State.NeighborSurfaceTiles, State.StandingNeighborTiles);
     PurroNavGrid::AnalyzeTileSurfaceTypes(State.GridSurfaceTiles, GenerationData);
     PurroNavGrid::AnalyzeTileSurfaceTypes(State.NeighborSurfaceTiles, GenerationData);
@@ -285,6 +292,8 @@ ESurfaceAnalyzeStepResult PurroSurfaceAnalyzerWorker::FindAndConnectNeighbors()
     }
     const FNavAnalysisContext Context = MakeContext();
     const int32 Budget = GenerationData.TileIterationsPerGameFrame;
+    std::optional<FNavTestTraceRecorder> Recorder;
+    if (bKeepPassRecords) Recorder.emplace(State.TestTraces);
     {
         const FPurroNavTimerScope Timer(TEXT("FindAndConnectNeighbors"));
         PurroNavGrid::FindAndConnectNeighbors(Context, State.PathTiles, State.GridSurfaceTiles, State.GridTileCursor, Budget, false);

@@ -70,6 +70,59 @@ void SubdivideOctreeNode(TSet<FTarnwickOctreeGrid>& Children, int32 Depth, const
 void IdentifyFlyingNavigableOctreeNodes(TArray<FTarnwickOctreeTile>& FreeTiles, const FOctreeLevels& Levels);
 void ConnectAirTiles(FAirTileMap& AirTiles, const TArray<FTarnwickOctreeTile>& FreeTiles);
 
+// One sweep or line trace of a standing, walking or climbing test, as the debug views show it.
+struct FNavTestTrace
+{
+    FVector Start = FVector::ZeroVector;
+    FVector End = FVector::ZeroVector;
+    // Where it stopped: the earliest hit's location (the shape's centre at contact), or End.
+    FVector StopLocation = FVector::ZeroVector;
+    bool bHit = false;
+};
+
+// The standing correction of one record (its tile and its index there), try by try: the column sweep
+// of each try and the clearance sweeps made during it.
+struct FStandingTestTry
+{
+    FNavTestTrace Sweep;
+    TArray<FNavTestTrace> ClearanceTraces;
+};
+struct FStandingTestRecord
+{
+    FTarnwickTile Tile;
+    int32 ImpactPointIndex = 0;
+    TArray<FStandingTestTry> Tries;
+};
+
+// The traces of an analysis's tests, kept for the debug views: the standing corrections of the grid
+// tile's records, the climb tests' traces and the positions a walk simulation passed through.
+struct FNavTestTraceRecords
+{
+    TArray<FStandingTestRecord> StandingTests;
+    TArray<FNavTestTrace> ClimbingTraces;
+    // The capsule's centre at the start and after each step of the walk simulations, in order (only
+    // while bRecordSimulations is set).
+    TArray<FVector> SimulationPositions;
+    bool bRecordSimulations = true;
+};
+
+// While one lives, the standing corrections, climb tests and walk simulations of its thread append
+// their traces to the given records (nothing is recorded without one; the tests only read a pointer).
+class FNavTestTraceRecorder
+{
+public:
+    explicit FNavTestTraceRecorder(FNavTestTraceRecords& InRecords);
+    ~FNavTestTraceRecorder();
+    FNavTestTraceRecorder(const FNavTestTraceRecorder&) = delete;
+    FNavTestTraceRecorder& operator=(const FNavTestTraceRecorder&) = delete;
+
+    // The records of the innermost recorder of this thread, or none.
+    static FNavTestTraceRecords* Current();
+
+private:
+    FNavTestTraceRecords* Previous = nullptr;
+};
+
 namespace PurroNavGrid
 {
 // ---- Sweeps into impact records and their classification.

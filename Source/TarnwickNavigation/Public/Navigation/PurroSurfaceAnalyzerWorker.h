@@ -35,6 +35,8 @@ struct FSurfacePassRecords
     // After the standing traces, classified again: what the path tiles are built from.
     FTileDataMap GridSurfaceTiles;
     FTileDataMap NeighborSurfaceTiles;
+    // The standing corrections of the grid tile's records, try by try, and the climb tests' traces.
+    FNavTestTraceRecords TestTraces;
 };
 
 // What the analysis of one grid tile hands to its grid partition. Filled on the worker's thread; read by
@@ -105,6 +107,12 @@ struct FSurfaceAnalysisState
     TMap<int32, TArray<FTarnwickTile>> IslandOutsideTiles;
     TMap<FTarnwickTile, TArray<int32>> OutsideGridConnections;
     TArray<PurroGridTilePart> BuiltTileParts;
+    // Only while the passes' records are kept; the many walk simulations of the connections are not.
+    FNavTestTraceRecords TestTraces = [] {
+        FNavTestTraceRecords Records;
+        Records.bRecordSimulations = false;
+        return Records;
+    }();
 };
 
 // Analyses one grid tile on the surface analyzer pool. It works on copies taken on the game thread when

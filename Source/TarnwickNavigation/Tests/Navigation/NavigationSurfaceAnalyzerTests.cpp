@@ -649,3 +649,64 @@ TEST_F(NavigationAnalysis, PassRecordsAreKeptOnlyWhenAskedAndTheGridTakesThem)
     Grid->OnGenerateGridComplete(Plain);
     EXPECT_EQ(Grid->GetPassRecords(), nullptr) << "a later analysis without them drops the old ones";
 }
+
+// While a recorder lives, a walk simulation keeps the capsule's position at its start and after each
+// step, and the standing corrections keep their tries' sweeps for the record they correct; records
+// that leave out simulations keep none, and nothing is kept once the recorder is gone.
+TEST_F(NavigationAnalysis, TestTracesAreRecordedOnlyWhileARecorderLives)
+{
+    AddFloor(0.0);
+    AddBlock(FVector(250, 50, 80), FVector(50, 50, 20));
+    const FNavAnalysisContext Context = Capture();
+    const float R = Data.GetCapsuleRadius(true);
+    const float H = Data.GetCapsuleHalfHeight(true);
+    FNavTestTraceRecords Records;
+    int32 Steps = 0;
+    {
+        const FNavTestTraceRecorder Recorder(Records);
+        EXPECT_EQ(FNavTestTraceRecorder::Current(), &Records);
+        EXPECT_TRUE(PurroNavGrid::TraceMoveSimulation(Context, FVector(0, 0, 0), FVector(100, 0, 0), Profiles.GridConnectionProfile, 2.0f, 35.0f,
+                                                      35.0f, R, H, -1, &Steps));
+    }
+    EXPECT_EQ(FNavTestTraceRecorder::Current(), nullptr);
+    ASSERT_GE(Records.SimulationPositions.Num(), 2);
+    EXPECT_LE(Records.SimulationPositions.Num(), Steps + 1);
+    EXPECT_TRUE(Records.SimulationPositions[0].Equals(FVector(0, 0, H + 1.0), 0.01));
+    EXPECT_LE(FVector::Dist(Records.SimulationPositions.Last(), FVector(100, 0, H + 1.0)), 2.0) << "the last step arrives";
+    for (int32 Step = 1; Step < Records.SimulationPositions.Num(); ++Step)
+    {
+        EXPECT_LE(FVector::Dist(Records.SimulationPositions[Step - 1], Records.SimulationPositions[Step]), R * 0.5 + 0.01) << Step;
+    }
+    const int32 Kept = Records.SimulationPositions.Num();
+    PurroNavGrid::TraceMoveSimulation(Context, FVector(0, 0, 0), FVector(100, 0, 0), Profiles.GridConnectionProfile, 2.0f, 35.0f, 35.0f, R, H, -1);
+    EXPECT_EQ(Records.SimulationPositions.Num(), Kept) << "no recorder, nothing kept";
+
+    FNavTestTraceRecords NoSimulations;
+    NoSimulations.bRecordSimulations = false;
+    FTileDataMap In;
+    const FTarnwickTile Open(0, 0, 0);
+    const FTarnwickTile Low(2, 0, 0);
+    AddImpactPoint(In.Add(Open), Open, Open, Open, FVector(50, 50, 0), FVector(0, 0, 1), EImpactPointType::FoundImpactPoint,
+                   ETileSurfaceType::Walkable, FVector(50, 50, 50), EImpactPointComplexityType::NoData);
+    AddImpactPoint(In.Add(Low), Low, Low, Low, FVector(250, 50, 0), FVector(0, 0, 1), EImpactPointType::IsOverlapping, ETileSurfaceType::Walkable,
+                   FVector(250, 50, 0), EImpactPointComplexityType::Overlap);
+    FTileDataMap Surface;
+    {
+        const FNavTestTraceRecorder Recorder(NoSimulations);
+        PurroNavGrid::TraceMoveSimulation(Context, FVector(0, 0, 0), FVector(100, 0, 0), Profiles.GridConnectionProfile, 2.0f, 35.0f, 35.0f, R, H, -1);
+        PurroNavGrid::EvaluateStandingImpactPointsByTraces(Context, Surface, In);
+    }
+    EXPECT_TRUE(NoSimulations.SimulationPositions.IsEmpty());
+    ASSERT_EQ(NoSimulations.StandingTests.Num(), 1) << "only the overlapping record is corrected";
+    const FStandingTestRecord& Test = NoSimulations.StandingTests[0];
+    EXPECT_EQ(Test.Tile, Low);
+    EXPECT_EQ(Test.ImpactPointIndex, 0);
+    ASSERT_FALSE(Test.Tries.IsEmpty());
+    EXPECT_LE(Test.Tries.Num(), Profiles.CapsuleTries);
+    const float G = H * 0.5f;
+    EXPECT_TRUE(Test.Tries[0].Sweep.Start.Equals(FVector(250, 50, 3.0 * G + 1.0), 0.01)) << *Test.Tries[0].Sweep.Start.ToString();
+    EXPECT_TRUE(Test.Tries[0].Sweep.End.Equals(FVector(250, 50, 0), 0.01)) << "down to the tile's floor";
+    EXPECT_TRUE(Test.Tries[0].Sweep.bHit) << "the low ceiling stops the column";
+    EXPECT_LE(Test.Tries[0].Sweep.StopLocation.Z, Test.Tries[0].Sweep.Start.Z) << "it stops on its column";
+    EXPECT_GE(Test.Tries[0].Sweep.StopLocation.Z, Test.Tries[0].Sweep.End.Z);
+}
