@@ -522,12 +522,75 @@ void DrawSelectedTiles(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views
     }
 }
 
+// One test trace of a tile view: a line in its TraceColor from the start to where it stopped, and its
+// point there when it hit something.
+void DrawTestTrace(const FRZ_DebugDrawer& Drawer, const FNavDebugData_TileData& View, const FNavTestTrace& Trace)
+{
+    if (View.ShowTraces)
+    {
+        FRZ_DebugDrawer Line = Drawer;
+        FDraw::SetColor(Line, View.TraceColor.ToFColor(false));
+        FDraw::SetThickness(Line, View.TileColor.Thickness);
+        FDraw::DrawLine(Line, Trace.Start, Trace.StopLocation);
+    }
+    if (View.ShowImpactPoints && Trace.bHit)
+    {
+        FRZ_DebugDrawer Dot = With(Drawer, View.ImpactPointsColor);
+        FDraw::SetThickness(Dot, 0.0f);
+        FDraw::SetSegmentCount(Dot, 4);
+        FDraw::DrawSphere(Dot, Trace.StopLocation, View.ImpactPointsColor.Thickness * View.ImpactPointsColor.SizeMultiplier);
+    }
+}
+
+// The standing corrections: for the records of index UseImpactPointIndex in their tile and their try
+// ShowTraceTestTry (every one of either for a negative value), the column sweeps (SeventhPass_TraceTest)
+// and the clearance sweeps of those tries (SeventhPass_TraceOverlapTest), each over its record's tile box.
+void DrawStandingTests(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const TArray<FStandingTestRecord>& Tests, int32 TileSize)
+{
+    const bool bSweeps = IsTileViewOn(Views.SeventhPass_TraceTest);
+    const bool bClearance = IsTileViewOn(Views.SeventhPass_TraceOverlapTest);
+    if (!bSweeps && !bClearance) return;
+    for (const FStandingTestRecord& Test : Tests)
+    {
+        if (Views.UseImpactPointIndex >= 0 && Test.ImpactPointIndex != Views.UseImpactPointIndex) continue;
+        const FVector Centre = TileCentre(Test.Tile, TileSize);
+        if (bSweeps && Views.SeventhPass_TraceTest.ShowTiles) NavDebugDrawing::DrawCube(Drawer, Centre, TileSize * 0.5, Views.SeventhPass_TraceTest.TileColor);
+        if (bClearance && Views.SeventhPass_TraceOverlapTest.ShowTiles)
+        {
+            NavDebugDrawing::DrawCube(Drawer, Centre, TileSize * 0.5, Views.SeventhPass_TraceOverlapTest.TileColor);
+        }
+        for (int32 Try = 0; Try < Test.Tries.Num(); ++Try)
+        {
+            if (Views.ShowTraceTestTry >= 0 && Try != Views.ShowTraceTestTry) continue;
+            const FStandingTestTry& Made = Test.Tries[Try];
+            if (bSweeps) DrawTestTrace(Drawer, Views.SeventhPass_TraceTest, Made.Sweep);
+            if (!bClearance) continue;
+            for (const FNavTestTrace& Clearance : Made.ClearanceTraces) DrawTestTrace(Drawer, Views.SeventhPass_TraceOverlapTest, Clearance);
+        }
+    }
+}
+
+// The climb tests' traces: a line to where each stopped and a point there when it hit something.
+void DrawClimbingTraces(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const TArray<FNavTestTrace>& Traces, int32 TileSize)
+{
+    if (!Views.EighthPass_ShowClimbingTraces.Show) return;
+    const FNavDebugData_Values& Values = Views.GetDrawValues(Views.EighthPass_ShowClimbingTraces);
+    const FRZ_DebugDrawer Line = With(Drawer, Values);
+    for (const FNavTestTrace& Trace : Traces)
+    {
+        FDraw::DrawLine(Line, Trace.Start, Trace.StopLocation);
+        if (Trace.bHit) DrawPoint(Drawer, Trace.StopLocation, Values, TileSize);
+    }
+}
+
 void DrawPassRecords(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid)
 {
     DrawCornerTiles(Drawer, Views, Grid);
     DrawSelectedTiles(Drawer, Views, Grid);
     if (!Grid.PassRecords) return;
     DrawOctreeViews(Drawer, Views, Grid.PassRecords->OctreeLevels);
+    DrawStandingTests(Drawer, Views, Grid.PassRecords->TestTraces.StandingTests, Grid.TileSize);
+    DrawClimbingTraces(Drawer, Views, Grid.PassRecords->TestTraces.ClimbingTraces, Grid.TileSize);
     for (const FRecordView& Record : RecordViews)
     {
         const FNavDebugData_TileData& View = Views.*Record.View;
@@ -558,6 +621,11 @@ FNavDebugGridView NavDebugDrawing::OnlyTile(const FNavDebugGridView& Grid, const
             &FSurfacePassRecords::StandingNeighborTiles, &FSurfacePassRecords::GridSurfaceTiles,      &FSurfacePassRecords::NeighborSurfaceTiles,
         };
         for (FTileDataMap FSurfacePassRecords::*Map : Maps) (*Records).*Map = Keep((*Grid.PassRecords).*Map);
+        Records->TestTraces.ClimbingTraces = Grid.PassRecords->TestTraces.ClimbingTraces;
+        for (const FStandingTestRecord& Test : Grid.PassRecords->TestTraces.StandingTests)
+        {
+            if (Test.Tile == Tile) Records->TestTraces.StandingTests.Add(Test);
+        }
         Out.PassRecords = MoveTemp(Records);
     }
     return Out;
@@ -566,7 +634,8 @@ FNavDebugGridView NavDebugDrawing::OnlyTile(const FNavDebugGridView& Grid, const
 bool NavDebugDrawing::WantsPassRecords(const UNavDebugData& Views)
 {
     if (Views.ShowOctree.Show || Views.ShowOnlyOverlappingOctree.Show || Views.FirstPass_ShowOverlappingOctreeTiles.Show ||
-        Views.FirstPass_ShowNonOverlappingOctreeTiles.Show)
+        Views.FirstPass_ShowNonOverlappingOctreeTiles.Show || IsTileViewOn(Views.SeventhPass_TraceTest) ||
+        IsTileViewOn(Views.SeventhPass_TraceOverlapTest) || Views.EighthPass_ShowClimbingTraces.Show)
     {
         return true;
     }

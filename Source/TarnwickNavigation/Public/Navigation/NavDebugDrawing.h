@@ -56,6 +56,13 @@ struct FNavDebugGridView
 // - seventh pass: the records after the standing traces: all, the result (walkable or climbable),
 //   those whose standing was corrected (trace complexity), walkable, climbable, still overlapping and
 //   found in the wrong tile, and the neighbouring grids' ones;
+// - the standing corrections (seventh pass, the grid tile's records): for the record of index
+//   UseImpactPointIndex in each tile and its try ShowTraceTestTry (every record or try for a negative
+//   value), SeventhPass_TraceTest draws the try's column sweep and SeventhPass_TraceOverlapTest the
+//   clearance sweeps made in it, each over the record's tile box: a line in TraceColor (ShowTraces)
+//   to where the sweep stopped and, when it hit, a point there (ShowImpactPoints);
+// - EighthPass_ShowClimbingTraces: every climb test's trace as a line to where it stopped, with a
+//   point where it hit;
 // - ShowOctree and ShowOnlyOverlappingOctree: the octree's cubes of depth ShowOctreeDepth (all, or
 //   only those that overlap); FirstPass_*: the finest level's cubes that overlap or not;
 // - AirTiles_ShowCornerTiles: the free octree cubes at the grid tile's eight corners;
@@ -67,8 +74,8 @@ namespace NavDebugDrawing
 // Every view of the data that is switched on, for one grid.
 void DrawGrid(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const FNavDebugGridView& Grid);
 
-// The view's tile records of one tile only: its path tile, border tile and the passes' record tiles
-// (air cubes and tile parts stay as they are).
+// The view's tile records of one tile only: its path tile, border tile, the passes' record tiles and
+// standing corrections (air cubes, tile parts and climb traces stay as they are).
 FNavDebugGridView OnlyTile(const FNavDebugGridView& Grid, const FTarnwickTile& Tile);
 
 // Whether a view that draws the passes' records is on (the grids analysed from then on keep them).

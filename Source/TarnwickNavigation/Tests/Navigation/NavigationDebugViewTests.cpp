@@ -719,3 +719,127 @@ TEST_F(NavigationDebugViews, TheSelectedTilesAreThoseOfTheStartAndEndActors)
     ASSERT_EQ(Added.Num(), 12);
     ExpectNear(BoundsOf(Added).Min, FVector(225, 25, 25), "only C");
 }
+
+namespace
+{
+// The tests' traces: record (0,0,0) index 0 with two tries (the first sweep stops at z 80 and makes a
+// free clearance sweep, the second finds nothing), record (1,0,0) index 1 with one try stopping at
+// z 40; and two climb traces, the first stopping at z 60.
+FNavTestTraceRecords MakeTestTraces()
+{
+    const auto Trace = [](const FVector& Start, const FVector& End, const TOptional<FVector>& Stop) {
+        return FNavTestTrace{Start, End, Stop.Get(End), Stop.IsSet()};
+    };
+    FNavTestTraceRecords Records;
+    FStandingTestRecord& A = Records.StandingTests.Add_GetRef(FStandingTestRecord{FTarnwickTile(0, 0, 0), 0, {}});
+    A.Tries.Add(FStandingTestTry{Trace(FVector(50, 50, 200), FVector(50, 50, 0), FVector(50, 50, 80)), {}});
+    A.Tries[0].ClearanceTraces.Add(Trace(FVector(50, 50, 81), FVector(50, 50, 150), {}));
+    A.Tries.Add(FStandingTestTry{Trace(FVector(70, 50, 200), FVector(70, 50, 0), {}), {}});
+    FStandingTestRecord& B = Records.StandingTests.Add_GetRef(FStandingTestRecord{FTarnwickTile(1, 0, 0), 1, {}});
+    B.Tries.Add(FStandingTestTry{Trace(FVector(150, 50, 200), FVector(150, 50, 0), FVector(150, 50, 40)), {}});
+    Records.ClimbingTraces.Add(Trace(FVector(0, 0, 0), FVector(0, 0, 100), FVector(0, 0, 60)));
+    Records.ClimbingTraces.Add(Trace(FVector(10, 0, 0), FVector(10, 0, 100), {}));
+    return Records;
+}
+}
+
+// The standing corrections' sweeps and clearance sweeps, chosen by record index and try (every one for
+// a negative value), and the climb tests' traces: a line from each trace's start to where it stopped.
+TEST_F(NavigationDebugViews, TheTestTraceViewsDrawTheChosenTriesToWhereTheyStopped)
+{
+    auto Records = std::make_shared<FSurfacePassRecords>();
+    Records->TestTraces = MakeTestTraces();
+    Grid.View.PathTiles.reset();
+    Grid.View.BorderTiles.reset();
+    Grid.View.PassRecords = Records;
+    enum class EView { Sweep, Clearance, Climb };
+    using FSegment = TPair<FVector, FVector>;
+    const struct
+    {
+        const char* Name;
+        EView View;
+        int32 Index;
+        int32 Try;
+        TArray<FSegment> Expected;
+    } Cases[] = {
+        {"first record, first try", EView::Sweep, 0, 0, {{FVector(50, 50, 200), FVector(50, 50, 80)}}},
+        {"first record, second try", EView::Sweep, 0, 1, {{FVector(70, 50, 200), FVector(70, 50, 0)}}},
+        {"second record", EView::Sweep, 1, 0, {{FVector(150, 50, 200), FVector(150, 50, 40)}}},
+        {"every record and try", EView::Sweep, -1, -1,
+         {{FVector(50, 50, 200), FVector(50, 50, 80)}, {FVector(70, 50, 200), FVector(70, 50, 0)}, {FVector(150, 50, 200), FVector(150, 50, 40)}}},
+        {"a try beyond the last", EView::Sweep, 0, 5, {}},
+        {"clearance of the first try", EView::Clearance, 0, 0, {{FVector(50, 50, 81), FVector(50, 50, 150)}}},
+        {"no clearance in the second try", EView::Clearance, 0, 1, {}},
+        {"climb traces", EView::Climb, 0, 0, {{FVector(0, 0, 0), FVector(0, 0, 60)}, {FVector(10, 0, 0), FVector(10, 0, 100)}}},
+    };
+    uint8 CaseColour = 0;
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // A colour of its own for each case: the shapes of the earlier cases stay.
+        const FLinearColor TraceColour(0.0f, 0.4f, static_cast<float>(++CaseColour) / 255.0f, 1.0f);
+        const FColor Colour = TraceColour.ToFColor(false);
+        UNavDebugData* Data = NewObject<UNavDebugData>(World);
+        EXPECT_FALSE(NavDebugDrawing::WantsPassRecords(*Data));
+        Data->UseImpactPointIndex = Case.Index;
+        Data->ShowTraceTestTry = Case.Try;
+        if (Case.View == EView::Climb)
+        {
+            Data->EighthPass_ShowClimbingTraces.Show = true;
+            Data->EighthPass_ShowClimbingTraces.DebugData = FNavDebugData_Values(Colour, 1.0f, 0.1f);
+        }
+        else
+        {
+            FNavDebugData_TileData& View = Case.View == EView::Sweep ? Data->SeventhPass_TraceTest : Data->SeventhPass_TraceOverlapTest;
+            View.ShowTraces = true;
+            View.TraceColor = TraceColour;
+        }
+        EXPECT_TRUE(NavDebugDrawing::WantsPassRecords(*Data)) << "the view asks for the records";
+        NavDebugDrawing::DrawGrid(Drawer, *Data, Grid.View);
+        const TArray<FDebugDrawnLine> Lines = LinesOf(Colour);
+        for (const FSegment& Segment : Case.Expected)
+        {
+            const bool bFound = Lines.ContainsByPredicate([&](const FDebugDrawnLine& Line) {
+                return Line.Start.Equals(Segment.Key, 0.01) && Line.End.Equals(Segment.Value, 0.01);
+            });
+            EXPECT_TRUE(bFound) << *Segment.Key.ToString() << " -> " << *Segment.Value.ToString();
+        }
+        if (Case.View != EView::Climb)
+        {
+            EXPECT_EQ(Lines.Num(), Case.Expected.Num()) << "nothing else in the trace colour";
+        }
+    }
+}
+
+// A climb trace that hit something gets a point where it stopped; one that hit nothing does not.
+TEST_F(NavigationDebugViews, AClimbTraceThatHitShowsAPointWhereItStopped)
+{
+    auto Records = std::make_shared<FSurfacePassRecords>();
+    Records->TestTraces = MakeTestTraces();
+    Grid.View.PathTiles.reset();
+    Grid.View.BorderTiles.reset();
+    Grid.View.PassRecords = Records;
+    const FColor Colour(9, 99, 199);
+    Views->EighthPass_ShowClimbingTraces.Show = true;
+    Views->EighthPass_ShowClimbingTraces.DebugData = FNavDebugData_Values(Colour, 1.0f, 0.1f);
+    NavDebugDrawing::DrawGrid(Drawer, *Views, Grid.View);
+    TArray<FDebugDrawnLine> Point = LinesOf(Colour);
+    Point.RemoveAll([](const FDebugDrawnLine& Line) { return FMath::IsNearlyZero(Line.Start.Z) && (Line.Start.X == 0.0 || Line.Start.X == 10.0) && Line.Start.Y == 0.0; });
+    ASSERT_FALSE(Point.IsEmpty());
+    const FLineBounds Bounds = BoundsOf(Point);
+    ExpectNear((Bounds.Min + Bounds.Max) * 0.5, FVector(0, 0, 60), "the point is centred where the first trace stopped");
+    EXPECT_LE(Bounds.Max.X - Bounds.Min.X, 100.0 * 0.1 / 20.0 * 2.0 + 0.01) << "a point of a twentieth of the size a tile";
+}
+
+// Showing one tile keeps that tile's standing corrections only.
+TEST_F(NavigationDebugViews, OneTileKeepsItsOwnStandingCorrections)
+{
+    auto Records = std::make_shared<FSurfacePassRecords>();
+    Records->TestTraces = MakeTestTraces();
+    Grid.View.PassRecords = Records;
+    const FNavDebugGridView One = NavDebugDrawing::OnlyTile(Grid.View, FTarnwickTile(1, 0, 0));
+    ASSERT_NE(One.PassRecords, nullptr);
+    ASSERT_EQ(One.PassRecords->TestTraces.StandingTests.Num(), 1);
+    EXPECT_EQ(One.PassRecords->TestTraces.StandingTests[0].Tile, FTarnwickTile(1, 0, 0));
+    EXPECT_EQ(One.PassRecords->TestTraces.ClimbingTraces.Num(), 2);
+}
