@@ -874,6 +874,17 @@ TEST_F(NavigationTesterOnACorridor, TheClosestPartAndTileLookupShowsWhatItFound)
     Corridor->OpenAreaPathTiles.Reset();
     DrawWithNewColours();
     EXPECT_TRUE(Lines(Keys::TilePathColorKey).IsEmpty()) << "a part without open area finds nothing";
+
+    // The valid islands: the corridor is of island 0.
+    Tester->FindOnlyOpenArea = false;
+    Tester->ValidWorldGridIslandIds = {1, 2};
+    DrawWithNewColours();
+    EXPECT_TRUE(Lines(Keys::TilePathColorKey).IsEmpty()) << "no part of the valid islands";
+    EXPECT_TRUE(Lines(Keys::PartPathColorKey).IsEmpty());
+    Tester->ValidWorldGridIslandIds = {2, 0};
+    DrawWithNewColours();
+    ExpectTileBox(Lines(Keys::TilePathColorKey), 0, "found again in its island");
+    EXPECT_EQ(Lines(Keys::PartPathColorKey).Num(), 5 * 12);
 }
 
 // The grid tiles the lookup searches for the focused location, and the tiles around it that decide them.
@@ -1035,4 +1046,68 @@ TEST_F(NavigationTesterOnACorridor, TheWalkAndClimbTestsDrawTheirResult)
         EXPECT_TRUE(Failed[0].Start.Equals(FVector(150, 50, 0), 0.01)) << *Failed[0].Start.ToString();
         EXPECT_TRUE(Failed[1].Start.Equals(FVector(550, 50, 650), 0.01)) << *Failed[1].Start.ToString();
     }
+}
+
+// The walk test's simulation: with the view's traces each step is a line from where the capsule stood
+// to where the step left it, chained from the start's capsule centre to the end's; ShowTraceStep picks
+// one step; a walk the direct step test decides runs no simulation and draws no steps.
+TEST_F(NavigationTesterOnACorridor, TheWalkTestDrawsItsSimulationStepByStep)
+{
+    StartCorridor();
+    Tester->RunOnce();
+    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(GetTransientPackage());
+    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+    Asset->EditNavGenerationData().TraceProfiles = Profiles;
+    Asset->EditNavGenerationData().CollisionProfile = FName(TEXT("BlockAll"));
+    UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    ASSERT_NE(Grid, nullptr);
+    ANavigationAnalyzerBlock* Floor = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(800, 800, -250)));
+    Floor->Box->SetBoxExtent(FVector(2500, 2500, 250));
+    FPathTileMap Tiles;
+    for (const int32 X : {1, 3})
+    {
+        FTarnwickPathTileData& Data = Tiles.Add(FTarnwickTile(X, 0, 0));
+        Data.Tile = FTarnwickTile(X, 0, 0);
+        Data.ImpactPointLocations.Add(FVector(X * 100 + 50, 50, 0));
+        Data.ImpactPointNormals.Add(FVector(0, 0, 1));
+        Data.SurfaceTypes.Add(ETileSurfaceType::Walkable);
+    }
+    const auto Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
+    Grid->OnGenerateGridComplete(Worker);
+    const auto Place = [this](const FVector& At) {
+        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass());
+        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
+        Actor->SetActorLocation(At);
+        return Actor;
+    };
+    Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
+    UNavDebugData& Views = *Tester->NavDebugData;
+    Views.StartTile = Place(FVector(150, 50, 50));
+    Views.EndTile = Place(FVector(350, 50, 50));
+    Views.ShowWalkToAlgorithm.ShowTiles = true;
+    Views.ShowWalkToAlgorithm.ShowTraces = true;
+    int32 Round = 0;
+    const auto DrawSteps = [&] {
+        const FLinearColor Trace(0.0f, 0.5f, static_cast<float>(++Round) / 255.0f, 1.0f);
+        Views.ShowWalkToAlgorithm.TraceColor = Trace;
+        DrawWithNewColours();
+        return TesterLinesOf(World, Trace.ToFColor(false));
+    };
+
+    EXPECT_TRUE(DrawSteps().IsEmpty()) << "the direct step decides the floor";
+
+    Tester->OnlyUseDetailedCanWalkTo = true;
+    const TArray<FDebugDrawnLine> Steps = DrawSteps();
+    const double Lift = Asset->GetNavGenerationData().GetCapsuleHalfHeight(false) + 1.0;
+    ASSERT_GE(Steps.Num(), 8) << "200 units in steps of at most half a radius";
+    EXPECT_TRUE(Steps[0].Start.Equals(FVector(150, 50, Lift), 0.01)) << *Steps[0].Start.ToString();
+    EXPECT_LE(FVector::Dist(Steps.Last().End, FVector(350, 50, Lift)), 2.0) << *Steps.Last().End.ToString();
+    for (int32 Step = 1; Step < Steps.Num(); ++Step) EXPECT_EQ(Steps[Step].Start, Steps[Step - 1].End) << Step;
+
+    Views.ShowTraceStep = 3;
+    const TArray<FDebugDrawnLine> Third = DrawSteps();
+    ASSERT_EQ(Third.Num(), 1);
+    EXPECT_EQ(Third[0].Start, Steps[2].Start);
+    EXPECT_EQ(Third[0].End, Steps[2].End);
 }

@@ -11,6 +11,7 @@
 #include "Navigation/PurroNavGridSurface.h"
 #include "Engine/WorldCollisionSnapshot.h"
 #include "Navigation/PurroTrace.h"
+#include "Navigation/PurroWorldGridTaskWorker.h"
 #include "Navigation/RZ_WorldGridController.h"
 #include "Navigation/TarnwickNavGridSystemController.h"
 #include "Navigation/TarnwickNavigationFunctionLibrary.h"
@@ -284,7 +285,13 @@ void ATarnwickEditorNavSystem::DrawTestPath(const URZ_WorldGridController& Contr
     TArray<FTarnwickTile> ClosedSet;
     std::optional<NavGridPathPlanner::FTileSearchClosedSetRecorder> Recorder;
     if (TryCalculatePath && VisualizeClosedSet) Recorder.emplace(ClosedSet);
-    const FPathPlan Plan = UTarnwickNavigationFunctionLibrary::TryFindPath(this, Start, End, NavGenerationData.Get(), &Controller, &GridResult);
+    // The query of the function library, with the tester's grid tile searches in its settings.
+    const TSharedPtr<FPathPlan> Planned = std::make_shared<FPathPlan>();
+    FTarnwickMoveRequest Settings = UTarnwickNavigationFunctionLibrary::MakeMoveRequest(NavGenerationData.Get(), End);
+    Settings.SetGridTileSearches(GridSearches);
+    GridResult = Controller.TryFindGridTilePartPath(Planned, Settings, Start);
+    if (GridResult == EPathPlanRequestResult::Success_PathFound) Controller.TryFindTilePathToClosestTile(Planned, Settings, Start);
+    const FPathPlan& Plan = *Planned;
     Recorder.reset();
     if (TestPath) TestPathResult = LexToString(GridResult);
     if (!TryCalculatePath) return;
@@ -374,8 +381,24 @@ void ATarnwickEditorNavSystem::DrawLocationTests(const URZ_WorldGridController& 
     };
     if (FindClosestGridTilePartAndTile)
     {
+        NavGridPathPlanner::FSnapshots Snapshots = Controller.GetSnapshots();
+        if (!ValidWorldGridIslandIds.IsEmpty() && Snapshots.TilePartsByGridTile)
+        {
+            // Only the parts of the listed world islands take part in the lookup.
+            FTilePartsByGridTileMap Kept;
+            Snapshots.TilePartsByGridTile->ForEach([&](const FTarnwickTile& GridTile, const TArray<TSharedPtr<PurroGridTilePart>>& Parts) {
+                TArray<TSharedPtr<PurroGridTilePart>> Valid;
+                for (const TSharedPtr<PurroGridTilePart>& Part : Parts)
+                {
+                    const FWorldIslandMember* Member = Part && Snapshots.IslandIdByTilePart ? Snapshots.IslandIdByTilePart->Find(Part.get()) : nullptr;
+                    if (Member && ValidWorldGridIslandIds.Contains(Member->IslandId)) Valid.Add(Part);
+                }
+                if (!Valid.IsEmpty()) Kept.Add(GridTile, MoveTemp(Valid));
+            });
+            Snapshots.TilePartsByGridTile = Kept.Publish();
+        }
         const TOptional<TPair<TSharedPtr<PurroGridTilePart>, FTarnwickTile>> Found =
-            NavGridPathPlanner::FindClosestGridTilePartAndTile(FocusLocationTile, Controller.GetSnapshots(), Data);
+            NavGridPathPlanner::FindClosestGridTilePartAndTile(FocusLocationTile, Snapshots, Data);
         if (Found && Found->Key)
         {
             FTarnwickTile FoundTile = Found->Value;
@@ -554,6 +577,30 @@ TOptional<FTesterImpactPoint> FindTesterImpactPoint(const URZ_WorldGridControlle
 }
 }
 
+namespace
+{
+// The walk simulation's capsule positions: with ShowTraces the line of each step in the view's trace
+// colour, with ShowImpactPoints a point where each step ended; ShowTraceStep N > 0 shows step N only.
+void DrawSimulationSteps(const FRZ_DebugDrawer& Drawer, const UNavDebugData& Views, const TArray<FVector>& Positions)
+{
+    using FDraw = URZ_DebugDrawFunctionLibrary;
+    const FNavDebugData_TileData& View = Views.ShowWalkToAlgorithm;
+    FRZ_DebugDrawer Line = Drawer;
+    FDraw::SetColor(Line, View.TraceColor.ToFColor(false));
+    FDraw::SetThickness(Line, View.TileColor.Thickness);
+    FRZ_DebugDrawer Dot = Drawer;
+    FDraw::SetColor(Dot, View.ImpactPointsColor.Color);
+    FDraw::SetThickness(Dot, 0.0f);
+    FDraw::SetSegmentCount(Dot, 4);
+    for (int32 Step = 1; Step < Positions.Num(); ++Step)
+    {
+        if (Views.ShowTraceStep > 0 && Step != Views.ShowTraceStep) continue;
+        if (View.ShowTraces) FDraw::DrawLine(Line, Positions[Step - 1], Positions[Step]);
+        if (View.ShowImpactPoints) FDraw::DrawSphere(Dot, Positions[Step], View.ImpactPointsColor.Thickness * View.ImpactPointsColor.SizeMultiplier);
+    }
+}
+}
+
 void ATarnwickEditorNavSystem::DrawWalkAndClimbTests(const URZ_WorldGridController& Controller, const FRZ_DebugDrawer& Drawer)
 {
     using FDraw = URZ_DebugDrawFunctionLibrary;
@@ -577,12 +624,17 @@ void ATarnwickEditorNavSystem::DrawWalkAndClimbTests(const URZ_WorldGridControll
         if (From && To)
         {
             const FTraceProfile& Profile = Profiles.GridConnectionProfile;
+            FNavTestTraceRecords Steps;
+            std::optional<FNavTestTraceRecorder> Recorder;
+            Recorder.emplace(Steps);
             const bool bWalkable = OnlyUseDetailedCanWalkTo
                                        ? PurroNavGrid::TraceMoveSimulation(Context, From->Point, To->Point, Profile, Profiles.DistanceToTargetThreshold,
                                                                            Data.MaxWalkableSlopeAngle, Data.MaxStepHeight, Data.GetCapsuleRadius(false),
                                                                            Data.GetCapsuleHalfHeight(false), -1)
                                        : PurroNavGrid::CanWalkTo(Context, From->Point, To->Point, Profile);
+            Recorder.reset();
             DrawResult(From->Point, To->Point, bWalkable, Views->ShowWalkToAlgorithm.TileColor);
+            DrawSimulationSteps(Drawer, *Views, Steps.SimulationPositions);
         }
     }
     if (TryClimbToDebug)

@@ -101,6 +101,7 @@ public:
     bool VisualizeClosedSet = false;
     bool ShowTargetTiles = false;
     bool ShowAllBorderTiles = false;
+    // The grid tile searches the test path's query settings carry (GridTileSearches).
     int32 GridSearches = 2;
     float ClosedSetPathPointPointSize = 1.0f;
     // Tests at the focused location. FindClosestGridTilePartAndTile looks up the tile part and tile
@@ -130,13 +131,16 @@ public:
     // The climb test (TryClimbToDebug): the climb test of the analysis from the first impact point of
     // the path tile at the tester plus ClimbFrom to that of the tile at the tester plus ClimbTo, a line
     // in Show_ClimbToAlgorithm's values (the tile path colour without debug data) when it passes, in
-    // the end colour when it fails. Both need the generation data's trace profiles and path tiles at
+    // the end colour when it fails. The walk test's simulation steps are drawn with the view's
+    // ShowTraces (each step's line in its trace colour) and ShowImpactPoints (where each step ended);
+    // the debug data's ShowTraceStep N > 0 shows step N alone. Both need the generation data's trace profiles and path tiles at
     // both ends; they trace the navigation world as it is at each drawing.
     bool OnlyUseDetailedCanWalkTo = false;
     bool TryClimbToDebug = false;
     FVector ClimbFrom = FVector(-55.0, 0.0, 0.0);
     FVector ClimbTo = FVector(-55.0, 0.0, 0.0);
-    // Island ids for the tests; nothing here reads them.
+    // Island ids for the tests: when not empty, the closest part and tile lookup at the focused
+    // location considers only the parts of these world islands.
     TArray<int32> ValidWorldGridIslandIds;
 
     static constexpr int32 TilePathColorKey = 0;
