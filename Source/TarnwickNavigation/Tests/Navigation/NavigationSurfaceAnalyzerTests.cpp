@@ -642,6 +642,8 @@ TEST_F(NavigationAnalysis, PassRecordsAreKeptOnlyWhenAskedAndTheGridTakesThem)
     EXPECT_EQ(Keeping->Results.SharedPathTiles->Num(), Plain->Results.SharedPathTiles->Num());
     EXPECT_EQ(Keeping->Results.TileParts.Num(), Plain->Results.TileParts.Num());
 
+    EXPECT_TRUE(Records->TestTraces.SimulationPositions.IsEmpty()) << "the connections' walk simulations are not kept";
+
     UTarnwickNavGrid* Grid = NewObject<UTarnwickNavGrid>(World);
     EXPECT_FALSE(Grid->ShouldKeepPassRecords()) << "no controller asks for them";
     Grid->OnGenerateGridComplete(Keeping);
@@ -709,4 +711,27 @@ TEST_F(NavigationAnalysis, TestTracesAreRecordedOnlyWhileARecorderLives)
     EXPECT_TRUE(Test.Tries[0].Sweep.bHit) << "the low ceiling stops the column";
     EXPECT_LE(Test.Tries[0].Sweep.StopLocation.Z, Test.Tries[0].Sweep.Start.Z) << "it stops on its column";
     EXPECT_GE(Test.Tries[0].Sweep.StopLocation.Z, Test.Tries[0].Sweep.End.Z);
+}
+
+// An analysis that keeps its passes' records keeps its tests' traces with them (the climb tests along
+// a wall, but not the connections' walk simulations); a plain one keeps none.
+TEST_F(NavigationAnalysis, KeptRecordsHoldTheClimbTestsTraces)
+{
+    AddFloor(520.0);
+    AddBlock(FVector(1200, 800, 900), FVector(20, 300, 380));
+    Capture();
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Plain = RunAnalysis(FVector(800, 800, 800), Data, Collision);
+    EXPECT_TRUE(Plain->GetState().TestTraces.StandingTests.IsEmpty());
+    EXPECT_TRUE(Plain->GetState().TestTraces.ClimbingTraces.IsEmpty());
+
+    const TSharedPtr<PurroSurfaceAnalyzerWorker> Keeping = std::make_shared<PurroSurfaceAnalyzerWorker>();
+    ASSERT_TRUE(Keeping->AnalyzeLocation(FVector(800, 800, 800), Data, Collision));
+    Keeping->SetKeepPassRecords(true);
+    Keeping->MarkQueued();
+    Keeping->DoThreadedWork();
+    const TSharedPtr<const FSurfacePassRecords> Records = Keeping->Results.PassRecords;
+    ASSERT_NE(Records, nullptr);
+    EXPECT_FALSE(Records->TestTraces.ClimbingTraces.IsEmpty()) << "the wall's climbable points are tested";
+    EXPECT_TRUE(Records->TestTraces.SimulationPositions.IsEmpty());
+    EXPECT_EQ(Keeping->Results.SharedPathTiles->Num(), Plain->Results.SharedPathTiles->Num()) << "the same analysis";
 }
