@@ -1,4 +1,5 @@
 #include "Navigation/TarnwickEditorNavSystem.h"
+#include "PurroNavTimers.h"
 
 #include "Navigation/NavGenerationData.h"
 #include "Navigation/NavGridPathPlanner.h"
@@ -289,8 +290,15 @@ void ATarnwickEditorNavSystem::DrawTestPath(const URZ_WorldGridController& Contr
     const TSharedPtr<FPathPlan> Planned = std::make_shared<FPathPlan>();
     FTarnwickMoveRequest Settings = UTarnwickNavigationFunctionLibrary::MakeMoveRequest(NavGenerationData.Get(), End);
     Settings.SetGridTileSearches(GridSearches);
-    GridResult = Controller.TryFindGridTilePartPath(Planned, Settings, Start);
-    if (GridResult == EPathPlanRequestResult::Success_PathFound) Controller.TryFindTilePathToClosestTile(Planned, Settings, Start);
+    {
+        const FPurroNavTimerScope Timer(UTarnwickNavigationFunctionLibrary::GridTilePathTimerName);
+        GridResult = Controller.TryFindGridTilePartPath(Planned, Settings, Start);
+    }
+    if (GridResult == EPathPlanRequestResult::Success_PathFound)
+    {
+        const FPurroNavTimerScope Timer(UTarnwickNavigationFunctionLibrary::TilePathTimerName);
+        Controller.TryFindTilePathToClosestTile(Planned, Settings, Start);
+    }
     const FPathPlan& Plan = *Planned;
     Recorder.reset();
     if (TestPath) TestPathResult = LexToString(GridResult);
