@@ -17,9 +17,9 @@
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
 #include "Layers/RZ_WorldDebugLayers.h"
+#include "Map/RZ_WorldDebugPainter.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
-#include "Templates/Function.h"
 
 #include <optional>
 #include <unordered_map>
@@ -28,12 +28,6 @@
 
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
-
-// The pixel size of a label in the map's font ("Regular", size 9). The window measures with its
-// font; without one the fixed metric below is used (and tests rely on it).
-using FRZ_WorldDebugTextMeasure = TFunction<FVector2D(const FString&)>;
-// 7 px per character of the longest line, 12 px per line.
-FVector2D MeasureWorldDebugTextFixed(const FString& Text);
 
 // A label broken into lines of at most 36 characters, at the last underscore or space between
 // the 17th and the 36th character (the separator ends the line).
@@ -98,7 +92,11 @@ public:
 
     const URZ_WorldDebugSession& GetSession() const { return *Session; }
     const URZ_WorldDebugViewState& GetView() const { return *View; }
-    void SetTextMeasure(FRZ_WorldDebugTextMeasure Measure);
+    // Labels are measured in the map's font size through these metrics: the window's font, else the
+    // fixed metric (the default, which tests rely on). Borrowed: they must outlive the scene. Null
+    // goes back to the fixed metric. The brush and point layouts are redone at their next call.
+    void SetTextMetrics(const IRZ_WorldDebugTextMetrics* Metrics);
+    const IRZ_WorldDebugTextMetrics& GetTextMetrics() const { return *Metrics; }
 
     // ---- Questions painting and picking share
     bool IsEntryVisible(const FRZ_WorldDebugEntry& Entry) const;
@@ -161,7 +159,7 @@ private:
 
     const URZ_WorldDebugSession* Session = nullptr;
     const URZ_WorldDebugViewState* View = nullptr;
-    FRZ_WorldDebugTextMeasure Measure;
+    const IRZ_WorldDebugTextMetrics* Metrics = &FRZ_WorldDebugFixedTextMetrics::Get();
     std::optional<FVector2D> PathLayoutSize;
     std::optional<FVector2D> BrushLayoutSize;
     std::optional<FVector2D> PointLayoutSize;
