@@ -2,6 +2,7 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "Map/RZ_WorldDebugMapMath.h"
 #include "Session/RZ_WorldDebugSession.h"
@@ -43,6 +44,7 @@ FRZ_WorldDebugScene::FRZ_WorldDebugScene(const URZ_WorldDebugSession& InSession,
     : Session(&InSession), View(&InView)
 {
     FocusedPCGOriginal = Session->GetFocusedPCGOriginal();
+    MapBrush.Resource = Session->BackgroundMapMaterial.Get();
 
     const FRZ_WorldDebugEntry* Context = Session->FindEntry(Session->SelectedLocation);
     if (!Context) Context = Session->FindEntry(Session->SelectedKey);

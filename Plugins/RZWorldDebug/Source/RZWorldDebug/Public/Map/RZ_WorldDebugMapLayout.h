@@ -20,14 +20,23 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+class UMaterialInstanceDynamic;
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
+
+// The brush the background map image is drawn with: its resource is the session's background map
+// material (none when the session has none).
+struct FRZ_WorldDebugMapBrush
+{
+    TWeakObjectPtr<UMaterialInstanceDynamic> Resource;
+};
 
 // A label broken into lines of at most 36 characters, at the last underscore or space between
 // the 17th and the 36th character (the separator ends the line).
@@ -132,7 +141,17 @@ public:
     double GetPathOpacity(const FRZ_WorldDebugEntry& Entry) const;
     FVector MapToWorld(const FVector2D& Point, const FVector2D& ViewSize) const;
 
+    // ---- Paint: every stage draws through the painter on its own layers, in the map's fixed order
+    // One repaint of the map canvas: lays the scene out for the geometry's local size, then the
+    // background, the map image, the cells, the grid darkening and every stage above them. Returns
+    // the layer id after the last stage; layer ids only increase.
+    uint32 PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId);
+    // 1 for a selected observation; a PCG area outside the focused original fades to the view's
+    // unfocused opacity; else 1.
+    double GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry) const;
+
     // ---- Scene data
+    FRZ_WorldDebugMapBrush MapBrush;
     TArray<FRZ_WorldDebugPointRecord> PathRecords;
     TArray<FRZ_WorldDebugBrushRecord> BrushRecords;
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> DisplacedBrushes;
