@@ -24,6 +24,11 @@ inline bool SamePaintColor(const FLinearColor& A, const FLinearColor& B)
     return FMath::Abs(A.R - B.R) < 1e-5f && FMath::Abs(A.G - B.G) < 1e-5f && FMath::Abs(A.B - B.B) < 1e-5f && FMath::Abs(A.A - B.A) < 1e-5f;
 }
 
+inline FLinearColor WithAlphaOf(const FLinearColor& Color, double Alpha)
+{
+    return FLinearColor(Color.R, Color.G, Color.B, static_cast<float>(Alpha));
+}
+
 inline bool SamePaintPoint(const FVector2D& A, const FVector2D& B)
 {
     return FMath::Abs(A.X - B.X) < 1e-6 && FMath::Abs(A.Y - B.Y) < 1e-6;

@@ -149,6 +149,16 @@ public:
     // 1 for a selected observation; a PCG area outside the focused original fades to the view's
     // unfocused opacity; else 1.
     double GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry) const;
+    // Faint dashed squares over the partition cells each PCG source's range reaches.
+    void PaintPCGPreview(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
+    // Rotated, filled and outlined areas: PCG bounds and cells, biome stamps, population cells.
+    void PaintAreas(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const;
+    // Replicated actors: net-kind glyphs, channel badges for the selected client, cull ranges, labels.
+    void PaintReplication(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
+    // PCG generation and cleanup rings, then location source circles and glyphs (two layers).
+    void PaintSourceRanges(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const;
+    // Population sources: spawn circles, retention boxes, icons, status boxes and requester links.
+    void PaintPopulationSources(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
 
     // ---- Scene data
     FRZ_WorldDebugMapBrush MapBrush;

@@ -119,21 +119,21 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     Painter.DrawRect(FVector2D(0.0, 0.0), ViewSize, FLinearColor(0.f, 0.f, 0.f, static_cast<float>(View->GridDarkening)));
     Painter.LayerId += 1;
 
-    // PaintPCGPreview(*Session, Painter)
+    PaintPCGPreview(*Session, Painter);
     Painter.LayerId += 1;
 
-    // PaintAreas(Painter, ViewSize)
+    PaintAreas(Painter, ViewSize);
     Painter.LayerId += 1;
 
     // PaintMarkers(Painter, 0): the first marker pass raises the layer itself.
 
-    // PaintSourceRanges(Painter, ViewSize)
+    PaintSourceRanges(Painter, ViewSize);
     Painter.LayerId += 1;
 
-    // PaintPopulationSources(*Session, Painter)
+    PaintPopulationSources(*Session, Painter);
     Painter.LayerId += 1;
 
-    // PaintReplication(*Session, Painter)
+    PaintReplication(*Session, Painter);
 
     if (View->bWorldBounds && Session->Frame.WorldSize > 0.0)
     {
