@@ -354,3 +354,54 @@ TEST_F(FWorldDebugMapTest, PCGAreasOutsideTheFocusedOriginalFadeUnlessSelected)
     EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("biome"))), 1.0);
     EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("chosen"))), 1.0);
 }
+
+TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBefore)
+{
+    View->bMapBackground = false;
+    View->bWorldBounds = true;
+    View->PCGOverlapOpacity = 0.08;
+    Session->Frame.WorldSize = 60000.0;
+
+    FRZ_WorldDebugEntry& Source = Add(ELayer::PCG, TEXT("pcg-source"), 550, 550);
+    Source.Radius = 4000.0;
+    FRZ_WorldDebugPCGGridPreview& Grid = Source.PCG.PCGPreviewGrids.AddDefaulted_GetRef();
+    Grid.GridSize = 10000;
+    Grid.Min = FVector2D(-1e6, -1e6);
+    Grid.Max = FVector2D(1e6, 1e6);
+    Add(ELayer::Biomes, TEXT("biome"), 300, 300).Extent = FVector2D(3000.0, 3000.0);
+    Add(ELayer::LocationSources, TEXT("location-source"), 700, 300).Radius = 3000.0;
+    FRZ_WorldDebugEntry& Population = Add(ELayer::PopulationSources, TEXT("population-source"), 300, 700);
+    Population.Population.bPopulationSource = true;
+    FRZ_WorldDebugEntry& Actor = Add(ELayer::Replication, TEXT("net:1"), 700, 700);
+    Actor.Replication.bNetActor = true;
+    Actor.Replication.NetKind = ERZ_WorldDebugNetKind::Vehicle;
+
+    FRZ_WorldDebugScene Scene = MakeScene();
+    EXPECT_EQ(Paint(Scene), 25u);
+    const auto LayersOf = [this](const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate) {
+        TSet<uint32> Layers;
+        for (const FRZ_WorldDebugDrawElement* Element : PaintElementsWhere(List, Predicate)) Layers.Add(Element->LayerId);
+        return Layers.Array();
+    };
+    using FLayers = TArray<uint32>;
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.48f, 0.43f, 0.52f, 0.08f)); }), FLayers({13u}))
+        << "the overlap preview right above the darkening";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::CustomVerts; }), FLayers({14u})) << "areas";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.65f, 0.39f, 0.68f, 0.6f)); }),
+              FLayers({16u}))
+        << "PCG ranges, after the first marker pass's place";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) {
+                  return E.Kind == EKind::Lines && SamePaintColor(E.Tint, WithAlphaOf(GetWorldDebugDistanceThresholdColor(), 0.18));
+              }),
+              FLayers({17u}))
+        << "location sources";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); }), FLayers({19u}))
+        << "population sources";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, GetWorldDebugNetKindColor(ERZ_WorldDebugNetKind::Vehicle)); }),
+              FLayers({21u}))
+        << "replicated actors";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Thickness == 3.5f; }), FLayers({22u}))
+        << "the world boundary";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({24u}))
+        << "labels, after the selection overlays' place";
+}
