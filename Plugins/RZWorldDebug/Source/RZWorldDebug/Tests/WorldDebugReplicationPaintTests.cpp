@@ -205,3 +205,20 @@ TEST_F(FWorldDebugReplicationPaintTest, ZoomedOutActorsBecomeDotsAndConstruction
     EXPECT_EQ(Dots()[0]->Size, FVector2D(3.0, 3.0)) << "the construction dot";
     EXPECT_FALSE(Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines; }).IsEmpty()) << "the selected item keeps its glyph";
 }
+
+TEST_F(FWorldDebugReplicationPaintTest, ZoomedOutAnActorOfTheFannedOutStackKeepsItsGlyphAndLeavesItsLabelToTheStack)
+{
+    View->SimplifyAboveMetersPerPixel = 1.0;
+    View->bLabels = true;
+    AddActor(TEXT("net:a"), 300, 300, ENetKind::Player);
+    AddActor(TEXT("net:b"), 305, 300, ENetKind::Player);
+    AddActor(TEXT("net:far"), 700, 700, ENetKind::Player);
+    Select({TEXT("net:a")});
+    // 1.5 m per pixel: simplified; the pixel positions above shrink towards the centre but stay 3 px apart.
+    Session->ViewScale = 150.0;
+    PaintReplication();
+    const TArray<const FRZ_WorldDebugDrawElement*> Dots = Where([](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Disc; });
+    ASSERT_EQ(Dots.Num(), 1) << "only the actor outside the stack is a dot";
+    EXPECT_TRUE(SamePaintPoint(Dots[0]->Position + FVector2D(2.0, 2.0), FVector2D(500.0 + 20000.0 / 150.0, 500.0 + 20000.0 / 150.0)));
+    EXPECT_TRUE(Labels.IsEmpty()) << "stacked actors are labelled by the stack, the dot by nothing";
+}
