@@ -156,7 +156,8 @@ TEST_F(FWorldDebugMapTest, ThreeBrushLabelsAtOneAnchorStackFourPixelsApartAndAre
     Scene.LayoutBrushes(ViewSize);
 
     ASSERT_EQ(Scene.BrushRecords.Num(), 3);
-    // m = max(7 + 5, 14) = 14; the label "x" measures 7 x 12, so its size is 17 x 17 and D = 14.
+    // m = max(7 + 5, 14) = 14; the label "x" measures 6.75 x 13 in the fixed metric (font size 9),
+    // so its size is 16.75 x 18 and D = 14.
     const TCHAR* Order[] = {TEXT("A"), TEXT("b"), TEXT("c")};
     for (int32 Index = 0; Index < 3; ++Index)
     {
@@ -165,7 +166,7 @@ TEST_F(FWorldDebugMapTest, ThreeBrushLabelsAtOneAnchorStackFourPixelsApartAndAre
         EXPECT_TRUE(Record.bDisplaced);
         EXPECT_EQ(Record.Anchor, FVector2D(216.0, 216.0));
         EXPECT_DOUBLE_EQ(Record.Position.Y, 216.0 + 32.0 * Index);
-        EXPECT_EQ(Record.Size, FVector2D(17.0, 17.0));
+        EXPECT_EQ(Record.Size, FVector2D(16.75, 18.0));
         if (Index > 0)
         {
             EXPECT_DOUBLE_EQ(Record.Box.Min.Y, Scene.BrushRecords[Index - 1].Box.Max.Y + 4.0);
@@ -183,6 +184,46 @@ TEST_F(FWorldDebugMapTest, ThreeBrushLabelsAtOneAnchorStackFourPixelsApartAndAre
     EXPECT_TRUE(Multi.BrushRecords.IsEmpty());
     EXPECT_TRUE(Multi.DisplacedBrushes.empty());
     EXPECT_TRUE(Multi.StackLabels.IsEmpty());
+}
+
+namespace
+{
+// A metric like a wider font's: 10 px a character, 20 px a line, and it records the font size asked for.
+class FWideTextMetrics final : public IRZ_WorldDebugTextMetrics
+{
+public:
+    FVector2D Measure(const FString& Text, int32 FontSize) const override
+    {
+        LastFontSize = FontSize;
+        return FVector2D(10.0 * Text.Len(), 20.0);
+    }
+    mutable int32 LastFontSize = 0;
+};
+}
+
+TEST_F(FWorldDebugMapTest, LayoutsMeasureLabelsInTheMapFontThroughTheMetricsTheSceneIsGiven)
+{
+    FRZ_WorldDebugEntry& Brush = Add(ELayer::PCG, TEXT("brush"), 500, 500);
+    Brush.Extent = FVector2D(30000.0, 30000.0);
+    Brush.PCG.bPCGBrushBounds = true;
+    Brush.Label = TEXT("abc");
+    FRZ_WorldDebugScene Scene = MakeScene();
+    Scene.LayoutBrushes(ViewSize);
+    ASSERT_EQ(Scene.BrushRecords.Num(), 1);
+    EXPECT_EQ(Scene.BrushRecords[0].Size, FRZ_WorldDebugFixedTextMetrics::Get().Measure(TEXT("abc"), 9) + FVector2D(10.0, 5.0))
+        << "the fixed metric until the window's font is set";
+
+    const FWideTextMetrics Wide;
+    Scene.SetTextMetrics(&Wide);
+    Scene.LayoutBrushes(ViewSize);
+    ASSERT_EQ(Scene.BrushRecords.Num(), 1);
+    EXPECT_EQ(Scene.BrushRecords[0].Size, FVector2D(40.0, 25.0)) << "the same view size is laid out again with the new metric";
+    EXPECT_EQ(Wide.LastFontSize, RZWorldDebugPaint::FontSize);
+
+    Scene.SetTextMetrics(nullptr);
+    Scene.LayoutBrushes(ViewSize);
+    EXPECT_EQ(&Scene.GetTextMetrics(), &FRZ_WorldDebugFixedTextMetrics::Get());
+    EXPECT_EQ(Scene.BrushRecords[0].Size, FRZ_WorldDebugFixedTextMetrics::Get().Measure(TEXT("abc"), 9) + FVector2D(10.0, 5.0));
 }
 
 TEST_F(FWorldDebugMapTest, TheClusterHoldingTheSelectionFansOutIntoALabelledColumn)
@@ -207,19 +248,19 @@ TEST_F(FWorldDebugMapTest, TheClusterHoldingTheSelectionFansOutIntoALabelledColu
     Select({TEXT("pawn:b")});
     FRZ_WorldDebugScene Scene = MakeScene();
     Scene.LayoutPoints(ViewSize);
-    // Members in key order: "pawn:a" founded the cluster at (305, 300). l = 18, O = 7, Q = 17,
-    // R = max(max(14, 17) + 4, 18) = 21.
+    // Members in key order: "pawn:a" founded the cluster at (305, 300). l = 18, O = 7, Q = 13 + 5 = 18,
+    // R = max(max(14, 18) + 4, 18) = 22.
     ASSERT_EQ(Scene.StackLabels.Num(), 2);
     const FRZ_WorldDebugEntry& A = EntryOf(TEXT("pawn:a"));
     const FRZ_WorldDebugEntry& B = EntryOf(TEXT("pawn:b"));
     ASSERT_TRUE(Scene.FindEntrySlot(A).has_value());
     ASSERT_TRUE(Scene.FindEntrySlot(B).has_value());
-    EXPECT_EQ(Scene.StackPositions[*Scene.FindEntrySlot(A)], FVector2D(313.0, 300.0 + 9.0 + 10.5));
-    EXPECT_EQ(Scene.StackPositions[*Scene.FindEntrySlot(B)], FVector2D(313.0, 300.0 + 9.0 + 21.0 + 10.5));
+    EXPECT_EQ(Scene.StackPositions[*Scene.FindEntrySlot(A)], FVector2D(313.0, 300.0 + 9.0 + 11.0));
+    EXPECT_EQ(Scene.StackPositions[*Scene.FindEntrySlot(B)], FVector2D(313.0, 300.0 + 9.0 + 22.0 + 11.0));
     EXPECT_EQ(Scene.StackLabels[0].Entry, &A);
-    // Label box from (313 + max(7 + 15, 18), S - 8.5), 6 characters wide: 42 + 10.
-    EXPECT_EQ(Scene.StackLabels[0].Box.Min, FVector2D(335.0, 319.5 - 8.5));
-    EXPECT_EQ(Scene.StackLabels[0].Box.Max, FVector2D(335.0 + 52.0, 319.5 + 8.5));
+    // Label box from (313 + max(7 + 15, 18), S - 9), 6 characters wide: 40.5 + 10.
+    EXPECT_EQ(Scene.StackLabels[0].Box.Min, FVector2D(335.0, 320.0 - 9.0));
+    EXPECT_EQ(Scene.StackLabels[0].Box.Max, FVector2D(335.0 + 50.5, 320.0 + 9.0));
     EXPECT_FALSE(Scene.FindEntrySlot(EntryOf(TEXT("pawn:far"))).has_value()) << "another cluster without the selection stays";
 }
 

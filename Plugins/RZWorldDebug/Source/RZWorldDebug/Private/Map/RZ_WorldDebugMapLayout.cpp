@@ -2,6 +2,7 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "Map/RZ_WorldDebugMapMath.h"
 #include "Session/RZ_WorldDebugSession.h"
@@ -11,26 +12,6 @@
 #include <map>
 
 using namespace RZWorldDebugMap;
-
-FVector2D MeasureWorldDebugTextFixed(const FString& Text)
-{
-    int32 Lines = 1;
-    int32 Longest = 0;
-    int32 Current = 0;
-    for (const TCHAR Character : Text)
-    {
-        if (Character == TEXT('\n'))
-        {
-            ++Lines;
-            Longest = std::max(Longest, Current);
-            Current = 0;
-            continue;
-        }
-        ++Current;
-    }
-    Longest = std::max(Longest, Current);
-    return FVector2D(7.0 * Longest, 12.0 * Lines);
-}
 
 FString WrapWorldDebugLabel(const FString& Label)
 {
@@ -60,9 +41,10 @@ FString WrapWorldDebugLabel(const FString& Label)
 FRZ_WorldDebugScene::FRZ_WorldDebugScene(const URZ_WorldDebugSession& InSession) : FRZ_WorldDebugScene(InSession, GetWorldDebugPreferences()) {}
 
 FRZ_WorldDebugScene::FRZ_WorldDebugScene(const URZ_WorldDebugSession& InSession, const URZ_WorldDebugViewState& InView)
-    : Session(&InSession), View(&InView), Measure(&MeasureWorldDebugTextFixed)
+    : Session(&InSession), View(&InView)
 {
     FocusedPCGOriginal = Session->GetFocusedPCGOriginal();
+    MapBrush.Resource = Session->BackgroundMapMaterial.Get();
 
     const FRZ_WorldDebugEntry* Context = Session->FindEntry(Session->SelectedLocation);
     if (!Context) Context = Session->FindEntry(Session->SelectedKey);
@@ -103,16 +85,16 @@ FRZ_WorldDebugScene::FRZ_WorldDebugScene(const URZ_WorldDebugSession& InSession,
     }
 }
 
-void FRZ_WorldDebugScene::SetTextMeasure(FRZ_WorldDebugTextMeasure InMeasure)
+void FRZ_WorldDebugScene::SetTextMetrics(const IRZ_WorldDebugTextMetrics* InMetrics)
 {
-    Measure = InMeasure ? MoveTemp(InMeasure) : FRZ_WorldDebugTextMeasure(&MeasureWorldDebugTextFixed);
+    Metrics = InMetrics ? InMetrics : &FRZ_WorldDebugFixedTextMetrics::Get();
     BrushLayoutSize.reset();
     PointLayoutSize.reset();
 }
 
 FVector2D FRZ_WorldDebugScene::MeasureText(const FString& Text) const
 {
-    return Measure(Text);
+    return Metrics->Measure(Text, RZWorldDebugPaint::FontSize);
 }
 
 double FRZ_WorldDebugScene::BaseMarkerSize(ERZ_WorldDebugLayer Layer) const

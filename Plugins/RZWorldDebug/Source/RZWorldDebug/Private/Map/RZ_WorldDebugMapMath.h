@@ -7,6 +7,7 @@
 #include "Containers/UnrealString.h"
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
+#include "Math/Color.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugEnums.h"
 
@@ -40,6 +41,12 @@ inline FVector2D UnitTowards(const FVector2D& From, const FVector2D& To)
     const double LengthSquared = Delta.X * Delta.X + Delta.Y * Delta.Y;
     if (LengthSquared <= 1e-8) return FVector2D(0.0, 0.0);
     return Delta / std::sqrt(LengthSquared);
+}
+
+// The colour's RGB with another alpha.
+inline FLinearColor WithAlpha(const FLinearColor& Color, double Alpha)
+{
+    return FLinearColor(Color.R, Color.G, Color.B, static_cast<float>(Alpha));
 }
 
 inline int CompareKeysIgnoringCase(const FString& A, const FString& B)

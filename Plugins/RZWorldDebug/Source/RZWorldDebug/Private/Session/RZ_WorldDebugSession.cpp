@@ -8,10 +8,13 @@
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "RZWorldDebugLog.h"
 #include "UObject/Class.h"
+#include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_CLASS(URZ_WorldDebugSession);
+IMPLEMENT_CLASS(URZ_WorldDebugSession)
+    .Property("BackgroundMapMaterial", &ThisClass::BackgroundMapMaterial, CPF_None);
 IMPLEMENT_CLASS(URZ_WorldDebugTransport)
     .Event("ServerTeleport", &ThisClass::ServerTeleport_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable, {"Position", "bAll", "bSkipLoading"})
     .Event("ServerRequest", &ThisClass::ServerRequest_Implementation, FUNC_Net | FUNC_NetServer | FUNC_NetReliable,

@@ -32,6 +32,10 @@ public:
     uint32 VisibleLayers = RZWorldDebug::AllLayersMask;
     bool IsLayerVisible(ERZ_WorldDebugLayer Layer) const { return (VisibleLayers & RZWorldDebug::LayerBit(Layer)) != 0; }
 
+    // The background map image and how strongly it shows (opacity and brightness 0..1).
+    bool bMapBackground = true;
+    double MapBackgroundOpacity = 0.25;
+    double MapBackgroundBrightness = 0.45;
     bool bReplicationRanges = true;
     double CavePathOpacity = 0.75;
     double StreamPathOpacity = 0.75;

@@ -17,23 +17,26 @@
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
 #include "Layers/RZ_WorldDebugLayers.h"
+#include "Map/RZ_WorldDebugPainter.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
-#include "Templates/Function.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+class UMaterialInstanceDynamic;
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
 
-// The pixel size of a label in the map's font ("Regular", size 9). The window measures with its
-// font; without one the fixed metric below is used (and tests rely on it).
-using FRZ_WorldDebugTextMeasure = TFunction<FVector2D(const FString&)>;
-// 7 px per character of the longest line, 12 px per line.
-FVector2D MeasureWorldDebugTextFixed(const FString& Text);
+// The brush the background map image is drawn with: its resource is the session's background map
+// material (none when the session has none).
+struct FRZ_WorldDebugMapBrush
+{
+    TWeakObjectPtr<UMaterialInstanceDynamic> Resource;
+};
 
 // A label broken into lines of at most 36 characters, at the last underscore or space between
 // the 17th and the 36th character (the separator ends the line).
@@ -98,7 +101,11 @@ public:
 
     const URZ_WorldDebugSession& GetSession() const { return *Session; }
     const URZ_WorldDebugViewState& GetView() const { return *View; }
-    void SetTextMeasure(FRZ_WorldDebugTextMeasure Measure);
+    // Labels are measured in the map's font size through these metrics: the window's font, else the
+    // fixed metric (the default, which tests rely on). Borrowed: they must outlive the scene. Null
+    // goes back to the fixed metric. The brush and point layouts are redone at their next call.
+    void SetTextMetrics(const IRZ_WorldDebugTextMetrics* Metrics);
+    const IRZ_WorldDebugTextMetrics& GetTextMetrics() const { return *Metrics; }
 
     // ---- Questions painting and picking share
     bool IsEntryVisible(const FRZ_WorldDebugEntry& Entry) const;
@@ -134,7 +141,27 @@ public:
     double GetPathOpacity(const FRZ_WorldDebugEntry& Entry) const;
     FVector MapToWorld(const FVector2D& Point, const FVector2D& ViewSize) const;
 
+    // ---- Paint: every stage draws through the painter on its own layers, in the map's fixed order
+    // One repaint of the map canvas: lays the scene out for the geometry's local size, then the
+    // background, the map image, the cells, the grid darkening and every stage above them. Returns
+    // the layer id after the last stage; layer ids only increase.
+    uint32 PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId);
+    // 1 for a selected observation; a PCG area outside the focused original fades to the view's
+    // unfocused opacity; else 1.
+    double GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry) const;
+    // Faint dashed squares over the partition cells each PCG source's range reaches.
+    void PaintPCGPreview(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
+    // Rotated, filled and outlined areas: PCG bounds and cells, biome stamps, population cells.
+    void PaintAreas(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const;
+    // Replicated actors: net-kind glyphs, channel badges for the selected client, cull ranges, labels.
+    void PaintReplication(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
+    // PCG generation and cleanup rings, then location source circles and glyphs (two layers).
+    void PaintSourceRanges(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const;
+    // Population sources: spawn circles, retention boxes, icons, status boxes and requester links.
+    void PaintPopulationSources(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
+
     // ---- Scene data
+    FRZ_WorldDebugMapBrush MapBrush;
     TArray<FRZ_WorldDebugPointRecord> PathRecords;
     TArray<FRZ_WorldDebugBrushRecord> BrushRecords;
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> DisplacedBrushes;
@@ -161,7 +188,7 @@ private:
 
     const URZ_WorldDebugSession* Session = nullptr;
     const URZ_WorldDebugViewState* View = nullptr;
-    FRZ_WorldDebugTextMeasure Measure;
+    const IRZ_WorldDebugTextMetrics* Metrics = &FRZ_WorldDebugFixedTextMetrics::Get();
     std::optional<FVector2D> PathLayoutSize;
     std::optional<FVector2D> BrushLayoutSize;
     std::optional<FVector2D> PointLayoutSize;

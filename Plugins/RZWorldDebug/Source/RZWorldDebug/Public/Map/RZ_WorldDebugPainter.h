@@ -15,6 +15,8 @@
 
 #include <initializer_list>
 
+class UObject;
+
 // What one draw element is: a box, a polyline, a text or a list of coloured vertices (fans, fills).
 enum class ERZ_WorldDebugDrawKind : uint8
 {
@@ -31,6 +33,8 @@ enum class ERZ_WorldDebugBrush : uint8
     None = 0,
     White = 1,
     Disc = 2,
+    // An image: the element's Resource (a material) stretched over the box.
+    Image = 3,
 };
 
 // One recorded draw element. Boxes and texts keep their position and size; lines their points; vertex
@@ -52,6 +56,8 @@ struct FRZ_WorldDebugDrawElement
     int32 FontSize = 0;
     TArray<FColor> VertexColors;
     TArray<uint32> Indices;
+    // The image brush's resource object; valid for the paint that recorded it.
+    const UObject* Resource = nullptr;
 };
 
 // The element list of one paint.
@@ -151,6 +157,8 @@ struct FRZ_WorldDebugPainter
     void DrawRect(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint);
     void DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness);
     void DrawDisc(const FVector2D& Centre, double Radius, const FLinearColor& Tint);
+    // A box drawn with an image brush whose resource is Resource.
+    void DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint);
     // A circle or arc from StartAngle sweeping Sweep radians (angle 0 points right, π/2 down); dashed arcs
     // alternate two segments drawn and two left out. Culled when the ring misses the view.
     void DrawArc(const FVector2D& Centre, double Radius, const FLinearColor& Color, float Thickness, bool bDashed,

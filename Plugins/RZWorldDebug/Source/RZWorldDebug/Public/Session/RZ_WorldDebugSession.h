@@ -16,9 +16,11 @@
 #include "Containers/Set.h"
 #include "CoreMinimal.h"
 #include "GameFramework/CheatManager.h"
+#include "Math/Box2D.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
+#include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <functional>
@@ -26,6 +28,7 @@
 #include <optional>
 
 class APlayerController;
+class UMaterialInstanceDynamic;
 class UWorld;
 
 class URZ_WorldDebugSession : public UObject
@@ -59,6 +62,10 @@ public:
     // The map's view: world X, Y at the map's centre and world units (cm) per pixel.
     FVector2D ViewCenter = FVector2D(0.0, 0.0);
     double ViewScale = 100.0;
+    // The world XY rectangle the background map image covers; not valid without one.
+    FBox2D MapBounds;
+    // The background map image (reflected); may be null.
+    TObjectPtr<UMaterialInstanceDynamic> BackgroundMapMaterial;
     // While set, the map dims every other layer.
     std::optional<ERZ_WorldDebugLayer> FocusedLayer;
     // The keys the legend spotlights (lower case); unset while no legend row is hovered or pinned.

@@ -108,6 +108,19 @@ void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVe
     AddLinesElement(MoveTemp(Points), Color, Thickness);
 }
 
+void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint)
+{
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    Element.Kind = ERZ_WorldDebugDrawKind::Box;
+    Element.LayerId = LayerId;
+    Element.Brush = ERZ_WorldDebugBrush::Image;
+    Element.Tint = Tint;
+    Element.Clip = Geometry.WindowClip();
+    Element.Position = Position;
+    Element.Size = Size;
+    Element.Resource = Resource;
+}
+
 void FRZ_WorldDebugPainter::DrawDisc(const FVector2D& Centre, double Radius, const FLinearColor& Tint)
 {
     FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();

@@ -1,0 +1,181 @@
+// One repaint of the map canvas: the background, the map image, the streaming cells, the grid
+// darkening, then every paint stage in its fixed order, each on layers above the one before.
+
+#include "Layers/RZ_WorldDebugLayers.h"
+#include "Layers/RZ_WorldDebugViewState.h"
+#include "Map/RZ_WorldDebugMapLayout.h"
+#include "Map/RZ_WorldDebugMapMath.h"
+#include "Map/RZ_WorldDebugPainter.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "Session/RZ_WorldDebugSession.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const FLinearColor MapPaintBackground(0.009f, 0.013f, 0.02f, 1.f);
+const FLinearColor MapPaintCellOutline(0.3f, 0.38f, 0.46f, 1.f);
+const FLinearColor MapPaintBoundaryShadow(0.05f, 0.f, 0.f, 0.9f);
+const FLinearColor MapPaintBoundary(1.f, 0.12f, 0.08f, 1.f);
+
+FLinearColor MapPaintCellColor(ERZ_WorldDebugState State)
+{
+    switch (State)
+    {
+    case ERZ_WorldDebugState::Present: return FLinearColor(0.28f, 0.84f, 1.f, 1.f);
+    case ERZ_WorldDebugState::Pending:
+    case ERZ_WorldDebugState::Generating:
+    case ERZ_WorldDebugState::Different: return FLinearColor(1.f, 0.66f, 0.16f, 1.f);
+    case ERZ_WorldDebugState::Absent: return FLinearColor(0.8f, 0.25f, 0.28f, 1.f);
+    default: return FLinearColor(0.3f, 0.38f, 0.46f, 1.f);
+    }
+}
+
+bool MapPaintTouchesView(double Left, double Top, double Right, double Bottom, const FVector2D& View)
+{
+    return Right >= 0.0 && Left <= View.X && Bottom >= 0.0 && Top <= View.Y;
+}
+}
+
+double FRZ_WorldDebugScene::GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry) const
+{
+    if (IsSelected(Entry)) return 1.0;
+    if (!FocusedPCGOriginal.IsEmpty() && Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius <= 0.0
+        && !Entry.PCG.PCGOriginal.Equals(FocusedPCGOriginal, ESearchCase::IgnoreCase))
+    {
+        return View->PCGUnfocusedOpacity;
+    }
+    return 1.0;
+}
+
+uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapPaint");
+    const FVector2D ViewSize = Geometry.LocalSize;
+    LayoutBrushes(ViewSize);
+    LayoutPoints(ViewSize);
+
+    FRZ_WorldDebugPainter Painter(Geometry, ElementList, *Metrics, LayerId);
+    Painter.bDetailed = !ShouldSimplify();
+
+    Painter.DrawRect(FVector2D(0.0, 0.0), ViewSize, MapPaintBackground);
+    Painter.LayerId += 1;
+
+    const UMaterialInstanceDynamic* MapMaterial = Session->BackgroundMapMaterial.Get();
+    if (View->bMapBackground && IsValid(MapMaterial) && Session->MapBounds.bIsValid)
+    {
+        const FVector2D Min = WorldToMap(Session->MapBounds.Min.X, Session->MapBounds.Min.Y, ViewSize);
+        const FVector2D Max = WorldToMap(Session->MapBounds.Max.X, Session->MapBounds.Max.Y, ViewSize);
+        const UMaterialInstanceDynamic* BrushResource = MapBrush.Resource.Get();
+        if (BrushResource && MapPaintTouchesView(Min.X, Min.Y, Max.X, Max.Y, ViewSize))
+        {
+            const float Brightness = static_cast<float>(FMath::Clamp(View->MapBackgroundBrightness, 0.0, 1.0));
+            const float Opacity = static_cast<float>(FMath::Clamp(View->MapBackgroundOpacity, 0.0, 1.0));
+            Painter.DrawImage(Min, Max - Min, BrushResource, FLinearColor(Brightness, Brightness, Brightness, Opacity));
+        }
+        Painter.LayerId += 1;
+    }
+
+    for (const FRZ_WorldDebugBrushRecord& Record : BrushRecords)
+    {
+        if (Record.bDisplaced) Painter.LabelObstacles.Add(Record.Box);
+    }
+    for (const FRZ_WorldDebugStackLabel& Label : StackLabels) Painter.LabelObstacles.Add(Label.Box);
+
+    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    {
+        if (!Entry.bCell || !IsEntryVisible(Entry)) continue;
+        const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
+        const double HalfX = std::abs(Entry.Extent.X) / Session->ViewScale;
+        const double HalfY = std::abs(Entry.Extent.Y) / Session->ViewScale;
+        const double Left = Centre.X - HalfX;
+        const double Top = Centre.Y - HalfY;
+        const double Right = Centre.X + HalfX;
+        const double Bottom = Centre.Y + HalfY;
+        if (!MapPaintTouchesView(Left, Top, Right, Bottom, ViewSize)) continue;
+
+        double Opacity = 1.0;
+        if (!IsSelected(Entry) && !IsHovered(Entry))
+        {
+            const int32 Targets = Entry.Spatial.NativeTargets;
+            const int32 Loaded = Entry.Spatial.NativeLoaded;
+            if (Entry.Spatial.bTargetsObserved && Targets == 0) Opacity = View->EmptyCellOpacity;
+            else if (Targets > 0 && Loaded == 0) Opacity = View->UnloadedCellOpacity;
+        }
+        if (!Session->IsInFocusedLayer(Entry)) Opacity *= 0.16;
+
+        FLinearColor Fill = MapPaintCellColor(Entry.State);
+        Fill.A = static_cast<float>(Opacity * View->AreaOpacity);
+        Painter.DrawRect(FVector2D(Left, Top), FVector2D(Right - Left, Bottom - Top), Fill);
+        FLinearColor Outline = MapPaintCellOutline;
+        Outline.A = static_cast<float>(0.18 * Opacity);
+        Painter.DrawLines({FVector2D(Left, Top), FVector2D(Right, Top), FVector2D(Right, Bottom), FVector2D(Left, Bottom), FVector2D(Left, Top)},
+                          Outline, 0.5f);
+    }
+    Painter.LayerId += 1;
+
+    Painter.DrawRect(FVector2D(0.0, 0.0), ViewSize, FLinearColor(0.f, 0.f, 0.f, static_cast<float>(View->GridDarkening)));
+    Painter.LayerId += 1;
+
+    PaintPCGPreview(*Session, Painter);
+    Painter.LayerId += 1;
+
+    PaintAreas(Painter, ViewSize);
+    Painter.LayerId += 1;
+
+    // PaintMarkers(Painter, 0): the first marker pass raises the layer itself.
+
+    PaintSourceRanges(Painter, ViewSize);
+    Painter.LayerId += 1;
+
+    PaintPopulationSources(*Session, Painter);
+    Painter.LayerId += 1;
+
+    PaintReplication(*Session, Painter);
+
+    if (View->bWorldBounds && Session->Frame.WorldSize > 0.0)
+    {
+        Painter.LayerId += 1;
+        const double Half = Session->Frame.WorldSize / 2.0;
+        const FVector2D A = WorldToMap(-Half, -Half, ViewSize);
+        const FVector2D B = WorldToMap(Half, Half, ViewSize);
+        const FVector2D Min(std::min(A.X, B.X), std::min(A.Y, B.Y));
+        const FVector2D Max(std::max(A.X, B.X), std::max(A.Y, B.Y));
+        Painter.DrawRectOutline(Min, Max - Min, MapPaintBoundaryShadow, 7.f);
+        Painter.DrawRectOutline(Min, Max - Min, MapPaintBoundary, 3.5f);
+
+        const double W = ViewSize.X;
+        const double H = ViewSize.Y;
+        // Top, right, bottom, left.
+        const FVector2D Edges[4][2] = {{Min, FVector2D(Max.X, Min.Y)}, {FVector2D(Max.X, Min.Y), Max}, {FVector2D(Min.X, Max.Y), Max}, {Min, FVector2D(Min.X, Max.Y)}};
+        for (const auto& Edge : Edges)
+        {
+            const double LowX = std::min(Edge[0].X, Edge[1].X);
+            const double HighX = std::max(Edge[0].X, Edge[1].X);
+            const double LowY = std::min(Edge[0].Y, Edge[1].Y);
+            const double HighY = std::max(Edge[0].Y, Edge[1].Y);
+            if (HighX < 16.0 || LowX > W - 16.0 || HighY < 16.0 || LowY > H - 16.0) continue;
+            const FVector2D Mid = (Edge[0] + Edge[1]) / 2.0;
+            const double X = std::max(std::min(std::max(W - 160.0, 16.0), Mid.X), 16.0) + 8.0;
+            const double Y = std::max(std::min(std::max(H - 32.0, 16.0), Mid.Y), 16.0) + 8.0;
+            Painter.AddLabel(FVector2D(X, Y), TEXT("Gloom boundary"), MapPaintBoundary, 4);
+            break;
+        }
+    }
+
+    // PaintSelectionOverlays(*Session, Painter)
+    Painter.LayerId += 1;
+
+    // PaintMarkers(Painter, 1): the second marker pass raises the layer itself.
+
+    // PaintLegendHighlight(*Session, Painter)
+
+    PaintWorldDebugLabels(Painter);
+    Painter.LayerId += 1;
+
+    // PaintTags(*Session, Painter): on top of everything.
+
+    return Painter.LayerId;
+}

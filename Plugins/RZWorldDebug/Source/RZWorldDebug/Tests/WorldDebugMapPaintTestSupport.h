@@ -1,0 +1,93 @@
+#pragma once
+
+// The map's paint under test: the map test session, a geometry of the view's size at the window's
+// origin and the element list the paint records, with lookups over the recorded elements.
+
+#include "Map/RZ_WorldDebugPainter.h"
+#include "WorldDebugMapTestSupport.h"
+
+#include <functional>
+
+inline TArray<const FRZ_WorldDebugDrawElement*> PaintElementsWhere(const FRZ_WorldDebugDrawList& List,
+                                                                   const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate)
+{
+    TArray<const FRZ_WorldDebugDrawElement*> Found;
+    for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+    {
+        if (Predicate(Element)) Found.Add(&Element);
+    }
+    return Found;
+}
+
+inline bool SamePaintColor(const FLinearColor& A, const FLinearColor& B)
+{
+    return FMath::Abs(A.R - B.R) < 1e-5f && FMath::Abs(A.G - B.G) < 1e-5f && FMath::Abs(A.B - B.B) < 1e-5f && FMath::Abs(A.A - B.A) < 1e-5f;
+}
+
+inline FLinearColor WithAlphaOf(const FLinearColor& Color, double Alpha)
+{
+    return FLinearColor(Color.R, Color.G, Color.B, static_cast<float>(Alpha));
+}
+
+inline bool SamePaintPoint(const FVector2D& A, const FVector2D& B)
+{
+    return FMath::Abs(A.X - B.X) < 1e-6 && FMath::Abs(A.Y - B.Y) < 1e-6;
+}
+
+class FWorldDebugMapPaintTest : public FWorldDebugMapTest
+{
+protected:
+    using EKind = ERZ_WorldDebugDrawKind;
+
+    void SetUp() override
+    {
+        FWorldDebugMapTest::SetUp();
+        Geometry.LocalSize = ViewSize;
+        View->bWorldBounds = false;
+    }
+
+    // A streaming cell 40 x 40 px around a pixel.
+    FRZ_WorldDebugEntry& AddCell(const FString& Key, double PixelX, double PixelY)
+    {
+        FRZ_WorldDebugEntry& Cell = Add(ERZ_WorldDebugLayer::Streaming, Key, PixelX, PixelY);
+        Cell.bCell = true;
+        Cell.Extent = FVector2D(2000.0, 2000.0);
+        Cell.State = ERZ_WorldDebugState::Present;
+        return Cell;
+    }
+
+    uint32 Paint(FRZ_WorldDebugScene& Scene, uint32 First = 10)
+    {
+        List.Elements.Reset();
+        return Scene.PaintMap(Geometry, List, First);
+    }
+
+    // A painter over the test's list for one stage, starting at layer 10.
+    FRZ_WorldDebugPainter MakePainter()
+    {
+        List.Elements.Reset();
+        return FRZ_WorldDebugPainter(Geometry, List, FRZ_WorldDebugFixedTextMetrics::Get(), 10);
+    }
+
+    TArray<const FRZ_WorldDebugDrawElement*> Where(const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate) const
+    {
+        return PaintElementsWhere(List, Predicate);
+    }
+
+    // The fills of the cells: white boxes other than the full-view ones.
+    TArray<const FRZ_WorldDebugDrawElement*> CellFills() const
+    {
+        return Where([](const FRZ_WorldDebugDrawElement& E) {
+            return E.Kind == EKind::Box && E.Brush == ERZ_WorldDebugBrush::White && E.Size != ViewSize && E.Text.IsEmpty();
+        });
+    }
+    const FRZ_WorldDebugDrawElement* Darkening() const
+    {
+        TArray<const FRZ_WorldDebugDrawElement*> Full =
+            Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == ViewSize && E.Tint.R == 0.f && E.Tint.G == 0.f; });
+        return Full.Num() == 1 ? Full[0] : nullptr;
+    }
+
+    FRZ_WorldDebugGeometry Geometry;
+    FRZ_WorldDebugDrawList List;
+};

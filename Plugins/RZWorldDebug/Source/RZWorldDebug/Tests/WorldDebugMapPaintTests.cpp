@@ -1,0 +1,407 @@
+// The map's repaint: the layers its steps draw on, the cells' opacities, the world boundary with its
+// label, and the colours and focus opacity PCG observations are drawn with.
+
+#include "Materials/MaterialInstanceDynamic.h"
+#include "WorldDebugMapPaintTestSupport.h"
+
+namespace
+{
+using ELayer = ERZ_WorldDebugLayer;
+using EKind = ERZ_WorldDebugDrawKind;
+}
+
+TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWheneverItCouldBeShown)
+{
+    AddCell(TEXT("cell"), 500, 500);
+    View->bMapBackground = false;
+    {
+        FRZ_WorldDebugScene Scene = MakeScene();
+        const uint32 Last = Paint(Scene);
+        ASSERT_FALSE(List.Elements.IsEmpty());
+        const FRZ_WorldDebugDrawElement& Background = List.Elements[0];
+        EXPECT_EQ(Background.LayerId, 10u);
+        EXPECT_EQ(Background.Position, FVector2D(0.0, 0.0));
+        EXPECT_EQ(Background.Size, ViewSize);
+        EXPECT_TRUE(SamePaintColor(Background.Tint, FLinearColor(0.009f, 0.013f, 0.02f, 1.f)));
+        ASSERT_EQ(CellFills().Num(), 1);
+        EXPECT_EQ(CellFills()[0]->LayerId, 11u) << "without the map image the cells are on first + 1";
+        ASSERT_NE(Darkening(), nullptr);
+        EXPECT_EQ(Darkening()->LayerId, 12u);
+        EXPECT_TRUE(SamePaintColor(Darkening()->Tint, FLinearColor(0.f, 0.f, 0.f, static_cast<float>(View->GridDarkening))));
+        for (const FRZ_WorldDebugDrawElement& Element : List.Elements) EXPECT_LT(Element.LayerId, Last);
+    }
+
+    // On, with a material and valid bounds: one more layer, even when the image lies outside the view.
+    UMaterialInstanceDynamic* Material = NewObject<UMaterialInstanceDynamic>();
+    Session->BackgroundMapMaterial = Material;
+    View->bMapBackground = true;
+    Session->MapBounds = FBox2D(FVector2D(1e7, 1e7), FVector2D(2e7, 2e7));
+    {
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        EXPECT_TRUE(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; }).IsEmpty());
+        ASSERT_EQ(CellFills().Num(), 1);
+        EXPECT_EQ(CellFills()[0]->LayerId, 12u);
+    }
+
+    // Within the view: one image box over the projected bounds, tinted by brightness and opacity (clamped).
+    Session->MapBounds = FBox2D(FVector2D(-20000.0, -10000.0), FVector2D(30000.0, 40000.0));
+    View->MapBackgroundBrightness = 0.45;
+    View->MapBackgroundOpacity = 1.7;
+    {
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        const TArray<const FRZ_WorldDebugDrawElement*> Images =
+            PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; });
+        ASSERT_EQ(Images.Num(), 1);
+        EXPECT_EQ(Images[0]->LayerId, 11u);
+        EXPECT_EQ(Images[0]->Resource, Material);
+        EXPECT_EQ(Images[0]->Position, FVector2D(300.0, 400.0));
+        EXPECT_EQ(Images[0]->Size, FVector2D(500.0, 500.0));
+        EXPECT_TRUE(SamePaintColor(Images[0]->Tint, FLinearColor(0.45f, 0.45f, 0.45f, 1.f)));
+        EXPECT_EQ(CellFills()[0]->LayerId, 12u);
+    }
+
+    // A material marked as garbage, or invalid bounds: no image and no layer for it.
+    Material->MarkAsGarbage();
+    {
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        EXPECT_TRUE(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; }).IsEmpty());
+        EXPECT_EQ(CellFills()[0]->LayerId, 11u);
+    }
+    Session->BackgroundMapMaterial = NewObject<UMaterialInstanceDynamic>();
+    Session->MapBounds = FBox2D();
+    {
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        EXPECT_EQ(CellFills()[0]->LayerId, 11u);
+    }
+    Session->BackgroundMapMaterial = nullptr;
+}
+
+TEST_F(FWorldDebugMapPaintTest, CellOpacityFollowsSelectionTargetsLoadsAndTheLayerFocus)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bSelected;
+        bool bHovered;
+        bool bObserved;
+        int32 Targets;
+        int32 Loaded;
+        bool bOtherLayerFocused;
+        double Opacity;
+    };
+    View->EmptyCellOpacity = 0.2;
+    View->UnloadedCellOpacity = 0.35;
+    View->bShowEmptyCells = true;
+    const FCase Cases[] = {
+        {"plain", false, false, false, 0, 0, false, 1.0},
+        {"observed empty", false, false, true, 0, 0, false, 0.2},
+        {"empty, selected", true, false, true, 0, 0, false, 1.0},
+        {"empty, hovered", false, true, true, 0, 0, false, 1.0},
+        {"unloaded", false, false, false, 3, 0, false, 0.35},
+        {"unloaded, selected", true, false, true, 3, 0, false, 1.0},
+        {"loaded", false, false, true, 3, 2, false, 1.0},
+        {"negative targets count as loaded", false, false, true, -1, 0, false, 1.0},
+        {"empty outside the focused layer", false, false, true, 0, 0, true, 0.2 * 0.16},
+        {"selected outside the focused layer", true, false, false, 0, 0, true, 0.16},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Session->Frame.Entries.Reset();
+        FRZ_WorldDebugEntry& Cell = AddCell(TEXT("cell"), 500, 500);
+        Cell.State = ERZ_WorldDebugState::Absent;
+        Cell.Spatial.bTargetsObserved = Case.bObserved;
+        Cell.Spatial.NativeTargets = Case.Targets;
+        Cell.Spatial.NativeLoaded = Case.Loaded;
+        if (Case.bSelected) Select({TEXT("CELL")});
+        else Select({});
+        Session->HoveredKey = Case.bHovered ? TEXT("Cell") : TEXT("nothing");
+        Session->FocusedLayer.reset();
+        if (Case.bOtherLayerFocused) Session->FocusedLayer = ELayer::PCG;
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+
+        const TArray<const FRZ_WorldDebugDrawElement*> Fills = CellFills();
+        ASSERT_EQ(Fills.Num(), 1) << Case.Name;
+        EXPECT_EQ(Fills[0]->Position, FVector2D(480.0, 480.0)) << Case.Name;
+        EXPECT_EQ(Fills[0]->Size, FVector2D(40.0, 40.0)) << Case.Name;
+        EXPECT_TRUE(SamePaintColor(Fills[0]->Tint, FLinearColor(0.8f, 0.25f, 0.28f, static_cast<float>(Case.Opacity * View->AreaOpacity)))) << Case.Name;
+        const TArray<const FRZ_WorldDebugDrawElement*> Outlines =
+            PaintElementsWhere(List, [Fills](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.LayerId == Fills[0]->LayerId; });
+        ASSERT_EQ(Outlines.Num(), 1) << Case.Name;
+        EXPECT_EQ(Outlines[0]->Points.Num(), 5) << Case.Name;
+        EXPECT_EQ(Outlines[0]->Points[0], Outlines[0]->Points[4]) << Case.Name;
+        EXPECT_FLOAT_EQ(Outlines[0]->Thickness, 0.5f) << Case.Name;
+        EXPECT_TRUE(SamePaintColor(Outlines[0]->Tint, FLinearColor(0.3f, 0.38f, 0.46f, static_cast<float>(0.18 * Case.Opacity)))) << Case.Name;
+    }
+}
+
+TEST_F(FWorldDebugMapPaintTest, CellsTakeTheirStateColourAndThoseMissingTheViewAreSkipped)
+{
+    struct FStateCase
+    {
+        ERZ_WorldDebugState State;
+        FLinearColor Color;
+    };
+    const FStateCase States[] = {
+        {ERZ_WorldDebugState::Present, FLinearColor(0.28f, 0.84f, 1.f)},   {ERZ_WorldDebugState::Pending, FLinearColor(1.f, 0.66f, 0.16f)},
+        {ERZ_WorldDebugState::Generating, FLinearColor(1.f, 0.66f, 0.16f)}, {ERZ_WorldDebugState::Different, FLinearColor(1.f, 0.66f, 0.16f)},
+        {ERZ_WorldDebugState::Absent, FLinearColor(0.8f, 0.25f, 0.28f)},    {ERZ_WorldDebugState::Unknown, FLinearColor(0.3f, 0.38f, 0.46f)},
+    };
+    for (const FStateCase& Case : States)
+    {
+        Session->Frame.Entries.Reset();
+        AddCell(TEXT("cell"), 500, 500).State = Case.State;
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        ASSERT_EQ(CellFills().Num(), 1);
+        FLinearColor Expected = Case.Color;
+        Expected.A = static_cast<float>(View->AreaOpacity);
+        EXPECT_TRUE(SamePaintColor(CellFills()[0]->Tint, Expected)) << static_cast<int>(Case.State);
+    }
+
+    // The right edge exactly on the view's left border still touches it; one pixel further does not.
+    Session->Frame.Entries.Reset();
+    AddCell(TEXT("touching"), -20, 500);
+    AddCell(TEXT("outside"), -21, 500);
+    AddCell(TEXT("below"), 500, 1020);
+    AddCell(TEXT("beyond"), 500, 1021);
+    FRZ_WorldDebugScene Scene = MakeScene();
+    Paint(Scene);
+    const TArray<const FRZ_WorldDebugDrawElement*> Fills = CellFills();
+    ASSERT_EQ(Fills.Num(), 2);
+    EXPECT_EQ(Fills[0]->Position, FVector2D(-40.0, 480.0));
+    EXPECT_EQ(Fills[1]->Position, FVector2D(480.0, 1000.0));
+}
+
+TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsFirstEdgeClearOfTheViewsBorder)
+{
+    struct FCase
+    {
+        const char* Name;
+        double WorldSize;
+        // The view centre in pixels of the unmoved view.
+        double CentreX;
+        double CentreY;
+        bool bLabel;
+        FVector2D LabelPosition;
+    };
+    // The square of side 600 m spans pixels 200..800 around the unmoved centre (500, 500).
+    const FCase Cases[] = {
+        {"the top edge first", 60000.0, 500, 500, true, FVector2D(500.0 + 8.0, 200.0 + 8.0)},
+        {"top edge 16 px from the border still counts", 60000.0, 500, 684, true, FVector2D(508.0, 24.0)},
+        {"top edge 15 px from the border: the right edge", 60000.0, 500, 685, true, FVector2D(808.0, 315.0 + 8.0)},
+        {"right edge beyond W - 16: the bottom edge, its midpoint clamped to W - 160", 60000.0, 100, 685, true, FVector2D(848.0, 623.0)},
+        {"every edge beyond the view: no label", 1.0e7, 500, 500, false, FVector2D()},
+    };
+    View->bWorldBounds = true;
+    for (const FCase& Case : Cases)
+    {
+        Session->Frame.WorldSize = Case.WorldSize;
+        Session->ViewCenter = FVector2D(WorldAt(Case.CentreX, Case.CentreY));
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        const TArray<const FRZ_WorldDebugDrawElement*> Outlines =
+            PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 5; });
+        ASSERT_EQ(Outlines.Num(), 2) << Case.Name;
+        EXPECT_FLOAT_EQ(Outlines[0]->Thickness, 7.f) << Case.Name;
+        EXPECT_TRUE(SamePaintColor(Outlines[0]->Tint, FLinearColor(0.05f, 0.f, 0.f, 0.9f))) << Case.Name;
+        EXPECT_FLOAT_EQ(Outlines[1]->Thickness, 3.5f) << Case.Name;
+        EXPECT_TRUE(SamePaintColor(Outlines[1]->Tint, FLinearColor(1.f, 0.12f, 0.08f, 1.f))) << Case.Name;
+        EXPECT_EQ(Outlines[0]->LayerId, Outlines[1]->LayerId);
+        if (Case.WorldSize == 60000.0)
+        {
+            const FVector2D Shift(500.0 - Case.CentreX, 500.0 - Case.CentreY);
+            EXPECT_EQ(Outlines[1]->Points[0], FVector2D(200.0, 200.0) + Shift) << Case.Name;
+            EXPECT_EQ(Outlines[1]->Points[2], FVector2D(800.0, 800.0) + Shift) << Case.Name;
+        }
+
+        const TArray<const FRZ_WorldDebugDrawElement*> Labels =
+            PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); });
+        ASSERT_EQ(Labels.Num(), Case.bLabel ? 1 : 0) << Case.Name;
+        if (!Case.bLabel) continue;
+        // Nothing else competes for the place: the label's text sits 5, 2 into its box.
+        EXPECT_EQ(Labels[0]->Position, Case.LabelPosition + FVector2D(5.0, 2.0)) << Case.Name;
+        EXPECT_TRUE(SamePaintColor(Labels[0]->Tint, FLinearColor(1.f, 0.12f, 0.08f, 1.f))) << Case.Name;
+        EXPECT_GT(Labels[0]->LayerId, Outlines[0]->LayerId) << Case.Name;
+    }
+
+    // Off, or no world size: nothing.
+    for (const auto& [bOn, Size] : {std::pair{false, 60000.0}, std::pair{true, 0.0}})
+    {
+        View->bWorldBounds = bOn;
+        Session->Frame.WorldSize = Size;
+        Session->ViewCenter = FVector2D(0.0, 0.0);
+        FRZ_WorldDebugScene Scene = MakeScene();
+        Paint(Scene);
+        EXPECT_TRUE(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines; }).IsEmpty());
+    }
+}
+
+TEST_F(FWorldDebugMapPaintTest, TheBoundaryAddsALayerAndLabelsGetShadowsOnlyWhenTheViewIsDetailed)
+{
+    View->bWorldBounds = true;
+    Session->Frame.WorldSize = 60000.0;
+    FRZ_WorldDebugScene Without = MakeScene();
+    Session->Frame.WorldSize = 0.0;
+    const uint32 Plain = Paint(Without);
+    Session->Frame.WorldSize = 60000.0;
+    FRZ_WorldDebugScene With = MakeScene();
+    EXPECT_EQ(Paint(With), Plain + 1);
+    const auto Shadows = [this]() {
+        return PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && SamePaintColor(E.Tint, FLinearColor(0.f, 0.f, 0.f, 0.65f)); });
+    };
+    EXPECT_EQ(Shadows().Num(), 1);
+
+    // 1.5 m per pixel is past a 1 m simplification threshold; the boundary spans pixels 300..700.
+    View->SimplifyAboveMetersPerPixel = 1.0;
+    Session->ViewScale = 150.0;
+    FRZ_WorldDebugScene Simplified = MakeScene();
+    Paint(Simplified);
+    EXPECT_EQ(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text; }).Num(), 1);
+    EXPECT_TRUE(Shadows().IsEmpty());
+}
+
+TEST_F(FWorldDebugMapTest, PCGColoursFollowResultsDomainsAndTheCellContext)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    const double SavedIdleSaturation = Preferences.PCGIdleSaturation;
+    const double SavedGeneratedSaturation = Preferences.PCGGeneratedSaturation;
+    const double SavedIdleOpacity = Preferences.PCGIdleOpacity;
+    const double SavedDomainOpacity = Preferences.PCGDomainOpacity;
+    Preferences.PCGIdleSaturation = 0.1;
+    Preferences.PCGGeneratedSaturation = 1.4;
+    Preferences.PCGIdleOpacity = 0.12;
+    Preferences.PCGDomainOpacity = 0.2;
+
+    struct FCase
+    {
+        const char* Name;
+        bool bPartitionOnly;
+        bool bDomain;
+        bool bGenerated;
+        int32 Outputs;
+        int32 Resources;
+        bool bCellEntry;
+        bool bCellContext;
+        uint8 Saturation;
+        float Alpha;
+    };
+    const FCase Cases[] = {
+        {"generated with outputs", false, false, true, 3, 0, false, false, 255, 0.85f},
+        {"generated with resources only", false, false, true, 0, 2, false, false, 255, 0.85f},
+        {"generated without outputs or resources is idle", false, false, true, 0, 0, false, false, 26, 0.12f},
+        {"outputs but not generated is idle", false, false, false, 3, 0, false, false, 26, 0.12f},
+        {"a domain", false, true, true, 3, 0, false, false, 26, 0.2f},
+        {"cell context, not a cell", false, false, true, 3, 0, false, true, 26, 0.85f},
+        {"cell context, a cell", false, false, true, 3, 0, true, true, 255, 0.85f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRZ_WorldDebugEntry Entry;
+        Entry.Layer = ELayer::PCG;
+        Entry.PCG.PCGIdentity = TEXT("/Game/Forest.PCG");
+        Entry.PCG.bPCGPartitionBoundsOnly = Case.bPartitionOnly;
+        Entry.PCG.bPCGDomain = Case.bDomain;
+        Entry.PCG.bPCGGenerated = Case.bGenerated;
+        Entry.PCG.PCGOutputs = Case.Outputs;
+        Entry.PCG.PCGResources = Case.Resources;
+        Entry.PCG.bPCGCell = Case.bCellEntry;
+        FLinearColor Expected = FLinearColor::MakeFromHSV8(static_cast<uint8>(WorldDebugTextCrc32(Entry.PCG.PCGIdentity) & 0xFF), Case.Saturation, 215);
+        Expected.A = Case.Alpha;
+        EXPECT_TRUE(SamePaintColor(GetPCGEntryColor(Entry, Case.bCellContext), Expected)) << Case.Name;
+    }
+    FRZ_WorldDebugEntry Unresolved;
+    Unresolved.PCG.bPCGPartitionBoundsOnly = true;
+    Unresolved.PCG.bPCGGenerated = true;
+    Unresolved.PCG.PCGOutputs = 4;
+    EXPECT_TRUE(SamePaintColor(GetPCGEntryColor(Unresolved, true), FLinearColor(0.42f, 0.46f, 0.49f, 0.12f)));
+
+    Preferences.PCGIdleSaturation = SavedIdleSaturation;
+    Preferences.PCGGeneratedSaturation = SavedGeneratedSaturation;
+    Preferences.PCGIdleOpacity = SavedIdleOpacity;
+    Preferences.PCGDomainOpacity = SavedDomainOpacity;
+}
+
+TEST_F(FWorldDebugMapTest, PCGAreasOutsideTheFocusedOriginalFadeUnlessSelected)
+{
+    View->PCGUnfocusedOpacity = 0.18;
+    FRZ_WorldDebugEntry& Other = Add(ELayer::PCG, TEXT("other"), 100, 100);
+    Other.PCG.PCGOriginal = TEXT("/Game/B.PCG");
+    FRZ_WorldDebugEntry& Same = Add(ELayer::PCG, TEXT("same"), 100, 100);
+    Same.PCG.PCGOriginal = TEXT("/game/a.pcg");
+    FRZ_WorldDebugEntry& Source = Add(ELayer::PCG, TEXT("source"), 100, 100);
+    Source.Radius = 5000.0;
+    Source.PCG.PCGOriginal = TEXT("/Game/B.PCG");
+    FRZ_WorldDebugEntry& Biome = Add(ELayer::Biomes, TEXT("biome"), 100, 100);
+    Biome.PCG.PCGOriginal = TEXT("/Game/B.PCG");
+    FRZ_WorldDebugEntry& Chosen = Add(ELayer::PCG, TEXT("chosen"), 100, 100);
+    Chosen.PCG.PCGOriginal = TEXT("/Game/B.PCG");
+    Select({TEXT("chosen")});
+
+    FRZ_WorldDebugScene Unfocused = MakeScene();
+    Unfocused.FocusedPCGOriginal.Reset();
+    EXPECT_DOUBLE_EQ(Unfocused.GetPCGFocusOpacity(EntryOf(TEXT("other"))), 1.0);
+
+    FRZ_WorldDebugScene Scene = MakeScene();
+    Scene.FocusedPCGOriginal = TEXT("/Game/A.PCG");
+    EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("other"))), 0.18);
+    EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("same"))), 1.0) << "the original compared ignoring case";
+    EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("source"))), 1.0) << "a generation source keeps its opacity";
+    EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("biome"))), 1.0);
+    EXPECT_DOUBLE_EQ(Scene.GetPCGFocusOpacity(EntryOf(TEXT("chosen"))), 1.0);
+}
+
+TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBefore)
+{
+    View->bMapBackground = false;
+    View->bWorldBounds = true;
+    View->PCGOverlapOpacity = 0.08;
+    Session->Frame.WorldSize = 60000.0;
+
+    FRZ_WorldDebugEntry& Source = Add(ELayer::PCG, TEXT("pcg-source"), 550, 550);
+    Source.Radius = 4000.0;
+    FRZ_WorldDebugPCGGridPreview& Grid = Source.PCG.PCGPreviewGrids.AddDefaulted_GetRef();
+    Grid.GridSize = 10000;
+    Grid.Min = FVector2D(-1e6, -1e6);
+    Grid.Max = FVector2D(1e6, 1e6);
+    Add(ELayer::Biomes, TEXT("biome"), 300, 300).Extent = FVector2D(3000.0, 3000.0);
+    Add(ELayer::LocationSources, TEXT("location-source"), 700, 300).Radius = 3000.0;
+    FRZ_WorldDebugEntry& Population = Add(ELayer::PopulationSources, TEXT("population-source"), 300, 700);
+    Population.Population.bPopulationSource = true;
+    FRZ_WorldDebugEntry& Actor = Add(ELayer::Replication, TEXT("net:1"), 700, 700);
+    Actor.Replication.bNetActor = true;
+    Actor.Replication.NetKind = ERZ_WorldDebugNetKind::Vehicle;
+
+    FRZ_WorldDebugScene Scene = MakeScene();
+    EXPECT_EQ(Paint(Scene), 25u);
+    const auto LayersOf = [this](const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate) {
+        TSet<uint32> Layers;
+        for (const FRZ_WorldDebugDrawElement* Element : PaintElementsWhere(List, Predicate)) Layers.Add(Element->LayerId);
+        return Layers.Array();
+    };
+    using FLayers = TArray<uint32>;
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.48f, 0.43f, 0.52f, 0.08f)); }), FLayers({13u}))
+        << "the overlap preview right above the darkening";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::CustomVerts; }), FLayers({14u})) << "areas";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.65f, 0.39f, 0.68f, 0.6f)); }),
+              FLayers({16u}))
+        << "PCG ranges, after the first marker pass's place";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) {
+                  return E.Kind == EKind::Lines && SamePaintColor(E.Tint, WithAlphaOf(GetWorldDebugDistanceThresholdColor(), 0.18));
+              }),
+              FLayers({17u}))
+        << "location sources";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); }), FLayers({19u}))
+        << "population sources";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, GetWorldDebugNetKindColor(ERZ_WorldDebugNetKind::Vehicle)); }),
+              FLayers({21u}))
+        << "replicated actors";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Thickness == 3.5f; }), FLayers({22u}))
+        << "the world boundary";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({24u}))
+        << "labels, after the selection overlays' place";
+}
