@@ -28,6 +28,9 @@
 
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
+struct FRZ_WorldDebugGeometry;
+struct FRZ_WorldDebugDrawList;
+class IRZ_WorldDebugTextMetrics;
 
 // The pixel size of a label in the map's font ("Regular", size 9). The window measures with its
 // font; without one the fixed metric below is used (and tests rely on it).
@@ -133,6 +136,14 @@ public:
     TArray<FString> OverlapChoices(const FRZ_WorldDebugEntry& Selected, const FVector2D& ViewSize);
     double GetPathOpacity(const FRZ_WorldDebugEntry& Entry) const;
     FVector MapToWorld(const FVector2D& Point, const FVector2D& ViewSize) const;
+
+    // ---- The live overlay (Private/Layers/Scene/RZ_WorldDebugLivePaint.cpp)
+    // Draws what moves between captures on top of the map: PCG completion flashes and generating
+    // arcs, the player's camera, pawn and camera footprint. Returns the layer id after its labels.
+    // Texts are measured with Metrics (the fixed metric when null); Now is the platform clock's
+    // seconds when unset.
+    uint32 PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
+                        const IRZ_WorldDebugTextMetrics* Metrics = nullptr, std::optional<double> Now = std::nullopt);
 
     // ---- Scene data
     TArray<FRZ_WorldDebugPointRecord> PathRecords;
