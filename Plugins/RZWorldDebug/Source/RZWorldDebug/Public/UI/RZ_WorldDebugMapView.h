@@ -9,6 +9,7 @@
 #include "Containers/Ticker.h"
 #include "Delegates/IDelegateInstance.h"
 #include "Math/Vector2D.h"
+#include "UObject/WeakObjectPtr.h"
 
 #include <memory>
 
@@ -54,6 +55,10 @@ public:
 private:
     static FTSTicker::FDelegateHandle TickerHandle;
     static FDelegateHandle EngineLoopInitHandle;
-    const URZ_WorldDebugSession* SceneSession = nullptr;
+    // The scene points into its session's frame: it is made again for another session or frame.
+    TWeakObjectPtr<URZ_WorldDebugSession> SceneSession;
+    const void* SceneEntries = nullptr;
+    int32 SceneEntryCount = 0;
+    double SceneCapturedAt = 0.0;
     std::unique_ptr<FRZ_WorldDebugScene> Scene;
 };

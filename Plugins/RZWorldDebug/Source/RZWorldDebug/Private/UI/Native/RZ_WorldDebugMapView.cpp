@@ -116,12 +116,18 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem)
         ImGui::InvisibleButton("map", ImVec2(static_cast<float>(ViewSize.X), static_cast<float>(ViewSize.Y)));
 
         // The scene holds pointers into the frame: it is made again whenever the frame is replaced.
-        if (CaptureIfDue(*Session, ViewSize, FPlatformTime::Seconds()) || !Scene || SceneSession != Session)
+        const bool bCaptured = CaptureIfDue(*Session, ViewSize, FPlatformTime::Seconds());
+        const FRZ_WorldDebugFrame& Frame = Session->Frame;
+        if (bCaptured || !Scene || SceneSession.Get() != Session || SceneEntries != Frame.Entries.GetData()
+            || SceneEntryCount != Frame.Entries.Num() || SceneCapturedAt != Frame.CapturedAt)
         {
             Scene.reset();
             Scene = std::make_unique<FRZ_WorldDebugScene>(*Session);
-            SceneSession = Session;
             Scene->SetTextMeasure([](const FString& Text) { return WindowMetrics().Measure(Text, RZWorldDebugPaint::FontSize); });
+            SceneSession = Session;
+            SceneEntries = Frame.Entries.GetData();
+            SceneEntryCount = Frame.Entries.Num();
+            SceneCapturedAt = Frame.CapturedAt;
         }
         const IRZ_WorldDebugTextMetrics& Metrics = WindowMetrics();
         FRZ_WorldDebugGeometry Geometry;
