@@ -37,6 +37,9 @@
 #   frontend-start
 #               a click on the press-start screen's Start button, as a person would, lets the flow
 #               go on: the main screen replaces it and the flow finishes; SIGINT ends the run
+#   world-debug "tw.WorldDebug" through -exec opens the world debugger on the generated world: its
+#               map window shows the map's background (its colour) with the player's camera and
+#               pawn in white at its middle; two runs of the same seed give the same map
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -249,6 +252,13 @@ FRONTEND_START_Y=396
 FRONTEND_MAIN_LINE="410 364 540 380"
 FRONTEND_OUTSIDE="60 60 360 270"
 
+# The world debugger's map window opens at (40, 40), 640 by 480 pixels; below its title bar the map
+# fills it (its background is (0.009, 0.013, 0.02) linear: 181e27 on the screen). The map is centred
+# on the player's pawn, where the camera's square and the pawn's triangle are drawn in white.
+MAP_BACKGROUND=181e27
+MAP_REGION="60 80 660 500"
+MAP_MIDDLE="345 275 375 305"
+
 case "$CASE" in
 shows)
     shoot shows -exec "Vorby.Wixlet.ShowImGuiDemoWindow 1"
@@ -428,6 +438,21 @@ inside-frontend-start)
     stop_playing
     grep -qx "Menu screen: FrontendMainScreen" "$SAVED/run.out" || { cat "$SAVED/run.out"; fail "the main screen was not on the menu layer"; }
     grep -qx "Front-end flow: finished" "$SAVED/run.out" || { cat "$SAVED/run.out"; fail "the flow did not finish"; }
+    ;;
+world-debug)
+    for RUN in first second; do
+        # The world's creation takes the first hundred frames of the window; the debugger opens on the
+        # frame after its command and stays open while the world plays. (The last frame comes after the
+        # world is gone.)
+        in_xvfb 0 "$SAVED/debug-$RUN.out" -window -quiet -seed 7 -saved "$SAVED/debug-$RUN" -time 5 \
+            -screenshot "$SAVED/debug-$RUN.png" -screenshot-frame 140 -exec tw.WorldDebug
+        grep -q "^Screenshot written: $SAVED/debug-$RUN.png$" "$SAVED/debug-$RUN.out" || { cat "$SAVED/debug-$RUN.out"; fail "no screenshot line"; }
+    done
+    # shellcheck disable=SC2086
+    "$CHECK" "$SAVED/debug-first.png" 1280 720 colour=$MAP_BACKGROUND $MAP_REGION 90 bright $MAP_MIDDLE 10 ||
+        fail "the screenshot does not show the map"
+    # shellcheck disable=SC2086
+    "$CHECK" "$SAVED/debug-second.png" 1280 720 same=$SAVED/debug-first.png $MAP_REGION 0 || fail "the same seed drew another map"
     ;;
 *)
     fail "unknown case $CASE"

@@ -10,6 +10,7 @@
 #include "Modules/ModuleManager.h"
 #include "RZWorldDebugLog.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugMapView.h"
 
 DEFINE_LOG_CATEGORY(LogRZWorldDebugLegend);
 
@@ -26,6 +27,7 @@ void FRZWorldDebugModule::StartupModule()
 {
     GetMutableDefault<UAngelscriptSettings>()->AddPreprocessorFlag(ScriptDefine);
     RegisterWorldDebugCheatExtension();
+    FRZ_WorldDebugMapView::Register();
     if (Command) return;
     Command = IConsoleManager::Get().RegisterConsoleCommand(CommandName, TEXT("Toggle the VuduVI world debugger for the local player."),
                                                             FConsoleCommandWithWorldDelegate::CreateStatic(&FRZWorldDebugModule::ToggleForWorld),
@@ -35,6 +37,7 @@ void FRZWorldDebugModule::StartupModule()
 void FRZWorldDebugModule::ShutdownModule()
 {
     UnregisterWorldDebugCheatExtension();
+    FRZ_WorldDebugMapView::Unregister();
     if (Command) IConsoleManager::Get().UnregisterConsoleObject(Command, true);
     Command = nullptr;
 }

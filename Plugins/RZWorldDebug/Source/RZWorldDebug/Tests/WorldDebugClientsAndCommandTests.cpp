@@ -221,6 +221,19 @@ TEST_F(FWorldDebugCommandTest, WithoutTheInputLayerClassNothingOpens)
     EXPECT_FALSE(Subsystem->IsOpen()) << "a class of another base";
 }
 
+TEST_F(FWorldDebugCommandTest, WithoutAScriptClassAtTheDefaultPathTheDebuggersOwnLayerOpensOnThePawn)
+{
+    AddPawn(FVector(1200.0, -300.0, 50.0), Controller);
+    Subsystem->InputLayerClassPath = URZ_WorldDebugSubsystem::DefaultInputLayerClassPath;
+    Subsystem->ToggleWindow();
+    ASSERT_TRUE(Subsystem->IsOpen());
+    EXPECT_EQ(Subsystem->InputLayer->GetClass(), URZ_WorldDebugInputLayer::StaticClass());
+    ASSERT_NE(Subsystem->GetSession(), nullptr);
+    EXPECT_EQ(Subsystem->GetSession()->ViewCenter, FVector2D(1200.0, -300.0)) << "the map opens on the player's pawn";
+    Subsystem->ToggleWindow();
+    EXPECT_FALSE(Subsystem->IsOpen());
+}
+
 TEST(WorldDebugModule, StartUpAddsTheScriptDefineOnceAndShutDownRemovesTheCommand)
 {
     UAngelscriptSettings* Settings = GetMutableDefault<UAngelscriptSettings>();

@@ -2,6 +2,7 @@
 
 #include "Capture/RZ_WorldDebugDetails.h"
 #include "Capture/RZ_WorldDebugLocationDetails.h"
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Kismet/GameplayStatics.h"
 #include "RZ_Location.h"

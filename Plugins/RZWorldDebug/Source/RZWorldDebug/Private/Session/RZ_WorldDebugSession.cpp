@@ -2,6 +2,8 @@
 
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Capture/RZ_WorldDebugServices.h"
+#include "Components/SceneComponent.h"
+#include "GameFramework/Pawn.h"
 #include "Containers/Ticker.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
@@ -30,6 +32,13 @@ DEFINE_LOG_CATEGORY(LogRZWorldDebugTravel);
 void URZ_WorldDebugSession::Initialize(APlayerController* InController)
 {
     Controller = InController;
+    // The map opens on the player's pawn.
+    if (const APawn* Pawn = InController ? InController->GetPawn() : nullptr)
+    {
+        const USceneComponent* Root = Pawn->GetRootComponent();
+        const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
+        ViewCenter = FVector2D(Location.X, Location.Y);
+    }
 }
 
 APlayerController* URZ_WorldDebugSession::GetPlayerController() const
@@ -339,6 +348,13 @@ void UnregisterWorldDebugCheatExtension()
 
 // ---- Local-player subsystem
 
+UClass* ResolveWorldDebugInputLayerClass(const FString& Path)
+{
+    if (UClass* Class = FindObject<UClass>(nullptr, *Path)) return Class;
+    // Without a script class at the default path the debugger's own layer stands in for it.
+    return Path.Equals(URZ_WorldDebugSubsystem::DefaultInputLayerClassPath) ? URZ_WorldDebugInputLayer::StaticClass() : nullptr;
+}
+
 void URZ_WorldDebugSubsystem::ToggleWindow()
 {
     ++ToggleCount;
@@ -350,7 +366,7 @@ void URZ_WorldDebugSubsystem::ToggleWindow()
     ULocalPlayer* Player = GetLocalPlayer();
     APlayerController* Controller = Player ? Player->GetPlayerController(Player->GetWorld()) : nullptr;
     if (!Controller) return;
-    UClass* LayerClass = FindObject<UClass>(nullptr, *InputLayerClassPath);
+    UClass* LayerClass = ResolveWorldDebugInputLayerClass(InputLayerClassPath);
     if (!LayerClass || !LayerClass->IsChildOf(URZ_WorldDebugInputLayer::StaticClass())) return;
     InputLayer = NewObject<URZ_WorldDebugInputLayer>(this, LayerClass);
     Session = NewObject<URZ_WorldDebugSession>(this);

@@ -30,6 +30,9 @@
 class UMaterialInstanceDynamic;
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
+struct FRZ_WorldDebugGeometry;
+struct FRZ_WorldDebugDrawList;
+class IRZ_WorldDebugTextMetrics;
 
 // The brush the background map image is drawn with: its resource is the session's background map
 // material (none when the session has none).
@@ -159,6 +162,13 @@ public:
     void PaintSourceRanges(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const;
     // Population sources: spawn circles, retention boxes, icons, status boxes and requester links.
     void PaintPopulationSources(const URZ_WorldDebugSession& InSession, FRZ_WorldDebugPainter& Painter) const;
+    // ---- The live overlay (Private/Layers/Scene/RZ_WorldDebugLivePaint.cpp)
+    // Draws what moves between captures on top of the map: PCG completion flashes and generating
+    // arcs, the player's camera, pawn and camera footprint. Returns the layer id after its labels.
+    // Texts are measured with Metrics (the fixed metric when null); Now is the platform clock's
+    // seconds when unset.
+    uint32 PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
+                        const IRZ_WorldDebugTextMetrics* Metrics = nullptr, std::optional<double> Now = std::nullopt);
 
     // ---- Scene data
     FRZ_WorldDebugMapBrush MapBrush;

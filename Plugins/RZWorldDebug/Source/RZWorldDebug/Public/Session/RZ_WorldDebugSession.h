@@ -212,6 +212,9 @@ public:
     URZ_WorldDebugInputLayer() = default;
 };
 
+// The class at the input layer's path (see URZ_WorldDebugSubsystem::InputLayerClassPath), or null.
+UClass* ResolveWorldDebugInputLayerClass(const FString& Path);
+
 // One local player's debugger: open exactly while InputLayer is set.
 class URZ_WorldDebugSubsystem : public ULocalPlayerSubsystem
 {
@@ -227,8 +230,10 @@ public:
     bool IsOpen() const { return InputLayer != nullptr; }
     URZ_WorldDebugSession* GetSession() const { return Session; }
 
-    // The script class of the input layer, found among the existing classes (never loaded).
-    FString InputLayerClassPath = TEXT("/Script/Angelscript.WorldDebugInputLayer");
+    // The script class of the input layer, found among the existing classes (never loaded); without
+    // a class at the default path, URZ_WorldDebugInputLayer itself.
+    static constexpr const TCHAR* DefaultInputLayerClassPath = TEXT("/Script/Angelscript.WorldDebugInputLayer");
+    FString InputLayerClassPath = DefaultInputLayerClassPath;
     int32 ToggleCount = 0;
 
     URZ_WorldDebugInputLayer* InputLayer = nullptr;

@@ -1,0 +1,225 @@
+// The recorded elements drawn into an ImGui draw list of an off-screen context: the vertices, clip
+// rectangles and colours each element asks for, layer order, and texts measured with ImGui's font.
+
+#include "ImGuiIntegration.h"
+#include "Map/RZ_WorldDebugImGuiReplay.h"
+#include "Map/RZ_WorldDebugPainter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A frame of an off-screen context with an empty draw list that clips to the whole display.
+class FWorldDebugReplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Context.BeginFrame();
+        DrawList = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+        DrawList->_ResetForNewFrame();
+        DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        DrawList->PushClipRectFullScreen();
+    }
+    void TearDown() override
+    {
+        DrawList.reset();
+        Context.EndFrame();
+    }
+    void Replay() { ReplayWorldDebugDrawList(*DrawList, List, Geometry); }
+    // The vertices the list holds, in order.
+    const ImVector<ImDrawVert>& Vertices() const { return DrawList->VtxBuffer; }
+    TArray<ImU32> ColoursOf(int32 From, int32 To) const
+    {
+        TArray<ImU32> Colours;
+        for (int32 Index = From; Index < To; ++Index) Colours.AddUnique(Vertices()[Index].col);
+        return Colours;
+    }
+
+    FImGuiOffscreenContext Context{1280.f, 720.f};
+    std::unique_ptr<ImDrawList> DrawList;
+    // The map's canvas 400 x 300 px at (100, 50) in the window, drawn at scale 2.
+    FRZ_WorldDebugGeometry Geometry{FVector2D(400.0, 300.0), FVector2D(100.0, 50.0), 2.0};
+    FRZ_WorldDebugDrawList List;
+};
+
+const FLinearColor Red(1.f, 0.f, 0.f, 1.f);
+const FLinearColor HalfGreen(0.f, 0.5f, 0.f, 0.25f);
+}
+
+TEST(WorldDebugReplayColours, LinearColoursBecomeDisplayBytesWithLinearAlpha)
+{
+    EXPECT_EQ(RZWorldDebugImGui::ToImColor(Red), IM_COL32(255, 0, 0, 255));
+    // 0.5 linear is 188 on the display; alpha 0.25 stays linear (63).
+    EXPECT_EQ(RZWorldDebugImGui::ToImColor(HalfGreen), IM_COL32(0, 188, 0, 63));
+    EXPECT_EQ(RZWorldDebugImGui::ToImColor(FColor(0, 128, 0, 64)), IM_COL32(0, 188, 0, 64)) << "vertex colours are linear bytes";
+    EXPECT_FLOAT_EQ(RZWorldDebugImGui::FontPixels(9), 12.f);
+}
+
+TEST_F(FWorldDebugReplayTest, ABoxBecomesOneRectangleThroughTheGeometry)
+{
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawRect(FVector2D(10.0, 20.0), FVector2D(30.0, 40.0), HalfGreen);
+    Replay();
+    ASSERT_EQ(Vertices().Size, 4);
+    EXPECT_FLOAT_EQ(Vertices()[0].pos.x, 120.f);
+    EXPECT_FLOAT_EQ(Vertices()[0].pos.y, 90.f);
+    EXPECT_FLOAT_EQ(Vertices()[2].pos.x, 180.f);
+    EXPECT_FLOAT_EQ(Vertices()[2].pos.y, 170.f);
+    EXPECT_EQ(ColoursOf(0, 4), TArray<ImU32>({IM_COL32(0, 188, 0, 63)}));
+    // Clipped to the canvas in the window.
+    const ImDrawCmd& Command = DrawList->CmdBuffer.back().ElemCount ? DrawList->CmdBuffer.back() : DrawList->CmdBuffer[DrawList->CmdBuffer.Size - 2];
+    EXPECT_FLOAT_EQ(Command.ClipRect.x, 100.f);
+    EXPECT_FLOAT_EQ(Command.ClipRect.y, 50.f);
+    EXPECT_FLOAT_EQ(Command.ClipRect.z, 900.f);
+    EXPECT_FLOAT_EQ(Command.ClipRect.w, 650.f);
+}
+
+TEST_F(FWorldDebugReplayTest, ADiscIsRoundedWithinItsBox)
+{
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawDisc(FVector2D(50.0, 50.0), 10.0, Red);
+    Replay();
+    ASSERT_GT(Vertices().Size, 8) << "more than a rectangle";
+    bool bCornerFree = true;
+    for (const ImDrawVert& Vertex : Vertices())
+    {
+        // Within the box and its half-pixel antialiased fringe.
+        EXPECT_GE(Vertex.pos.x, 179.4f);
+        EXPECT_LE(Vertex.pos.x, 220.6f);
+        EXPECT_GE(Vertex.pos.y, 129.4f);
+        EXPECT_LE(Vertex.pos.y, 170.6f);
+        // Nothing at the box's corners (28 px from the centre): a disc of radius 20 window pixels.
+        const float Dx = Vertex.pos.x - 200.f;
+        const float Dy = Vertex.pos.y - 150.f;
+        if (Dx * Dx + Dy * Dy > 21.f * 21.f) bCornerFree = false;
+    }
+    EXPECT_TRUE(bCornerFree);
+}
+
+TEST_F(FWorldDebugReplayTest, LinesKeepTheirColourThicknessAndAntialiasing)
+{
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawLines({FVector2D(10.0, 10.0), FVector2D(110.0, 10.0)}, Red, 1.25f);
+    const ImDrawListFlags Before = DrawList->Flags;
+    Replay();
+    EXPECT_EQ(DrawList->Flags, Before) << "the list's flags come back";
+    ASSERT_GT(Vertices().Size, 0);
+    float MinY = 1e9f, MaxY = -1e9f, MinX = 1e9f, MaxX = -1e9f;
+    bool bFringe = false;
+    for (const ImDrawVert& Vertex : Vertices())
+    {
+        MinX = std::min(MinX, Vertex.pos.x);
+        MaxX = std::max(MaxX, Vertex.pos.x);
+        MinY = std::min(MinY, Vertex.pos.y);
+        MaxY = std::max(MaxY, Vertex.pos.y);
+        bFringe |= (Vertex.col & IM_COL32_A_MASK) == 0;
+    }
+    // From (120, 70) to (320, 70), 2.5 window pixels thick with a pixel of antialiased fringe each side.
+    EXPECT_NEAR(MinX, 120.f, 1.5f);
+    EXPECT_NEAR(MaxX, 320.f, 1.5f);
+    EXPECT_GE(MaxY - MinY, 2.5f);
+    EXPECT_LE(MaxY - MinY, 5.f);
+    EXPECT_TRUE(bFringe) << "antialiased lines fade out at their edges";
+    EXPECT_TRUE(ColoursOf(0, Vertices().Size).Contains(IM_COL32(255, 0, 0, 255)));
+
+    DrawList->_ResetForNewFrame();
+    DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawList->PushClipRectFullScreen();
+    List.Elements[0].bAntialias = false;
+    Replay();
+    bFringe = false;
+    for (const ImDrawVert& Vertex : Vertices()) bFringe |= (Vertex.col & IM_COL32_A_MASK) == 0;
+    EXPECT_FALSE(bFringe) << "without antialiasing: no fringe";
+}
+
+TEST_F(FWorldDebugReplayTest, TextsAreDrawnInTheFontAtTheirPlace)
+{
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawText(FVector2D(20.0, 30.0), TEXT("Gloom"), Red);
+    Replay();
+    // Five glyphs, four vertices each.
+    ASSERT_EQ(Vertices().Size, 20);
+    for (const ImDrawVert& Vertex : Vertices())
+    {
+        EXPECT_GE(Vertex.pos.x, 140.f - 1.f);
+        EXPECT_GE(Vertex.pos.y, 110.f - 1.f);
+        EXPECT_LE(Vertex.pos.y, 110.f + 2.f * 12.f + 1.f) << "at twice the 12 px size";
+        EXPECT_EQ(Vertex.col, IM_COL32(255, 0, 0, 255));
+    }
+}
+
+TEST_F(FWorldDebugReplayTest, VertexListsAreSubmittedAsRecorded)
+{
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawPolygonFill({FVector2D(0.0, 0.0), FVector2D(10.0, 0.0), FVector2D(10.0, 10.0), FVector2D(0.0, 10.0)}, HalfGreen);
+    Replay();
+    ASSERT_EQ(Vertices().Size, 4);
+    ASSERT_EQ(DrawList->IdxBuffer.Size, 6);
+    const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
+    const FVector2D Expected[4] = {FVector2D(100, 50), FVector2D(120, 50), FVector2D(120, 70), FVector2D(100, 70)};
+    for (int32 Index = 0; Index < 4; ++Index)
+    {
+        EXPECT_FLOAT_EQ(Vertices()[Index].pos.x, static_cast<float>(Expected[Index].X));
+        EXPECT_FLOAT_EQ(Vertices()[Index].pos.y, static_cast<float>(Expected[Index].Y));
+        EXPECT_EQ(Vertices()[Index].uv.x, WhiteUv.x);
+        EXPECT_EQ(Vertices()[Index].col, RZWorldDebugImGui::ToImColor(HalfGreen.ToFColor(false)));
+    }
+    const ImDrawIdx Fan[6] = {0, 1, 2, 0, 2, 3};
+    for (int32 Index = 0; Index < 6; ++Index) EXPECT_EQ(DrawList->IdxBuffer[Index], Fan[Index]);
+
+    // An index past the vertices leaves the list out whole.
+    List.Elements[0].Indices[5] = 4;
+    const int32 Before = Vertices().Size;
+    Replay();
+    EXPECT_EQ(Vertices().Size, Before);
+}
+
+TEST_F(FWorldDebugReplayTest, ElementsAreDrawnLayerByLayerEachInItsClip)
+{
+    FRZ_WorldDebugGeometry Inner{FVector2D(50.0, 50.0), FVector2D(200.0, 200.0), 1.0};
+    FRZ_WorldDebugPainter Upper(Inner, List, FRZ_WorldDebugFixedTextMetrics::Get(), 5);
+    Upper.DrawRect(FVector2D(0.0, 0.0), FVector2D(10.0, 10.0), Red);
+    FRZ_WorldDebugPainter Lower(Geometry, List, FRZ_WorldDebugFixedTextMetrics::Get(), 2);
+    Lower.DrawRect(FVector2D(0.0, 0.0), FVector2D(10.0, 10.0), HalfGreen);
+    Lower.DrawRect(FVector2D(20.0, 0.0), FVector2D(10.0, 10.0), HalfGreen);
+    Replay();
+    ASSERT_EQ(Vertices().Size, 12);
+    EXPECT_EQ(ColoursOf(0, 8), TArray<ImU32>({IM_COL32(0, 188, 0, 63)})) << "layer 2 first, in its recording order";
+    EXPECT_LT(Vertices()[0].pos.x, Vertices()[4].pos.x);
+    EXPECT_EQ(ColoursOf(8, 12), TArray<ImU32>({IM_COL32(255, 0, 0, 255)}));
+
+    TArray<ImVec4> Clips;
+    for (const ImDrawCmd& Command : DrawList->CmdBuffer)
+    {
+        if (Command.ElemCount > 0) Clips.Add(Command.ClipRect);
+    }
+    ASSERT_EQ(Clips.Num(), 2) << "one command per clip";
+    EXPECT_FLOAT_EQ(Clips[0].z, 900.f);
+    EXPECT_FLOAT_EQ(Clips[1].x, 200.f);
+    EXPECT_FLOAT_EQ(Clips[1].y, 200.f);
+    EXPECT_FLOAT_EQ(Clips[1].z, 250.f);
+    EXPECT_FLOAT_EQ(Clips[1].w, 250.f);
+}
+
+TEST_F(FWorldDebugReplayTest, TheFontMetricMeasuresNonZeroAndGrowsWithTheText)
+{
+    const FRZ_WorldDebugImGuiTextMetrics Metrics;
+    const FVector2D Short = Metrics.Measure(TEXT("Camp"), 9);
+    const FVector2D Long = Metrics.Measure(TEXT("Campsite anchor"), 9);
+    const FVector2D TwoLines = Metrics.Measure(TEXT("Campsite\nanchor"), 9);
+    EXPECT_GT(Short.X, 0.0);
+    EXPECT_GT(Short.Y, 0.0);
+    EXPECT_GT(Long.X, Short.X);
+    EXPECT_DOUBLE_EQ(Long.Y, Short.Y);
+    EXPECT_GT(TwoLines.Y, Long.Y);
+    EXPECT_LT(TwoLines.X, Long.X);
+    EXPECT_GT(Metrics.Measure(TEXT("Camp"), 18).X, Short.X) << "a larger size is wider";
+
+    // The painter's labels are sized by it.
+    FRZ_WorldDebugPainter Painter(Geometry, List, Metrics);
+    Painter.AddLabel(FVector2D(10.0, 10.0), TEXT("Camp"), Red, 0);
+    PaintWorldDebugLabels(Painter);
+    const FRZ_WorldDebugDrawElement& Background = List.Elements[List.Elements.Num() - 2];
+    EXPECT_DOUBLE_EQ(Background.Size.X, Short.X + 10.0);
+}
