@@ -97,6 +97,19 @@ TEST_F(FWorldDebugReplayTest, ADiscIsRoundedWithinItsBox)
     EXPECT_TRUE(bCornerFree);
 }
 
+TEST_F(FWorldDebugReplayTest, TheMapImageIsLeftOutWhileTheBoxesAroundItAreDrawn)
+{
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    UObject* Material = NewObject<UObject>();
+    Painter.DrawRect(FVector2D(0.0, 0.0), FVector2D(10.0, 10.0), Red);
+    Painter.DrawImage(FVector2D(0.0, 0.0), FVector2D(400.0, 300.0), Material, FLinearColor(0.45f, 0.45f, 0.45f, 0.25f));
+    Painter.DrawRect(FVector2D(20.0, 0.0), FVector2D(10.0, 10.0), Red);
+    ASSERT_EQ(List.Elements.Num(), 3);
+    EXPECT_EQ(List.Elements[1].Brush, ERZ_WorldDebugBrush::Image);
+    Replay();
+    EXPECT_EQ(Vertices().Size, 8) << "the two boxes only: a material has no picture in the window";
+}
+
 TEST_F(FWorldDebugReplayTest, LinesKeepTheirColourThicknessAndAntialiasing)
 {
     FRZ_WorldDebugPainter Painter(Geometry, List);

@@ -23,6 +23,8 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 {
     const ImVec2 Min = ToImVec(Geometry.LocalToWindow(Element.Position));
     const ImVec2 Max = ToImVec(Geometry.LocalToWindow(Element.Position + Element.Size));
+    // A material cannot be shown through the window's draw list: the map image is left out there.
+    if (Element.Brush == ERZ_WorldDebugBrush::Image) return;
     const ImU32 Color = RZWorldDebugImGui::ToImColor(Element.Tint);
     if (Element.Brush == ERZ_WorldDebugBrush::Disc)
     {

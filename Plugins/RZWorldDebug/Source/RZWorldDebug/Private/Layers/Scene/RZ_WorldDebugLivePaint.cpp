@@ -9,6 +9,7 @@
 #include "HAL/PlatformTime.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Map/RZ_WorldDebugMapLayout.h"
+#include "Map/RZ_WorldDebugMapMath.h"
 #include "Map/RZ_WorldDebugPainter.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "Session/RZ_WorldDebugSession.h"
@@ -27,13 +28,6 @@ constexpr double LiveArcRadius = 13.0;
 constexpr double LiveArcTurnPerSecond = 4.0;
 // Three quarters of a turn, as a single-precision value.
 constexpr double LiveArcSweep = static_cast<double>(4.712389f);
-
-FLinearColor WithAlpha(const FLinearColor& Color, double Alpha)
-{
-    FLinearColor Result = Color;
-    Result.A = static_cast<float>(Alpha);
-    return Result;
-}
 
 // Would the observation be drawn as a point marker (rather than an outline, a ring, a cell or a source)?
 bool GetsPointMarker(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEntry& Entry)
@@ -78,7 +72,7 @@ void PaintCompletionFlash(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugSc
     }
     if (Max.X < -LiveFlashMargin || Min.X > View.X + LiveFlashMargin || Max.Y < -LiveFlashMargin || Min.Y > View.Y + LiveFlashMargin) return;
     Points.Add(Points[0]);
-    Painter.DrawLines(Points, WithAlpha(LiveAccent, (1.0 - Age / Seconds) * Opacity), 2.f);
+    Painter.DrawLines(Points, RZWorldDebugMap::WithAlpha(LiveAccent, (1.0 - Age / Seconds) * Opacity), 2.f);
 }
 
 // The camera's view-projection, when the player looks through a viewport of some size.
@@ -233,9 +227,9 @@ void PaintWorldDebugCameraFootprint(FRZ_WorldDebugPainter& Painter, const FRZ_Wo
             Nearest = Index;
         }
     }
-    Painter.DrawLines({Points[Nearest], Camera, Points[(Nearest + 1) % Points.Num()]}, WithAlpha(Tint, 0.15), 1.f);
+    Painter.DrawLines({Points[Nearest], Camera, Points[(Nearest + 1) % Points.Num()]}, RZWorldDebugMap::WithAlpha(Tint, 0.15), 1.f);
     Points.Add(Points[0]);
-    Painter.DrawLines(Points, WithAlpha(Tint, 0.6), 1.f);
+    Painter.DrawLines(Points, RZWorldDebugMap::WithAlpha(Tint, 0.6), 1.f);
 }
 
 uint32 FRZ_WorldDebugScene::PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
@@ -265,7 +259,7 @@ uint32 FRZ_WorldDebugScene::PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry,
         PaintCompletionFlash(Painter, *this, Entry, Opacity, Time, Frame.CapturedAt);
         if (Entry.State == ERZ_WorldDebugState::Generating && GetsPointMarker(*this, Entry))
         {
-            Painter.DrawArc(GetDrawnPosition(Entry, ViewSize), LiveArcRadius, WithAlpha(LiveGenerating, Opacity), 2.5f, false,
+            Painter.DrawArc(GetDrawnPosition(Entry, ViewSize), LiveArcRadius, RZWorldDebugMap::WithAlpha(LiveGenerating, Opacity), 2.5f, false,
                             Time * LiveArcTurnPerSecond, LiveArcSweep);
         }
     }

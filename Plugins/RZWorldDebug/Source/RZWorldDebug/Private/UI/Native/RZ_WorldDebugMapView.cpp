@@ -123,7 +123,7 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem)
         {
             Scene.reset();
             Scene = std::make_unique<FRZ_WorldDebugScene>(*Session);
-            Scene->SetTextMeasure([](const FString& Text) { return WindowMetrics().Measure(Text, RZWorldDebugPaint::FontSize); });
+            Scene->SetTextMetrics(&WindowMetrics());
             SceneSession = Session;
             SceneEntries = Frame.Entries.GetData();
             SceneEntryCount = Frame.Entries.Num();
