@@ -239,6 +239,53 @@ TEST(NetReplication, RegisteredSubObjectsAreMadeAndRemovedOnClients)
     EXPECT_EQ(Session.FindClientCopy(0, Sub), nullptr);
 }
 
+// Sub-objects that leave their actor's list while the actor stays (a departed player's records on a
+// lasting actor) leave nothing in the server's tables once they are collected.
+TEST(NetReplication, SubObjectsThatLeftAndWereCollectedLeaveNoEntries)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    ANetTestActor* Actor = SpawnOnServer(Session);
+    ANetTestActor* Copy = WaitForCopy(Session, 0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    UNetDriver* Driver = Session.ServerDriver();
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    Session.Tick(3);
+    const int32 Entries = Driver->GetNumObjectEntries();
+    const int32 Numbers = Driver->GetGUIDCache().Num();
+
+    constexpr int32 Visitors = 12;
+    for (int32 Visitor = 0; Visitor < Visitors; ++Visitor)
+    {
+        UNetTestSubObject* Sub =
+            NewObject<UNetTestSubObject>(Actor, UNetTestSubObject::StaticClass(), FName(*FString::Printf(TEXT("Visitor%d"), Visitor)));
+        Sub->Value = Visitor + 1;
+        Actor->AddReplicatedSubObject(Sub);
+        UNetTestSubObject* SubCopy = WaitForCopy(Session, 0, Sub);
+        ASSERT_NE(SubCopy, nullptr);
+        ASSERT_TRUE(Session.TickUntil([&] { return SubCopy->Value == Visitor + 1; }, 60));
+        TWeakObjectPtr<UNetTestSubObject> WeakSubCopy(SubCopy);
+        Actor->RemoveReplicatedSubObject(Sub);
+        ASSERT_TRUE(Session.TickUntil([&] { return !IsValid(WeakSubCopy.Get()); }, 60));
+    }
+    EXPECT_GE(Driver->GetNumObjectEntries(), Entries + Visitors) << "each was replicated while it was on the list";
+
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, true);
+    Session.Tick(3);
+    EXPECT_EQ(Driver->GetNumObjectEntries(), Entries);
+    EXPECT_EQ(Driver->GetGUIDCache().Num(), Numbers);
+
+    // The actor goes on replicating, and a sub-object added now still reaches the client.
+    Actor->Health = 77;
+    ASSERT_TRUE(Session.TickUntil([&] { return Copy->Health == 77; }, 60));
+    UNetTestSubObject* Later = NewObject<UNetTestSubObject>(Actor, UNetTestSubObject::StaticClass(), FName(TEXT("Later")));
+    Later->Value = 5;
+    Actor->AddReplicatedSubObject(Later);
+    UNetTestSubObject* LaterCopy = WaitForCopy(Session, 0, Later);
+    ASSERT_NE(LaterCopy, nullptr);
+    EXPECT_TRUE(Session.TickUntil([&] { return LaterCopy->Value == 5; }, 60));
+}
+
 TEST(NetReplication, FastArrayListsSendTheirChangesThroughTheActor)
 {
     FNetTestSession Session;

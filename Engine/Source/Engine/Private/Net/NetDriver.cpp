@@ -1898,7 +1898,11 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     using FLooked = FReplicationScratch::FLooked;
     const int32 Collections = GetNumGarbageCollections();
     // Objects gone in a collection may have left their index (and serial) to others.
-    if (Collections != SweptCollections) SweptGoneActors.clear();
+    if (Collections != SweptCollections)
+    {
+        SweptGoneActors.clear();
+        ForgetCollectedObjects();
+    }
 
     // Taken first: PreReplication may spawn or destroy actors. A whole walk takes every actor of
     // the levels; otherwise the list of the last whole walk stands and only the actors something
@@ -2421,6 +2425,21 @@ void UNetDriver::PrefetchSlot(const UObject* Object) const
     if (Slot.Object != Object || !Slot.Info) return;
     const char* Entry = reinterpret_cast<const char*>(Slot.Info);
     for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) __builtin_prefetch(Entry + Offset);
+}
+
+void UNetDriver::ForgetCollectedObjects()
+{
+    // Objects that left replication without their actor going (a sub-object taken off its actor's
+    // list, a departed player's records) keep their entries until they are collected; then nothing
+    // can name them again. The slots and sub-object lists that point at entries are rebuilt after a
+    // collection, before they are read.
+    std::vector<uint32> Gone;
+    GUIDCache->ForgetGoneSpawnedObjects(Gone);
+    for (const uint32 Guid : Gone)
+    {
+        ActorInfos.erase(Guid);
+        if (RelevancyGrid) RelevancyGrid->Remove(Guid);
+    }
 }
 
 void UNetDriver::ForgetSlot(const UObject* Object)

@@ -82,6 +82,24 @@ void FNetGUIDCache::RemoveGUID(FNetworkGUID Guid)
     Objects.erase(Found);
 }
 
+void FNetGUIDCache::ForgetGoneSpawnedObjects(std::vector<uint32>& Out)
+{
+    if (!bIsServer) return;
+    for (auto It = Objects.begin(); It != Objects.end();)
+    {
+        // Stable numbers stay: their objects are found again by path.
+        if (!FNetworkGUID(It->first).IsDynamic() || !It->second.Object.IsStale(/*bIncludingGarbage*/ false))
+        {
+            ++It;
+            continue;
+        }
+        const auto Reverse = GUIDs.find(It->second.Key);
+        if (Reverse != GUIDs.end() && Reverse->second == It->first) GUIDs.erase(Reverse);
+        Out.push_back(It->first);
+        It = Objects.erase(It);
+    }
+}
+
 bool FNetGUIDCache::ConsumeNewGUIDs()
 {
     const bool bResult = bNewGUIDs;

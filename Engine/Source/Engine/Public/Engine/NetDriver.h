@@ -104,6 +104,8 @@ public:
     bool IsActorDormantFor(const AActor& Actor, const UNetConnection& Connection) const;
 
     FNetGUIDCache& GetGUIDCache() { return *GUIDCache; }
+    // Server: the objects the driver keeps replication state for (actors and their sub-objects).
+    int32 GetNumObjectEntries() const { return static_cast<int32>(ActorInfos.size()); }
     FNetworkGUID GetGUID(const UObject* Object) const { return GUIDCache->GetGUID(Object); }
 
     // Server.
@@ -269,6 +271,8 @@ private:
     // The slot when the object has one already (null otherwise); it assigns nothing.
     const FObjectSlot* FindSlot(const UObject* Object) const;
     void ForgetSlot(const UObject* Object);
+    // After a collection: the entries of spawned objects that were collected go.
+    void ForgetCollectedObjects();
     // Hints for walks that know which actors come next (they change nothing).
     static void PrefetchActor(const AActor* Actor);
     void PrefetchSlot(const UObject* Object) const;

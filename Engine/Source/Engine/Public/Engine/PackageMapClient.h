@@ -6,6 +6,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <unordered_map>
+#include <vector>
 
 class UNetConnection;
 class UNetDriver;
@@ -31,6 +32,10 @@ public:
     // Client: binds a GUID the server sent to the local object; counts as news for unmapped references.
     void RegisterGUID(FNetworkGUID Guid, UObject* Object);
     void RemoveGUID(FNetworkGUID Guid);
+    // Server: forgets the numbers of spawned objects that are gone (collected), adding each to Out.
+    // Their copies were told to go as they left their actor or channel; a number kept for an object
+    // that no longer exists would stay for the life of the session.
+    void ForgetGoneSpawnedObjects(std::vector<uint32>& Out);
     // Set when an object got a GUID since the last call.
     bool ConsumeNewGUIDs();
     int32 Num() const { return static_cast<int32>(Objects.size()); }
