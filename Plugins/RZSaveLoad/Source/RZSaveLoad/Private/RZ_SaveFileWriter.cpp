@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <cerrno>
@@ -44,6 +45,13 @@ std::mutex CommitMutex;
 std::unordered_map<std::string, uint64> CommittedSequences;
 // Per path: whether the write in place kept a backup of the file before it.
 std::unordered_map<std::string, bool> CommittedWithBackup;
+// Under CommitMutex: the writes numbered and not yet ended (number, path). A path none of them names
+// and whose file is gone needs no entry above: any later write of it has a larger number than all
+// before it. Such entries go once the table has grown past ForgetGonePathsAt (a host that sees many
+// players come and go writes one file per player into each slot; their files are pruned).
+std::unordered_map<uint64, std::string> WritesUnderWay;
+size_t ForgetGonePathsAt = 256;
+constexpr size_t MinForgetGonePathsAt = 256;
 std::set<std::string> TemporariesInUse;
 
 const char ChecksumPrefix[] = ",\"SaveChecksum\":\"";
@@ -185,6 +193,29 @@ void RemoveStaleTemporaries(const std::string& Folder, const std::string& FileNa
 }
 }
 
+namespace
+{
+// Under CommitMutex.
+void ForgetGonePathsIfGrown()
+{
+    if (CommittedSequences.size() < ForgetGonePathsAt) return;
+    std::unordered_set<std::string> UnderWay;
+    for (const auto& [Sequence, Path] : WritesUnderWay) UnderWay.insert(Path);
+    for (auto It = CommittedSequences.begin(); It != CommittedSequences.end();)
+    {
+        struct stat Status;
+        if (UnderWay.count(It->first) != 0 || ::lstat(It->first.c_str(), &Status) == 0 || errno != ENOENT)
+        {
+            ++It;
+            continue;
+        }
+        CommittedWithBackup.erase(It->first);
+        It = CommittedSequences.erase(It);
+    }
+    ForgetGonePathsAt = std::max(MinForgetGonePathsAt, CommittedSequences.size() * 2);
+}
+}
+
 bool MakeFolderChain(const FString& Folder)
 {
     return MakeFolderChainBelowRoot(Folder);
@@ -198,7 +229,22 @@ bool IsLink(const FString& Path)
 
 uint64 BeginWrite(const FString& Path)
 {
-    return NextSequence.fetch_add(1);
+    const uint64 Sequence = NextSequence.fetch_add(1);
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    WritesUnderWay.emplace(Sequence, Native(Path));
+    return Sequence;
+}
+
+void AbandonWrite(uint64 Sequence)
+{
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    WritesUnderWay.erase(Sequence);
+}
+
+int32 NumTrackedPaths()
+{
+    std::lock_guard<std::mutex> Lock(CommitMutex);
+    return static_cast<int32>(CommittedSequences.size());
 }
 
 const FString& ChecksumMemberName()
@@ -429,6 +475,7 @@ bool CopyAtomically(const FString& Source, const FString& Target, FString* OutEr
     errno = 0;
     if (!FFileHelper::LoadFileToArray(Bytes, *Source))
     {
+        AbandonWrite(Sequence);
         if (OutError) *OutError = FString::Printf(TEXT("it could not be read: %s"), std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
@@ -438,6 +485,7 @@ bool CopyAtomically(const FString& Source, const FString& Target, FString* OutEr
         FFileHelper::BufferToString(Text, Bytes.GetData(), Bytes.Num());
         if (CheckChecksum(Text) == EChecksum::Mismatch)
         {
+            AbandonWrite(Sequence);
             *bOutDamaged = true;
             return true;
         }
@@ -448,6 +496,12 @@ bool CopyAtomically(const FString& Source, const FString& Target, FString* OutEr
 
 bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint64 Sequence, FString* OutError)
 {
+    // However it ends, this write is no longer under way.
+    struct FEnded
+    {
+        uint64 Sequence;
+        ~FEnded() { AbandonWrite(Sequence); }
+    } Ended{Sequence};
     RemoveStaleTemporaryFilesOnce();
     // The cause of a failed step: the system's text for errno as the step left it.
     const auto Fail = [OutError](const char* Step)
@@ -547,6 +601,8 @@ bool WriteBytesAtomically(const TArray<uint8>& Bytes, const FString& Path, uint6
     SyncFolder(FolderPath);
     Committed = Sequence;
     CommittedWithBackup[Target] = bBackedUp;
+    WritesUnderWay.erase(Sequence);
+    ForgetGonePathsIfGrown();
     return true;
 }
 

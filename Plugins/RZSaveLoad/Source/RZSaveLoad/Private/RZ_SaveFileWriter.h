@@ -21,7 +21,13 @@
 namespace RZ_SaveFileWriter
 {
 // The number of a save of Path that starts now (game thread). Later calls answer larger numbers.
+// The write is under way until WriteAtomically or WriteBytesAtomically of that number ends, or
+// AbandonWrite for a save that will not write.
 uint64 BeginWrite(const FString& Path);
+void AbandonWrite(uint64 Sequence);
+// The paths whose last write is remembered (to keep an older write from replacing a newer one). A
+// path whose file is gone and that no write under way names is forgotten once the table has grown.
+int32 NumTrackedPaths();
 // Writes Text (encoded as save files are) to a temporary file beside Path and renames it into place,
 // unless a later-started save of Path is in place already (then nothing changes and the answer is
 // true). False when the file could not be written or renamed; the previous file then stays as it was.

@@ -235,6 +235,8 @@ void RunSaveWrite(FSaveWriteJob Job)
             }
         }
     }
+    // A save that did not come to its write has ended all the same.
+    RZ_SaveFileWriter::AbandonWrite(Job.Sequence);
     // A save's files land together or not at all: when this one did not, those written for it go back.
     if (!Job.Result.bSuccess && !bStopped)
     {

@@ -259,6 +259,35 @@ TEST_F(FSaveWriteTest, ATruncatedOrCorruptFileFailsItsLoadAndChangesNothing)
     }
 }
 
+// A host writes one file per player who came and went into each slot, and prunes them later: the
+// writer's memory of paths does not grow with them, and a write that started before a newer one
+// still gives way however long it takes to arrive.
+TEST_F(FSaveWriteTest, PathsWhoseFilesAreGoneAreForgottenWhileAnOlderWriteStillGivesWay)
+{
+    const FString Folder = FPaths::Combine(FPaths::GetPath(MakeSave(Slot)->GetSaveFilePath()), TEXT("Departed"));
+    const FString Kept = FPaths::Combine(Folder, TEXT("Kept.json"));
+    const uint64 Older = RZ_SaveFileWriter::BeginWrite(Kept);
+    const uint64 Newer = RZ_SaveFileWriter::BeginWrite(Kept);
+    ASSERT_TRUE(RZ_SaveFileWriter::WriteAtomically(TEXT("{\"Newer\":1}"), Kept, Newer));
+    ASSERT_TRUE(IFileManager::Get().Delete(*Kept));
+
+    constexpr int32 Departed = 1200;
+    for (int32 Index = 0; Index < Departed; ++Index)
+    {
+        const FString Path = FPaths::Combine(Folder, FString::Printf(TEXT("Player%d.json"), Index));
+        ASSERT_TRUE(RZ_SaveFileWriter::WriteAtomically(TEXT("{}"), Path, RZ_SaveFileWriter::BeginWrite(Path)));
+        ASSERT_TRUE(IFileManager::Get().Delete(*Path));
+    }
+    EXPECT_LE(RZ_SaveFileWriter::NumTrackedPaths(), 300) << "the paths of files that are gone are not all kept";
+
+    // The older write arrives after the newer one's file was pruned: it does not bring the file back.
+    ASSERT_TRUE(RZ_SaveFileWriter::WriteAtomically(TEXT("{\"Older\":1}"), Kept, Older));
+    EXPECT_FALSE(IFileManager::Get().FileExists(*Kept));
+    // A write started now lands.
+    ASSERT_TRUE(RZ_SaveFileWriter::WriteAtomically(TEXT("{\"Later\":1}"), Kept, RZ_SaveFileWriter::BeginWrite(Kept)));
+    EXPECT_EQ(ReadText(Kept), TEXT("{\"Later\":1}"));
+}
+
 TEST_F(FSaveWriteTest, OfTwoSavesOfOnePathTheOneStartedLastStays)
 {
     const FString Path = MakeSave(Slot)->GetSaveFilePath();
