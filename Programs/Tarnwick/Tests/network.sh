@@ -207,8 +207,10 @@ join-leave)
     # first minute a host grows with or without players (200 to 240 MB: its world streams in around
     # the start, its worker threads' heaps fill), and over its first players its resident memory
     # grows by tens of MB while its live data grows by less than 2 MB (the allocator's arenas of the
-    # threads the joins land on). What a host kept of each departed player (an identity, and the
-    # pages it pins) showed after that, and must not.
+    # threads the joins land on): with its first player gone it stands near 200 MB, after 40 near
+    # 255 MB. What a host kept of each departed player (an identity and the pages it pins, the net
+    # driver's entries of its records, the save writer's paths of its files) showed after that, and
+    # must not.
     "$PEERS" cycle "$PORT" 127.0.0.30 40 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
     WARMED=$(sed -n 's/^Cycles joined: \([0-9]*\) of 40$/\1/p' "$OUT/warm-up")
     [ -n "$WARMED" ] && [ "$WARMED" -ge 38 ] || { cat "$OUT/warm-up"; fail "the first players did not join"; }
