@@ -4,6 +4,7 @@
 #include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtDefinition.h"
 #include "BehaviorTree/BtRuntimeNode.h"
+#include "BehaviorTree/RZ_BtComponent.h"
 #include "GameFramework/Actor.h"
 #include "HAL/PlatformTime.h"
 #include "UObject/ReflectionBuilder.h"
@@ -197,6 +198,7 @@ void UBtInstance::Stop(EBtExitReason Reason)
     if (!IsInGameThread() || !bInitialized) return;
     PendingStopReason = Reason;
     bPendingStop = true;
+    if (State == EBtInstanceState::Running) TellComponentLeftRunning();
     if (State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopping;
     if (bTicking) return;
     bTicking = true;
@@ -204,6 +206,11 @@ void UBtInstance::Stop(EBtExitReason Reason)
     if (!HasActiveWork() && State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopped;
     CaptureSnapshot(0.0);
     bTicking = false;
+}
+
+void UBtInstance::TellComponentLeftRunning() const
+{
+    if (URZ_BtComponent* Brain = Cast<URZ_BtComponent>(Component.Get())) Brain->OnInstanceLeftRunning();
 }
 
 void UBtInstance::Reset()
@@ -249,6 +256,7 @@ void UBtInstance::TearDown()
     if (UBtContext* Bound = Context.Get(); Bound && Bound->RuntimeOwner.Get() == this) Bound->RuntimeOwner = nullptr;
     Context = nullptr;
     Definition = nullptr;
+    if (State == EBtInstanceState::Running) TellComponentLeftRunning();
     State = EBtInstanceState::Uninitialized;
 }
 
@@ -314,6 +322,7 @@ void UBtInstance::Fault(int32 Occurrence, const FString& Message)
 {
     if (State == EBtInstanceState::Faulted) return;
     LastError = PathOf(Occurrence) + TEXT(": ") + Message;
+    if (State == EBtInstanceState::Running) TellComponentLeftRunning();
     State = EBtInstanceState::Faulted;
     bPendingStop = true;
     PendingStopReason = EBtExitReason::Faulted;

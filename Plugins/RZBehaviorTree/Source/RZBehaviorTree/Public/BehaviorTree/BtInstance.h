@@ -228,6 +228,8 @@ private:
     EBtResult EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled);
     void FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bAllowEntry);
     bool IsTokenValid(const FBtActivationToken& Token) const;
+    // Leaving the running state: a brain that ticks this instance stops taking its frames as steady.
+    void TellComponentLeftRunning() const;
     // The node operations of the walk: a native node's own answer is called directly, a script class's
     // through its override.
     bool NodeCanEnter(const FOccurrenceRuntime& Entry) const;
