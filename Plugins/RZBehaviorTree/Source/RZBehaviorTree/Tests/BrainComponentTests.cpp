@@ -345,3 +345,30 @@ TEST_F(FBtBrainTest, ASteadyBrainStillActsOnChangesBetweenItsTicks)
     EXPECT_EQ(Node->Ticks, Ticks) << "a tree whose context is not ready does not tick";
     EXPECT_EQ(Node->LastExitReason, EBtExitReason::Shutdown);
 }
+
+// A brain collected without unregistering loses its slot at a sweep while it still exists; its own end
+// afterwards must not empty the slot another brain has been given since.
+TEST_F(FBtBrainTest, AGarbageBrainsEndAfterASweepLeavesTheOtherBrainsRegistered)
+{
+    TArray<URZ_BtComponent*> Live;
+    TArray<URZ_BtComponent*> Garbage;
+    for (int32 Index = 0; Index < 200; ++Index)
+    {
+        URZ_BtComponent* Brain = RunningBrain();
+        if (Index % 3 == 0 && Index < 120)
+        {
+            Brain->MarkAsGarbage();
+            Garbage.Add(Brain);
+        }
+        else
+        {
+            Live.Add(Brain);
+        }
+    }
+    for (URZ_BtComponent* Brain : Garbage) Brain->EndPlay(EEndPlayReason::Destroyed);
+    Subsystem->InvalidateDefinitions();
+    for (int32 Index = 0; Index < Live.Num(); ++Index)
+    {
+        EXPECT_EQ(Live[Index]->GetState(), EBtComponentState::Faulted) << "brain " << Index << " missed the rebuild";
+    }
+}

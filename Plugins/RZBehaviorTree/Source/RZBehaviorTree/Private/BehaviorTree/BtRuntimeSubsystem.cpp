@@ -36,7 +36,7 @@ void UBtRuntimeSubsystem::Deinitialize()
     Definitions.Empty();
     for (const TWeakObjectPtr<URZ_BtComponent>& Entry : TArray<TWeakObjectPtr<URZ_BtComponent>>(Components))
     {
-        if (URZ_BtComponent* Live = Entry.Get()) Unregister(Live);
+        if (URZ_BtComponent* Brain = Entry.Get(true)) Unregister(Brain);
     }
     Components.Empty();
     Schedule = FBtBrainSchedule();
@@ -112,11 +112,14 @@ void UBtRuntimeSubsystem::Unregister(URZ_BtComponent* Component)
 {
     if (!Component || Component->ScheduleOwner != this) return;
     const int32 Slot = Component->ScheduleSlot;
-    // The brain keeps its gathered time while it has no slot.
-    Component->TickAccumulator = Schedule.Accumulators[Slot];
-    Components[Slot] = nullptr;
-    Schedule.Steady[Slot] = 0;
-    --RegisteredCount;
+    if (ensure(Components.IsValidIndex(Slot) && Components[Slot].Get(true) == Component))
+    {
+        // The brain keeps its gathered time while it has no slot.
+        Component->TickAccumulator = Schedule.Accumulators[Slot];
+        Components[Slot] = nullptr;
+        Schedule.Steady[Slot] = 0;
+        --RegisteredCount;
+    }
     Component->ScheduleOwner = nullptr;
     Component->ScheduleSlot = INDEX_NONE;
 }
@@ -126,15 +129,24 @@ void UBtRuntimeSubsystem::Sweep()
     int32 Kept = 0;
     for (int32 Slot = 0; Slot < Components.Num(); ++Slot)
     {
-        URZ_BtComponent* Live = Components[Slot].Get();
-        if (!Live || Live->ScheduleOwner != this || Live->ScheduleSlot != Slot) continue;
+        // A brain marked as garbage still exists and still names its slot: it is let go here, so that
+        // neither its own end nor a later unregistration reaches a slot that now belongs to another.
+        URZ_BtComponent* Brain = Components[Slot].Get(true);
+        if (!Brain || Brain->ScheduleOwner != this || Brain->ScheduleSlot != Slot) continue;
+        if (!IsValid(Brain))
+        {
+            Brain->TickAccumulator = Schedule.Accumulators[Slot];
+            Brain->ScheduleOwner = nullptr;
+            Brain->ScheduleSlot = INDEX_NONE;
+            continue;
+        }
         if (Kept != Slot)
         {
             Components[Kept] = Components[Slot];
             Schedule.Intervals[Kept] = Schedule.Intervals[Slot];
             Schedule.Accumulators[Kept] = Schedule.Accumulators[Slot];
             Schedule.Steady[Kept] = Schedule.Steady[Slot];
-            Live->ScheduleSlot = Kept;
+            Brain->ScheduleSlot = Kept;
         }
         ++Kept;
     }

@@ -79,7 +79,7 @@ public:
     FString GetLastError() const { return LastError; }
     EBtComponentState GetState() const;
     bool IsAuthorityOwner() const;
-    // Told by its instance when that leaves the running state from outside this brain's frame.
+    // Told by its instance when that leaves the running state (a stop, fault or reset, from anywhere).
     void OnInstanceLeftRunning() { SetSteady(false); }
 
     TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
