@@ -40,7 +40,6 @@ void UBtRuntimeSubsystem::Deinitialize()
     }
     Components.Empty();
     Schedule = FBtBrainSchedule();
-    RegisteredCount = 0;
     NextSweepAt = MinSweepAt;
     Retired.Empty();
     Super::Deinitialize();
@@ -103,7 +102,6 @@ void UBtRuntimeSubsystem::Register(URZ_BtComponent* Component)
     Schedule.Intervals.Add(1.0 / Component->GetTickRate());
     Schedule.Accumulators.Add(Component->TickAccumulator);
     Schedule.Steady.Add(0);
-    ++RegisteredCount;
     Component->ScheduleOwner = this;
     Component->ScheduleSlot = Slot;
 }
@@ -118,7 +116,6 @@ void UBtRuntimeSubsystem::Unregister(URZ_BtComponent* Component)
         Component->TickAccumulator = Schedule.Accumulators[Slot];
         Components[Slot] = nullptr;
         Schedule.Steady[Slot] = 0;
-        --RegisteredCount;
     }
     Component->ScheduleOwner = nullptr;
     Component->ScheduleSlot = INDEX_NONE;
@@ -154,7 +151,6 @@ void UBtRuntimeSubsystem::Sweep()
     Schedule.Intervals.SetNum(Kept);
     Schedule.Accumulators.SetNum(Kept);
     Schedule.Steady.SetNum(Kept);
-    RegisteredCount = Kept;
 }
 
 void UBtRuntimeSubsystem::Retire(UBtInstance* Instance)

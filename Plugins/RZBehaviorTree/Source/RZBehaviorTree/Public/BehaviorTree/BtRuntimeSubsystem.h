@@ -14,15 +14,6 @@ class UBtInstance;
 class URZ_BtComponent;
 class UWorld;
 
-// The process-wide service of the behaviour-tree runner: builds each definition once per factory class
-// and shares it, knows every live brain so all can be rebuilt when definitions change, and keeps
-// ticking the instances brains let go while those still own work. A retired instance whose nodes do
-// not acknowledge within its cancellation timeout is forced out and dropped, so it can never hold its
-// owner's brain back for good. It ticks after the actors of every world (the engine ticks no
-// tickable object outside a world): each world's tick advances the retired instances of that world.
-// It also keeps the schedule of the registered brains in plain arrays, one slot per brain: the time
-// between two of its ticks, the time gathered toward the next one and whether it runs steadily. A
-// steadily running brain whose tick is not due reads only its slot (FBtBrainSchedule).
 // The registered brains' schedule: parallel arrays indexed by a brain's slot. A brain's slot stays the
 // same until it unregisters or a sweep packs the arrays (which tells every brain its new slot).
 struct FBtBrainSchedule
@@ -35,7 +26,6 @@ struct FBtBrainSchedule
     // may change that: a frame of a steady brain whose tick is not due then only gathers time.
     TArray<uint8> Steady;
 
-    int32 Num() const { return Intervals.Num(); }
     // Gathers DeltaTime for a steady brain whose tick it does not make due; false (nothing changed)
     // otherwise, and for a time that is negative or not finite.
     bool GatherIfNotDue(int32 Slot, double DeltaTime)
@@ -50,6 +40,15 @@ struct FBtBrainSchedule
     static constexpr double DueSlack = 1e-8;
 };
 
+// The process-wide service of the behaviour-tree runner: builds each definition once per factory class
+// and shares it, knows every live brain so all can be rebuilt when definitions change, and keeps
+// ticking the instances brains let go while those still own work. A retired instance whose nodes do
+// not acknowledge within its cancellation timeout is forced out and dropped, so it can never hold its
+// owner's brain back for good. It ticks after the actors of every world (the engine ticks no
+// tickable object outside a world): each world's tick advances the retired instances of that world.
+// It also keeps the schedule of the registered brains in plain arrays, one slot per brain: the time
+// between two of its ticks, the time gathered toward the next one and whether it runs steadily. A
+// steadily running brain whose tick is not due reads only its slot (FBtBrainSchedule).
 class UBtRuntimeSubsystem : public UEngineSubsystem
 {
     DECLARE_CLASS(UBtRuntimeSubsystem, UEngineSubsystem)
@@ -72,7 +71,6 @@ public:
     // A brain's slot in the schedule; both are O(1) (a registration sometimes first packs the arrays).
     void Register(URZ_BtComponent* Component);
     void Unregister(URZ_BtComponent* Component);
-    int32 GetRegisteredCount() const { return RegisteredCount; }
     FBtBrainSchedule& GetSchedule() { return Schedule; }
     void Retire(UBtInstance* Instance);
     // A retired instance of this owner that still works: a new tree of that owner waits for it.
@@ -98,7 +96,6 @@ private:
     // The brain of each schedule slot, in registration order; null where one unregistered.
     TArray<TWeakObjectPtr<URZ_BtComponent>> Components;
     FBtBrainSchedule Schedule;
-    int32 RegisteredCount = 0;
     // The list's length at which the next registration first drops the entries of vanished brains.
     static constexpr int32 MinSweepAt = 64;
     int32 NextSweepAt = MinSweepAt;
