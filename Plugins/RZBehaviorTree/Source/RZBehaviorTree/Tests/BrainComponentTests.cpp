@@ -12,6 +12,18 @@
 
 #include <limits>
 
+// A brain whose context readiness the test sets.
+class UBtTestGatedBrain : public URZ_BtComponent
+{
+    DECLARE_CLASS(UBtTestGatedBrain, URZ_BtComponent)
+
+public:
+    UBtTestGatedBrain() = default;
+    bool IsContextReady_Implementation() const override { return bReady; }
+    bool bReady = true;
+};
+IMPLEMENT_CLASS(UBtTestGatedBrain);
+
 namespace
 {
 class FBtBrainTest : public ::testing::Test
@@ -32,18 +44,20 @@ protected:
     }
 
     // A brain on Actor that the test advances itself.
-    URZ_BtComponent* MakeBrain(AActor* Owner = nullptr)
+    template <typename TBrain = URZ_BtComponent>
+    TBrain* MakeBrain(AActor* Owner = nullptr)
     {
-        URZ_BtComponent* Brain = NewObject<URZ_BtComponent>(Owner ? Owner : Actor);
+        TBrain* Brain = NewObject<TBrain>(Owner ? Owner : Actor);
         Brain->bAutomaticTick = false;
         Brain->RegisterComponent();
         if (!Brain->HasBegunPlay()) Brain->BeginPlay();
         return Brain;
     }
     // A brain running a one-task tree configured directly.
-    URZ_BtComponent* RunningBrain(AActor* Owner = nullptr)
+    template <typename TBrain = URZ_BtComponent>
+    TBrain* RunningBrain(AActor* Owner = nullptr)
     {
-        URZ_BtComponent* Brain = MakeBrain(Owner);
+        TBrain* Brain = MakeBrain<TBrain>(Owner);
         UBtDefinition* Definition = NewObject<UBtDefinition>();
         EXPECT_TRUE(Definition->Compile(BtTest::ScriptedTask(TEXT("Root"))));
         UBtContext* Context = NewObject<UBtContext>();
@@ -262,5 +276,99 @@ TEST_F(FBtBrainTest, ANodeThatEndsItsBrainInsideTheTickEndsTheTickCleanly)
         Brain->Advance(0.05);
         Loop.Tick(0.05f);
         EXPECT_EQ(Subsystem->GetPendingCleanupCount(), 0) << Case.Name;
+    }
+}
+
+// Brains that unregister leave their schedule slots empty; the sweep of a later registration packs the
+// slots of those left. Each brain keeps its own rate and gathered time through that.
+TEST_F(FBtBrainTest, EachBrainKeepsItsOwnRateThroughUnregistrationsAndSweeps)
+{
+    const double Rates[] = {5.0, 20.0, 40.0};
+    TArray<URZ_BtComponent*> Live;
+    TArray<double> LiveRates;
+    for (int32 Index = 0; Index < 240; ++Index)
+    {
+        URZ_BtComponent* Brain = RunningBrain();
+        const double Rate = Rates[Index % 3];
+        ASSERT_TRUE(Brain->SetTickRate(Rate));
+        // Half of the first 160 go; the later ones come after the gaps and make the sweep happen.
+        if (Index < 160 && Index % 2 == 0)
+        {
+            Brain->EndPlay(EEndPlayReason::RemovedFromWorld);
+            continue;
+        }
+        Live.Add(Brain);
+        LiveRates.Add(Rate);
+    }
+    TArray<int64> Before;
+    for (const URZ_BtComponent* Brain : Live) Before.Add(Brain->GetInstance()->GetTickNumber());
+    // 0.2 s in eight frames: 1, 4 and 8 ticks at 5, 20 and 40 Hz.
+    for (int32 Frame = 0; Frame < 8; ++Frame)
+    {
+        for (URZ_BtComponent* Brain : Live) Brain->Advance(0.025);
+    }
+    for (int32 Index = 0; Index < Live.Num(); ++Index)
+    {
+        const int64 Ticks = Live[Index]->GetInstance()->GetTickNumber() - Before[Index];
+        EXPECT_EQ(Ticks, static_cast<int64>(LiveRates[Index] * 0.2 + 0.5)) << "brain " << Index << " at " << LiveRates[Index] << " Hz";
+    }
+}
+
+// Frames whose tick is not due only gather time; a change made to the tree or the brain from outside
+// is still acted on at the next frame, and a context that stops being ready by the frame the tick is
+// due at the latest.
+TEST_F(FBtBrainTest, ASteadyBrainStillActsOnChangesBetweenItsTicks)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    for (int32 Frame = 0; Frame < 4; ++Frame) Brain->Advance(1.0 / 60.0);
+    UBtInstance* Instance = Brain->GetInstance();
+    Instance->Stop(EBtExitReason::Shutdown);
+    ASSERT_EQ(Instance->GetState(), EBtInstanceState::Stopped);
+    Brain->Advance(1.0 / 60.0);
+    EXPECT_EQ(Instance->GetState(), EBtInstanceState::Running) << "the stopped tree starts again at the next frame";
+
+    for (int32 Frame = 0; Frame < 4; ++Frame) Brain->Advance(1.0 / 60.0);
+    Brain->PauseLogic(TEXT("test"));
+    Brain->Advance(1.0 / 60.0);
+    EXPECT_EQ(Brain->GetState(), EBtComponentState::Paused);
+    Brain->ResumeLogic(TEXT("test"));
+    Brain->Advance(1.0 / 60.0);
+    EXPECT_EQ(Brain->GetState(), EBtComponentState::Running);
+
+    UBtTestGatedBrain* Gated = RunningBrain<UBtTestGatedBrain>(Loop.GetWorld()->SpawnActor<AActor>());
+    for (int32 Frame = 0; Frame < 4; ++Frame) Gated->Advance(1.0 / 60.0);
+    const int32 Ticks = Root(Gated)->Ticks;
+    UBtTestScriptedTask* Node = Root(Gated);
+    Gated->bReady = false;
+    for (int32 Frame = 0; Frame < 3; ++Frame) Gated->Advance(1.0 / 60.0);
+    EXPECT_EQ(Gated->GetState(), EBtComponentState::Stopped);
+    EXPECT_EQ(Node->Ticks, Ticks) << "a tree whose context is not ready does not tick";
+    EXPECT_EQ(Node->LastExitReason, EBtExitReason::Shutdown);
+}
+
+// A brain collected without unregistering loses its slot at a sweep while it still exists; its own end
+// afterwards must not empty the slot another brain has been given since.
+TEST_F(FBtBrainTest, AGarbageBrainsEndAfterASweepLeavesTheOtherBrainsRegistered)
+{
+    TArray<URZ_BtComponent*> Live;
+    TArray<URZ_BtComponent*> Garbage;
+    for (int32 Index = 0; Index < 200; ++Index)
+    {
+        URZ_BtComponent* Brain = RunningBrain();
+        if (Index % 3 == 0 && Index < 120)
+        {
+            Brain->MarkAsGarbage();
+            Garbage.Add(Brain);
+        }
+        else
+        {
+            Live.Add(Brain);
+        }
+    }
+    for (URZ_BtComponent* Brain : Garbage) Brain->EndPlay(EEndPlayReason::Destroyed);
+    Subsystem->InvalidateDefinitions();
+    for (int32 Index = 0; Index < Live.Num(); ++Index)
+    {
+        EXPECT_EQ(Live[Index]->GetState(), EBtComponentState::Faulted) << "brain " << Index << " missed the rebuild";
     }
 }

@@ -273,6 +273,8 @@ bool URZ_BtCharacterComponent::SelectBrain(ERZ_BrainKind Kind, TSubclassOf<UObje
 
 void URZ_BtCharacterComponent::Advance(double DeltaTime)
 {
+    // A steady brain (no switch pending, no reason of its own set) whose tick is not due only gathers time.
+    if (GatherIfNotDue(DeltaTime)) return;
     if (bSelectionPending && CurrentFrame() > SelectionFrame && IsAuthorityOwner())
     {
         const UBtInstance* Current = GetInstance();

@@ -4,11 +4,14 @@
 #include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtDefinition.h"
 #include "BehaviorTree/BtRuntimeNode.h"
+#include "BehaviorTree/RZ_BtComponent.h"
 #include "GameFramework/Actor.h"
 #include "HAL/PlatformTime.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 IMPLEMENT_ENUM(EBtTraceKind)
     .Value("CanEnter", EBtTraceKind::CanEnter)
@@ -131,17 +134,18 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     bHadOwner = InContext->Owner != nullptr;
     bOwnerIsActor = Cast<AActor>(InContext->Owner.Get()) != nullptr;
     const int32 Count = InDefinition->GetOccurrenceCount();
-    States.SetNum(Count);
-    ParameterFrames.SetNumZeroed(Count);
+    int32 ChildCount = 0;
+    for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence) ChildCount += InDefinition->Occurrences[Occurrence].Children.Num();
+    AllocateOccurrenceBlock(Count, ChildCount);
     TraceRecords.Reserve(MaxTraceEventsPerTick);
-    Runtime.SetNum(Count);
+    int32 NextChild = 0;
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
         const FBtNodeOccurrence& Compiled = InDefinition->Occurrences[Occurrence];
         FOccurrenceRuntime& Entry = Runtime[Occurrence];
-        Entry.ChildBegin = ChildList.Num();
-        ChildList.Append(Compiled.Children);
-        Entry.ChildEnd = ChildList.Num();
+        Entry.ChildBegin = NextChild;
+        for (const int32 Child : Compiled.Children) ChildList[NextChild++] = Child;
+        Entry.ChildEnd = NextChild;
         Entry.Declaration = Compiled.Definition.Get();
         Entry.bHasGuards = Entry.Declaration && !Entry.Declaration->Guards.IsEmpty();
     }
@@ -168,6 +172,54 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     State = EBtInstanceState::Stopped;
     bInitializing = false;
     return true;
+}
+
+namespace
+{
+template <typename T>
+size_t AlignedFor(size_t Offset)
+{
+    return (Offset + alignof(T) - 1) / alignof(T) * alignof(T);
+}
+
+// Constructs Count default Ts at Offset of Block and moves Offset past them.
+template <typename T>
+TArrayView<T> PlaceInBlock(std::byte* Block, size_t& Offset, int32 Count)
+{
+    Offset = AlignedFor<T>(Offset);
+    T* First = reinterpret_cast<T*>(Block + Offset);
+    std::uninitialized_value_construct_n(First, Count);
+    Offset += sizeof(T) * static_cast<size_t>(Count);
+    return TArrayView<T>(First, Count);
+}
+}
+
+void UBtInstance::AllocateOccurrenceBlock(int32 Count, int32 ChildCount)
+{
+    // Nothing in the block needs destroying: releasing it frees the memory.
+    static_assert(std::is_trivially_destructible_v<FBtOccurrenceState> && std::is_trivially_destructible_v<FOccurrenceRuntime>);
+    static_assert(alignof(FBtOccurrenceState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(FOccurrenceRuntime) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    ReleaseOccurrenceBlock();
+    size_t Size = sizeof(FBtOccurrenceState) * static_cast<size_t>(Count);
+    Size = AlignedFor<FOccurrenceRuntime>(Size) + sizeof(FOccurrenceRuntime) * static_cast<size_t>(Count);
+    Size = AlignedFor<int64>(Size) + sizeof(int64) * static_cast<size_t>(Count);
+    Size = AlignedFor<int32>(Size) + sizeof(int32) * static_cast<size_t>(ChildCount);
+    OccurrenceBlock = std::make_unique_for_overwrite<std::byte[]>(Size);
+    size_t Offset = 0;
+    States = PlaceInBlock<FBtOccurrenceState>(OccurrenceBlock.get(), Offset, Count);
+    Runtime = PlaceInBlock<FOccurrenceRuntime>(OccurrenceBlock.get(), Offset, Count);
+    ParameterFrames = PlaceInBlock<int64>(OccurrenceBlock.get(), Offset, Count);
+    ChildList = PlaceInBlock<int32>(OccurrenceBlock.get(), Offset, ChildCount);
+    check(Offset == Size);
+}
+
+void UBtInstance::ReleaseOccurrenceBlock()
+{
+    States = {};
+    Runtime = {};
+    ParameterFrames = {};
+    ChildList = {};
+    OccurrenceBlock.reset();
 }
 
 void UBtInstance::BeginDestroy()
@@ -197,6 +249,7 @@ void UBtInstance::Stop(EBtExitReason Reason)
     if (!IsInGameThread() || !bInitialized) return;
     PendingStopReason = Reason;
     bPendingStop = true;
+    if (State == EBtInstanceState::Running) TellComponentLeftRunning();
     if (State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopping;
     if (bTicking) return;
     bTicking = true;
@@ -204,6 +257,11 @@ void UBtInstance::Stop(EBtExitReason Reason)
     if (!HasActiveWork() && State != EBtInstanceState::Faulted) State = EBtInstanceState::Stopped;
     CaptureSnapshot(0.0);
     bTicking = false;
+}
+
+void UBtInstance::TellComponentLeftRunning() const
+{
+    if (URZ_BtComponent* Brain = Cast<URZ_BtComponent>(Component.Get())) Brain->OnInstanceLeftRunning();
 }
 
 void UBtInstance::Reset()
@@ -224,10 +282,7 @@ void UBtInstance::TearDown()
         if (Node) Node->Detach();
     }
     Nodes.Empty();
-    Runtime.Empty();
-    ChildList.Empty();
-    States.Empty();
-    ParameterFrames.Empty();
+    ReleaseOccurrenceBlock();
     Callbacks.Empty();
     EventBatch.Empty();
     ResourceClaims.Empty();
@@ -249,6 +304,7 @@ void UBtInstance::TearDown()
     if (UBtContext* Bound = Context.Get(); Bound && Bound->RuntimeOwner.Get() == this) Bound->RuntimeOwner = nullptr;
     Context = nullptr;
     Definition = nullptr;
+    if (State == EBtInstanceState::Running) TellComponentLeftRunning();
     State = EBtInstanceState::Uninitialized;
 }
 
@@ -314,6 +370,7 @@ void UBtInstance::Fault(int32 Occurrence, const FString& Message)
 {
     if (State == EBtInstanceState::Faulted) return;
     LastError = PathOf(Occurrence) + TEXT(": ") + Message;
+    if (State == EBtInstanceState::Running) TellComponentLeftRunning();
     State = EBtInstanceState::Faulted;
     bPendingStop = true;
     PendingStopReason = EBtExitReason::Faulted;

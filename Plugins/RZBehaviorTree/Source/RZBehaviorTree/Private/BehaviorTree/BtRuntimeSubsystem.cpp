@@ -34,7 +34,12 @@ void UBtRuntimeSubsystem::Deinitialize()
 {
     FWorldDelegates::OnWorldPostActorTick.Remove(PostActorTickHandle);
     Definitions.Empty();
+    for (const TWeakObjectPtr<URZ_BtComponent>& Entry : TArray<TWeakObjectPtr<URZ_BtComponent>>(Components))
+    {
+        if (URZ_BtComponent* Brain = Entry.Get(true)) Unregister(Brain);
+    }
     Components.Empty();
+    Schedule = FBtBrainSchedule();
     NextSweepAt = MinSweepAt;
     Retired.Empty();
     Super::Deinitialize();
@@ -83,21 +88,69 @@ UBtDefinition* UBtRuntimeSubsystem::GetDefinition(TSubclassOf<UBtDefinitionFacto
 
 void UBtRuntimeSubsystem::Register(URZ_BtComponent* Component)
 {
-    if (!Component || Components.Contains(Component)) return;
-    // Entries of brains that went without unregistering are dropped once the list has doubled since
-    // the last sweep (at least 64 long): it never holds more than twice what that sweep left, and no
-    // frame walks every brain.
+    if (!Component || Component->ScheduleOwner == this) return;
+    if (Component->ScheduleOwner) Component->ScheduleOwner->Unregister(Component);
+    // Slots of brains that went (unregistered, or gone without unregistering) are dropped once the
+    // list has doubled since the last sweep (at least 64 long): it never holds more than twice what that
+    // sweep left, and no frame walks every brain.
     if (Components.Num() >= NextSweepAt)
     {
-        Components.RemoveAll([](const TWeakObjectPtr<URZ_BtComponent>& Entry) { return !Entry.IsValid(); });
+        Sweep();
         NextSweepAt = FMath::Max(MinSweepAt, 2 * Components.Num());
     }
-    Components.Add(Component);
+    const int32 Slot = Components.Add(Component);
+    Schedule.Intervals.Add(1.0 / Component->GetTickRate());
+    Schedule.Accumulators.Add(Component->TickAccumulator);
+    Schedule.Steady.Add(0);
+    Component->ScheduleOwner = this;
+    Component->ScheduleSlot = Slot;
 }
 
 void UBtRuntimeSubsystem::Unregister(URZ_BtComponent* Component)
 {
-    Components.RemoveAll([Component](const TWeakObjectPtr<URZ_BtComponent>& Entry) { return Entry.Get() == Component; });
+    if (!Component || Component->ScheduleOwner != this) return;
+    const int32 Slot = Component->ScheduleSlot;
+    if (ensure(Components.IsValidIndex(Slot) && Components[Slot].Get(true) == Component))
+    {
+        // The brain keeps its gathered time while it has no slot.
+        Component->TickAccumulator = Schedule.Accumulators[Slot];
+        Components[Slot] = nullptr;
+        Schedule.Steady[Slot] = 0;
+    }
+    Component->ScheduleOwner = nullptr;
+    Component->ScheduleSlot = INDEX_NONE;
+}
+
+void UBtRuntimeSubsystem::Sweep()
+{
+    int32 Kept = 0;
+    for (int32 Slot = 0; Slot < Components.Num(); ++Slot)
+    {
+        // A brain marked as garbage still exists and still names its slot: it is let go here, so that
+        // neither its own end nor a later unregistration reaches a slot that now belongs to another.
+        URZ_BtComponent* Brain = Components[Slot].Get(true);
+        if (!Brain || Brain->ScheduleOwner != this || Brain->ScheduleSlot != Slot) continue;
+        if (!IsValid(Brain))
+        {
+            Brain->TickAccumulator = Schedule.Accumulators[Slot];
+            Brain->ScheduleOwner = nullptr;
+            Brain->ScheduleSlot = INDEX_NONE;
+            continue;
+        }
+        if (Kept != Slot)
+        {
+            Components[Kept] = Components[Slot];
+            Schedule.Intervals[Kept] = Schedule.Intervals[Slot];
+            Schedule.Accumulators[Kept] = Schedule.Accumulators[Slot];
+            Schedule.Steady[Kept] = Schedule.Steady[Slot];
+            Brain->ScheduleSlot = Kept;
+        }
+        ++Kept;
+    }
+    Components.SetNum(Kept);
+    Schedule.Intervals.SetNum(Kept);
+    Schedule.Accumulators.SetNum(Kept);
+    Schedule.Steady.SetNum(Kept);
 }
 
 void UBtRuntimeSubsystem::Retire(UBtInstance* Instance)

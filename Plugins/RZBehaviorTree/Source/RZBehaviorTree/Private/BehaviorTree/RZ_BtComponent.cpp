@@ -81,10 +81,27 @@ bool URZ_BtComponent::IsContextReady() const
     return IsContextReady_Implementation();
 }
 
+double& URZ_BtComponent::GatheredTime()
+{
+    return ScheduleOwner ? ScheduleOwner->GetSchedule().Accumulators[ScheduleSlot] : TickAccumulator;
+}
+
+void URZ_BtComponent::SetSteady(bool bSteady)
+{
+    if (ScheduleOwner) ScheduleOwner->GetSchedule().Steady[ScheduleSlot] = bSteady ? 1 : 0;
+}
+
+bool URZ_BtComponent::GatherIfNotDue(double DeltaTime)
+{
+    return ScheduleOwner && !bAdvancing && !bConfiguring && ScheduleOwner->GetSchedule().GatherIfNotDue(ScheduleSlot, DeltaTime);
+}
+
 void URZ_BtComponent::ShutdownInstance()
 {
+    // Every change that can end a steady run comes through here (or through the instance telling it).
+    SetSteady(false);
     if (Instance && (Instance->GetState() == EBtInstanceState::Running || Instance->HasActiveWork())) Instance->Stop(EBtExitReason::Shutdown);
-    TickAccumulator = 0.0;
+    GatheredTime() = 0.0;
 }
 
 void URZ_BtComponent::SetStopCount(FName Source, int32 Count)
@@ -105,6 +122,7 @@ bool URZ_BtComponent::SetTickRate(double Hertz)
 {
     if (!FMath::IsFinite(Hertz) || Hertz <= 0.0 || Hertz > 1000.0) return false;
     TickRate = Hertz;
+    if (ScheduleOwner) ScheduleOwner->GetSchedule().Intervals[ScheduleSlot] = 1.0 / Hertz;
     return true;
 }
 
@@ -355,7 +373,7 @@ void URZ_BtComponent::StartIfWanted()
     if ((Instance || BuildFromFactories()) && Instance->GetState() == EBtInstanceState::Stopped)
     {
         Instance->Start();
-        TickAccumulator = 0.0;
+        GatheredTime() = 0.0;
     }
 }
 
@@ -376,7 +394,7 @@ void URZ_BtComponent::LatchInstanceFault()
 
 void URZ_BtComponent::Advance(double DeltaTime)
 {
-    if (bAdvancing || bConfiguring) return;
+    if (bAdvancing || bConfiguring || GatherIfNotDue(DeltaTime)) return;
     TGuardValue<bool> Advancing(bAdvancing, true);
     if (!IsAuthorityOwner())
     {
@@ -384,7 +402,7 @@ void URZ_BtComponent::Advance(double DeltaTime)
         if (Instance && Instance->HasActiveWork()) Instance->Tick(FMath::IsFinite(DeltaTime) && DeltaTime > 0.0 ? DeltaTime : 0.0);
         return;
     }
-    if (!FMath::IsFinite(DeltaTime) || DeltaTime < 0.0 || !FMath::IsFinite(TickAccumulator + DeltaTime))
+    if (!FMath::IsFinite(DeltaTime) || DeltaTime < 0.0 || !FMath::IsFinite(GatheredTime() + DeltaTime))
     {
         LastError = TEXT("Advance requires finite nonnegative elapsed game time.");
         bErrorLatched = true;
@@ -395,7 +413,9 @@ void URZ_BtComponent::Advance(double DeltaTime)
     {
         // Nothing below the checks would act: no shutdown, no stopping tree to finish, no fault to
         // latch, and a reconciliation with nothing to swap, rebuild, restart or start. The authority
-        // found above still holds, since nothing has run since.
+        // found above still holds, since nothing has run since. Until something changes that (each such
+        // change clears the mark), the frames whose tick is not due only gather time.
+        SetSteady(true);
         GatherTime(DeltaTime);
         return;
     }
@@ -418,10 +438,11 @@ bool URZ_BtComponent::IsSteadilyRunning() const
 
 void URZ_BtComponent::GatherTime(double DeltaTime)
 {
-    TickAccumulator += DeltaTime;
-    if (TickAccumulator + 1e-8 < 1.0 / TickRate) return;
-    const double Elapsed = TickAccumulator;
-    TickAccumulator = 0.0;
+    double& Gathered = GatheredTime();
+    Gathered += DeltaTime;
+    if (Gathered + FBtBrainSchedule::DueSlack < 1.0 / TickRate) return;
+    const double Elapsed = Gathered;
+    Gathered = 0.0;
     // A node may end this brain's play inside the tick (it despawns its own creature, or destroys the
     // brain): Cleanup then lets go of Instance, stopping it with OwnerInvalidated and handing it to the
     // runtime subsystem while it is still ticking. The tick finishes on the instance it started with,

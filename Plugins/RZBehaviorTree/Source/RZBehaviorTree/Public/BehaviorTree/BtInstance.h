@@ -8,6 +8,9 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <cstddef>
+#include <memory>
+
 class UBtContext;
 class UBtDefinition;
 class UBtNodeDefinition;
@@ -228,6 +231,8 @@ private:
     EBtResult EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled);
     void FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bAllowEntry);
     bool IsTokenValid(const FBtActivationToken& Token) const;
+    // Leaving the running state: a brain that ticks this instance stops taking its frames as steady.
+    void TellComponentLeftRunning() const;
     // The node operations of the walk: a native node's own answer is called directly, a script class's
     // through its override.
     bool NodeCanEnter(const FOccurrenceRuntime& Entry) const;
@@ -276,13 +281,18 @@ private:
     int32 DroppedTraceEvents = 0;
     int32 EventsThisTick = 0;
     int64 ActivationCounter = 0;
-    TArray<FBtOccurrenceState> States;
-    TArray<int64> ParameterFrames;
+    // Lays out the four per-occurrence arrays below in one allocation (OccurrenceBlock), sized once at
+    // Initialize, so a tick reads one block rather than four; ReleaseOccurrenceBlock empties them.
+    void AllocateOccurrenceBlock(int32 Count, int32 ChildCount);
+    void ReleaseOccurrenceBlock();
+    std::unique_ptr<std::byte[]> OccurrenceBlock;
+    TArrayView<FBtOccurrenceState> States;
+    TArrayView<int64> ParameterFrames;
     // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.
-    TArray<FOccurrenceRuntime> Runtime;
+    TArrayView<FOccurrenceRuntime> Runtime;
     // The children of every occurrence, packed: those of occurrence i are ChildList[Runtime[i].ChildBegin
     // .. Runtime[i].ChildEnd). Copied from the definition at Initialize so the tick walks plain ints.
-    TArray<int32> ChildList;
+    TArrayView<int32> ChildList;
     FBtCallFrame Frame;
     // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
     // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are

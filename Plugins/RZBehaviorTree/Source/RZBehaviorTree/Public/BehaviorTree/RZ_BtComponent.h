@@ -9,6 +9,7 @@
 
 class UBtDefinition;
 class UBtInstance;
+class UBtRuntimeSubsystem;
 
 enum class EBtComponentState : uint8
 {
@@ -25,7 +26,10 @@ DECLARE_ENUM(EBtComponentState)
 // when asked to run, not while paused or while any stop reason is set, and only once the context is
 // ready. It ticks the instance at a fixed rate of game time, swaps in a newly configured instance only
 // after the old one has released all its work, and latches the instance's faults as its own error.
-// As an engine brain component it can sit in an AI controller's brain slot.
+// As an engine brain component it can sit in an AI controller's brain slot. Registered with the runtime
+// subsystem, its rate and gathered time live in the subsystem's schedule: a steadily running brain
+// whose tick is not due reads only its schedule slot; the frame its tick is due checks authority, stop
+// conditions and context readiness again before the instance ticks.
 class URZ_BtComponent : public UBrainComponent
 {
     DECLARE_CLASS(URZ_BtComponent, UBrainComponent)
@@ -75,6 +79,8 @@ public:
     FString GetLastError() const { return LastError; }
     EBtComponentState GetState() const;
     bool IsAuthorityOwner() const;
+    // Told by its instance when that leaves the running state (a stop, fault or reset, from anywhere).
+    void OnInstanceLeftRunning() { SetSteady(false); }
 
     TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
     TSubclassOf<UBtContextFactory> ContextFactory;
@@ -85,7 +91,16 @@ public:
     TObjectPtr<UBtInstance> Replacement;
     FString LastError;
 
+protected:
+    // A frame of a steady brain whose tick it does not make due: gathers DeltaTime, touching only the
+    // schedule slot, and answers true; false when the frame needs the whole Advance.
+    bool GatherIfNotDue(double DeltaTime);
+
 private:
+    friend class UBtRuntimeSubsystem;
+    // The time gathered toward the next tick: the schedule slot's, or TickAccumulator without one.
+    double& GatheredTime();
+    void SetSteady(bool bSteady);
     void ShutdownInstance();
     bool BuildFromFactories();
     void Reconcile();
@@ -104,7 +119,11 @@ private:
 
     TMap<FName, int32> StopReasons;
     double TickRate = 20.0;
+    // The gathered time while the brain has no schedule slot.
     double TickAccumulator = 0.0;
+    // The subsystem whose schedule holds this brain, and its slot there (INDEX_NONE: none).
+    UBtRuntimeSubsystem* ScheduleOwner = nullptr;
+    int32 ScheduleSlot = INDEX_NONE;
     bool bRunRequested = false;
     bool bPaused = false;
     bool bRestartRequested = false;
