@@ -3,6 +3,7 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "Map/RZ_WorldDebugPainter.h"
 
 namespace
 {
@@ -33,6 +34,7 @@ FRZ_WorldDebugLayerDefinition PCGLayer()
     D.bIndicatorLayer = true;
     D.bIndicatorSource = true;
     D.ApplyMarkerStyle = &StylePCGEntry;
+    D.PaintMarker = &PaintWorldDebugPCGMarker;
     D.ApplyShapeOptions = [](const FRZ_WorldDebugEntry& Entry, const URZ_WorldDebugViewState& View, FRZ_WorldDebugShapeOptions& Options) {
         const bool bSource = Entry.Radius > 0.0;
         Options.bMarker = Options.bOutline = !bSource;
@@ -155,6 +157,7 @@ FRZ_WorldDebugLayerDefinition PopulationLayer()
         MakeLayer(ELayer::Population, TEXT("Population"), TEXT("Persistent actor records / avatars"), {0.42f, 0.76f, 0.55f, 1.0f});
     D.bStackMarkers = true;
     D.ApplyMarkerStyle = &StylePopulationEntry;
+    D.PaintMarker = &PaintWorldDebugPopulationMarker;
     D.ApplyShapeOptions = [](const FRZ_WorldDebugEntry& Entry, const URZ_WorldDebugViewState&, FRZ_WorldDebugShapeOptions& Options) {
         Options.bMarker = !Entry.Population.bPopulationCell;
         Options.bOutline = Options.bFill = Entry.Population.bPopulationCell;

@@ -33,6 +33,8 @@ class URZ_WorldDebugViewState;
 struct FRZ_WorldDebugGeometry;
 struct FRZ_WorldDebugDrawList;
 class IRZ_WorldDebugTextMetrics;
+struct FRZ_WorldDebugPainter;
+struct FRZ_WorldDebugMarkerFocus;
 
 // The brush the background map image is drawn with: its resource is the session's background map
 // material (none when the session has none).
@@ -44,6 +46,10 @@ struct FRZ_WorldDebugMapBrush
 // A label broken into lines of at most 36 characters, at the last underscore or space between
 // the 17th and the 36th character (the separator ends the line).
 FString WrapWorldDebugLabel(const FString& Label);
+
+// The colour of a placement rule kind: 0 origin, 1 start, 2 same location type, 3 own box, 4 overlap;
+// kinds above 4 take the colour of kind 3. Alpha 1.
+FLinearColor GetWorldDebugRelationColor(uint8 Kind);
 
 // One label of the brush layout.
 struct FRZ_WorldDebugBrushRecord
@@ -169,6 +175,16 @@ public:
     // seconds when unset.
     uint32 PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
                         const IRZ_WorldDebugTextMetrics* Metrics = nullptr, std::optional<double> Now = std::nullopt);
+    // ---- Paint stages (through the painter, in map pixels of a map of MapSize)
+    // Markers, cell frames, feature paths and stack leader lines. Pass 0 draws the unemphasised
+    // observations with the paths and leader lines, pass 1 the emphasised ones; raises the layer once.
+    void PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVector2D& MapSize, uint8 Pass);
+    // The selected PCG observations' generated outputs and the selected location's placement rules.
+    void PaintSelectionOverlays(FRZ_WorldDebugPainter& Painter, const FVector2D& MapSize) const;
+    // Every observation the legend row under the cursor matches, in light cyan.
+    void PaintLegendHighlight(FRZ_WorldDebugPainter& Painter, const FVector2D& MapSize) const;
+    // Tag boxes of displaced brush labels and of the fanned-out stack labels; no layer change.
+    void PaintTags(FRZ_WorldDebugPainter& Painter) const;
 
     // ---- Scene data
     FRZ_WorldDebugMapBrush MapBrush;
@@ -188,6 +204,9 @@ public:
     std::unordered_set<const FRZ_WorldDebugEntry*> StampSiblings;
 
 private:
+    void PaintCellFrame(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugMarkerFocus& Focus) const;
+    void PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_WorldDebugMarkerFocus& Focus) const;
+
     // The corner rule: a large PCG box's marker sits inside its top-left corner.
     bool UsesCornerRule(const FRZ_WorldDebugEntry& Entry) const;
     FVector2D MeasureText(const FString& Text) const;

@@ -208,6 +208,14 @@ FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, co
 // Places and draws every queued label, once per repaint, on one layer above the current one.
 void PaintWorldDebugLabels(FRZ_WorldDebugPainter& Painter);
 
+struct FRZ_WorldDebugEntry;
+
+// The PaintMarker hooks of the PCG and Population layers: the icon of one observation at Centre with
+// marker radius Radius, in Tint; the shadow goes one layer below the current one.
+void PaintWorldDebugPCGMarker(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry, FVector2D Centre, double Radius, FLinearColor Tint);
+void PaintWorldDebugPopulationMarker(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry, FVector2D Centre, double Radius,
+                                     FLinearColor Tint);
+
 // What a 24 × 24 px glyph widget paints: the glyph kind (a marker style's shape code) and its inputs.
 struct FRZ_WorldDebugGlyphSettings
 {

@@ -1,0 +1,224 @@
+// Point markers of the marker paint: range rings, relationship lines, the icon, the rings around it
+// and the name label; and the PCG and Population layers' icon hooks.
+
+#include "Layers/Scene/RZ_WorldDebugMarkerPaint.h"
+
+#include "Layers/RZ_WorldDebugLayers.h"
+#include "Layers/RZ_WorldDebugViewState.h"
+#include "Map/RZ_WorldDebugMapLayout.h"
+#include "Map/RZ_WorldDebugMapMath.h"
+#include "Map/RZ_WorldDebugPainter.h"
+#include "Session/RZ_WorldDebugSession.h"
+
+#include <algorithm>
+
+using namespace RZWorldDebugMarkers;
+
+namespace
+{
+const FLinearColor PointMarkerShadow(0.f, 0.f, 0.f, 1.f);
+}
+
+FLinearColor GetWorldDebugRelationColor(uint8 Kind)
+{
+    switch (Kind)
+    {
+    case 0: return FLinearColor(0.9f, 0.55f, 0.25f, 1.f);
+    case 1: return FLinearColor(0.35f, 0.7f, 0.95f, 1.f);
+    case 2: return FLinearColor(0.7f, 0.5f, 0.9f, 1.f);
+    case 4: return FLinearColor(0.95f, 0.35f, 0.4f, 1.f);
+    default: return FLinearColor(0.65f, 0.8f, 0.75f, 1.f);
+    }
+}
+
+void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_WorldDebugMarkerFocus& Focus) const
+{
+    const FRZ_WorldDebugEntry& Entry = *Focus.Entry;
+    const FRZ_WorldDebugLayerDefinition& Definition = *Focus.Definition;
+    const FRZ_WorldDebugEntry* L = Focus.Focused;
+    const FVector2D MapSize = Focus.MapSize;
+    const double X = Focus.Drawn.X;
+    const double Y = Focus.Drawn.Y;
+    const FVector2D Centre(X, Y);
+    const FVector2D Plain = WorldToMap(Entry.Position.X, Entry.Position.Y, MapSize);
+    const bool bSelected = Focus.bSelected;
+    const bool bHovered = Focus.bHovered;
+    const bool bEmphasis = bSelected || bHovered;
+    const bool bLocationOrBiome = IsLocationOrBiome(Entry);
+    const bool bSingleSelection = Session->SelectedKeys.Num() <= 1;
+    const double Scale = Session->ViewScale;
+
+    const double Emphasis = bLocationOrBiome && bSelected ? 1.65 : (Focus.bRelated ? 1.35 : 1.0);
+    const double R = Definition.BaseMarkerSize * View->MarkerSize * Focus.Style.Scale * Emphasis;
+    const bool bDot = Definition.DotThresholdSetting && MetersPerPixel() >= View->*(Definition.DotThresholdSetting) && !bEmphasis;
+
+    // Range rings around the plain position.
+    if (Entry.Radius > 0.0)
+    {
+        bool bOuterRing = false;
+        if (Entry.Spatial.bNativeSource)
+        {
+            if (View->bRanges)
+            {
+                const bool bSourceOfFocus = L && L->Spatial.bNativeTarget && RZWorldDebugMap::ContainsKey(L->Spatial.NativeSources, Entry.Key);
+                const bool bStrong = bEmphasis || bSourceOfFocus || RZWorldDebug::KeysEqual(Entry.Parent, Focus.FocusKey);
+                Painter.DrawArc(Plain, Entry.Radius / Scale, Focus.Tint(Focus.Alpha * (bStrong ? 1.0 : 0.7)), bStrong ? 2.f : 1.f, !Entry.bActive);
+                if (bSingleSelection && !FindEntrySlot(Entry) && (bEmphasis || View->bLabels))
+                {
+                    Painter.AddLabel(FVector2D(X + 9.0, Y + 9.0), Entry.Label, Focus.Tint(Focus.Alpha), bHovered ? 3 : (bSelected ? 2 : 1));
+                }
+                if (bEmphasis)
+                {
+                    const FRZ_WorldDebugEntry* Parent = Session->FindEntry(Entry.Parent);
+                    if (Parent && IsEntryVisible(*Parent))
+                    {
+                        Painter.DrawDashedLine(Centre, WorldToMap(Parent->Position.X, Parent->Position.Y, MapSize), Focus.Tint(Focus.Alpha * 0.6), 1.f);
+                    }
+                }
+                bOuterRing = true;
+            }
+        }
+        else if (View->bCampRanges && bEmphasis)
+        {
+            Painter.DrawArc(Plain, Entry.Radius / Scale, Focus.Tint(Focus.Alpha * 0.5), 1.f, false);
+            bOuterRing = true;
+        }
+        if (bOuterRing && Entry.OuterRadius > 0.0)
+        {
+            Painter.DrawArc(Plain, Entry.OuterRadius / Scale, Focus.Tint(Focus.Alpha * 0.4), 1.f, true);
+        }
+    }
+
+    if (Entry.Spatial.bNativeSource)
+    {
+        Painter.DrawCrosshairCircle(Centre, View->MarkerSize * 5.0, Focus.Tint(Focus.Alpha), Entry.bActive, 1.f);
+        if (bEmphasis) Painter.DrawArc(Centre, View->MarkerSize * 10.0, bSelected ? White : Accent, 1.5f, false);
+        return;
+    }
+
+    // Relationship lines.
+    if (View->bRelationships && !Entry.Parent.IsEmpty())
+    {
+        const FRZ_WorldDebugEntry* Parent = Session->FindEntry(Entry.Parent);
+        if (Parent && IsEntryVisible(*Parent))
+        {
+            FScopedLayerDrop Drop(Painter.LayerId, Focus.Pass);
+            Painter.DrawLines({Centre, GetDrawnPosition(*Parent, MapSize)}, Focus.Tint(0.45), 1.f);
+        }
+    }
+    if (Entry.Spatial.bNativeTarget)
+    {
+        const bool bTiedToFocus = L
+                                  && (RZWorldDebug::KeysEqual(L->Key, Entry.Key) || RZWorldDebugMap::ContainsKey(Entry.Spatial.NativeSources, L->Key)
+                                      || RZWorldDebug::KeysEqual(Entry.Parent, L->Key));
+        bool bSourceLines = true;
+        if (!bSelected)
+        {
+            if (L && (L->Spatial.bNativeTarget || L->Spatial.bNativeSource || L->bCell) && !bTiedToFocus) Focus.Alpha *= 0.2;
+            if (!bHovered && !bTiedToFocus) bSourceLines = false;
+        }
+        if (bSourceLines)
+        {
+            for (const FString& SourceKey : Entry.Spatial.NativeSources)
+            {
+                const FRZ_WorldDebugEntry* Source = Session->FindEntry(SourceKey);
+                if (!Source || !IsEntryVisible(*Source)) continue;
+                Painter.DrawDashedLine(WorldToMap(Source->Position.X, Source->Position.Y, MapSize), Centre, WithAlpha(KeyColor(Source->Parent), 0.5), 1.f);
+            }
+        }
+    }
+
+    const double Margin = std::max(R + 20.0, 32.0);
+    if (X < -Margin || X > MapSize.X + Margin || Y < -Margin || Y > MapSize.Y + Margin) return;
+
+    // The icon.
+    const FLinearColor Tint = Focus.Tint(Focus.Alpha);
+    if (Focus.Pass == 1)
+    {
+        Painter.DrawDisc(Centre, R + 3.0, Backdrop);
+        Painter.DrawArc(Centre, R + 3.0, Focus.Tint(Focus.Alpha * 0.35), 1.f, false);
+    }
+    if (bDot)
+    {
+        Painter.DrawDisc(Centre, View->MarkerSize * 1.5, Focus.Tint(Focus.Alpha * 0.65));
+    }
+    else if (Definition.PaintMarker)
+    {
+        Definition.PaintMarker(Painter, Entry, Centre, R, Tint);
+    }
+    else
+    {
+        if (Entry.bActive && Painter.bDetailed)
+        {
+            FScopedLayerDrop Drop(Painter.LayerId, 1);
+            Painter.DrawLayerGlyph(FVector2D(X, Y + 2.0), Entry.Layer, R + 1.0, PointMarkerShadow, 4.f);
+        }
+        const float Thickness = bLocationOrBiome && bSelected ? 3.f : (Focus.bRelated ? 2.5f : (Entry.bActive ? 2.f : 1.f));
+        Painter.DrawLayerGlyph(Centre, Entry.Layer, R, Tint, Thickness);
+    }
+
+    // Rings around the icon.
+    const FRZ_WorldDebugLocationData& Location = Entry.Location;
+    if (Entry.Layer == ERZ_WorldDebugLayer::Locations && !Location.bLocationAlwaysLoaded && Location.bHasDistance && Entry.State == ERZ_WorldDebugState::Present
+        && Location.LocationSourcesInRange == 0)
+    {
+        Painter.DrawArc(Centre, R + 3.0, WithAlpha(Muted, Focus.Alpha), 1.f, true);
+    }
+    const bool bRequestedBySelection = Entry.Requesters.ContainsByPredicate(
+        [this](const FString& Requester) { return RZWorldDebugMap::ContainsKey(Session->SelectedKeys, Requester); });
+    if (bRequestedBySelection) Painter.DrawArc(Centre, R + 4.0, FLinearColor(0.28f, 0.86f, 0.56f, 1.f), 2.f, false);
+    if (bSelected && bLocationOrBiome)
+    {
+        Painter.DrawArc(Centre, R + 5.0, White, 3.f, false);
+        const FVector2D Directions[4] = {FVector2D(1.0, 0.0), FVector2D(-1.0, 0.0), FVector2D(0.0, 1.0), FVector2D(0.0, -1.0)};
+        for (const FVector2D& Direction : Directions) Painter.DrawLines({Centre + Direction * (R + 9.0), Centre + Direction * (R + 15.0)}, White, 2.5f);
+    }
+    else if (bSelected)
+    {
+        Painter.DrawArc(Centre, R + 5.0, White, 1.5f, false);
+    }
+    else if (Focus.bRelated)
+    {
+        const FLinearColor RingColor = Entry.Layer == ERZ_WorldDebugLayer::Biomes ? Tint : GetWorldDebugRelationColor(2);
+        Painter.DrawArc(Centre, R + 4.0, RingColor, 2.5f, false);
+    }
+
+    // The name label.
+    const bool bHideCampDetail = Entry.bCampDetail && View->CampDetailMaxMetersPerPixel > 0.0 && MetersPerPixel() > View->CampDetailMaxMetersPerPixel;
+    if (bSingleSelection && IsPCGBoundsVisible(Entry) && !bDot && !FindEntrySlot(Entry) && !DisplacedBrushes.contains(&Entry))
+    {
+        if (bEmphasis || (!bHideCampDetail && (View->bLabels || Definition.bAlwaysLabel)))
+        {
+            const int32 Priority = bHovered ? 3 : (bSelected ? 2 : (Definition.bAlwaysLabel ? 1 : 0));
+            Painter.AddLabel(FVector2D(X + R + 5.0, Y - 10.0), Entry.Label, Tint, Priority, TOptional<FVector2D>(Centre));
+        }
+    }
+}
+
+void PaintWorldDebugPCGMarker(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry, FVector2D Centre, double Radius, FLinearColor Tint)
+{
+    const ERZ_WorldDebugPCGScope Scope = Entry.PCG.PCGScope;
+    if (Entry.bActive && Painter.bDetailed)
+    {
+        FScopedLayerDrop Drop(Painter.LayerId, 1);
+        Painter.DrawPCGScopeGlyph(FVector2D(Centre.X, Centre.Y + 2.0), Scope, Radius + 1.0, PointMarkerShadow, 4.f);
+    }
+    Painter.DrawPCGScopeGlyph(Centre, Scope, Radius, Tint, Entry.bActive ? 2.f : 1.5f);
+    const FRZ_WorldDebugPCGData& PCG = Entry.PCG;
+    if (!PCG.bPCGDomain && !PCG.bPCGPartitionBoundsOnly && PCG.bPCGGenerated && (PCG.PCGOutputs >= 1 || PCG.PCGResources >= 1))
+    {
+        Painter.DrawRect(FVector2D(Centre.X - 1.5, Centre.Y - 1.5), FVector2D(3.0, 3.0), Tint);
+    }
+}
+
+void PaintWorldDebugPopulationMarker(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry, FVector2D Centre, double Radius,
+                                     FLinearColor Tint)
+{
+    const FString& Type = Entry.Population.PopulationType;
+    if (Entry.bActive && Painter.bDetailed)
+    {
+        FScopedLayerDrop Drop(Painter.LayerId, 1);
+        Painter.DrawCharacterIcon(FVector2D(Centre.X, Centre.Y + 2.0), Type, Radius, PointMarkerShadow, 3.f);
+    }
+    Painter.DrawCharacterIcon(Centre, Type, Radius, Tint, Entry.bActive ? 2.f : 1.f);
+}
