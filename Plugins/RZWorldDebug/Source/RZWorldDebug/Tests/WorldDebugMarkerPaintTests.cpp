@@ -2,132 +2,15 @@
 // demand frames, indicators, labels and emphasis, and the point markers with their rings, icons,
 // culling margin and labels.
 
-#include "Layers/RZ_WorldDebugLayers.h"
-#include "Map/RZ_WorldDebugPainter.h"
-#include "WorldDebugMapTestSupport.h"
+#include "WorldDebugPaintTestSupport.h"
 
-#include <cmath>
-#include <memory>
-
-namespace
-{
-using ELayer = ERZ_WorldDebugLayer;
-using EKind = ERZ_WorldDebugDrawKind;
-
-bool MarkerSameColor(const FLinearColor& A, const FLinearColor& B)
-{
-    return std::abs(A.R - B.R) < 1e-3f && std::abs(A.G - B.G) < 1e-3f && std::abs(A.B - B.B) < 1e-3f && std::abs(A.A - B.A) < 1e-3f;
-}
-FLinearColor MarkerWithAlpha(FLinearColor Color, double Alpha)
-{
-    Color.A = static_cast<float>(Alpha);
-    return Color;
-}
-bool MarkerSamePoint(const FVector2D& A, const FVector2D& B) { return std::abs(A.X - B.X) < 1e-3 && std::abs(A.Y - B.Y) < 1e-3; }
-FLinearColor MarkerKeyColor(const FString& Key) { return MakeWorldDebugHashColor(WorldDebugCaseInsensitiveHash(Key), 145, 255); }
-}
-
-class FWorldDebugMarkerPaintTest : public FWorldDebugMapTest
+class FWorldDebugMarkerPaintTest : public FWorldDebugPaintTest
 {
 protected:
-    static constexpr uint32 StartLayer = 10;
-
-    void SetUp() override
-    {
-        FWorldDebugMapTest::SetUp();
-        // References returned by Add stay valid while a test adds more observations.
-        Session->Frame.Entries.Reserve(32);
-    }
-
-    // Paints one pass of a fresh scene; Prepare may edit the scene's layout data first.
     void Paint(uint8 Pass, const TFunction<void(FRZ_WorldDebugScene&)>& Prepare = nullptr)
     {
-        List.Elements.Reset();
-        Painter = std::make_unique<FRZ_WorldDebugPainter>(Geometry, List, FRZ_WorldDebugFixedTextMetrics::Get(), StartLayer);
-        FRZ_WorldDebugScene Scene = MakeScene();
-        if (Prepare) Prepare(Scene);
-        Scene.PaintMarkers(*Painter, ViewSize, Pass);
+        PaintStage([Pass](FRZ_WorldDebugScene& Scene, FRZ_WorldDebugPainter& P) { Scene.PaintMarkers(P, ViewSize, Pass); }, Prepare);
     }
-    const TArray<FRZ_WorldDebugDrawElement>& Elements() const { return List.Elements; }
-
-    // Elements with a point or a box within Distance of Centre.
-    int32 CountNear(const FVector2D& Centre, double Distance) const
-    {
-        int32 Count = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
-        {
-            bool bNear = Element.Kind == EKind::Box && FVector2D::Distance(Element.Position + Element.Size / 2.0, Centre) <= Distance;
-            for (const FVector2D& Point : Element.Points) bNear = bNear || FVector2D::Distance(Point, Centre) <= Distance;
-            Count += bNear ? 1 : 0;
-        }
-        return Count;
-    }
-    // Line elements that lie on a circle (at least three points, all at Radius from Centre).
-    TArray<const FRZ_WorldDebugDrawElement*> Ring(const FVector2D& Centre, double Radius) const
-    {
-        TArray<const FRZ_WorldDebugDrawElement*> Pieces;
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
-        {
-            if (Element.Kind != EKind::Lines || Element.Points.Num() < 3) continue;
-            bool bOnCircle = true;
-            for (const FVector2D& Point : Element.Points) bOnCircle = bOnCircle && std::abs(FVector2D::Distance(Point, Centre) - Radius) < 1e-3;
-            if (bOnCircle) Pieces.Add(&Element);
-        }
-        return Pieces;
-    }
-    const FRZ_WorldDebugDrawElement* Line(const TArray<FVector2D>& Points) const
-    {
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
-        {
-            if (Element.Kind != EKind::Lines || Element.Points.Num() != Points.Num()) continue;
-            bool bSame = true;
-            for (int32 Index = 0; Index < Points.Num(); ++Index) bSame = bSame && MarkerSamePoint(Element.Points[Index], Points[Index]);
-            if (bSame) return &Element;
-        }
-        return nullptr;
-    }
-    const FRZ_WorldDebugDrawElement* Outline(const FVector2D& Position, const FVector2D& Size) const
-    {
-        return Line({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position});
-    }
-    const FRZ_WorldDebugDrawElement* Box(const FVector2D& Position, const FVector2D& Size) const
-    {
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
-        {
-            if (Element.Kind == EKind::Box && MarkerSamePoint(Element.Position, Position) && MarkerSamePoint(Element.Size, Size)) return &Element;
-        }
-        return nullptr;
-    }
-    // Whether the elements hold, in order and back to back, what the drawing gives on a painter of its own.
-    bool HasDrawing(const TFunction<void(FRZ_WorldDebugPainter&)>& Draw) const
-    {
-        FRZ_WorldDebugDrawList Expected;
-        FRZ_WorldDebugPainter Reference(Geometry, Expected);
-        Draw(Reference);
-        const int32 Count = Expected.Elements.Num();
-        for (int32 Start = 0; Count > 0 && Start + Count <= List.Elements.Num(); ++Start)
-        {
-            bool bSame = true;
-            for (int32 Index = 0; Index < Count && bSame; ++Index)
-            {
-                const FRZ_WorldDebugDrawElement& A = List.Elements[Start + Index];
-                const FRZ_WorldDebugDrawElement& B = Expected.Elements[Index];
-                bSame = A.Kind == B.Kind && MarkerSameColor(A.Tint, B.Tint) && A.Points.Num() == B.Points.Num() && std::abs(A.Thickness - B.Thickness) < 1e-4f
-                        && MarkerSamePoint(A.Position, B.Position) && MarkerSamePoint(A.Size, B.Size);
-                for (int32 P = 0; bSame && P < A.Points.Num(); ++P) bSame = MarkerSamePoint(A.Points[P], B.Points[P]);
-            }
-            if (bSame) return true;
-        }
-        return false;
-    }
-    FLinearColor StyleColor(const FRZ_WorldDebugEntry& Entry) const
-    {
-        return GetWorldDebugMarkerStyle(*FindWorldDebugLayerDefinition(Entry.Layer), Entry).Outline;
-    }
-
-    FRZ_WorldDebugGeometry Geometry{ViewSize, FVector2D(0.0, 0.0), 1.0};
-    FRZ_WorldDebugDrawList List;
-    std::unique_ptr<FRZ_WorldDebugPainter> Painter;
 };
 
 // ---- The frame of the paint

@@ -121,8 +121,23 @@ bool URZ_WorldDebugSession::IsLegendHighlighted(const FRZ_WorldDebugEntry& Entry
 
 void URZ_WorldDebugSession::SetLegendHighlight(const TArray<FString>& Keys)
 {
-    LegendHighlight.emplace();
-    for (const FString& Key : Keys) LegendHighlight->Add(Key.ToLower());
+    TSet<FString> Highlight;
+    for (const FString& Key : Keys) Highlight.Add(Key.ToLower());
+    if (LegendHighlight && LegendHighlight->Num() == Highlight.Num())
+    {
+        bool bSame = true;
+        for (const FString& Key : Highlight) bSame = bSame && LegendHighlight->Contains(Key);
+        if (bSame) return;
+    }
+    LegendHighlight = MoveTemp(Highlight);
+    ++LegendRevision;
+}
+
+void URZ_WorldDebugSession::ClearLegendHighlight()
+{
+    if (!LegendHighlight) return;
+    LegendHighlight.reset();
+    ++LegendRevision;
 }
 
 void URZ_WorldDebugSession::SetRemoteReport(std::shared_ptr<const FRZ_WorldDebugFrame> Report, const FString& Client)

@@ -70,6 +70,10 @@ public:
     std::optional<ERZ_WorldDebugLayer> FocusedLayer;
     // The keys the legend spotlights (lower case); unset while no legend row is hovered or pinned.
     std::optional<TSet<FString>> LegendHighlight;
+    // Raised with every change of LegendHighlight.
+    uint64 LegendRevision = 0;
+    // Platform-clock seconds of the map's last legend trace line (unset before the first).
+    mutable std::optional<double> LegendTraceTime;
     // The world point of the last right-click on the map.
     bool bHasContextPoint = false;
     FVector2D ContextPoint = FVector2D(0.0, 0.0);
@@ -89,8 +93,10 @@ public:
     bool IsInFocusedLayer(const FRZ_WorldDebugEntry& Entry) const;
     // Whether the legend's highlight holds the observation's key.
     bool IsLegendHighlighted(const FRZ_WorldDebugEntry& Entry) const;
+    // A highlight equal to the current one (same keys, case ignored) changes nothing; any other
+    // raises LegendRevision.
     void SetLegendHighlight(const TArray<FString>& Keys);
-    void ClearLegendHighlight() { LegendHighlight.reset(); }
+    void ClearLegendHighlight();
 
     // The player in focus: the hovered Clients observation's key, else a selected "player:" key,
     // else SelectedClient (may be empty).
