@@ -62,9 +62,7 @@ inline FLinearColor KeyColor(const FString& Key)
 // The dimming of PCG observations outside the focused PCG original.
 inline double PCGFocusFactor(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEntry& Entry)
 {
-    if (Scene.FocusedPCGOriginal.IsEmpty() || Entry.Layer != ERZ_WorldDebugLayer::PCG || Entry.Radius > 0.0 || Scene.IsSelected(Entry)) return 1.0;
-    if (RZWorldDebug::KeysEqual(Entry.PCG.PCGOriginal, Scene.FocusedPCGOriginal)) return 1.0;
-    return Scene.GetView().PCGUnfocusedOpacity;
+    return Scene.GetPCGFocusOpacity(Entry);
 }
 
 inline bool IsLocationOrBiome(const FRZ_WorldDebugEntry& Entry)
