@@ -377,7 +377,7 @@ TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBe
     Actor.Replication.NetKind = ERZ_WorldDebugNetKind::Vehicle;
 
     FRZ_WorldDebugScene Scene = MakeScene();
-    EXPECT_EQ(Paint(Scene), 25u);
+    EXPECT_EQ(Paint(Scene), 29u);
     const auto LayersOf = [this](const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate) {
         TSet<uint32> Layers;
         for (const FRZ_WorldDebugDrawElement* Element : PaintElementsWhere(List, Predicate)) Layers.Add(Element->LayerId);
@@ -388,20 +388,20 @@ TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBe
         << "the overlap preview right above the darkening";
     EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::CustomVerts; }), FLayers({14u})) << "areas";
     EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.65f, 0.39f, 0.68f, 0.6f)); }),
-              FLayers({16u}))
-        << "PCG ranges, after the first marker pass's place";
+              FLayers({17u}))
+        << "PCG ranges, above the first marker pass";
     EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) {
                   return E.Kind == EKind::Lines && SamePaintColor(E.Tint, WithAlphaOf(GetWorldDebugDistanceThresholdColor(), 0.18));
               }),
-              FLayers({17u}))
+              FLayers({18u}))
         << "location sources";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); }), FLayers({19u}))
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); }), FLayers({20u}))
         << "population sources";
     EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, GetWorldDebugNetKindColor(ERZ_WorldDebugNetKind::Vehicle)); }),
-              FLayers({21u}))
+              FLayers({22u}))
         << "replicated actors";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Thickness == 3.5f; }), FLayers({22u}))
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Thickness == 3.5f; }), FLayers({23u}))
         << "the world boundary";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({24u}))
-        << "labels, after the selection overlays' place";
+    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({28u}))
+        << "labels, above the selection overlays, the second marker pass and the legend highlight";
 }

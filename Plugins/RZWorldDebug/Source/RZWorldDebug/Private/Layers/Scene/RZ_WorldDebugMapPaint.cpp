@@ -125,7 +125,8 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     PaintAreas(Painter, ViewSize);
     Painter.LayerId += 1;
 
-    // PaintMarkers(Painter, 0): the first marker pass raises the layer itself.
+    // The first marker pass raises the layer itself.
+    PaintMarkers(Painter, ViewSize, 0);
 
     PaintSourceRanges(Painter, ViewSize);
     Painter.LayerId += 1;
@@ -165,17 +166,19 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
         }
     }
 
-    // PaintSelectionOverlays(*Session, Painter)
+    PaintSelectionOverlays(Painter, ViewSize);
     Painter.LayerId += 1;
 
-    // PaintMarkers(Painter, 1): the second marker pass raises the layer itself.
+    // The second marker pass raises the layer itself.
+    PaintMarkers(Painter, ViewSize, 1);
 
-    // PaintLegendHighlight(*Session, Painter)
+    PaintLegendHighlight(Painter, ViewSize);
 
     PaintWorldDebugLabels(Painter);
     Painter.LayerId += 1;
 
-    // PaintTags(*Session, Painter): on top of everything.
+    // On top of everything.
+    PaintTags(Painter);
 
     return Painter.LayerId;
 }
