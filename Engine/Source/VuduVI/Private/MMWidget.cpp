@@ -346,6 +346,7 @@ void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
     DeclarationByWidget.Reset();
     LastRects.Reset();
     EditBuffers.Reset();
+    FocusedMenus.Reset();
     PendingClicks.Reset();
     PendingEdits.Reset();
     if (RootBox) RootBox->ClearChildren();
@@ -590,11 +591,16 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     // An open menu shows as a window of its own below its anchor.
     if (D.Kind == EMMDeclarationKind::MenuAnchor)
     {
-        if (UMenuAnchor* Anchor = Cast<UMenuAnchor>(D.Widget); Anchor && Anchor->IsOpen())
+        UMenuAnchor* Anchor = Cast<UMenuAnchor>(D.Widget);
+        if (!Anchor || !Anchor->IsOpen()) FocusedMenus.Remove(D.Identity);
+        if (Anchor && Anchor->IsOpen())
         {
             ImGui::SetNextWindowPos(ImVec2(ContentMin.x, ContentMax.y));
             const std::string Name = std::string("##menu") + TCHAR_TO_UTF8(*D.Identity);
-            if (Anchor->IsMenuFocused()) ImGui::SetNextWindowFocus();
+            // The menu takes the focus once, as it opens; taking it every frame would cancel the
+            // presses of the window behind it.
+            if (Anchor->IsMenuFocused() && !FocusedMenus.Contains(D.Identity)) ImGui::SetNextWindowFocus();
+            FocusedMenus.Add(D.Identity);
             if (ImGui::Begin(Name.c_str(), nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
             {
                 UWidget* Menu = Anchor->GetMenuWidget();

@@ -176,6 +176,8 @@ private:
     TMap<FString, FString> PendingEdits;
     TMap<FString, FMMDrawnRect> LastRects;
     TMap<FString, std::string> EditBuffers;
+    // Open menus that were given the focus as they opened.
+    TSet<FString> FocusedMenus;
     TArray<TObjectPtr<UWidget>> ClicksToDeliver;
     int32 FrameCount = 0;
     bool bDeclaring = false;

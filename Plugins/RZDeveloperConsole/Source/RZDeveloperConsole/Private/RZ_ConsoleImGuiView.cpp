@@ -3,6 +3,8 @@
 
 #include "RZ_ConsoleImGuiView.h"
 
+#include "RZ_ConsoleViewWidget.h"
+
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -325,7 +327,14 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
     ImGui::SetNextWindowPos(ImVec2(Viewport->WorkPos.x, Viewport->WorkPos.y + Viewport->WorkSize.y - Height));
     ImGui::SetNextWindowSize(ImVec2(Viewport->WorkSize.x, Height));
     ImGui::SetNextWindowBgAlpha(Console.BackgroundOpacity);
-    if (ImGui::Begin(WindowName, nullptr, ViewFlags))
+    const bool bShown = ImGui::Begin(WindowName, nullptr, ViewFlags);
+    if (bShown && Console.View)
+    {
+        // A script layout draws the view's content through the widget kit.
+        DrawResizeGrip(Console);
+        Console.View->DrawFrame();
+    }
+    else if (bShown)
     {
         DrawResizeGrip(Console);
         DrawToolbar(Console);
