@@ -6,6 +6,7 @@
 #include "Components/WrapBox.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleView.h"
+#include "RZ_ConsoleWidgetClasses.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -67,7 +68,12 @@ void URZ_ConsoleView::HandlePreferencesClicked()
 {
     if (!Preferences || !Console || !Console->IsViewOpen()) return;
     if (Preferences->ShouldOpenDueToClick()) Preferences->Open(true);
-    else Preferences->Close();
+    else
+    {
+        Preferences->Close();
+        // The input line takes the keyboard back.
+        if (Console->InputWidget) Console->InputWidget->bHasKeyboardFocus = true;
+    }
 }
 
 bool URZ_ConsoleView::IsPreferencesOpen() const
