@@ -13,6 +13,7 @@
 #include "ImGuiIntegration.h"
 #include "MM.h"
 #include "RZ_ConsoleEditorSettings.h"
+#include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleTransport.h"
 #include "RZ_ConsoleView.h"
@@ -102,6 +103,11 @@ class UDeveloperConsoleView : URZ_ConsoleView
             }
         }
         if (C.bFavourites) MM::Text("Favourites", 12, White, false, true);
+        C.SuggestionPageSize = 2;
+        MM::PaddingUniform(2);
+        @SuggestionRegion = MM::BeginVerticalBox();
+        for (int i = 0; i < 2; ++i) MM::Text("Suggestion " + i, 10, White, false, false);
+        MM::End();
         URZ_ConsoleInput@ Line = cast<URZ_ConsoleInput>(MM::AddWidget(RZ_ConsoleInput::StaticClass(), "Input"));
         Line.BindConsole(C);
         FLinearColor Warning = GetOutputColor(ERZ_ConsoleOutputLevel::Warning);
@@ -393,4 +399,36 @@ TEST(ConsoleScriptView, TheRetainedWidgetsRebuildOnlyOnChange)
     Input->SwallowNextCharacter();
     Input->HandleKeyDown();
     EXPECT_TRUE(Input->HandleCharacter(TEXT('a')));
+}
+
+// In the window's console, the wheel over the layout's suggestion region moves the suggestions three
+// rows a notch; elsewhere it moves nothing.
+TEST_F(FTwConsoleScriptViewTest, TheWheelOverTheLayoutsSuggestionRegionScrollsTheSuggestions)
+{
+    Console->ToggleView();
+    ASSERT_NE(Console->View, nullptr);
+    Console->SetInput(TEXT("t"));
+    Console->UpdateSuggestions();
+    ASSERT_GT(Console->GetSuggestionCount(), 5);
+    FRZ_ConsoleImGuiView Window;
+    auto WindowFrame = [&](ImVec2 Mouse, float Wheel) {
+        Gui.GetIO().MousePos = Mouse;
+        Gui.GetIO().MouseWheel = Wheel;
+        Gui.BeginFrame();
+        Window.Tick(*Console);
+        Gui.EndFrame();
+        Gui.GetIO().MouseWheel = 0.0f;
+    };
+    WindowFrame(ImVec2(-100.0f, -100.0f), 0.0f);
+    ASSERT_NE(Console->View->SuggestionRegion, nullptr);
+    const TOptional<FMMDrawnRect> Rect = Console->View->GetDrawnRect(Console->View->SuggestionRegion);
+    ASSERT_TRUE(Rect.IsSet());
+    const ImVec2 Over(float(Rect->GetCenter().X), float(Rect->GetCenter().Y));
+    EXPECT_EQ(Console->SuggestionOffset, 0);
+    WindowFrame(Over, -1.0f);
+    EXPECT_EQ(Console->SuggestionOffset, 3);
+    WindowFrame(ImVec2(float(Rect->Min.X) - 1.0f, float(Rect->Min.Y) - 1.0f), -1.0f);
+    EXPECT_EQ(Console->SuggestionOffset, 3);
+    WindowFrame(Over, 1.0f);
+    EXPECT_EQ(Console->SuggestionOffset, 0);
 }
