@@ -3,6 +3,10 @@
 
 #include "RZ_ConsoleImGuiView.h"
 
+#include "RZ_ConsoleViewWidget.h"
+
+#include <utility>
+
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -325,7 +329,26 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
     ImGui::SetNextWindowPos(ImVec2(Viewport->WorkPos.x, Viewport->WorkPos.y + Viewport->WorkSize.y - Height));
     ImGui::SetNextWindowSize(ImVec2(Viewport->WorkSize.x, Height));
     ImGui::SetNextWindowBgAlpha(Console.BackgroundOpacity);
-    if (ImGui::Begin(WindowName, nullptr, ViewFlags))
+    const bool bShown = ImGui::Begin(WindowName, nullptr, ViewFlags);
+    if (bShown && Console.View)
+    {
+        // A script layout draws the view's content through the widget kit; the wheel over its
+        // suggestion or history region scrolls that list.
+        DrawResizeGrip(Console);
+        Console.View->DrawFrame();
+        const float Wheel = ImGui::GetIO().MouseWheel;
+        const ImVec2 Mouse = ImGui::GetIO().MousePos;
+        for (const auto& [Region, List] : {std::pair(Console.View ? Console.View->SuggestionRegion.Get() : nullptr, ERZ_ConsoleViewList::Suggestions),
+                                           std::pair(Console.View ? Console.View->HistoryRegion.Get() : nullptr, ERZ_ConsoleViewList::History)})
+        {
+            const TOptional<FMMDrawnRect> Rect = Region && Console.View ? Console.View->GetDrawnRect(Region) : TOptional<FMMDrawnRect>();
+            if (Wheel != 0.0f && Rect && Mouse.x >= Rect->Min.X && Mouse.x < Rect->Max.X && Mouse.y >= Rect->Min.Y && Mouse.y < Rect->Max.Y)
+            {
+                Console.HandleViewMouseWheel(List, Wheel);
+            }
+        }
+    }
+    else if (bShown)
     {
         DrawResizeGrip(Console);
         DrawToolbar(Console);

@@ -1,5 +1,8 @@
 #include "RZ_ConsoleSubsystem.h"
 
+#include "RZ_ConsoleViewWidget.h"
+#include "RZ_ConsoleWidgetClasses.h"
+
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
 #include "RZDeveloperConsoleLog.h"
@@ -82,6 +85,9 @@ IMPLEMENT_CLASS(URZ_ConsoleSubsystem)
     .Function("GetLogTail", &ThisClass::GetLogTailText, FUNC_BlueprintCallable)
     .Function("GetLogMessages", &ThisClass::GetMergedLogMessages, FUNC_BlueprintCallable)
     .Property("bVisible", &ThisClass::bVisible, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("View", &ThisClass::View, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("InputLayer", &ThisClass::InputLayer, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
+    .Property("InputWidget", &ThisClass::InputWidget, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
     .Property("bAutoCloseOnExecute", &ThisClass::bAutoCloseOnExecute, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
     .Property("Input", &ThisClass::Input, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
     .Property("Hint", &ThisClass::Hint, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
@@ -695,8 +701,55 @@ void URZ_ConsoleSubsystem::OpenView()
     bVisible = true;
     ViewWorld = GetWorld();
     RefreshHistory();
+    OpenScriptLayout();
     UpdateSuggestions();
     StartStateSummaryDriver();
+}
+
+void URZ_ConsoleSubsystem::OpenScriptLayout()
+{
+    ULocalPlayer* Player = GetLocalPlayer();
+    APlayerController* Controller = Player ? Player->GetPlayerController(Player->GetWorld()) : nullptr;
+    UClass* ViewClass = FindObject<UClass>(nullptr, *ViewClassPath);
+    UClass* LayerClass = FindObject<UClass>(nullptr, *InputLayerClassPath);
+    if (!Controller || !ViewClass || !LayerClass || !ViewClass->IsChildOf(URZ_ConsoleView::StaticClass()) ||
+        !LayerClass->IsChildOf(URZ_ConsoleInputLayer::StaticClass()))
+    {
+        return;
+    }
+    URZ_ConsoleInputLayer* Layer = NewObject<URZ_ConsoleInputLayer>(this, LayerClass);
+    URZ_ConsoleView* NewView = NewObject<URZ_ConsoleView>(Layer, ViewClass);
+    if (!Layer || !NewView) return;
+    Layer->SetOwningLocalPlayer(Player);
+    NewView->SetOwningLocalPlayer(Player);
+    Layer->Initialize();
+    Layer->SetRootWidget(NewView);
+    Layer->FocusTarget = NewView;
+    NewView->Console = this;
+    View = NewView;
+    InputLayer = Layer;
+    Layer->AddToViewport(10000);
+    Layer->ActivateWidget();
+}
+
+void URZ_ConsoleSubsystem::CloseScriptLayout()
+{
+    InputWidget = nullptr;
+    URZ_ConsoleInputLayer* Layer = InputLayer;
+    URZ_ConsoleView* OldView = View;
+    InputLayer = nullptr;
+    View = nullptr;
+    if (Layer)
+    {
+        Layer->DeactivateWidget();
+        Layer->RemoveFromParent();
+    }
+    if (OldView)
+    {
+        OldView->ReleaseSlateResources(true);
+        OldView->Console = nullptr;
+        OldView->RemoveFromParent();
+    }
 }
 
 void URZ_ConsoleSubsystem::CloseView()
@@ -706,6 +759,7 @@ void URZ_ConsoleSubsystem::CloseView()
     ResetStateSummary();
     if (!bVisible) return;
     bVisible = false;
+    CloseScriptLayout();
     RZConsole_SnapshotHistory();
 }
 
@@ -765,6 +819,7 @@ void URZ_ConsoleSubsystem::EndPlayerSession()
         Handle->Reset();
     }
     bVisible = false;
+    CloseScriptLayout();
     Records.EndSession();
     RZConsole_SnapshotHistory();
 }

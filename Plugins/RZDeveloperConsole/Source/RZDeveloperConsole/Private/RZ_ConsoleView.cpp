@@ -3,6 +3,7 @@
 // input line's limit, and what the layout reads (colours, output slices, relative times, the log).
 
 #include "RZ_ConsoleView.h"
+#include "RZ_ConsoleViewWidget.h"
 
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleEditorSettings.h"
@@ -287,7 +288,12 @@ bool URZ_ConsoleSubsystem::HandleViewKey(const FInputChord& Chord, bool bRepeat)
             const FInputChord ToggleChord = FRZ_ConsoleCommands::GetToggleChord(Toggle);
             if (!ToggleChord.IsValidChord() || !(ToggleChord == Chord)) continue;
             bSwallowCharacter = true;
-            if (!bRepeat) ToggleUI(Toggle);
+            if (!bRepeat)
+            {
+                // A script layout hears of the toggle; its default turns the setting over.
+                if (View) View->ToggleUI(static_cast<uint8>(Toggle));
+                else ToggleUI(Toggle);
+            }
             return true;
         }
     }

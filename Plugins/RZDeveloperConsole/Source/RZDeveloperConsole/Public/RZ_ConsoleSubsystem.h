@@ -23,6 +23,9 @@ class AController;
 class FRZ_ConsoleExecutionToast;
 class FScriptHost;
 class URZ_ConsoleTransport;
+class URZ_ConsoleInput;
+class URZ_ConsoleInputLayer;
+class URZ_ConsoleView;
 class UWorld;
 
 namespace RZ_DeveloperConsole
@@ -263,6 +266,15 @@ public:
     int32 HistoryLineCount = 0;
 
     static constexpr int32 MaxInputCharacters = 4096;
+    // The script layout of the view while it is open: the view, its input layer and the input line
+    // that bound itself. None while the view is closed or drawn without a script layout.
+    TObjectPtr<URZ_ConsoleView> View;
+    TObjectPtr<URZ_ConsoleInputLayer> InputLayer;
+    TObjectPtr<URZ_ConsoleInput> InputWidget;
+    // Where the view looks for its script layout and input layer (classes deriving from
+    // URZ_ConsoleView and URZ_ConsoleInputLayer); without both the view keeps its native layout.
+    FString ViewClassPath = TEXT("/Script/Angelscript.DeveloperConsoleView");
+    FString InputLayerClassPath = TEXT("/Script/Angelscript.DeveloperConsoleInputLayer");
     bool bLibrary = false;
     bool bLog = false;
     bool bCommon = false;
@@ -328,6 +340,9 @@ public:
     int32 StateRevision = 0;
 
 private:
+    // The script layout and its input layer, made at each opening when both classes are loaded.
+    void OpenScriptLayout();
+    void CloseScriptLayout();
     APlayerController* GetPlayerController() const;
     URZ_ConsoleTransport* GetTransport() const;
     // Sends a resolved line on its road for the record with that Id.

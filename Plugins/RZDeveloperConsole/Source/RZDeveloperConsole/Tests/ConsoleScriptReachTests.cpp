@@ -13,6 +13,8 @@
 #include "RZ_ConsoleStateBuilder.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleValueProvider.h"
+#include "RZ_ConsoleViewWidget.h"
+#include "RZ_ConsoleWidgetClasses.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/Package.h"
@@ -46,11 +48,10 @@ namespace
 {
 // The console's records; the declaring bases, builders and factories; the registry and the
 // execution; value and preview providers; state readers and the summary; the subsystem's view,
-// favourites and groups; the settings and the thumbnail. The view, its preferences pop-up, the
-// state widget and the retained widgets are made with the immediate-mode
-// widget kit and its script layout, which are not here (the console draws its view natively
-// through the debug-window kit), so their names and the subsystem's View, InputLayer, InputWidget
-// and LatestCommandOutput (the latter read through GetLogTail) are left out. The value context's
+// favourites and groups; the settings and the thumbnail; the view's script layer (the view drawn
+// with the immediate-mode kit, its input layer and preferences pop-up) and the retained widgets a
+// layout places. The state widget is drawn natively, and LatestCommandOutput is read through
+// GetLogTail, so they are left out. The value context's
 // DependencyValue and the alias options' Value are optional, which the bindings give scripts no
 // way to hold, so they are left out too.
 const FScriptNameEntry ConsoleNames[] = {
@@ -221,6 +222,40 @@ const FScriptNameEntry ConsoleNames[] = {
     {"URZ_ConsoleSubsystem", "HistoryOffset", EScriptName::Property},
     {"URZ_ConsoleSubsystem", "HistoryPageSize", EScriptName::Property},
     {"URZ_ConsoleSubsystem", "HistoryLineCount", EScriptName::Property},
+    {"URZ_ConsoleSubsystem", "View", EScriptName::Property},
+    {"URZ_ConsoleSubsystem", "InputLayer", EScriptName::Property},
+    {"URZ_ConsoleSubsystem", "InputWidget", EScriptName::Property},
+    {"URZ_ConsoleView", "Console", EScriptName::Property},
+    {"URZ_ConsoleView", "SuggestionRegion", EScriptName::AssignableProperty},
+    {"URZ_ConsoleView", "HistoryRegion", EScriptName::AssignableProperty},
+    {"URZ_ConsoleView", "Preferences", EScriptName::Property},
+    {"URZ_ConsoleView", "BindPreferences", EScriptName::Function},
+    {"URZ_ConsoleView", "CreatePreferencesContent", EScriptName::Function},
+    {"URZ_ConsoleView", "HandlePreferencesClicked", EScriptName::Function},
+    {"URZ_ConsoleView", "GetCommonCommands", EScriptName::Function},
+    {"URZ_ConsoleView", "GetCommonShortcut", EScriptName::Function},
+    {"URZ_ConsoleView", "GetFavouriteShortcut", EScriptName::Function},
+    {"URZ_ConsoleView", "GetUIToggleShortcut", EScriptName::Function},
+    {"URZ_ConsoleView", "GetUIToggleLabel", EScriptName::Function},
+    {"URZ_ConsoleView", "GetOutputColor", EScriptName::Function},
+    {"URZ_ConsoleView", "GetRecordOutput", EScriptName::Function},
+    {"URZ_ConsoleView", "LayoutToolbar", EScriptName::Function},
+    {"URZ_ConsoleView", "ToggleUI", EScriptName::Override},
+    {"URZ_ConsoleView", "DrawWidget", EScriptName::Override},
+    {"URZ_ConsoleInputLayer", "FocusTarget", EScriptName::AssignableProperty},
+    {"URZ_ConsoleInputLayer", "bIsModal", EScriptName::Property},
+    {"URZ_ConsolePreferences", "GetView", EScriptName::Function},
+    {"URZ_ConsolePreferences", "GetConsole", EScriptName::Function},
+    {"URZ_ConsoleInput", "BindConsole", EScriptName::Function},
+    {"URZ_ConsoleInput", "Console", EScriptName::Property},
+    {"URZ_ConsoleResizeGrip", "BindConsole", EScriptName::Function},
+    {"URZ_ConsoleSuggestionScroll", "BindConsole", EScriptName::Function},
+    {"URZ_ConsoleOutputLabel", "SetContent", EScriptName::Function},
+    {"URZ_ConsoleCommandLabel", "SetContent", EScriptName::Function},
+    {"URZ_ConsoleReorderGrip", "SetRow", EScriptName::Function},
+    {"URZ_ConsoleReorderGrip", "TakeDrop", EScriptName::Function},
+    {"URZ_ConsoleRouteIcon", "SetRoute", EScriptName::Function},
+    {"URZ_ConsoleExecuteButton", "bKeepOpenOnClick", EScriptName::Property},
     {"URZ_ConsoleSubsystem", "Toggle", EScriptName::Function},
     {"URZ_ConsoleSubsystem", "Close", EScriptName::Function},
     {"URZ_ConsoleSubsystem", "ApplyPanelPreferences", EScriptName::Function},
@@ -316,6 +351,17 @@ const FScriptReachEntry ConsoleReach[] = {
     {"URZ_ConsoleStringArgumentBuilder", "URZ_ConsoleStringArgumentBuilder@ A = Self.Example(\"x\", \"X\"); URZ_ConsoleBoolArgumentBuilder@ B = RZ_ConsoleArgs::Bool().Example(true, \"On\");"},
     {"URZ_ConsoleIntArgumentBuilder", "URZ_ConsoleIntArgumentBuilder@ A = Self.Example(5, \"Five\"); URZ_ConsoleFloatArgumentBuilder@ B = RZ_ConsoleArgs::Float().Example(0.5, \"Half\");"},
     {"URZ_ConsoleRegistry", "array<UClass@> Types = Self.GetValueTypes(); UClass@ Type = Self.ValueType(FName(\"CommandGroup\"));"},
+    {"URZ_ConsoleView", "URZ_ConsoleSubsystem@ C = Self.Console; Self.BindPreferences(null, null); UWidget@ P = Self.CreatePreferencesContent(); Self.HandlePreferencesClicked();"},
+    {"URZ_ConsoleView", "FString A = Self.GetCommonShortcut(FName(\"Clear\")) + Self.GetFavouriteShortcut(0) + Self.GetUIToggleShortcut(ERZ_ConsoleUIToggle::Log) + Self.GetUIToggleLabel(ERZ_ConsoleUIToggle::Log);"},
+    {"URZ_ConsoleView", "FLinearColor L = Self.GetOutputColor(ERZ_ConsoleOutputLevel::Error); FRZ_ConsoleRecord R; FRZ_ConsoleOutputMessage M = Self.GetRecordOutput(R, 0, 4); float H = Self.LayoutToolbar(null, null, 100);"},
+    {"URZ_ConsoleView", "@Self.SuggestionRegion = null; @Self.HistoryRegion = null; UMenuAnchor@ A = Self.Preferences; array<FRZ_ConsoleCommonCommand>@ C = Self.GetCommonCommands(); Self.ToggleUI(1);"},
+    {"URZ_ConsoleInputLayer", "@Self.FocusTarget = null; bool bModal = Self.bIsModal;"},
+    {"URZ_ConsolePreferences", "URZ_ConsoleView@ V = Self.GetView(); URZ_ConsoleSubsystem@ C = Self.GetConsole();"},
+    {"URZ_ConsoleInput", "Self.BindConsole(null); URZ_ConsoleResizeGrip@ G = null; URZ_ConsoleSuggestionScroll@ S = null; if (G !is null) G.BindConsole(null); if (S !is null) S.BindConsole(null, true);"},
+    {"URZ_ConsoleOutputLabel", "FRZ_ConsoleOutputMessage M; Self.SetContent(M, true); URZ_ConsoleCommandLabel@ L = null; if (L !is null) L.SetContent(\"a\", \"b\", FLinearColor(), true, \"c\");"},
+    {"URZ_ConsoleReorderGrip", "Self.SetRow(FName(\"Favourites\"), 0, \"help\"); array<FString> Rows; int I = Self.TakeDrop(Rows);"},
+    {"URZ_ConsoleRouteIcon", "Self.SetRoute(\"Server\", FLinearColor()); URZ_ConsoleExecuteButton@ B = null; bool bKeep = B !is null && B.bKeepOpenOnClick;"},
+    {"URZ_ConsoleSubsystem", "URZ_ConsoleView@ V = Self.View; URZ_ConsoleInputLayer@ L = Self.InputLayer; URZ_ConsoleInput@ I = Self.InputWidget;"},
     {"URZ_ConsoleSubsystem", "Self.Toggle(); Self.Close(); Self.SelectHistory(\"Id\"); FString Ago = RZ_ConsoleSubsystem::TimeAgo(\"\"); int Revision = Self.GetLogRevision();"},
     {"URZ_ConsoleSubsystem", "bool B = Self.bVisible || Self.bHintError || Self.bAutoCloseOnExecute; FString Line = Self.Input + Self.Hint;"},
     {"FRZ_ConsoleRecord", "FString C = Self.Command + Self.ResolvedCommand + Self.Route; array<FRZ_ConsoleOutputSpan> Spans = Self.OutputSpans; FRZ_ConsoleOutputSpan Span; int L = Span.Start + Span.Length;"},

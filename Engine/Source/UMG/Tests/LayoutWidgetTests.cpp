@@ -1,0 +1,74 @@
+#include "Components/MenuAnchor.h"
+#include "Components/TextBlock.h"
+#include "Components/WrapBox.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Children wrap onto a new line where the next one would pass the width; the first child of a line
+// stays on it however wide it is.
+TEST(LayoutWidgetTests, AWrapBoxBreaksLinesAtItsWidth)
+{
+    struct FCase
+    {
+        const char* Name;
+        float Width;
+        TArray<FVector2D> Sizes;
+        TArray<FVector2D> Positions;
+        FVector2D Desired;
+    };
+    const FCase Cases[] = {
+        {"one line", 100.0f, {{30, 10}, {30, 20}}, {{0, 0}, {36, 0}}, {66, 20}},
+        {"exactly fits", 66.0f, {{30, 10}, {30, 20}}, {{0, 0}, {36, 0}}, {66, 20}},
+        {"wraps", 65.0f, {{30, 10}, {30, 20}}, {{0, 0}, {0, 14}}, {30, 34}},
+        {"too wide alone", 10.0f, {{30, 10}}, {{0, 0}}, {30, 10}},
+        {"zero width is one", 0.0f, {{1, 5}, {1, 5}}, {{0, 0}, {0, 9}}, {1, 14}},
+        {"empty", 100.0f, {}, {}, {0, 0}},
+    };
+    UWrapBox* Box = NewObject<UWrapBox>();
+    Box->SetInnerSlotPadding(FVector2D(6.0, 4.0));
+    for (const FCase& Case : Cases)
+    {
+        const UWrapBox::FArrangement Arranged = Box->Arrange(Case.Sizes, Case.Width);
+        EXPECT_EQ(Arranged.Positions, Case.Positions) << Case.Name;
+        EXPECT_EQ(Arranged.DesiredSize, Case.Desired) << Case.Name;
+    }
+    // An explicit wrap size wins over the width given.
+    Box->SetExplicitWrapSize(true);
+    Box->SetWrapSize(100.0f);
+    EXPECT_EQ(Box->Arrange({{30, 10}, {30, 20}}, 10.0f).Positions, (TArray<FVector2D>{{0, 0}, {36, 0}}));
+}
+
+// The menu is made when the anchor opens (by its handler, else of its class) and dropped when it
+// closes; without either nothing opens.
+TEST(LayoutWidgetTests, AMenuAnchorMakesItsMenuOnOpening)
+{
+    UMenuAnchor* Anchor = NewObject<UMenuAnchor>();
+    Anchor->Open(true);
+    EXPECT_FALSE(Anchor->IsOpen());
+    EXPECT_TRUE(Anchor->ShouldOpenDueToClick());
+
+    Anchor->MenuClass = UTextBlock::StaticClass();
+    Anchor->Open(true);
+    ASSERT_TRUE(Anchor->IsOpen());
+    EXPECT_TRUE(Anchor->GetMenuWidget()->IsA(UTextBlock::StaticClass()));
+    EXPECT_TRUE(Anchor->IsMenuFocused());
+    EXPECT_FALSE(Anchor->ShouldOpenDueToClick());
+    Anchor->Close();
+    EXPECT_FALSE(Anchor->IsOpen());
+
+    int32 Made = 0;
+    Anchor->OnGetUserMenuContent = [&]() -> UWidget* {
+        ++Made;
+        return NewObject<UTextBlock>(Anchor);
+    };
+    Anchor->ToggleOpen(false);
+    Anchor->ToggleOpen(false);
+    Anchor->ToggleOpen(false);
+    EXPECT_EQ(Made, 2);
+    EXPECT_TRUE(Anchor->IsOpen());
+    EXPECT_FALSE(Anchor->IsMenuFocused());
+}
+}

@@ -1,0 +1,227 @@
+#include "MM.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/EditableText.h"
+#include "Components/HorizontalBox.h"
+#include "Components/MenuAnchor.h"
+#include "Components/SizeBox.h"
+#include "Components/Spacer.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Components/WrapBox.h"
+#include "MMWidget.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UMM)
+    .Function("BeginVerticalBox", &UMM::BeginVerticalBox, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("BeginHorizontalBox", &UMM::BeginHorizontalBox, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("BeginWrapBox", &UMM::BeginWrapBox, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
+    .Function("BeginBorder", &UMM::BeginBorder, FUNC_Static | FUNC_BlueprintCallable, {"Color"})
+    .Function("BeginRoundedBorder", &UMM::BeginRoundedBorder, FUNC_Static | FUNC_BlueprintCallable, {"Color", "CornerRadius", "OutlineColor", "OutlineWidth"})
+    .Function("BeginSizeBox", &UMM::BeginSizeBox, FUNC_Static | FUNC_BlueprintCallable, {"Width", "Height"})
+    .Function("BeginButton", &UMM::BeginButton, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
+    .Function("BeginMenuAnchor", &UMM::BeginMenuAnchor, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
+    .Function("End", &UMM::End, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("Padding", &UMM::Padding, FUNC_Static | FUNC_BlueprintCallable, {"Left", "Top", "Right", "Bottom"})
+    .Function("PaddingHV", &UMM::PaddingHV, FUNC_Static | FUNC_BlueprintCallable, {"Horizontal", "Vertical"})
+    .Function("PaddingUniform", &UMM::PaddingUniform, FUNC_Static | FUNC_BlueprintCallable, {"Uniform"})
+    .Function("Fill", &UMM::Fill, FUNC_Static | FUNC_BlueprintCallable, {"Weight"})
+    .Function("AutoSize", &UMM::AutoSize, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("HAlign", &UMM::HAlign, FUNC_Static | FUNC_BlueprintCallable, {"Alignment"})
+    .Function("VAlign", &UMM::VAlign, FUNC_Static | FUNC_BlueprintCallable, {"Alignment"})
+    .Function("Text", &UMM::Text, FUNC_Static | FUNC_BlueprintCallable, {"Text", "FontSize", "Color", "bWrap", "bBold"})
+    .Function("Button", &UMM::Button, FUNC_Static | FUNC_BlueprintCallable, {"Label", "Key"})
+    .Function("WasClicked", &UMM::WasClicked, FUNC_Static | FUNC_BlueprintCallable, {"Button"})
+    .Function("EditableText", &UMM::EditableText, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Text"})
+    .Function("Spacer", &UMM::Spacer, FUNC_Static | FUNC_BlueprintCallable, {"Width", "Height"})
+    .Function("ToolTip", &UMM::ToolTip, FUNC_Static | FUNC_BlueprintCallable, {"Text"})
+    .Function("AddWidget", &UMM::AddWidget, FUNC_Static | FUNC_BlueprintCallable, {"WidgetClass", "Key"})
+    .Function("KeyIdentity", &UMM::KeyIdentity, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
+    .Function("GetCurrentWidget", &UMM::GetCurrentWidget, FUNC_Static | FUNC_BlueprintCallable);
+
+namespace
+{
+UPanelWidget* Open(EMMDeclarationKind Kind, UClass* Class, const FString& Key = FString())
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    return Active ? Active->OpenPanel(Kind, Class, Key) : nullptr;
+}
+}
+
+UPanelWidget* UMM::BeginVerticalBox()
+{
+    return Open(EMMDeclarationKind::VerticalBox, UVerticalBox::StaticClass());
+}
+
+UPanelWidget* UMM::BeginHorizontalBox()
+{
+    return Open(EMMDeclarationKind::HorizontalBox, UHorizontalBox::StaticClass());
+}
+
+UPanelWidget* UMM::BeginWrapBox(const FString& Key)
+{
+    return Open(EMMDeclarationKind::WrapBox, UWrapBox::StaticClass(), Key);
+}
+
+UPanelWidget* UMM::BeginBorder(const FLinearColor& Color)
+{
+    return BeginRoundedBorder(Color, 0.0f, FLinearColor(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
+}
+
+UPanelWidget* UMM::BeginRoundedBorder(const FLinearColor& Color, float CornerRadius, const FLinearColor& OutlineColor, float OutlineWidth)
+{
+    UPanelWidget* Border = Open(EMMDeclarationKind::Border, UBorder::StaticClass());
+    if (!Border) return nullptr;
+    FMMDeclaration* Declaration = UMMWidget::GetActive()->GetLastDeclaration();
+    Declaration->BrushColor = Color;
+    Declaration->CornerRadius = CornerRadius;
+    Declaration->OutlineColor = OutlineColor;
+    Declaration->OutlineWidth = OutlineWidth;
+    return Border;
+}
+
+UPanelWidget* UMM::BeginSizeBox(float Width, float Height)
+{
+    USizeBox* Box = Cast<USizeBox>(Open(EMMDeclarationKind::SizeBox, USizeBox::StaticClass()));
+    if (!Box) return nullptr;
+    FMMDeclaration* Declaration = UMMWidget::GetActive()->GetLastDeclaration();
+    if (Width >= 0.0f) Box->SetWidthOverride(Declaration->WidthOverride.Emplace(Width));
+    else Box->ClearWidthOverride();
+    if (Height >= 0.0f) Box->SetHeightOverride(Declaration->HeightOverride.Emplace(Height));
+    else Box->ClearHeightOverride();
+    return Box;
+}
+
+UButton* UMM::BeginButton(const FString& Key)
+{
+    return Cast<UButton>(Open(EMMDeclarationKind::Button, UButton::StaticClass(), Key));
+}
+
+UMenuAnchor* UMM::BeginMenuAnchor(const FString& Key)
+{
+    return Cast<UMenuAnchor>(Open(EMMDeclarationKind::MenuAnchor, UMenuAnchor::StaticClass(), Key));
+}
+
+void UMM::End()
+{
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->ClosePanel();
+}
+
+void UMM::Padding(float Left, float Top, float Right, float Bottom)
+{
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->GetPendingSlot().Padding = FMargin(Left, Top, Right, Bottom);
+}
+
+void UMM::PaddingHV(float Horizontal, float Vertical)
+{
+    Padding(Horizontal, Vertical, Horizontal, Vertical);
+}
+
+void UMM::PaddingUniform(float Uniform)
+{
+    Padding(Uniform, Uniform, Uniform, Uniform);
+}
+
+void UMM::Fill(float Weight)
+{
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->GetPendingSlot().FillWeight = Weight > 0.0f ? Weight : 0.0f;
+}
+
+void UMM::AutoSize()
+{
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->GetPendingSlot().FillWeight = 0.0f;
+}
+
+void UMM::HAlign(EHorizontalAlignment Alignment)
+{
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->GetPendingSlot().HAlign = Alignment;
+}
+
+void UMM::VAlign(EVerticalAlignment Alignment)
+{
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->GetPendingSlot().VAlign = Alignment;
+}
+
+UTextBlock* UMM::Text(const FString& Text, float FontSize, const FLinearColor& Color, bool bWrap, bool bBold)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return nullptr;
+    UTextBlock* Block = Cast<UTextBlock>(Active->AddLeaf(EMMDeclarationKind::Text, UTextBlock::StaticClass(), FString()));
+    if (!Block) return nullptr;
+    Block->SetText(FText::FromString(Text));
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Block);
+    Declaration->Text = Text;
+    Declaration->FontSize = FontSize;
+    Declaration->Color = Color;
+    Declaration->bWrap = bWrap;
+    Declaration->bBold = bBold;
+    return Block;
+}
+
+bool UMM::Button(const FString& Label, const FString& Key)
+{
+    UButton* Button = BeginButton(Key.IsEmpty() ? Label : Key);
+    if (!Button) return false;
+    UMMWidget* Active = UMMWidget::GetActive();
+    const bool bClicked = Active->WasClicked(Button);
+    Text(Label, 10.0f, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), false, false);
+    End();
+    return bClicked;
+}
+
+bool UMM::WasClicked(const UButton* Button)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    return Active && Active->WasClicked(Button);
+}
+
+FString UMM::EditableText(const FString& Key, const FString& Text)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return Text;
+    UEditableText* Field = Cast<UEditableText>(Active->AddLeaf(EMMDeclarationKind::EditableText, UEditableText::StaticClass(), Key));
+    if (!Field) return Text;
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Field);
+    const TOptional<FString> Edit = Active->TakeEdit(Declaration->Identity);
+    Declaration->Text = Edit ? *Edit : Text;
+    Declaration->bEdited = Edit.IsSet();
+    Field->SetText(FText::FromString(Declaration->Text));
+    return Declaration->Text;
+}
+
+USpacer* UMM::Spacer(float Width, float Height)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return nullptr;
+    USpacer* Spacer = Cast<USpacer>(Active->AddLeaf(EMMDeclarationKind::Spacer, USpacer::StaticClass(), FString()));
+    if (!Spacer) return nullptr;
+    Spacer->SetSize(FVector2D(Width, Height));
+    Active->FindDeclarationMutable(Spacer)->Size = FVector2D(Width, Height);
+    return Spacer;
+}
+
+void UMM::ToolTip(const FString& Text)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return;
+    if (FMMDeclaration* Last = Active->GetLastDeclaration()) Last->ToolTip = Text;
+}
+
+UWidget* UMM::AddWidget(UClass* WidgetClass, const FString& Key)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active || !WidgetClass || !WidgetClass->IsChildOf(UWidget::StaticClass())) return nullptr;
+    return Active->AddLeaf(EMMDeclarationKind::Widget, WidgetClass, Key);
+}
+
+int32 UMM::KeyIdentity(const FString& Key)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    return Active ? Active->GetKeyIdentity(Key) : 0;
+}
+
+UMMWidget* UMM::GetCurrentWidget()
+{
+    return UMMWidget::GetActive();
+}

@@ -1,0 +1,614 @@
+#include "MMWidget.h"
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/EditableText.h"
+#include "Components/HorizontalBox.h"
+#include "Components/MenuAnchor.h"
+#include "Components/SizeBox.h"
+#include "Components/Spacer.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "Components/WrapBox.h"
+#include "ImGuiIntegration.h"
+#include "ImGuiWidgetDrawer.h"
+#include "UObject/ReflectedCall.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <algorithm>
+#include <imgui.h>
+#include <vector>
+
+IMPLEMENT_CLASS(UMMWidget)
+    .Event("DrawWidget", &ThisClass::DrawWidget_Implementation, FUNC_BlueprintEvent)
+    .Function("DrawFrame", &ThisClass::DrawFrame, FUNC_BlueprintCallable)
+    .Function("GetKeyIdentity", &ThisClass::GetKeyIdentity, FUNC_BlueprintCallable, {"Key"})
+    .Function("GetFrameCount", &ThisClass::GetFrameCount, FUNC_BlueprintCallable | FUNC_BlueprintPure);
+
+namespace
+{
+// The drawing passes in progress, innermost last (a placed immediate-mode widget declares inside its parent's pass).
+TArray<UMMWidget*>& ActiveStack()
+{
+    static TArray<UMMWidget*> Stack;
+    return Stack;
+}
+
+bool IsPanelKind(EMMDeclarationKind Kind)
+{
+    switch (Kind)
+    {
+    case EMMDeclarationKind::VerticalBox:
+    case EMMDeclarationKind::HorizontalBox:
+    case EMMDeclarationKind::WrapBox:
+    case EMMDeclarationKind::Border:
+    case EMMDeclarationKind::SizeBox:
+    case EMMDeclarationKind::Button:
+    case EMMDeclarationKind::MenuAnchor:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The default font's size in pixels: text sizes scale from it.
+constexpr float BaseFontPixels = 13.0f;
+
+ImU32 ToImColor(const FLinearColor& Color)
+{
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(Color.R, Color.G, Color.B, Color.A));
+}
+
+FVector2D ToVector(const ImVec2& V)
+{
+    return FVector2D(V.x, V.y);
+}
+}
+
+UMMWidget* UMMWidget::GetActive()
+{
+    return ActiveStack().IsEmpty() ? nullptr : ActiveStack().Last();
+}
+
+void UMMWidget::DrawWidget()
+{
+    if (!ProcessEventWithArgs(this, TEXT("DrawWidget")).WasCalled()) DrawWidget_Implementation();
+}
+
+void UMMWidget::DrawFrame()
+{
+    Declare();
+    if (FImGuiIntegration::IsFrameInProgress() && ImGui::GetCurrentContext()) Render();
+}
+
+void UMMWidget::Declare()
+{
+    // A widget already declaring (a layout placing itself) declares nothing more.
+    if (bDeclaring) return;
+    if (!RootBox) RootBox = NewObject<UVerticalBox>(this);
+    SetRootWidget(RootBox);
+    RootBox->ClearChildren();
+
+    Declarations.Reset();
+    DeclarationByWidget.Reset();
+    Open.Reset();
+    SiblingCounts.Reset();
+    PendingSlot = FMMDeclaration();
+    // What the last drawing saw becomes this frame's clicks and edits.
+    Clicked = MoveTemp(PendingClicks);
+    PendingClicks.Reset();
+    ++FrameCount;
+
+    bDeclaring = true;
+    ActiveStack().Add(this);
+    DrawWidget();
+    ActiveStack().Pop();
+    bDeclaring = false;
+    Open.Reset();
+
+    // Widgets not declared this frame are let go.
+    TSet<FString> Declared;
+    for (const FMMDeclaration& Declaration : Declarations) Declared.Add(Declaration.Identity);
+    for (auto It = Kept.CreateIterator(); It; ++It)
+    {
+        if (Declared.Contains(It.Key())) continue;
+        if (UMMWidget* Nested = Cast<UMMWidget>(It.Value().Get())) Nested->ReleaseSlateResources(true);
+        if (It.Value()) It.Value()->RemoveFromParent();
+        It.RemoveCurrent();
+    }
+    for (auto It = LastRects.CreateIterator(); It; ++It)
+    {
+        if (!Declared.Contains(It.Key())) It.RemoveCurrent();
+    }
+    for (auto It = EditBuffers.CreateIterator(); It; ++It)
+    {
+        if (!Declared.Contains(It.Key())) It.RemoveCurrent();
+    }
+    PendingEdits.Reset();
+    Clicked.Reset();
+}
+
+int32 UMMWidget::GetKeyIdentity(const FString& Key)
+{
+    if (const int32* Found = KeyIdentities.Find(Key)) return *Found;
+    const int32 Identity = KeyIdentities.Num() + 1;
+    KeyIdentities.Add(Key, Identity);
+    return Identity;
+}
+
+UWidget* UMMWidget::Place(EMMDeclarationKind Kind, UClass* Class, const FString& Key)
+{
+    if (!bDeclaring || !Class || !Class->IsChildOf(UWidget::StaticClass())) return nullptr;
+    const int32 ParentIndex = Open.IsEmpty() ? INDEX_NONE : Open.Last().Declaration;
+    const FString ParentIdentity = ParentIndex == INDEX_NONE ? FString(TEXT("Root")) : Declarations[ParentIndex].Identity;
+    FString Identity;
+    if (!Key.IsEmpty())
+    {
+        Identity = FString::Printf(TEXT("%s/%s@%d"), *ParentIdentity, *Class->GetName(), GetKeyIdentity(Key));
+    }
+    else
+    {
+        const FString CountKey = ParentIdentity + TEXT("/") + Class->GetName();
+        int32& Count = SiblingCounts.FindOrAdd(CountKey);
+        Identity = FString::Printf(TEXT("%s#%d"), *CountKey, Count++);
+    }
+    // The same key twice in one panel: the second is a widget of its own.
+    if (!Key.IsEmpty())
+    {
+        int32& Count = SiblingCounts.FindOrAdd(Identity);
+        if (Count++ > 0) Identity += FString::Printf(TEXT("~%d"), Count);
+    }
+
+    TObjectPtr<UWidget>& Widget = Kept.FindOrAdd(Identity);
+    if (!Widget || Widget->GetClass() != Class) Widget = NewObject<UWidget>(this, Class);
+
+    FMMDeclaration Declaration = PendingSlot;
+    PendingSlot = FMMDeclaration();
+    Declaration.Kind = Kind;
+    Declaration.Parent = ParentIndex;
+    Declaration.Depth = Open.Num();
+    Declaration.Identity = Identity;
+    Declaration.Widget = Widget.Get();
+    Declaration.bClicked = Clicked.Contains(Identity);
+
+    // The widget hangs from its panel as in a retained layout; a one-child panel gets it as content.
+    UPanelWidget* ParentPanel = ParentIndex == INDEX_NONE ? RootBox.Get() : Cast<UPanelWidget>(Declarations[ParentIndex].Widget);
+    if (UPanelWidget* Panel = Cast<UPanelWidget>(Widget.Get()); Panel && IsPanelKind(Kind)) Panel->ClearChildren();
+    if (ParentPanel)
+    {
+        const bool bSingle = ParentIndex != INDEX_NONE && (Cast<UBorder>(ParentPanel) || Cast<USizeBox>(ParentPanel) || Cast<UButton>(ParentPanel) ||
+                                                          Cast<UMenuAnchor>(ParentPanel));
+        if (bSingle) ParentPanel->ClearChildren();
+        ParentPanel->AddChild(Widget.Get());
+    }
+    DeclarationByWidget.Add(Widget.Get(), Declarations.Num());
+    Declarations.Add(MoveTemp(Declaration));
+    return Widget.Get();
+}
+
+UPanelWidget* UMMWidget::OpenPanel(EMMDeclarationKind Kind, UClass* Class, const FString& Key)
+{
+    UPanelWidget* Panel = Cast<UPanelWidget>(Place(Kind, Class, Key));
+    if (!Panel) return nullptr;
+    Open.Add({Declarations.Num() - 1, Kind == EMMDeclarationKind::Border || Kind == EMMDeclarationKind::SizeBox});
+    return Panel;
+}
+
+UWidget* UMMWidget::AddLeaf(EMMDeclarationKind Kind, UClass* Class, const FString& Key)
+{
+    UWidget* Widget = Place(Kind, Class, Key);
+    if (!Widget) return nullptr;
+    // An immediate-mode widget placed here declares its own content now.
+    if (UMMWidget* Nested = Cast<UMMWidget>(Widget))
+    {
+        Nested->SetOwningLocalPlayer(GetOwningLocalPlayer());
+        Nested->Declare();
+    }
+    ChildCompleted();
+    return Widget;
+}
+
+void UMMWidget::ChildCompleted()
+{
+    // Wrapping panels close once their child is complete, and so may the wrapper around them.
+    while (!Open.IsEmpty() && Open.Last().bWrapping)
+    {
+        const int32 Panel = Open.Last().Declaration;
+        if (GetChildren(Panel).IsEmpty()) break;
+        Open.Pop();
+    }
+}
+
+void UMMWidget::ClosePanel()
+{
+    if (Open.IsEmpty()) return;
+    Open.Pop();
+    ChildCompleted();
+}
+
+FMMDeclaration* UMMWidget::FindDeclarationMutable(const UWidget* Widget)
+{
+    const int32* Index = DeclarationByWidget.Find(Widget);
+    return Index ? &Declarations[*Index] : nullptr;
+}
+
+const FMMDeclaration* UMMWidget::FindDeclaration(const UWidget* Widget) const
+{
+    const int32* Index = DeclarationByWidget.Find(Widget);
+    return Index ? &Declarations[*Index] : nullptr;
+}
+
+const FMMDeclaration* UMMWidget::FindText(const FString& Text) const
+{
+    for (const FMMDeclaration& Declaration : Declarations)
+    {
+        if ((Declaration.Kind == EMMDeclarationKind::Text || Declaration.Kind == EMMDeclarationKind::EditableText) && Declaration.Text == Text)
+        {
+            return &Declaration;
+        }
+    }
+    return nullptr;
+}
+
+TArray<int32> UMMWidget::GetChildren(int32 Index) const
+{
+    TArray<int32> Children;
+    for (int32 I = Index == INDEX_NONE ? 0 : Index + 1; I < Declarations.Num(); ++I)
+    {
+        if (Declarations[I].Parent == Index) Children.Add(I);
+    }
+    return Children;
+}
+
+bool UMMWidget::WasClicked(const UWidget* Button) const
+{
+    const FMMDeclaration* Declaration = FindDeclaration(Button);
+    return Declaration && Declaration->bClicked;
+}
+
+TOptional<FString> UMMWidget::TakeEdit(const FString& Identity)
+{
+    if (FString* Edit = PendingEdits.Find(Identity)) return *Edit;
+    return {};
+}
+
+TOptional<FMMDrawnRect> UMMWidget::GetDrawnRect(const UWidget* Widget) const
+{
+    const FMMDeclaration* Declaration = FindDeclaration(Widget);
+    if (!Declaration) return {};
+    if (const FMMDrawnRect* Rect = LastRects.Find(Declaration->Identity)) return *Rect;
+    return {};
+}
+
+FVector2D UMMWidget::GetDesiredSize(const UWidget* Widget) const
+{
+    if (TOptional<FMMDrawnRect> Rect = GetDrawnRect(Widget)) return Rect->GetSize();
+    if (const int32* Index = DeclarationByWidget.Find(Widget)) return EstimateSize(*Index);
+    if (const USpacer* Spacer = Cast<USpacer>(Widget)) return Spacer->Size;
+    return FVector2D::ZeroVector;
+}
+
+FVector2D UMMWidget::EstimateSize(int32 Index) const
+{
+    const FMMDeclaration& D = Declarations[Index];
+    FVector2D Size = FVector2D::ZeroVector;
+    switch (D.Kind)
+    {
+    case EMMDeclarationKind::Text:
+    case EMMDeclarationKind::EditableText:
+    {
+        // Without a drawing, the default font's proportions: about 0.55 of the size per character.
+        const float Scale = D.FontSize / BaseFontPixels;
+        Size = FVector2D(double(D.Text.Len()) * 7.0 * Scale, BaseFontPixels * Scale + 2.0);
+        if (D.Kind == EMMDeclarationKind::EditableText) Size = FVector2D(std::max(Size.X, 200.0), Size.Y + 6.0);
+        break;
+    }
+    case EMMDeclarationKind::Spacer:
+        Size = D.Size;
+        break;
+    case EMMDeclarationKind::Widget:
+        if (const USpacer* Spacer = Cast<USpacer>(D.Widget)) Size = Spacer->Size;
+        else if (const UMMWidget* Nested = Cast<UMMWidget>(D.Widget))
+        {
+            for (int32 Child : Nested->GetChildren(INDEX_NONE))
+            {
+                const FVector2D ChildSize = Nested->EstimateSize(Child);
+                Size = FVector2D(std::max(Size.X, ChildSize.X), Size.Y + ChildSize.Y);
+            }
+        }
+        break;
+    default:
+    {
+        const bool bRow = D.Kind == EMMDeclarationKind::HorizontalBox || D.Kind == EMMDeclarationKind::WrapBox;
+        for (int32 Child : GetChildren(Index))
+        {
+            const FVector2D ChildSize = EstimateSize(Child);
+            Size = bRow ? FVector2D(Size.X + ChildSize.X, std::max(Size.Y, ChildSize.Y)) : FVector2D(std::max(Size.X, ChildSize.X), Size.Y + ChildSize.Y);
+        }
+        if (D.Kind == EMMDeclarationKind::Button) Size += FVector2D(8.0, 4.0);
+        if (D.WidthOverride) Size.X = *D.WidthOverride;
+        if (D.HeightOverride) Size.Y = *D.HeightOverride;
+        break;
+    }
+    }
+    return Size + FVector2D(D.Padding.GetTotalWidth(), D.Padding.GetTotalHeight());
+}
+
+void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
+{
+    for (auto& Pair : Kept)
+    {
+        if (UMMWidget* Nested = Cast<UMMWidget>(Pair.Value.Get()); Nested && bReleaseChildren) Nested->ReleaseSlateResources(true);
+    }
+    Kept.Reset();
+    Declarations.Reset();
+    DeclarationByWidget.Reset();
+    LastRects.Reset();
+    EditBuffers.Reset();
+    FocusedMenus.Reset();
+    PendingClicks.Reset();
+    PendingEdits.Reset();
+    if (RootBox) RootBox->ClearChildren();
+}
+
+void UMMWidget::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+    UMMWidget* This = static_cast<UMMWidget*>(InThis);
+    for (auto& Pair : This->Kept) Collector.AddReferencedObject(Pair.Value);
+    Collector.AddReferencedObject(This->RootBox);
+    for (TObjectPtr<UWidget>& Widget : This->ClicksToDeliver) Collector.AddReferencedObject(Widget);
+    Super::AddReferencedObjects(InThis, Collector);
+}
+
+// Drawing: each declaration is an ImGui group at the cursor; boxes stack (vertical) or line up
+// (horizontal, wrap) their children, fill weights share what is left of a row, paddings are room
+// around the group. Backgrounds (borders, buttons) are drawn where the widget was drawn the frame
+// before, under its content.
+void UMMWidget::Render()
+{
+    if (!ImGui::GetCurrentContext() || !FImGuiIntegration::IsFrameInProgress()) return;
+    ImGui::PushID(TCHAR_TO_UTF8(*GetPathName()));
+    RenderChildren(INDEX_NONE, ImGui::GetContentRegionAvail().x);
+    ImGui::PopID();
+    // Clicks reach the buttons after the whole layout is drawn, so their handlers see it whole.
+    TArray<TObjectPtr<UWidget>> Deliver = MoveTemp(ClicksToDeliver);
+    ClicksToDeliver.Reset();
+    for (TObjectPtr<UWidget>& Widget : Deliver)
+    {
+        if (UButton* Button = Cast<UButton>(Widget.Get())) Button->HandleClicked();
+    }
+}
+
+void UMMWidget::RenderChildren(int32 Index, float AvailableWidth)
+{
+    const TArray<int32> Children = GetChildren(Index);
+    const EMMDeclarationKind Kind = Index == INDEX_NONE ? EMMDeclarationKind::VerticalBox : Declarations[Index].Kind;
+    const bool bRow = Kind == EMMDeclarationKind::HorizontalBox;
+    const bool bWrapRow = Kind == EMMDeclarationKind::WrapBox;
+
+    // A row's fill children share the width its automatic children leave.
+    float FixedWidth = 0.0f;
+    float TotalWeight = 0.0f;
+    if (bRow)
+    {
+        for (int32 Child : Children)
+        {
+            if (Declarations[Child].FillWeight > 0.0f) TotalWeight += Declarations[Child].FillWeight;
+            else FixedWidth += float(GetDesiredSize(Declarations[Child].Widget).X);
+        }
+    }
+    const float Left = ImGui::GetCursorScreenPos().x;
+    FVector2D WrapPadding = FVector2D::ZeroVector;
+    float WrapWidth = AvailableWidth;
+    if (bWrapRow)
+    {
+        if (const UWrapBox* Box = Cast<UWrapBox>(Declarations[Index].Widget))
+        {
+            WrapPadding = Box->InnerSlotPadding;
+            if (Box->bExplicitWrapSize) WrapWidth = Box->WrapSize;
+        }
+    }
+
+    bool bFirst = true;
+    for (int32 Child : Children)
+    {
+        const FMMDeclaration& D = Declarations[Child];
+        if (D.Widget && D.Widget->GetVisibility() == ESlateVisibility::Collapsed) continue;
+        float ChildWidth = AvailableWidth;
+        if (bRow)
+        {
+            if (!bFirst) ImGui::SameLine(0.0f, 0.0f);
+            ChildWidth = D.FillWeight > 0.0f && TotalWeight > 0.0f ? std::max(0.0f, AvailableWidth - FixedWidth) * D.FillWeight / TotalWeight
+                                                                   : float(GetDesiredSize(D.Widget).X);
+        }
+        else if (bWrapRow)
+        {
+            const float Width = float(GetDesiredSize(D.Widget).X);
+            const float Used = ImGui::GetItemRectMax().x - Left;
+            if (!bFirst && Used + float(WrapPadding.X) + Width <= WrapWidth) ImGui::SameLine(0.0f, float(WrapPadding.X));
+            else if (!bFirst) ImGui::Dummy(ImVec2(0.0f, float(WrapPadding.Y)));
+            ChildWidth = Width;
+        }
+        else if (D.HAlign == EHorizontalAlignment::HAlign_Right || D.HAlign == EHorizontalAlignment::HAlign_Center)
+        {
+            const float Width = float(GetDesiredSize(D.Widget).X);
+            const float Offset = std::max(0.0f, AvailableWidth - Width) * (D.HAlign == EHorizontalAlignment::HAlign_Right ? 1.0f : 0.5f);
+            ImGui::SetCursorPosX(ImGui::GetCursorPosX() + Offset);
+            ChildWidth = Width;
+        }
+        RenderNode(Child, ChildWidth);
+        bFirst = false;
+    }
+}
+
+void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
+{
+    FMMDeclaration& D = Declarations[Index];
+    if (D.Widget && D.Widget->GetVisibility() == ESlateVisibility::Hidden)
+    {
+        const FVector2D Size = GetDesiredSize(D.Widget);
+        ImGui::Dummy(ImVec2(float(Size.X), float(Size.Y)));
+        return;
+    }
+    ImGui::PushID(TCHAR_TO_UTF8(*D.Identity));
+    ImDrawList* DrawList = ImGui::GetWindowDrawList();
+    const FMMDrawnRect* Last = LastRects.Find(D.Identity);
+    const float Inner = std::max(0.0f, AvailableWidth - D.Padding.Left - D.Padding.Right);
+
+    ImGui::BeginGroup();
+    if (D.Padding.Top > 0.0f) ImGui::Dummy(ImVec2(0.0f, D.Padding.Top));
+    if (D.Padding.Left > 0.0f)
+    {
+        ImGui::Dummy(ImVec2(D.Padding.Left, 0.0f));
+        ImGui::SameLine(0.0f, 0.0f);
+    }
+    const ImVec2 Start = ImGui::GetCursorScreenPos();
+    ImGui::BeginGroup();
+    switch (D.Kind)
+    {
+    case EMMDeclarationKind::Text:
+    {
+        ImGui::SetWindowFontScale(D.FontSize / BaseFontPixels);
+        ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.Color));
+        const std::string Text = TCHAR_TO_UTF8(*D.Text);
+        if (D.bWrap) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, Inner));
+        ImGui::TextUnformatted(Text.c_str());
+        if (D.bBold)
+        {
+            // The default font has no bold face: the text is drawn once more a pixel to the right.
+            const ImVec2 Min = ImGui::GetItemRectMin();
+            DrawList->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(Min.x + 1.0f, Min.y), ToImColor(D.Color), Text.c_str(), nullptr,
+                              D.bWrap ? std::max(1.0f, Inner) : 0.0f);
+        }
+        if (D.bWrap) ImGui::PopTextWrapPos();
+        ImGui::PopStyleColor();
+        ImGui::SetWindowFontScale(1.0f);
+        break;
+    }
+    case EMMDeclarationKind::EditableText:
+    {
+        // The field's text as the layout gave it; ImGui keeps its own copy while the field is active.
+        std::string& Shown = EditBuffers.FindOrAdd(D.Identity);
+        Shown = TCHAR_TO_UTF8(*D.Text);
+        std::vector<char> Buffer(std::max<size_t>(8192, Shown.size() * 2 + 1), '\0');
+        std::copy(Shown.begin(), Shown.end(), Buffer.begin());
+        ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        if (ImGui::InputText("##field", Buffer.data(), Buffer.size()))
+        {
+            const FString Typed = UTF8_TO_TCHAR(Buffer.data());
+            PendingEdits.Add(D.Identity, Typed);
+            if (UEditableText* Field = Cast<UEditableText>(D.Widget)) Field->SetText(FText::FromString(Typed));
+        }
+        break;
+    }
+    case EMMDeclarationKind::Spacer:
+        ImGui::Dummy(ImVec2(float(D.Size.X), float(D.Size.Y)));
+        break;
+    case EMMDeclarationKind::Border:
+        if (Last)
+        {
+            const ImVec2 Min(float(Last->Min.X), float(Last->Min.Y));
+            const ImVec2 Max(float(Last->Max.X), float(Last->Max.Y));
+            DrawList->AddRectFilled(Min, Max, ToImColor(D.BrushColor), D.CornerRadius);
+            if (D.OutlineWidth > 0.0f) DrawList->AddRect(Min, Max, ToImColor(D.OutlineColor), D.CornerRadius, 0, D.OutlineWidth);
+        }
+        RenderChildren(Index, Inner);
+        break;
+    case EMMDeclarationKind::SizeBox:
+    {
+        const float Width = D.WidthOverride ? *D.WidthOverride : Inner;
+        if (D.WidthOverride) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + Width);
+        RenderChildren(Index, Width);
+        if (D.WidthOverride) ImGui::PopTextWrapPos();
+        const ImVec2 Size = ImGui::GetItemRectSize();
+        if ((D.WidthOverride && Size.x < *D.WidthOverride) || (D.HeightOverride && Size.y < *D.HeightOverride))
+        {
+            ImGui::SetCursorScreenPos(Start);
+            ImGui::Dummy(ImVec2(D.WidthOverride ? *D.WidthOverride : Size.x, D.HeightOverride ? *D.HeightOverride : Size.y));
+        }
+        break;
+    }
+    case EMMDeclarationKind::Button:
+    {
+        if (Last)
+        {
+            const ImVec2 Min(float(Last->Min.X), float(Last->Min.Y));
+            const ImVec2 Max(float(Last->Max.X), float(Last->Max.Y));
+            const bool bHovered = ImGui::IsMouseHoveringRect(Min, Max);
+            const ImGuiCol Color = bHovered && ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCol_ButtonActive
+                                   : bHovered                                            ? ImGuiCol_ButtonHovered
+                                                                                         : ImGuiCol_Button;
+            DrawList->AddRectFilled(Min, Max, ImGui::GetColorU32(Color), 3.0f);
+        }
+        ImGui::Dummy(ImVec2(0.0f, 2.0f));
+        ImGui::Dummy(ImVec2(4.0f, 0.0f));
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::BeginGroup();
+        RenderChildren(Index, std::max(0.0f, Inner - 8.0f));
+        ImGui::EndGroup();
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::Dummy(ImVec2(4.0f, 0.0f));
+        ImGui::Dummy(ImVec2(0.0f, 2.0f));
+        break;
+    }
+    case EMMDeclarationKind::MenuAnchor:
+        RenderChildren(Index, Inner);
+        break;
+    case EMMDeclarationKind::Widget:
+        if (UMMWidget* Nested = Cast<UMMWidget>(D.Widget)) Nested->Render();
+        else if (D.Widget) FImGuiWidgetDrawer::Draw(D.Widget);
+        break;
+    default:
+        RenderChildren(Index, Inner);
+        break;
+    }
+    ImGui::EndGroup();
+    const ImVec2 ContentMin = ImGui::GetItemRectMin();
+    const ImVec2 ContentMax = ImGui::GetItemRectMax();
+    if (D.Kind == EMMDeclarationKind::Button)
+    {
+        // The whole button area takes the press; a click is a release over it.
+        ImGui::SetCursorScreenPos(ContentMin);
+        const ImVec2 Size(std::max(1.0f, ContentMax.x - ContentMin.x), std::max(1.0f, ContentMax.y - ContentMin.y));
+        const bool bEnabled = !D.Widget || D.Widget->GetIsEnabled();
+        if (ImGui::InvisibleButton("##press", Size) && bEnabled)
+        {
+            PendingClicks.Add(D.Identity);
+            ClicksToDeliver.Add(D.Widget);
+        }
+    }
+    if (D.Padding.Right > 0.0f)
+    {
+        ImGui::SameLine(0.0f, 0.0f);
+        ImGui::Dummy(ImVec2(D.Padding.Right, 0.0f));
+    }
+    if (D.Padding.Bottom > 0.0f) ImGui::Dummy(ImVec2(0.0f, D.Padding.Bottom));
+    ImGui::EndGroup();
+    LastRects.Add(D.Identity, FMMDrawnRect{ToVector(ContentMin), ToVector(ContentMax)});
+    if (!D.ToolTip.IsEmpty() && ImGui::IsMouseHoveringRect(ContentMin, ContentMax)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*D.ToolTip));
+
+    // An open menu shows as a window of its own below its anchor.
+    if (D.Kind == EMMDeclarationKind::MenuAnchor)
+    {
+        UMenuAnchor* Anchor = Cast<UMenuAnchor>(D.Widget);
+        if (!Anchor || !Anchor->IsOpen()) FocusedMenus.Remove(D.Identity);
+        if (Anchor && Anchor->IsOpen())
+        {
+            ImGui::SetNextWindowPos(ImVec2(ContentMin.x, ContentMax.y));
+            const std::string Name = std::string("##menu") + TCHAR_TO_UTF8(*D.Identity);
+            // The menu takes the focus once, as it opens; taking it every frame would cancel the
+            // presses of the window behind it.
+            if (Anchor->IsMenuFocused() && !FocusedMenus.Contains(D.Identity)) ImGui::SetNextWindowFocus();
+            FocusedMenus.Add(D.Identity);
+            if (ImGui::Begin(Name.c_str(), nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+            {
+                UWidget* Menu = Anchor->GetMenuWidget();
+                if (UMMWidget* MenuWidget = Cast<UMMWidget>(Menu)) MenuWidget->DrawFrame();
+                else if (Menu) FImGuiWidgetDrawer::Draw(Menu);
+            }
+            ImGui::End();
+        }
+    }
+    ImGui::PopID();
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "Blueprint/UserWidget.h"
+#include "Containers/Map.h"
+#include "Containers/Set.h"
+#include "CoreMinimal.h"
+#include "Layout/Margin.h"
+#include "Math/Color.h"
+#include "Math/Vector2D.h"
+#include "Misc/Optional.h"
+#include "Types/SlateEnums.h"
+#include "UObject/ObjectPtr.h"
+
+#include <string>
+
+class UPanelWidget;
+class UVerticalBox;
+
+// What one drawing pass declared, in declaration order: a panel, text, button or other widget with
+// the slot settings given before it, and the widget that stands for it. The drawing code of a
+// UMMWidget declares the same things every frame; the kit keeps the widgets alive between frames
+// by identity, so a widget's state (a button's press, a field's typing) carries over.
+enum class EMMDeclarationKind : uint8
+{
+    VerticalBox,
+    HorizontalBox,
+    WrapBox,
+    Border,
+    SizeBox,
+    Button,
+    MenuAnchor,
+    Text,
+    EditableText,
+    Spacer,
+    Widget,
+};
+
+struct FMMDeclaration
+{
+    EMMDeclarationKind Kind = EMMDeclarationKind::Widget;
+    // The panel it was declared in (an index into the same list), INDEX_NONE at the top.
+    int32 Parent = INDEX_NONE;
+    int32 Depth = 0;
+    // The widget's identity: its panel's, then its class and either its key's number or its place
+    // among its panel's unkeyed children of that class.
+    FString Identity;
+    UWidget* Widget = nullptr;
+
+    // Slot settings.
+    FMargin Padding;
+    // Share of the panel's room left over (0: the widget's own size).
+    float FillWeight = 0.0f;
+    EHorizontalAlignment HAlign = EHorizontalAlignment::HAlign_Fill;
+    EVerticalAlignment VAlign = EVerticalAlignment::VAlign_Fill;
+
+    // Texts and editable texts.
+    FString Text;
+    float FontSize = 10.0f;
+    FLinearColor Color = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    bool bWrap = false;
+    bool bBold = false;
+    // Borders.
+    FLinearColor BrushColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    float CornerRadius = 0.0f;
+    FLinearColor OutlineColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    float OutlineWidth = 0.0f;
+    // Size boxes (unset: the child's own size) and spacers.
+    TOptional<float> WidthOverride;
+    TOptional<float> HeightOverride;
+    FVector2D Size = FVector2D::ZeroVector;
+
+    FString ToolTip;
+    // Buttons: a click reached it since the previous frame. Editable texts: the user's typing
+    // since then (Text holds the result).
+    bool bClicked = false;
+    bool bEdited = false;
+};
+
+// Where a declared widget was drawn in the last frame, in screen coordinates.
+struct FMMDrawnRect
+{
+    FVector2D Min = FVector2D::ZeroVector;
+    FVector2D Max = FVector2D::ZeroVector;
+    FVector2D GetSize() const { return Max - Min; }
+    FVector2D GetCenter() const { return (Min + Max) * 0.5; }
+};
+
+// The base of every widget drawn in immediate mode: each frame its DrawWidget event (C++ or a script
+// subclass) declares boxes, texts, buttons and other widgets in order through the kit's calls (UMM,
+// MM.h), and DrawFrame keeps the real widgets of those declarations alive by identity, hangs them
+// under the widget's root vertical box, and keeps the list of what was declared. While an ImGui frame
+// is being built (a window host or an off-screen context), the declarations are drawn into the
+// current ImGui window and the user's clicks and typing come back to the next frame's declarations.
+// Game thread only.
+class UMMWidget : public UUserWidget
+{
+    DECLARE_CLASS(UMMWidget, UUserWidget)
+
+public:
+    UMMWidget() = default;
+
+    // One frame: the declarations, then the drawing when an ImGui frame is in progress.
+    void DrawFrame();
+    // Declarations only; DrawFrame calls it, and so does a parent that places this widget.
+    void Declare();
+    // Draws the last declarations into the current ImGui window; nothing without an ImGui frame.
+    void Render();
+
+    // The layout: runs between the kit's frame brackets. Script subclasses override it.
+    void DrawWidget();
+    virtual void DrawWidget_Implementation() {}
+
+    const TArray<FMMDeclaration>& GetDeclarations() const { return Declarations; }
+    int32 GetFrameCount() const { return FrameCount; }
+    // The first declaration of that kind showing Text (texts, editable texts), or null.
+    const FMMDeclaration* FindText(const FString& Text) const;
+    // The declaration of the widget in the last frame, or null.
+    const FMMDeclaration* FindDeclaration(const UWidget* Widget) const;
+    // The children of declaration Index (INDEX_NONE: the top level), in order.
+    TArray<int32> GetChildren(int32 Index) const;
+    TOptional<FMMDrawnRect> GetDrawnRect(const UWidget* Widget) const;
+    // A widget's size: as last drawn, else estimated from what it shows (texts, spacers, size boxes,
+    // panels from their children).
+    FVector2D GetDesiredSize(const UWidget* Widget) const;
+
+    // The stable number of a text key in this widget: keys are numbered from 1 in the order they are
+    // first seen and never forgotten while the widget lives.
+    int32 GetKeyIdentity(const FString& Key);
+
+    // The widget being declared (the innermost drawing pass), or null outside one.
+    static UMMWidget* GetActive();
+
+    // Drops the kept widgets and the frame's declarations; they are made again on the next frame.
+    virtual void ReleaseSlateResources(bool bReleaseChildren);
+
+    static void AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector);
+
+    // The kit's calls (MM.h) land here on the active widget.
+    UPanelWidget* OpenPanel(EMMDeclarationKind Kind, UClass* Class, const FString& Key);
+    void ClosePanel();
+    UWidget* AddLeaf(EMMDeclarationKind Kind, UClass* Class, const FString& Key);
+    FMMDeclaration* GetLastDeclaration() { return Declarations.IsEmpty() ? nullptr : &Declarations.Last(); }
+    FMMDeclaration* FindDeclarationMutable(const UWidget* Widget);
+    // The next widget's slot settings.
+    FMMDeclaration& GetPendingSlot() { return PendingSlot; }
+    bool WasClicked(const UWidget* Button) const;
+    // The user's typing into the field since the previous frame, if any.
+    TOptional<FString> TakeEdit(const FString& Identity);
+
+private:
+    struct FOpenPanel
+    {
+        int32 Declaration = INDEX_NONE;
+        // Borders and size boxes close themselves after their one child.
+        bool bWrapping = false;
+    };
+    UWidget* Place(EMMDeclarationKind Kind, UClass* Class, const FString& Key);
+    void ChildCompleted();
+    void RenderNode(int32 Index, float AvailableWidth);
+    void RenderChildren(int32 Index, float AvailableWidth);
+    FVector2D EstimateSize(int32 Index) const;
+
+    // The kept widgets by identity.
+    TMap<FString, TObjectPtr<UWidget>> Kept;
+    TObjectPtr<UVerticalBox> RootBox;
+    TMap<FString, int32> KeyIdentities;
+    TArray<FMMDeclaration> Declarations;
+    TMap<const UWidget*, int32> DeclarationByWidget;
+    TArray<FOpenPanel> Open;
+    // Unkeyed children seen so far per panel identity and class, this frame.
+    TMap<FString, int32> SiblingCounts;
+    FMMDeclaration PendingSlot;
+    // Carried from one frame's drawing to the next frame's declarations.
+    TSet<FString> PendingClicks;
+    TSet<FString> Clicked;
+    TMap<FString, FString> PendingEdits;
+    TMap<FString, FMMDrawnRect> LastRects;
+    TMap<FString, std::string> EditBuffers;
+    // Open menus that were given the focus as they opened.
+    TSet<FString> FocusedMenus;
+    TArray<TObjectPtr<UWidget>> ClicksToDeliver;
+    int32 FrameCount = 0;
+    bool bDeclaring = false;
+};

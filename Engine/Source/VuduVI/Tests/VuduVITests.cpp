@@ -1,0 +1,411 @@
+// The kit's record of a frame (layout, texts, slot settings, the widgets behind them), identities
+// kept from frame to frame, and the user's clicks and typing carried into the next frame through an
+// off-screen ImGui context.
+
+#include "Components/Border.h"
+#include "Components/Button.h"
+#include "Components/EditableText.h"
+#include "Components/SizeBox.h"
+#include "Components/Spacer.h"
+#include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
+#include "ImGuiIntegration.h"
+#include "MM.h"
+#include "MMWidget.h"
+#include "ScriptHost.h"
+#include "ScriptReach.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+// A layout given by the test.
+class UTwMMTestLayout : public UMMWidget
+{
+    DECLARE_CLASS(UTwMMTestLayout, UMMWidget)
+
+public:
+    std::function<void()> Layout;
+    void DrawWidget_Implementation() override
+    {
+        if (Layout) Layout();
+    }
+};
+IMPLEMENT_CLASS(UTwMMTestLayout);
+
+namespace
+{
+const FLinearColor White(1.0f, 1.0f, 1.0f, 1.0f);
+const FLinearColor Accent(0.28f, 0.84f, 1.0f, 1.0f);
+
+UTwMMTestLayout* MakeLayout(std::function<void()> Layout)
+{
+    UTwMMTestLayout* Widget = NewObject<UTwMMTestLayout>();
+    Widget->AddToRoot();
+    Widget->Layout = MoveTemp(Layout);
+    return Widget;
+}
+
+// One frame of the off-screen context with the pointer at Mouse, the layout drawn in a window at the
+// top left.
+void DrawFrame(FImGuiOffscreenContext& Context, UMMWidget& Widget, ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bMouseDown = false)
+{
+    Context.GetIO().MousePos = Mouse;
+    Context.GetIO().MouseDown[0] = bMouseDown;
+    Context.BeginFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
+    ImGui::Begin("Layout", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+    Widget.DrawFrame();
+    ImGui::End();
+    Context.EndFrame();
+}
+
+ImVec2 CenterOf(const UMMWidget& Widget, const UWidget* Child)
+{
+    const TOptional<FMMDrawnRect> Rect = Widget.GetDrawnRect(Child);
+    if (!Rect) return ImVec2(-100.0f, -100.0f);
+    return ImVec2(float(Rect->GetCenter().X), float(Rect->GetCenter().Y));
+}
+}
+
+// What a row of the debugger's kind declares: a padded horizontal box with a filled label cell and
+// value cell, a border around a badge, a size box and a spacer. The record keeps the order, nesting,
+// slot settings and text looks; the widgets hang in the same tree under the root box.
+TEST(VuduVI, TheRecordKeepsTheLayoutTextsAndSlotSettingsInOrder)
+{
+    UTwMMTestLayout* Widget = MakeLayout([] {
+        UMM::PaddingHV(0.0f, 4.0f);
+        UMM::BeginHorizontalBox();
+        UMM::Fill(0.43f);
+        UMM::VAlign(EVerticalAlignment::VAlign_Top);
+        UMM::Padding(0.0f, 0.0f, 10.0f, 0.0f);
+        UMM::Text(TEXT("State"), 9.0f, Accent, true, false);
+        UMM::ToolTip(TEXT("Loaded"));
+        UMM::Fill(0.57f);
+        UMM::Text(TEXT("Loaded"), 10.0f, White, true, true);
+        UMM::PaddingHV(5.0f, 3.0f);
+        UMM::BeginBorder(FLinearColor(0.009f, 0.013f, 0.02f, 1.0f));
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        UMM::Text(TEXT("12"), 9.0f, Accent, false, false);
+        UMM::BeginSizeBox(440.0f, -1.0f);
+        UMM::Spacer(8.0f, 2.0f);
+        UMM::HAlign(EHorizontalAlignment::HAlign_Right);
+        UMM::Text(TEXT("after"), 10.0f, White, false, false);
+    });
+    Widget->DrawFrame();
+
+    const TArray<FMMDeclaration>& D = Widget->GetDeclarations();
+    ASSERT_EQ(D.Num(), 8);
+    const EMMDeclarationKind Kinds[] = {EMMDeclarationKind::HorizontalBox, EMMDeclarationKind::Text,   EMMDeclarationKind::Text,
+                                        EMMDeclarationKind::Border,        EMMDeclarationKind::Text,   EMMDeclarationKind::SizeBox,
+                                        EMMDeclarationKind::Spacer,        EMMDeclarationKind::Text};
+    const int32 Parents[] = {INDEX_NONE, 0, 0, 0, 3, 0, 5, 0};
+    for (int32 I = 0; I < D.Num(); ++I)
+    {
+        EXPECT_EQ(D[I].Kind, Kinds[I]) << I;
+        EXPECT_EQ(D[I].Parent, Parents[I]) << I;
+    }
+    EXPECT_EQ(D[0].Padding, FMargin(0.0f, 4.0f));
+    EXPECT_EQ(D[1].FillWeight, 0.43f);
+    EXPECT_EQ(D[1].VAlign, EVerticalAlignment::VAlign_Top);
+    EXPECT_EQ(D[1].Padding, FMargin(0.0f, 0.0f, 10.0f, 0.0f));
+    EXPECT_EQ(D[1].ToolTip, TEXT("Loaded"));
+    EXPECT_EQ(D[1].FontSize, 9.0f);
+    EXPECT_TRUE(D[1].bWrap);
+    EXPECT_FALSE(D[1].bBold);
+    EXPECT_EQ(D[2].FillWeight, 0.57f);
+    EXPECT_TRUE(D[2].bBold);
+    // Settings apply to the next widget only.
+    EXPECT_EQ(D[2].Padding, FMargin());
+    EXPECT_EQ(D[2].VAlign, EVerticalAlignment::VAlign_Fill);
+    EXPECT_EQ(D[3].Padding, FMargin(5.0f, 3.0f));
+    EXPECT_EQ(D[3].BrushColor, FLinearColor(0.009f, 0.013f, 0.02f, 1.0f));
+    EXPECT_EQ(D[4].VAlign, EVerticalAlignment::VAlign_Center);
+    EXPECT_EQ(D[5].WidthOverride, TOptional<float>(440.0f));
+    EXPECT_FALSE(D[5].HeightOverride.IsSet());
+    EXPECT_EQ(D[6].Size, FVector2D(8.0, 2.0));
+    // The size box closed itself after its one child, so the last text is back in the row.
+    EXPECT_EQ(D[7].HAlign, EHorizontalAlignment::HAlign_Right);
+
+    // The widgets form the same tree.
+    UPanelWidget* Row = Cast<UPanelWidget>(D[0].Widget);
+    ASSERT_NE(Row, nullptr);
+    EXPECT_EQ(Widget->GetRootWidget()->GetClass(), UVerticalBox::StaticClass());
+    EXPECT_EQ(Cast<UPanelWidget>(Widget->GetRootWidget())->GetChildAt(0), Row);
+    EXPECT_EQ(Row->GetChildrenCount(), 5);
+    EXPECT_EQ(Cast<UBorder>(D[3].Widget)->GetContent(), D[4].Widget);
+    EXPECT_EQ(Cast<UTextBlock>(D[4].Widget)->GetText().ToString(), TEXT("12"));
+    EXPECT_EQ(Cast<USizeBox>(D[5].Widget)->WidthOverride, 440.0f);
+    EXPECT_EQ(Widget->FindText(TEXT("Loaded")), &D[2]);
+    Widget->RemoveFromRoot();
+}
+
+// A keyed button is the same widget from frame to frame even when rows before it come and go; an
+// unkeyed widget is known by its place. Keys are numbered from 1 as first seen and keep their
+// number; a widget no longer declared is let go.
+TEST(VuduVI, KeyedWidgetsKeepTheirIdentityWhenRowsBeforeThemDisappear)
+{
+    int32 Rows = 3;
+    bool bExtra = true;
+    TArray<UButton*> Buttons;
+    UWidget* Extra = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        Buttons.Reset();
+        UMM::BeginVerticalBox();
+        for (int32 Row = 0; Row < Rows; ++Row) UMM::Text(FString::Printf(TEXT("Row %d"), Row), 10.0f, White, false, false);
+        for (const TCHAR* Key : {TEXT("Rock_07"), TEXT("Tree")})
+        {
+            Buttons.Add(UMM::BeginButton(Key));
+            UMM::Text(Key, 10.0f, White, false, false);
+            UMM::End();
+        }
+        if (bExtra) Extra = UMM::Spacer(1.0f, 1.0f);
+        UMM::End();
+    });
+    Widget->DrawFrame();
+    ASSERT_EQ(Buttons.Num(), 2);
+    UButton* Rock = Buttons[0];
+    UButton* Tree = Buttons[1];
+    UWidget* LastRow = Widget->GetDeclarations()[1 + 2].Widget;
+    EXPECT_EQ(Widget->GetKeyIdentity(TEXT("Rock_07")), 1);
+    EXPECT_EQ(Widget->GetKeyIdentity(TEXT("Tree")), 2);
+    EXPECT_EQ(Widget->GetKeyIdentity(TEXT("New")), 3);
+
+    Rows = 1;
+    bExtra = false;
+    Widget->DrawFrame();
+    EXPECT_EQ(Buttons[0], Rock);
+    EXPECT_EQ(Buttons[1], Tree);
+    EXPECT_EQ(Widget->GetKeyIdentity(TEXT("Tree")), 2);
+    // The spacer is gone from the tree; the first row is the same text block as before.
+    EXPECT_EQ(Widget->FindDeclaration(Extra), nullptr);
+    EXPECT_EQ(Extra->GetParent(), nullptr);
+    Rows = 3;
+    Widget->DrawFrame();
+    EXPECT_NE(Widget->GetDeclarations()[3].Widget, LastRow) << "a row let go is made anew";
+    EXPECT_EQ(Buttons[0], Rock);
+
+    // Two keys alike in one panel are two widgets.
+    UTwMMTestLayout* Twice = MakeLayout([&] {
+        Buttons.Reset();
+        Buttons.Add(UMM::BeginButton(TEXT("Same")));
+        UMM::End();
+        Buttons.Add(UMM::BeginButton(TEXT("Same")));
+        UMM::End();
+    });
+    Twice->DrawFrame();
+    EXPECT_NE(Buttons[0], Buttons[1]);
+    Widget->RemoveFromRoot();
+    Twice->RemoveFromRoot();
+}
+
+// Outside a drawing pass the calls do nothing.
+TEST(VuduVI, CallsOutsideADrawingPassDoNothing)
+{
+    EXPECT_EQ(UMM::BeginVerticalBox(), nullptr);
+    EXPECT_EQ(UMM::Text(TEXT("x"), 10.0f, White, false, false), nullptr);
+    EXPECT_FALSE(UMM::Button(TEXT("x"), FString()));
+    EXPECT_EQ(UMM::EditableText(TEXT("k"), TEXT("kept")), TEXT("kept"));
+    EXPECT_EQ(UMM::KeyIdentity(TEXT("k")), 0);
+    UMM::End();
+    EXPECT_EQ(UMM::GetCurrentWidget(), nullptr);
+}
+
+// A click (press and release over the button) shows as clicked in exactly the next frame's
+// declarations, and the button's OnClicked handlers hear of it; a click on the other button does
+// not count for this one. A disabled button takes no click.
+TEST(VuduVI, AClickIsReportedInTheNextFrameOnly)
+{
+    FImGuiOffscreenContext Context;
+    TArray<bool> Clicks;
+    UButton* Other = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::Text(TEXT("Title"), 12.0f, White, false, true);
+        UMM::BeginHorizontalBox();
+        Clicks.Add(UMM::Button(TEXT("Run"), FString()));
+        UMM::Spacer(20.0f, 1.0f);
+        Other = UMM::BeginButton(TEXT("Other"));
+        UMM::Text(TEXT("Other"), 10.0f, White, false, false);
+        UMM::End();
+        UMM::End();
+    });
+    DrawFrame(Context, *Widget);
+    const FMMDeclaration* RunText = Widget->FindText(TEXT("Run"));
+    ASSERT_NE(RunText, nullptr);
+    UWidget* RunButton = Widget->GetDeclarations()[RunText->Parent].Widget;
+    const ImVec2 At = CenterOf(*Widget, RunButton);
+    ASSERT_GT(At.x, 0.0f);
+
+    Clicks.Reset();
+    DrawFrame(Context, *Widget, At, true);
+    DrawFrame(Context, *Widget, At, false);
+    DrawFrame(Context, *Widget, At, false);
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_EQ(Clicks, (TArray<bool>{false, false, true, false}));
+
+    // The other button's click is its own.
+    Clicks.Reset();
+    const ImVec2 OtherAt = CenterOf(*Widget, Other);
+    ASSERT_GT(OtherAt.x, At.x);
+    DrawFrame(Context, *Widget, OtherAt, true);
+    DrawFrame(Context, *Widget, OtherAt, false);
+    DrawFrame(Context, *Widget, OtherAt, false);
+    EXPECT_EQ(Clicks, (TArray<bool>{false, false, false}));
+    EXPECT_TRUE(Widget->FindDeclaration(Other)->bClicked);
+
+    RunButton->SetIsEnabled(false);
+    Clicks.Reset();
+    DrawFrame(Context, *Widget, At, true);
+    DrawFrame(Context, *Widget, At, false);
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_EQ(Clicks, (TArray<bool>{false, false, false}));
+    Widget->RemoveFromRoot();
+}
+
+// Typing into a field reaches the next frame's declaration: the layout gets the typed text back
+// and keeps it by handing it in again; a layout that hands in something else shows that.
+TEST(VuduVI, TypingIntoAFieldComesBackInTheNextFrame)
+{
+    FImGuiOffscreenContext Context;
+    FString Line = TEXT("ab");
+    FString Answered;
+    UWidget* Field = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginSizeBox(300.0f, -1.0f);
+        Answered = UMM::EditableText(TEXT("Input"), Line);
+        Field = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+    });
+    DrawFrame(Context, *Widget);
+    ASSERT_NE(Field, nullptr);
+    const ImVec2 At = CenterOf(*Widget, Field);
+    ASSERT_GT(At.x, 0.0f);
+    DrawFrame(Context, *Widget, At, true);
+    DrawFrame(Context, *Widget, At, false);
+    Context.GetIO().AddInputCharacter('c');
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_EQ(Answered, TEXT("ab")) << "the typing is drawn in this frame and declared in the next";
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_EQ(Answered, TEXT("abc"));
+    const FMMDeclaration* Declared = Widget->FindDeclaration(Field);
+    ASSERT_NE(Declared, nullptr);
+    EXPECT_TRUE(Declared->bEdited);
+    EXPECT_EQ(Cast<UEditableText>(Field)->GetText().ToString(), TEXT("abc"));
+    // Without typing the layout's own text stands.
+    Line = TEXT("set");
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_EQ(Answered, TEXT("set"));
+    EXPECT_FALSE(Widget->FindDeclaration(Field)->bEdited);
+    Widget->RemoveFromRoot();
+}
+
+namespace
+{
+const FScriptNameEntry KitNames[] = {
+    {"UMMWidget", "DrawWidget", EScriptName::Override},
+    {"UMMWidget", "DrawFrame", EScriptName::Function},
+    {"UMMWidget", "GetKeyIdentity", EScriptName::Function},
+    {"UMM", "BeginVerticalBox", EScriptName::Function},
+    {"UMM", "BeginHorizontalBox", EScriptName::Function},
+    {"UMM", "BeginWrapBox", EScriptName::Function},
+    {"UMM", "BeginBorder", EScriptName::Function},
+    {"UMM", "BeginRoundedBorder", EScriptName::Function},
+    {"UMM", "BeginSizeBox", EScriptName::Function},
+    {"UMM", "BeginButton", EScriptName::Function},
+    {"UMM", "BeginMenuAnchor", EScriptName::Function},
+    {"UMM", "End", EScriptName::Function},
+    {"UMM", "Padding", EScriptName::Function},
+    {"UMM", "PaddingHV", EScriptName::Function},
+    {"UMM", "PaddingUniform", EScriptName::Function},
+    {"UMM", "Fill", EScriptName::Function},
+    {"UMM", "AutoSize", EScriptName::Function},
+    {"UMM", "HAlign", EScriptName::Function},
+    {"UMM", "VAlign", EScriptName::Function},
+    {"UMM", "Text", EScriptName::Function},
+    {"UMM", "Button", EScriptName::Function},
+    {"UMM", "WasClicked", EScriptName::Function},
+    {"UMM", "EditableText", EScriptName::Function},
+    {"UMM", "Spacer", EScriptName::Function},
+    {"UMM", "ToolTip", EScriptName::Function},
+    {"UMM", "AddWidget", EScriptName::Function},
+    {"UMM", "KeyIdentity", EScriptName::Function},
+    {"UMM", "GetCurrentWidget", EScriptName::Function},
+    {"UMenuAnchor", "Open", EScriptName::Function},
+    {"UMenuAnchor", "Close", EScriptName::Function},
+    {"UMenuAnchor", "IsOpen", EScriptName::Function},
+    {"UMenuAnchor", "MenuClass", EScriptName::Property},
+    {"UWrapBox", "SetInnerSlotPadding", EScriptName::Function},
+    {"UWrapBox", "SetWrapSize", EScriptName::Function},
+    {"USpacer", "SetSize", EScriptName::Function},
+    {"USizeBox", "SetWidthOverride", EScriptName::Function},
+};
+
+const char* const LayoutScript = R"(
+class UScriptPanel : UMMWidget
+{
+    UPROPERTY() int Clicks = 0;
+    void DrawWidget() override
+    {
+        FLinearColor White;
+        White.R = 1; White.G = 1; White.B = 1; White.A = 1;
+        MM::PaddingUniform(8);
+        MM::BeginVerticalBox();
+        MM::Text("Panel", 12, White, false, true);
+        MM::Fill(1);
+        MM::BeginHorizontalBox();
+        if (MM::Button("Run", "")) Clicks += 1;
+        MM::HAlign(EHorizontalAlignment::HAlign_Right);
+        MM::Spacer(4, 4);
+        MM::ToolTip("gap");
+        MM::End();
+        MM::BeginBorder(White);
+        MM::Text("In border", 9, White, true, false);
+    }
+}
+)";
+}
+
+TEST(VuduVI, EveryNameTheKitGivesScriptsIsReachable)
+{
+    EXPECT_EQ(FindNamesScriptsCannotReach(KitNames), TArray<FString>());
+}
+
+// A script subclass's layout declares through the kit and is drawn; its button's click comes back
+// to the script in the next frame.
+TEST(VuduVI, AScriptLayoutDeclaresAndHearsItsClicks)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("KitLayout"), TEXT("KitLayout.as"), LayoutScript));
+    UClass* PanelClass = Host.FindScriptClass(TEXT("UScriptPanel"));
+    ASSERT_NE(PanelClass, nullptr);
+    UMMWidget* Panel = NewObject<UMMWidget>(GetTransientPackage(), PanelClass);
+    Panel->AddToRoot();
+
+    FImGuiOffscreenContext Context;
+    DrawFrame(Context, *Panel);
+    const TArray<FMMDeclaration>& D = Panel->GetDeclarations();
+    ASSERT_EQ(D.Num(), 8);
+    EXPECT_EQ(D[0].Kind, EMMDeclarationKind::VerticalBox);
+    EXPECT_EQ(D[0].Padding, FMargin(8.0f));
+    EXPECT_EQ(D[1].Text, TEXT("Panel"));
+    EXPECT_TRUE(D[1].bBold);
+    EXPECT_EQ(D[2].Kind, EMMDeclarationKind::HorizontalBox);
+    EXPECT_EQ(D[2].FillWeight, 1.0f);
+    EXPECT_EQ(D[3].Kind, EMMDeclarationKind::Button);
+    EXPECT_EQ(D[5].Kind, EMMDeclarationKind::Spacer);
+    EXPECT_EQ(D[5].ToolTip, TEXT("gap"));
+    EXPECT_EQ(D[5].HAlign, EHorizontalAlignment::HAlign_Right);
+    EXPECT_EQ(D[6].Kind, EMMDeclarationKind::Border);
+    EXPECT_EQ(D[6].Parent, 0);
+    EXPECT_EQ(D[7].Parent, 6);
+    EXPECT_TRUE(D[7].bWrap);
+    ASSERT_TRUE(Panel->GetDrawnRect(D[3].Widget).IsSet()) << "the layout was drawn";
+
+    const ImVec2 At = CenterOf(*Panel, D[3].Widget);
+    DrawFrame(Context, *Panel, At, true);
+    DrawFrame(Context, *Panel, At, false);
+    DrawFrame(Context, *Panel, At, false);
+    EXPECT_EQ(*PanelClass->FindPropertyByName(TEXT("Clicks"))->ContainerPtrToValuePtr<int32>(Panel), 1);
+    Panel->RemoveFromRoot();
+}
