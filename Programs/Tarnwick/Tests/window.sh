@@ -39,7 +39,8 @@
 #               go on: the main screen replaces it and the flow finishes; SIGINT ends the run
 #   world-debug "tw.WorldDebug" through -exec opens the world debugger on the generated world: its
 #               map window shows the map's background (its colour) with the player's camera and
-#               pawn in white at its middle; two runs of the same seed give the same map
+#               pawn in white at its middle and a location's pin where the map puts it; two runs
+#               of the same seed give the same map
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -253,11 +254,15 @@ FRONTEND_MAIN_LINE="410 364 540 380"
 FRONTEND_OUTSIDE="60 60 360 270"
 
 # The world debugger's map window opens at (40, 40), 640 by 480 pixels; below its title bar the map
-# fills it (its background is (0.009, 0.013, 0.02) linear: 181e27 on the screen). The map is centred
-# on the player's pawn, where the camera's square and the pawn's triangle are drawn in white.
-MAP_BACKGROUND=181e27
+# fills it (its background (0.009, 0.013, 0.02) linear under the grid darkening: 0e1318 on the
+# screen). The map is centred on the player's pawn, where the camera's square and the pawn's
+# triangle are drawn in white. In the world of seed 7 a location's pin (the Locations layer's
+# colour (0.3, 0.7, 0.9): 95daf4) is drawn up and to the right of the pawn.
+MAP_BACKGROUND=0e1318
 MAP_REGION="60 80 660 500"
 MAP_MIDDLE="345 275 375 305"
+MAP_LOCATION="392 210 408 230"
+MAP_LOCATION_COLOUR=95daf4
 
 case "$CASE" in
 shows)
@@ -449,8 +454,8 @@ world-debug)
         grep -q "^Screenshot written: $SAVED/debug-$RUN.png$" "$SAVED/debug-$RUN.out" || { cat "$SAVED/debug-$RUN.out"; fail "no screenshot line"; }
     done
     # shellcheck disable=SC2086
-    "$CHECK" "$SAVED/debug-first.png" 1280 720 colour=$MAP_BACKGROUND $MAP_REGION 90 bright $MAP_MIDDLE 10 ||
-        fail "the screenshot does not show the map"
+    "$CHECK" "$SAVED/debug-first.png" 1280 720 colour=$MAP_BACKGROUND $MAP_REGION 90 bright $MAP_MIDDLE 10 \
+        colour=$MAP_LOCATION_COLOUR $MAP_LOCATION 5 || fail "the screenshot does not show the map with the player and the location"
     # shellcheck disable=SC2086
     "$CHECK" "$SAVED/debug-second.png" 1280 720 same=$SAVED/debug-first.png $MAP_REGION 0 || fail "the same seed drew another map"
     ;;

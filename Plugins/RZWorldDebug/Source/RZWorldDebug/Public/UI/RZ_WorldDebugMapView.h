@@ -20,11 +20,6 @@ class URZ_WorldDebugSubsystem;
 struct FRZ_WorldDebugDrawList;
 struct FRZ_WorldDebugGeometry;
 
-// Paints the map canvas of the scene into the element list from LayerId on and returns the layer id
-// after it: the background over the whole view, then what the map's paint stages draw.
-uint32 PaintWorldDebugMapCanvas(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList,
-                                uint32 LayerId, const IRZ_WorldDebugTextMetrics& Metrics);
-
 class FRZ_WorldDebugMapView
 {
 public:

@@ -20,8 +20,6 @@ FDelegateHandle FRZ_WorldDebugMapView::EngineLoopInitHandle;
 
 namespace
 {
-const FLinearColor MapBackground(0.009f, 0.013f, 0.02f, 1.f);
-
 // The open debugger of the first local player of a game world, or null.
 URZ_WorldDebugSubsystem* FindOpenWorldDebugger()
 {
@@ -43,16 +41,6 @@ const FRZ_WorldDebugImGuiTextMetrics& WindowMetrics()
     static const FRZ_WorldDebugImGuiTextMetrics Metrics;
     return Metrics;
 }
-}
-
-uint32 PaintWorldDebugMapCanvas(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList,
-                                uint32 LayerId, const IRZ_WorldDebugTextMetrics& Metrics)
-{
-    FRZ_WorldDebugPainter Painter(Geometry, ElementList, Metrics, LayerId);
-    Painter.bDetailed = !Scene.ShouldSimplify();
-    Painter.DrawRect(FVector2D(0.0, 0.0), Geometry.LocalSize, MapBackground);
-    Painter.LayerId += 1;
-    return Painter.LayerId;
 }
 
 FRZ_WorldDebugMapView::FRZ_WorldDebugMapView() = default;
@@ -129,13 +117,12 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem)
             SceneEntryCount = Frame.Entries.Num();
             SceneCapturedAt = Frame.CapturedAt;
         }
-        const IRZ_WorldDebugTextMetrics& Metrics = WindowMetrics();
         FRZ_WorldDebugGeometry Geometry;
         Geometry.LocalSize = ViewSize;
         Geometry.Offset = FVector2D(Origin.x, Origin.y);
         FRZ_WorldDebugDrawList Elements;
-        const uint32 Layer = PaintWorldDebugMapCanvas(*Scene, Geometry, Elements, 0, Metrics);
-        Scene->PaintLiveMap(Geometry, Elements, Layer, &Metrics);
+        const uint32 Layer = Scene->PaintMap(Geometry, Elements, 0);
+        Scene->PaintLiveMap(Geometry, Elements, Layer, &WindowMetrics());
         ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
     }
     ImGui::End();
