@@ -457,7 +457,12 @@ world-debug)
     "$CHECK" "$SAVED/debug-first.png" 1280 720 colour=$MAP_BACKGROUND $MAP_REGION 90 bright $MAP_MIDDLE 10 \
         colour=$MAP_LOCATION_COLOUR $MAP_LOCATION 5 || fail "the screenshot does not show the map with the player and the location"
     # shellcheck disable=SC2086
-    "$CHECK" "$SAVED/debug-second.png" 1280 720 same=$SAVED/debug-first.png $MAP_REGION 0 || fail "the same seed drew another map"
+    # The creatures walk the paths their navigation queries answer on worker threads, so where they
+    # stand at one frame varies by some hundred pixels between runs; everything else is the same (the
+    # map of another seed differs by some 18,000).
+    # shellcheck disable=SC2086
+    "$CHECK" "$SAVED/debug-second.png" 1280 720 same=$SAVED/debug-first.png $MAP_REGION 4000 \
+        same=$SAVED/debug-first.png $MAP_LOCATION 0 same=$SAVED/debug-first.png $MAP_MIDDLE 0 || fail "the same seed drew another map"
     ;;
 *)
     fail "unknown case $CASE"
