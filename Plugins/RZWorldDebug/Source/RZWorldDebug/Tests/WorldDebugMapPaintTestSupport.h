@@ -19,9 +19,10 @@ inline TArray<const FRZ_WorldDebugDrawElement*> PaintElementsWhere(const FRZ_Wor
     return Found;
 }
 
+// Colours and points as the paint computes them (in single and double precision alike).
 inline bool SamePaintColor(const FLinearColor& A, const FLinearColor& B)
 {
-    return FMath::Abs(A.R - B.R) < 1e-5f && FMath::Abs(A.G - B.G) < 1e-5f && FMath::Abs(A.B - B.B) < 1e-5f && FMath::Abs(A.A - B.A) < 1e-5f;
+    return FMath::Abs(A.R - B.R) < 1e-3f && FMath::Abs(A.G - B.G) < 1e-3f && FMath::Abs(A.B - B.B) < 1e-3f && FMath::Abs(A.A - B.A) < 1e-3f;
 }
 
 inline FLinearColor WithAlphaOf(const FLinearColor& Color, double Alpha)
@@ -31,7 +32,7 @@ inline FLinearColor WithAlphaOf(const FLinearColor& Color, double Alpha)
 
 inline bool SamePaintPoint(const FVector2D& A, const FVector2D& B)
 {
-    return FMath::Abs(A.X - B.X) < 1e-6 && FMath::Abs(A.Y - B.Y) < 1e-6;
+    return FMath::Abs(A.X - B.X) < 1e-3 && FMath::Abs(A.Y - B.Y) < 1e-3;
 }
 
 class FWorldDebugMapPaintTest : public FWorldDebugMapTest

@@ -36,7 +36,7 @@ TEST_F(FWorldDebugMarkerPaintTest, EachObservationIsDrawnInTheOnePassItsEmphasis
     // The emphasised marker gets its dark backdrop in the second pass.
     const FRZ_WorldDebugDrawElement* Backdrop = Box(FVector2D(700.0, 700.0) - 11.75, FVector2D(23.5, 23.5));
     ASSERT_NE(Backdrop, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Backdrop->Tint, FLinearColor(0.009f, 0.013f, 0.02f, 0.95f)));
+    EXPECT_TRUE(SamePaintColor(Backdrop->Tint, FLinearColor(0.009f, 0.013f, 0.02f, 0.95f)));
     EXPECT_EQ(Backdrop->Brush, ERZ_WorldDebugBrush::Disc);
 }
 
@@ -88,9 +88,9 @@ TEST_F(FWorldDebugMarkerPaintTest, FeaturePathsTakeTheirOpacityAndWidthFromSelec
         int32 Paths = 0;
         for (const FRZ_WorldDebugDrawElement& Element : Elements())
         {
-            if (Element.Points.Num() != 3 || !MarkerSamePoint(Element.Points[2], Points[2])) continue;
-            if (MarkerSameColor(Element.Tint, Halo) && Element.Thickness == 5.f) ++Halos;
-            if (MarkerSameColor(Element.Tint, MarkerWithAlpha(CaveColor, Case.Alpha)) && Element.Thickness == Case.Width) ++Paths;
+            if (Element.Points.Num() != 3 || !SamePaintPoint(Element.Points[2], Points[2])) continue;
+            if (SamePaintColor(Element.Tint, Halo) && Element.Thickness == 5.f) ++Halos;
+            if (SamePaintColor(Element.Tint, WithAlphaOf(CaveColor, Case.Alpha)) && Element.Thickness == Case.Width) ++Paths;
         }
         EXPECT_EQ(Halos, Case.bHalo ? 1 : 0);
         EXPECT_EQ(Paths, 1);
@@ -120,10 +120,10 @@ TEST_F(FWorldDebugMarkerPaintTest, StackLeaderLinesJoinEachMarkerToItsFannedOutP
     Paint(0, Fan);
     const FRZ_WorldDebugDrawElement* Leader = Line({FVector2D(500.0, 500.0), FVector2D(560.0, 470.0)});
     ASSERT_NE(Leader, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Leader->Tint, MarkerWithAlpha(FindWorldDebugLayerDefinition(ELayer::Clients)->Color, 0.35)));
+    EXPECT_TRUE(SamePaintColor(Leader->Tint, WithAlphaOf(FindWorldDebugLayerDefinition(ELayer::Clients)->Color, 0.35)));
     const FRZ_WorldDebugDrawElement* Dot = Box(FVector2D(498.0, 498.0), FVector2D(4.0, 4.0));
     ASSERT_NE(Dot, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Dot->Tint, FLinearColor(0.3f, 0.38f, 0.46f, 1.f)));
+    EXPECT_TRUE(SamePaintColor(Dot->Tint, FLinearColor(0.3f, 0.38f, 0.46f, 1.f)));
 
     Paint(1, Fan);
     EXPECT_EQ(Line({FVector2D(500.0, 500.0), FVector2D(560.0, 470.0)}), nullptr);
@@ -201,7 +201,7 @@ TEST_F(FWorldDebugMarkerPaintTest, CellBordersFollowTheStateAndVanishBelowFourPi
             continue;
         }
         ASSERT_NE(Border, nullptr);
-        EXPECT_TRUE(MarkerSameColor(Border->Tint, MarkerWithAlpha(Base, Base.A * Case.Alpha)));
+        EXPECT_TRUE(SamePaintColor(Border->Tint, WithAlphaOf(Base, Base.A * Case.Alpha)));
         EXPECT_FLOAT_EQ(Border->Thickness, Case.Thickness);
     }
 }
@@ -257,7 +257,7 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     Paint(0);
     const FRZ_WorldDebugDrawElement* Frame = Outline(Inset, Size);
     ASSERT_NE(Frame, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Frame->Tint, FLinearColor(0.3f, 0.38f, 0.46f, 0.45f)));
+    EXPECT_TRUE(SamePaintColor(Frame->Tint, FLinearColor(0.3f, 0.38f, 0.46f, 0.45f)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 0.65f);
 
     // Two requesters: the first's colour around, the second's over the first half of the top edge.
@@ -265,10 +265,10 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     Paint(0);
     Frame = Outline(Inset, Size);
     ASSERT_NE(Frame, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Frame->Tint, MarkerWithAlpha(MarkerKeyColor(TEXT("player:1")), 0.45)));
+    EXPECT_TRUE(SamePaintColor(Frame->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:1")), 0.45)));
     const FRZ_WorldDebugDrawElement* Share = Line({FVector2D(455.0, 455.0), FVector2D(500.0, 455.0)});
     ASSERT_NE(Share, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Share->Tint, MarkerWithAlpha(MarkerKeyColor(TEXT("player:2")), 0.45)));
+    EXPECT_TRUE(SamePaintColor(Share->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:2")), 0.45)));
 
     // With a player in focus only that player's demand shows, strong and filled.
     Add(ELayer::Clients, TEXT("player:2"), 100.0, 100.0);
@@ -276,11 +276,11 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     Paint(0);
     Frame = Outline(Inset, Size);
     ASSERT_NE(Frame, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Frame->Tint, MarkerWithAlpha(MarkerKeyColor(TEXT("player:2")), 1.0)));
+    EXPECT_TRUE(SamePaintColor(Frame->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:2")), 1.0)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 3.5f);
     const FRZ_WorldDebugDrawElement* Fill = Box(Inset, Size);
     ASSERT_NE(Fill, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Fill->Tint, MarkerWithAlpha(MarkerKeyColor(TEXT("player:2")), 0.13)));
+    EXPECT_TRUE(SamePaintColor(Fill->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:2")), 0.13)));
 
     // A focused player who did not ask: no frame.
     Select({});
@@ -301,12 +301,12 @@ TEST_F(FWorldDebugMarkerPaintTest, LargeCellsGetIndicatorsForTheirKnownStatesOnl
     Cell.Indicators = {ERZ_WorldDebugState::Present, ERZ_WorldDebugState::Unknown, ERZ_WorldDebugState::Absent};
     Paint(0);
     // Size 4 (clamped): the first at (450 + 10, 450 + 10), the third next to it, 10.4 px on.
-    const FLinearColor Present = MarkerWithAlpha(GetWorldDebugStateColor(ERZ_WorldDebugState::Present), 0.18);
-    const FLinearColor Absent = MarkerWithAlpha(GetWorldDebugStateColor(ERZ_WorldDebugState::Absent), 0.18);
+    const FLinearColor Present = WithAlphaOf(GetWorldDebugStateColor(ERZ_WorldDebugState::Present), 0.18);
+    const FLinearColor Absent = WithAlphaOf(GetWorldDebugStateColor(ERZ_WorldDebugState::Absent), 0.18);
     EXPECT_TRUE(HasDrawing([&](FRZ_WorldDebugPainter& P) { P.DrawLayerGlyph(FVector2D(460.0, 460.0), Layers[0], 4.0, Present, 1.f); }));
     EXPECT_TRUE(HasDrawing([&](FRZ_WorldDebugPainter& P) { P.DrawLayerGlyph(FVector2D(470.4, 460.0), Layers[2], 4.0, Absent, 1.f); }));
     EXPECT_FALSE(HasDrawing([&](FRZ_WorldDebugPainter& P) {
-        P.DrawLayerGlyph(FVector2D(470.4, 460.0), Layers[1], 4.0, MarkerWithAlpha(GetWorldDebugStateColor(ERZ_WorldDebugState::Unknown), 0.18), 1.f);
+        P.DrawLayerGlyph(FVector2D(470.4, 460.0), Layers[1], 4.0, WithAlphaOf(GetWorldDebugStateColor(ERZ_WorldDebugState::Unknown), 0.18), 1.f);
     }));
 
     // Below the minimum cell size on screen no indicator is drawn.
@@ -329,11 +329,11 @@ TEST_F(FWorldDebugMarkerPaintTest, EmphasisedCellsGetTheirFrameAndTheTargetsLabe
     Paint(0);
     const FRZ_WorldDebugDrawElement* Frame = Outline(FVector2D(450.0, 450.0), FVector2D(100.0, 100.0));
     ASSERT_NE(Frame, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Frame->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f)));
+    EXPECT_TRUE(SamePaintColor(Frame->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 2.5f);
     ASSERT_EQ(Painter->Labels.Num(), 1);
     EXPECT_EQ(Painter->Labels[0].Text, TEXT("3/5 targets loaded"));
-    EXPECT_TRUE(MarkerSamePoint(Painter->Labels[0].Position, FVector2D(455.0, 532.0)));
+    EXPECT_TRUE(SamePaintPoint(Painter->Labels[0].Position, FVector2D(455.0, 532.0)));
     EXPECT_EQ(Painter->Labels[0].Priority, 2);
 
     Select({TEXT("cell"), TEXT("other")});
@@ -345,7 +345,7 @@ TEST_F(FWorldDebugMarkerPaintTest, EmphasisedCellsGetTheirFrameAndTheTargetsLabe
     Paint(0);
     Frame = Outline(FVector2D(450.0, 450.0), FVector2D(100.0, 100.0));
     ASSERT_NE(Frame, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Frame->Tint, FLinearColor(0.28f, 0.84f, 1.f, 0.8f)));
+    EXPECT_TRUE(SamePaintColor(Frame->Tint, FLinearColor(0.28f, 0.84f, 1.f, 0.8f)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 1.5f);
 }
 
@@ -405,7 +405,7 @@ TEST_F(FWorldDebugMarkerPaintTest, NativeSourcesShowTheirCrosshairAndRangesOnlyW
         EXPECT_EQ(Ring(FVector2D(500.0, 500.0), 300.0).Num() > 1, Case.bRange);
         const TArray<const FRZ_WorldDebugDrawElement*> Big = Ring(FVector2D(500.0, 500.0), 10.0);
         ASSERT_EQ(Big.Num(), Case.bBigCircle ? 1 : 0);
-        if (Case.bBigCircle) { EXPECT_TRUE(MarkerSameColor(Big[0]->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f))); }
+        if (Case.bBigCircle) { EXPECT_TRUE(SamePaintColor(Big[0]->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f))); }
     }
 }
 
@@ -431,10 +431,10 @@ TEST_F(FWorldDebugMarkerPaintTest, CampRangesShowOnlyWhileTheCampIsEmphasisedAnd
         const bool bShown = Case.bCampRanges && Case.bSelect;
         const TArray<const FRZ_WorldDebugDrawElement*> Range = Ring(FVector2D(500.0, 500.0), 100.0);
         ASSERT_EQ(Range.Num(), bShown ? 1 : 0);
-        if (bShown) { EXPECT_TRUE(MarkerSameColor(Range[0]->Tint, MarkerWithAlpha(Base, Base.A * 0.5))); }
+        if (bShown) { EXPECT_TRUE(SamePaintColor(Range[0]->Tint, WithAlphaOf(Base, Base.A * 0.5))); }
         const TArray<const FRZ_WorldDebugDrawElement*> Outer = Ring(FVector2D(500.0, 500.0), 150.0);
         EXPECT_EQ(Outer.Num() > 1, bShown);
-        if (bShown) { EXPECT_TRUE(MarkerSameColor(Outer[0]->Tint, MarkerWithAlpha(Base, Base.A * 0.4))); }
+        if (bShown) { EXPECT_TRUE(SamePaintColor(Outer[0]->Tint, WithAlphaOf(Base, Base.A * 0.4))); }
     }
 }
 
@@ -449,7 +449,7 @@ TEST_F(FWorldDebugMarkerPaintTest, FarZoomTurnsUnemphasisedConstructionIntoDotsW
     Paint(0);
     const FRZ_WorldDebugDrawElement* Dot = Box(FVector2D(598.5, 498.5), FVector2D(3.0, 3.0));
     ASSERT_NE(Dot, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Dot->Tint, MarkerWithAlpha(Base, Base.A * 0.65)));
+    EXPECT_TRUE(SamePaintColor(Dot->Tint, WithAlphaOf(Base, Base.A * 0.65)));
     EXPECT_EQ(Elements().Num(), 1);
     EXPECT_TRUE(Painter->Labels.IsEmpty());
 
@@ -503,9 +503,9 @@ TEST_F(FWorldDebugMarkerPaintTest, NameLabelsTakeTheirPriorityFromHoverSelection
         ASSERT_EQ(Painter->Labels.Num(), 1);
         const FRZ_WorldDebugLabelRecord& Label = Painter->Labels[0];
         const double R = FindWorldDebugLayerDefinition(Case.Layer)->BaseMarkerSize;
-        EXPECT_TRUE(MarkerSamePoint(Label.Position, FVector2D(500.0 + R + 5.0, 490.0)));
+        EXPECT_TRUE(SamePaintPoint(Label.Position, FVector2D(500.0 + R + 5.0, 490.0)));
         ASSERT_TRUE(Label.Anchor.IsSet());
-        EXPECT_TRUE(MarkerSamePoint(Label.Anchor.GetValue(), FVector2D(500.0, 500.0)));
+        EXPECT_TRUE(SamePaintPoint(Label.Anchor.GetValue(), FVector2D(500.0, 500.0)));
         EXPECT_EQ(Label.Priority, Case.Priority);
     }
 }
@@ -542,7 +542,7 @@ TEST_F(FWorldDebugMarkerPaintTest, SelectedAndRelatedLocationsGetTheirRings)
 
     const TArray<const FRZ_WorldDebugDrawElement*> Related = Ring(FVector2D(700.0, 500.0), 7.0 * 1.35 + 4.0);
     ASSERT_EQ(Related.Num(), 1);
-    EXPECT_TRUE(MarkerSameColor(Related[0]->Tint, FLinearColor(0.7f, 0.5f, 0.9f, 1.f)));
+    EXPECT_TRUE(SamePaintColor(Related[0]->Tint, FLinearColor(0.7f, 0.5f, 0.9f, 1.f)));
     EXPECT_FLOAT_EQ(Related[0]->Thickness, 2.5f);
 }
 
@@ -563,7 +563,7 @@ TEST_F(FWorldDebugMarkerPaintTest, UnreachedLocationsAndTheSelectionsRequestsAre
     Paint(0);
     const TArray<const FRZ_WorldDebugDrawElement*> Requested = Ring(FVector2D(700.0, 500.0), 3.2 + 4.0);
     ASSERT_EQ(Requested.Num(), 1);
-    EXPECT_TRUE(MarkerSameColor(Requested[0]->Tint, FLinearColor(0.28f, 0.86f, 0.56f, 1.f)));
+    EXPECT_TRUE(SamePaintColor(Requested[0]->Tint, FLinearColor(0.28f, 0.86f, 0.56f, 1.f)));
 }
 
 TEST_F(FWorldDebugMarkerPaintTest, ThePCGAndPopulationLayersDrawTheirOwnIcons)
@@ -588,7 +588,7 @@ TEST_F(FWorldDebugMarkerPaintTest, ThePCGAndPopulationLayersDrawTheirOwnIcons)
     // The shadow lies one layer below the marker.
     for (const FRZ_WorldDebugDrawElement& Element : Elements())
     {
-        if (MarkerSameColor(Element.Tint, Black)) { EXPECT_EQ(Element.LayerId, StartLayer); }
+        if (SamePaintColor(Element.Tint, Black)) { EXPECT_EQ(Element.LayerId, StartLayer); }
     }
     const double TrollRadius = 7.0 * 1.65;
     EXPECT_TRUE(HasDrawing([&](FRZ_WorldDebugPainter& P) {
@@ -607,7 +607,7 @@ TEST_F(FWorldDebugMarkerPaintTest, TheParentLineOfAnEmphasisedMarkerLiesOneLayer
     Paint(1);
     const FRZ_WorldDebugDrawElement* Link = Line({FVector2D(600.0, 700.0), FVector2D(300.0, 300.0)});
     ASSERT_NE(Link, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Link->Tint, MarkerWithAlpha(Base, 0.45)));
+    EXPECT_TRUE(SamePaintColor(Link->Tint, WithAlphaOf(Base, 0.45)));
     EXPECT_EQ(Link->LayerId, StartLayer);
     EXPECT_EQ(Painter->LayerId, StartLayer + 1);
 
@@ -632,7 +632,7 @@ TEST_F(FWorldDebugMarkerPaintTest, NativeTargetsLinkToTheirSourcesWhenTiedToTheF
         int32 Count = 0;
         for (const FRZ_WorldDebugDrawElement& Element : Elements())
         {
-            Count += Element.Points.Num() == 2 && MarkerSamePoint(Element.Points[0], From) && MarkerSameColor(Element.Tint, MarkerWithAlpha(MarkerKeyColor(TEXT("player:1")), 0.5));
+            Count += Element.Points.Num() == 2 && SamePaintPoint(Element.Points[0], From) && SamePaintColor(Element.Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:1")), 0.5));
         }
         return Count;
     };
@@ -644,5 +644,5 @@ TEST_F(FWorldDebugMarkerPaintTest, NativeTargetsLinkToTheirSourcesWhenTiedToTheF
     EXPECT_EQ(Dashes(FVector2D(300.0, 300.0)), 1);
     // The unrelated target fades to a fifth under the hovered source.
     const FLinearColor Base = StyleColor(Stranger);
-    EXPECT_TRUE(HasDrawing([&](FRZ_WorldDebugPainter& P) { P.DrawLayerGlyph(FVector2D(700.0, 300.0), ELayer::Foliage, 3.2, MarkerWithAlpha(Base, Base.A * 0.2), 1.f); }));
+    EXPECT_TRUE(HasDrawing([&](FRZ_WorldDebugPainter& P) { P.DrawLayerGlyph(FVector2D(700.0, 300.0), ELayer::Foliage, 3.2, WithAlphaOf(Base, Base.A * 0.2), 1.f); }));
 }

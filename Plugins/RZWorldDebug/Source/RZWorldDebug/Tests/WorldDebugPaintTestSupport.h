@@ -6,7 +6,7 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Map/RZ_WorldDebugPainter.h"
-#include "WorldDebugMapTestSupport.h"
+#include "WorldDebugMapPaintTestSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -16,29 +16,19 @@ namespace WorldDebugPaintTest
 using ELayer = ERZ_WorldDebugLayer;
 using EKind = ERZ_WorldDebugDrawKind;
 
-inline bool MarkerSameColor(const FLinearColor& A, const FLinearColor& B)
-{
-    return std::abs(A.R - B.R) < 1e-3f && std::abs(A.G - B.G) < 1e-3f && std::abs(A.B - B.B) < 1e-3f && std::abs(A.A - B.A) < 1e-3f;
-}
-inline FLinearColor MarkerWithAlpha(FLinearColor Color, double Alpha)
-{
-    Color.A = static_cast<float>(Alpha);
-    return Color;
-}
-inline bool MarkerSamePoint(const FVector2D& A, const FVector2D& B) { return std::abs(A.X - B.X) < 1e-3 && std::abs(A.Y - B.Y) < 1e-3; }
 inline FLinearColor MarkerKeyColor(const FString& Key) { return MakeWorldDebugHashColor(WorldDebugCaseInsensitiveHash(Key), 145, 255); }
 } // namespace WorldDebugPaintTest
 
 using namespace WorldDebugPaintTest;
 
-class FWorldDebugPaintTest : public FWorldDebugMapTest
+class FWorldDebugPaintTest : public FWorldDebugMapPaintTest
 {
 protected:
     static constexpr uint32 StartLayer = 10;
 
     void SetUp() override
     {
-        FWorldDebugMapTest::SetUp();
+        FWorldDebugMapPaintTest::SetUp();
         // References returned by Add stay valid while a test adds more observations.
         Session->Frame.Entries.Reserve(32);
     }
@@ -86,7 +76,7 @@ protected:
         {
             if (Element.Kind != EKind::Lines || Element.Points.Num() != Points.Num()) continue;
             bool bSame = true;
-            for (int32 Index = 0; Index < Points.Num(); ++Index) bSame = bSame && MarkerSamePoint(Element.Points[Index], Points[Index]);
+            for (int32 Index = 0; Index < Points.Num(); ++Index) bSame = bSame && SamePaintPoint(Element.Points[Index], Points[Index]);
             if (bSame) return &Element;
         }
         return nullptr;
@@ -99,7 +89,7 @@ protected:
     {
         for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
         {
-            if (Element.Kind == EKind::Box && MarkerSamePoint(Element.Position, Position) && MarkerSamePoint(Element.Size, Size)) return &Element;
+            if (Element.Kind == EKind::Box && SamePaintPoint(Element.Position, Position) && SamePaintPoint(Element.Size, Size)) return &Element;
         }
         return nullptr;
     }
@@ -117,9 +107,9 @@ protected:
             {
                 const FRZ_WorldDebugDrawElement& A = List.Elements[Start + Index];
                 const FRZ_WorldDebugDrawElement& B = Expected.Elements[Index];
-                bSame = A.Kind == B.Kind && MarkerSameColor(A.Tint, B.Tint) && A.Points.Num() == B.Points.Num() && std::abs(A.Thickness - B.Thickness) < 1e-4f
-                        && MarkerSamePoint(A.Position, B.Position) && MarkerSamePoint(A.Size, B.Size);
-                for (int32 P = 0; bSame && P < A.Points.Num(); ++P) bSame = MarkerSamePoint(A.Points[P], B.Points[P]);
+                bSame = A.Kind == B.Kind && SamePaintColor(A.Tint, B.Tint) && A.Points.Num() == B.Points.Num() && std::abs(A.Thickness - B.Thickness) < 1e-4f
+                        && SamePaintPoint(A.Position, B.Position) && SamePaintPoint(A.Size, B.Size);
+                for (int32 P = 0; bSame && P < A.Points.Num(); ++P) bSame = SamePaintPoint(A.Points[P], B.Points[P]);
             }
             if (bSame) return true;
         }
@@ -130,8 +120,6 @@ protected:
         return GetWorldDebugMarkerStyle(*FindWorldDebugLayerDefinition(Entry.Layer), Entry).Outline;
     }
 
-    FRZ_WorldDebugGeometry Geometry{ViewSize, FVector2D(0.0, 0.0), 1.0};
-    FRZ_WorldDebugDrawList List;
     std::unique_ptr<FRZ_WorldDebugPainter> Painter;
 };
 

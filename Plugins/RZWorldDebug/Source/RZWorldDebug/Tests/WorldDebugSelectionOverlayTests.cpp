@@ -46,7 +46,7 @@ protected:
     int32 CountBoxes(const FLinearColor& Tint) const
     {
         int32 Count = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : Elements()) Count += Element.Kind == EKind::Box && MarkerSameColor(Element.Tint, Tint);
+        for (const FRZ_WorldDebugDrawElement& Element : Elements()) Count += Element.Kind == EKind::Box && SamePaintColor(Element.Tint, Tint);
         return Count;
     }
     const FRZ_WorldDebugDrawElement* Text(const FString& Wanted) const
@@ -94,7 +94,7 @@ TEST(WorldDebugRelationColor, EveryKindHasItsColourAndLaterKindsTakeTheOwnBoxCol
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(static_cast<int>(Case.Kind));
-        EXPECT_TRUE(MarkerSameColor(GetWorldDebugRelationColor(Case.Kind), Case.Color));
+        EXPECT_TRUE(SamePaintColor(GetWorldDebugRelationColor(Case.Kind), Case.Color));
     }
 }
 
@@ -123,7 +123,7 @@ TEST_F(FWorldDebugSelectionOverlayTest, GeneratedOutputsOfTheSelectionAreMarkedO
     const FRZ_WorldDebugDrawElement* Diamond =
         Line({FVector2D(320.0, 296.0), FVector2D(324.0, 300.0), FVector2D(320.0, 304.0), FVector2D(316.0, 300.0), FVector2D(320.0, 296.0)});
     ASSERT_NE(Diamond, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Diamond->Tint, FLinearColor(0.28f, 0.84f, 1.f, 1.f)));
+    EXPECT_TRUE(SamePaintColor(Diamond->Tint, FLinearColor(0.28f, 0.84f, 1.f, 1.f)));
     EXPECT_FLOAT_EQ(Diamond->Thickness, 1.5f);
     EXPECT_EQ(Box(FVector2D(997.0, 496.0), FVector2D(8.0, 8.0)), nullptr);
 }
@@ -148,21 +148,21 @@ TEST_F(FWorldDebugSelectionOverlayTest, PlacementRulesDrawLinesRingsAndBoxesInTh
     const FLinearColor Origin = GetWorldDebugRelationColor(0);
     const FRZ_WorldDebugDrawElement* Link = Line({FVector2D(500.0, 500.0), FVector2D(600.0, 500.0)});
     ASSERT_NE(Link, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Link->Tint, MarkerWithAlpha(Origin, 0.12)));
+    EXPECT_TRUE(SamePaintColor(Link->Tint, WithAlphaOf(Origin, 0.12)));
     const TArray<const FRZ_WorldDebugDrawElement*> Dot = Ring(FVector2D(600.0, 500.0), 4.0);
     ASSERT_EQ(Dot.Num(), 1);
-    EXPECT_TRUE(MarkerSameColor(Dot[0]->Tint, MarkerWithAlpha(Origin, 0.5)));
+    EXPECT_TRUE(SamePaintColor(Dot[0]->Tint, WithAlphaOf(Origin, 0.5)));
     const TArray<const FRZ_WorldDebugDrawElement*> Reach = Ring(FVector2D(600.0, 500.0), 50.0);
     ASSERT_GT(Reach.Num(), 1);
-    EXPECT_TRUE(MarkerSameColor(Reach[0]->Tint, MarkerWithAlpha(Origin, 0.65)));
+    EXPECT_TRUE(SamePaintColor(Reach[0]->Tint, WithAlphaOf(Origin, 0.65)));
 
     const FRZ_WorldDebugDrawElement* Own = Outline(FVector2D(480.0, 490.0), FVector2D(40.0, 20.0));
     ASSERT_NE(Own, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Own->Tint, FLinearColor(1.f, 1.f, 1.f, 0.85f)));
+    EXPECT_TRUE(SamePaintColor(Own->Tint, FLinearColor(1.f, 1.f, 1.f, 0.85f)));
     EXPECT_FLOAT_EQ(Own->Thickness, 2.5f);
     const FRZ_WorldDebugDrawElement* Overlap = Outline(FVector2D(195.0, 195.0), FVector2D(10.0, 10.0));
     ASSERT_NE(Overlap, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Overlap->Tint, GetWorldDebugRelationColor(4)));
+    EXPECT_TRUE(SamePaintColor(Overlap->Tint, GetWorldDebugRelationColor(4)));
     EXPECT_FLOAT_EQ(Overlap->Thickness, 1.5f);
     // No same-type rule: no distance.
     for (const FRZ_WorldDebugDrawElement& Element : Elements()) EXPECT_NE(Element.Kind, EKind::Text);
@@ -176,8 +176,8 @@ TEST_F(FWorldDebugSelectionOverlayTest, TheDistanceToTheNearestSameTypeLocationI
     Overlays();
     const FRZ_WorldDebugDrawElement* Distance = Text(TEXT("100 m"));
     ASSERT_NE(Distance, nullptr);
-    EXPECT_TRUE(MarkerSamePoint(Distance->Position, FVector2D(506.0, 536.0)));
-    EXPECT_TRUE(MarkerSameColor(Distance->Tint, MarkerWithAlpha(GetWorldDebugRelationColor(2), 0.6)));
+    EXPECT_TRUE(SamePaintPoint(Distance->Position, FVector2D(506.0, 536.0)));
+    EXPECT_TRUE(SamePaintColor(Distance->Tint, WithAlphaOf(GetWorldDebugRelationColor(2), 0.6)));
     int32 Texts = 0;
     for (const FRZ_WorldDebugDrawElement& Element : Elements()) Texts += Element.Kind == EKind::Text;
     EXPECT_EQ(Texts, 1);
@@ -214,13 +214,13 @@ TEST_F(FWorldDebugSelectionOverlayTest, HighlightedCellsShowTheirRectangleAndPoi
     const FRZ_WorldDebugDrawElement* Rectangle =
         Line({FVector2D(250.0, 275.0), FVector2D(350.0, 275.0), FVector2D(350.0, 325.0), FVector2D(250.0, 325.0), FVector2D(250.0, 275.0)});
     ASSERT_NE(Rectangle, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Rectangle->Tint, OverlayHighlight));
+    EXPECT_TRUE(SamePaintColor(Rectangle->Tint, OverlayHighlight));
     EXPECT_FLOAT_EQ(Rectangle->Thickness, 2.5f);
     EXPECT_EQ(CountNear(FVector2D(300.0, 300.0), 20.0), 0);
 
     const TArray<const FRZ_WorldDebugDrawElement*> Marker = Ring(FVector2D(700.0, 700.0), 3.2 + 3.0);
     ASSERT_EQ(Marker.Num(), 1);
-    EXPECT_TRUE(MarkerSameColor(Marker[0]->Tint, OverlayHighlight));
+    EXPECT_TRUE(SamePaintColor(Marker[0]->Tint, OverlayHighlight));
     EXPECT_EQ(CountNear(FVector2D(700.0, 300.0), 30.0), 0);
 
     // A range layer: its range ring beside its marker ring.
@@ -240,7 +240,7 @@ TEST_F(FWorldDebugSelectionOverlayTest, HighlightedPathsAreRetracedWiderAndUnhig
     Highlight(Laid);
     const FRZ_WorldDebugDrawElement* Path = Line({FVector2D(100.0, 500.0), FVector2D(400.0, 500.0)});
     ASSERT_NE(Path, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Path->Tint, OverlayHighlight));
+    EXPECT_TRUE(SamePaintColor(Path->Tint, OverlayHighlight));
     EXPECT_FLOAT_EQ(Path->Thickness, 4.f);
 }
 
@@ -327,14 +327,14 @@ TEST_F(FWorldDebugSelectionOverlayTest, DisplacedBrushLabelsGetATagAndAStemUnles
     // Offset max(7 + 5, 14) = 14: the box 19 px right of the label's reference, the text 24.
     const FRZ_WorldDebugDrawElement* Stem = Line({FVector2D(300.0, 300.0), FVector2D(300.0, 340.0)});
     ASSERT_NE(Stem, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Stem->Tint, MarkerWithAlpha(Color, 0.2)));
+    EXPECT_TRUE(SamePaintColor(Stem->Tint, WithAlphaOf(Color, 0.2)));
     const FRZ_WorldDebugDrawElement* Back = Box(FVector2D(319.0, 331.5), FVector2D(60.0, 17.0));
     ASSERT_NE(Back, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Back->Tint, OverlayTag));
+    EXPECT_TRUE(SamePaintColor(Back->Tint, OverlayTag));
     const FRZ_WorldDebugDrawElement* Words = Text(TEXT("pcg:moved"));
     ASSERT_NE(Words, nullptr);
-    EXPECT_TRUE(MarkerSamePoint(Words->Position, FVector2D(324.0, 333.5)));
-    EXPECT_TRUE(MarkerSameColor(Words->Tint, Color));
+    EXPECT_TRUE(SamePaintPoint(Words->Position, FVector2D(324.0, 333.5)));
+    EXPECT_TRUE(SamePaintColor(Words->Tint, Color));
 
     EXPECT_NE(Text(TEXT("pcg:still")), nullptr);
     EXPECT_EQ(CountNear(FVector2D(600.0, 300.0), 1.0), 0);
@@ -375,10 +375,10 @@ TEST_F(FWorldDebugSelectionOverlayTest, StackLabelsGetATagInTheirMarkersFillColo
     });
     const FRZ_WorldDebugDrawElement* Back = Box(FVector2D(520.0, 480.0), FVector2D(80.0, 17.0));
     ASSERT_NE(Back, nullptr);
-    EXPECT_TRUE(MarkerSameColor(Back->Tint, OverlayTag));
+    EXPECT_TRUE(SamePaintColor(Back->Tint, OverlayTag));
     const FRZ_WorldDebugDrawElement* Words = Text(TEXT("Player 1"));
     ASSERT_NE(Words, nullptr);
-    EXPECT_TRUE(MarkerSamePoint(Words->Position, FVector2D(525.0, 482.0)));
-    EXPECT_TRUE(MarkerSameColor(Words->Tint, Fill));
+    EXPECT_TRUE(SamePaintPoint(Words->Position, FVector2D(525.0, 482.0)));
+    EXPECT_TRUE(SamePaintColor(Words->Tint, Fill));
     EXPECT_EQ(Words->FontSize, 9);
 }
