@@ -1,4 +1,5 @@
 #include "Navigation/NavGenerationData.h"
+#include "Navigation/PurroSurfaceAnalyzerWorker.h"
 #include "Navigation/PurroTrace.h"
 #include "Navigation/RZ_WorldGridController.h"
 #include "Navigation/TarnwickEditorNavSystem.h"
@@ -44,6 +45,22 @@ protected:
         }
         CollectGarbage();
         FTaskGraphInterface::Get().ProcessGameThreadTasks();
+    }
+
+    // Hands the grid the path tiles as an analysis of its own would.
+    static void CompleteGrid(UTarnwickNavGrid& Grid, FPathTileMap&& Tiles)
+    {
+        const auto Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
+        Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
+        Grid.OnGenerateGridComplete(Worker);
+    }
+    // An actor standing at a place (the tester's start, end and climb markers).
+    AActor* PlaceMarker(const FVector& At) const
+    {
+        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass());
+        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
+        Actor->SetActorLocation(At);
+        return Actor;
     }
 
     // An editor world (nothing is analysed on workers) with one tester in grid tile (0, 0, 0); with
@@ -410,7 +427,6 @@ TEST(NavigationDebugData, ANewOneTakesTheProjectDefaultsAndThePalette)
 }
 
 #include "NavigationPlanTestTypes.h"
-#include "Navigation/PurroSurfaceAnalyzerWorker.h"
 #include "Navigation/TarnwickNavGrid.h"
 
 namespace
@@ -988,20 +1004,11 @@ TEST_F(NavigationTesterOnACorridor, TheWalkAndClimbTestsDrawTheirResult)
     AddTile({3, 0, 0}, FVector(350, 50, 0), FVector(0, 0, 1), ETileSurfaceType::Walkable);
     AddTile({5, 0, 6}, FVector(550, 50, 650), FVector(-1, 0, 0), ETileSurfaceType::Climbable);
     AddTile({5, 0, 7}, FVector(550, 50, 750), FVector(-1, 0, 0), ETileSurfaceType::Climbable);
-    const auto Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
-    Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
-    Grid->OnGenerateGridComplete(Worker);
-
-    const auto Place = [this](const FVector& At) {
-        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass());
-        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
-        Actor->SetActorLocation(At);
-        return Actor;
-    };
+    CompleteGrid(*Grid, MoveTemp(Tiles));
     Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
     UNavDebugData& Views = *Tester->NavDebugData;
-    Views.StartTile = Place(FVector(150, 50, 50));
-    Views.EndTile = Place(FVector(350, 50, 50));
+    Views.StartTile = PlaceMarker(FVector(150, 50, 50));
+    Views.EndTile = PlaceMarker(FVector(350, 50, 50));
     const FColor Walk(81, 2, 3), Climb(82, 2, 3);
     Views.ShowWalkToAlgorithm.TileColor = FNavDebugData_Values(Walk, 1.0f, 1.0f);
     Views.Show_ClimbToAlgorithm.DebugData = FNavDebugData_Values(Climb, 1.0f, 1.0f);
@@ -1072,19 +1079,11 @@ TEST_F(NavigationTesterOnACorridor, TheWalkTestDrawsItsSimulationStepByStep)
         Data.ImpactPointNormals.Add(FVector(0, 0, 1));
         Data.SurfaceTypes.Add(ETileSurfaceType::Walkable);
     }
-    const auto Worker = std::make_shared<PurroSurfaceAnalyzerWorker>();
-    Worker->Results.SharedPathTiles = std::make_shared<const FPathTileMap>(MoveTemp(Tiles));
-    Grid->OnGenerateGridComplete(Worker);
-    const auto Place = [this](const FVector& At) {
-        AActor* Actor = World->SpawnActor<AActor>(AActor::StaticClass());
-        Actor->SetRootComponent(NewObject<USceneComponent>(Actor));
-        Actor->SetActorLocation(At);
-        return Actor;
-    };
+    CompleteGrid(*Grid, MoveTemp(Tiles));
     Tester->NavDebugData = NewObject<UNavDebugData>(Tester);
     UNavDebugData& Views = *Tester->NavDebugData;
-    Views.StartTile = Place(FVector(150, 50, 50));
-    Views.EndTile = Place(FVector(350, 50, 50));
+    Views.StartTile = PlaceMarker(FVector(150, 50, 50));
+    Views.EndTile = PlaceMarker(FVector(350, 50, 50));
     Views.ShowWalkToAlgorithm.ShowTiles = true;
     Views.ShowWalkToAlgorithm.ShowTraces = true;
     int32 Round = 0;
