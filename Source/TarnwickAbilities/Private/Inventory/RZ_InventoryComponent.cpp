@@ -271,11 +271,29 @@ URZ_InventoryComponent::FCellView URZ_InventoryComponent::CellAt(int32 Index) co
 
 bool URZ_InventoryComponent::IsHeldHere(const URZ_InventoryItemInstance* Instance) const
 {
-    for (const FRZ_InventoryEntry& Entry : InventoryList.Entries)
+    const TArray<FRZ_InventoryEntry>& Entries = InventoryList.Entries;
+    if (!OwnsCells())
     {
-        if (Entry.Instance.Get() == Instance) return true;
+        for (const FRZ_InventoryEntry& Entry : Entries)
+        {
+            if (Entry.Instance.Get() == Instance) return true;
+        }
+        return false;
     }
-    return false;
+    EnsureCellIndex();
+    if (!CellIndex.bHoldersCounted)
+    {
+        CellIndex.Holders.Reset();
+        CellIndex.CountedAt.SetNum(Entries.Num());
+        for (int32 Index = 0; Index < Entries.Num(); ++Index)
+        {
+            const URZ_InventoryItemInstance* Held = Entries[Index].Instance.Get();
+            CellIndex.CountedAt[Index] = Held;
+            ++CellIndex.Holders.FindOrAdd(Held);
+        }
+        CellIndex.bHoldersCounted = true;
+    }
+    return CellIndex.Holders.Contains(Instance);
 }
 
 void URZ_InventoryComponent::RegisterInstance(URZ_InventoryItemInstance* Instance)
@@ -1020,6 +1038,9 @@ void URZ_InventoryComponent::EnsureCellIndex() const
     CellIndex.FreeFrom.Reset();
     CellIndex.Rooms.Reset();
     CellIndex.ListedIn.Init(nullptr, InventoryList.Entries.Num());
+    CellIndex.bHoldersCounted = false;
+    CellIndex.Holders.Reset();
+    CellIndex.CountedAt.Reset();
     CellIndex.Seen = CellIndexStamp();
     CellIndex.bBuilt = true;
 }
@@ -1044,8 +1065,19 @@ const URZ_InventoryComponent::FCellIndex::FRoom& URZ_InventoryComponent::RoomOf(
     return *Room;
 }
 
+void URZ_InventoryComponent::CountHolder(int32 Index) const
+{
+    const URZ_InventoryItemInstance* Held = InventoryList.Entries[Index].Instance.Get();
+    const URZ_InventoryItemInstance*& Counted = CellIndex.CountedAt[Index];
+    if (Counted == Held) return;
+    if (int32* Cells = CellIndex.Holders.Find(Counted); Cells && --*Cells < 1) CellIndex.Holders.Remove(Counted);
+    ++CellIndex.Holders.FindOrAdd(Held);
+    Counted = Held;
+}
+
 void URZ_InventoryComponent::IndexCell(int32 Index) const
 {
+    if (CellIndex.bHoldersCounted) CountHolder(Index);
     UClass*& Listed = CellIndex.ListedIn[Index];
     if (Listed)
     {

@@ -294,6 +294,11 @@ private:
         TMap<UClass*, FRoom> Rooms;
         // The definition whose room lists each cell, or null.
         TArray<UClass*> ListedIn;
+        // How many cells hold each instance (null for the cells holding none), and the instance each
+        // cell was counted under; counted from every cell when first asked for.
+        bool bHoldersCounted = false;
+        TMap<const URZ_InventoryItemInstance*, int32> Holders;
+        TArray<const URZ_InventoryItemInstance*> CountedAt;
     };
     FCellIndex::FStamp CellIndexStamp() const;
     // Rebuilds the index when the cells may have changed behind it.
@@ -304,6 +309,8 @@ private:
     const FCellIndex::FRoom& RoomOf(UClass* Definition, int32 MaxStack) const;
     // Lists one cell as it now is (after a write of this component).
     void IndexCell(int32 Index) const;
+    // Counts a cell under the instance it holds now, in place of the one it was counted under.
+    void CountHolder(int32 Index) const;
     void DropCellIndex() const { CellIndex.bBuilt = false; }
     // One cell as each search's walk checks it.
     bool IsMergeTarget(int32 Index, TSubclassOf<URZ_InventoryItemDefinition> Item, int32 ItemStackToAdd, int32 MaxStack) const;

@@ -1,7 +1,8 @@
 // The searches of the adds start from the inventory's index of its cells instead of walking from the
-// first cell. Whatever happened to the cells, each search must answer what the walk over every cell
-// answers: the walks are written out here and compared with the searches after every step of each
-// layout.
+// first cell, and whether a cell holds an instance is answered from the index's count of the cells
+// holding each. Whatever happened to the cells, each search and each such answer must be what the
+// walk over every cell answers: the walks are written out here and compared with the index's
+// answers after every step of each layout.
 #include "Engine/World.h"
 #include "InventoryTestTypes.h"
 #include "Inventory/RZ_InventoryComponent.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ class UInvTestSearchedInventory : public URZ_InventoryComponent
 
 public:
     using URZ_InventoryComponent::FindStackWithRoom;
+    using URZ_InventoryComponent::IsHeldHere;
 };
 IMPLEMENT_CLASS(UInvTestSearchedInventory);
 
@@ -108,10 +111,29 @@ int32 WalkForStackWithRoom(const URZ_InventoryComponent& Inventory, FDefinition 
     return INDEX_NONE;
 }
 
-// Every search for every definition and share against its walk.
-void ExpectSearchesAsWalks(UInvTestSearchedInventory& Inventory, const std::string& Step)
+bool WalkForHeld(const URZ_InventoryComponent& Inventory, const URZ_InventoryItemInstance* Instance)
+{
+    for (const FRZ_InventoryEntry& Entry : Inventory.GetAllEntries())
+    {
+        if (Entry.Instance.Get() == Instance) return true;
+    }
+    return false;
+}
+
+// Every search for every definition and share against its walk; and whether the cells hold each
+// instance they held at some step of the case (Probes gathers them), one never put in, and none.
+void ExpectSearchesAsWalks(UInvTestSearchedInventory& Inventory, const std::string& Step, std::vector<const URZ_InventoryItemInstance*>& Probes)
 {
     SCOPED_TRACE(Step);
+    for (const FRZ_InventoryEntry& Entry : Inventory.GetAllEntries())
+    {
+        if (Entry.Instance.Get() && std::find(Probes.begin(), Probes.end(), Entry.Instance.Get()) == Probes.end()) Probes.push_back(Entry.Instance.Get());
+    }
+    // (An instance collected since is only compared by its address.)
+    for (size_t Probe = 0; Probe < Probes.size(); ++Probe)
+    {
+        EXPECT_EQ(Inventory.IsHeldHere(Probes[Probe]), WalkForHeld(Inventory, Probes[Probe])) << "probe " << Probe;
+    }
     const FDefinition Definitions[] = {UInvTestStone::StaticClass(), UInvTestStick::StaticClass(), UInvTestCrate::StaticClass()};
     for (const FDefinition& Definition : Definitions)
     {
@@ -264,17 +286,45 @@ TEST_F(FInventoryAddSearchTest, EverySearchAnswersAsTheWalkOverEveryCellWhatever
                I.RemoveAllItemsFromInventory();
                AddMixed(I, 8);
            }}}},
+        {"instances put in, copied, taken out and collected",
+         {5, 4},
+         {{"a stone instance of 30 (two stacks: the second a copy)",
+           [](auto& I) { EXPECT_TRUE(I.AddItemInstance(URZ_InventoryItemInstance::CreateForDefinition(I.GetOwner(), Stone()), 30)); }},
+          {"the instance held already, added again",
+           [](auto& I) {
+               URZ_InventoryItemInstance* Held = I.GetAllEntries()[FirstCellOf(I, Stone())].Instance.Get();
+               EXPECT_EQ(I.AddItemInstanceUpTo(Held, 20), 20);
+           }},
+          {"a crate instance", [](auto& I) { EXPECT_TRUE(I.AddItemInstance(URZ_InventoryItemInstance::CreateForDefinition(I.GetOwner(), Crate()), 3)); }},
+          {"the first stone stack taken out", [](auto& I) { I.RemoveItemByIndex(FirstCellOf(I, Stone()), 20); }},
+          {"a stone marked and collected",
+           [](auto& I) {
+               I.GetAllEntries()[FirstCellOf(I, Stone())].Instance->MarkAsGarbage();
+               CollectGarbage();
+           }},
+          {"every item taken out", [](auto& I) { I.RemoveAllItemsFromInventory(); }},
+          {"the crate instance put back over the stones",
+           [](auto& I) {
+               AddMixed(I, 6);
+               FRZ_InventoryEntry Entry;
+               Entry.Instance = URZ_InventoryItemInstance::CreateForDefinition(I.GetOwner(), Crate());
+               Entry.StackCount = 2;
+               I.AddEntryToIndex(1, Entry);
+               I.AddEntryToIndex(11, I.GetAllEntries()[1]);
+           }}}},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.What);
         UInvTestSearchedInventory* Inventory = MakeSearched(Case.Size);
         Case.Setup(*Inventory);
-        ExpectSearchesAsWalks(*Inventory, "empty");
+        // Null stands for the cells holding nothing; the last never enters the cells.
+        std::vector<const URZ_InventoryItemInstance*> Probes{nullptr, URZ_InventoryItemInstance::CreateForDefinition(Inventory->GetOwner(), Stone())};
+        ExpectSearchesAsWalks(*Inventory, "empty", Probes);
         for (const auto& [What, Step] : Case.Steps)
         {
             Step(*Inventory);
-            ExpectSearchesAsWalks(*Inventory, What);
+            ExpectSearchesAsWalks(*Inventory, What, Probes);
         }
     }
 }
