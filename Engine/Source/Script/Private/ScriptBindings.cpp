@@ -193,6 +193,10 @@ void CallReflected(asIScriptGeneric* Gen)
     }
     // Native code sees what scripts did to bound containers, and scripts see what it does to them.
     const FNativeCallSync Sync;
+    // The calling script's context, looked up once: scripts the function runs use contexts of their
+    // own and leave this one active again when they return.
+    const asIScriptContext* Caller = asGetActiveContext();
+    const auto Stopped = [Caller] { return Caller && Caller->GetState() == asEXECUTION_EXCEPTION; };
 
     const int32 Size = Function->ParmsSize;
     alignas(16) uint8 Inline[256];
@@ -225,7 +229,7 @@ void CallReflected(asIScriptGeneric* Gen)
     }
 
     // An argument was refused and the script stops: the function does not run.
-    if (IsScriptExceptionRaised())
+    if (Stopped())
     {
         if (!Binding.bTrivialParms) Function->DestroyParms(Buffer);
         return;
@@ -268,7 +272,7 @@ void CallReflected(asIScriptGeneric* Gen)
     }
     if (bInOutDropped) RaiseScriptException(Binding.Title + ": an in/out argument was not written back: scripts ran during the call");
     // A stopped script takes no result (a value made for it would never be released).
-    if (IsScriptExceptionRaised())
+    if (Stopped())
     {
         if (!Binding.bTrivialParms) Function->DestroyParms(Buffer);
         return;
