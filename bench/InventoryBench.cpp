@@ -5,6 +5,9 @@
 // reference is a plain grid of (type, count, top-left) cells with the same placement rules.
 // Counters: ns per add (with its share of the queries), and engine / reference.
 //
+// BM_AddInstancesAndEmpty/W: the same adds made with item instances of the inventory's owner, then
+// every item taken out; the reference is the plain grid's adds and its clearing. Counters as above.
+//
 // BM_OneChangedStack/N: an inventory of about N cells, each holding its own stack of 20 (N item
 // instances, 20 N items), replicated to one client; each iteration changes one stack and runs the
 // server's frame. The reference is the same counts as a plain replicated array with one element
@@ -18,6 +21,7 @@
 #include "GameFramework/Actor.h"
 #include "Inventory/RZ_InventoryComponent.h"
 #include "Inventory/RZ_InventoryItemDefinition.h"
+#include "Inventory/RZ_InventoryItemInstance.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include "BenchPair.h"
@@ -240,6 +244,46 @@ void BM_AddAndCapacity(benchmark::State& State)
     Holder->Destroy();
 }
 BENCHMARK(BM_AddAndCapacity)->Arg(10)->Arg(20)->Arg(30)->Arg(40)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same adds made with item instances the inventory's owner holds (each asks whether the cells
+// hold its instance already), and then every item taken out again (each stack's instance is let go
+// once no cell holds it). The reference is the plain grid's same adds and its clearing.
+void BM_AddInstancesAndEmpty(benchmark::State& State)
+{
+    FBenchEngine& Engine = FBenchEngine::Get();
+    const int32 Side = static_cast<int32>(State.range(0));
+    const int32 Adds = Side * Side / 2;
+    ABenchHolder* Holder = Engine.Loop.GetWorld()->SpawnActor<ABenchHolder>();
+    URZ_InventoryComponent* Inventory = Holder->Inventory;
+    Inventory->SetInventorySize(FIntPoint(Side, Side));
+    // Made once: an instance taken out is free to go in again.
+    std::vector<URZ_InventoryItemInstance*> Instances;
+    for (int32 I = 0; I < Adds; ++I)
+    {
+        Instances.push_back(URZ_InventoryItemInstance::CreateForDefinition(Holder, I % 4 == 0 ? UBenchCrate::StaticClass() : UBenchStone::StaticClass()));
+    }
+    FPlainGrid Plain;
+    Plain.Reset(Side, Side);
+    int64_t Check = 0;
+    TW::Bench::RunPaired(
+        State, Adds,
+        [&](TW::Bench::FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 I = 0; I < Adds; ++I) Check += Inventory->AddItemInstance(Instances[static_cast<size_t>(I)], I % 4 == 0 ? 1 : 7) ? 1 : 0;
+            Inventory->RemoveAllItemsFromInventory();
+            Watch.Stop();
+        },
+        [&](TW::Bench::FStopwatch& Watch) {
+            Watch.Start();
+            for (int32 I = 0; I < Adds; ++I) Check -= Plain.Add(I % 4 == 0 ? 1 : 0, I % 4 == 0 ? 1 : 7) ? 1 : 0;
+            Plain.Reset(Side, Side);
+            Watch.Stop();
+        });
+    // Both sides took every add, and the inventory ends empty.
+    if (Check != 0 || !Inventory->IsEmpty()) State.SkipWithError("the inventory and the plain grid disagree");
+    Holder->Destroy();
+}
+BENCHMARK(BM_AddInstancesAndEmpty)->Arg(10)->Arg(30)->Arg(50)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Both actors live in one session; each iteration changes one stack of the inventory and runs the
 // server's frame, then changes one element of the plain array and runs the server's frame again
