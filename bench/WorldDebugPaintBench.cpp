@@ -164,6 +164,8 @@ struct FMapFrame
             default: break;
             }
         }
+        // As the window does once a capture has replaced the frame.
+        Session->RebuildEntryIndex();
     }
     ~FMapFrame()
     {

@@ -195,3 +195,57 @@ TEST(WorldDebugQueryLayers, AddLayersSetsBitsAndClearsNone)
     Query.AddLayers({ELayer::Streaming});
     EXPECT_EQ(Query.LayerMask, (1u << 7) | 1u);
 }
+
+namespace
+{
+// What FindEntry must give: the first observation whose key equals Key, case ignored.
+const FRZ_WorldDebugEntry* FindByWalk(const URZ_WorldDebugSession& Session, const FString& Key)
+{
+    for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries)
+    {
+        if (Entry.Key.Equals(Key, ESearchCase::IgnoreCase)) return &Entry;
+    }
+    return nullptr;
+}
+}
+
+TEST_F(FWorldDebugSelectionTest, EntryIndexFindsWhatTheWalkFinds)
+{
+    Add(ELayer::Streaming, TEXT("Cell:Été"));
+    Add(ELayer::Population, TEXT("NET:7")); // the same key again: the first one is found
+    Add(ELayer::Streaming, TEXT(""));
+    Session->RebuildEntryIndex();
+    ASSERT_TRUE(Session->HasEntryIndex());
+    const TCHAR* Keys[] = {TEXT("net:7"), TEXT("NET:7"), TEXT("Net:7"), TEXT("player:1"), TEXT("PCG:A"), TEXT("cell:été"), TEXT("CELL:ÉTÉ"),
+                           TEXT(""),      TEXT("missing"), TEXT("net:"), TEXT("net:77"), TEXT(" net:7"), TEXT("spawn "), TEXT("location:camp")};
+    for (const TCHAR* Key : Keys)
+    {
+        SCOPED_TRACE(Key);
+        EXPECT_EQ(Session->FindEntry(Key), FindByWalk(*Session, Key));
+    }
+    EXPECT_EQ(Session->FindEntry(TEXT("NET:7"))->Layer, ELayer::Replication);
+    EXPECT_EQ(Session->FindEntry(TEXT(""))->Layer, ELayer::Streaming);
+    EXPECT_EQ(Session->FindEntry(TEXT("missing")), nullptr);
+}
+
+TEST_F(FWorldDebugSelectionTest, EntryIndexIsLeftForTheWalkOnceTheFrameChanges)
+{
+    Session->RebuildEntryIndex();
+    // A replaced frame: the index no longer matches it until the next rebuild.
+    FRZ_WorldDebugFrame Next;
+    Next.Entries.AddDefaulted_GetRef().Key = TEXT("next:1");
+    Session->Frame = MoveTemp(Next);
+    EXPECT_FALSE(Session->HasEntryIndex());
+    ASSERT_NE(Session->FindEntry(TEXT("NEXT:1")), nullptr);
+    EXPECT_EQ(Session->FindEntry(TEXT("net:7")), nullptr);
+    Session->RebuildEntryIndex();
+    EXPECT_TRUE(Session->HasEntryIndex());
+    EXPECT_EQ(Session->FindEntry(TEXT("next:1")), &Session->Frame.Entries[0]);
+
+    // An observation added after the rebuild and a key renamed in place are still found.
+    Add(ELayer::Spawnpoints, TEXT("added"));
+    EXPECT_NE(Session->FindEntry(TEXT("ADDED")), nullptr);
+    Session->RebuildEntryIndex();
+    Session->Frame.Entries[0].Key = TEXT("renamed");
+    EXPECT_EQ(Session->FindEntry(TEXT("next:1")), nullptr);
+}

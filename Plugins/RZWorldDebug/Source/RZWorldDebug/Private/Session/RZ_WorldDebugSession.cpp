@@ -7,6 +7,7 @@
 #include "Containers/Ticker.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "Internationalization/TextCase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
 #include "Layers/RZ_WorldDebugViewState.h"
@@ -59,8 +60,33 @@ FString URZ_WorldDebugSession::GetSelectedPlayerKey() const
     return SelectedClient;
 }
 
+void URZ_WorldDebugSession::RebuildEntryIndex()
+{
+    EntryIndex.clear();
+    EntryIndex.reserve(static_cast<size_t>(Frame.Entries.Num()));
+    for (int32 Index = 0; Index < Frame.Entries.Num(); ++Index)
+    {
+        EntryIndex.emplace(TW::TextCase::Folded(Frame.Entries[Index].Key.ToStdString()), Index);
+    }
+    IndexedEntries = Frame.Entries.GetData();
+    IndexedCount = Frame.Entries.Num();
+}
+
+bool URZ_WorldDebugSession::HasEntryIndex() const
+{
+    return IndexedCount == Frame.Entries.Num() && IndexedEntries == Frame.Entries.GetData();
+}
+
 const FRZ_WorldDebugEntry* URZ_WorldDebugSession::FindEntry(const FString& Key) const
 {
+    if (HasEntryIndex())
+    {
+        const auto Found = EntryIndex.find(TW::TextCase::Folded(Key.ToStdString()));
+        if (Found == EntryIndex.end()) return nullptr;
+        const FRZ_WorldDebugEntry& Entry = Frame.Entries[Found->second];
+        if (RZWorldDebug::KeysEqual(Entry.Key, Key)) return &Entry;
+        // Renamed in place since the rebuild: walk.
+    }
     for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
     {
         if (RZWorldDebug::KeysEqual(Entry.Key, Key)) return &Entry;

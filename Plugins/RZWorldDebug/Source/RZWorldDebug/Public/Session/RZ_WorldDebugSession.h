@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 class APlayerController;
 class UMaterialInstanceDynamic;
@@ -48,8 +50,16 @@ public:
     const FRZ_WorldDebugEntry* GetHoveredEntry() const { return Frame.FindEntry(HoveredKey); }
 
     // The current frame's observation with this key (case ignored), or null. Valid until the frame
-    // is replaced; an empty key finds only an observation whose key is empty.
+    // is replaced; an empty key finds only an observation whose key is empty. Of two observations
+    // with the same key the first is found. Looked up in the entry index while it matches the
+    // frame's entries, else by a walk over them.
     const FRZ_WorldDebugEntry* FindEntry(const FString& Key) const;
+    // Rebuilds the entry index (folded key -> index in Frame.Entries) from the current frame. Called
+    // whenever the frame is replaced; a frame whose entries were changed in place without it is
+    // searched by the walk until the next rebuild (a change of the entries' storage or count is
+    // noticed; keys renamed in place are not).
+    void RebuildEntryIndex();
+    bool HasEntryIndex() const;
 
     FString SelectedKey;
     // The multi-selection; SelectedKey is one of them (or empty).
@@ -127,6 +137,10 @@ public:
 
 private:
     TWeakObjectPtr<APlayerController> Controller;
+    std::unordered_map<std::string, int32> EntryIndex;
+    // The entries the index was built from.
+    const FRZ_WorldDebugEntry* IndexedEntries = nullptr;
+    int32 IndexedCount = -1;
     // Lower case: receipt keys are compared without regard to case.
     TSet<FString> RemoteReceiptKeys;
 };

@@ -84,6 +84,7 @@ bool FRZ_WorldDebugMapView::CaptureIfDue(URZ_WorldDebugSession& Session, const F
     Query.SelectedKeys = Session.SelectedKeys;
     Query.SelectedLocation = Session.SelectedLocation;
     Session.Frame = FRZ_WorldDebugCapture::Capture(World, Bounds, Query);
+    Session.RebuildEntryIndex();
     Session.NextCaptureTime = Now + CaptureInterval;
     return true;
 }
