@@ -398,3 +398,22 @@ TEST_F(FWorldDebugTravelTest, APeersRequestsAreRateLimitedAndItsKeysCapped)
     EXPECT_EQ(Safe.LayerMask, RZWorldDebug::AllLayersMask);
     EXPECT_EQ(Safe.ObservationLimit, 65536);
 }
+
+TEST_F(FWorldDebugTravelTest, TheSessionsWorldIsItsHostWhenGivenOneElseItsPlayersWorld)
+{
+    EXPECT_EQ(Session->GetWorld(), World);
+
+    UWorld* Host = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("WorldDebugHost")));
+    ASSERT_NE(Host, nullptr);
+    URZ_WorldDebugSession* Hosted = NewObject<URZ_WorldDebugSession>();
+    Hosted->AddToRoot();
+    Hosted->Initialize(Controller, Host);
+    EXPECT_EQ(Hosted->GetWorld(), Host);
+
+    // A host that is gone gives no world, though the player's world is still there.
+    Host->DestroyWorld(false);
+    CollectGarbage();
+    EXPECT_EQ(Hosted->GetWorld(), nullptr);
+    EXPECT_NE(Controller->GetWorld(), nullptr);
+    Hosted->RemoveFromRoot();
+}

@@ -30,9 +30,11 @@ DEFINE_LOG_CATEGORY(LogRZWorldDebugTravel);
 
 // ---- Session
 
-void URZ_WorldDebugSession::Initialize(APlayerController* InController)
+void URZ_WorldDebugSession::Initialize(APlayerController* InController, UWorld* InHost)
 {
     Controller = InController;
+    Host = InHost;
+    bHasHost = InHost != nullptr;
     // The map opens on the player's pawn.
     if (const APawn* Pawn = InController ? InController->GetPawn() : nullptr)
     {
@@ -49,6 +51,7 @@ APlayerController* URZ_WorldDebugSession::GetPlayerController() const
 
 UWorld* URZ_WorldDebugSession::GetWorld() const
 {
+    if (bHasHost) return Host.Get();
     const APlayerController* Owner = Controller.Get();
     return Owner ? Owner->GetWorld() : nullptr;
 }

@@ -40,9 +40,11 @@ class URZ_WorldDebugSession : public UObject
 public:
     URZ_WorldDebugSession() = default;
 
-    // Binds the session to its player.
-    void Initialize(APlayerController* Controller);
+    // Binds the session to its player and, when given, to the world it observes (its host).
+    void Initialize(APlayerController* Controller, UWorld* Host = nullptr);
     APlayerController* GetPlayerController() const;
+    // The host when one was given (null once it is gone: no fallback), else the player
+    // controller's world, else null.
     UWorld* GetWorld() const override;
 
     // The current frame's observation with the selected (hovered) key, or null.
@@ -137,6 +139,8 @@ public:
 
 private:
     TWeakObjectPtr<APlayerController> Controller;
+    TWeakObjectPtr<UWorld> Host;
+    bool bHasHost = false;
     std::unordered_map<std::string, int32> EntryIndex;
     // The entries the index was built from.
     const FRZ_WorldDebugEntry* IndexedEntries = nullptr;
