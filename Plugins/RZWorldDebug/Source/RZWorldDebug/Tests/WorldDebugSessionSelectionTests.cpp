@@ -226,6 +226,12 @@ TEST_F(FWorldDebugSelectionTest, EntryIndexFindsWhatTheWalkFinds)
     EXPECT_EQ(Session->FindEntry(TEXT("NET:7"))->Layer, ELayer::Replication);
     EXPECT_EQ(Session->FindEntry(TEXT(""))->Layer, ELayer::Streaming);
     EXPECT_EQ(Session->FindEntry(TEXT("missing")), nullptr);
+
+    // The selected and hovered observations come from the same lookup; an empty key is none.
+    Session->SelectedKey = TEXT("PCG:A");
+    Session->HoveredKey = TEXT("");
+    EXPECT_EQ(Session->GetSelectedEntry(), FindByWalk(*Session, TEXT("pcg:a")));
+    EXPECT_EQ(Session->GetHoveredEntry(), nullptr);
 }
 
 TEST_F(FWorldDebugSelectionTest, EntryIndexIsLeftForTheWalkOnceTheFrameChanges)

@@ -47,9 +47,9 @@ public:
     // controller's world, else null.
     UWorld* GetWorld() const override;
 
-    // The current frame's observation with the selected (hovered) key, or null.
-    const FRZ_WorldDebugEntry* GetSelectedEntry() const { return Frame.FindEntry(SelectedKey); }
-    const FRZ_WorldDebugEntry* GetHoveredEntry() const { return Frame.FindEntry(HoveredKey); }
+    // The current frame's observation with the selected (hovered) key, or null (also for an empty key).
+    const FRZ_WorldDebugEntry* GetSelectedEntry() const { return SelectedKey.IsEmpty() ? nullptr : FindEntry(SelectedKey); }
+    const FRZ_WorldDebugEntry* GetHoveredEntry() const { return HoveredKey.IsEmpty() ? nullptr : FindEntry(HoveredKey); }
 
     // The current frame's observation with this key (case ignored), or null. Valid until the frame
     // is replaced; an empty key finds only an observation whose key is empty. Of two observations
