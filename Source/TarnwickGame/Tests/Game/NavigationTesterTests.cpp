@@ -426,6 +426,7 @@ TEST(NavigationDebugData, ANewOneTakesTheProjectDefaultsAndThePalette)
     EXPECT_TRUE(Debug->SecondPass_NoImpactPoint.ShowTiles) << "what is shown stays";
 }
 
+#include "NavigationAnalysisTestFixture.h"
 #include "NavigationPlanTestTypes.h"
 #include "Navigation/TarnwickNavGrid.h"
 
@@ -800,6 +801,24 @@ protected:
         ASSERT_EQ(Tester->FocusLocationTile, FTarnwickTile(0, 0, 0));
     }
 
+    // The corridor whose grid connections are traced with capsules against every channel (and its
+    // neighbour traces with spheres when asked), over a floor with its top at 0 under grid tile
+    // (0, 0, 0); that tile's grid, or null.
+    UTarnwickNavGrid* StartOnAFloor(bool bSphereNeighbourTraces)
+    {
+        StartCorridor();
+        if (HasFatalFailure()) return nullptr;
+        Tester->RunOnce();
+        UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(GetTransientPackage());
+        if (bSphereNeighbourTraces) Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
+        Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
+        Asset->EditNavGenerationData().TraceProfiles = Profiles;
+        Asset->EditNavGenerationData().CollisionProfile = FName(TEXT("BlockAll"));
+        ANavigationAnalyzerBlock* Floor = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(800, 800, -250)));
+        Floor->Box->SetBoxExtent(FVector(2500, 2500, 250));
+        return Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    }
+
     // Draws once with every path colour new, so that each drawing's shapes are told apart.
     void DrawWithNewColours()
     {
@@ -972,26 +991,16 @@ TEST_F(NavigationTesterOnACorridor, TheFocusedLocationsCubesGroundDirectionAndTi
     }
 }
 
-#include "NavigationAnalysisTestFixture.h"
 
 // The walk test between the start and end actors' path tiles and the climb test between the tiles at
 // ClimbFrom and ClimbTo: a line between their impact points in the view's colour when the test of the
 // analysis passes, in the end colour when something stands in the way.
 TEST_F(NavigationTesterOnACorridor, TheWalkAndClimbTestsDrawTheirResult)
 {
-    StartCorridor();
-    Tester->RunOnce();
-    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(GetTransientPackage());
-    Profiles->Profiles.NeighborTraceProfile.ShapeType = ETraceShape::Sphere;
-    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
-    Asset->EditNavGenerationData().TraceProfiles = Profiles;
-    Asset->EditNavGenerationData().CollisionProfile = FName(TEXT("BlockAll"));
-    UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    UTarnwickNavGrid* Grid = StartOnAFloor(true);
     ASSERT_NE(Grid, nullptr);
-    // A floor with its top at 0 under the grid tile; walkable tiles 1 and 3 on it, and two tiles of a
-    // wall face (facing -X) high above it, at 6 and 7 tiles up.
-    ANavigationAnalyzerBlock* Floor = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(800, 800, -250)));
-    Floor->Box->SetBoxExtent(FVector(2500, 2500, 250));
+    // Walkable tiles 1 and 3 on the floor, and two tiles of a wall face (facing -X) high above it, at
+    // 6 and 7 tiles up.
     FPathTileMap Tiles;
     const auto AddTile = [&Tiles](const FTarnwickTile& Tile, const FVector& Point, const FVector& Normal, ETileSurfaceType Surface) {
         FTarnwickPathTileData& Data = Tiles.Add(Tile);
@@ -1060,16 +1069,8 @@ TEST_F(NavigationTesterOnACorridor, TheWalkAndClimbTestsDrawTheirResult)
 // one step; a walk the direct step test decides runs no simulation and draws no steps.
 TEST_F(NavigationTesterOnACorridor, TheWalkTestDrawsItsSimulationStepByStep)
 {
-    StartCorridor();
-    Tester->RunOnce();
-    UNavGenerationDataTraceProfiles* Profiles = NewObject<UNavGenerationDataTraceProfiles>(GetTransientPackage());
-    Profiles->Profiles.GridConnectionProfile.ShapeType = ETraceShape::Capsule;
-    Asset->EditNavGenerationData().TraceProfiles = Profiles;
-    Asset->EditNavGenerationData().CollisionProfile = FName(TEXT("BlockAll"));
-    UTarnwickNavGrid* Grid = Controller->GetNavGridByGridTile(FTarnwickTile(0, 0, 0));
+    UTarnwickNavGrid* Grid = StartOnAFloor(false);
     ASSERT_NE(Grid, nullptr);
-    ANavigationAnalyzerBlock* Floor = World->SpawnActor<ANavigationAnalyzerBlock>(ANavigationAnalyzerBlock::StaticClass(), FTransform(FVector(800, 800, -250)));
-    Floor->Box->SetBoxExtent(FVector(2500, 2500, 250));
     FPathTileMap Tiles;
     for (const int32 X : {1, 3})
     {
