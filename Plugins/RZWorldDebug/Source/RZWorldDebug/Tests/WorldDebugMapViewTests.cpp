@@ -60,21 +60,6 @@ TEST_F(FWorldDebugMapViewTest, AnOpenDebuggerCapturesOnceASecondAndDrawsItsMapBa
     EXPECT_GE(CountVerticesOfColour(Background), 4) << "drawn every frame";
 }
 
-TEST_F(FWorldDebugMapViewTest, CapturesFollowTheWorldsClock)
-{
-    URZ_WorldDebugSession& Session = *Subsystem->GetSession();
-    const FVector2D ViewSize(640.0, 480.0);
-    ASSERT_TRUE(FRZ_WorldDebugMapView::CaptureIfDue(Session, ViewSize));
-    EXPECT_FALSE(FRZ_WorldDebugMapView::CaptureIfDue(Session, ViewSize)) << "the world's clock has not moved";
-    for (int32 Frame = 0; Frame < 20; ++Frame) Loop.Tick(1.0f / 30.0f);
-    EXPECT_FALSE(FRZ_WorldDebugMapView::CaptureIfDue(Session, ViewSize)) << "two thirds of a second";
-    for (int32 Frame = 0; Frame < 11; ++Frame) Loop.Tick(1.0f / 30.0f);
-    EXPECT_TRUE(FRZ_WorldDebugMapView::CaptureIfDue(Session, ViewSize)) << "past the second";
-    // A due time far beyond the clock belongs to another world's clock: captured at once.
-    Session.NextCaptureTime = World->GetRealTimeSeconds() + 1000.0;
-    EXPECT_TRUE(FRZ_WorldDebugMapView::CaptureIfDue(Session, ViewSize));
-}
-
 TEST_F(FWorldDebugMapViewTest, WithoutAFrameInProgressNothingIsCapturedOrDrawn)
 {
     FRZ_WorldDebugMapView View;

@@ -41,8 +41,8 @@ public:
     static void Unregister();
 
     // Captures the session's world around the map's view into its frame when the capture is due
-    // (NextCaptureTime reached on the world's clock); true when it captured.
-    static bool CaptureIfDue(URZ_WorldDebugSession& Session, const FVector2D& ViewSize);
+    // (NextCaptureTime reached); true when it captured.
+    static bool CaptureIfDue(URZ_WorldDebugSession& Session, const FVector2D& ViewSize, double Now);
 
     // Within an ImGui frame: the map window of the open debugger (its close button closes it).
     void Tick(URZ_WorldDebugSubsystem& Subsystem);

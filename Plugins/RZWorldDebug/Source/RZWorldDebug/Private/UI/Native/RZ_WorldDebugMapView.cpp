@@ -69,14 +69,11 @@ void FRZ_WorldDebugMapView::Unregister()
     EngineLoopInitHandle.Reset();
 }
 
-bool FRZ_WorldDebugMapView::CaptureIfDue(URZ_WorldDebugSession& Session, const FVector2D& ViewSize)
+bool FRZ_WorldDebugMapView::CaptureIfDue(URZ_WorldDebugSession& Session, const FVector2D& ViewSize, double Now)
 {
+    if (Session.NextCaptureTime > Now) return false;
     UWorld* World = Session.GetWorld();
     if (!World) return false;
-    // The world's own clock (it advances with the frames, paused or not), so the same frames of the
-    // same world capture the same states; a clock that went back (another world) captures at once.
-    const double Now = World->GetRealTimeSeconds();
-    if (Session.NextCaptureTime > Now && Session.NextCaptureTime <= Now + CaptureInterval) return false;
     const FVector2D Half = ViewSize * (Session.ViewScale * 0.5);
     const FBox2D Bounds(Session.ViewCenter - Half, Session.ViewCenter + Half);
     FRZ_WorldDebugQuery Query;
@@ -108,7 +105,7 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem)
         ImGui::InvisibleButton("map", ImVec2(static_cast<float>(ViewSize.X), static_cast<float>(ViewSize.Y)));
 
         // The scene holds pointers into the frame: it is made again whenever the frame is replaced.
-        const bool bCaptured = CaptureIfDue(*Session, ViewSize);
+        const bool bCaptured = CaptureIfDue(*Session, ViewSize, FPlatformTime::Seconds());
         const FRZ_WorldDebugFrame& Frame = Session->Frame;
         if (bCaptured || !Scene || SceneSession.Get() != Session || SceneEntries != Frame.Entries.GetData()
             || SceneEntryCount != Frame.Entries.Num() || SceneCapturedAt != Frame.CapturedAt)
