@@ -79,13 +79,6 @@ protected:
     {
         return Options.FindByPredicate([&](const FRZ_ConsoleOption& Option) { return Option.Identity == FName(Identity); });
     }
-    TArray<FRZ_ConsolePreviewRow> PreviewAsset(URZ_ConsolePreviewProvider& Provider, const TCHAR* Value, UObject* Asset)
-    {
-        Provider.ResetPreview();
-        Provider.BeginPreview(Context(), OptionOf(Value), Asset);
-        EXPECT_TRUE(Provider.bComplete);
-        return Provider.Rows;
-    }
 
 };
 
@@ -176,7 +169,7 @@ TEST_F(FTwConsoleBiomeLocationTest, TheBiomePreviewListsAuthoredContentThenTheMa
                   {Meadow->MicroBiomeMetaData, FVector(-500.0, 0.0, 0.0)}});
     URZ_ConsoleBiomeProvider* Provider = Make<URZ_ConsoleBiomeProvider>();
 
-    ExpectRows(PreviewAsset(*Provider, TEXT("MicroBiome:TwMeadow"), Meadow),
+    ExpectRows(PreviewWith(*Provider, OptionOf(TEXT("MicroBiome:TwMeadow")), Meadow),
                {{TEXT("Sunny meadow"), TEXT("Grass and flowers")},
                 {TEXT("Land biome"), nullptr},
                 {TEXT("Difficulty"), TEXT("Authored offset -1 to 2 | TwPreviewHardDifficulty | Preview does not roll difficulty.")},
@@ -192,12 +185,12 @@ TEST_F(FTwConsoleBiomeLocationTest, TheBiomePreviewListsAuthoredContentThenTheMa
     EXPECT_FALSE(Provider->bLimited);
 
     // A typed metadata name that no stamp carries, and a definition that is not loaded.
-    const TArray<FRZ_ConsolePreviewRow> Nowhere = PreviewAsset(*Provider, TEXT("Meta_Desert"), nullptr);
+    const TArray<FRZ_ConsolePreviewRow> Nowhere = PreviewWith(*Provider, OptionOf(TEXT("Meta_Desert")), nullptr);
     ExpectRows(Nowhere, {{TEXT("Biome details unavailable"), TEXT("The selected authored biome could not be read.")},
                          {TEXT("Meta_Desert"), TEXT("No matching biome origins in this local world.")},
                          {TEXT("Selection rule"), nullptr}});
     // A typed metadata name with the definition's asset describes the definition too.
-    EXPECT_EQ(PreviewAsset(*Provider, TEXT("Meta_Meadow"), Meadow)[0].Label, TEXT("Sunny meadow"));
+    EXPECT_EQ(PreviewWith(*Provider, OptionOf(TEXT("Meta_Meadow")), Meadow)[0].Label, TEXT("Sunny meadow"));
 }
 
 // Past the terrain scan's stamp limit a destination is unknown rather than missing.
@@ -306,7 +299,7 @@ TEST_F(FTwConsoleBiomeLocationTest, TheLocationPreviewListsEveryInstanceAndTheRu
         {TEXT("Population"), TEXT("Authored counts per location; actual spawns depend on scaling and conditions.")},
         {TEXT("TwPreviewWolves"), TEXT("2 to 4 actors (authored)")},
     };
-    const TArray<FRZ_ConsolePreviewRow> Rows = PreviewAsset(*Provider, TEXT("LocationAsset:TwMill"), Mill);
+    const TArray<FRZ_ConsolePreviewRow> Rows = PreviewWith(*Provider, OptionOf(TEXT("LocationAsset:TwMill")), Mill);
     TArray<FRow> Want = {{TEXT("OldMill"), TEXT("2 named instances; teleport uses the first")}, {TEXT("The old mill"), TEXT("Authored definition")}};
     Want.Append(Rules, std::size(Rules));
     Want.Append({{TEXT("The old mill | Teleport target"), TEXT("X 5000 | Y 0 | Z 100 cm")},
@@ -325,6 +318,6 @@ TEST_F(FTwConsoleBiomeLocationTest, TheLocationPreviewListsEveryInstanceAndTheRu
     EXPECT_FALSE(Provider->bLimited);
 
     // A name placed nowhere: only the count and the closing offset row.
-    ExpectRows(PreviewAsset(*Provider, TEXT("Tower"), nullptr), {{TEXT("Tower"), TEXT("0 named instances; teleport uses the first")}, {TEXT("Teleport offset"), nullptr}});
+    ExpectRows(PreviewWith(*Provider, OptionOf(TEXT("Tower")), nullptr), {{TEXT("Tower"), TEXT("0 named instances; teleport uses the first")}, {TEXT("Teleport offset"), nullptr}});
 }
 }

@@ -50,6 +50,14 @@ protected:
         Option.Value = Value;
         return Option;
     }
+    // The rows of the option's preview with its asset, for the host's player, after a reset.
+    TArray<FRZ_ConsolePreviewRow> PreviewWith(URZ_ConsolePreviewProvider& Provider, const FRZ_ConsoleOption& Option, UObject* Asset) const
+    {
+        Provider.ResetPreview();
+        Provider.BeginPreview(Context(), Option, Asset);
+        EXPECT_TRUE(Provider.bComplete);
+        return Provider.Rows;
+    }
     // The rows of the option's preview, after a reset.
     static TArray<FRZ_ConsolePreviewRow> Preview(URZ_ConsolePreviewProvider& Provider, const FRZ_ConsoleValueContext& Query, const TCHAR* Value)
     {

@@ -80,13 +80,6 @@ protected:
         URZ_LoreCompendiumPluginSettings::GetDefaultSettings()->LoreAssetTypes = SavedLoreTypes;
         FTwConsoleAssetProviderTest::TearDown();
     }
-    TArray<FRZ_ConsolePreviewRow> PreviewWith(URZ_ConsolePreviewProvider& Provider, const FRZ_ConsoleOption& Option, UObject* Asset)
-    {
-        Provider.ResetPreview();
-        Provider.BeginPreview(Context(), Option, Asset);
-        EXPECT_TRUE(Provider.bComplete);
-        return Provider.Rows;
-    }
 
     TArray<FPrimaryAssetType> SavedLoreTypes;
 };

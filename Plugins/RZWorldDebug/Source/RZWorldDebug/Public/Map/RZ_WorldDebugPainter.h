@@ -187,6 +187,8 @@ struct FRZ_WorldDebugPainter
     static bool IsPaintedIconCodePoint(uint32 CodePoint);
 
 private:
+    // A new element of the kind on the current layer, with the brush, tint and the geometry's clip.
+    FRZ_WorldDebugDrawElement& AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint);
     void AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness);
 };
 

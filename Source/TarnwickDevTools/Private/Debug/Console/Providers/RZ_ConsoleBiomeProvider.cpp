@@ -83,23 +83,11 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleBiomeProvider::Complete_Implementation(cons
 
 FRZ_ConsoleValueResult URZ_ConsoleBiomeProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const
 {
-    FRZ_ConsoleValueResult Result;
-    Result.Value = Value;
-    const FPrimaryAssetId Id(Value);
     // Anything but a definition's id is taken as a metadata name.
-    if (Id.PrimaryAssetType != MicroBiomeType) return Result;
-    const FSoftObjectPath Path = RZ_ConsoleWorldAssetText::PrimaryAssetPath(Id);
-    const UObject* Loaded = Path.IsNull() ? nullptr : Path.ResolveObject();
-    const UPCGMicroBiomeDataCollection* Biome = RZ_ConsoleWorldAssetText::LoadedDefinition<UPCGMicroBiomeDataCollection>(Path);
-    if (Biome && Biome->MicroBiomeMetaData)
-    {
-        Result.Value = Biome->MicroBiomeMetaData->GetName();
-        return Result;
-    }
-    Result.bValid = false;
-    Result.Error = Loaded ? TEXT("This definition has no biome metadata assigned.")
-                          : TEXT("Select this definition and wait for its preview to load, or enter its biome metadata name.");
-    return Result;
+    return RZ_ConsoleWorldAssetText::ResolveDefinitionValue<UPCGMicroBiomeDataCollection>(
+        Value, MicroBiomeType, [](const UPCGMicroBiomeDataCollection& Definition) { return Definition.MicroBiomeMetaData ? Definition.MicroBiomeMetaData->GetName() : FString(); },
+        TEXT("This definition has no biome metadata assigned."),
+        TEXT("Select this definition and wait for its preview to load, or enter its biome metadata name."));
 }
 
 void URZ_ConsoleBiomeProvider::BuildPreview_Implementation(const FRZ_ConsoleValueContext& Context, const FRZ_ConsoleOption& Option, UObject* Asset)

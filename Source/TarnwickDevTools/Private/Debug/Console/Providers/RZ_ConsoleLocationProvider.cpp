@@ -85,23 +85,11 @@ TArray<FRZ_ConsoleOption> URZ_ConsoleLocationProvider::Complete_Implementation(c
 
 FRZ_ConsoleValueResult URZ_ConsoleLocationProvider::ResolveValue_Implementation(const FRZ_ConsoleValueContext& Query, const FString& Value) const
 {
-    FRZ_ConsoleValueResult Result;
-    Result.Value = Value;
-    const FPrimaryAssetId Id(Value);
     // Anything but a definition's id is taken as a location name.
-    if (Id.PrimaryAssetType != LocationType) return Result;
-    const FSoftObjectPath Path = RZ_ConsoleWorldAssetText::PrimaryAssetPath(Id);
-    const UObject* Loaded = Path.IsNull() ? nullptr : Path.ResolveObject();
-    const URZ_LocationPrimaryDataAsset* Definition = RZ_ConsoleWorldAssetText::LoadedDefinition<URZ_LocationPrimaryDataAsset>(Path);
-    if (Definition && !Definition->Name.IsEmpty())
-    {
-        Result.Value = Definition->Name;
-        return Result;
-    }
-    Result.bValid = false;
-    Result.Error = Loaded ? TEXT("This definition has no location name assigned.")
-                          : TEXT("Select this definition and wait for its preview to load, or enter its authored location name.");
-    return Result;
+    return RZ_ConsoleWorldAssetText::ResolveDefinitionValue<URZ_LocationPrimaryDataAsset>(
+        Value, LocationType, [](const URZ_LocationPrimaryDataAsset& Definition) { return Definition.Name; },
+        TEXT("This definition has no location name assigned."),
+        TEXT("Select this definition and wait for its preview to load, or enter its authored location name."));
 }
 
 void URZ_ConsoleLocationProvider::BuildPreview_Implementation(const FRZ_ConsoleValueContext& Context, const FRZ_ConsoleOption& Option, UObject* Asset)

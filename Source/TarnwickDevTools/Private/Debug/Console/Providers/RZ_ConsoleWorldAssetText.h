@@ -4,11 +4,11 @@
 #include "Templates/Function.h"
 #include "Templates/SubclassOf.h"
 #include "Engine/DataAsset.h"
+#include "RZ_ConsoleValueProvider.h"
 #include "UObject/SoftObjectPath.h"
 
 class UAssetManager;
 class UWorld;
-struct FRZ_ConsoleOption;
 
 // What the biome and location previews say about authored data they share, and the terrain's biome
 // stamps they both read.
@@ -42,6 +42,33 @@ const T* LoadedDefinition(const FSoftObjectPath& Path)
 
 // The asset path of a primary asset id; empty without an asset manager.
 FSoftObjectPath PrimaryAssetPath(const FPrimaryAssetId& Id);
+
+// A typed value read as an authored definition's id: a value that is no id of Type stays as typed; the
+// id of a loaded definition becomes the name NameOf gives it (refused with NoName when that is empty);
+// an id whose definition is not loaded is refused with NotLoaded.
+template <class T, class FNameOf>
+FRZ_ConsoleValueResult ResolveDefinitionValue(const FString& Value, const FPrimaryAssetType& Type, FNameOf&& NameOf, const TCHAR* NoName,
+                                              const TCHAR* NotLoaded)
+{
+    FRZ_ConsoleValueResult Result;
+    Result.Value = Value;
+    const FPrimaryAssetId Id(Value);
+    if (Id.PrimaryAssetType != Type) return Result;
+    const FSoftObjectPath Path = PrimaryAssetPath(Id);
+    const UObject* Loaded = Path.IsNull() ? nullptr : Path.ResolveObject();
+    if (const T* Definition = LoadedDefinition<T>(Path))
+    {
+        FString Name = NameOf(*Definition);
+        if (!Name.IsEmpty())
+        {
+            Result.Value = MoveTemp(Name);
+            return Result;
+        }
+    }
+    Result.bValid = false;
+    Result.Error = Loaded ? NoName : NotLoaded;
+    return Result;
+}
 
 // An option for one authored definition as listed before it is loaded: its id as value and identity,
 // the asset's name (or the id's name) as label, resolved, "select to inspect destination".

@@ -73,13 +73,20 @@ FString RZWorldDebugPaint::WrapLabelText(const FString& Text)
     return FString::Join(Lines, TEXT("\n"));
 }
 
-void FRZ_WorldDebugPainter::AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+FRZ_WorldDebugDrawElement& FRZ_WorldDebugPainter::AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint)
 {
     FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
-    Element.Kind = ERZ_WorldDebugDrawKind::Lines;
+    Element.Kind = Kind;
     Element.LayerId = LayerId;
-    Element.Tint = Color;
+    Element.Brush = Brush;
+    Element.Tint = Tint;
     Element.Clip = Geometry.WindowClip();
+    return Element;
+}
+
+void FRZ_WorldDebugPainter::AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+{
+    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
     Element.Points = MoveTemp(Points);
     Element.Thickness = Thickness;
     Element.bAntialias = true;
@@ -87,12 +94,7 @@ void FRZ_WorldDebugPainter::AddLinesElement(TArray<FVector2D>&& Points, const FL
 
 void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
-    Element.Kind = ERZ_WorldDebugDrawKind::Box;
-    Element.LayerId = LayerId;
-    Element.Brush = ERZ_WorldDebugBrush::White;
-    Element.Tint = Tint;
-    Element.Clip = Geometry.WindowClip();
+    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Box, ERZ_WorldDebugBrush::White, Tint);
     Element.Position = Position;
     Element.Size = Size;
 }
@@ -110,12 +112,7 @@ void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVe
 
 void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
-    Element.Kind = ERZ_WorldDebugDrawKind::Box;
-    Element.LayerId = LayerId;
-    Element.Brush = ERZ_WorldDebugBrush::Image;
-    Element.Tint = Tint;
-    Element.Clip = Geometry.WindowClip();
+    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Box, ERZ_WorldDebugBrush::Image, Tint);
     Element.Position = Position;
     Element.Size = Size;
     Element.Resource = Resource;
@@ -123,12 +120,7 @@ void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D
 
 void FRZ_WorldDebugPainter::DrawDisc(const FVector2D& Centre, double Radius, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
-    Element.Kind = ERZ_WorldDebugDrawKind::Box;
-    Element.LayerId = LayerId;
-    Element.Brush = ERZ_WorldDebugBrush::Disc;
-    Element.Tint = Tint;
-    Element.Clip = Geometry.WindowClip();
+    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Box, ERZ_WorldDebugBrush::Disc, Tint);
     Element.Position = Centre - Radius;
     Element.Size = FVector2D(2.0 * Radius, 2.0 * Radius);
 }
@@ -202,12 +194,7 @@ void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double 
 void FRZ_WorldDebugPainter::DrawPolygonFill(const TArray<FVector2D>& Points, const FLinearColor& Color)
 {
     if (Points.Num() < 3 || !(Color.A > 0.f)) return;
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
-    Element.Kind = ERZ_WorldDebugDrawKind::CustomVerts;
-    Element.LayerId = LayerId;
-    Element.Brush = ERZ_WorldDebugBrush::White;
-    Element.Tint = Color;
-    Element.Clip = Geometry.WindowClip();
+    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::CustomVerts, ERZ_WorldDebugBrush::White, Color);
     const FColor VertexColor = Color.ToFColor(false);
     for (const FVector2D& Point : Points)
     {
@@ -224,11 +211,7 @@ void FRZ_WorldDebugPainter::DrawPolygonFill(const TArray<FVector2D>& Points, con
 
 void FRZ_WorldDebugPainter::DrawText(const FVector2D& Position, const FString& Text, const FLinearColor& Color)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
-    Element.Kind = ERZ_WorldDebugDrawKind::Text;
-    Element.LayerId = LayerId;
-    Element.Tint = Color;
-    Element.Clip = Geometry.WindowClip();
+    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Text, ERZ_WorldDebugBrush::None, Color);
     Element.Position = Position;
     Element.Size = Metrics.Measure(Text, RZWorldDebugPaint::FontSize);
     Element.Text = Text;
