@@ -115,15 +115,30 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     const TArray<FRZ_WorldDebugDrawElement>& List = Elements.Elements;
     std::vector<int32> Order(static_cast<size_t>(List.Num()));
     std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(), [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; });
+    const auto ByLayer = [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; };
+    if (!std::is_sorted(Order.begin(), Order.end(), ByLayer)) std::stable_sort(Order.begin(), Order.end(), ByLayer);
 
     const ImFont* TextFont = FontOrCurrent(Font);
     std::vector<ImVec2> Points;
+    // Runs of elements with the same clip share one pushed clip rectangle: popping and pushing it
+    // again between them would only open and merge empty draw commands.
+    bool bClipPushed = false;
+    FBox2D PushedClip;
     for (const int32 Index : Order)
     {
         const FRZ_WorldDebugDrawElement& Element = List[Index];
         const bool bClipped = Element.Clip.bIsValid;
-        if (bClipped) DrawList.PushClipRect(ToImVec(Element.Clip.Min), ToImVec(Element.Clip.Max), true);
+        if (bClipPushed && (!bClipped || Element.Clip.Min != PushedClip.Min || Element.Clip.Max != PushedClip.Max))
+        {
+            DrawList.PopClipRect();
+            bClipPushed = false;
+        }
+        if (bClipped && !bClipPushed)
+        {
+            DrawList.PushClipRect(ToImVec(Element.Clip.Min), ToImVec(Element.Clip.Max), true);
+            PushedClip = Element.Clip;
+            bClipPushed = true;
+        }
         switch (Element.Kind)
         {
         case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry); break;
@@ -131,6 +146,6 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
         case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Element, Geometry, TextFont); break;
         case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Element); break;
         }
-        if (bClipped) DrawList.PopClipRect();
     }
+    if (bClipPushed) DrawList.PopClipRect();
 }

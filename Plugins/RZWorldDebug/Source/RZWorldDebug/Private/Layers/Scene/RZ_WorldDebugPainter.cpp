@@ -1,9 +1,11 @@
 #include "Map/RZ_WorldDebugPainter.h"
 
+#include "Internationalization/TextCase.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -26,11 +28,20 @@ int32 PainterClampedCount(double Value, int32 Low, int32 High)
 
 FVector2D FRZ_WorldDebugFixedTextMetrics::Measure(const FString& Text, int32 FontSize) const
 {
-    TArray<FString> Lines;
-    Text.ParseIntoArray(Lines, "\n", false);
+    // Walks the lines in place: measuring runs for every text of a paint.
+    const std::string_view Bytes(Text.ToStdString());
     int32 Longest = 0;
-    for (const FString& Line : Lines) Longest = std::max(Longest, Line.Len());
-    const int32 LineCount = std::max(1, Lines.Num());
+    int32 LineCount = 0;
+    size_t Start = 0;
+    while (true)
+    {
+        const size_t End = Bytes.find('\n', Start);
+        const std::string_view Line = Bytes.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start);
+        Longest = std::max(Longest, TW::TextCase::NumCharacters(Line));
+        ++LineCount;
+        if (End == std::string_view::npos) break;
+        Start = End + 1;
+    }
     return FVector2D(Longest * FontSize * 0.75, LineCount * (FontSize + 4.0));
 }
 
@@ -99,13 +110,8 @@ void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D&
 
 void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness)
 {
-    TArray<FVector2D> Points;
-    Points.Add(Position);
-    Points.Add(FVector2D(Position.X + Size.X, Position.Y));
-    Points.Add(Position + Size);
-    Points.Add(FVector2D(Position.X, Position.Y + Size.Y));
-    Points.Add(Position);
-    AddLinesElement(MoveTemp(Points), Color, Thickness);
+    AddLinesElement({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position},
+                    Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint)
@@ -159,6 +165,7 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
         {
             AddLinesElement(MoveTemp(Run), Color, Thickness);
             Run = TArray<FVector2D>();
+            Run.Reserve(3);
         }
         else if (Index % 4 == 3)
         {
@@ -179,10 +186,8 @@ void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2
     const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
     for (int32 Index = 0; Index < Dashes; ++Index)
     {
-        TArray<FVector2D> Points;
-        Points.Add(From + Delta * (static_cast<double>(Index) / Dashes));
-        Points.Add(From + Delta * ((Index + PainterDashFill) / Dashes));
-        AddLinesElement(MoveTemp(Points), Color, Thickness);
+        AddLinesElement({From + Delta * (static_cast<double>(Index) / Dashes), From + Delta * ((Index + PainterDashFill) / Dashes)}, Color,
+                        Thickness);
     }
 }
 
@@ -190,6 +195,11 @@ void FRZ_WorldDebugPainter::DrawLines(const TArray<FVector2D>& Points, const FLi
 {
     TArray<FVector2D> Copy = Points;
     AddLinesElement(MoveTemp(Copy), Color, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawLines(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+{
+    AddLinesElement(MoveTemp(Points), Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
@@ -253,7 +263,7 @@ void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPo
     TArray<FVector2D> Points;
     Points.Reserve(static_cast<int32>(LocalPoints.size()));
     for (const FVector2D& Point : LocalPoints) Points.Add(Origin + Point * Scale);
-    Painter.DrawLines(Points, Tint, Thickness);
+    Painter.DrawLines(MoveTemp(Points), Tint, Thickness);
 }
 
 FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,
