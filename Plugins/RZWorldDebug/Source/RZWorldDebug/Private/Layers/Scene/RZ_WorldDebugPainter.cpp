@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -15,6 +16,34 @@ constexpr double PainterArcSegmentsPerPx = 0.6;
 
 const FLinearColor PainterLabelShadow(0.f, 0.f, 0.f, 0.65f);
 const FLinearColor PainterLabelBackground(0.009f, 0.013f, 0.02f, 0.94f);
+
+// The unit directions of a whole circle of each segment count (8 to 96), its last point on its first,
+// computed as an arc from angle 0 computes them: Segments + 1 of them per count, back to back.
+const FVector2D* PainterCircleDirections(int32 Segments)
+{
+    using namespace RZWorldDebugPaint;
+    struct FTable
+    {
+        std::vector<FVector2D> Directions;
+        int32 First[MaxArcSegments + 1] = {};
+
+        FTable()
+        {
+            for (int32 Count = MinArcSegments; Count <= MaxArcSegments; ++Count)
+            {
+                First[Count] = static_cast<int32>(Directions.size());
+                for (int32 Index = 0; Index <= Count; ++Index)
+                {
+                    const double Angle = 0.0 + Index * FullSweep / Count;
+                    Directions.emplace_back(std::cos(Angle), std::sin(Angle));
+                }
+            }
+        }
+    };
+    static const FTable Table;
+    if (Segments < MinArcSegments || Segments > MaxArcSegments) return nullptr;
+    return Table.Directions.data() + Table.First[Segments];
+}
 
 // ceil(Value) clamped to [Low, High] while still a double; NaN takes the low bound.
 int32 PainterClampedCount(double Value, int32 Low, int32 High)
@@ -154,12 +183,21 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     if (Far < std::max(Radius - Thickness, 0.0)) return;
 
     const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
+    // Whole circles, by far the most, take their directions from the table.
+    const FVector2D* Directions = (StartAngle == 0.0 && Sweep == RZWorldDebugPaint::FullSweep) ? PainterCircleDirections(Segments) : nullptr;
     TArray<FVector2D> Run;
     Run.Reserve(bDashed ? 3 : Segments + 1);
     for (int32 Index = 0; Index <= Segments; ++Index)
     {
-        const double Angle = StartAngle + Index * Sweep / Segments;
-        Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
+        if (Directions)
+        {
+            Run.Add(Centre + Directions[Index] * Radius);
+        }
+        else
+        {
+            const double Angle = StartAngle + Index * Sweep / Segments;
+            Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
+        }
         if (!bDashed) continue;
         if (Index % 4 == 2)
         {
