@@ -11,8 +11,8 @@
 // plain loop that emits the same rectangles, polylines, texts and vertex lists, already in window
 // space and in display colours, straight into a draw list. "elements" is the paint's element count.
 //
-// BM_PaintMapFrameGoal: one frame of the window at 65,536 observations on one core: the paint, its
-// replay and one hit test at a random mouse position (each timed on its own), against the goal of
+// BM_PaintMapFrameGoal: one frame of the window at 65,536 observations on one core (the element list
+// kept from frame to frame, as the window keeps it): the paint, its replay and one hit test at a random mouse position (each timed on its own), against the goal of
 // 8 ms ("goal_ratio" is frame / 8 ms).
 
 #include "BenchPair.h"
@@ -324,6 +324,8 @@ void BM_PaintMapScene(benchmark::State& State)
     const FPlainPrimitives Plain(Recorded, Geometry);
     std::unique_ptr<ImDrawList> EngineList = MakeDrawList();
     std::unique_ptr<ImDrawList> PlainList = MakeDrawList();
+    // Kept from frame to frame as the window keeps it.
+    FRZ_WorldDebugDrawList List;
     int64 EngineVertices = 0;
     int64 PlainVertices = 0;
     TW::Bench::RunPaired(
@@ -331,7 +333,7 @@ void BM_PaintMapScene(benchmark::State& State)
         [&](TW::Bench::FStopwatch& Watch) {
             ImDrawList* DrawList = EngineList.get();
             ResetDrawList(*DrawList);
-            FRZ_WorldDebugDrawList List;
+            List.Reset();
             Watch.Start();
             Scene.PaintMap(Geometry, List, 0);
             ReplayWorldDebugDrawList(*DrawList, List, Geometry);
@@ -379,12 +381,14 @@ void BM_PaintMapFrameGoal(benchmark::State& State)
     TW::Bench::FStopwatch Replay;
     TW::Bench::FStopwatch Hit;
     std::unique_ptr<ImDrawList> DrawList = MakeDrawList();
+    // As the window does: its element list is kept and emptied before each paint.
+    FRZ_WorldDebugDrawList List;
     int64 Hits = 0;
     for (auto _ : State)
     {
         const FVector2D Mouse(X(Random), Y(Random));
         ResetDrawList(*DrawList);
-        FRZ_WorldDebugDrawList List;
+        List.Reset();
         const double Before = Paint.GetSeconds() + Replay.GetSeconds() + Hit.GetSeconds();
         Paint.Start();
         Scene.PaintMap(Geometry, List, 0);

@@ -215,6 +215,44 @@ TEST_F(FWorldDebugReplayTest, ElementsAreDrawnLayerByLayerEachInItsClip)
     EXPECT_FLOAT_EQ(Clips[1].w, 250.f);
 }
 
+TEST_F(FWorldDebugReplayTest, EveryElementKeepsItsOwnClipWhenClipsAlternateAndTheClipStackIsLeftAsFound)
+{
+    FRZ_WorldDebugGeometry Inner{FVector2D(50.0, 50.0), FVector2D(200.0, 200.0), 1.0};
+    FRZ_WorldDebugPainter Outer(Geometry, List);
+    FRZ_WorldDebugPainter Small(Inner, List);
+    Outer.DrawRect(FVector2D(0.0, 0.0), FVector2D(10.0, 10.0), Red);
+    Outer.DrawRect(FVector2D(20.0, 0.0), FVector2D(10.0, 10.0), Red);
+    Small.DrawRect(FVector2D(0.0, 0.0), FVector2D(10.0, 10.0), HalfGreen);
+    Outer.DrawRect(FVector2D(40.0, 0.0), FVector2D(10.0, 10.0), Red);
+    // An element without a clip draws in the list's own clip.
+    FRZ_WorldDebugDrawElement& Unclipped = List.Elements.AddDefaulted_GetRef();
+    Unclipped.Brush = ERZ_WorldDebugBrush::White;
+    Unclipped.Position = FVector2D(0.0, 100.0);
+    Unclipped.Size = FVector2D(10.0, 10.0);
+    const int32 StackBefore = DrawList->_ClipRectStack.Size;
+    Replay();
+    EXPECT_EQ(DrawList->_ClipRectStack.Size, StackBefore);
+
+    // Per drawn rectangle (6 indices each), the clip its command has.
+    TArray<ImVec4> ClipPerRect;
+    for (const ImDrawCmd& Command : DrawList->CmdBuffer)
+    {
+        for (uint32 Rect = 0; Rect < Command.ElemCount / 6; ++Rect) ClipPerRect.Add(Command.ClipRect);
+    }
+    ASSERT_EQ(ClipPerRect.Num(), 5);
+    const ImVec4 Canvas(100.f, 50.f, 900.f, 650.f);
+    const ImVec4 Box(200.f, 200.f, 250.f, 250.f);
+    const ImVec4 Display(0.f, 0.f, 1280.f, 720.f);
+    const ImVec4 Expected[5] = {Canvas, Canvas, Box, Canvas, Display};
+    for (int32 Index = 0; Index < 5; ++Index)
+    {
+        EXPECT_FLOAT_EQ(ClipPerRect[Index].x, Expected[Index].x) << Index;
+        EXPECT_FLOAT_EQ(ClipPerRect[Index].y, Expected[Index].y) << Index;
+        EXPECT_FLOAT_EQ(ClipPerRect[Index].z, Expected[Index].z) << Index;
+        EXPECT_FLOAT_EQ(ClipPerRect[Index].w, Expected[Index].w) << Index;
+    }
+}
+
 TEST_F(FWorldDebugReplayTest, TheFontMetricMeasuresNonZeroAndGrowsWithTheText)
 {
     const FRZ_WorldDebugImGuiTextMetrics Metrics;

@@ -405,3 +405,30 @@ TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBe
     EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({28u}))
         << "labels, above the selection overlays, the second marker pass and the legend highlight";
 }
+
+TEST_F(FWorldDebugMapPaintTest, APaintIntoAKeptListRecordsWhatAPaintIntoAFreshOneDoes)
+{
+    AddCell(TEXT("cell:1"), 200.0, 200.0);
+    Add(ERZ_WorldDebugLayer::Locations, TEXT("location:1"), 300.0, 250.0);
+    View->bWorldBounds = true;
+    Session->Frame.WorldSize = 20000.0;
+    FRZ_WorldDebugScene Scene(*Session, *View);
+    FRZ_WorldDebugDrawList Fresh;
+    const uint32 FreshLayer = Scene.PaintMap(Geometry, Fresh, 10);
+
+    // The window's list: a larger paint before, emptied, then painted into again.
+    FRZ_WorldDebugDrawList Kept;
+    FRZ_WorldDebugPainter Before(Geometry, Kept);
+    for (int32 Index = 0; Index < 64; ++Index) Before.DrawRect(FVector2D(1.0, 1.0), FVector2D(2.0, 2.0), FLinearColor::White);
+    Kept.Reset();
+    EXPECT_EQ(Scene.PaintMap(Geometry, Kept, 10), FreshLayer);
+    ASSERT_EQ(Kept.Elements.Num(), Fresh.Elements.Num());
+    for (int32 Index = 0; Index < Fresh.Elements.Num(); ++Index)
+    {
+        const FRZ_WorldDebugDrawElement& A = Kept.Elements[Index];
+        const FRZ_WorldDebugDrawElement& B = Fresh.Elements[Index];
+        EXPECT_TRUE(A.Kind == B.Kind && A.LayerId == B.LayerId && A.Tint == B.Tint && A.Position == B.Position && A.Size == B.Size
+                    && A.Points == B.Points && A.Text.Equals(B.Text))
+            << "element " << Index;
+    }
+}

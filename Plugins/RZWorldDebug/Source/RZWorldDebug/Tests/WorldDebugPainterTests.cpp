@@ -177,6 +177,30 @@ TEST(WorldDebugPainter, BoxesOutlinesDiscsCrosshairsAndTexts)
     for (const FRZ_WorldDebugDrawElement& Element : E) EXPECT_EQ(Element.LayerId, 3u);
 }
 
+TEST(WorldDebugPainter, TheFixedMetricMeasuresTheLongestLineInCharactersAndCountsEveryLine)
+{
+    struct FCase
+    {
+        const char* Name;
+        FString Text;
+        FVector2D Size;
+    };
+    // 0.75 of 8 px per character, 12 px per line.
+    const FCase Cases[] = {
+        {"empty", TEXT(""), FVector2D(0.0, 12.0)},
+        {"one line", TEXT("abcd"), FVector2D(24.0, 12.0)},
+        {"longest of two", TEXT("ab\ncdef"), FVector2D(24.0, 24.0)},
+        {"longest first", TEXT("abcdef\nab\nc"), FVector2D(36.0, 36.0)},
+        {"trailing break", TEXT("ab\n"), FVector2D(12.0, 24.0)},
+        {"empty lines", TEXT("\n\n"), FVector2D(0.0, 36.0)},
+        {"characters, not bytes", FString(reinterpret_cast<const char*>(u8"\u00e9t\u00e9")), FVector2D(18.0, 12.0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(FRZ_WorldDebugFixedTextMetrics::Get().Measure(Case.Text, 8), Case.Size) << Case.Name;
+    }
+}
+
 TEST(WorldDebugPainter, PolygonFillsAreTriangleFansInWindowSpace)
 {
     FRZ_WorldDebugGeometry Geometry{FVector2D(100, 100), FVector2D(20, 30), 2.0};

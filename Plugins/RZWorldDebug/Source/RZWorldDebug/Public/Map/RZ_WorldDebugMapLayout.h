@@ -224,4 +224,6 @@ private:
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
     mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
     mutable FRZ_WorldDebugPickShape LoosePickShape;
+    // How many elements the last paint recorded: the next one reserves as many up front.
+    int32 LastPaintElementCount = 0;
 };

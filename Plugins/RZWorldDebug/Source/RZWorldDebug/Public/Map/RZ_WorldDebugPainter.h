@@ -60,10 +60,13 @@ struct FRZ_WorldDebugDrawElement
     const UObject* Resource = nullptr;
 };
 
-// The element list of one paint.
+// The element list of one paint. A window keeps its list from frame to frame and empties it with
+// Reset, so the element array keeps its storage instead of growing again each frame.
 struct FRZ_WorldDebugDrawList
 {
     TArray<FRZ_WorldDebugDrawElement> Elements;
+
+    void Reset() { Elements.Reset(); }
 };
 
 // The allotted geometry of the map widget: its local size (the view used for culling) and the render
@@ -165,6 +168,8 @@ struct FRZ_WorldDebugPainter
                  double StartAngle = 0.0, double Sweep = RZWorldDebugPaint::FullSweep);
     void DrawDashedLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Thickness);
     void DrawLines(const TArray<FVector2D>& Points, const FLinearColor& Color, float Thickness);
+    // The same, taking the points over instead of copying them.
+    void DrawLines(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness);
     void DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness);
     // A filled convex polygon as a triangle fan; nothing for fewer than 3 points or a clear colour.
     void DrawPolygonFill(const TArray<FVector2D>& Points, const FLinearColor& Color);

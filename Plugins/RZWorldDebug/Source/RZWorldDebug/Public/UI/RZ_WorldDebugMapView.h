@@ -56,4 +56,6 @@ private:
     int32 SceneEntryCount = 0;
     double SceneCapturedAt = 0.0;
     std::unique_ptr<FRZ_WorldDebugScene> Scene;
+    // Kept from frame to frame and emptied before each paint, so its storage stays.
+    std::unique_ptr<FRZ_WorldDebugDrawList> Elements;
 };

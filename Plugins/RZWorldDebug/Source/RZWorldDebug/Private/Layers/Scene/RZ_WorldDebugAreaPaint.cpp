@@ -27,7 +27,7 @@ void AreaPaintSolidPolygon(FRZ_WorldDebugPainter& Painter, const TArray<FVector2
 {
     TArray<FVector2D> Closed = Corners;
     Closed.Add(Corners[0]);
-    Painter.DrawLines(Closed, Color, Thickness);
+    Painter.DrawLines(MoveTemp(Closed), Color, Thickness);
 }
 
 FLinearColor AreaPaintLabelHue(const FRZ_WorldDebugEntry& Entry)

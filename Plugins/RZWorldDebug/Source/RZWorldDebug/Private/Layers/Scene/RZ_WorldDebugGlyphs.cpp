@@ -79,7 +79,7 @@ void FRZ_WorldDebugPainter::DrawLayerGlyph(const FVector2D& Centre, ERZ_WorldDeb
             const double Angle = (-90.0 + (K % 5) * 72.0) * std::numbers::pi / 180.0;
             Points.Add(Centre + GlyphV(std::cos(Angle), std::sin(Angle)) * Size);
         }
-        DrawLines(Points, Tint, Thickness);
+        DrawLines(MoveTemp(Points), Tint, Thickness);
         return;
     }
     case ERZ_WorldDebugLayer::Biomes:

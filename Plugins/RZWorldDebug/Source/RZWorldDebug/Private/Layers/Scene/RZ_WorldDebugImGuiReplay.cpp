@@ -19,13 +19,31 @@ const ImFont* FontOrCurrent(const ImFont* Font)
     return Font ? Font : ImGui::GetFont();
 }
 
-void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry)
+// The display colour of the last tint converted: neighbouring elements mostly share their tint, and
+// the conversion to display bytes is the costly part of a small element.
+struct FReplayTintCache
+{
+    FLinearColor Tint = FLinearColor(0.f, 0.f, 0.f, 0.f);
+    ImU32 Color = RZWorldDebugImGui::ToImColor(FLinearColor(0.f, 0.f, 0.f, 0.f));
+
+    ImU32 operator()(const FLinearColor& Wanted)
+    {
+        if (!(Wanted == Tint))
+        {
+            Tint = Wanted;
+            Color = RZWorldDebugImGui::ToImColor(Wanted);
+        }
+        return Color;
+    }
+};
+
+void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, FReplayTintCache& Tints)
 {
     const ImVec2 Min = ToImVec(Geometry.LocalToWindow(Element.Position));
     const ImVec2 Max = ToImVec(Geometry.LocalToWindow(Element.Position + Element.Size));
     // A material cannot be shown through the window's draw list: the map image is left out there.
     if (Element.Brush == ERZ_WorldDebugBrush::Image) return;
-    const ImU32 Color = RZWorldDebugImGui::ToImColor(Element.Tint);
+    const ImU32 Color = Tints(Element.Tint);
     if (Element.Brush == ERZ_WorldDebugBrush::Disc)
     {
         const float Rounding = std::min(Max.x - Min.x, Max.y - Min.y) * 0.5f;
@@ -38,7 +56,7 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 }
 
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
-                 std::vector<ImVec2>& Points)
+                 std::vector<ImVec2>& Points, FReplayTintCache& Tints)
 {
     if (Element.Points.Num() < 2) return;
     Points.clear();
@@ -46,7 +64,7 @@ void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element,
     const ImDrawListFlags Saved = DrawList.Flags;
     if (Element.bAntialias) DrawList.Flags |= ImDrawListFlags_AntiAliasedLines;
     else DrawList.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
-    DrawList.AddPolyline(Points.data(), static_cast<int>(Points.size()), RZWorldDebugImGui::ToImColor(Element.Tint), ImDrawFlags_None,
+    DrawList.AddPolyline(Points.data(), static_cast<int>(Points.size()), Tints(Element.Tint), ImDrawFlags_None,
                          static_cast<float>(Element.Thickness * Geometry.Scale));
     DrawList.Flags = Saved;
 }
@@ -115,22 +133,38 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     const TArray<FRZ_WorldDebugDrawElement>& List = Elements.Elements;
     std::vector<int32> Order(static_cast<size_t>(List.Num()));
     std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(), [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; });
+    const auto ByLayer = [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; };
+    if (!std::is_sorted(Order.begin(), Order.end(), ByLayer)) std::stable_sort(Order.begin(), Order.end(), ByLayer);
 
     const ImFont* TextFont = FontOrCurrent(Font);
     std::vector<ImVec2> Points;
+    FReplayTintCache Tints;
+    // Runs of elements with the same clip share one pushed clip rectangle: popping and pushing it
+    // again between them would only open and merge empty draw commands.
+    bool bClipPushed = false;
+    FBox2D PushedClip;
     for (const int32 Index : Order)
     {
         const FRZ_WorldDebugDrawElement& Element = List[Index];
         const bool bClipped = Element.Clip.bIsValid;
-        if (bClipped) DrawList.PushClipRect(ToImVec(Element.Clip.Min), ToImVec(Element.Clip.Max), true);
+        if (bClipPushed && (!bClipped || Element.Clip.Min != PushedClip.Min || Element.Clip.Max != PushedClip.Max))
+        {
+            DrawList.PopClipRect();
+            bClipPushed = false;
+        }
+        if (bClipped && !bClipPushed)
+        {
+            DrawList.PushClipRect(ToImVec(Element.Clip.Min), ToImVec(Element.Clip.Max), true);
+            PushedClip = Element.Clip;
+            bClipPushed = true;
+        }
         switch (Element.Kind)
         {
-        case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry); break;
-        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, Points); break;
+        case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints); break;
+        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, Points, Tints); break;
         case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Element, Geometry, TextFont); break;
         case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Element); break;
         }
-        if (bClipped) DrawList.PopClipRect();
     }
+    if (bClipPushed) DrawList.PopClipRect();
 }

@@ -57,6 +57,8 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     LayoutBrushes(ViewSize);
     LayoutPoints(ViewSize);
 
+    const int32 FirstElement = ElementList.Elements.Num();
+    ElementList.Elements.Reserve(FirstElement + LastPaintElementCount);
     FRZ_WorldDebugPainter Painter(Geometry, ElementList, *Metrics, LayerId);
     Painter.bDetailed = !ShouldSimplify();
 
@@ -180,5 +182,6 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     // On top of everything.
     PaintTags(Painter);
 
+    LastPaintElementCount = ElementList.Elements.Num() - FirstElement;
     return Painter.LayerId;
 }

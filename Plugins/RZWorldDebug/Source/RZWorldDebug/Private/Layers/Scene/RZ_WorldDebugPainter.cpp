@@ -1,9 +1,12 @@
 #include "Map/RZ_WorldDebugPainter.h"
 
+#include "Internationalization/TextCase.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -13,6 +16,34 @@ constexpr double PainterArcSegmentsPerPx = 0.6;
 
 const FLinearColor PainterLabelShadow(0.f, 0.f, 0.f, 0.65f);
 const FLinearColor PainterLabelBackground(0.009f, 0.013f, 0.02f, 0.94f);
+
+// The unit directions of a whole circle of each segment count (8 to 96), its last point on its first,
+// computed as an arc from angle 0 computes them: Segments + 1 of them per count, back to back.
+const FVector2D* PainterCircleDirections(int32 Segments)
+{
+    using namespace RZWorldDebugPaint;
+    struct FTable
+    {
+        std::vector<FVector2D> Directions;
+        int32 First[MaxArcSegments + 1] = {};
+
+        FTable()
+        {
+            for (int32 Count = MinArcSegments; Count <= MaxArcSegments; ++Count)
+            {
+                First[Count] = static_cast<int32>(Directions.size());
+                for (int32 Index = 0; Index <= Count; ++Index)
+                {
+                    const double Angle = 0.0 + Index * FullSweep / Count;
+                    Directions.emplace_back(std::cos(Angle), std::sin(Angle));
+                }
+            }
+        }
+    };
+    static const FTable Table;
+    if (Segments < MinArcSegments || Segments > MaxArcSegments) return nullptr;
+    return Table.Directions.data() + Table.First[Segments];
+}
 
 // ceil(Value) clamped to [Low, High] while still a double; NaN takes the low bound.
 int32 PainterClampedCount(double Value, int32 Low, int32 High)
@@ -26,11 +57,20 @@ int32 PainterClampedCount(double Value, int32 Low, int32 High)
 
 FVector2D FRZ_WorldDebugFixedTextMetrics::Measure(const FString& Text, int32 FontSize) const
 {
-    TArray<FString> Lines;
-    Text.ParseIntoArray(Lines, "\n", false);
+    // Walks the lines in place: measuring runs for every text of a paint.
+    const std::string_view Bytes(Text.ToStdString());
     int32 Longest = 0;
-    for (const FString& Line : Lines) Longest = std::max(Longest, Line.Len());
-    const int32 LineCount = std::max(1, Lines.Num());
+    int32 LineCount = 0;
+    size_t Start = 0;
+    while (true)
+    {
+        const size_t End = Bytes.find('\n', Start);
+        const std::string_view Line = Bytes.substr(Start, End == std::string_view::npos ? std::string_view::npos : End - Start);
+        Longest = std::max(Longest, TW::TextCase::NumCharacters(Line));
+        ++LineCount;
+        if (End == std::string_view::npos) break;
+        Start = End + 1;
+    }
     return FVector2D(Longest * FontSize * 0.75, LineCount * (FontSize + 4.0));
 }
 
@@ -101,13 +141,8 @@ void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D&
 
 void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness)
 {
-    TArray<FVector2D> Points;
-    Points.Add(Position);
-    Points.Add(FVector2D(Position.X + Size.X, Position.Y));
-    Points.Add(Position + Size);
-    Points.Add(FVector2D(Position.X, Position.Y + Size.Y));
-    Points.Add(Position);
-    AddLinesElement(MoveTemp(Points), Color, Thickness);
+    AddLinesElement({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position},
+                    Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint)
@@ -140,17 +175,27 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     if (Far < std::max(Radius - Thickness, 0.0)) return;
 
     const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
+    // Whole circles, by far the most, take their directions from the table.
+    const FVector2D* Directions = (StartAngle == 0.0 && Sweep == RZWorldDebugPaint::FullSweep) ? PainterCircleDirections(Segments) : nullptr;
     TArray<FVector2D> Run;
     Run.Reserve(bDashed ? 3 : Segments + 1);
     for (int32 Index = 0; Index <= Segments; ++Index)
     {
-        const double Angle = StartAngle + Index * Sweep / Segments;
-        Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
+        if (Directions)
+        {
+            Run.Add(Centre + Directions[Index] * Radius);
+        }
+        else
+        {
+            const double Angle = StartAngle + Index * Sweep / Segments;
+            Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
+        }
         if (!bDashed) continue;
         if (Index % 4 == 2)
         {
             AddLinesElement(MoveTemp(Run), Color, Thickness);
             Run = TArray<FVector2D>();
+            Run.Reserve(3);
         }
         else if (Index % 4 == 3)
         {
@@ -171,10 +216,8 @@ void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2
     const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
     for (int32 Index = 0; Index < Dashes; ++Index)
     {
-        TArray<FVector2D> Points;
-        Points.Add(From + Delta * (static_cast<double>(Index) / Dashes));
-        Points.Add(From + Delta * ((Index + PainterDashFill) / Dashes));
-        AddLinesElement(MoveTemp(Points), Color, Thickness);
+        AddLinesElement({From + Delta * (static_cast<double>(Index) / Dashes), From + Delta * ((Index + PainterDashFill) / Dashes)}, Color,
+                        Thickness);
     }
 }
 
@@ -182,6 +225,11 @@ void FRZ_WorldDebugPainter::DrawLines(const TArray<FVector2D>& Points, const FLi
 {
     TArray<FVector2D> Copy = Points;
     AddLinesElement(MoveTemp(Copy), Color, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawLines(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+{
+    AddLinesElement(MoveTemp(Points), Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
@@ -236,7 +284,7 @@ void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPo
     TArray<FVector2D> Points;
     Points.Reserve(static_cast<int32>(LocalPoints.size()));
     for (const FVector2D& Point : LocalPoints) Points.Add(Origin + Point * Scale);
-    Painter.DrawLines(Points, Tint, Thickness);
+    Painter.DrawLines(MoveTemp(Points), Tint, Thickness);
 }
 
 FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,

@@ -121,10 +121,11 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem)
         FRZ_WorldDebugGeometry Geometry;
         Geometry.LocalSize = ViewSize;
         Geometry.Offset = FVector2D(Origin.x, Origin.y);
-        FRZ_WorldDebugDrawList Elements;
-        const uint32 Layer = Scene->PaintMap(Geometry, Elements, 0);
-        Scene->PaintLiveMap(Geometry, Elements, Layer, &WindowMetrics());
-        ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
+        if (!Elements) Elements = std::make_unique<FRZ_WorldDebugDrawList>();
+        Elements->Reset();
+        const uint32 Layer = Scene->PaintMap(Geometry, *Elements, 0);
+        Scene->PaintLiveMap(Geometry, *Elements, Layer, &WindowMetrics());
+        ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), *Elements, Geometry);
     }
     ImGui::End();
     if (!bOpen) Subsystem.CloseWindow(true);
