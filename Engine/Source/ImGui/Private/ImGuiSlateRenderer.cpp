@@ -107,7 +107,10 @@ void FImGuiSlateRenderer::RouteInput(const TSharedRef<SWidget>& Root, const FGeo
 {
     FSlateApplication& Application = FSlateApplication::Get();
     const ImGuiIO& IO = ImGui::GetIO();
-    const bool bCaptured = Application.GetMouseCaptor() != nullptr;
+    // A capture held under another root is that root's to route.
+    const TSharedPtr<SWidget> Captor = Application.GetMouseCaptor();
+    const bool bCaptured = Captor && Root->IsSelfOrAncestorOf(*Captor);
+    if (Captor && !bCaptured) return;
     if (!bHovered && !bCaptured)
     {
         // The root hears the leave once: it stops being hovered then.

@@ -35,7 +35,8 @@ public:
     // cursor. Returns the geometry it was laid out with.
     static FGeometry DrawWidget(const char* Id, const TSharedRef<SWidget>& Root, const ImVec2& Size);
     // Routes this frame's ImGui mouse input to Root at Geometry: presses, releases, moves and the
-    // wheel (with the shift keys); a pointer that left the item (bHovered false, no capture) makes
+    // wheel (with the shift keys), while the pointer is over the item or a widget under Root holds
+    // the capture (nothing while a widget elsewhere holds it); a pointer that left the item makes
     // the hovered widgets hear OnMouseLeave once.
     static void RouteInput(const TSharedRef<SWidget>& Root, const FGeometry& Geometry, bool bHovered);
 };

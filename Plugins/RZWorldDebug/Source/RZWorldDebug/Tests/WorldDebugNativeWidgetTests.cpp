@@ -213,3 +213,76 @@ TEST(WorldDebugNativeWidgets, TooltipContentIsDrawnInAWrapWidthBoxWithTheFlagRai
     EXPECT_FALSE(IsDrawingWorldDebugTooltipContent());
     FSlateApplication::Get().ResetUsers();
 }
+
+TEST(WorldDebugNativeWidgets, AResizeDragWidensOrNarrowsByPanelSideAndKeepsTheWidthWithinItsLimits)
+{
+    const struct
+    {
+        const char* Name;
+        double Start;
+        double Delta;
+        double Max;
+        bool bInspector;
+        double Expected;
+    } Cases[] = {
+        {"legend dragged right widens", 240.0, 30.0, 600.0, false, 270.0},
+        {"inspector dragged right narrows", 260.0, 30.0, 600.0, true, 230.0},
+        {"inspector dragged left widens", 260.0, -30.0, 600.0, true, 290.0},
+        {"never above the maximum", 500.0, 300.0, 600.0, false, 600.0},
+        {"never below 140", 200.0, -500.0, 600.0, false, 140.0},
+        {"a maximum below 140 still allows 140", 150.0, 40.0, 90.0, false, 140.0},
+        {"a maximum below 140 holds a shrink at 140", 150.0, -40.0, 90.0, false, 140.0},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(ComputeWorldDebugResizedWidth(Case.Start, Case.Delta, Case.Max, Case.bInspector), Case.Expected) << Case.Name;
+    }
+}
+
+TEST(WorldDebugNativeWidgets, TheResizeHandleDragsWithTheLeftButtonOnlyWhileItsOwnerExists)
+{
+    FSlateApplication::Get().ResetUsers();
+    URZ_WorldDebugResizeHandle* Owner = NewObject<URZ_WorldDebugResizeHandle>();
+    Owner->AddToRoot();
+    Owner->bLegend = true;
+    Owner->Width = 250.0;
+    Owner->MaxWidth = 700.0;
+    const TSharedRef<SWidget> Slate = Owner->TakeWidget();
+    SRZ_WorldDebugResizeHandle& Handle = static_cast<SRZ_WorldDebugResizeHandle&>(Slate.Get());
+    EXPECT_EQ(Handle.GetDesiredSize(), FVector2D(7.0, 24.0));
+    EXPECT_EQ(Handle.GetCursor(), EMouseCursor::ResizeLeftRight);
+    EXPECT_FALSE(Handle.GetCanTick());
+    const FGeometry Geometry = FGeometry::MakeRoot(FVector2D(7.0, 400.0), FVector2D(300.0, 0.0));
+    auto Event = [](double X, FKey Button) { return FPointerEvent(FVector2D(X, 100.0), {Button}, Button, 0.0f, FModifierKeysState()); };
+    FSlateApplication& Application = FSlateApplication::Get();
+
+    EXPECT_FALSE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonDown, Slate, Geometry, Event(303.0, EKeys::RightMouseButton)).IsEventHandled());
+    EXPECT_FALSE(Application.RouteMouseEvent(ESlateMouseEventType::Move, Slate, Geometry, Event(340.0, FKey())).IsEventHandled()) << "no drag";
+    EXPECT_TRUE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonDown, Slate, Geometry, Event(303.0, EKeys::LeftMouseButton)).IsEventHandled());
+    EXPECT_TRUE(Handle.HasMouseCapture());
+    EXPECT_EQ(Handle.GetPressX(), 303.0);
+    EXPECT_EQ(Handle.GetStartWidth(), 250.0);
+    EXPECT_TRUE(Application.RouteMouseEvent(ESlateMouseEventType::Move, Slate, Geometry, Event(900.0, FKey())).IsEventHandled()) << "the captor, off the handle";
+
+    // Accent while dragged.
+    FSlateWindowElementList Dragged;
+    Handle.Paint(Geometry, Dragged, 3);
+    ASSERT_EQ(Dragged.GetElements().Num(), 1);
+    EXPECT_EQ(Dragged.GetElements()[0].Tint, FLinearColor(0.28f, 0.84f, 1.0f, 1.0f));
+    EXPECT_EQ(Dragged.GetElements()[0].Position, FVector2D(302.0, 0.0));
+    EXPECT_EQ(Dragged.GetElements()[0].Size, FVector2D(2.0, 400.0));
+
+    EXPECT_FALSE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonUp, Slate, Geometry, Event(900.0, EKeys::RightMouseButton)).IsEventHandled());
+    EXPECT_TRUE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonUp, Slate, Geometry, Event(900.0, EKeys::LeftMouseButton)).IsEventHandled());
+    EXPECT_FALSE(Handle.HasMouseCapture());
+    Application.RouteMouseLeave(FPointerEvent());
+    FSlateWindowElementList Resting;
+    Handle.Paint(Geometry, Resting, 3);
+    EXPECT_EQ(Resting.GetElements()[0].Tint, FLinearColor(0.08f, 0.15f, 0.20f, 1.0f));
+
+    Owner->MarkAsGarbage();
+    Owner->RemoveFromRoot();
+    EXPECT_FALSE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonDown, Slate, Geometry, Event(303.0, EKeys::LeftMouseButton)).IsEventHandled())
+        << "without its owner the handle ignores presses";
+    FSlateApplication::Get().ResetUsers();
+}

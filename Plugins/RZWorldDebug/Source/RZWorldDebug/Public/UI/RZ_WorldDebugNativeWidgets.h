@@ -182,6 +182,57 @@ private:
     TWeakObjectPtr<URZ_WorldDebugGlyph> Owner;
 };
 
+// ---- The panel resize handle
+
+// A 7 x 24 handle on a side panel's edge: a left drag sets the panel's width in the preferences
+// (bStats: the statistics panel; else bLegend: the legend; else the inspector), within
+// [140, max(MaxWidth, 140)]. The creator refreshes Width and MaxWidth every frame.
+class URZ_WorldDebugResizeHandle : public UWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugResizeHandle, UWidget)
+
+public:
+    URZ_WorldDebugResizeHandle() = default;
+
+    // The handle with the left-right resize cursor, without a tick.
+    TSharedRef<SWidget> RebuildWidget() override;
+
+    bool bLegend = false;
+    bool bStats = false;
+    double Width = 0.0;
+    double MaxWidth = 0.0;
+};
+
+class SRZ_WorldDebugResizeHandle : public SLeafWidget
+{
+public:
+    explicit SRZ_WorldDebugResizeHandle(URZ_WorldDebugResizeHandle* InOwner) : Owner(InOwner) {}
+
+    FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override { return FVector2D(7.0, 24.0); }
+    // A left press while the owner exists starts the drag with the capture.
+    FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+    FReply OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+    // While dragging: the new width goes to the preferences at every move.
+    FReply OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
+    // A 2-wide bar at x 2, accent while hovered or dragged.
+    int32 OnPaint(const FGeometry& AllottedGeometry, FSlateWindowElementList& OutDrawElements, int32 LayerId) const override;
+
+    double GetPressX() const { return PressX; }
+    double GetStartWidth() const { return StartWidth; }
+
+private:
+    TWeakObjectPtr<URZ_WorldDebugResizeHandle> Owner;
+    double PressX = 0.0;
+    double StartWidth = 0.0;
+};
+
+// The width a drag of Delta layout pixels gives a panel that was StartWidth wide: the inspector
+// (on the right) widens when dragged left; the result lies within [140, max(MaxWidth, 140)].
+double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double MaxWidth, bool bInspector);
+// Stores the width of the panel the flags name into the preferences and notifies the change
+// (not customised).
+void ApplyWorldDebugPanelWidth(bool bLegend, bool bStats, double Width);
+
 // ---- Painter elements in a Slate list
 
 // A painter's recorded elements, carried by a Slate custom element and replayed into the window's

@@ -3,18 +3,26 @@
 #include "Framework/Application/SlateApplication.h"
 #include "ImGuiIntegration.h"
 #include "ImGuiSlateRenderer.h"
+#include "Layers/RZ_WorldDebugViewState.h"
 #include "Blueprint/WidgetTree.h"
 #include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "MM.h"
 #include "Rendering/DrawElements.h"
+#include "Styling/AppStyle.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(URZ_WorldDebugEmmsWidget);
 IMPLEMENT_CLASS(URZ_WorldDebugEmmsView);
 IMPLEMENT_CLASS(URZ_WorldDebugEmmsExtension);
 IMPLEMENT_CLASS(URZ_WorldDebugHealthIcon).Property("Level", &ThisClass::Level, CPF_Edit | CPF_BlueprintVisible);
+IMPLEMENT_CLASS(URZ_WorldDebugResizeHandle)
+    .Property("bLegend", &ThisClass::bLegend, CPF_Edit | CPF_BlueprintVisible)
+    .Property("bStats", &ThisClass::bStats, CPF_Edit | CPF_BlueprintVisible)
+    .Property("Width", &ThisClass::Width, CPF_Edit | CPF_BlueprintVisible)
+    .Property("MaxWidth", &ThisClass::MaxWidth, CPF_Edit | CPF_BlueprintVisible);
 IMPLEMENT_CLASS(URZ_WorldDebugGlyph)
     .Property("Kind", &ThisClass::Kind, CPF_Edit | CPF_BlueprintVisible)
     .Property("Color", &ThisClass::Color, CPF_Edit | CPF_BlueprintVisible)
@@ -294,5 +302,79 @@ int32 SRZ_WorldDebugGlyph::OnPaint(const FGeometry& AllottedGeometry, FSlateWind
         PaintWorldDebugGlyphKind(Painter, Glyph->GetSettings());
     }
     AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements));
+    return LayerId;
+}
+
+// ---- Resize handle
+
+namespace
+{
+constexpr double ResizeHandle_MinWidth = 140.0;
+
+// The preferences' panel widths and their change notice, where the preferences keep them.
+template <typename PreferencesT>
+void ResizeHandle_Store(PreferencesT& Preferences, bool bLegend, bool bStats, double Width)
+{
+    if constexpr (requires { Preferences.StatsWidth = Width; Preferences.LegendWidth = Width; Preferences.InspectorWidth = Width; })
+    {
+        if (bStats) Preferences.StatsWidth = Width;
+        else if (bLegend) Preferences.LegendWidth = Width;
+        else Preferences.InspectorWidth = Width;
+    }
+    if constexpr (requires { Preferences.NotifyChanged(false); }) Preferences.NotifyChanged(false);
+}
+} // namespace
+
+double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double MaxWidth, bool bInspector)
+{
+    const double Signed = bInspector ? -Delta : Delta;
+    return std::max(std::min(StartWidth + Signed, std::max(MaxWidth, ResizeHandle_MinWidth)), ResizeHandle_MinWidth);
+}
+
+void ApplyWorldDebugPanelWidth(bool bLegend, bool bStats, double Width)
+{
+    ResizeHandle_Store(GetWorldDebugPreferences(), bLegend, bStats, Width);
+}
+
+TSharedRef<SWidget> URZ_WorldDebugResizeHandle::RebuildWidget()
+{
+    const TSharedRef<SRZ_WorldDebugResizeHandle> Handle = MakeShared<SRZ_WorldDebugResizeHandle>(this);
+    Handle->SetCursor(EMouseCursor::ResizeLeftRight);
+    Handle->SetCanTick(false);
+    return Handle;
+}
+
+FReply SRZ_WorldDebugResizeHandle::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+    const URZ_WorldDebugResizeHandle* Handle = Owner.Get();
+    if (!Handle || MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton) return FReply::Unhandled();
+    PressX = MouseEvent.GetScreenSpacePosition().X;
+    StartWidth = Handle->Width;
+    return FReply::Handled().CaptureMouse(ToSharedRef(shared_from_this()));
+}
+
+FReply SRZ_WorldDebugResizeHandle::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+    const URZ_WorldDebugResizeHandle* Handle = Owner.Get();
+    if (!Handle || !HasMouseCapture()) return FReply::Unhandled();
+    const double Scale = MyGeometry.GetScale() > 0.0f ? MyGeometry.GetScale() : 1.0;
+    const double Delta = (MouseEvent.GetScreenSpacePosition().X - PressX) / Scale;
+    const bool bInspector = !Handle->bStats && !Handle->bLegend;
+    ApplyWorldDebugPanelWidth(Handle->bLegend, Handle->bStats, ComputeWorldDebugResizedWidth(StartWidth, Delta, Handle->MaxWidth, bInspector));
+    return FReply::Handled();
+}
+
+FReply SRZ_WorldDebugResizeHandle::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+    if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !HasMouseCapture()) return FReply::Unhandled();
+    return FReply::Handled().ReleaseMouseCapture();
+}
+
+int32 SRZ_WorldDebugResizeHandle::OnPaint(const FGeometry& AllottedGeometry, FSlateWindowElementList& OutDrawElements, int32 LayerId) const
+{
+    const bool bActive = IsHovered() || HasMouseCapture();
+    const FLinearColor Tint = bActive ? FLinearColor(0.28f, 0.84f, 1.0f, 1.0f) : FLinearColor(0.08f, 0.15f, 0.20f, 1.0f);
+    FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(2.0, 0.0), FVector2D(2.0, AllottedGeometry.GetLocalSize().Y)),
+                               FAppStyle::GetBrush(FName(TEXT("WhiteBrush"))), ESlateDrawEffect::None, Tint);
     return LayerId;
 }
