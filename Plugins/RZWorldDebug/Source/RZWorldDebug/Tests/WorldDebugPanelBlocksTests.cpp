@@ -11,6 +11,7 @@
 #include "MMWidget.h"
 #include "MMWidgets.h"
 #include "Model/RZ_WorldDebugStats.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -896,4 +897,66 @@ TEST(WorldDebugPanelBlocks, DropDownsGetTheDebuggersComboStyle)
     Layout.Click(Context, Second);
     Layout.Draw(Context);
     EXPECT_EQ(Choice, TEXT("Caves"));
+}
+
+// A widget's native tip is an SEmmsTooltip 360 wide made once while its texts stay the same (in any
+// letter case), made again when they change, with the texts kept as its metadata; nothing changes
+// while tool-tip content is drawn. The native tip's content drawing raises the same flag the rows
+// read, so rows inside it get no tips of their own.
+TEST(WorldDebugPanelBlocks, ANativeToolTipIsMadeAgainOnlyWhenItsTextsChange)
+{
+    FString Heading = TEXT("Owner");
+    FString Body = TEXT("Tree: Oak");
+    bool bInTip = false;
+    UTextBlock* Block = nullptr;
+    FBlocksLayout Layout([&] {
+        Block = UMM::Text(TEXT("Owner"), 9.0f, FRZ_WorldDebugPalette::Muted, false, false);
+        if (bInTip)
+        {
+            FRZ_WorldDebugTooltipDrawingScope Drawing;
+            SetWorldDebugTooltip(Block, Heading, Body);
+        }
+        else
+        {
+            SetWorldDebugTooltip(Block, Heading, Body);
+        }
+    });
+    Layout.Frame();
+    ASSERT_NE(Block, nullptr);
+    ASSERT_NE(Block->GetCachedWidget(), nullptr);
+    const TSharedPtr<SToolTip> First = Block->GetCachedWidget()->GetToolTip();
+    const TSharedPtr<SEmmsTooltip> Emms = std::dynamic_pointer_cast<SEmmsTooltip>(First);
+    ASSERT_NE(Emms, nullptr);
+    EXPECT_EQ(Emms->WrapWidth, 360.0f);
+    TSharedPtr<FTooltipContent> Content = Block->GetCachedWidget()->GetMetaData<FTooltipContent>();
+    ASSERT_NE(Content, nullptr);
+    EXPECT_EQ(Content->Title, TEXT("Owner"));
+    EXPECT_EQ(Content->Body, TEXT("Tree: Oak"));
+    EXPECT_TRUE(IsWorldDebugTooltipContent(FTooltipContent::GetTypeId()));
+
+    Layout.Frame();
+    Heading = TEXT("OWNER");
+    Body = TEXT("tree: oak");
+    Layout.Frame();
+    EXPECT_EQ(Block->GetCachedWidget()->GetToolTip(), First) << "the same texts in another case keep the tip";
+
+    Body = TEXT("Rock");
+    Layout.Frame();
+    const TSharedPtr<SToolTip> Second = Block->GetCachedWidget()->GetToolTip();
+    EXPECT_NE(Second, First);
+    EXPECT_EQ(Block->GetCachedWidget()->GetMetaData<FTooltipContent>()->Body, TEXT("Rock"));
+
+    bInTip = true;
+    Body = TEXT("Ignored");
+    Layout.Frame();
+    EXPECT_EQ(Block->GetCachedWidget()->GetToolTip(), Second);
+    EXPECT_FALSE(bool(Layout.Widget->GetDeclarations()[0].ToolTipContent)) << "no tip while tip content is drawn";
+
+    // The native tip's content: the rows of heading and body, without tips of their own.
+    const TSharedPtr<SEmmsTooltip> Native = std::dynamic_pointer_cast<SEmmsTooltip>(First);
+    FBlocksLayout TipContent([&] { Native->DrawContent(); });
+    TipContent.Frame();
+    EXPECT_EQ(TipContent.Texts(), (TArray<FString>{TEXT("OWNER"), TEXT("Tree"), TEXT("Oak")}));
+    for (const FMMDeclaration& D : TipContent.Widget->GetDeclarations()) EXPECT_FALSE(bool(D.ToolTipContent)) << *D.Text;
+    EXPECT_FALSE(IsDrawingWorldDebugTooltip());
 }

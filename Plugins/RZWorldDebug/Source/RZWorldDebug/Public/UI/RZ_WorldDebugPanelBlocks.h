@@ -14,6 +14,7 @@
 #include "Styling/SlateTypes.h"
 #include "Templates/Function.h"
 #include "Types/SlateEnums.h"
+#include "Widgets/SWidget.h"
 
 class UButton;
 class UClass;
@@ -99,8 +100,9 @@ public:
 // content is drawn); a hidden row is counted.
 bool PassesWorldDebugPropertyFilter(const FString& Label, const FString& Value);
 
-// Set while tool-tip content is drawn: rows show full texts, every row passes the filter and no
-// nested tool tips are attached. SetDrawingWorldDebugTooltip answers the value it replaced.
+// Set while tool-tip content is drawn (by the kit's rich tips here, or by a native SEmmsTooltip): rows
+// show full texts, every row passes the filter and no nested tool tips are attached.
+// SetDrawingWorldDebugTooltip answers the value it replaced.
 bool IsDrawingWorldDebugTooltip();
 bool SetDrawingWorldDebugTooltip(bool bDrawing);
 class FRZ_WorldDebugTooltipDrawingScope
@@ -191,17 +193,22 @@ UWidget* PlaceKeyedWorldDebugWidget(UClass* WidgetClass, const FString& Key);
 // The content of a rich tool tip: the heading as a section header, then each body line not equal
 // to the heading, "label: value" lines as info rows.
 void DrawWorldDebugTooltipContent(const FString& Heading, const FString& Body);
-// What a widget's rich tool tip shows; the metadata type "FTooltipContent".
-struct FTooltipContent
-{
-    FString Title;
-    FString Body;
-    static FName GetTypeId() { return FName(TEXT("FTooltipContent")); }
-};
 const FName& GetTooltipContentTypeName();
 bool IsWorldDebugTooltipContent(FName TypeName);
-// Gives the widget (declared in this pass) the rich tool tip of Heading and Body, 360 wide; nothing
-// while tool-tip content is drawn.
+// What a widget's rich tool tip shows, kept on its Slate widget (metadata type "FTooltipContent") so
+// the tip is made again only when the texts change.
+class FTooltipContent : public ISlateMetaData
+{
+public:
+    FTooltipContent(FString InTitle, FString InBody) : Title(MoveTemp(InTitle)), Body(MoveTemp(InBody)) {}
+    static FName GetTypeId() { return GetTooltipContentTypeName(); }
+
+    FString Title;
+    FString Body;
+};
+// Gives the widget the rich tool tip of Heading and Body, 360 wide, on its Slate widget (a new
+// SEmmsTooltip only when the texts changed, letter case ignored) and, when it was declared in this
+// pass, in the kit's record; nothing while tool-tip content is drawn.
 void SetWorldDebugTooltip(UWidget* Widget, const FString& Heading, const FString& Body);
 // The kit's rich tool tip of the widget declared last: Content drawn inside a column of WrapWidth
 // while the tool-tip flag is raised.

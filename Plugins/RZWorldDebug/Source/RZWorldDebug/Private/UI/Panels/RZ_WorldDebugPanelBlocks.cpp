@@ -6,10 +6,10 @@
 #include "MM.h"
 #include "MMWidget.h"
 #include "Model/RZ_WorldDebugStats.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <imgui.h>
 
 const FLinearColor FRZ_WorldDebugPalette::Accent(0.28f, 0.84f, 1.0f, 1.0f);
 const FLinearColor FRZ_WorldDebugPalette::Text(0.75f, 0.83f, 0.9f, 1.0f);
@@ -136,20 +136,13 @@ void PanelBlocks_LabelRow(const FString& Text, float FontSize, const FLinearColo
     SetWorldDebugTooltip(Block, TooltipHeading.IsEmpty() ? Compact : TooltipHeading, TooltipBody.IsEmpty() ? Text : TooltipBody);
 }
 
-// A 14 x 14 dot in the health level's colour: the statistics rows' icon until the health-icon
-// widget of the panels draws it.
+// The 14 x 14 health icon of a level (the statistics panel's DrawWorldDebugHealthIcon draws the same).
 void PanelBlocks_HealthIcon(uint8 Level)
 {
     UMM::BeginSizeBox(14.0f, 14.0f);
-    UMM::Paint(TEXT("health-icon"), 14.0f, 14.0f, [Color = GetWorldDebugHealthColor(Level)](const FMMDrawnRect& Rect) {
-        if (!ImGui::GetCurrentContext()) return;
-        const FVector2D Center = Rect.GetCenter();
-        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(float(Center.X), float(Center.Y)), float(Rect.GetSize().X) * 0.5f - 1.0f,
-                                                    ImGui::ColorConvertFloat4ToU32(ImVec4(Color.R, Color.G, Color.B, Color.A)));
-    });
-    if (UMMWidget* Active = UMMWidget::GetActive())
+    if (URZ_WorldDebugHealthIcon* Icon = Cast<URZ_WorldDebugHealthIcon>(UMM::AddWidget(URZ_WorldDebugHealthIcon::StaticClass(), FString())))
     {
-        if (FMMDeclaration* Icon = Active->GetLastDeclaration()) Icon->BrushColor = GetWorldDebugHealthColor(Level);
+        Icon->Level = Level;
     }
 }
 }
@@ -276,7 +269,7 @@ bool PassesWorldDebugPropertyFilter(const FString& Label, const FString& Value)
 
 bool IsDrawingWorldDebugTooltip()
 {
-    return PanelBlocks_DrawingTooltip();
+    return PanelBlocks_DrawingTooltip() || IsDrawingWorldDebugTooltipContent();
 }
 
 bool SetDrawingWorldDebugTooltip(bool bDrawing)
@@ -566,16 +559,33 @@ void AttachWorldDebugTooltip(const FString& PlainText, TFunction<void()> Content
 void SetWorldDebugTooltip(UWidget* Widget, const FString& Heading, const FString& Body)
 {
     if (IsDrawingWorldDebugTooltip() || !Widget) return;
+    auto DrawContent = [Heading, Body] { DrawWorldDebugTooltipContent(Heading, Body); };
+
+    // The native tip: kept while its texts stay the same.
+    const TSharedRef<SWidget> Slate = Widget->TakeWidget();
+    TSharedPtr<FTooltipContent> Content = Slate->GetMetaData<FTooltipContent>();
+    if (!Content || !Content->Title.Equals(Heading, ESearchCase::IgnoreCase) || !Content->Body.Equals(Body, ESearchCase::IgnoreCase) || !Slate->GetToolTip())
+    {
+        if (!Content)
+        {
+            Content = std::make_shared<FTooltipContent>(Heading, Body);
+            Slate->AddMetadata(TSharedRef<ISlateMetaData>(Content));
+        }
+        Content->Title = Heading;
+        Content->Body = Body;
+        Slate->SetToolTip(MakeEmmsTooltip(DrawContent, 360.0f));
+    }
+
+    // The kit's record of the widget, drawn by the kit's own tool tip.
     UMMWidget* Active = UMMWidget::GetActive();
     FMMDeclaration* Declaration = Active ? Active->FindDeclarationMutable(Widget) : nullptr;
     if (!Declaration) return;
     Declaration->ToolTip = Heading;
-    FTooltipContent Tip{Heading, Body};
-    Declaration->ToolTipContent = [Tip] {
+    Declaration->ToolTipContent = [DrawContent] {
         FRZ_WorldDebugTooltipDrawingScope Drawing;
         UMM::BeginSizeBox(360.0f, -1.0f);
         UMM::BeginVerticalBox();
-        DrawWorldDebugTooltipContent(Tip.Title, Tip.Body);
+        DrawContent();
         UMM::End();
     };
 }
