@@ -379,10 +379,12 @@ TEST_F(FWorldDebugQuickSelectTest, TheMenuShowsAListPerLayerThatHasOptionsAndIsV
         EXPECT_EQ((*List)->GetVisibility(), Case.Visibility) << static_cast<int32>(Case.Layer);
     }
 
-    // A pick in the drop-down takes effect as the menu is next drawn.
+    // A pick in the drop-down reaches the list's selection handler.
     URZ_WorldDebugQuickSelect* Locations = Lists.FindChecked(EL::Locations);
+    const FMMDeclaration* Declaration = Menu->FindDeclaration(Locations);
+    ASSERT_TRUE(Declaration && Declaration->OnSelectionChanged);
     Locations->SetSelectedIndex(1);
-    Menu->DrawFrame();
+    Declaration->OnSelectionChanged(TEXT("loc:1"), 1);
     EXPECT_EQ(Session->SelectedKey, TEXT("loc:1"));
     EXPECT_EQ(Locations->GetSelectedOption(), URZ_WorldDebugQuickSelect::SentinelKey);
     Menu->RemoveFromRoot();

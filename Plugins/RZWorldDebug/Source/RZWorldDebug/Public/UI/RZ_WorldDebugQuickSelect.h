@@ -100,6 +100,6 @@ private:
 
 // The content of the toolbar's Quick-Select menu, Width wide (the menu draws it 600 wide): one
 // Quick-Select per registered layer, shown for a layer whose definition keeps it always enabled, or
-// that has options and is visible; collapsed otherwise. A picked option takes effect as the menu is
-// next drawn.
+// that has options and is visible; collapsed otherwise. A pick reaches SelectOption through the
+// drop-down's selection handler after the layout is drawn.
 void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width);

@@ -7,6 +7,7 @@
 #include "Map/RZ_WorldDebugMapLayout.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UObject/WeakObjectPtr.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
@@ -280,14 +281,12 @@ void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
         UMM::Padding(0.0f, 0.0f, 0.0f, 6.0f);
         UMM::BeginSizeBox(Width - 20.0f, -1.0f);
         const FString Key = FString::Printf(TEXT("select:%d"), static_cast<int32>(Definition.Layer));
-        URZ_WorldDebugQuickSelect* Select = Cast<URZ_WorldDebugQuickSelect>(UMM::AddWidget(URZ_WorldDebugQuickSelect::StaticClass(), Key));
+        URZ_WorldDebugQuickSelect* Select = Cast<URZ_WorldDebugQuickSelect>(UMM::AddComboBox(URZ_WorldDebugQuickSelect::StaticClass(), Key));
         if (!Select) continue;
-        // A pick made while the list was drawn last.
-        if (Select->GetSelectedIndex() > 0)
-        {
-            Select->SelectOption(Select->GetSelectedOption(), 0);
-            Select->SetSelectedIndex(0);
-        }
+        const TWeakObjectPtr<URZ_WorldDebugQuickSelect> Weak(Select);
+        UMM::OnSelectionChanged([Weak](const FString& Option, int32) {
+            if (URZ_WorldDebugQuickSelect* Picked = Weak.Get()) Picked->SelectOption(Option, 0);
+        });
         Select->Refresh(Session, Definition.Layer);
         const bool bShown = Definition.bQuickSelectAlwaysEnabled || (Select->GetOptionLabelCount() > 0 && Preferences.IsLayerVisible(Definition.Layer));
         Select->SetVisibility(bShown ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
