@@ -25,6 +25,18 @@ public:
 };
 IMPLEMENT_CLASS(UTwWorldDebugQuickSelectMenuHost);
 
+// One drop-down row of a Quick-Select.
+class UTwWorldDebugQuickSelectRowHost : public UMMWidget
+{
+    DECLARE_CLASS(UTwWorldDebugQuickSelectRowHost, UMMWidget)
+
+public:
+    const URZ_WorldDebugQuickSelect* Select = nullptr;
+    FString Key;
+    void DrawWidget_Implementation() override { DrawWorldDebugQuickSelectOption(Select, Key); }
+};
+IMPLEMENT_CLASS(UTwWorldDebugQuickSelectRowHost);
+
 namespace
 {
 using EL = ERZ_WorldDebugLayer;
@@ -388,4 +400,62 @@ TEST_F(FWorldDebugQuickSelectTest, TheMenuShowsAListPerLayerThatHasOptionsAndIsV
     EXPECT_EQ(Session->SelectedKey, TEXT("loc:1"));
     EXPECT_EQ(Locations->GetSelectedOption(), URZ_WorldDebugQuickSelect::SentinelKey);
     Menu->RemoveFromRoot();
+}
+
+TEST_F(FWorldDebugQuickSelectTest, ARowShowsTheOptionsGlyphAndLabelOrTheTitle)
+{
+    Add(EL::Locations, TEXT("loc:1"), TEXT("Barrow"));
+    Session->RebuildEntryIndex();
+    SelectKeys({TEXT("loc:1"), TEXT("gone:1")}, TEXT("loc:1"));
+    URZ_WorldDebugQuickSelect* Layer = NewObject<URZ_WorldDebugQuickSelect>();
+    Layer->Refresh(Session, EL::Locations);
+    Select->ShowSelection(Session);
+
+    struct FCase
+    {
+        const TCHAR* Name;
+        const URZ_WorldDebugQuickSelect* Select;
+        FString Key;
+        double InspectorWidth;
+        FString Text;
+        bool bLabel;
+        float WrapWidth;
+        bool bGlyph;
+    };
+    const FCase Cases[] = {
+        {TEXT("a layer's option"), Layer, TEXT("loc:1"), 260.0, TEXT("Barrow"), true, 540.0f, true},
+        {TEXT("the title"), Layer, URZ_WorldDebugQuickSelect::SentinelKey, 260.0, Layer->GetTitle(), false, 0.0f, false},
+        {TEXT("the inspector's list"), Select, TEXT("loc:1"), 260.0, TEXT("Barrow"), true, 180.0f, true},
+        {TEXT("a wide inspector"), Select, TEXT("loc:1"), 500.0, TEXT("Barrow"), true, 300.0f, true},
+        {TEXT("a narrow inspector"), Select, TEXT("loc:1"), 100.0, TEXT("Barrow"), true, 80.0f, true},
+        {TEXT("outside the capture"), Select, TEXT("gone:1"), 260.0, TEXT("gone:1 (outside capture)"), true, 180.0f, false},
+    };
+    UTwWorldDebugQuickSelectRowHost* Row = NewObject<UTwWorldDebugQuickSelectRowHost>();
+    Row->AddToRoot();
+    for (const FCase& Case : Cases)
+    {
+        Preferences().InspectorWidth = Case.InspectorWidth;
+        Row->Select = Case.Select;
+        Row->Key = Case.Key;
+        Row->DrawFrame();
+        const FMMDeclaration* Text = Row->FindText(Case.Text);
+        ASSERT_NE(Text, nullptr) << Case.Name;
+        EXPECT_EQ(Text->FontSize, 10.0f);
+        EXPECT_EQ(Text->bWrap, Case.bLabel) << Case.Name;
+        EXPECT_EQ(Text->Color, Case.bLabel ? FLinearColor(0.75f, 0.83f, 0.9f, 1.0f) : FLinearColor(0.28f, 0.84f, 1.0f, 1.0f)) << Case.Name;
+        EXPECT_EQ(Text->Overflow, 2) << Case.Name;
+        EXPECT_EQ(Text->ToolTip, Case.Text + TEXT("\n") + Case.Key) << Case.Name;
+        const TArray<FMMDeclaration>& All = Row->GetDeclarations();
+        const FMMDeclaration& Parent = All[Text->Parent];
+        EXPECT_EQ(Parent.WidthOverride.IsSet(), Case.bLabel) << Case.Name;
+        EXPECT_EQ(Parent.WidthOverride.Get(0.0f), Case.WrapWidth) << Case.Name;
+        bool bPainted = false;
+        for (const FMMDeclaration& Declaration : All) bPainted |= Declaration.Kind == EMMDeclarationKind::Paint;
+        EXPECT_EQ(bPainted, Case.bGlyph) << Case.Name;
+    }
+    // Without a Quick-Select nothing is drawn.
+    Row->Select = nullptr;
+    Row->DrawFrame();
+    EXPECT_TRUE(Row->GetDeclarations().IsEmpty());
+    Row->RemoveFromRoot();
 }

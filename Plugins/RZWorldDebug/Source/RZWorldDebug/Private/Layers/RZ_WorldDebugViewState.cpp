@@ -174,7 +174,6 @@ void ShowAllWorldDebugLayers(URZ_WorldDebugViewState& View)
 
 URZ_WorldDebugViewState::URZ_WorldDebugViewState() : VisibleLayers(GetAllWorldDebugLayers())
 {
-    CategoryName = TEXT("Tarnwick");
 }
 
 void URZ_WorldDebugViewState::ResetToDefaults()

@@ -32,8 +32,6 @@ class URZ_WorldDebugQuickSelect : public UComboBoxString
 public:
     // The first option, selected at rest.
     static const TCHAR* const SentinelKey;
-    // Most height of the open list (px).
-    static constexpr float MaxListHeight = 360.0f;
 
     URZ_WorldDebugQuickSelect() = default;
 
@@ -97,6 +95,12 @@ private:
     double RememberedViewScale = 0.0;
     FVector2D RememberedViewSize = FVector2D(0.0, 0.0);
 };
+
+// One row of a Quick-Select's drop-down, for option Key: the option's glyph (when it has one) and its
+// label wrapping at the row's width (the inspector's width less 80, within 80 to 300, in the
+// inspector's modes; 540 per layer), or for the sentinel the title in the accent colour; its tooltip
+// names the label and the key. Nothing without a Quick-Select.
+void DrawWorldDebugQuickSelectOption(const URZ_WorldDebugQuickSelect* Select, const FString& Key);
 
 // The content of the toolbar's Quick-Select menu, Width wide (the menu draws it 600 wide): one
 // Quick-Select per registered layer, shown for a layer whose definition keeps it always enabled, or

@@ -3,7 +3,9 @@
 #include "Components/Widget.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "MM.h"
+#include "MMWidget.h"
 #include "Map/RZ_WorldDebugMapLayout.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Session/RZ_WorldDebugSession.h"
@@ -11,6 +13,8 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
+
+#include <imgui.h>
 
 IMPLEMENT_CLASS(URZ_WorldDebugQuickSelect)
     .Property("Session", &ThisClass::Session, CPF_Transient)
@@ -259,7 +263,56 @@ namespace
 const FLinearColor QuickSelect_PanelBackground(0.019f, 0.029f, 0.042f, 1.0f);
 const FLinearColor QuickSelect_Outline(0.34f, 0.43f, 0.52f, 0.25f);
 const FLinearColor QuickSelect_Accent(0.28f, 0.84f, 1.0f, 1.0f);
+const FLinearColor QuickSelect_LabelColor(0.75f, 0.83f, 0.9f, 1.0f);
+
+// A glyph of these settings in a 24 x 24 box.
+void QuickSelect_DrawGlyph(const FRZ_WorldDebugGlyphSettings& Settings)
+{
+    UMM::BeginSizeBox(24.0f, 24.0f);
+    UMM::Paint(TEXT("glyph"), 24.0f, 24.0f, [Settings](const FMMDrawnRect& Rect) {
+        if (!ImGui::GetCurrentContext()) return;
+        FRZ_WorldDebugGeometry Geometry;
+        Geometry.LocalSize = FVector2D(24.0, 24.0);
+        Geometry.Offset = Rect.Min;
+        FRZ_WorldDebugDrawList Elements;
+        FRZ_WorldDebugPainter Painter(Geometry, Elements);
+        PaintWorldDebugGlyphKind(Painter, Settings);
+        ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
+    });
+}
 } // namespace
+
+void DrawWorldDebugQuickSelectOption(const URZ_WorldDebugQuickSelect* Select, const FString& Key)
+{
+    if (!Select) return;
+    const FString* Label = Select->FindOptionLabel(Key);
+    const bool bInspector = Select->IsOverlapsMode() || Select->IsSelectionMode();
+    const float WrapWidth =
+        bInspector ? FMath::Clamp(static_cast<float>(GetWorldDebugPreferences().InspectorWidth) - 80.0f, 80.0f, 300.0f) : 540.0f;
+
+    UMM::BeginHorizontalBox();
+    if (const FRZ_WorldDebugGlyphSettings* Glyph = Select->Glyphs.Find(Key))
+    {
+        UMM::Padding(0.0f, 0.0f, 6.0f, 0.0f);
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        QuickSelect_DrawGlyph(*Glyph);
+    }
+    UMM::Fill(1.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    if (Label)
+    {
+        // The label wraps at the row's width.
+        UMM::BeginSizeBox(WrapWidth, -1.0f);
+        UMM::Text(*Label, 10.0f, QuickSelect_LabelColor, true, false);
+    }
+    else
+    {
+        UMM::Text(Select->GetTitle(), 10.0f, QuickSelect_Accent, false, false);
+    }
+    UMM::TextOverflow(2, true);
+    UMM::ToolTip((Label ? *Label : Select->GetTitle()) + TEXT("\n") + Key);
+    UMM::End();
+}
 
 void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
 {
