@@ -79,6 +79,10 @@ public:
     // A slider from Min to Max; answers where the user dragged it since the previous frame, else
     // Value (clamped to the range).
     static double Slider(const FString& Key, double Value, double Min, double Max);
+    // The look of the slider declared last: its bar (normal and hovered), its thumb's colour and size,
+    // and the bar's thickness.
+    static void SliderLook(const FLinearColor& BarColor, const FLinearColor& HoveredBarColor, const FLinearColor& ThumbColor, FVector2D ThumbSize,
+                           float BarThickness);
     // A drop-down of Options showing Selected; answers the option the user chose since the previous
     // frame, else Selected.
     static FString ComboBox(const FString& Key, const TArray<FString>& Options, const FString& Selected);
@@ -86,6 +90,8 @@ public:
     // and selection, known by Key; the user's choice selects the option and reaches the handler of
     // OnSelectionChanged after the layout is drawn.
     static UComboBoxString* AddComboBox(UClass* ComboClass, const FString& Key);
+    // The look of the drop-down widget Combo declared in this pass (native code).
+    static void ComboLook(const UWidget* Combo, const struct FMMComboLook& Look);
     // The handler of the drop-down declared last (native code).
     static void OnSelectionChanged(TFunction<void(const FString& Option, int32 Index)> Handler);
     // A list of Items, one entry widget of EntryClass per item (entries implementing
