@@ -59,8 +59,8 @@
 #   flood-hello   links that say hello and never join, 8 from each of 8 addresses (TarnwickNetPeers
 #               hello-only): real clients that join meanwhile all get in
 #   join-leave  200 fresh players join and leave (TarnwickNetPeers cycle): the host's memory comes back
-#               within 10% of what it held after the first 40 (the host's own first minute and its
-#               heap's warm-up), each measured just after a collection, and its save slot keeps the
+#               within 10% of what it held at their start (its first player gone and its own first
+#               minutes over), each measured just after a collection, and its save slot keeps the
 #               files of the newest MaxDepartedStrangers (here 8) of them only
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
@@ -203,28 +203,34 @@ join-leave)
     # looks over 63 s, taken just after one.
     start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 0
     [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
-    # The baseline is where the host stands after its first 40 players, not at its start: over its
-    # first minute a host grows with or without players (200 to 240 MB: its world streams in around
-    # the start, its worker threads' heaps fill), and over its first players its resident memory
-    # grows by tens of MB while its live data grows by less than 2 MB (the allocator's arenas of the
-    # threads the joins land on): with its first player gone it stands near 200 MB, after 40 near
-    # 255 MB. What a host kept of each departed player (an identity and the pages it pins, the net
-    # driver's entries of its records, the save writer's paths of its files) showed after that, and
-    # must not.
-    "$PEERS" cycle "$PORT" 127.0.0.30 40 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
-    WARMED=$(sed -n 's/^Cycles joined: \([0-9]*\) of 40$/\1/p' "$OUT/warm-up")
-    [ -n "$WARMED" ] && [ "$WARMED" -ge 38 ] || { cat "$OUT/warm-up"; fail "the first players did not join"; }
+    # The baseline is where the host stands once one player has come and gone and the host has
+    # settled. Over its first minutes a host grows on its own, players or not (one that had one
+    # player and then none: 205 MB in its second minute, 250 MB in its third and 251 MB in its
+    # fifth; its world streams in around the start, its worker threads' heaps fill), so the looks go
+    # on until one is within 2% of the one before. What a host kept of each departed player (an
+    # identity and the pages it pins, the net driver's entries of its records, the save writer's
+    # paths of its files) showed after that, and must not.
+    "$PEERS" cycle "$PORT" 127.0.0.30 1 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycle did not run"; }
+    grep -q '^Cycles joined: 1 of 1$' "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first player did not join"; }
     BEFORE=$(host_rss 210)
+    for LOOK in 1 2 3 4; do
+        NEXT=$(host_rss 210)
+        echo "host memory settling: $BEFORE kB, then $NEXT kB"
+        [ -n "$BEFORE" ] && [ -n "$NEXT" ] || fail "the host's memory could not be read"
+        SETTLED=$([ "$((NEXT * 100))" -le "$((BEFORE * 102))" ] && [ "$((BEFORE * 100))" -le "$((NEXT * 102))" ] && echo 1)
+        BEFORE="$NEXT"
+        [ -z "$SETTLED" ] || break
+    done
+    [ -n "$SETTLED" ] || fail "the host's memory did not settle before the players came"
     "$PEERS" cycle "$PORT" 127.0.0.30 200 170 >"$OUT/cycles" 2>&1 || { cat "$OUT/cycles"; fail "the cycles did not run"; }
     grep -v '^Log' "$OUT/cycles"
     # Each cycle waits 10 s for its join: on a loaded machine a few may give up (a machine's load,
-    # not the host's memory, which is what this case measures); nearly all must get in, here and in
-    # the first 40.
+    # not the host's memory, which is what this case measures); nearly all must get in.
     JOINED=$(sed -n 's/^Cycles joined: \([0-9]*\) of 200$/\1/p' "$OUT/cycles")
     [ -n "$JOINED" ] || fail "the cycles did not all run"
     [ "$JOINED" -ge 196 ] || fail "only $JOINED of 200 players joined"
     AFTER=$(host_rss 210)
-    echo "host memory: $BEFORE kB after the first 40 players, $AFTER kB after 200 more"
+    echo "host memory: $BEFORE kB after its first player, $AFTER kB after 200 more"
     [ -n "$BEFORE" ] && [ -n "$AFTER" ] || fail "the host's memory could not be read"
     [ "$((AFTER * 10))" -le "$((BEFORE * 11))" ] || fail "the host's memory grew by more than 10%"
     stop_with TERM "$HOST_PID"
