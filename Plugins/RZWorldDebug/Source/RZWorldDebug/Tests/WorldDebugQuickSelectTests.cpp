@@ -5,6 +5,7 @@
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "MMWidget.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugQuickSelect.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -174,8 +175,10 @@ TEST_F(FWorldDebugQuickSelectTest, PerLayerListsTheObservationsWithoutAPositionB
     Tagged.Population.PopulationType = TEXT("Character.Troll.Moss");
     Tagged.Replication.NetKind = ERZ_WorldDebugNetKind::Character;
     Select->Refresh(Session, EL::Population);
-    const FRZ_WorldDebugGlyphSettings* Glyph = Select->Glyphs.Find(TEXT("pop:1"));
-    ASSERT_NE(Glyph, nullptr);
+    const TObjectPtr<URZ_WorldDebugGlyph>* Held = Select->Glyphs.Find(TEXT("pop:1"));
+    ASSERT_TRUE(Held && *Held);
+    const URZ_WorldDebugGlyph* Glyph = *Held;
+    EXPECT_EQ(Glyph->GetOuter(), Select);
     const FRZ_WorldDebugMarkerStyle Style = GetWorldDebugMarkerStyle(*FindWorldDebugLayerDefinition(EL::Population), Tagged);
     EXPECT_EQ(Glyph->Layer, EL::Population);
     EXPECT_EQ(Glyph->Kind, Style.Shape);
@@ -444,14 +447,18 @@ TEST_F(FWorldDebugQuickSelectTest, ARowShowsTheOptionsGlyphAndLabelOrTheTitle)
         EXPECT_EQ(Text->bWrap, Case.bLabel) << Case.Name;
         EXPECT_EQ(Text->Color, Case.bLabel ? FLinearColor(0.75f, 0.83f, 0.9f, 1.0f) : FLinearColor(0.28f, 0.84f, 1.0f, 1.0f)) << Case.Name;
         EXPECT_EQ(Text->Overflow, 2) << Case.Name;
-        EXPECT_EQ(Text->ToolTip, Case.Text + TEXT("\n") + Case.Key) << Case.Name;
+        EXPECT_EQ(Text->ToolTip, Case.Text) << Case.Name;
+        EXPECT_TRUE(static_cast<bool>(Text->ToolTipContent)) << "a rich tool tip naming the key, " << Case.Name;
         const TArray<FMMDeclaration>& All = Row->GetDeclarations();
         const FMMDeclaration& Parent = All[Text->Parent];
         EXPECT_EQ(Parent.WidthOverride.IsSet(), Case.bLabel) << Case.Name;
         EXPECT_EQ(Parent.WidthOverride.Get(0.0f), Case.WrapWidth) << Case.Name;
-        bool bPainted = false;
-        for (const FMMDeclaration& Declaration : All) bPainted |= Declaration.Kind == EMMDeclarationKind::Paint;
-        EXPECT_EQ(bPainted, Case.bGlyph) << Case.Name;
+        const URZ_WorldDebugGlyph* Shown = nullptr;
+        for (const FMMDeclaration& Declaration : All)
+        {
+            if (const URZ_WorldDebugGlyph* Glyph = Cast<URZ_WorldDebugGlyph>(Declaration.Widget)) Shown = Glyph;
+        }
+        EXPECT_EQ(Shown != nullptr, Case.bGlyph) << Case.Name;
     }
     // Without a Quick-Select nothing is drawn.
     Row->Select = nullptr;

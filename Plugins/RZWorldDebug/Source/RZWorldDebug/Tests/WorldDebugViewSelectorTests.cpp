@@ -5,6 +5,7 @@
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "MMWidget.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugViewSelector.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -79,7 +80,8 @@ protected:
 TEST_F(FWorldDebugViewSelectorTest, TheMenuListsThePresetsMarksTheActiveOneAndAppliesAClickedOne)
 {
     ApplyWorldDebugViewPreset(Preferences(), TEXT("streaming"));
-    URZ_WorldDebugViewPresetMenu* Menu = NewObject<URZ_WorldDebugViewPresetMenu>();
+    URZ_WorldDebugEmmsView* Menu = NewObject<URZ_WorldDebugEmmsView>();
+    Menu->DrawCallback = [] { DrawWorldDebugViewPresetMenu(nullptr); };
     Menu->AddToRoot();
     DrawFrame(*Menu);
 
@@ -134,7 +136,10 @@ TEST_F(FWorldDebugViewSelectorTest, TheSelectorShowsTheCurrentPresetAndOpensItsM
     Click(*Toolbar, ButtonOf(*Toolbar, TEXT("Customized")));
     URZ_WorldDebugViewSelector* Selector = Toolbar->Selector;
     EXPECT_TRUE(Selector->IsOpen());
-    EXPECT_TRUE(Cast<URZ_WorldDebugViewPresetMenu>(Selector->GetMenuWidget()) != nullptr);
+    const URZ_WorldDebugEmmsView* Opened = Cast<URZ_WorldDebugEmmsView>(Selector->GetMenuWidget());
+    ASSERT_NE(Opened, nullptr);
+    EXPECT_EQ(Opened->GetOuter(), Selector);
+    EXPECT_NE(Opened->FindText(TEXT("VIEW PRESETS")), nullptr) << "the menu draws the presets";
     Selector->HoverBlend = 0.0f;
     DrawFrame(*Toolbar);
     EXPECT_NEAR(Selector->HoverBlend, 0.7f, 1e-6f);

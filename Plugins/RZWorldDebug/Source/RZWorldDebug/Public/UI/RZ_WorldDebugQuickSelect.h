@@ -15,13 +15,13 @@
 
 #include "Components/ComboBoxString.h"
 #include "CoreMinimal.h"
-#include "Map/RZ_WorldDebugPainter.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugEnums.h"
 #include "UObject/ObjectPtr.h"
 
 #include <optional>
 
+class URZ_WorldDebugGlyph;
 class URZ_WorldDebugSession;
 struct FRZ_WorldDebugEntry;
 
@@ -65,8 +65,8 @@ public:
 
     // The session the options come from.
     TObjectPtr<URZ_WorldDebugSession> Session;
-    // One glyph per option, by option key; exactly the glyphs of the current options.
-    TMap<FString, FRZ_WorldDebugGlyphSettings> Glyphs;
+    // One glyph widget per option, by option key; exactly the glyphs of the current options.
+    TMap<FString, TObjectPtr<URZ_WorldDebugGlyph>> Glyphs;
 
 private:
     // Replaces the options: the sentinel first, then the keys by CompareByLabel; the sentinel

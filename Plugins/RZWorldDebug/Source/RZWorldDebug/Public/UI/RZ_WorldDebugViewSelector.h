@@ -7,7 +7,6 @@
 
 #include "Components/MenuAnchor.h"
 #include "CoreMinimal.h"
-#include "MMWidget.h"
 #include "Math/Color.h"
 #include "Model/RZ_WorldDebugEnums.h"
 #include "UObject/WeakObjectPtr.h"
@@ -20,21 +19,12 @@ public:
     // Its menu is made by CreateMenu.
     URZ_WorldDebugViewSelector();
 
-    // The menu widget: a view owned by the selector that draws the preset menu every frame.
+    // The menu widget: a view owned by the selector that draws the preset menu every frame (holding
+    // the selector weakly).
     UWidget* CreateMenu();
 
     // 0 to 1: how far the hover highlight has come in.
     float HoverBlend = 0.0f;
-};
-
-// The widget of the selector's menu: draws DrawWorldDebugViewPresetMenu for its selector.
-class URZ_WorldDebugViewPresetMenu : public UMMWidget
-{
-    DECLARE_CLASS(URZ_WorldDebugViewPresetMenu, UMMWidget)
-
-public:
-    TWeakObjectPtr<URZ_WorldDebugViewSelector> Selector;
-    void DrawWidget_Implementation() override;
 };
 
 // The toolbar's selector, 240 wide; DeltaSeconds moves its hover highlight.

@@ -1,23 +1,24 @@
 #include "UI/RZ_WorldDebugQuickSelect.h"
 
+#include "Components/TextBlock.h"
 #include "Components/Widget.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
-#include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "MM.h"
 #include "MMWidget.h"
 #include "Map/RZ_WorldDebugMapLayout.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/WeakObjectPtr.h"
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
 
-#include <imgui.h>
-
 IMPLEMENT_CLASS(URZ_WorldDebugQuickSelect)
     .Property("Session", &ThisClass::Session, CPF_Transient)
+    .Property("Glyphs", &ThisClass::Glyphs, CPF_Transient)
     .Function("SelectOption", &ThisClass::SelectOption, FUNC_None, {"Key", "Type"});
 
 const TCHAR* const URZ_WorldDebugQuickSelect::SentinelKey = TEXT("__quick_select__");
@@ -89,7 +90,9 @@ void URZ_WorldDebugQuickSelect::ResetToSentinel()
 
 void URZ_WorldDebugQuickSelect::AddGlyph(const FRZ_WorldDebugEntry& Entry)
 {
-    FRZ_WorldDebugGlyphSettings& Glyph = Glyphs.FindOrAdd(Entry.Key);
+    TObjectPtr<URZ_WorldDebugGlyph>& Slot = Glyphs.FindOrAdd(Entry.Key);
+    if (!Slot) Slot = NewObject<URZ_WorldDebugGlyph>(this);
+    URZ_WorldDebugGlyph& Glyph = *Slot;
     Glyph.Layer = Entry.Layer;
     if (const FRZ_WorldDebugLayerDefinition* Definition = FindWorldDebugLayerDefinition(Entry.Layer))
     {
@@ -265,21 +268,6 @@ const FLinearColor QuickSelect_Outline(0.34f, 0.43f, 0.52f, 0.25f);
 const FLinearColor QuickSelect_Accent(0.28f, 0.84f, 1.0f, 1.0f);
 const FLinearColor QuickSelect_LabelColor(0.75f, 0.83f, 0.9f, 1.0f);
 
-// A glyph of these settings in a 24 x 24 box.
-void QuickSelect_DrawGlyph(const FRZ_WorldDebugGlyphSettings& Settings)
-{
-    UMM::BeginSizeBox(24.0f, 24.0f);
-    UMM::Paint(TEXT("glyph"), 24.0f, 24.0f, [Settings](const FMMDrawnRect& Rect) {
-        if (!ImGui::GetCurrentContext()) return;
-        FRZ_WorldDebugGeometry Geometry;
-        Geometry.LocalSize = FVector2D(24.0, 24.0);
-        Geometry.Offset = Rect.Min;
-        FRZ_WorldDebugDrawList Elements;
-        FRZ_WorldDebugPainter Painter(Geometry, Elements);
-        PaintWorldDebugGlyphKind(Painter, Settings);
-        ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
-    });
-}
 } // namespace
 
 void DrawWorldDebugQuickSelectOption(const URZ_WorldDebugQuickSelect* Select, const FString& Key)
@@ -291,26 +279,39 @@ void DrawWorldDebugQuickSelectOption(const URZ_WorldDebugQuickSelect* Select, co
         bInspector ? FMath::Clamp(static_cast<float>(GetWorldDebugPreferences().InspectorWidth) - 80.0f, 80.0f, 300.0f) : 540.0f;
 
     UMM::BeginHorizontalBox();
-    if (const FRZ_WorldDebugGlyphSettings* Glyph = Select->Glyphs.Find(Key))
+    const TObjectPtr<URZ_WorldDebugGlyph>* Held = Select->Glyphs.Find(Key);
+    if (Held && *Held)
     {
+        const URZ_WorldDebugGlyph& From = **Held;
         UMM::Padding(0.0f, 0.0f, 6.0f, 0.0f);
         UMM::VAlign(EVerticalAlignment::VAlign_Center);
-        QuickSelect_DrawGlyph(*Glyph);
+        UMM::BeginSizeBox(24.0f, 24.0f);
+        if (URZ_WorldDebugGlyph* Glyph = Cast<URZ_WorldDebugGlyph>(UMM::AddWidget(URZ_WorldDebugGlyph::StaticClass(), TEXT("glyph"))))
+        {
+            Glyph->Layer = From.Layer;
+            Glyph->Color = From.Color;
+            Glyph->NetKind = From.NetKind;
+            Glyph->Text = From.Text;
+            Glyph->Trigger = From.Trigger;
+            Glyph->SecondColor = From.SecondColor;
+            Glyph->Kind = From.Kind;
+        }
     }
     UMM::Fill(1.0f);
     UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UTextBlock* Text = nullptr;
     if (Label)
     {
         // The label wraps at the row's width.
         UMM::BeginSizeBox(WrapWidth, -1.0f);
-        UMM::Text(*Label, 10.0f, QuickSelect_LabelColor, true, false);
+        Text = UMM::Text(*Label, 10.0f, QuickSelect_LabelColor, true, false);
     }
     else
     {
-        UMM::Text(Select->GetTitle(), 10.0f, QuickSelect_Accent, false, false);
+        Text = UMM::Text(Select->GetTitle(), 10.0f, QuickSelect_Accent, false, false);
     }
     UMM::TextOverflow(2, true);
-    UMM::ToolTip((Label ? *Label : Select->GetTitle()) + TEXT("\n") + Key);
+    SetWorldDebugTooltip(Text, Label ? *Label : Select->GetTitle(), Key);
     UMM::End();
 }
 
@@ -323,8 +324,7 @@ void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
 
     // The header row.
     UMM::Padding(0.0f, 12.0f, 0.0f, 5.0f);
-    UMM::Text(FString(TEXT("Quick-Select")).ToUpper(), 10.0f, QuickSelect_Accent, false, false);
-    UMM::ToolTip(TEXT("Quick-Select"));
+    DrawWorldDebugLabelRow(FString(TEXT("Quick-Select")).ToUpper(), 10.0f, QuickSelect_Accent, TEXT("Quick-Select"), false, TEXT("Quick-Select"));
 
     UMM::Fill(1.0f);
     UMM::BeginVerticalBox();
@@ -336,6 +336,7 @@ void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
         const FString Key = FString::Printf(TEXT("select:%d"), static_cast<int32>(Definition.Layer));
         URZ_WorldDebugQuickSelect* Select = Cast<URZ_WorldDebugQuickSelect>(UMM::AddComboBox(URZ_WorldDebugQuickSelect::StaticClass(), Key));
         if (!Select) continue;
+        ApplyWorldDebugComboBoxStyle(Select);
         const TWeakObjectPtr<URZ_WorldDebugQuickSelect> Weak(Select);
         UMM::OnSelectionChanged([Weak](const FString& Option, int32) {
             if (URZ_WorldDebugQuickSelect* Picked = Weak.Get()) Picked->SelectOption(Option, 0);

@@ -4,10 +4,11 @@
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "MM.h"
-#include "Map/RZ_WorldDebugImGuiReplay.h"
-#include "Map/RZ_WorldDebugPainter.h"
+#include "MMWidget.h"
 #include "Styling/SlateTypes.h"
 #include "UObject/ReflectionBuilder.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 
 IMPLEMENT_CLASS(URZ_WorldDebugViewSelector)
     .Function("CreateMenu", &ThisClass::CreateMenu, FUNC_None);
-IMPLEMENT_CLASS(URZ_WorldDebugViewPresetMenu);
 
 namespace
 {
@@ -66,32 +66,19 @@ URZ_WorldDebugViewSelector::URZ_WorldDebugViewSelector()
 
 UWidget* URZ_WorldDebugViewSelector::CreateMenu()
 {
-    URZ_WorldDebugViewPresetMenu* Menu = NewObject<URZ_WorldDebugViewPresetMenu>(this);
-    Menu->Selector = this;
+    URZ_WorldDebugEmmsView* Menu = NewObject<URZ_WorldDebugEmmsView>(this);
+    const TWeakObjectPtr<URZ_WorldDebugViewSelector> Weak(this);
+    Menu->DrawCallback = [Weak] { DrawWorldDebugViewPresetMenu(Weak.Get()); };
     return Menu;
-}
-
-void URZ_WorldDebugViewPresetMenu::DrawWidget_Implementation()
-{
-    DrawWorldDebugViewPresetMenu(Selector.Get());
 }
 
 void DrawWorldDebugLayerGlyph(ERZ_WorldDebugLayer Layer, const FLinearColor& Color)
 {
     UMM::BeginSizeBox(24.0f, 24.0f);
-    UMM::Paint(TEXT("glyph"), 24.0f, 24.0f, [Layer, Color](const FMMDrawnRect& Rect) {
-        if (!ImGui::GetCurrentContext()) return;
-        FRZ_WorldDebugGeometry Geometry;
-        Geometry.LocalSize = FVector2D(24.0, 24.0);
-        Geometry.Offset = Rect.Min;
-        FRZ_WorldDebugDrawList Elements;
-        FRZ_WorldDebugPainter Painter(Geometry, Elements);
-        FRZ_WorldDebugGlyphSettings Settings;
-        Settings.Layer = Layer;
-        Settings.Color = Color;
-        PaintWorldDebugGlyphKind(Painter, Settings);
-        ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
-    });
+    URZ_WorldDebugGlyph* Glyph = Cast<URZ_WorldDebugGlyph>(UMM::AddWidget(URZ_WorldDebugGlyph::StaticClass(), TEXT("glyph")));
+    if (!Glyph) return;
+    if (Glyph->Layer != Layer) Glyph->Layer = Layer;
+    if (!Glyph->Color.Equals(Color)) Glyph->Color = Color;
 }
 
 URZ_WorldDebugViewSelector* DrawWorldDebugViewSelector(float DeltaSeconds)
@@ -152,8 +139,7 @@ void DrawWorldDebugViewPresetMenu(URZ_WorldDebugViewSelector* Selector)
     UMM::BeginVerticalBox();
 
     UMM::Padding(0.0f, 12.0f, 0.0f, 5.0f);
-    UMM::Text(FString(TEXT("View presets")).ToUpper(), 10.0f, ViewSelector_Accent, false, false);
-    UMM::ToolTip(TEXT("View presets"));
+    DrawWorldDebugLabelRow(FString(TEXT("View presets")).ToUpper(), 10.0f, ViewSelector_Accent, TEXT("View presets"), false, TEXT("View presets"));
 
     FString Chosen;
     for (const FRZ_WorldDebugViewPreset& Preset : GetWorldDebugViewPresetRegistry().GetSorted())
