@@ -63,7 +63,7 @@ TEST_F(FWorldDebugMapTest, VisibilityFollowsTheViewTheSelectionAndTheRelatedLoca
     View->Grid = TEXT("Grid_A");
     View->bPCGRanges = false;
     View->PCGProfile = TEXT("sparse");
-    View->VisibleLayers &= ~RZWorldDebug::LayerBit(ELayer::Biomes);
+    View->VisibleLayers.Remove(ELayer::Biomes);
     Session->ViewScale = 100.0;
     Select({TEXT("location:a")});
     const FRZ_WorldDebugScene Scene = MakeScene();
@@ -98,7 +98,7 @@ TEST_F(FWorldDebugMapTest, StampSiblingsNeedAStampAfterTheKeysStart)
     Add(ELayer::Biomes, TEXT("biome:meadow:stamp:1"), 100, 100);
     Add(ELayer::Biomes, TEXT(":stamp:1"), 100, 100);
     Add(ELayer::Biomes, TEXT(":stamp:2"), 100, 100);
-    View->VisibleLayers = 0;
+    View->VisibleLayers.Empty();
 
     Select({TEXT("biome:forest:stamp:1")});
     const FRZ_WorldDebugScene Scene = MakeScene();

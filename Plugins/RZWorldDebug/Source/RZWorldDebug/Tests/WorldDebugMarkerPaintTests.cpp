@@ -47,7 +47,7 @@ TEST_F(FWorldDebugMarkerPaintTest, ObservationsOtherStagesDrawAreLeftOut)
     Add(ELayer::PCG, TEXT("pcg-range"), 300.0, 300.0).Radius = 5000.0;
     Add(ELayer::LocationSources, TEXT("threshold"), 400.0, 400.0);
     FRZ_WorldDebugEntry& Hidden = Add(ELayer::Foliage, TEXT("hidden"), 500.0, 500.0);
-    View->VisibleLayers &= ~RZWorldDebug::LayerBit(ELayer::Foliage);
+    View->VisibleLayers.Remove(ELayer::Foliage);
     (void)Hidden;
     Paint(0);
     EXPECT_EQ(Elements().Num(), 0);

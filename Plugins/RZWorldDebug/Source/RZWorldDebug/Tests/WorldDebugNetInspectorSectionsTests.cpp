@@ -78,7 +78,7 @@ protected:
         Session->AddToRoot();
         SavedLayers = GetWorldDebugPreferences().VisibleLayers;
         SavedInterval = GetWorldDebugPreferences().CaptureInterval;
-        GetWorldDebugPreferences().VisibleLayers = RZWorldDebug::AllLayersMask;
+        ShowAllWorldDebugLayers(GetWorldDebugPreferences());
         GetWorldDebugPreferences().CaptureInterval = 0.5;
     }
     void TearDown() override
@@ -104,7 +104,7 @@ protected:
 
     FWorldDebugTestClock Clock;
     URZ_WorldDebugSession* Session = nullptr;
-    uint32 SavedLayers = 0;
+    FRZ_WorldDebugLayerSet SavedLayers;
     double SavedInterval = 0.0;
 };
 
@@ -128,7 +128,7 @@ TEST_F(FWorldDebugNetSectionsTest, AReplicatedActorWithoutASelectedPlayerAwaitsA
     FRZ_WorldDebugEntry Plain;
     Plain.Key = TEXT("cell");
     EXPECT_EQ(DrawReplication(Plain), TEXT(""));
-    GetWorldDebugPreferences().VisibleLayers &= ~RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Replication);
+    GetWorldDebugPreferences().VisibleLayers.Remove(ERZ_WorldDebugLayer::Replication);
     EXPECT_EQ(DrawReplication(NetActor(TEXT("net:7"), TEXT(""), TEXT("Select client"))), TEXT(""));
 }
 
@@ -255,7 +255,7 @@ TEST_F(FWorldDebugNetSectionsTest, TheClientReportSectionSummarisesTheLastReport
         NotifyWorldDebugInspectorAdaptersForSession(*Session);
     }
     EXPECT_NE(RowLines(Rows).Find(TEXT("Report omissions|17")), INDEX_NONE);
-    GetWorldDebugPreferences().VisibleLayers = RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Clients);
+    GetWorldDebugPreferences().VisibleLayers = {ERZ_WorldDebugLayer::Clients};
     EXPECT_EQ(DrawReport(), TEXT(""));
 }
 

@@ -116,11 +116,11 @@ TEST(WorldDebugViewPresets, TwelvePresetsInMenuOrderAndEachStartsFromTheCommonSt
     const FRZ_WorldDebugViewPreset* Overview = FindWorldDebugViewPreset(TEXT("OVERVIEW"));
     ASSERT_TRUE(Replication && Overview);
     Replication->Apply(*View);
-    EXPECT_EQ(View->VisibleLayers, RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Replication) | RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Clients));
+    EXPECT_EQ(View->VisibleLayers.GetMask(), RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Replication) | RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Clients));
     EXPECT_FALSE(View->bDemand || View->bRanges || View->bPCGRanges || View->bPopulationRanges || View->bCamera);
     EXPECT_DOUBLE_EQ(View->GridDarkening, 0.55);
     Overview->Apply(*View);
-    EXPECT_EQ(View->VisibleLayers, RZWorldDebug::AllLayersMask);
+    EXPECT_EQ(View->VisibleLayers.GetMask(), RZWorldDebug::AllLayersMask);
     EXPECT_TRUE(View->bDemand && View->bRanges && View->bPCGRanges && View->bPopulationRanges && View->bCamera);
     EXPECT_DOUBLE_EQ(View->GridDarkening, 0.38);
 
