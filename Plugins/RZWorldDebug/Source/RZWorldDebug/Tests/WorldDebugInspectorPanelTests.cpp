@@ -500,3 +500,111 @@ TEST_F(FWorldDebugContentDetailsTest, CellsOfTheOriginalAreGroupedBySizeWithUnkn
     EXPECT_EQ(Picked, std::optional<FString>(TEXT("cell:d")));
     EXPECT_FALSE(HasLine(Content(SmallA, &Picked, {TEXT("pcg-cell-item:cell:c")}), TEXT("[Inspect cell](pcg-cell:cell:c)")));
 }
+
+class FWorldDebugHoverCardTest : public FWorldDebugInspectorPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        FWorldDebugInspectorPanelTest::SetUp();
+        SavedLayers = GetWorldDebugPreferences().VisibleLayers;
+        GetWorldDebugPreferences().VisibleLayers = RZWorldDebug::AllLayersMask;
+        Session->Frame.CapturedAt = Clock.Now - 2.5;
+    }
+    void TearDown() override
+    {
+        GetWorldDebugPreferences().VisibleLayers = SavedLayers;
+        FWorldDebugInspectorPanelTest::TearDown();
+    }
+    FString Card(const FRZ_WorldDebugEntry& Entry, const FString& ContentKey = FString())
+    {
+        SetEntries({Entry});
+        LastRows = FRZ_WorldDebugInspectorRows();
+        FRZ_WorldDebugInspectorScope Scope(LastRows);
+        DrawWorldDebugHoverCard(Session, Entry.Key, ContentKey);
+        return InspectorRowLines(LastRows);
+    }
+    const FRZ_WorldDebugInspectorRow* RowOf(const TCHAR* Label) const
+    {
+        return LastRows.Rows.FindByPredicate([Label](const FRZ_WorldDebugInspectorRow& Row) { return Row.Label == Label; });
+    }
+
+    FWorldDebugTestClock Clock;
+    FRZ_WorldDebugInspectorRows LastRows;
+    uint32 SavedLayers = 0;
+};
+
+TEST_F(FWorldDebugHoverCardTest, AContentItemShowsItselfOrOnlyThatItLeftTheSample)
+{
+    FRZ_WorldDebugEntry Component = Observation(TEXT("pcg:1"), TEXT("Forest"), ERZ_WorldDebugLayer::PCG);
+    FRZ_WorldDebugPCGOutput Item;
+    Item.Key = TEXT("item:7");
+    Item.Label = TEXT("SM_Pine");
+    Item.Kind = TEXT("Instanced mesh");
+    Item.Resource = TEXT("/Game/Pine");
+    Item.Position = FVector(150.0, -250.0, 1000.0);
+    Component.PCG.PCGContent.Add(Item);
+    EXPECT_EQ(Card(Component, TEXT("ITEM:7")), WorldDebugTest::Lines({TEXT("SM_Pine"), TEXT("Instanced mesh"), TEXT("Retained resource content"),
+                                                                      TEXT("Resource|/Game/Pine"), TEXT("XYZ|1.5, -2.5, 10.0 m"),
+                                                                      TEXT("Capture age|2.5 s")}));
+    EXPECT_EQ(Card(Component, TEXT("item:8")), TEXT("Outside current sample"));
+    FRZ_WorldDebugInspectorRows Rows;
+    FRZ_WorldDebugInspectorScope Scope(Rows);
+    DrawWorldDebugHoverCard(nullptr, TEXT("pcg:1"), FString());
+    DrawWorldDebugHoverCard(Session, TEXT("gone"), FString());
+    EXPECT_EQ(InspectorRowLines(Rows), WorldDebugTest::Lines({TEXT("Outside capture"), TEXT("Outside capture")}));
+}
+
+TEST_F(FWorldDebugHoverCardTest, ALocationShowsItsPolicyAndTheDistanceRowsOnlyWhenNotAlwaysLoaded)
+{
+    FRZ_WorldDebugEntry Location = Observation(TEXT("loc:1"), TEXT("Old Ruins"), ERZ_WorldDebugLayer::Locations);
+    Location.Location.bLocationAlwaysLoaded = true;
+    Location.Location.bHasDistance = true;
+    Location.Location.LocationDistance = 25000;
+    FString Lines = Card(Location);
+    EXPECT_TRUE(HasLine(Lines, TEXT("Policy|Always loaded"))) << *Lines;
+    EXPECT_EQ(Lines.Find(TEXT("XY threshold")), INDEX_NONE);
+
+    Location.Location.bLocationAlwaysLoaded = false;
+    Location.Location.bSourcesObserved = true;
+    Lines = Card(Location);
+    for (const TCHAR* Line : {TEXT("Policy|Distance"), TEXT("XY threshold|250 m"), TEXT("Sources in range|0"), TEXT("Nearest source|None observed"),
+                              TEXT("Attribution|Outside captured sources")})
+    {
+        EXPECT_TRUE(HasLine(Lines, Line)) << Line << "\n" << *Lines;
+    }
+    EXPECT_TRUE(Lines.EndsWith(TEXT("Capture age|2.5 s\nInspect\nLMB")));
+}
+
+TEST_F(FWorldDebugHoverCardTest, ACellShowsItsTargetsDemandAndOnlyVisibleNonZeroIndicators)
+{
+    const TArray<ERZ_WorldDebugLayer>& Layers = GetWorldDebugIndicatorLayers();
+    ASSERT_GE(Layers.Num(), 3);
+    FRZ_WorldDebugEntry Cell = CellAt(TEXT("cell:1"), 0.0, 0.0, 100.0);
+    Cell.Spatial.bTargetsObserved = true;
+    Cell.Indicators = {ERZ_WorldDebugState::Present, ERZ_WorldDebugState::Unknown, ERZ_WorldDebugState::Pending};
+    GetWorldDebugPreferences().VisibleLayers &= ~RZWorldDebug::LayerBit(Layers[2]);
+    const FString Lines = Card(Cell);
+    EXPECT_TRUE(HasLine(Lines, TEXT("Loaded targets|0 / 0"))) << *Lines;
+    ASSERT_NE(RowOf(TEXT("Loaded targets")), nullptr);
+    EXPECT_EQ(RowOf(TEXT("Loaded targets"))->Color, FLinearColor(0.34f, 0.43f, 0.52f, 1.0f)) << "none loaded: muted";
+    EXPECT_TRUE(HasLine(Lines, TEXT("Demand|Unknown")));
+    EXPECT_TRUE(HasLine(Lines, GetWorldDebugLayerLabel(Layers[0]) + TEXT("|Present")));
+    EXPECT_EQ(Lines.Find(GetWorldDebugLayerLabel(Layers[1]) + TEXT("|")), INDEX_NONE) << "an indicator byte of 0";
+    EXPECT_EQ(Lines.Find(GetWorldDebugLayerLabel(Layers[2]) + TEXT("|")), INDEX_NONE) << "a hidden indicator layer";
+}
+
+TEST_F(FWorldDebugHoverCardTest, APopulationSourceAddsItsSampleAgeToTheCaptureAge)
+{
+    FRZ_WorldDebugEntry Source = Observation(TEXT("pawn:1"), TEXT("Pawn"), ERZ_WorldDebugLayer::PopulationSources);
+    Source.Population.bPopulationSource = true;
+    Source.Population.PopulationRequests = 3;
+    Source.Population.PopulationType = TEXT("Deer");
+    Source.Population.bHasSampleAge = true;
+    Source.Population.PopulationSampleAge = 1.0;
+    const FString Lines = Card(Source);
+    EXPECT_TRUE(HasLine(Lines, TEXT("Population type|Deer"))) << *Lines;
+    EXPECT_TRUE(HasLine(Lines, TEXT("Issued requests|3")));
+    EXPECT_TRUE(HasLine(Lines, TEXT("Sample age|3.5 s")));
+    EXPECT_EQ(Lines.Find(TEXT("Capture age")), INDEX_NONE);
+}
