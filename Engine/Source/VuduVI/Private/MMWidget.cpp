@@ -1,7 +1,10 @@
 #include "MMWidget.h"
 
 #include "Components/Border.h"
+#include "Blueprint/IUserObjectListEntry.h"
 #include "Components/Button.h"
+#include "Components/ComboBoxString.h"
+#include "Components/Slider.h"
 #include "Components/EditableText.h"
 #include "Components/HorizontalBox.h"
 #include "Components/MenuAnchor.h"
@@ -12,6 +15,7 @@
 #include "Components/WrapBox.h"
 #include "ImGuiIntegration.h"
 #include "ImGuiWidgetDrawer.h"
+#include "MMWidgets.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -46,6 +50,7 @@ bool IsPanelKind(EMMDeclarationKind Kind)
     case EMMDeclarationKind::SizeBox:
     case EMMDeclarationKind::Button:
     case EMMDeclarationKind::MenuAnchor:
+    case EMMDeclarationKind::ListView:
         return true;
     default:
         return false;
@@ -64,6 +69,13 @@ FVector2D ToVector(const ImVec2& V)
 {
     return FVector2D(V.x, V.y);
 }
+}
+
+FVector2D UMMWidget::MeasureText(const FString& Text, float FontSize, bool bBold)
+{
+    const double Scale = double(FontSize) / BaseFontPixels;
+    const double Width = double(Text.Len()) * 7.0 * Scale;
+    return FVector2D(Width > 0.0 && bBold ? Width + 1.0 : Width, BaseFontPixels * Scale);
 }
 
 UMMWidget* UMMWidget::GetActive()
@@ -98,6 +110,12 @@ void UMMWidget::Declare()
     // What the last drawing saw becomes this frame's clicks and edits.
     Clicked = MoveTemp(PendingClicks);
     PendingClicks.Reset();
+    Checks = MoveTemp(PendingChecks);
+    PendingChecks.Reset();
+    Values = MoveTemp(PendingValues);
+    PendingValues.Reset();
+    Selections = MoveTemp(PendingSelections);
+    PendingSelections.Reset();
     ++FrameCount;
 
     bDeclaring = true;
@@ -125,8 +143,15 @@ void UMMWidget::Declare()
     {
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
     }
+    for (auto It = ToolTipViews.CreateIterator(); It; ++It)
+    {
+        if (!Declared.Contains(It.Key())) It.RemoveCurrent();
+    }
     PendingEdits.Reset();
     Clicked.Reset();
+    Checks.Reset();
+    Values.Reset();
+    Selections.Reset();
 }
 
 int32 UMMWidget::GetKeyIdentity(const FString& Key)
@@ -209,6 +234,20 @@ UWidget* UMMWidget::AddLeaf(EMMDeclarationKind Kind, UClass* Class, const FStrin
     return Widget;
 }
 
+UWidget* UMMWidget::PlaceEntry(UClass* EntryClass, const FString& Key, UObject* Item)
+{
+    UWidget* Widget = Place(EMMDeclarationKind::Widget, EntryClass, Key);
+    if (!Widget) return nullptr;
+    if (IUserObjectListEntry* Entry = dynamic_cast<IUserObjectListEntry*>(Widget); Entry && Entry->GetListItemObject() != Item) Entry->SetListItemObject(Item);
+    if (UMMWidget* Nested = Cast<UMMWidget>(Widget))
+    {
+        Nested->SetOwningLocalPlayer(GetOwningLocalPlayer());
+        Nested->Declare();
+    }
+    ChildCompleted();
+    return Widget;
+}
+
 void UMMWidget::ChildCompleted()
 {
     // Wrapping panels close once their child is complete, and so may the wrapper around them.
@@ -273,6 +312,36 @@ TOptional<FString> UMMWidget::TakeEdit(const FString& Identity)
     return {};
 }
 
+TOptional<bool> UMMWidget::TakeCheck(const FString& Identity) const
+{
+    if (const bool* Checked = Checks.Find(Identity)) return *Checked;
+    return {};
+}
+
+TOptional<double> UMMWidget::TakeValue(const FString& Identity) const
+{
+    if (const double* Value = Values.Find(Identity)) return *Value;
+    return {};
+}
+
+TOptional<int32> UMMWidget::TakeSelection(const FString& Identity) const
+{
+    if (const int32* Index = Selections.Find(Identity)) return *Index;
+    return {};
+}
+
+UMMCallbackView* UMMWidget::GetToolTipView(const UWidget* Widget)
+{
+    const FMMDeclaration* Declaration = FindDeclaration(Widget);
+    if (!Declaration || !Declaration->ToolTipContent) return nullptr;
+    TObjectPtr<UMMCallbackView>& View = ToolTipViews.FindOrAdd(Declaration->Identity);
+    if (!View) View = NewObject<UMMCallbackView>(this);
+    View->SetOwningLocalPlayer(GetOwningLocalPlayer());
+    View->Callback = Declaration->ToolTipContent;
+    View->Declare();
+    return View.Get();
+}
+
 TOptional<FMMDrawnRect> UMMWidget::GetDrawnRect(const UWidget* Widget) const
 {
     const FMMDeclaration* Declaration = FindDeclaration(Widget);
@@ -298,15 +367,28 @@ FVector2D UMMWidget::EstimateSize(int32 Index) const
     case EMMDeclarationKind::Text:
     case EMMDeclarationKind::EditableText:
     {
-        // Without a drawing, the default font's proportions: about 0.55 of the size per character.
-        const float Scale = D.FontSize / BaseFontPixels;
-        Size = FVector2D(double(D.Text.Len()) * 7.0 * Scale, BaseFontPixels * Scale + 2.0);
+        // Without a drawing, the default font's proportions.
+        Size = MeasureText(D.Text, D.FontSize, false) + FVector2D(0.0, 2.0);
         if (D.Kind == EMMDeclarationKind::EditableText) Size = FVector2D(std::max(Size.X, 200.0), Size.Y + 6.0);
         break;
     }
     case EMMDeclarationKind::Spacer:
+    case EMMDeclarationKind::Paint:
         Size = D.Size;
         break;
+    case EMMDeclarationKind::CheckBox:
+        Size = FVector2D(BaseFontPixels + 6.0, BaseFontPixels + 6.0);
+        break;
+    case EMMDeclarationKind::Slider:
+        Size = FVector2D(120.0, BaseFontPixels + 6.0);
+        break;
+    case EMMDeclarationKind::ComboBox:
+    {
+        double Widest = 40.0;
+        for (const FString& Option : D.Options) Widest = std::max(Widest, double(Option.Len()) * 7.0 + 30.0);
+        Size = FVector2D(Widest, BaseFontPixels + 6.0);
+        break;
+    }
     case EMMDeclarationKind::Widget:
         if (const USpacer* Spacer = Cast<USpacer>(D.Widget)) Size = Spacer->Size;
         else if (const UMMWidget* Nested = Cast<UMMWidget>(D.Widget))
@@ -342,6 +424,11 @@ void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
         if (UMMWidget* Nested = Cast<UMMWidget>(Pair.Value.Get()); Nested && bReleaseChildren) Nested->ReleaseSlateResources(true);
     }
     Kept.Reset();
+    ToolTipViews.Reset();
+    EventsToDeliver.Reset();
+    PendingChecks.Reset();
+    PendingValues.Reset();
+    PendingSelections.Reset();
     Declarations.Reset();
     DeclarationByWidget.Reset();
     LastRects.Reset();
@@ -358,6 +445,7 @@ void UMMWidget::AddReferencedObjects(UObject* InThis, FReferenceCollector& Colle
     for (auto& Pair : This->Kept) Collector.AddReferencedObject(Pair.Value);
     Collector.AddReferencedObject(This->RootBox);
     for (TObjectPtr<UWidget>& Widget : This->ClicksToDeliver) Collector.AddReferencedObject(Widget);
+    for (auto& Pair : This->ToolTipViews) Collector.AddReferencedObject(Pair.Value);
     Super::AddReferencedObjects(InThis, Collector);
 }
 
@@ -378,6 +466,9 @@ void UMMWidget::Render()
     {
         if (UButton* Button = Cast<UButton>(Widget.Get())) Button->HandleClicked();
     }
+    TArray<TFunction<void()>> Events = MoveTemp(EventsToDeliver);
+    EventsToDeliver.Reset();
+    for (TFunction<void()>& Event : Events) Event();
 }
 
 void UMMWidget::RenderChildren(int32 Index, float AvailableWidth)
@@ -471,7 +562,24 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     {
         ImGui::SetWindowFontScale(D.FontSize / BaseFontPixels);
         ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.Color));
-        const std::string Text = TCHAR_TO_UTF8(*D.Text);
+        std::string Text = TCHAR_TO_UTF8(*D.Text);
+        if (!D.bWrap && D.Overflow == 2 && Inner > 0.0f && ImGui::CalcTextSize(Text.c_str()).x > Inner)
+        {
+            // Cut at a character boundary until the text and its ellipsis fit.
+            while (!Text.empty() && ImGui::CalcTextSize((Text + "...").c_str()).x > Inner)
+            {
+                do Text.pop_back();
+                while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80);
+                if (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0x80)) Text.pop_back();
+            }
+            Text += "...";
+        }
+        const bool bClip = !D.bWrap && D.Overflow != 0 && Inner > 0.0f;
+        if (bClip)
+        {
+            const ImVec2 At = ImGui::GetCursorScreenPos();
+            ImGui::PushClipRect(At, ImVec2(At.x + Inner, At.y + ImGui::GetFontSize() * 2.0f), true);
+        }
         if (D.bWrap) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, Inner));
         ImGui::TextUnformatted(Text.c_str());
         if (D.bBold)
@@ -482,6 +590,7 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
                               D.bWrap ? std::max(1.0f, Inner) : 0.0f);
         }
         if (D.bWrap) ImGui::PopTextWrapPos();
+        if (bClip) ImGui::PopClipRect();
         ImGui::PopStyleColor();
         ImGui::SetWindowFontScale(1.0f);
         break;
@@ -505,6 +614,142 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     case EMMDeclarationKind::Spacer:
         ImGui::Dummy(ImVec2(float(D.Size.X), float(D.Size.Y)));
         break;
+    case EMMDeclarationKind::Paint:
+    {
+        ImGui::Dummy(ImVec2(float(D.Size.X), float(D.Size.Y)));
+        if (D.PaintCallback) D.PaintCallback(FMMDrawnRect{ToVector(ImGui::GetItemRectMin()), ToVector(ImGui::GetItemRectMax())});
+        break;
+    }
+    case EMMDeclarationKind::CheckBox:
+    {
+        bool bChecked = D.bChecked;
+        const bool bEnabled = !D.Widget || D.Widget->GetIsEnabled();
+        if (ImGui::Checkbox("##check", &bChecked) && bEnabled) PendingChecks.Add(D.Identity, bChecked);
+        break;
+    }
+    case EMMDeclarationKind::Slider:
+    {
+        double Value = D.Value;
+        ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        int32 Pushed = 0;
+        if (D.bHasLook)
+        {
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColor(D.BrushColor));
+            ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ToImColor(D.OutlineColor));
+            ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ToImColor(D.OutlineColor));
+            ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(D.Color));
+            ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(D.Color));
+            ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, std::max(1.0f, float(D.Size.X)));
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (D.OutlineWidth - ImGui::GetFontSize()) * 0.5f)));
+            Pushed = 5;
+        }
+        if (ImGui::SliderScalar("##slider", ImGuiDataType_Double, &Value, &D.MinValue, &D.MaxValue, "") && (!D.Widget || D.Widget->GetIsEnabled()))
+        {
+            PendingValues.Add(D.Identity, Value);
+        }
+        if (Pushed)
+        {
+            ImGui::PopStyleVar(2);
+            ImGui::PopStyleColor(Pushed);
+        }
+        break;
+    }
+    case EMMDeclarationKind::ComboBox:
+    {
+        UComboBoxString* Combo = Cast<UComboBoxString>(D.Widget);
+        ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        int32 Colours = 0;
+        int32 Vars = 0;
+        if (D.ComboLook)
+        {
+            const FMMComboLook& Look = *D.ComboLook;
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColor(Look.ButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ToImColor(Look.HoveredButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_Button, ToImColor(Look.ButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToImColor(Look.HoveredButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_PopupBg, ToImColor(Look.MenuColor));
+            ImGui::PushStyleColor(ImGuiCol_Border, ToImColor(Look.MenuOutlineColor));
+            ImGui::PushStyleColor(ImGuiCol_Header, ToImColor(Look.SelectedRowColor));
+            ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ToImColor(Look.HoveredRowColor));
+            ImGui::PushStyleColor(ImGuiCol_HeaderActive, ToImColor(Look.HoveredRowColor));
+            ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(Look.TextColor));
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(Look.ContentPadding.Left, Look.ContentPadding.Top));
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, Look.RowPadding.Top + Look.RowPadding.Bottom));
+            ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, Look.MenuCornerRadius);
+            Colours = 10;
+            Vars = 3;
+        }
+        if (ImGui::BeginCombo("##combo", TCHAR_TO_UTF8(*D.Text)))
+        {
+            for (int32 Option = 0; Option < D.Options.Num(); ++Option)
+            {
+                ImGui::PushID(Option);
+                if (D.ComboLook)
+                {
+                    // Rows rest on the row fill; the selected one's text is its own colour.
+                    const ImVec2 At = ImGui::GetCursorScreenPos();
+                    const float Height = ImGui::GetTextLineHeight();
+                    ImGui::GetWindowDrawList()->AddRectFilled(At, ImVec2(At.x + ImGui::GetContentRegionAvail().x, At.y + Height),
+                                                              ToImColor(D.ComboLook->RowColor));
+                }
+                const bool bSelected = Option == D.SelectedIndex;
+                if (D.ComboLook && bSelected) ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.ComboLook->SelectedTextColor));
+                const bool bChosen = ImGui::Selectable(TCHAR_TO_UTF8(*D.Options[Option]), bSelected);
+                if (D.ComboLook && bSelected) ImGui::PopStyleColor();
+                if (bChosen)
+                {
+                    PendingSelections.Add(D.Identity, Option);
+                    TWeakObjectPtr<UComboBoxString> Weak(Combo);
+                    const FString Chosen = D.Options[Option];
+                    EventsToDeliver.Add([Weak, Chosen, Option, Handler = D.OnSelectionChanged]() {
+                        if (UComboBoxString* Target = Weak.Get()) Target->SetSelectedIndex(Option);
+                        if (Handler) Handler(Chosen, Option);
+                    });
+                }
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+        if (Vars) ImGui::PopStyleVar(Vars);
+        if (Colours) ImGui::PopStyleColor(Colours);
+        break;
+    }
+    case EMMDeclarationKind::ListView:
+    {
+        UMMListView* List = Cast<UMMListView>(D.Widget);
+        for (int32 Child : GetChildren(Index))
+        {
+            const FMMDeclaration& Entry = Declarations[Child];
+            const FMMDrawnRect* EntryRect = LastRects.Find(Entry.Identity);
+            if (EntryRect && (Entry.bChecked || ImGui::IsMouseHoveringRect(ImVec2(float(EntryRect->Min.X), float(EntryRect->Min.Y)),
+                                                                          ImVec2(float(EntryRect->Max.X), float(EntryRect->Max.Y)))))
+            {
+                DrawList->AddRectFilled(ImVec2(float(EntryRect->Min.X), float(EntryRect->Min.Y)), ImVec2(float(EntryRect->Max.X), float(EntryRect->Max.Y)),
+                                        ImGui::GetColorU32(Entry.bChecked ? ImGuiCol_Header : ImGuiCol_HeaderHovered));
+            }
+            RenderNode(Child, Inner);
+            // A click on the entry (press and release over it, not taken by a widget inside it) picks its item.
+            const ImVec2 Min = ImGui::GetItemRectMin();
+            const ImVec2 Max = ImGui::GetItemRectMax();
+            if (List && ImGui::IsMouseHoveringRect(Min, Max) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive() &&
+                !ImGui::IsAnyItemHovered())
+            {
+                UObject* Item = nullptr;
+                if (const IUserObjectListEntry* Shown = dynamic_cast<const IUserObjectListEntry*>(Entry.Widget)) Item = Shown->GetListItemObject();
+                PendingClicks.Add(Entry.Identity);
+                TWeakObjectPtr<UMMListView> Weak(List);
+                TWeakObjectPtr<UObject> WeakItem(Item);
+                EventsToDeliver.Add([Weak, WeakItem]() {
+                    UMMListView* Target = Weak.Get();
+                    if (!Target) return;
+                    Target->SetSelectedItem(WeakItem.Get());
+                    if (Target->OnItemClicked) Target->OnItemClicked(WeakItem.Get());
+                });
+            }
+        }
+        if (List) List->bScrollToTop = false;
+        break;
+    }
     case EMMDeclarationKind::Border:
         if (Last)
         {
@@ -536,10 +781,21 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
             const ImVec2 Min(float(Last->Min.X), float(Last->Min.Y));
             const ImVec2 Max(float(Last->Max.X), float(Last->Max.Y));
             const bool bHovered = ImGui::IsMouseHoveringRect(Min, Max);
-            const ImGuiCol Color = bHovered && ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCol_ButtonActive
-                                   : bHovered                                            ? ImGuiCol_ButtonHovered
-                                                                                         : ImGuiCol_Button;
-            DrawList->AddRectFilled(Min, Max, ImGui::GetColorU32(Color), 3.0f);
+            const bool bPressed = bHovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+            static const FButtonStyle DefaultStyle = FButtonStyle::GetDefault();
+            const UButton* Button = Cast<UButton>(D.Widget);
+            if (Button && !(Button->GetStyle() == DefaultStyle))
+            {
+                // A styled button shows its state's brush colour.
+                const FButtonStyle& Style = Button->GetStyle();
+                const FSlateBrush& Brush = !Button->GetIsEnabled() ? Style.Disabled : bPressed ? Style.Pressed : bHovered ? Style.Hovered : Style.Normal;
+                DrawList->AddRectFilled(Min, Max, ToImColor(Brush.TintColor), 3.0f);
+            }
+            else
+            {
+                const ImGuiCol Color = bPressed ? ImGuiCol_ButtonActive : bHovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+                DrawList->AddRectFilled(Min, Max, ImGui::GetColorU32(Color), 3.0f);
+            }
         }
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
         ImGui::Dummy(ImVec2(4.0f, 0.0f));
@@ -586,7 +842,17 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     if (D.Padding.Bottom > 0.0f) ImGui::Dummy(ImVec2(0.0f, D.Padding.Bottom));
     ImGui::EndGroup();
     LastRects.Add(D.Identity, FMMDrawnRect{ToVector(ContentMin), ToVector(ContentMax)});
-    if (!D.ToolTip.IsEmpty() && ImGui::IsMouseHoveringRect(ContentMin, ContentMax)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*D.ToolTip));
+    if (D.ToolTipContent && ImGui::IsMouseHoveringRect(ContentMin, ContentMax))
+    {
+        // The rich tip declares its content as it shows, and is drawn in the tip's window.
+        if (UMMCallbackView* View = GetToolTipView(D.Widget))
+        {
+            ImGui::BeginTooltip();
+            View->Render();
+            ImGui::EndTooltip();
+        }
+    }
+    else if (!D.ToolTip.IsEmpty() && ImGui::IsMouseHoveringRect(ContentMin, ContentMax)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*D.ToolTip));
 
     // An open menu shows as a window of its own below its anchor.
     if (D.Kind == EMMDeclarationKind::MenuAnchor)

@@ -9,7 +9,27 @@
 #include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "WorldDebugTestSupport.h"
 
+#include "ImGuiIntegration.h"
+#include "MM.h"
+#include "MMWidget.h"
+
+#include <functional>
+#include <imgui.h>
 #include <optional>
+
+// A layout given by the test.
+class UTwWorldDebugInspectorLayout : public UMMWidget
+{
+    DECLARE_CLASS(UTwWorldDebugInspectorLayout, UMMWidget)
+
+public:
+    std::function<void()> Layout;
+    void DrawWidget_Implementation() override
+    {
+        if (Layout) Layout();
+    }
+};
+IMPLEMENT_CLASS(UTwWorldDebugInspectorLayout);
 
 namespace
 {
@@ -41,6 +61,70 @@ bool HasLine(const FString& Lines, const FString& Line)
     Lines.ParseIntoArray(All, TEXT("\n"), false);
     return All.Contains(Line);
 }
+
+// A widget drawing Layout in the off-screen context, kept from garbage collection for the test's life.
+struct FInspectorLayout
+{
+    explicit FInspectorLayout(std::function<void()> Layout) : Widget(NewObject<UTwWorldDebugInspectorLayout>())
+    {
+        Widget->AddToRoot();
+        Widget->Layout = MoveTemp(Layout);
+    }
+    ~FInspectorLayout() { Widget->RemoveFromRoot(); }
+    FInspectorLayout(const FInspectorLayout&) = delete;
+    FInspectorLayout& operator=(const FInspectorLayout&) = delete;
+
+    void Draw(FImGuiOffscreenContext& Context, ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false)
+    {
+        Context.GetIO().MousePos = Mouse;
+        Context.GetIO().MouseDown[0] = bDown;
+        Context.BeginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(600.0f, 1500.0f));
+        ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        Widget->DrawFrame();
+        ImGui::End();
+        Context.EndFrame();
+    }
+    ImVec2 CenterOf(const UWidget* Child) const
+    {
+        const TOptional<FMMDrawnRect> Rect = Widget->GetDrawnRect(Child);
+        return Rect ? ImVec2(float(Rect->GetCenter().X), float(Rect->GetCenter().Y)) : ImVec2(-100.0f, -100.0f);
+    }
+    // Opens the drop-down and picks its option at Index.
+    void Pick(FImGuiOffscreenContext& Context, const UWidget* Combo, int32 Index)
+    {
+        const TOptional<FMMDrawnRect> Rect = Widget->GetDrawnRect(Combo);
+        ASSERT_TRUE(Rect.IsSet());
+        Draw(Context, CenterOf(Combo), true);
+        Draw(Context, CenterOf(Combo), false);
+        Draw(Context, CenterOf(Combo), false);
+        const float Line = ImGui::GetTextLineHeightWithSpacing();
+        const ImVec2 Option(float(Rect->Min.X) + 20.0f, float(Rect->Max.Y) + ImGui::GetStyle().WindowPadding.y + Line * (float(Index) + 0.5f));
+        Draw(Context, Option, true);
+        Draw(Context, Option, false);
+        Draw(Context);
+    }
+    const FMMDeclaration* FindCombo(const FString& FirstOption) const
+    {
+        for (const FMMDeclaration& D : Widget->GetDeclarations())
+        {
+            if (D.Kind == EMMDeclarationKind::ComboBox && !D.Options.IsEmpty() && D.Options[0] == FirstOption) return &D;
+        }
+        return nullptr;
+    }
+    // The button declared with that label, or null.
+    const UWidget* FindButton(const FString& Label) const
+    {
+        for (const FMMDeclaration& D : Widget->GetDeclarations())
+        {
+            if (D.Kind == EMMDeclarationKind::Button && D.ToolTip == Label) return D.Widget;
+        }
+        return nullptr;
+    }
+
+    UTwWorldDebugInspectorLayout* Widget;
+};
 
 FRZ_WorldDebugEntry Observation(const TCHAR* Key, const TCHAR* Label, ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Construction)
 {
@@ -205,7 +289,7 @@ TEST_F(FWorldDebugInspectorPanelTest, TheConsoleSectionShowsOnlyKnownCommandsAnd
     Select(TEXT("camp:1"));
     FString Lines = Details();
     EXPECT_TRUE(HasLine(Lines, TEXT("# Console commands"))) << *Lines;
-    EXPECT_TRUE(HasLine(Lines, FString(TEXT("~ ")) + RunCommand));
+    EXPECT_TRUE(HasLine(Lines, RunCommand));
     EXPECT_EQ(Session->CommandArgument, TEXT("Elsewhere")) << "the first argument is chosen when none was";
     EXPECT_TRUE(HasLine(Lines, FString(TEXT("[Run](run:camp:1:")) + RunCommand + TEXT(":Elsewhere)"))) << *Lines;
 
@@ -213,8 +297,7 @@ TEST_F(FWorldDebugInspectorPanelTest, TheConsoleSectionShowsOnlyKnownCommandsAnd
     Session->Frame.bLocalCapture = false;
     Lines = Details();
     EXPECT_EQ(Lines.Find(TEXT("[Run]")), INDEX_NONE) << *Lines;
-    Lines = Details({TEXT("argument:Camp")});
-    EXPECT_EQ(Session->CommandArgument, TEXT("Camp"));
+    Session->CommandArgument = TEXT("Camp");
     EXPECT_TRUE(HasLine(Details(), FString(TEXT("[Run](run:camp:1:")) + RunCommand + TEXT(":Camp)")));
 
     SetEntries({WithCommand(TEXT("tw.Test.WorldDebugInspector.Missing"), {})});
@@ -245,7 +328,7 @@ TEST_F(FWorldDebugInspectorPanelTest, TheDetailsListTheSelectionInOrderThenOmiss
         TEXT("# Observed data"),
         TEXT("Observer|Host"),
         TEXT("Position (m)|X 1.5, Y -2.5, Z 10.0"),
-        TEXT("~ Details pending"),
+        TEXT("Details pending"),
         TEXT("State|Loaded"),
         TEXT("Owner|Tree"),
         TEXT("# Related observations"),
@@ -485,20 +568,56 @@ TEST_F(FWorldDebugContentDetailsTest, CellsOfTheOriginalAreGroupedBySizeWithUnkn
     ASSERT_NE(Large, INDEX_NONE) << *Lines;
     EXPECT_LT(Unknown, Small);
     EXPECT_LT(Small, Large);
-    EXPECT_LT(Lines.Find(TEXT("(pcg-cell-item:cell:c)")), Lines.Find(TEXT("(pcg-cell-item:cell:d)"))) << "cells by key";
     EXPECT_NE(Lines.Find(TEXT("Outstanding tasks|1")), INDEX_NONE);
     EXPECT_NE(Lines.Find(TEXT("Retained results|1")), INDEX_NONE);
     EXPECT_EQ(Lines.Find(TEXT("cell:f")), INDEX_NONE) << "another original's cell";
     EXPECT_EQ(Lines.Find(TEXT("cell:g")), INDEX_NONE) << "a cell known only by its bounds";
     EXPECT_FALSE(HasLine(Lines, TEXT("~ No observed cells")));
 
-    // From a cell: back to the original; picking a cell offers its inspection, picking itself does not.
-    std::optional<FString> Picked;
-    EXPECT_TRUE(HasLine(Content(SmallA, &Picked), TEXT("[Inspect original component](pcg-original:orig)")));
-    const FString Chosen = Content(SmallA, &Picked, {TEXT("pcg-cell-item:cell:d"), TEXT("pcg-cell:cell:d")});
-    EXPECT_TRUE(HasLine(Chosen, TEXT("[Inspect cell](pcg-cell:cell:d)"))) << *Chosen;
-    EXPECT_EQ(Picked, std::optional<FString>(TEXT("cell:d")));
-    EXPECT_FALSE(HasLine(Content(SmallA, &Picked, {TEXT("pcg-cell-item:cell:c")}), TEXT("[Inspect cell](pcg-cell:cell:c)")));
+    // From a cell: back to the original.
+    EXPECT_TRUE(HasLine(Content(SmallA), TEXT("[Inspect original component](pcg-original:orig)")));
+    EXPECT_EQ(Content(SmallA).Find(TEXT("Inspect cell")), INDEX_NONE) << "nothing picked yet";
+}
+
+TEST_F(FWorldDebugContentDetailsTest, PickingACellInTheChooserOffersItsInspectionUntilAnotherPick)
+{
+    FRZ_WorldDebugEntry Original = Component(TEXT("orig"), TEXT("orig"));
+    FRZ_WorldDebugEntry CellD = PartitionCell(TEXT("cell:d"), TEXT("orig"), 3200);
+    CellD.State = ERZ_WorldDebugState::Generating;
+    FRZ_WorldDebugEntry CellC = PartitionCell(TEXT("cell:c"), TEXT("orig"), 3200);
+    CellC.PCG.PCGCellCoordinates.Empty();
+    SetEntries({Original, CellD, CellC});
+
+    // Room for the whole section and the drop-down's list below it.
+    FImGuiOffscreenContext Context(1280.0f, 1600.0f);
+    std::optional<FString> Result;
+    FInspectorLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        Result = DrawWorldDebugContentDetails(*Session, CellC);
+        UMM::End();
+    });
+    Layout.Draw(Context);
+    const FMMDeclaration* Chooser = Layout.FindCombo(TEXT("Inspect captured cell..."));
+    ASSERT_NE(Chooser, nullptr);
+    EXPECT_EQ(Chooser->Options, (TArray<FString>{TEXT("Inspect captured cell..."), TEXT("1: Coordinates unavailable / Not generated"),
+                                                 FString(TEXT("2: d / ")) + DescribeWorldDebugEntryState(CellD)}))
+        << "the prompt, then the cells by key";
+    EXPECT_EQ(Chooser->SelectedIndex, 0);
+
+    // Its own cell: no button.
+    Layout.Pick(Context, Chooser->Widget, 1);
+    ASSERT_EQ(Layout.FindCombo(TEXT("Inspect captured cell..."))->SelectedIndex, 1);
+    EXPECT_EQ(Layout.FindButton(TEXT("Inspect cell")), nullptr);
+    // Another cell: the button stays from frame to frame, and its click answers the cell's key.
+    Layout.Pick(Context, Layout.FindCombo(TEXT("Inspect captured cell..."))->Widget, 2);
+    Layout.Draw(Context);
+    const UWidget* Inspect = Layout.FindButton(TEXT("Inspect cell"));
+    ASSERT_NE(Inspect, nullptr);
+    EXPECT_FALSE(Result.has_value());
+    Layout.Draw(Context, Layout.CenterOf(Inspect), true);
+    Layout.Draw(Context, Layout.CenterOf(Inspect), false);
+    Layout.Draw(Context);
+    EXPECT_EQ(Result, std::optional<FString>(TEXT("cell:d")));
 }
 
 class FWorldDebugHoverCardTest : public FWorldDebugInspectorPanelTest

@@ -63,5 +63,8 @@ void DrawWorldDebugInspectorDetails(URZ_WorldDebugSession& Session);
 FString& GetWorldDebugInspectorFilterText(URZ_WorldDebugSession& Session);
 int32& GetWorldDebugInspectorFilteredOutCount(URZ_WorldDebugSession& Session);
 
+// The "GENERATION TRIGGER" card of a PCG component: how its generation starts, in the trigger's colour.
+void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry);
+
 // The card of the map's tooltip for a hovered observation, or for one generated-content item of it.
 void DrawWorldDebugHoverCard(URZ_WorldDebugSession* Session, const FString& Key, const FString& ContentKey);

@@ -5,7 +5,11 @@
 #include "Layers/RZ_WorldDebugInspector.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "MM.h"
+#include "MMWidget.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UObject/WeakObjectPtr.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +34,19 @@ void ContentDetails_Fact(const FRZ_WorldDebugEntry& Entry, const TCHAR* Id, cons
 void ContentDetails_Note(const TCHAR* Text, const TCHAR* Tooltip)
 {
     DrawWorldDebugMutedText(Text, Tooltip);
+}
+
+// The cell each chooser shows, by the chooser's identity, for the session it was picked in: a pick stays
+// chosen (and its inspect button reachable) until another pick or until the cell is no longer listed.
+struct FContentDetails_Pick
+{
+    TWeakObjectPtr<URZ_WorldDebugSession> Session;
+    FString Item;
+};
+TMap<FString, FContentDetails_Pick>& ContentDetails_Picks()
+{
+    static TMap<FString, FContentDetails_Pick> Picks;
+    return Picks;
 }
 
 FLinearColor ContentDetails_IdentityColor(const FString& Identity)
@@ -151,16 +168,30 @@ std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession& Sessi
         DrawWorldDebugInfoRow(TEXT("Generated"), FString::FromInt(Generated));
         DrawWorldDebugInfoRow(TEXT("Retained results"), FString::FromInt(Retained));
         DrawWorldDebugInfoRow(TEXT("Outstanding tasks"), FString::FromInt(Outstanding));
-        // The cell chooser: one entry per cell; the cell picked in this pass offers its inspection.
+        // The cell chooser: its first item is the prompt; a picked cell offers its inspection.
+        TArray<FString> Items = {TEXT("Inspect captured cell...")};
         for (int32 Index = 0; Index < Cells.Num(); ++Index)
         {
             const FRZ_WorldDebugEntry& Cell = *Cells[Index];
-            const FString Item = FString::Printf(TEXT("%d: %s / %s"), Index + 1,
-                                                 Cell.PCG.PCGCellCoordinates.IsEmpty() ? TEXT("Coordinates unavailable") : *Cell.PCG.PCGCellCoordinates,
-                                                 *DescribeWorldDebugEntryState(Cell));
-            if (!DrawWorldDebugToggleButton(Item, TEXT("pcg-cell-item:") + Cell.Key)) continue;
-            if (RZWorldDebug::KeysEqual(Cell.Key, Entry.Key)) continue;
-            if (DrawWorldDebugToggleButton(TEXT("Inspect cell"), TEXT("pcg-cell:") + Cell.Key)) Selected = Cell.Key;
+            Items.Add(FString::Printf(TEXT("%d: %s / %s"), Index + 1,
+                                      Cell.PCG.PCGCellCoordinates.IsEmpty() ? TEXT("Coordinates unavailable") : *Cell.PCG.PCGCellCoordinates,
+                                      *DescribeWorldDebugEntryState(Cell)));
+        }
+        const FString ChooserKey = FString::Printf(TEXT("pcg-cells:%s:%u"), *PCG.PCGOriginal, GridSize);
+        const FContentDetails_Pick* Kept = ContentDetails_Picks().Find(ChooserKey);
+        const FString Shown = Kept && Kept->Session.Get() == &Session && Items.Contains(Kept->Item) ? Kept->Item : Items[0];
+        const FString Picked = UMM::ComboBox(ChooserKey, Items, Shown);
+        if (UMMWidget* Widget = UMM::GetCurrentWidget())
+        {
+            if (const FMMDeclaration* Combo = Widget->GetLastDeclaration()) ApplyWorldDebugComboBoxStyle(Combo->Widget);
+        }
+        const int32 PickedIndex = Items.IndexOfByKey(Picked);
+        if (PickedIndex > 0) ContentDetails_Picks().Add(ChooserKey, FContentDetails_Pick{&Session, Picked});
+        else ContentDetails_Picks().Remove(ChooserKey);
+        if (PickedIndex > 0 && !RZWorldDebug::KeysEqual(Cells[PickedIndex - 1]->Key, Entry.Key))
+        {
+            const FString& CellKey = Cells[PickedIndex - 1]->Key;
+            if (DrawWorldDebugToggleButton(TEXT("Inspect cell"), TEXT("pcg-cell:") + CellKey)) Selected = CellKey;
         }
     }
     if (BySize.empty())

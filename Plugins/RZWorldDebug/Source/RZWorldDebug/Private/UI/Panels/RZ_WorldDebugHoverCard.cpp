@@ -5,8 +5,10 @@
 #include "Layers/RZ_WorldDebugInspector.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "MM.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugInspectorPanel.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 
 namespace
 {
@@ -15,12 +17,7 @@ const FLinearColor HoverCard_Muted(0.34f, 0.43f, 0.52f, 1.0f);
 const FLinearColor HoverCard_TextColor(0.75f, 0.83f, 0.9f, 1.0f);
 const FLinearColor HoverCard_White(1.0f, 1.0f, 1.0f, 1.0f);
 
-void HoverCard_Add(FRZ_WorldDebugInspectorRow Row)
-{
-    if (FRZ_WorldDebugInspectorRows* Rows = GetWorldDebugInspectorRowsTarget()) Rows->Rows.Add(MoveTemp(Row));
-}
-
-// A card row: the label muted, the value in its colour.
+// A card row: the label muted, the value filling the rest, wrapping, in its colour. Outside the filter.
 void HoverCard_Row(const FString& Label, const FString& Value, const FLinearColor& Color = HoverCard_TextColor)
 {
     FRZ_WorldDebugInspectorRow Row;
@@ -28,12 +25,32 @@ void HoverCard_Row(const FString& Label, const FString& Value, const FLinearColo
     Row.Value = Value;
     Row.Id = TEXT("card");
     Row.Color = Color;
-    HoverCard_Add(MoveTemp(Row));
+    AddWorldDebugInspectorRow(MoveTemp(Row));
+    UMM::PaddingHV(0.0f, 2.0f);
+    UMM::BeginHorizontalBox();
+    UMM::Padding(0.0f, 0.0f, 12.0f, 0.0f);
+    UMM::Text(Label, 9.0f, HoverCard_Muted, false, false);
+    UMM::Fill(1.0f);
+    UMM::Text(Value, 10.0f, Color, true, false);
+    UMM::End();
 }
 
-void HoverCard_Text(const FString& Text, int32 Size, const FLinearColor& Color, bool bBold = false)
+// A plain wrapping text.
+void HoverCard_Text(const FString& Text, float Size, const FLinearColor& Color, bool bBold = false)
 {
-    DrawWorldDebugLabelRow(Text, FString::Printf(TEXT("%s%d"), bBold ? TEXT("bold ") : TEXT(""), Size), Color);
+    FRZ_WorldDebugInspectorRow Row;
+    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Label;
+    Row.Label = Text;
+    Row.Color = Color;
+    AddWorldDebugInspectorRow(MoveTemp(Row));
+    UMM::Text(Text, Size, Color, true, bBold);
+}
+
+// A muted label row (size 9, padded 3 above and below).
+void HoverCard_Note(const FString& Text)
+{
+    UMM::PaddingHV(0.0f, 3.0f);
+    DrawWorldDebugLabelRow(Text, 9.0f, HoverCard_Muted);
 }
 
 FString HoverCard_Metres(double Centimetres)
@@ -51,16 +68,15 @@ void HoverCard_Content(const URZ_WorldDebugSession& Session, const FRZ_WorldDebu
     for (const FRZ_WorldDebugPCGOutput& Item : Entry.PCG.PCGContent)
     {
         if (!RZWorldDebug::KeysEqual(Item.Key, ContentKey)) continue;
-        HoverCard_Text(Item.Label, 12, HoverCard_White, true);
-        HoverCard_Text(Item.Kind, 10, HoverCard_Accent);
-        HoverCard_Text(Entry.Layer == ERZ_WorldDebugLayer::Biomes ? TEXT("Footprint XY overlap / origin unproven") : TEXT("Retained resource content"), 9,
-                       HoverCard_Muted);
+        HoverCard_Text(Item.Label, 12.0f, HoverCard_White, true);
+        HoverCard_Text(Item.Kind, 10.0f, HoverCard_Accent);
+        HoverCard_Note(Entry.Layer == ERZ_WorldDebugLayer::Biomes ? TEXT("Footprint XY overlap / origin unproven") : TEXT("Retained resource content"));
         HoverCard_Row(TEXT("Resource"), Item.Resource);
         HoverCard_Row(TEXT("XYZ"), FString::Printf(TEXT("%.1f, %.1f, %.1f m"), Item.Position.X / 100.0, Item.Position.Y / 100.0, Item.Position.Z / 100.0));
         HoverCard_Row(TEXT("Capture age"), FString::Printf(TEXT("%.1f s"), HoverCard_CaptureAge(Session)), HoverCard_Muted);
         return;
     }
-    HoverCard_Text(TEXT("Outside current sample"), 9, HoverCard_Muted);
+    HoverCard_Note(TEXT("Outside current sample"));
 }
 
 void HoverCard_Location(const FRZ_WorldDebugEntry& Entry)
@@ -95,7 +111,7 @@ void HoverCard_PCG(const FRZ_WorldDebugEntry& Entry)
                   HoverCard_Muted);
     HoverCard_Row(TEXT("Generated flag"), PCG.bPCGGenerated ? TEXT("Set") : TEXT("Unset"),
                   PCG.bPCGGenerated ? GetWorldDebugStateColor(ERZ_WorldDebugState::Present) : HoverCard_Muted);
-    HoverCard_Text(TEXT("Flag only; not an object count"), 9, HoverCard_Muted);
+    HoverCard_Text(TEXT("Flag only; not an object count"), 9.0f, HoverCard_Muted);
     HoverCard_Row(TEXT("Retained records"),
                   FString::Printf(TEXT("%d outputs, %s resources"), PCG.PCGOutputs,
                                   PCG.bResourcesAvailable ? *FString::FromInt(PCG.PCGResources) : TEXT("?")),
@@ -112,28 +128,17 @@ void HoverCard_Indicators(const FRZ_WorldDebugEntry& Entry)
         const ERZ_WorldDebugState State = Entry.Indicators[Index];
         if (!View.IsLayerVisible(Layer) || static_cast<uint8>(State) == 0) continue;
         HoverCard_Row(GetWorldDebugLayerLabel(Layer), GetWorldDebugStateName(State), GetWorldDebugStateColor(State));
-        HoverCard_Text(Layer == ERZ_WorldDebugLayer::Streaming ? TEXT("Registered targets / IsLoaded") : TEXT("Captured centers / XY overlap"), 9,
-                       HoverCard_Muted);
+        HoverCard_Note(Layer == ERZ_WorldDebugLayer::Streaming ? TEXT("Registered targets / IsLoaded") : TEXT("Captured centers / XY overlap"));
     }
 }
 
 void HoverCard_Observation(const URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry)
 {
     const bool bPCGComponent = Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius <= 0.0;
-    HoverCard_Text(Entry.Label, 12, HoverCard_White, true);
+    HoverCard_Text(Entry.Label, 12.0f, HoverCard_White, true);
     DrawWorldDebugMutedText(DescribeWorldDebugEntryGeometry(Entry), FString());
     HoverCard_Row(TEXT("State"), DescribeWorldDebugEntryState(Entry), GetWorldDebugStateColor(Entry.State));
-    if (bPCGComponent)
-    {
-        const FRZ_WorldDebugPCGTriggerDescription Trigger = DescribePCGTrigger(Entry);
-        FRZ_WorldDebugInspectorRow Card;
-        Card.Kind = FRZ_WorldDebugInspectorRow::EKind::Card;
-        Card.Label = TEXT("GENERATION TRIGGER");
-        Card.Value = Trigger.Label;
-        Card.Id = TEXT("glyph:27");
-        Card.Color = Trigger.Color;
-        HoverCard_Add(MoveTemp(Card));
-    }
+    if (bPCGComponent) DrawWorldDebugPCGTriggerCard(Entry);
     if (!Entry.Population.PopulationType.IsEmpty()) HoverCard_Row(TEXT("Population type"), Entry.Population.PopulationType);
     const FRZ_WorldDebugReplicationData& Net = Entry.Replication;
     if (Net.bNetActor)
@@ -185,8 +190,15 @@ void HoverCard_Observation(const URZ_WorldDebugSession& Session, const FRZ_World
     const bool bSampleAge = Entry.Population.bHasSampleAge;
     const double Age = HoverCard_CaptureAge(Session) + (bSampleAge ? Entry.Population.PopulationSampleAge : 0.0);
     HoverCard_Row(bSampleAge ? TEXT("Sample age") : TEXT("Capture age"), FString::Printf(TEXT("%.1f s"), Age), HoverCard_Muted);
-    HoverCard_Text(Entry.Population.bPopulationCell ? TEXT("Inspect / cycle cells") : TEXT("Inspect"), 9, HoverCard_Muted);
-    HoverCard_Text(TEXT("LMB"), 9, HoverCard_Accent);
+    UMM::BeginHorizontalBox();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    HoverCard_Text(Entry.Population.bPopulationCell ? TEXT("Inspect / cycle cells") : TEXT("Inspect"), 9.0f, HoverCard_Muted);
+    UMM::Padding(3.0f, 0.0f, 0.0f, 0.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::BeginBorder(FRZ_WorldDebugPalette::DarkFill);
+    UMM::PaddingHV(3.0f, 2.0f);
+    HoverCard_Text(TEXT("LMB"), 9.0f, HoverCard_Accent);
+    UMM::End();
 }
 }
 
@@ -195,7 +207,7 @@ void DrawWorldDebugHoverCard(URZ_WorldDebugSession* Session, const FString& Key,
     const FRZ_WorldDebugEntry* Entry = Session ? Session->FindEntry(Key) : nullptr;
     if (!Entry)
     {
-        HoverCard_Text(TEXT("Outside capture"), 9, HoverCard_Muted);
+        HoverCard_Note(TEXT("Outside capture"));
         return;
     }
     if (!ContentKey.IsEmpty())

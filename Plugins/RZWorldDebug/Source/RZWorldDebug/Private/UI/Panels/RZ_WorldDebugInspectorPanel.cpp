@@ -4,9 +4,12 @@
 #include "HAL/IConsoleManager.h"
 #include "Layers/RZ_WorldDebugInspector.h"
 #include "Layers/RZ_WorldDebugLayers.h"
+#include "MM.h"
+#include "MMWidget.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <cstdint>
@@ -67,20 +70,14 @@ void InspectorPanel_DrawTravelActions(TSession& Session)
     if constexpr (requires { Session.DrawTravelActions(); }) Session.DrawTravelActions();
 }
 
-void InspectorPanel_LabelRow(const FString& Text, int32 Size, const FLinearColor& Color, bool bBold = false)
+void InspectorPanel_LabelRow(const FString& Text, float Size, const FLinearColor& Color, bool bBold = false, const FString& Tooltip = FString())
 {
-    DrawWorldDebugLabelRow(Text, FString::Printf(TEXT("%s%d"), bBold ? TEXT("bold ") : TEXT(""), Size), Color);
-}
-
-// Whether the filter lets a row of this label and value through (an empty filter lets all through).
-bool InspectorPanel_Passes(const FString& Filter, const FString& Label, const FString& Value)
-{
-    return Filter.IsEmpty() || Label.Contains(Filter, ESearchCase::IgnoreCase) || Value.Contains(Filter, ESearchCase::IgnoreCase);
+    DrawWorldDebugLabelRow(Text, Size, Color, Tooltip, bBold);
 }
 
 void InspectorPanel_FactRow(const FRZ_WorldDebugFact& Fact)
 {
-    DrawWorldDebugInfoRow(Fact.Label, Fact.Value, Fact.Severity != ERZ_WorldDebugSeverity::Normal);
+    DrawWorldDebugInfoRow(Fact.Label, Fact.Value, static_cast<uint8>(Fact.Severity));
 }
 
 bool InspectorPanel_ContainsKey(const TArray<FString>& Keys, const FString& Key)
@@ -223,33 +220,47 @@ void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
 {
     const FRZ_WorldDebugEntry* Entry = Session.GetSelectedEntry();
     const bool bSelected = !Session.SelectedKey.IsEmpty();
-    DrawWorldDebugSectionHeader(TEXT("INSPECTOR"));
-    InspectorPanel_LabelRow(TEXT("Selected"), 9, bSelected ? InspectorPanel_Accent : InspectorPanel_Muted);
-    if (Entry) InspectorPanel_LabelRow(Entry->Label, 12, InspectorPanel_White);
-    else if (!bSelected) InspectorPanel_LabelRow(TEXT("Nothing selected"), 12, InspectorPanel_Muted);
-    else InspectorPanel_LabelRow(TEXT("Awaiting observation"), 12, InspectorPanel_White);
+    UMM::Padding(0.0f, 0.0f, 0.0f, 8.0f);
+    if (bSelected) UMM::BeginRoundedBorder(FLinearColor(0.025f, 0.065f, 0.09f, 1.0f), 4.0f, FLinearColor(0.28f, 0.84f, 1.0f, 0.6f), 1.0f);
+    else UMM::BeginRoundedBorder(FLinearColor(0.009f, 0.013f, 0.02f, 1.0f), 4.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.2f), 1.0f);
+    UMM::PaddingUniform(10.0f);
+    UMM::BeginVerticalBox();
+    InspectorPanel_LabelRow(TEXT("Selected"), 9.0f, bSelected ? InspectorPanel_Accent : InspectorPanel_Muted);
+    UMM::Padding(0.0f, 7.0f, 0.0f, 4.0f);
+    if (Entry) InspectorPanel_LabelRow(Entry->Label, 12.0f, InspectorPanel_White);
+    else if (!bSelected) InspectorPanel_LabelRow(TEXT("Nothing selected"), 12.0f, InspectorPanel_Muted);
+    else InspectorPanel_LabelRow(TEXT("Awaiting observation"), 12.0f, InspectorPanel_White);
     if (Entry)
     {
-        InspectorPanel_LabelRow(DescribeWorldDebugEntryGeometry(*Entry), 9, InspectorPanel_Muted);
+        InspectorPanel_LabelRow(DescribeWorldDebugEntryGeometry(*Entry), 9.0f, InspectorPanel_Muted);
         const FRZ_WorldDebugLayerDefinition* Definition = FindWorldDebugLayerDefinition(Entry->Layer);
         const FLinearColor StateColor = Definition ? GetWorldDebugMarkerStyle(*Definition, *Entry).StateColor : InspectorPanel_White;
-        InspectorPanel_LabelRow(DescribeWorldDebugEntryState(*Entry), 10, StateColor);
+        InspectorPanel_LabelRow(DescribeWorldDebugEntryState(*Entry), 10.0f, StateColor);
         if (!Entry->bStatsSummary) NotifyWorldDebugInspectorAdapters(Session, *Entry);
     }
     else
     {
-        InspectorPanel_LabelRow(bSelected ? TEXT("The selection is retained outside capture coverage.") : TEXT("Use map or Quick-Select."), 9,
+        UMM::PaddingHV(0.0f, 3.0f);
+        InspectorPanel_LabelRow(bSelected ? TEXT("The selection is retained outside capture coverage.") : TEXT("Use map or Quick-Select."), 9.0f,
                                 InspectorPanel_Muted);
     }
-    if (bSelected && DrawWorldDebugToggleButton(TEXT("Deselect"), TEXT("deselect"))) Session.SelectKey(FString());
+    UMM::Padding(0.0f, 9.0f, 0.0f, 0.0f);
+    UMM::BeginHorizontalBox();
+    const bool bDeselect = bSelected && DrawWorldDebugToggleButton(TEXT("Deselect"), TEXT("deselect"));
+    UMM::End();
     const FString Feedback = InspectorPanel_FeedbackText(Session);
-    if (!Feedback.IsEmpty()) InspectorPanel_LabelRow(Feedback, 10, InspectorPanel_Accent);
+    if (!Feedback.IsEmpty()) InspectorPanel_LabelRow(Feedback, 10.0f, InspectorPanel_Accent);
+    UMM::End();
+    UMM::Padding(0.0f, 0.0f, 0.0f, 8.0f);
+    FString& Filter = InspectorPanel_FilterText(Session);
+    Filter = UMM::EditableText(TEXT("inspector.filter"), Filter);
+    if (bDeselect) Session.SelectKey(FString());
 }
 
 namespace
 {
-// The details' rows before the filter: the pending selection comes back.
-std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session, const FString& Filter, int32& Hidden)
+// The details' rows; the pending selection comes back.
+std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session)
 {
     std::optional<FString> Pending;
     const auto Section = [&](uint8 Number, const FRZ_WorldDebugEntry& Entry) {
@@ -291,7 +302,9 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
         InspectorPanel_FactRow(GetWorldDebugEntryPositionFact(Entry));
         if (!Entry.bDetailsAvailable)
         {
-            DrawWorldDebugMutedText(TEXT("Details pending"), TEXT("Summary observation. Full details requested for this selection; awaiting a matching capture."));
+            UMM::PaddingHV(0.0f, 3.0f);
+            InspectorPanel_LabelRow(TEXT("Details pending"), 9.0f, InspectorPanel_Muted, false,
+                                    TEXT("Summary observation. Full details requested for this selection; awaiting a matching capture."));
         }
         for (const FRZ_WorldDebugFact& Fact : Entry.Facts)
         {
@@ -311,11 +324,16 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
         if (IsKnownWorldDebugConsoleObject(Entry.Command))
         {
             DrawWorldDebugSectionHeader(TEXT("Console commands"));
-            DrawWorldDebugMutedText(Entry.Command, FString());
+            UMM::PaddingHV(0.0f, 3.0f);
+            InspectorPanel_LabelRow(Entry.Command, 9.0f, InspectorPanel_Muted);
             if (Session.CommandArgument.IsEmpty() && !Entry.Arguments.IsEmpty()) Session.CommandArgument = Entry.Arguments[0];
-            for (const FString& Argument : Entry.Arguments)
+            if (!Entry.Arguments.IsEmpty())
             {
-                if (DrawWorldDebugToggleButton(Argument, TEXT("argument:") + Argument)) Session.CommandArgument = Argument;
+                Session.CommandArgument = UMM::ComboBox(TEXT("argument:") + Entry.Key, Entry.Arguments, Session.CommandArgument);
+                if (UMMWidget* Widget = UMM::GetCurrentWidget())
+                {
+                    if (const FMMDeclaration* Combo = Widget->GetLastDeclaration()) ApplyWorldDebugComboBoxStyle(Combo->Widget);
+                }
             }
             // Run only where it would run: a peer's command and argument are not offered.
             if (CanRunWorldDebugEntryCommand(Session, Entry, Session.CommandArgument) &&
@@ -333,13 +351,13 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
     DrawWorldDebugSectionHeader(TEXT("Availability"));
     for (const FRZ_WorldDebugFact& Fact : Session.Frame.Availability)
     {
-        if (!InspectorPanel_Passes(Filter, Fact.Label, Fact.Value))
-        {
-            ++Hidden;
-            continue;
-        }
-        InspectorPanel_LabelRow(Fact.Label, 9, InspectorPanel_Accent, true);
-        InspectorPanel_LabelRow(Fact.Value, 9, InspectorPanel_Muted);
+        if (!PassesWorldDebugPropertyFilter(Fact.Label, Fact.Value)) continue;
+        UMM::Padding(0.0f, 3.0f, 0.0f, 5.0f);
+        UMM::BeginVerticalBox();
+        InspectorPanel_LabelRow(Fact.Label, 9.0f, InspectorPanel_Accent, true);
+        UMM::PaddingHV(0.0f, 3.0f);
+        InspectorPanel_LabelRow(Fact.Value, 9.0f, InspectorPanel_Muted);
+        UMM::End();
     }
     return Pending;
 }
@@ -348,27 +366,43 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
 void DrawWorldDebugInspectorDetails(URZ_WorldDebugSession& Session)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Inspector");
-    const FString Filter = InspectorPanel_FilterText(Session).TrimStartAndEnd();
-    int32 Hidden = 0;
-    FRZ_WorldDebugInspectorRows* Outer = GetWorldDebugInspectorRowsTarget();
-    FRZ_WorldDebugInspectorRows Drawn;
-    if (Outer) Drawn.Pressed = Outer->Pressed;
+    int32& Hidden = InspectorPanel_FilteredOutCount(Session);
+    Hidden = 0;
     std::optional<FString> Pending;
     {
-        FRZ_WorldDebugInspectorScope Scope(Drawn);
-        Pending = InspectorPanel_DrawDetails(Session, Filter, Hidden);
+        // Value rows whose label and value both miss the text are hidden and counted; headers, notes
+        // and buttons always stay.
+        const FRZ_WorldDebugPropertyFilterScope Filter(InspectorPanel_FilterText(Session).TrimStartAndEnd(), &Hidden);
+        Pending = InspectorPanel_DrawDetails(Session);
     }
-    // The filter hides value rows whose label and value both miss the text; headers, notes and
-    // buttons always stay.
-    for (FRZ_WorldDebugInspectorRow& Row : Drawn.Rows)
-    {
-        if (Row.Kind == FRZ_WorldDebugInspectorRow::EKind::Info && !InspectorPanel_Passes(Filter, Row.Label, Row.Value))
-        {
-            ++Hidden;
-            continue;
-        }
-        if (Outer) Outer->Rows.Add(MoveTemp(Row));
-    }
-    InspectorPanel_FilteredOutCount(Session) = Hidden;
     if (Pending) Session.SelectKey(*Pending);
+}
+
+void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry)
+{
+    const FRZ_WorldDebugPCGTriggerDescription Trigger = DescribePCGTrigger(Entry);
+    FRZ_WorldDebugInspectorRow Card;
+    Card.Kind = FRZ_WorldDebugInspectorRow::EKind::Card;
+    Card.Label = TEXT("GENERATION TRIGGER");
+    Card.Value = Trigger.Label;
+    Card.Tooltip = Trigger.Description;
+    // The card's glyph (code 27, 28 x 28 pixels) is drawn by the map's glyph widget.
+    Card.Id = TEXT("glyph:27");
+    Card.Color = Trigger.Color;
+    AddWorldDebugInspectorRow(MoveTemp(Card));
+
+    FLinearColor Tint = Trigger.Color;
+    Tint.A = 0.15f;
+    UMM::Padding(0.0f, 6.0f, 0.0f, 6.0f);
+    UMM::BeginBorder(Tint);
+    UMM::PaddingUniform(8.0f);
+    UMM::BeginVerticalBox();
+    UMM::Text(TEXT("GENERATION TRIGGER"), 9.0f, Trigger.Color, false, false);
+    UMM::PaddingHV(0.0f, 3.0f);
+    UMM::BeginHorizontalBox();
+    UMM::Fill(1.0f);
+    UMM::PaddingHV(8.0f, 0.0f);
+    UMM::Text(Trigger.Label, 11.0f, Trigger.Color, true, true);
+    UMM::End();
+    UMM::End();
 }
