@@ -7,6 +7,7 @@
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugInspectorPanel.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "WorldDebugTestSupport.h"
 
 #include "ImGuiIntegration.h"
@@ -726,4 +727,43 @@ TEST_F(FWorldDebugHoverCardTest, APopulationSourceAddsItsSampleAgeToTheCaptureAg
     EXPECT_TRUE(HasLine(Lines, TEXT("Issued requests|3")));
     EXPECT_TRUE(HasLine(Lines, TEXT("Sample age|3.5 s")));
     EXPECT_EQ(Lines.Find(TEXT("Capture age")), INDEX_NONE);
+}
+
+TEST_F(FWorldDebugHoverCardTest, AComponentsCardShowsItsTriggerWithTheTriggerGlyph)
+{
+    FRZ_WorldDebugEntry Component = Observation(TEXT("pcg:1"), TEXT("Forest"), ERZ_WorldDebugLayer::PCG);
+    Component.PCG.PCGTrigger = ERZ_WorldDebugPCGTrigger::OnDemand;
+    SetEntries({Component});
+    FImGuiOffscreenContext Context;
+    FInspectorLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        DrawWorldDebugHoverCard(Session, TEXT("pcg:1"), FString());
+        UMM::End();
+    });
+    Layout.Draw(Context);
+    const URZ_WorldDebugGlyph* Glyph = nullptr;
+    for (const FMMDeclaration& D : Layout.Widget->GetDeclarations())
+    {
+        if (const URZ_WorldDebugGlyph* Found = Cast<URZ_WorldDebugGlyph>(D.Widget)) Glyph = Found;
+    }
+    ASSERT_NE(Glyph, nullptr);
+    const FRZ_WorldDebugPCGTriggerDescription Trigger = DescribePCGTrigger(Component);
+    EXPECT_EQ(Glyph->Kind, 27);
+    EXPECT_EQ(Glyph->Layer, ERZ_WorldDebugLayer::PCG);
+    EXPECT_EQ(Glyph->Trigger, ERZ_WorldDebugPCGTrigger::OnDemand);
+    EXPECT_EQ(Glyph->Color, Trigger.Color);
+    const FMMDeclaration* Title = Layout.Widget->FindText(TEXT("GENERATION TRIGGER"));
+    ASSERT_NE(Title, nullptr);
+    EXPECT_EQ(Title->Color, Trigger.Color);
+    const FMMDeclaration* Label = Layout.Widget->FindText(TEXT("On demand"));
+    ASSERT_NE(Label, nullptr);
+    EXPECT_TRUE(Label->bBold);
+    // A card row: the muted label, then the value filling the rest.
+    const FMMDeclaration* Box = Layout.Widget->FindText(TEXT("Box"));
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->FontSize, 9.0f);
+    const FMMDeclaration* Value = Layout.Widget->FindText(TEXT("PCG evaluation AABB"));
+    ASSERT_NE(Value, nullptr);
+    EXPECT_EQ(Value->FillWeight, 1.0f);
+    EXPECT_TRUE(Value->bWrap);
 }

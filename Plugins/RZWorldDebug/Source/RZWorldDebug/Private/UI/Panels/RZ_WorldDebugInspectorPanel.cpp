@@ -9,6 +9,7 @@
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -386,7 +387,7 @@ void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry)
     Card.Label = TEXT("GENERATION TRIGGER");
     Card.Value = Trigger.Label;
     Card.Tooltip = Trigger.Description;
-    // The card's glyph (code 27, 28 x 28 pixels) is drawn by the map's glyph widget.
+    // The card's glyph: code 27, 28 x 28 pixels.
     Card.Id = TEXT("glyph:27");
     Card.Color = Trigger.Color;
     AddWorldDebugInspectorRow(MoveTemp(Card));
@@ -400,6 +401,15 @@ void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry)
     UMM::Text(TEXT("GENERATION TRIGGER"), 9.0f, Trigger.Color, false, false);
     UMM::PaddingHV(0.0f, 3.0f);
     UMM::BeginHorizontalBox();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::BeginSizeBox(28.0f, 28.0f);
+    if (URZ_WorldDebugGlyph* Glyph = Cast<URZ_WorldDebugGlyph>(PlaceKeyedWorldDebugWidget(URZ_WorldDebugGlyph::StaticClass(), TEXT("trigger-glyph"))))
+    {
+        Glyph->Kind = 27;
+        Glyph->Layer = ERZ_WorldDebugLayer::PCG;
+        Glyph->Trigger = Trigger.Trigger;
+        Glyph->Color = Trigger.Color;
+    }
     UMM::Fill(1.0f);
     UMM::PaddingHV(8.0f, 0.0f);
     UMM::Text(Trigger.Label, 11.0f, Trigger.Color, true, true);
