@@ -767,3 +767,28 @@ TEST_F(FWorldDebugHoverCardTest, AComponentsCardShowsItsTriggerWithTheTriggerGly
     EXPECT_EQ(Value->FillWeight, 1.0f);
     EXPECT_TRUE(Value->bWrap);
 }
+
+TEST_F(FWorldDebugInspectorPanelTest, TheHeaderDrawsTheSelectionBoxAndTheFilterBoxBoundToTheFilter)
+{
+    SetEntries({Observation(TEXT("camp:1"), TEXT("Camp"))});
+    Select(TEXT("camp:1"));
+    GetWorldDebugInspectorFilterText(*Session) = TEXT("load");
+    FImGuiOffscreenContext Context;
+    FInspectorLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        DrawWorldDebugInspectorHeader(*Session);
+        UMM::End();
+    });
+    Layout.Draw(Context);
+    const TArray<FMMDeclaration>& Declared = Layout.Widget->GetDeclarations();
+    const FMMDeclaration* Box = Declared.FindByPredicate([](const FMMDeclaration& D) { return D.Kind == EMMDeclarationKind::Border; });
+    ASSERT_NE(Box, nullptr);
+    EXPECT_EQ(Box->OutlineColor, FLinearColor(0.28f, 0.84f, 1.0f, 0.6f)) << "a selection: the accent outline";
+    EXPECT_EQ(Box->CornerRadius, 4.0f);
+    const FMMDeclaration* Field = Declared.FindByPredicate([](const FMMDeclaration& D) { return D.Kind == EMMDeclarationKind::EditableText; });
+    ASSERT_NE(Field, nullptr);
+    EXPECT_EQ(Field->Text, TEXT("load"));
+    EXPECT_EQ(Field->Padding.Bottom, 8.0f);
+    EXPECT_NE(Layout.Widget->FindText(TEXT("Camp")), nullptr);
+    EXPECT_EQ(Field, &Declared.Last()) << "the filter box comes last";
+}
