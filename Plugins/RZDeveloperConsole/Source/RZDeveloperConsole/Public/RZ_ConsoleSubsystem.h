@@ -164,6 +164,9 @@ public:
     void CloseView();
     void ToggleView();
     bool IsViewOpen() const { return bVisible; }
+    // Closes the view for another tool that takes the screen (the world debugger opening): its widgets
+    // and input layer go, nothing else of the console's state changes.
+    void HideConsole() { CloseView(); }
 
     // The view reports a typed line and caret (caret at the end when negative): the suggestions
     // follow on the next tick.

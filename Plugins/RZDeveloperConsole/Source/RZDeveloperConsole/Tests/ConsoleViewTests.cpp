@@ -141,6 +141,22 @@ TEST_F(FTwConsoleViewTest, TheConsoleKeyClosesTheViewPlainOnlyWhenOverridingTheD
     EXPECT_FALSE(Console->HandleViewportKey(Key(TEXT("Tilde"), true), false));
 }
 
+TEST_F(FTwConsoleViewTest, HidingTheConsoleClosesTheViewAndKeepsItsInputAndHistory)
+{
+    Console->SetInput(TEXT("tw.Test.View.One"));
+    Console->Execute(TEXT("tw.Test.View.Two"), TEXT("World Debug"), true);
+    const int32 Records = Console->GetHistory().Num();
+    Console->HideConsole();
+    EXPECT_FALSE(Console->IsViewOpen());
+    EXPECT_EQ(Console->InputLayer, nullptr) << "the view's input layer goes with it";
+    Console->HideConsole();
+    EXPECT_FALSE(Console->IsViewOpen()) << "hiding a hidden console changes nothing";
+    EXPECT_EQ(Console->GetHistory().Num(), Records);
+    EXPECT_EQ(NewestCommand(), TEXT("tw.Test.View.Two"));
+    Console->OpenView();
+    EXPECT_TRUE(Console->IsViewOpen()) << "the console opens again as usual";
+}
+
 TEST_F(FTwConsoleViewTest, TheInputLineKeepsAtMost4096Characters)
 {
     Console->UpdateInputFromView(FString::ChrN(5000, TEXT('a')), 4999);

@@ -143,8 +143,8 @@ TEST(WorldDebugInspectorAdapters, SevenDomainsAskedInOrder)
     ASSERT_EQ(Adapters.Num(), 7);
     // Locations and Terrain share order 0 and sort by id: Locations (section 0) before Terrain.
     EXPECT_TRUE(Adapters[0].Sections.Contains(0));
-    EXPECT_TRUE(static_cast<bool>(Adapters[2].DescribePosition)) << "PCG third";
-    EXPECT_TRUE(static_cast<bool>(Adapters[3].AllowRelated)) << "Streaming fourth";
+    EXPECT_TRUE(static_cast<bool>(Adapters[2].GetPositionFact)) << "PCG third";
+    EXPECT_TRUE(static_cast<bool>(Adapters[3].IsRelated)) << "Streaming fourth";
     EXPECT_TRUE(Adapters[5].Sections.Contains(2)) << "Population sixth";
 }
 

@@ -270,6 +270,7 @@ FRZ_WorldDebugFrame FRZ_WorldDebugCapture::Capture(UWorld* World, const FBox2D& 
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Capture");
     FRZ_WorldDebugFrame Frame;
     Frame.Query = Query;
+    Frame.bLocalCapture = true;
     const bool bGameWorld = IsWorldDebugGameWorld(World);
     const bool bEditorWorld = World && World->WorldType == EWorldType::Editor;
     if (!IsWorldDebugEnabled() || !World || World->IsTearingDown() || !(bGameWorld || bEditorWorld)) return Frame;

@@ -4,13 +4,10 @@
 #include "Capture/RZ_WorldDebugPersistence.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugInspectorPanel.h"
 
 #include <cmath>
 
-std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession&, const FRZ_WorldDebugEntry&)
-{
-    return std::nullopt;
-}
 
 FRZ_WorldDebugFact MakeWorldDebugPositionFact(const FRZ_WorldDebugEntry& Entry, const FString& Label, bool bTwoDimensional)
 {
@@ -42,7 +39,7 @@ void NotifyWorldDebugInspectorAdapters(URZ_WorldDebugSession& Session, const FRZ
 {
     for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
     {
-        if (Adapter.OnInspectEntry) Adapter.OnInspectEntry(Session, Entry);
+        if (Adapter.OnInspect) Adapter.OnInspect(Session, Entry);
     }
 }
 
@@ -50,25 +47,25 @@ void NotifyWorldDebugInspectorAdaptersForSession(URZ_WorldDebugSession& Session)
 {
     for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
     {
-        if (Adapter.OnInspectSession) Adapter.OnInspectSession(Session);
+        if (Adapter.OnInspectorEnd) Adapter.OnInspectorEnd(Session);
     }
 }
 
-FRZ_WorldDebugFact DescribeWorldDebugPosition(const FRZ_WorldDebugEntry& Entry)
+FRZ_WorldDebugFact GetWorldDebugEntryPositionFact(const FRZ_WorldDebugEntry& Entry)
 {
     for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
     {
-        if (!Adapter.DescribePosition) continue;
-        if (std::optional<FRZ_WorldDebugFact> Fact = Adapter.DescribePosition(Entry)) return MoveTemp(*Fact);
+        if (!Adapter.GetPositionFact) continue;
+        if (std::optional<FRZ_WorldDebugFact> Fact = Adapter.GetPositionFact(Entry)) return MoveTemp(*Fact);
     }
     return MakeWorldDebugPositionFact(Entry, TEXT("Position (m)"), false);
 }
 
-bool AreWorldDebugEntriesRelated(const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other)
+bool IsRelatedWorldDebugObservation(const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other)
 {
     for (const FRZ_WorldDebugInspectorAdapter& Adapter : GetWorldDebugInspectorAdapterRegistry().GetSorted())
     {
-        if (Adapter.AllowRelated && !Adapter.AllowRelated(Entry, Other)) return false;
+        if (Adapter.IsRelated && !Adapter.IsRelated(Entry, Other)) return false;
     }
     return true;
 }
@@ -116,24 +113,14 @@ FRZ_WorldDebugInspectorAdapter PCGAdapter()
         }
         return Selected;
     });
-    Adapter.OnInspectEntry = [](URZ_WorldDebugSession&, const FRZ_WorldDebugEntry& Entry) {
-        if (Entry.Layer != ERZ_WorldDebugLayer::PCG || Entry.Radius > 0.0) return;
-        const FRZ_WorldDebugPCGTriggerDescription Trigger = DescribePCGTrigger(Entry);
-        FRZ_WorldDebugInspectorRow Card;
-        Card.Kind = FRZ_WorldDebugInspectorRow::EKind::Card;
-        Card.Label = TEXT("GENERATION TRIGGER");
-        Card.Value = Trigger.Label;
-        Card.Tooltip = Trigger.Description;
-        // The card's glyph: code 27, 28 x 28 pixels.
-        Card.Id = TEXT("glyph:27");
-        Card.Color = Trigger.Color;
-        AddWorldDebugInspectorRow(MoveTemp(Card));
+    Adapter.OnInspect = [](URZ_WorldDebugSession&, const FRZ_WorldDebugEntry& Entry) {
+        if (Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius <= 0.0) DrawWorldDebugPCGTriggerCard(Entry);
     };
-    Adapter.DescribePosition = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
+    Adapter.GetPositionFact = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG) return std::nullopt;
         return MakeWorldDebugPositionFact(Entry, Entry.Radius > 0.0 ? TEXT("PCG source position (m)") : TEXT("Bounds center (m)"), false);
     };
-    Adapter.AllowRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
+    Adapter.IsRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
         return !(Entry.Layer == ERZ_WorldDebugLayer::PCG && Other.PCG.bPCGCell && !Entry.PCG.PCGOriginal.IsEmpty() &&
                  RZWorldDebug::KeysEqual(Entry.PCG.PCGOriginal, Other.PCG.PCGOriginal));
     };
@@ -173,7 +160,7 @@ FRZ_WorldDebugInspectorAdapter PopulationAdapter()
         DrawWorldDebugInfoRow(TEXT("Population sample age"), FString::Printf(TEXT("%.1f s"), Entry.Population.PopulationSampleAge + SinceCapture));
         return std::nullopt;
     });
-    Adapter.DescribePosition = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
+    Adapter.GetPositionFact = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
         if (Entry.Population.bPopulationCell) return MakeWorldDebugPositionFact(Entry, TEXT("Budget cell center XY (m)"), true);
         if (Entry.Population.bPopulationSource) return MakeWorldDebugPositionFact(Entry, TEXT("Consumed pawn position (m)"), false);
         return std::nullopt;
@@ -185,7 +172,12 @@ FRZ_WorldDebugInspectorAdapter StreamingAdapter()
 {
     FRZ_WorldDebugInspectorAdapter Adapter;
     Adapter.Sections.Add(1, &DrawSpatialEntryDetails);
-    Adapter.AllowRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
+    // A streaming target known only by its cell has no world position of its own.
+    Adapter.GetPositionFact = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
+        if (!Entry.Spatial.bNativeTarget || Entry.bHasPosition) return std::nullopt;
+        return FRZ_WorldDebugFact(TEXT("Map placement"), TEXT("Cell only"));
+    };
+    Adapter.IsRelated = [](const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other) {
         if (Entry.Spatial.bNativeTarget || Other.Spatial.bNativeTarget) return false;
         for (const FString& Source : Entry.Spatial.NativeSources)
         {
@@ -211,11 +203,11 @@ FRZ_WorldDebugInspectorAdapter ReplicationAdapter()
         DrawReplicationEntryDetails(Session, Entry);
         return std::nullopt;
     });
-    Adapter.OnInspectSession = &DrawWorldDebugClientReport;
+    Adapter.OnInspectorEnd = &DrawWorldDebugClientReport;
     return Adapter;
 }
 
-// The Persistence adapter gets its rows from its domain's section.
+// The Persistence adapter's comparison comes after the observation's facts.
 const FAdapterRegistration GLocationsAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Locations"), LocationsAdapter(), 0);
 const FAdapterRegistration GTerrainAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Terrain"), TerrainAdapter(), 0);
 const FAdapterRegistration GPCGAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("PCG"), PCGAdapter(), 10);
@@ -224,7 +216,7 @@ const FAdapterRegistration GReplicationAdapter(GetWorldDebugInspectorAdapterRegi
 const FAdapterRegistration GPopulationAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Population"), PopulationAdapter(), 50);
 const FAdapterRegistration GPersistenceAdapter(GetWorldDebugInspectorAdapterRegistry(), TEXT("Persistence"), [] {
     FRZ_WorldDebugInspectorAdapter Adapter;
-    Adapter.Sections.Add(1, &DrawWorldDebugPersistenceInspector);
+    Adapter.Sections.Add(3, &DrawWorldDebugPersistenceInspector);
     return Adapter;
 }(), 60);
 }

@@ -14,6 +14,8 @@
 #include "RZ_LocationGenSource.h"
 #include "RZ_LocationPrimaryDataAsset.h"
 #include "RZ_LocationsWorldSubsystem.h"
+#include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "UObject/UnrealType.h"
 
 #include <algorithm>
@@ -24,6 +26,7 @@ namespace
 {
 constexpr uint32 LocationsMask = RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Locations) | RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::LocationSources);
 constexpr int32 MaxTypeFacts = 16;
+constexpr const TCHAR* LocationTeleportCommand = TEXT("tw.Location.TeleportToLocation");
 
 struct FUsableSource
 {
@@ -204,7 +207,7 @@ void CaptureLocation(UWorld* World, FRZ_WorldDebugFrame& Frame, URZ_Location& Lo
     if (bSelected)
     {
         TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Detail");
-        Entry.Command = TEXT("tw.Location.TeleportToLocation");
+        Entry.Command = LocationTeleportCommand;
         Entry.Arguments = {Entry.Label};
     }
     Frame.AddEntry(MoveTemp(Entry));
@@ -278,4 +281,23 @@ FRZ_WorldDebugCaptureHook LocationsHook()
 }
 
 const TRZ_WorldDebugRegistration<FRZ_WorldDebugCaptureHook> GLocationsHook(GetWorldDebugCaptureHookRegistry(), TEXT("native.Locations"), LocationsHook(), 4);
+
+// The teleport command a selected location carries, allowed for a peer's frame when its argument names a
+// location registered in this process's world.
+bool IsLocalLocationName(URZ_WorldDebugSession& Session, const FString& Name)
+{
+    UWorld* World = Session.GetWorld();
+    const URZ_LocationsWorldSubsystem* Locations = World ? World->GetSubsystem<URZ_LocationsWorldSubsystem>() : nullptr;
+    if (!Locations) return false;
+    TArray<URZ_Location*> All;
+    Locations->GetAllLocations(All);
+    for (const URZ_Location* Location : All)
+    {
+        if (IsValid(Location) && Location->GetLocationName().Equals(Name, ESearchCase::IgnoreCase)) return true;
+    }
+    return false;
+}
+
+const TRZ_WorldDebugRegistration<FRZ_WorldDebugCommandPermit> GLocationTeleportPermit(GetWorldDebugCommandPermitRegistry(), LocationTeleportCommand,
+                                                                                       FRZ_WorldDebugCommandPermit{LocationTeleportCommand, &IsLocalLocationName}, 0);
 }

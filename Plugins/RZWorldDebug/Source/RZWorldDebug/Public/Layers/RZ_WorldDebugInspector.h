@@ -86,10 +86,13 @@ struct FRZ_WorldDebugInspectorAdapter
 {
     using FSection = TFunction<std::optional<FString>(URZ_WorldDebugSession&, const FRZ_WorldDebugEntry&)>;
     TMap<uint8, FSection> Sections;
-    TFunction<void(URZ_WorldDebugSession&, const FRZ_WorldDebugEntry&)> OnInspectEntry;
-    TFunction<void(URZ_WorldDebugSession&)> OnInspectSession;
-    TFunction<std::optional<FRZ_WorldDebugFact>(const FRZ_WorldDebugEntry&)> DescribePosition;
-    TFunction<bool(const FRZ_WorldDebugEntry&, const FRZ_WorldDebugEntry&)> AllowRelated;
+    // Called for the selected observation from the inspector's header (not for a statistics summary).
+    TFunction<void(URZ_WorldDebugSession&, const FRZ_WorldDebugEntry&)> OnInspect;
+    // Called once at the end of the inspector's details.
+    TFunction<void(URZ_WorldDebugSession&)> OnInspectorEnd;
+    TFunction<std::optional<FRZ_WorldDebugFact>(const FRZ_WorldDebugEntry&)> GetPositionFact;
+    // False rejects the pair (selected, other) from the related observations.
+    TFunction<bool(const FRZ_WorldDebugEntry&, const FRZ_WorldDebugEntry&)> IsRelated;
 };
 
 TRZ_WorldDebugRegistry<FRZ_WorldDebugInspectorAdapter>& GetWorldDebugInspectorAdapterRegistry();
@@ -98,6 +101,6 @@ std::optional<FString> GetWorldDebugInspectorSectionText(URZ_WorldDebugSession& 
 void NotifyWorldDebugInspectorAdapters(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry);
 void NotifyWorldDebugInspectorAdaptersForSession(URZ_WorldDebugSession& Session);
 // The first adapter's position row, else "Position (m)".
-FRZ_WorldDebugFact DescribeWorldDebugPosition(const FRZ_WorldDebugEntry& Entry);
+FRZ_WorldDebugFact GetWorldDebugEntryPositionFact(const FRZ_WorldDebugEntry& Entry);
 // Related only when no adapter objects.
-bool AreWorldDebugEntriesRelated(const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other);
+bool IsRelatedWorldDebugObservation(const FRZ_WorldDebugEntry& Entry, const FRZ_WorldDebugEntry& Other);

@@ -262,6 +262,9 @@ struct FRZ_WorldDebugFrame
     int32 Omitted = 0;
     TMap<ERZ_WorldDebugLayer, int32> LayerOmissions;
     FRZ_WorldDebugQuery Query;
+    // Set by a capture of this process's own world; a frame that came from a peer leaves it false, so
+    // its observations' console commands are outside input.
+    bool bLocalCapture = false;
     // Observations admitted per layer.
     std::array<int32, RZWorldDebug::LayerCount> LayerCounts{};
 
