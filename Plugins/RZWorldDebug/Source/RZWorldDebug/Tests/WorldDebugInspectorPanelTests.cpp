@@ -628,7 +628,7 @@ protected:
     {
         FWorldDebugInspectorPanelTest::SetUp();
         SavedLayers = GetWorldDebugPreferences().VisibleLayers;
-        GetWorldDebugPreferences().VisibleLayers = RZWorldDebug::AllLayersMask;
+        GetWorldDebugPreferences().VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(RZWorldDebug::AllLayersMask);
         Session->Frame.CapturedAt = Clock.Now - 2.5;
     }
     void TearDown() override
@@ -651,7 +651,7 @@ protected:
 
     FWorldDebugTestClock Clock;
     FRZ_WorldDebugInspectorRows LastRows;
-    uint32 SavedLayers = 0;
+    FRZ_WorldDebugLayerSet SavedLayers;
 };
 
 TEST_F(FWorldDebugHoverCardTest, AContentItemShowsItselfOrOnlyThatItLeftTheSample)
@@ -703,7 +703,7 @@ TEST_F(FWorldDebugHoverCardTest, ACellShowsItsTargetsDemandAndOnlyVisibleNonZero
     FRZ_WorldDebugEntry Cell = CellAt(TEXT("cell:1"), 0.0, 0.0, 100.0);
     Cell.Spatial.bTargetsObserved = true;
     Cell.Indicators = {ERZ_WorldDebugState::Present, ERZ_WorldDebugState::Unknown, ERZ_WorldDebugState::Pending};
-    GetWorldDebugPreferences().VisibleLayers &= ~RZWorldDebug::LayerBit(Layers[2]);
+    GetWorldDebugPreferences().VisibleLayers.Remove(Layers[2]);
     const FString Lines = Card(Cell);
     EXPECT_TRUE(HasLine(Lines, TEXT("Loaded targets|0 / 0"))) << *Lines;
     ASSERT_NE(RowOf(TEXT("Loaded targets")), nullptr);

@@ -7,6 +7,7 @@
 #include "MM.h"
 #include "Rendering/DrawElements.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "WorldDebugPreferencesTestSupport.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/UObjectIterator.h"
 
@@ -239,7 +240,12 @@ TEST(WorldDebugNativeWidgets, AResizeDragWidensOrNarrowsByPanelSideAndKeepsTheWi
     }
 }
 
-TEST(WorldDebugNativeWidgets, TheResizeHandleDragsWithTheLeftButtonOnlyWhileItsOwnerExists)
+// The handle writes the dragged width into the live preferences: the test puts them back.
+class FWorldDebugResizeHandleTest : public FWorldDebugPreferencesTest
+{
+};
+
+TEST_F(FWorldDebugResizeHandleTest, TheResizeHandleDragsWithTheLeftButtonOnlyWhileItsOwnerExistsAndKeepsTheWidth)
 {
     FSlateApplication::Get().ResetUsers();
     URZ_WorldDebugResizeHandle* Owner = NewObject<URZ_WorldDebugResizeHandle>();
@@ -275,6 +281,7 @@ TEST(WorldDebugNativeWidgets, TheResizeHandleDragsWithTheLeftButtonOnlyWhileItsO
     EXPECT_FALSE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonUp, Slate, Geometry, Event(900.0, EKeys::RightMouseButton)).IsEventHandled());
     EXPECT_TRUE(Application.RouteMouseEvent(ESlateMouseEventType::ButtonUp, Slate, Geometry, Event(900.0, EKeys::LeftMouseButton)).IsEventHandled());
     EXPECT_FALSE(Handle.HasMouseCapture());
+    EXPECT_EQ(Preferences().LegendWidth, 700.0) << "the legend's width, held at its limit";
     Application.RouteMouseLeave(FPointerEvent());
     FSlateWindowElementList Resting;
     Handle.Paint(Geometry, Resting, 3);
