@@ -154,6 +154,7 @@ protected:
     void SetUp() override
     {
         FWorldDebugWorldTest::SetUp();
+        GiveGameViewport();
         Subsystem = LocalPlayer->GetSubsystem<URZ_WorldDebugSubsystem>();
         ASSERT_NE(Subsystem, nullptr);
         Subsystem->InputLayerClassPath = URZ_WorldDebugInputLayer::StaticClass()->GetPathName();
@@ -270,10 +271,12 @@ public:
     bool RequestQuickTravel(APlayerController* InController, const FVector& Destination, bool bFlag, TFunction<void(const FString&)> Feedback) override
     {
         Travels.Add(Destination);
+        Travellers.Add(InController);
         if (Feedback) Feedback(TEXT("Fast travel: arrived."));
         return true;
     }
     TArray<FVector> Travels;
+    TArray<APlayerController*> Travellers;
 };
 }
 IMPLEMENT_CLASS(UTwWorldDebugTestActions);
@@ -286,7 +289,7 @@ protected:
         FWorldDebugWorldTest::SetUp();
         Session = NewObject<URZ_WorldDebugSession>();
         Session->Initialize(Controller);
-        Session->TravelTarget = FVector2D(1200.0, -300.0);
+        Session->ContextPoint = FVector(1200.0, -300.0, 75.0);
         Actions = World->GetSubsystem<UTwWorldDebugTestActions>();
         ASSERT_NE(Actions, nullptr);
     }
@@ -307,15 +310,16 @@ TEST_F(FWorldDebugTravelTest, ATravelIsQueuedOnceAndSentOnTheNextTick)
     URZ_WorldDebugTransport* Transport = AddTransport(Controller);
     ASSERT_EQ(URZ_WorldDebugTransport::ForPlayer(Controller), Transport);
     GetWorldDebugPreferences().bSkipTeleportLoading = true;
-    EXPECT_TRUE(QueueWorldDebugTravel(*Session, false));
-    EXPECT_FALSE(QueueWorldDebugTravel(*Session, false)) << "one at a time";
-    EXPECT_EQ(Session->TravelFeedback, TEXT("Fast travel: queued."));
+    Session->QueueTravel(false);
+    EXPECT_TRUE(Session->bTravelPending);
+    Session->QueueTravel(false);
+    EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
     EXPECT_TRUE(Actions->Travels.IsEmpty());
     FTSTicker::GetCoreTicker().Tick(0.0f);
     GetWorldDebugPreferences().bSkipTeleportLoading = false;
-    EXPECT_FALSE(Session->bTravelQueued);
+    EXPECT_FALSE(Session->bTravelPending);
     ASSERT_EQ(Actions->Travels.Num(), 1);
-    EXPECT_EQ(Actions->Travels[0], FVector(1200.0, -300.0, 0.0));
+    EXPECT_EQ(Actions->Travels[0], FVector(1200.0, -300.0, 0.0)) << "one request, X and Y only";
     EXPECT_EQ(Transport->ServedTeleports, 1);
     EXPECT_EQ(Transport->LastTravelFeedback, TEXT("Fast travel: arrived."));
     FTSTicker::GetCoreTicker().Tick(0.0f);
@@ -325,18 +329,22 @@ TEST_F(FWorldDebugTravelTest, ATravelIsQueuedOnceAndSentOnTheNextTick)
 TEST_F(FWorldDebugTravelTest, AClosedWindowSendsNothingAndAPlayerWithoutTransportIsTold)
 {
     AddTransport(Controller);
-    ASSERT_TRUE(QueueWorldDebugTravel(*Session, false));
+    Session->QueueTravel(false);
+    ASSERT_TRUE(Session->bTravelPending);
     Session->bActive = false;
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_TRUE(Actions->Travels.IsEmpty());
-    EXPECT_EQ(Session->TravelFeedback, TEXT("Fast travel: queued."));
-    EXPECT_FALSE(QueueWorldDebugTravel(*Session, false)) << "an inactive session queues nothing";
+    EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
+    Session->bTravelPending = false;
+    Session->QueueTravel(false);
+    EXPECT_FALSE(Session->bTravelPending) << "an inactive session queues nothing";
 
     URZ_WorldDebugSession* Bare = NewObject<URZ_WorldDebugSession>();
     Bare->Initialize(AddRemoteController(3, TEXT("NoTransport")));
-    ASSERT_TRUE(QueueWorldDebugTravel(*Bare, false));
+    Bare->QueueTravel(false);
+    ASSERT_TRUE(Bare->bTravelPending);
     FTSTicker::GetCoreTicker().Tick(0.0f);
-    EXPECT_EQ(Bare->TravelFeedback, TEXT("Fast travel unavailable: no debug transport."));
+    EXPECT_EQ(Bare->FeedbackText, TEXT("Fast travel unavailable: no debug transport."));
 }
 
 TEST_F(FWorldDebugTravelTest, TheHostServesOnlyPlayersItAuthorisesAndMovesEveryoneOnlyForItself)

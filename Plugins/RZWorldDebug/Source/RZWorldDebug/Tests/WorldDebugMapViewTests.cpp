@@ -28,6 +28,7 @@ protected:
     {
         FWorldDebugWorldTest::SetUp();
         AddPawn(FVector(500.0, 700.0, 0.0), Controller);
+        GiveGameViewport();
         Subsystem = LocalPlayer->GetSubsystem<URZ_WorldDebugSubsystem>();
         ASSERT_NE(Subsystem, nullptr);
         Subsystem->ToggleWindow();
@@ -36,28 +37,37 @@ protected:
     URZ_WorldDebugSubsystem* Subsystem = nullptr;
 };
 
-TEST_F(FWorldDebugMapViewTest, AnOpenDebuggerCapturesOnceASecondAndDrawsItsMapBackground)
+TEST_F(FWorldDebugMapViewTest, AnOpenDebuggerCapturesOnItsCadenceAndDrawsItsMapBackground)
 {
+    FWorldDebugTestClock Clock;
     URZ_WorldDebugSession& Session = *Subsystem->GetSession();
     const ImU32 Background = RZWorldDebugImGui::ToImColor(FLinearColor(0.009f, 0.013f, 0.02f, 1.f));
     FImGuiOffscreenContext Context;
     FRZ_WorldDebugMapView View;
+    const auto Frame = [&] {
+        Context.BeginFrame();
+        View.Tick(*Subsystem);
+        Context.EndFrame();
+    };
 
-    Context.BeginFrame();
-    View.Tick(*Subsystem);
-    Context.EndFrame();
+    Frame();
     EXPECT_GE(CountVerticesOfColour(Background), 4) << "the map's background";
     EXPECT_GE(WorldDebugTest::CountOf(Session.Frame, ERZ_WorldDebugLayer::Clients), 1) << "the world was captured around the pawn";
+    EXPECT_GT(Session.ViewSize.X, 254.0) << "the map's canvas size reached the session";
+    // The first capture brought statistics, so the query changed: the next frame captures again.
+    Frame();
     const double Next = Session.NextCaptureTime;
-    EXPECT_GT(Next, 0.0);
+    EXPECT_DOUBLE_EQ(Next, Clock.Now + FMath::Clamp(GetWorldDebugPreferences().CaptureInterval, 0.25, 5.0));
 
     Session.Frame.Entries.Reset();
-    Context.BeginFrame();
-    View.Tick(*Subsystem);
-    Context.EndFrame();
-    EXPECT_EQ(Session.NextCaptureTime, Next) << "not again within the second";
+    Clock.Now += 0.1;
+    Frame();
+    EXPECT_EQ(Session.NextCaptureTime, Next) << "not again within the cadence";
     EXPECT_TRUE(Session.Frame.Entries.IsEmpty());
     EXPECT_GE(CountVerticesOfColour(Background), 4) << "drawn every frame";
+    Clock.Now = Next;
+    Frame();
+    EXPECT_GE(WorldDebugTest::CountOf(Session.Frame, ERZ_WorldDebugLayer::Clients), 1) << "captured again once due";
 }
 
 TEST_F(FWorldDebugMapViewTest, WithoutAFrameInProgressNothingIsCapturedOrDrawn)

@@ -8,6 +8,7 @@
 #include "Components/SceneComponent.h"
 #include "Containers/Ticker.h"
 #include "Engine/EngineLoop.h"
+#include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/Pawn.h"
@@ -103,6 +104,15 @@ protected:
         ASSERT_NE(State, nullptr);
         State->SetPlayerId(PlayerId);
         State->SetPlayerName(Name);
+    }
+    // A game viewport for the local player (a run with a window has one): the debugger's layer goes
+    // on it.
+    UGameViewportClient* GiveGameViewport(const FVector2D& Size = FVector2D(1280.0, 720.0))
+    {
+        UGameViewportClient* Viewport = NewObject<UGameViewportClient>(LocalPlayer);
+        Viewport->SetViewportSize(Size);
+        LocalPlayer->ViewportClient = Viewport;
+        return Viewport;
     }
     // One capture of the whole map.
     FRZ_WorldDebugFrame CaptureAll(const FRZ_WorldDebugQuery& Query = FRZ_WorldDebugQuery())

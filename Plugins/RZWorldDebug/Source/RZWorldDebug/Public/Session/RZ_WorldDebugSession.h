@@ -17,6 +17,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/CheatManager.h"
 #include "Math/Box2D.h"
+#include "Math/Vector.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
@@ -86,13 +87,44 @@ public:
     uint64 LegendRevision = 0;
     // Platform-clock seconds of the map's last legend trace line (unset before the first).
     mutable std::optional<double> LegendTraceTime;
-    // The world point of the last right-click on the map.
+    // The world point (cm) of the last right-click on the map; the camera and travel actions go there.
     bool bHasContextPoint = false;
-    FVector2D ContextPoint = FVector2D(0.0, 0.0);
+    FVector ContextPoint = FVector::ZeroVector;
+    // The point the context actions refer to: the observation, content item or clicked point.
+    std::optional<FVector> ContextTarget;
     // The argument chosen for the selected observation's console command.
     FString CommandArgument;
     // Platform-clock seconds of the next capture or request; 0: at the next tick.
     double NextCaptureTime = 0.0;
+    // The canvas size in pixels, written by the map's paint.
+    FVector2D ViewSize = FVector2D(0.0, 0.0);
+    // The inspector filter and how many rows it hid in the last frame.
+    FString FilterText;
+    int32 FilteredOutCount = 0;
+    // The last feedback message (travel, selection limits, expired observations).
+    FString FeedbackText;
+    // Shown in the window's status bar.
+    FString StatusText;
+    // Raised by the toolbar's Refresh with the StatsCapturedAt it saw; cleared once a newer
+    // capture with statistics arrived.
+    bool bStatsRequested = false;
+    double StatsRequestedSeen = 0.0;
+    // Raised with every new frame.
+    uint64 FrameRevision = 0;
+    // Flipped by the toolbar's pause button; a paused session neither captures nor requests.
+    bool bPaused = false;
+    // Written at every window tick: whether the window is on screen.
+    bool bWindowVisible = true;
+
+    // One frame of the window's session, called first in every shown frame: while active, visible,
+    // not paused and with a live world, it keeps the world observed, builds the query from the
+    // preferences and the selection and captures around the view when the capture is due.
+    void Tick();
+    // The query the next capture would carry.
+    FRZ_WorldDebugQuery BuildQuery() const;
+    // The capture box of the view: centred on ViewCenter, half sizes |ViewSize| x ViewScale x 0.65,
+    // each at most 2,000,000 (bClipped tells whether one was cut).
+    FBox2D GetCaptureBounds(bool* bClipped = nullptr) const;
 
     // Selects the one key (an empty key clears the selection), then SetSelectedKey.
     void SelectKey(const FString& Key);
@@ -132,15 +164,25 @@ public:
     bool StartPersistenceComparison();
     // Cleared when the session's window closes.
     bool bActive = true;
-    bool bTravelQueued = false;
-    FVector2D TravelTarget = FVector2D(0.0, 0.0);
-    FString TravelFeedback;
+    // Raised by QueueTravel, lowered when the queued action runs: one request at a time.
+    bool bTravelPending = false;
     FRZ_WorldDebugFrame Frame;
+
+    // The session's world exists and is an editor world.
+    bool IsEditorWorld() const;
+    // The camera and travel rows for ContextPoint in the panel being drawn (the map's context menu,
+    // the inspector).
+    void DrawTravelActions();
+    // Queues the travel (or, in an editor world, the camera move) to ContextPoint for the next core
+    // tick; nothing while inactive or while a request is pending.
+    void QueueTravel(bool bAll);
 
 private:
     TWeakObjectPtr<APlayerController> Controller;
     TWeakObjectPtr<UWorld> Host;
     bool bHasHost = false;
+    // The query of the last capture; a different one captures at once.
+    std::optional<FRZ_WorldDebugQuery> LastQuery;
     std::unordered_map<std::string, int32> EntryIndex;
     // The entries the index was built from.
     const FRZ_WorldDebugEntry* IndexedEntries = nullptr;
@@ -149,11 +191,7 @@ private:
     TSet<FString> RemoteReceiptKeys;
 };
 
-// Queues a travel to the session's travel target for the next core tick; refused while the session
-// is inactive or a travel is already queued.
-bool QueueWorldDebugTravel(URZ_WorldDebugSession& Session, bool bAll);
-
-// The queued travel: held by a one-shot core ticker.
+// The queued travel: held by a one-shot core ticker; the target's X and Y only.
 struct FRZ_WorldDebugQueuedTravel
 {
     TWeakObjectPtr<URZ_WorldDebugSession> Session;
@@ -227,32 +265,52 @@ public:
 void RegisterWorldDebugCheatExtension();
 void UnregisterWorldDebugCheatExtension();
 
-// The modal layer that hosts the debugger's window on the player's screen.
+class URZ_WorldDebugWindow;
+class SWidget;
+
+// The modal layer that hosts the debugger's window on the player's screen and answers the
+// platform's back action.
 class URZ_WorldDebugInputLayer : public UCommonActivatableWidget
 {
     DECLARE_CLASS(URZ_WorldDebugInputLayer, UCommonActivatableWidget)
 
 public:
     URZ_WorldDebugInputLayer() = default;
+
+    // With a window to host: raises its close request and reports the action handled; without one
+    // the action is not handled.
+    virtual bool NativeOnHandleBackAction();
+
+    bool bIsBackHandler = true;
+    bool bIsModal = true;
+    // The window it hosts.
+    TObjectPtr<URZ_WorldDebugWindow> FocusTarget;
 };
 
 // The class at the input layer's path (see URZ_WorldDebugSubsystem::InputLayerClassPath), or null.
 UClass* ResolveWorldDebugInputLayerClass(const FString& Path);
 
-// One local player's debugger: open exactly while InputLayer is set.
+// One local player's debugger: open exactly while InputLayer is set. A new window and input layer
+// are made at every opening; the preferences carry the settings from one opening to the next.
 class URZ_WorldDebugSubsystem : public ULocalPlayerSubsystem
 {
     DECLARE_CLASS(URZ_WorldDebugSubsystem, ULocalPlayerSubsystem)
 
 public:
+    static constexpr int32 InputLayerZOrder = 10010;
+
     URZ_WorldDebugSubsystem() = default;
 
     // Closes the debugger when open; otherwise opens it for the player's controller, when the
-    // input-layer class exists.
+    // input-layer class exists: other consoles close, the window and its layer are made, the layer
+    // goes on the player's screen and the window takes focus on its first tick.
     void ToggleWindow();
+    // Closes the debugger; with bRestoreFocus (and a world that is not being torn down) the widget
+    // that had keyboard focus before the opening gets it back, else the game viewport does.
     void CloseWindow(bool bRestoreFocus);
     bool IsOpen() const { return InputLayer != nullptr; }
-    URZ_WorldDebugSession* GetSession() const { return Session; }
+    // The open window's session, or null.
+    URZ_WorldDebugSession* GetSession() const;
 
     // The script class of the input layer, found among the existing classes (never loaded); without
     // a class at the default path, URZ_WorldDebugInputLayer itself.
@@ -260,6 +318,11 @@ public:
     FString InputLayerClassPath = DefaultInputLayerClassPath;
     int32 ToggleCount = 0;
 
-    URZ_WorldDebugInputLayer* InputLayer = nullptr;
-    URZ_WorldDebugSession* Session = nullptr;
+    TObjectPtr<URZ_WorldDebugWindow> Window;
+    TObjectPtr<URZ_WorldDebugInputLayer> InputLayer;
+
+private:
+    // What had keyboard focus before the debugger opened.
+    TWeakPtr<SWidget> PreviousFocus;
+    FDelegateHandle DeactivatedHandle;
 };

@@ -1,9 +1,11 @@
 #pragma once
 
-// The world debugger's map in the program's window: while a local player's debugger is open, an
-// ImGui window shows the map of its session's frame, captured around the map's view once a second,
-// painted through the painter and replayed into the window's draw list each frame with the live
-// overlay on top. Game thread only.
+// The world debugger in the program's window: while a local player's debugger is open, its window
+// (URZ_WorldDebugWindow: toolbar, panels, map and status bar, drawn through the immediate-mode kit)
+// is ticked in an ImGui window at the top right of the screen, and the map of its session's frame is
+// painted through the painter into the map's place and replayed into the window's draw list each
+// frame with the live overlay on top. A left click on the map selects what is under it; Escape
+// while the window has focus closes the debugger. Game thread only.
 
 #include "CoreMinimal.h"
 #include "Containers/Ticker.h"
@@ -12,6 +14,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <memory>
+#include <optional>
 
 class FRZ_WorldDebugScene;
 class IRZ_WorldDebugTextMetrics;
@@ -24,12 +27,8 @@ class FRZ_WorldDebugMapView
 {
 public:
     static constexpr const char* WindowName = "World Debugger";
-    // Where the window first opens and its first size, in window pixels.
-    static constexpr float WindowX = 40.f;
-    static constexpr float WindowY = 40.f;
-    static constexpr float WindowWidth = 640.f;
-    static constexpr float WindowHeight = 480.f;
-    static constexpr double CaptureInterval = 1.0;
+    // A press and release within this many pixels is a click.
+    static constexpr float ClickSlop = 4.f;
 
     FRZ_WorldDebugMapView();
     ~FRZ_WorldDebugMapView();
@@ -40,12 +39,8 @@ public:
     static void Register();
     static void Unregister();
 
-    // Captures the session's world around the map's view into its frame when the capture is due
-    // (NextCaptureTime reached); true when it captured.
-    static bool CaptureIfDue(URZ_WorldDebugSession& Session, const FVector2D& ViewSize, double Now);
-
-    // Within an ImGui frame: the map window of the open debugger (its close button closes it).
-    void Tick(URZ_WorldDebugSubsystem& Subsystem);
+    // Within an ImGui frame: the open debugger's window with its map.
+    void Tick(URZ_WorldDebugSubsystem& Subsystem, float DeltaTime = 0.f);
 
 private:
     static FTSTicker::FDelegateHandle TickerHandle;
@@ -54,8 +49,10 @@ private:
     TWeakObjectPtr<URZ_WorldDebugSession> SceneSession;
     const void* SceneEntries = nullptr;
     int32 SceneEntryCount = 0;
-    double SceneCapturedAt = 0.0;
+    uint64 SceneRevision = 0;
     std::unique_ptr<FRZ_WorldDebugScene> Scene;
     // Kept from frame to frame and emptied before each paint, so its storage stays.
     std::unique_ptr<FRZ_WorldDebugDrawList> Elements;
+    // Where the left button went down on the map, while it is down.
+    std::optional<FVector2D> PressedAt;
 };

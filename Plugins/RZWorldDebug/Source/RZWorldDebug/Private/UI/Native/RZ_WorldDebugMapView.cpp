@@ -12,6 +12,7 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "Misc/CoreDelegates.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugWindow.h"
 
 #include <algorithm>
 
@@ -51,11 +52,11 @@ void FRZ_WorldDebugMapView::Register()
     if (EngineLoopInitHandle.IsValid()) return;
     EngineLoopInitHandle = FCoreDelegates::GetOnFEngineLoopInitComplete().AddLambda([] {
         if (TickerHandle.IsValid()) return;
-        TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float) {
+        TickerHandle = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([](float DeltaTime) {
             static FRZ_WorldDebugMapView View;
             // Headless frames cost one check.
             if (!FImGuiIntegration::IsFrameInProgress()) return true;
-            if (URZ_WorldDebugSubsystem* Subsystem = FindOpenWorldDebugger()) View.Tick(*Subsystem);
+            if (URZ_WorldDebugSubsystem* Subsystem = FindOpenWorldDebugger()) View.Tick(*Subsystem, DeltaTime);
             return true;
         }));
     });
@@ -69,64 +70,77 @@ void FRZ_WorldDebugMapView::Unregister()
     EngineLoopInitHandle.Reset();
 }
 
-bool FRZ_WorldDebugMapView::CaptureIfDue(URZ_WorldDebugSession& Session, const FVector2D& ViewSize, double Now)
-{
-    if (Session.NextCaptureTime > Now) return false;
-    UWorld* World = Session.GetWorld();
-    if (!World) return false;
-    const FVector2D Half = ViewSize * (Session.ViewScale * 0.5);
-    const FBox2D Bounds(Session.ViewCenter - Half, Session.ViewCenter + Half);
-    FRZ_WorldDebugQuery Query;
-    Query.SelectedKey = Session.SelectedKey;
-    Query.SelectedKeys = Session.SelectedKeys;
-    Query.SelectedLocation = Session.SelectedLocation;
-    Session.Frame = FRZ_WorldDebugCapture::Capture(World, Bounds, Query);
-    Session.RebuildEntryIndex();
-    Session.NextCaptureTime = Now + CaptureInterval;
-    return true;
-}
-
-void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem)
+void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem, float DeltaTime)
 {
     const FImGuiContextScope Scope;
     if (!Scope.HasFrameInProgress()) return;
-    URZ_WorldDebugSession* Session = Subsystem.GetSession();
-    if (!Session) return;
+    URZ_WorldDebugWindow* Window = Subsystem.Window;
+    if (!Window || !Window->Session) return;
 
-    ImGui::SetNextWindowPos(ImVec2(WindowX, WindowY), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(WindowWidth, WindowHeight), ImGuiCond_FirstUseEver);
-    bool bOpen = true;
-    const bool bVisible = ImGui::Begin(WindowName, &bOpen, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    if (bVisible)
+    // The ImGui window holds the debugger's frame at the top right; the frame keeps its own margins.
+    const ImVec2 Display = ImGui::GetIO().DisplaySize;
+    Window->ViewportPixels = FVector2D(std::max(1.f, Display.x), std::max(1.f, Display.y));
+    Window->DPIScale = 1.0;
+    const FVector2D Size = Window->GetComputedSize();
+    const float Width = float(Size.X) + 12.f;
+    const float Height = float(Size.Y) + 12.f;
+    ImGui::SetNextWindowPos(ImVec2(std::max(0.f, Display.x - Width), 0.f));
+    ImGui::SetNextWindowSize(ImVec2(Width, Height));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.f, 0.f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.f, 0.f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
+    const bool bVisible = ImGui::Begin(WindowName, nullptr,
+                                       ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar
+                                           | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar(3);
+    Window->bOnScreen = bVisible;
+    if (bVisible && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
     {
-        const ImVec2 Origin = ImGui::GetCursorScreenPos();
-        const ImVec2 Available = ImGui::GetContentRegionAvail();
-        const FVector2D ViewSize(std::max(1.f, Available.x), std::max(1.f, Available.y));
-        ImGui::InvisibleButton("map", ImVec2(static_cast<float>(ViewSize.X), static_cast<float>(ViewSize.Y)));
-
+        Window->NativeOnKeyDown(FGeometry(), FName(TEXT("Escape")));
+    }
+    // A close request closes the debugger here; the window is gone from the subsystem then.
+    Window->NativeTick(DeltaTime);
+    URZ_WorldDebugSession* Session = Window->Session;
+    const TOptional<FMMDrawnRect> MapRect = Subsystem.Window == Window ? Window->GetMapRect() : TOptional<FMMDrawnRect>();
+    if (bVisible && Session && MapRect)
+    {
+        const FVector2D ViewSize(std::max(1.0, MapRect->GetSize().X), std::max(1.0, MapRect->GetSize().Y));
+        Session->ViewSize = ViewSize;
         // The scene holds pointers into the frame: it is made again whenever the frame is replaced.
-        const bool bCaptured = CaptureIfDue(*Session, ViewSize, FPlatformTime::Seconds());
         const FRZ_WorldDebugFrame& Frame = Session->Frame;
-        if (bCaptured || !Scene || SceneSession.Get() != Session || SceneEntries != Frame.Entries.GetData()
-            || SceneEntryCount != Frame.Entries.Num() || SceneCapturedAt != Frame.CapturedAt)
+        if (!Scene || SceneSession.Get() != Session || SceneRevision != Session->FrameRevision || SceneEntries != Frame.Entries.GetData()
+            || SceneEntryCount != Frame.Entries.Num())
         {
             Scene.reset();
             Scene = std::make_unique<FRZ_WorldDebugScene>(*Session);
             Scene->SetTextMetrics(&WindowMetrics());
             SceneSession = Session;
+            SceneRevision = Session->FrameRevision;
             SceneEntries = Frame.Entries.GetData();
             SceneEntryCount = Frame.Entries.Num();
-            SceneCapturedAt = Frame.CapturedAt;
         }
         FRZ_WorldDebugGeometry Geometry;
         Geometry.LocalSize = ViewSize;
-        Geometry.Offset = FVector2D(Origin.x, Origin.y);
+        Geometry.Offset = MapRect->Min;
         if (!Elements) Elements = std::make_unique<FRZ_WorldDebugDrawList>();
         Elements->Reset();
         const uint32 Layer = Scene->PaintMap(Geometry, *Elements, 0);
         Scene->PaintLiveMap(Geometry, *Elements, Layer, &WindowMetrics());
-        ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), *Elements, Geometry);
+        ImDrawList& DrawList = *ImGui::GetWindowDrawList();
+        DrawList.PushClipRect(ImVec2(float(MapRect->Min.X), float(MapRect->Min.Y)), ImVec2(float(MapRect->Max.X), float(MapRect->Max.Y)), true);
+        ReplayWorldDebugDrawList(DrawList, *Elements, Geometry);
+        DrawList.PopClipRect();
+
+        // Inspect: a left click (press and release without a drag) selects what is under it.
+        const ImVec2 Mouse = ImGui::GetIO().MousePos;
+        const FVector2D Local = FVector2D(Mouse.x, Mouse.y) - MapRect->Min;
+        const bool bOverMap = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && Local.X >= 0.0 && Local.Y >= 0.0 && Local.X < ViewSize.X && Local.Y < ViewSize.Y;
+        if (bOverMap && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) PressedAt = Local;
+        if (PressedAt && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
+        {
+            if (bOverMap && FVector2D::Distance(*PressedAt, Local) <= ClickSlop) Session->SelectKey(Scene->HitTest(Local, ViewSize));
+            PressedAt.reset();
+        }
     }
     ImGui::End();
-    if (!bOpen) Subsystem.CloseWindow(true);
 }

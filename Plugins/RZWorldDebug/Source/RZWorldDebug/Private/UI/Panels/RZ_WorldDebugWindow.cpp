@@ -1,0 +1,492 @@
+#include "UI/RZ_WorldDebugWindow.h"
+
+#include "Capture/RZ_WorldDebugCapture.h"
+#include "Components/Button.h"
+#include "Components/ComboBoxString.h"
+#include "Components/Spacer.h"
+#include "Components/WrapBox.h"
+#include "Engine/LocalPlayer.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
+#include "HAL/PlatformTime.h"
+#include "Layers/RZ_WorldDebugViewState.h"
+#include "MM.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "Session/RZ_WorldDebugSession.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_CLASS(URZ_WorldDebugWindow)
+    .Property("Session", &ThisClass::Session, CPF_Transient)
+    .Property("ContextMenu", &ThisClass::ContextMenu, CPF_None);
+
+using namespace RZWorldDebugWindow;
+
+// ---- Layout rules
+
+FVector2D ComputeWorldDebugWindowSize(const FVector2D& ViewportPixels, double DPIScale, bool bMaximized)
+{
+    // A NaN scale is taken as the smallest.
+    const double Scale = DPIScale >= 0.1 ? DPIScale : 0.1;
+    double Width = ViewportPixels.X / Scale - Margin;
+    double Height = ViewportPixels.Y / Scale - Margin;
+    Width = Width >= MinWidth ? Width : MinWidth;
+    Height = Height >= MinHeight ? Height : MinHeight;
+    if (!bMaximized)
+    {
+        Width = std::min(Width, RestoredMaxWidth);
+        Height = std::min(Height, RestoredMaxHeight);
+    }
+    return FVector2D(Width, Height);
+}
+
+FRZ_WorldDebugPanelWidths ComputeWorldDebugPanelWidths(double WindowWidth, const URZ_WorldDebugPreferences& Preferences)
+{
+    const auto Clamped = [](double Value, double Min) { return Value >= Min ? std::min(Value, PanelMaxWidth) : Min; };
+    FRZ_WorldDebugPanelWidths Widths;
+    if (Preferences.bStats) Widths.Stats = Clamped(Preferences.StatsWidth, StatsPanelMinWidth);
+    if (Preferences.bLegend) Widths.Legend = Clamped(Preferences.LegendWidth, PanelMinWidth);
+    if (Preferences.bInspector) Widths.Inspector = Clamped(Preferences.InspectorWidth, PanelMinWidth);
+    const double Space = std::max(WindowWidth - MapMinWidth, 0.0);
+    const double Scale = std::min(1.0, Space / std::max(Widths.Total(), 1.0));
+    Widths.Stats *= Scale;
+    Widths.Legend *= Scale;
+    Widths.Inspector *= Scale;
+    return Widths;
+}
+
+double GetWorldDebugResizeMaxWidth(double AvailableWidth, double OtherPanelsWidth)
+{
+    const double Room = std::min(AvailableWidth - OtherPanelsWidth, PanelMaxWidth);
+    return Room >= PanelMinWidth ? Room : PanelMinWidth;
+}
+
+FString FormatWorldDebugCadence(double Seconds)
+{
+    return FString::Printf(TEXT("%g s"), Seconds);
+}
+
+FString FormatWorldDebugObservationLimit(int32 Limit)
+{
+    return FString::Printf(TEXT("%d"), FMath::Clamp(Limit, 1024, 65536));
+}
+
+namespace
+{
+TArray<FString> Window_WithShown(TArray<FString> Options, const FString& Shown)
+{
+    if (!Options.Contains(Shown)) Options.Add(Shown);
+    return Options;
+}
+}
+
+TArray<FString> GetWorldDebugCadenceOptions(double Seconds)
+{
+    return Window_WithShown({TEXT("0.25 s"), TEXT("0.5 s"), TEXT("1 s"), TEXT("2 s"), TEXT("5 s")}, FormatWorldDebugCadence(Seconds));
+}
+
+TArray<FString> GetWorldDebugLimitOptions(int32 Limit)
+{
+    return Window_WithShown({TEXT("4096"), TEXT("8192"), TEXT("12288"), TEXT("16384"), TEXT("24576"), TEXT("32768"), TEXT("65536")},
+                            FormatWorldDebugObservationLimit(Limit));
+}
+
+double ParseWorldDebugCadenceOption(const FString& Option)
+{
+    return FCString::Atod(*Option);
+}
+
+FString FormatWorldDebugCaptureText(bool bPaused, double WindowWidth, double AgeSeconds)
+{
+    if (bPaused) return TEXT("PAUSED");
+    const bool bLong = WindowWidth >= StatusShortWidth;
+    return FString::Printf(TEXT("%s%.1f s%s"), bLong ? TEXT("Capture ") : TEXT(""), AgeSeconds, bLong ? TEXT(" ago") : TEXT(""));
+}
+
+FString FormatWorldDebugObservationCount(int32 Count, double WindowWidth)
+{
+    return FString::Printf(TEXT(" / %d %s"), Count, WindowWidth >= StatusShortWidth ? TEXT("observations") : TEXT("obs"));
+}
+
+FLinearColor GetWorldDebugPausedColor(double Seconds)
+{
+    const float T = float((std::sin(Seconds * 3.14159265358979323846 / 2.0) + 1.0) / 2.0);
+    return FLinearColor(0.2f + 0.6f * T, 0.01f + 0.03f * T, 0.008f + 0.016f * T, 1.0f);
+}
+
+// ---- Building blocks
+
+namespace
+{
+// The button declared last in the widget being drawn.
+FMMDeclaration* Window_LastButton()
+{
+    UMMWidget* Widget = UMM::GetCurrentWidget();
+    if (!Widget) return nullptr;
+    const TArray<FMMDeclaration>& Declarations = Widget->GetDeclarations();
+    for (int32 Index = Declarations.Num() - 1; Index >= 0; --Index)
+    {
+        if (Declarations[Index].Kind == EMMDeclarationKind::Button) return Widget->FindDeclarationMutable(Declarations[Index].Widget);
+    }
+    return nullptr;
+}
+
+// A keyed button showing Label (font size 10, idle) and, when given, a key badge; its tooltip.
+bool Window_Button(const FString& Label, const FString& Key, const FString& Badge, const FString& ToolTip, bool bEnabled = true)
+{
+    UButton* Button = UMM::BeginButton(Key);
+    if (Button) Button->SetIsEnabled(bEnabled);
+    UMM::BeginHorizontalBox();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Text(Label, 10.0f, IdleText, false, false);
+    if (!Badge.IsEmpty())
+    {
+        UMM::Padding(5.0f, 0.0f, 0.0f, 0.0f);
+        UMM::BeginBorder(DarkestBackground);
+        UMM::PaddingHV(3.0f, 1.0f);
+        UMM::Text(Badge, 8.0f, KeyText, false, false);
+    }
+    UMM::End();
+    UMM::End();
+    if (FMMDeclaration* Declared = Window_LastButton()) Declared->ToolTip = ToolTip.IsEmpty() ? Label : ToolTip;
+    return bEnabled && UMM::WasClicked(Button);
+}
+}
+
+bool DrawWorldDebugToggle(bool& bValue, const FString& Label, const FString& Key)
+{
+    // The chip: accent when on, the darkest background with a muted outline when off.
+    UButton* Button = UMM::BeginButton(Key);
+    UMM::BeginRoundedBorder(bValue ? Accent : DarkestBackground, 3.0f, bValue ? Accent : MutedText, 1.0f);
+    UMM::Padding(7.0f, 3.0f, 7.0f, 3.0f);
+    UMM::Text(Label, 10.0f, bValue ? DarkestBackground : IdleText, true, false);
+    UMM::End();
+    if (!UMM::WasClicked(Button)) return false;
+    bValue = !bValue;
+    return true;
+}
+
+bool DrawWorldDebugPanelHeader(const FString& Title, bool& bPreference)
+{
+    UMM::Padding(0.0f, 0.0f, 0.0f, 8.0f);
+    UMM::BeginSizeBox(-1.0f, 28.0f);
+    UMM::BeginHorizontalBox();
+    UMM::Fill(1.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Text(Title, 10.0f, Accent, false, true);
+    UMM::BeginSizeBox(26.0f, 26.0f);
+    UButton* Close = UMM::BeginButton(TEXT("panel.close"));
+    UMM::PaddingUniform(0.0f);
+    UMM::HAlign(EHorizontalAlignment::HAlign_Center);
+    UMM::Text(TEXT("X"), 10.0f, IdleText, false, true);
+    UMM::End();
+    if (FMMDeclaration* Declared = Window_LastButton()) Declared->ToolTip = TEXT("Close panel");
+    UMM::End();
+    if (!UMM::WasClicked(Close)) return false;
+    bPreference = false;
+    GetWorldDebugPreferences().NotifyChanged(false);
+    return true;
+}
+
+void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session)
+{
+    if (Session.FilterText.TrimStartAndEnd().IsEmpty()) return;
+    UMM::Padding(0.0f, 8.0f, 0.0f, 0.0f);
+    UMM::BeginHorizontalBox();
+    UMM::Fill(1.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Text(FString::Printf(TEXT("%d filtered out"), Session.FilteredOutCount), 9.0f, MutedText, false, false);
+    if (Window_Button(TEXT("Clear filter"), TEXT("clear-inspector-filter"), FString(), TEXT("Clear filter"))) Session.FilterText.Reset();
+    UMM::End();
+}
+
+// ---- The window
+
+URZ_WorldDebugWindow::URZ_WorldDebugWindow() = default;
+
+double URZ_WorldDebugWindow::Now() const
+{
+    return Clock ? Clock() : FPlatformTime::Seconds();
+}
+
+void URZ_WorldDebugWindow::NativeConstruct()
+{
+    if (!Session)
+    {
+        Session = NewObject<URZ_WorldDebugSession>(this);
+        ULocalPlayer* Player = GetOwningLocalPlayer();
+        Session->Initialize(Player ? Player->GetPlayerController(Player->GetWorld()) : nullptr);
+    }
+}
+
+void URZ_WorldDebugWindow::NativeDestruct()
+{
+    GetWorldDebugPreferences().FlushPendingSave();
+    ContextMenu = nullptr;
+    bContextMenuVisible = false;
+}
+
+FReply URZ_WorldDebugWindow::NativeOnKeyDown(const FGeometry&, FName Key)
+{
+    if (Key != FName(TEXT("Escape"))) return FReply::Unhandled();
+    bCloseRequested = true;
+    return FReply::Handled();
+}
+
+void URZ_WorldDebugWindow::NativeTick(float)
+{
+    if (bCloseRequested)
+    {
+        const ULocalPlayer* Player = GetOwningLocalPlayer();
+        if (URZ_WorldDebugSubsystem* Subsystem = Player ? Player->GetSubsystem<URZ_WorldDebugSubsystem>() : nullptr) Subsystem->CloseWindow(true);
+        return;
+    }
+    bShown = bOnScreen;
+    if (Session) Session->bWindowVisible = bShown;
+    if (!bShown) return;
+    WindowSize = ComputedSize;
+    DrawFrame();
+    if (bFocusPending)
+    {
+        bFocusPending = false;
+        if (FSlateApplication::IsInitialized()) FSlateApplication::Get().SetUserFocus(0, TakeWidget(), EFocusCause::SetDirectly);
+    }
+}
+
+TOptional<FMMDrawnRect> URZ_WorldDebugWindow::GetMapRect() const
+{
+    const USpacer* Canvas = MapCanvas.Get();
+    if (!Canvas) return {};
+    return GetDrawnRect(Canvas);
+}
+
+void URZ_WorldDebugWindow::DrawWindow()
+{
+    if (!Session) return;
+    TRACE_CPUPROFILER_EVENT_SCOPE(WorldDebug_Window);
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    Session->Tick();
+    if (!Preferences.bLegend) Session->ClearLegendHighlight();
+
+    ComputedSize = ComputeWorldDebugWindowSize(ViewportPixels, DPIScale, Preferences.bMaximized);
+    const float Width = float(ComputedSize.X);
+    const float Height = float(ComputedSize.Y);
+
+    UMM::Padding(0.0f, 12.0f, 12.0f, 0.0f);
+    UMM::HAlign(EHorizontalAlignment::HAlign_Right);
+    UMM::VAlign(EVerticalAlignment::VAlign_Top);
+    UMM::BeginSizeBox(Width, Height);
+    UMM::BeginRoundedBorder(DarkestBackground, 5.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.25f), 1.0f);
+    UMM::BeginVerticalBox();
+
+    UPanelWidget* Toolbar = UMM::BeginVerticalBox();
+    DrawToolbar(*Session);
+    UMM::End();
+
+    // The body: the side panels scaled so the map keeps its 254, the map in what is left.
+    [[maybe_unused]] const FRZ_WorldDebugPanelWidths Panels = ComputeWorldDebugPanelWidths(Width, Preferences);
+    const float BodyHeight = std::max(40.0f, Height - float(ToolbarHeight) - float(StatusBarHeight) - 2.0f);
+    UMM::BeginSizeBox(Width, BodyHeight);
+    UMM::BeginHorizontalBox();
+    // The statistics, legend and inspector panels are drawn by their own parts as they come; until
+    // then the map takes their room.
+    UMM::Fill(1.0f);
+    UMM::BeginSizeBox(-1.0f, BodyHeight);
+    MapCanvas = UMM::Spacer(std::max(1.0f, Width - 2.0f), BodyHeight);
+    UMM::End();
+
+    UPanelWidget* Status = UMM::BeginVerticalBox();
+    DrawStatusBar(*Session);
+    UMM::End();
+
+    UMM::End();
+    // Heights as drawn, for the next frame's body.
+    if (const TOptional<FMMDrawnRect> Rect = GetDrawnRect(Toolbar)) ToolbarHeight = Rect->GetSize().Y;
+    if (const TOptional<FMMDrawnRect> Rect = GetDrawnRect(Status)) StatusBarHeight = Rect->GetSize().Y;
+}
+
+void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    const bool bStacked = WindowSize.X < ToolbarStackWidth;
+    UMM::PaddingUniform(8.0f);
+    if (bStacked) UMM::BeginVerticalBox();
+    else UMM::BeginHorizontalBox();
+
+    if (!bStacked) UMM::Fill(1.0f);
+    if (UWrapBox* Groups = Cast<UWrapBox>(UMM::BeginWrapBox(TEXT("toolbar.groups")))) Groups->SetInnerSlotPadding(FVector2D(16.0, 6.0));
+    // Panels.
+    UMM::BeginHorizontalBox();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    if (DrawWorldDebugToggle(Preferences.bLegend, TEXT("Legend"), TEXT("preference.bLegend"))) Preferences.NotifyChanged(false);
+    UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
+    UMM::BeginRoundedBorder(PanelBackground, 4.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.35f), 1.0f);
+    UMM::PaddingHV(4.0f, 2.0f);
+    UMM::BeginHorizontalBox();
+    if (DrawWorldDebugToggle(Preferences.bStats, TEXT("Stats"), TEXT("preference.bStats"))) Preferences.NotifyChanged(false);
+    if (!Preferences.bStats)
+    {
+        UMM::Padding(4.0f, 0.0f, 3.0f, 0.0f);
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        UMM::Text(TEXT("Cached"), 9.0f, MutedText, false, false);
+        UMM::ToolTip(TEXT("Retained statistics; open Stats or press Refresh to update."));
+    }
+    UMM::End();
+    UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
+    if (DrawWorldDebugToggle(Preferences.bInspector, TEXT("Inspector"), TEXT("preference.bInspector"))) Preferences.NotifyChanged(false);
+    UMM::End();
+    DrawCaptureControls(InSession);
+    UMM::End();
+
+    // Window buttons.
+    UMM::Padding(12.0f, bStacked ? 6.0f : 0.0f, 0.0f, 0.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Top);
+    if (bStacked) UMM::HAlign(EHorizontalAlignment::HAlign_Right);
+    UMM::BeginHorizontalBox();
+    const FString Size = Preferences.bMaximized ? TEXT("Restore") : TEXT("Maximize");
+    if (Window_Button(Size, TEXT("window.maximize"), FString(), Size))
+    {
+        Preferences.bMaximized = !Preferences.bMaximized;
+        Preferences.NotifyChanged(false);
+    }
+    UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
+    if (Window_Button(TEXT("Close"), TEXT("window.close"), TEXT("Esc"), TEXT("Close"))) bCloseRequested = true;
+    UMM::End();
+
+    UMM::End();
+}
+
+std::optional<FString> URZ_WorldDebugWindow::DrawChoice(const FString& Key, const TArray<FString>& Options, const FString& Shown)
+{
+    UComboBoxString* Combo = Cast<UComboBoxString>(UMM::AddWidget(UComboBoxString::StaticClass(), Key));
+    if (!Combo) return std::nullopt;
+    std::optional<FString> Chosen;
+    // A selection other than the one the window gave is the user's choice.
+    if (const FString* Given = ChoicesShown.Find(Key); Given && Combo->GetSelectedIndex() != INDEX_NONE && Combo->GetSelectedOption() != *Given)
+    {
+        Chosen = Combo->GetSelectedOption();
+    }
+    Combo->ClearOptions();
+    for (const FString& Option : Options) Combo->AddOption(Option);
+    Combo->SetSelectedIndex(Options.IndexOfByKey(Shown));
+    ChoicesShown.Add(Key, Shown);
+    return Chosen;
+}
+
+void URZ_WorldDebugWindow::DrawCaptureControls(URZ_WorldDebugSession& InSession)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    const bool bPaused = InSession.bPaused;
+    const double Time = Now();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::BeginBorder(bPaused ? GetWorldDebugPausedColor(Time) : FLinearColor(0.34f, 0.43f, 0.52f, 0.3f));
+    UMM::PaddingUniform(2.0f);
+    UMM::BeginBorder(bPaused ? FLinearColor(0.025f, 0.025f, 0.025f, 1.0f) : PanelBackground);
+    UMM::PaddingHV(5.0f, 3.0f);
+    UMM::BeginHorizontalBox();
+
+    // Pause and resume: the play and pause glyphs of the icon font.
+    UMM::Padding(0.0f, 0.0f, 6.0f, 0.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UButton* Pause = UMM::BeginButton(TEXT("capture-pause"));
+    UMM::PaddingHV(2.0f, 1.0f);
+    UMM::Text(bPaused ? FString(TEXT("\uF04B")) : FString(TEXT("\uF04C")), 12.0f, bPaused ? Accent : IdleText, false, false);
+    UMM::End();
+    if (FMMDeclaration* Declared = Window_LastButton()) Declared->ToolTip = bPaused ? TEXT("Resume capture") : TEXT("Pause capture (generation continues)");
+    if (UMM::WasClicked(Pause))
+    {
+        InSession.bPaused = !InSession.bPaused;
+        if (!InSession.bPaused) InSession.NextCaptureTime = 0.0;
+    }
+
+    // Refresh, cadence and limit: dimmed and disabled while paused.
+    const FLinearColor Label = bPaused ? FLinearColor(MutedText.R, MutedText.G, MutedText.B, 0.45f) : MutedText;
+    if (UWrapBox* Controls = Cast<UWrapBox>(UMM::BeginWrapBox(TEXT("capture.controls"))))
+    {
+        Controls->SetInnerSlotPadding(FVector2D(8.0, 4.0));
+        Controls->SetExplicitWrapSize(true);
+        Controls->SetWrapSize(float(std::min(std::max(WindowSize.X - 95.0, 180.0), 430.0)));
+        Controls->SetIsEnabled(!bPaused);
+    }
+    if (Window_Button(TEXT("Refresh"), TEXT("refresh-now"), FString(), TEXT("Update the map and cached statistics"), !bPaused))
+    {
+        InSession.NextCaptureTime = 0.0;
+        InSession.bStatsRequested = true;
+        InSession.StatsRequestedSeen = InSession.Frame.StatsCapturedAt;
+    }
+    UMM::BeginHorizontalBox();
+    UMM::Padding(0.0f, 0.0f, 4.0f, 0.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Text(TEXT("Cadence"), 9.0f, Label, false, false);
+    const std::optional<FString> Cadence =
+        DrawChoice(TEXT("capture.cadence"), GetWorldDebugCadenceOptions(Preferences.CaptureInterval), FormatWorldDebugCadence(Preferences.CaptureInterval));
+    if (UWidget* Combo = GetLastDeclaration() ? GetLastDeclaration()->Widget : nullptr) Combo->SetIsEnabled(!bPaused);
+    UMM::End();
+    UMM::BeginHorizontalBox();
+    UMM::Padding(0.0f, 0.0f, 4.0f, 0.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Text(TEXT("Limit"), 9.0f, Label, false, false);
+    const std::optional<FString> Limit = DrawChoice(TEXT("capture.limit"), GetWorldDebugLimitOptions(Preferences.ObservationLimit),
+                                                    FormatWorldDebugObservationLimit(Preferences.ObservationLimit));
+    if (UWidget* Combo = GetLastDeclaration() ? GetLastDeclaration()->Widget : nullptr) Combo->SetIsEnabled(!bPaused);
+    UMM::End();
+    UMM::End();
+
+    UMM::End();
+    if (!bPaused && (Cadence || Limit))
+    {
+        if (Cadence) Preferences.CaptureInterval = ParseWorldDebugCadenceOption(*Cadence);
+        if (Limit) Preferences.ObservationLimit = FCString::Atoi(**Limit);
+        Preferences.NotifyChanged(false);
+        InSession.NextCaptureTime = 0.0;
+    }
+}
+
+void URZ_WorldDebugWindow::DrawStatusBar(URZ_WorldDebugSession& InSession)
+{
+    const double Width = WindowSize.X;
+    UMM::PaddingHV(12.0f, 5.0f);
+    UMM::BeginHorizontalBox();
+
+    UMM::Fill(1.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Padding(0.0f, 0.0f, 12.0f, 0.0f);
+    if (UWrapBox* Help = Cast<UWrapBox>(UMM::BeginWrapBox(TEXT("status.keys")))) Help->SetInnerSlotPadding(FVector2D(12.0, 4.0));
+    static const TCHAR* const Chips[][2] = {{TEXT("Pan"), TEXT("RMB drag")},       {TEXT("Zoom"), TEXT("Wheel")},
+                                            {TEXT("Inspect"), TEXT("LMB click")},  {TEXT("Box select"), TEXT("LMB drag")},
+                                            {TEXT("Add/remove"), TEXT("Shift-click")}, {TEXT("Actions"), TEXT("RMB click")}};
+    for (const auto& Chip : Chips)
+    {
+        UMM::BeginHorizontalBox();
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        UMM::Text(Chip[0], 9.0f, MutedText, false, false);
+        UMM::Padding(3.0f, 0.0f, 0.0f, 0.0f);
+        UMM::BeginBorder(DarkestBackground);
+        UMM::PaddingHV(3.0f, 2.0f);
+        UMM::Text(Chip[1], 9.0f, Accent, false, false);
+        UMM::End();
+    }
+    UMM::End();
+
+    UMM::AutoSize();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::BeginHorizontalBox();
+    UMM::Text(InSession.StatusText, 9.0f, Accent, false, false);
+    const bool bPaused = InSession.bPaused;
+    const FString Capture = FormatWorldDebugCaptureText(bPaused, Width, WorldDebugNow() - InSession.Frame.CapturedAt);
+    UMM::Padding(8.0f, 0.0f, 0.0f, 0.0f);
+    UMM::Text(Capture, 9.0f, bPaused ? GetWorldDebugPausedColor(Now()) : MutedText, false, bPaused);
+    UMM::ToolTip(bPaused ? FString(TEXT("Capture paused")) : Capture);
+    UMM::Text(FormatWorldDebugObservationCount(InSession.Frame.Entries.Num(), Width), 9.0f, MutedText, false, false);
+    if (InSession.Frame.Omitted > 0)
+    {
+        UMM::Padding(8.0f, 0.0f, 0.0f, 0.0f);
+        UMM::Text(FString::Printf(TEXT("%d omitted"), InSession.Frame.Omitted), 9.0f, WarningText, false, false);
+        UMM::ToolTip(TEXT("Capture limit reached. Zoom in or filter layers."));
+    }
+    UMM::End();
+
+    UMM::End();
+}

@@ -1,0 +1,161 @@
+#pragma once
+
+// The debugger's main window: a frame at the top right of the player's screen with the toolbar, the
+// side panels (statistics, legend, inspector), the map and the status bar, drawn in immediate mode
+// every shown tick through the kit. The window owns the debugger's session. The layout rules are
+// plain functions so the sizes can be checked without a window. Game thread only.
+
+#include "CoreMinimal.h"
+#include "Input/Events.h"
+#include "Input/Reply.h"
+#include "Math/Color.h"
+#include "Math/Vector2D.h"
+#include "MMWidget.h"
+#include "Templates/Function.h"
+#include "UObject/ObjectPtr.h"
+#include "UObject/WeakObjectPtr.h"
+
+#include <optional>
+
+class UComboBoxString;
+class USpacer;
+class URZ_WorldDebugPreferences;
+class URZ_WorldDebugSession;
+struct FGeometry;
+
+namespace RZWorldDebugWindow
+{
+// Colours of the frame (linear RGBA).
+inline const FLinearColor DarkestBackground(0.009f, 0.013f, 0.020f, 1.0f);
+inline const FLinearColor PanelBackground(0.019f, 0.029f, 0.042f, 1.0f);
+inline const FLinearColor MutedText(0.34f, 0.43f, 0.52f, 1.0f);
+inline const FLinearColor Accent(0.28f, 0.84f, 1.0f, 1.0f);
+inline const FLinearColor IdleText(0.75f, 0.83f, 0.90f, 1.0f);
+inline const FLinearColor KeyText(0.3f, 0.53f, 0.67f, 1.0f);
+inline const FLinearColor WarningText(1.0f, 0.66f, 0.16f, 1.0f);
+
+// The map keeps at least this width; the side panels share the rest.
+inline constexpr double MapMinWidth = 254.0;
+inline constexpr double Margin = 24.0;
+inline constexpr double RestoredMaxWidth = 1180.0;
+inline constexpr double RestoredMaxHeight = 700.0;
+inline constexpr double MinWidth = 320.0;
+inline constexpr double MinHeight = 240.0;
+inline constexpr double PanelMinWidth = 140.0;
+inline constexpr double StatsPanelMinWidth = 240.0;
+inline constexpr double PanelMaxWidth = 1200.0;
+// Below this width the toolbar's groups stack; below the other the status bar is short.
+inline constexpr double ToolbarStackWidth = 800.0;
+inline constexpr double StatusShortWidth = 700.0;
+} // namespace RZWorldDebugWindow
+
+// The window's size for a viewport (pixels) at a DPI scale (taken as at least 0.1): the viewport
+// less the 24 margin, at least 320 x 240; unless maximised at most 1180 x 700.
+FVector2D ComputeWorldDebugWindowSize(const FVector2D& ViewportPixels, double DPIScale, bool bMaximized);
+
+// The side panels' widths in a window of that width: each open panel's saved width clamped
+// (statistics to [240, 1200], legend and inspector to [140, 1200]), all scaled down together so they
+// never take more than width - 254 (the map keeps 254). A closed panel gets 0.
+struct FRZ_WorldDebugPanelWidths
+{
+    double Stats = 0.0;
+    double Legend = 0.0;
+    double Inspector = 0.0;
+    double Total() const { return Stats + Legend + Inspector; }
+};
+FRZ_WorldDebugPanelWidths ComputeWorldDebugPanelWidths(double WindowWidth, const URZ_WorldDebugPreferences& Preferences);
+
+// The largest width a resized panel may take: the available width less the other panels', at
+// most 1200 and at least 140.
+double GetWorldDebugResizeMaxWidth(double AvailableWidth, double OtherPanelsWidth);
+
+// The toolbar's cadence and limit choices: the fixed options plus the shown value when it is not
+// among them. The limit is shown clamped to [1024, 65536]; the cadence formatted "%g s".
+FString FormatWorldDebugCadence(double Seconds);
+FString FormatWorldDebugObservationLimit(int32 Limit);
+TArray<FString> GetWorldDebugCadenceOptions(double Seconds);
+TArray<FString> GetWorldDebugLimitOptions(int32 Limit);
+// The number a chosen option starts with (0 for none).
+double ParseWorldDebugCadenceOption(const FString& Option);
+
+// The status bar's capture text: "PAUSED", or "Capture 1.5 s ago" (at least 700 wide) / "1.5 s".
+FString FormatWorldDebugCaptureText(bool bPaused, double WindowWidth, double AgeSeconds);
+// " / 42 observations" (at least 700 wide) or " / 42 obs".
+FString FormatWorldDebugObservationCount(int32 Count, double WindowWidth);
+
+// The paused state's red, pulsing with a period of 4 s at application time Seconds.
+FLinearColor GetWorldDebugPausedColor(double Seconds);
+
+// Building blocks the window and its panels draw with, inside a drawing pass.
+// A header row: the title, then a close button (key "panel.close") that turns the preference off
+// and notifies. True when it was clicked.
+bool DrawWorldDebugPanelHeader(const FString& Title, bool& bPreference);
+// A toggle chip bound to the bool: a click since the previous frame flips it. True when it changed.
+bool DrawWorldDebugToggle(bool& bValue, const FString& Label, const FString& Key);
+// Under the inspector while its filter is set: "%d filtered out" and "Clear filter".
+void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session);
+
+class URZ_WorldDebugWindow : public UMMWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugWindow, UMMWidget)
+
+public:
+    // The key of the map's slot in the layout; the host paints the map where it was drawn.
+    static constexpr const TCHAR* MapSlotKey = TEXT("map");
+
+    URZ_WorldDebugWindow();
+
+    // Makes the session (outer: the window) and binds it to the owning player.
+    virtual void NativeConstruct();
+    // Flushes the preferences' pending save and forgets the context menu.
+    virtual void NativeDestruct();
+    // A close request closes the debugger; otherwise, when shown, the frame is drawn and a pending
+    // focus is taken.
+    virtual void NativeTick(float DeltaTime);
+    // Escape raises the close request.
+    virtual FReply NativeOnKeyDown(const FGeometry& Geometry, FName Key);
+
+    void DrawWidget_Implementation() override { DrawWindow(); }
+    // The frame: session tick, size, toolbar, body (panels and map) and status bar.
+    void DrawWindow();
+    void DrawToolbar(URZ_WorldDebugSession& InSession);
+    void DrawStatusBar(URZ_WorldDebugSession& InSession);
+
+    // The window's size and offset (top right, 12 from the top and right) on the viewport.
+    FVector2D GetComputedSize() const { return ComputedSize; }
+    // Where the map's slot was drawn in the last frame (screen coordinates), if it was.
+    TOptional<FMMDrawnRect> GetMapRect() const;
+
+    TObjectPtr<URZ_WorldDebugSession> Session;
+    // The map's open context menu, if any.
+    TObjectPtr<UMMWidget> ContextMenu;
+    bool bContextMenuVisible = false;
+    // The window's size in its own units; starts at 1180 x 700 and follows the shown size.
+    FVector2D WindowSize = FVector2D(1180.0, 700.0);
+    bool bCloseRequested = false;
+    bool bFocusPending = false;
+    // Whether the window was on screen at its last tick.
+    bool bShown = false;
+    // The viewport in pixels and its DPI scale, given by whoever shows the window.
+    FVector2D ViewportPixels = FVector2D(1280.0, 720.0);
+    double DPIScale = 1.0;
+    // Visible on screen: set by the host; a hidden window neither draws nor captures.
+    bool bOnScreen = true;
+    // The application time (seconds) the frame reads; the platform clock when unset.
+    TFunction<double()> Clock;
+
+private:
+    double Now() const;
+    void DrawCaptureControls(URZ_WorldDebugSession& InSession);
+    // The combo box of Key showing Shown among Options; the option the user chose since the
+    // previous frame, if any.
+    std::optional<FString> DrawChoice(const FString& Key, const TArray<FString>& Options, const FString& Shown);
+
+    FVector2D ComputedSize = FVector2D(1180.0, 700.0);
+    // Heights of the toolbar and the status bar as drawn in the last frame.
+    double ToolbarHeight = 48.0;
+    double StatusBarHeight = 28.0;
+    TMap<FString, FString> ChoicesShown;
+    // The map's place in the layout (kept by the kit between frames).
+    TWeakObjectPtr<USpacer> MapCanvas;
+};

@@ -1,0 +1,685 @@
+// The debugger's window: its layout rules, opening and closing through the local player's subsystem
+// (focus, consoles, the input layer), the toolbar and status bar as the kit records them, clicks
+// through an off-screen ImGui frame, and the camera and travel rows.
+
+#include "Components/Button.h"
+#include "Components/ComboBoxString.h"
+#include "Blueprint/GameViewportSubsystem.h"
+#include "Engine/Console.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Widgets/SWidget.h"
+#include "ImGuiIntegration.h"
+#include "Layers/RZ_WorldDebugViewState.h"
+#include "MM.h"
+#include "MMWidget.h"
+#include "RZ_ConsoleSubsystem.h"
+#include "Session/RZ_WorldDebugSession.h"
+#include "TempSavedFolder.h"
+#include "UI/RZ_WorldDebugMapView.h"
+#include "UI/RZ_WorldDebugWindow.h"
+#include "UObject/ReflectionBuilder.h"
+#include "WorldDebugTestSupport.h"
+
+#include <functional>
+
+// ---- Layout rules
+
+TEST(WorldDebugWindowLayout, TheWindowTakesTheViewportLessItsMarginWithinItsBounds)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector2D Viewport;
+        double DPIScale;
+        bool bMaximized;
+        FVector2D Expected;
+    };
+    const FCase Cases[] = {
+        {"restored, capped in width", FVector2D(1280.0, 720.0), 1.0, false, FVector2D(1180.0, 696.0)},
+        {"restored, capped both ways", FVector2D(1920.0, 1080.0), 1.0, false, FVector2D(1180.0, 700.0)},
+        {"maximised: viewport - 24", FVector2D(1920.0, 1080.0), 1.0, true, FVector2D(1896.0, 1056.0)},
+        {"never smaller than 320 x 240", FVector2D(300.0, 200.0), 1.0, true, FVector2D(320.0, 240.0)},
+        {"DPI scale divides the viewport", FVector2D(2560.0, 1440.0), 2.0, true, FVector2D(1256.0, 696.0)},
+        {"a scale under 0.1 counts as 0.1", FVector2D(128.0, 72.0), 0.0, true, FVector2D(1256.0, 696.0)},
+        {"a NaN scale counts as 0.1", FVector2D(128.0, 72.0), std::nan(""), false, FVector2D(1180.0, 696.0)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(ComputeWorldDebugWindowSize(Case.Viewport, Case.DPIScale, Case.bMaximized), Case.Expected) << Case.Name;
+    }
+}
+
+TEST(WorldDebugWindowLayout, PanelsAreClampedThenScaledSoTheMapKeeps254)
+{
+    URZ_WorldDebugPreferences* Preferences = NewObject<URZ_WorldDebugPreferences>();
+    struct FCase
+    {
+        const char* Name;
+        double Width;
+        bool bStats, bLegend, bInspector;
+        double StatsWidth, LegendWidth, InspectorWidth;
+        double Stats, Legend, Inspector;
+    };
+    const double K = (1180.0 - 254.0) / 980.0;
+    const double Narrow = (500.0 - 254.0) / 980.0;
+    const FCase Cases[] = {
+        {"room for all", 1180.0, false, true, true, 480.0, 240.0, 260.0, 0.0, 240.0, 260.0},
+        {"three open share 926", 1180.0, true, true, true, 480.0, 240.0, 260.0, 480.0 * K, 240.0 * K, 260.0 * K},
+        {"narrow: in proportion", 500.0, true, true, true, 480.0, 240.0, 260.0, 480.0 * Narrow, 240.0 * Narrow, 260.0 * Narrow},
+        {"254 wide: no room", 254.0, true, true, true, 480.0, 240.0, 260.0, 0.0, 0.0, 0.0},
+        {"narrower than the map", 200.0, true, true, true, 480.0, 240.0, 260.0, 0.0, 0.0, 0.0},
+        {"saved widths outside their bounds", 4000.0, true, true, true, 100.0, 100.0, 5000.0, 240.0, 140.0, 1200.0},
+        {"a NaN width is the minimum", 4000.0, true, true, false, std::nan(""), std::nan(""), 260.0, 240.0, 140.0, 0.0},
+        {"closed panels take nothing", 1180.0, false, false, false, 480.0, 240.0, 260.0, 0.0, 0.0, 0.0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Preferences->bStats = Case.bStats;
+        Preferences->bLegend = Case.bLegend;
+        Preferences->bInspector = Case.bInspector;
+        Preferences->StatsWidth = Case.StatsWidth;
+        Preferences->LegendWidth = Case.LegendWidth;
+        Preferences->InspectorWidth = Case.InspectorWidth;
+        const FRZ_WorldDebugPanelWidths Widths = ComputeWorldDebugPanelWidths(Case.Width, *Preferences);
+        EXPECT_NEAR(Widths.Stats, Case.Stats, 1e-9) << Case.Name;
+        EXPECT_NEAR(Widths.Legend, Case.Legend, 1e-9) << Case.Name;
+        EXPECT_NEAR(Widths.Inspector, Case.Inspector, 1e-9) << Case.Name;
+        EXPECT_LE(Widths.Total(), std::max(Case.Width - 254.0, 0.0) + 1e-9) << Case.Name;
+    }
+    EXPECT_EQ(Preferences->InspectorWidth, 260.0) << "the saved value does not change";
+
+    EXPECT_EQ(GetWorldDebugResizeMaxWidth(1000.0, 300.0), 700.0);
+    EXPECT_EQ(GetWorldDebugResizeMaxWidth(1000.0, 950.0), 140.0) << "at least 140";
+    EXPECT_EQ(GetWorldDebugResizeMaxWidth(3000.0, 0.0), 1200.0) << "at most 1200";
+}
+
+TEST(WorldDebugWindowLayout, TheLimitAndCadenceChoicesShowTheSavedValueClampedAndAddItWhenMissing)
+{
+    const TArray<FString> Limits = {TEXT("4096"), TEXT("8192"), TEXT("12288"), TEXT("16384"), TEXT("24576"), TEXT("32768"), TEXT("65536")};
+    struct FLimitCase
+    {
+        int32 Saved;
+        const TCHAR* Shown;
+        bool bAdded;
+    };
+    for (const FLimitCase& Case : {FLimitCase{100000, TEXT("65536"), false}, FLimitCase{500, TEXT("1024"), true}, FLimitCase{16384, TEXT("16384"), false},
+                                   FLimitCase{20000, TEXT("20000"), true}})
+    {
+        EXPECT_EQ(FormatWorldDebugObservationLimit(Case.Saved), Case.Shown) << Case.Saved;
+        TArray<FString> Expected = Limits;
+        if (Case.bAdded) Expected.Add(Case.Shown);
+        EXPECT_EQ(GetWorldDebugLimitOptions(Case.Saved), Expected) << Case.Saved;
+    }
+    EXPECT_EQ(GetWorldDebugCadenceOptions(0.5), TArray<FString>({TEXT("0.25 s"), TEXT("0.5 s"), TEXT("1 s"), TEXT("2 s"), TEXT("5 s")}));
+    EXPECT_EQ(GetWorldDebugCadenceOptions(0.75).Last(), TEXT("0.75 s"));
+    EXPECT_EQ(GetWorldDebugCadenceOptions(0.75).Num(), 6);
+    EXPECT_EQ(ParseWorldDebugCadenceOption(TEXT("0.25 s")), 0.25);
+    EXPECT_EQ(ParseWorldDebugCadenceOption(TEXT("5 s")), 5.0);
+}
+
+TEST(WorldDebugWindowLayout, TheStatusTextsShortenBelow700AndPausedPulsesRed)
+{
+    struct FCase
+    {
+        bool bPaused;
+        double Width;
+        const TCHAR* Capture;
+        const TCHAR* Count;
+    };
+    const FCase Cases[] = {
+        {false, 700.0, TEXT("Capture 1.5 s ago"), TEXT(" / 42 observations")},
+        {false, 699.0, TEXT("1.5 s"), TEXT(" / 42 obs")},
+        {true, 1180.0, TEXT("PAUSED"), TEXT(" / 42 observations")},
+        {true, 320.0, TEXT("PAUSED"), TEXT(" / 42 obs")},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(FormatWorldDebugCaptureText(Case.bPaused, Case.Width, 1.54), Case.Capture) << Case.Width;
+        EXPECT_EQ(FormatWorldDebugObservationCount(42, Case.Width), Case.Count) << Case.Width;
+    }
+    struct FColourCase
+    {
+        double Time;
+        FLinearColor Expected;
+    };
+    for (const FColourCase& Case : {FColourCase{0.0, FLinearColor(0.5f, 0.025f, 0.016f, 1.0f)}, FColourCase{1.0, FLinearColor(0.8f, 0.04f, 0.024f, 1.0f)},
+                                    FColourCase{3.0, FLinearColor(0.2f, 0.01f, 0.008f, 1.0f)}, FColourCase{5.0, FLinearColor(0.8f, 0.04f, 0.024f, 1.0f)}})
+    {
+        const FLinearColor Colour = GetWorldDebugPausedColor(Case.Time);
+        EXPECT_NEAR(Colour.R, Case.Expected.R, 1e-5) << Case.Time;
+        EXPECT_NEAR(Colour.G, Case.Expected.G, 1e-5) << Case.Time;
+        EXPECT_NEAR(Colour.B, Case.Expected.B, 1e-5) << Case.Time;
+    }
+}
+
+// ---- Opening, closing and the window's frame
+
+namespace
+{
+// The preferences the window tests change, put back afterwards.
+struct FWorldDebugPreferencesGuard
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    bool bStats = Preferences.bStats;
+    bool bLegend = Preferences.bLegend;
+    bool bInspector = Preferences.bInspector;
+    bool bMaximized = Preferences.bMaximized;
+    int32 ObservationLimit = Preferences.ObservationLimit;
+    double CaptureInterval = Preferences.CaptureInterval;
+    ~FWorldDebugPreferencesGuard()
+    {
+        Preferences.bStats = bStats;
+        Preferences.bLegend = bLegend;
+        Preferences.bInspector = bInspector;
+        Preferences.bMaximized = bMaximized;
+        Preferences.ObservationLimit = ObservationLimit;
+        Preferences.CaptureInterval = CaptureInterval;
+        Preferences.FlushPendingSave();
+    }
+};
+}
+
+class FWorldDebugWindowTest : public FWorldDebugWorldTest
+{
+public:
+    void SetUp() override
+    {
+        FWorldDebugWorldTest::SetUp();
+        AddPawn(FVector(500.0, 700.0, 0.0), Controller);
+        Viewport = GiveGameViewport();
+        Subsystem = LocalPlayer->GetSubsystem<URZ_WorldDebugSubsystem>();
+        ASSERT_NE(Subsystem, nullptr);
+        FSlateApplication::Get().ResetUsers();
+        FSlateApplication::Create();
+    }
+    void TearDown() override
+    {
+        if (Subsystem) Subsystem->CloseWindow(false);
+        FSlateApplication::Get().ResetUsers();
+        FWorldDebugWorldTest::TearDown();
+    }
+    void Open()
+    {
+        Subsystem->ToggleWindow();
+        ASSERT_TRUE(Subsystem->IsOpen());
+        Window = Subsystem->Window;
+        ASSERT_NE(Window, nullptr);
+    }
+    // One host frame with the pointer at Mouse.
+    void Frame(ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false)
+    {
+        Context.GetIO().MousePos = Mouse;
+        Context.GetIO().MouseDown[0] = bDown;
+        Context.BeginFrame();
+        View.Tick(*Subsystem, 1.0f / 60.0f);
+        Context.EndFrame();
+    }
+    // The button holding the text, as drawn in the last frame.
+    UWidget* ButtonOf(const FString& Text) const
+    {
+        const FMMDeclaration* Label = Window->FindText(Text);
+        if (!Label) return nullptr;
+        const TArray<FMMDeclaration>& Declarations = Window->GetDeclarations();
+        int32 Index = Declarations.IndexOfByPredicate([Label](const FMMDeclaration& D) { return &D == Label; });
+        while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
+        return Index == INDEX_NONE ? nullptr : Declarations[Index].Widget;
+    }
+    // Two frames: the first lays out from estimated sizes, the second from drawn ones.
+    void Settle()
+    {
+        Frame();
+        Frame();
+    }
+    // A press and release on the button showing Text, then the frame in which the click takes effect.
+    void Click(const FString& Text)
+    {
+        UWidget* Button = ButtonOf(Text);
+        ASSERT_NE(Button, nullptr) << *Text;
+        const TOptional<FMMDrawnRect> Rect = Window->GetDrawnRect(Button);
+        ASSERT_TRUE(Rect.IsSet()) << *Text;
+        const ImVec2 At(float(Rect->GetCenter().X), float(Rect->GetCenter().Y));
+        Frame(At, true);
+        Frame(At, false);
+        Frame();
+    }
+    bool HasText(const FString& Text) const { return Window->FindText(Text) != nullptr; }
+
+    // Captures only when the test moves the clock.
+    FWorldDebugTestClock Clock;
+    FTempSavedFolder Saved{"tw-world-debug-window"};
+    FWorldDebugPreferencesGuard Guard;
+    FImGuiOffscreenContext Context{1280.0f, 720.0f};
+    FRZ_WorldDebugMapView View;
+    UGameViewportClient* Viewport = nullptr;
+    URZ_WorldDebugSubsystem* Subsystem = nullptr;
+    URZ_WorldDebugWindow* Window = nullptr;
+};
+
+TEST_F(FWorldDebugWindowTest, OpeningMakesTheWindowTheLayersRootOnThePlayersScreenAndFocusesItOnItsFirstTick)
+{
+    const TSharedPtr<SWidget> Before = std::make_shared<SWidget>();
+    FSlateApplication::Get().SetUserFocus(0, Before, EFocusCause::SetDirectly);
+    Open();
+    URZ_WorldDebugInputLayer* Layer = Subsystem->InputLayer;
+    EXPECT_EQ(Layer->GetRootWidget(), Window);
+    EXPECT_EQ(Layer->FocusTarget, Window);
+    EXPECT_TRUE(Layer->IsActivated());
+    EXPECT_TRUE(Layer->bIsBackHandler);
+    EXPECT_TRUE(Layer->bIsModal);
+    UGameViewportSubsystem* Screen = UGameViewportSubsystem::Get(LocalPlayer);
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_TRUE(Screen->IsWidgetAdded(Layer));
+    EXPECT_EQ(Screen->GetWidgetZOrder(Layer), 10010);
+    ASSERT_NE(Window->Session, nullptr);
+    EXPECT_EQ(Window->Session->GetPlayerController(), Controller);
+    EXPECT_EQ(Window->Session->ViewCenter, FVector2D(500.0, 700.0)) << "the map opens on the pawn";
+    EXPECT_TRUE(Window->bFocusPending);
+
+    Frame();
+    EXPECT_FALSE(Window->bFocusPending);
+    EXPECT_EQ(FSlateApplication::Get().GetUser(0)->GetFocusedWidget(), Window->GetCachedWidget()) << "the window took focus";
+    URZ_WorldDebugSession* Session = Window->Session;
+    Subsystem->ToggleWindow();
+    EXPECT_FALSE(Subsystem->IsOpen());
+    EXPECT_EQ(Subsystem->Window, nullptr);
+    EXPECT_FALSE(Screen->IsWidgetAdded(Layer));
+    EXPECT_FALSE(Layer->IsActivated());
+    EXPECT_EQ(Layer->GetRootWidget(), nullptr);
+    EXPECT_EQ(Layer->FocusTarget, nullptr);
+    EXPECT_FALSE(Session->bActive);
+    EXPECT_FALSE(Session->bWindowVisible);
+    EXPECT_EQ(FSlateApplication::Get().GetUser(0)->GetFocusedWidget(), Before) << "focus went back";
+}
+
+TEST_F(FWorldDebugWindowTest, ClosingGivesFocusToTheViewportWhenTheFormerHolderIsGoneAndLeavesItWithoutRestore)
+{
+    const TSharedPtr<SWidget> Game = std::make_shared<SWidget>();
+    Viewport->SetGameViewportWidget(Game);
+    {
+        TSharedPtr<SWidget> Gone = std::make_shared<SWidget>();
+        FSlateApplication::Get().SetUserFocus(0, Gone, EFocusCause::SetDirectly);
+        Open();
+        FSlateApplication::Get().SetUserFocus(0, nullptr, EFocusCause::Cleared);
+    }
+    Subsystem->CloseWindow(true);
+    EXPECT_EQ(FSlateApplication::Get().GetUser(0)->GetFocusedWidget(), Game);
+
+    Open();
+    Frame();
+    Subsystem->CloseWindow(false);
+    EXPECT_EQ(FSlateApplication::Get().GetUser(0)->GetFocusedWidget(), Window->GetCachedWidget()) << "no restore: focus stays";
+}
+
+TEST_F(FWorldDebugWindowTest, EveryWayOfClosingEndsTheDebuggerOnTheNextTick)
+{
+    struct FCase
+    {
+        const char* Name;
+        std::function<void(FWorldDebugWindowTest&)> Close;
+        bool bNextTick;
+    };
+    const FCase Cases[] = {
+        {"Escape", [](FWorldDebugWindowTest& T) { EXPECT_TRUE(T.Window->NativeOnKeyDown(FGeometry(), FName(TEXT("Escape"))).IsEventHandled()); }, true},
+        {"the back action", [](FWorldDebugWindowTest& T) { EXPECT_TRUE(T.Subsystem->InputLayer->NativeOnHandleBackAction()); }, true},
+        {"the Close button", [](FWorldDebugWindowTest& T) { T.Click(TEXT("Close")); }, true},
+        {"the platform deactivates the layer", [](FWorldDebugWindowTest& T) { T.Subsystem->InputLayer->DeactivateWidget(); }, false},
+        {"the console command", [](FWorldDebugWindowTest& T) { T.Subsystem->ToggleWindow(); }, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Open();
+        Settle();
+        Case.Close(*this);
+        if (Case.bNextTick)
+        {
+            EXPECT_TRUE(Subsystem->IsOpen()) << Case.Name << ": not at once";
+            EXPECT_TRUE(Window->bCloseRequested) << Case.Name;
+            Frame();
+        }
+        EXPECT_FALSE(Subsystem->IsOpen()) << Case.Name;
+    }
+    EXPECT_FALSE(Window->NativeOnKeyDown(FGeometry(), FName(TEXT("A"))).IsEventHandled()) << "other keys go on";
+    URZ_WorldDebugInputLayer* Lone = NewObject<URZ_WorldDebugInputLayer>();
+    EXPECT_FALSE(Lone->NativeOnHandleBackAction()) << "without a window the back action is not handled";
+}
+
+TEST_F(FWorldDebugWindowTest, OpeningClosesTheDeveloperConsoleAndTheViewportConsole)
+{
+    Viewport->ViewportConsole = NewObject<UConsole>(Viewport);
+    Viewport->ViewportConsole->FakeGotoState(UConsole::Open);
+    URZ_ConsoleSubsystem* Console = URZ_ConsoleSubsystem::ForPlayer(Controller);
+    if (Console) Console->OpenView();
+    Open();
+    EXPECT_EQ(Viewport->ViewportConsole->GetConsoleState(), NAME_None);
+    if (Console)
+    {
+        EXPECT_FALSE(Console->IsViewOpen());
+    }
+}
+
+TEST_F(FWorldDebugWindowTest, WithoutAScreenForTheLayerNothingStaysOpen)
+{
+    LocalPlayer->ViewportClient = nullptr;
+    Subsystem->ToggleWindow();
+    EXPECT_FALSE(Subsystem->IsOpen());
+    EXPECT_EQ(Subsystem->Window, nullptr);
+    EXPECT_EQ(Subsystem->InputLayer, nullptr);
+}
+
+TEST_F(FWorldDebugWindowTest, TheToolbarAndStatusBarShowTheirControlsAndKeyHelp)
+{
+    GetWorldDebugPreferences().bStats = false;
+    Open();
+    Frame();
+    for (const TCHAR* Text : {TEXT("Legend"), TEXT("Stats"), TEXT("Cached"), TEXT("Inspector"), TEXT("Refresh"), TEXT("Cadence"), TEXT("Limit"),
+                              TEXT("Maximize"), TEXT("Close"), TEXT("Esc"), TEXT("\uF04C")})
+    {
+        EXPECT_TRUE(HasText(Text)) << *FString(Text);
+    }
+    const TCHAR* const Chips[][2] = {{TEXT("Pan"), TEXT("RMB drag")},       {TEXT("Zoom"), TEXT("Wheel")},
+                                     {TEXT("Inspect"), TEXT("LMB click")},  {TEXT("Box select"), TEXT("LMB drag")},
+                                     {TEXT("Add/remove"), TEXT("Shift-click")}, {TEXT("Actions"), TEXT("RMB click")}};
+    for (const auto& Chip : Chips)
+    {
+        ASSERT_TRUE(HasText(Chip[0])) << *FString(Chip[0]);
+        EXPECT_EQ(Window->FindText(Chip[1])->Color, RZWorldDebugWindow::Accent) << *FString(Chip[1]);
+    }
+    EXPECT_EQ(Window->FindText(TEXT("Cached"))->ToolTip, TEXT("Retained statistics; open Stats or press Refresh to update."));
+    EXPECT_EQ(Window->GetDeclarations()[Window->GetDeclarations().IndexOfByPredicate([](const FMMDeclaration& D) {
+                  return D.Kind == EMMDeclarationKind::Text && D.Text.StartsWith(TEXT(" / "));
+              })].Text,
+              FString::Printf(TEXT(" / %d observations"), Window->Session->Frame.Entries.Num()));
+    const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+    ASSERT_TRUE(Map.IsSet());
+    EXPECT_GT(Map->GetSize().X, 254.0);
+    EXPECT_GT(Map->GetSize().Y, 240.0);
+
+    Window->Session->Frame.Omitted = 7;
+    Frame();
+    ASSERT_TRUE(HasText(TEXT("7 omitted")));
+    EXPECT_EQ(Window->FindText(TEXT("7 omitted"))->ToolTip, TEXT("Capture limit reached. Zoom in or filter layers."));
+    EXPECT_EQ(Window->FindText(TEXT("7 omitted"))->Color, RZWorldDebugWindow::WarningText);
+}
+
+TEST_F(FWorldDebugWindowTest, ANarrowWindowStacksItsToolbarAndShortensItsStatus)
+{
+    Open();
+    Window->Clock = [] { return 0.0; };
+    Frame();
+    Frame();
+    const auto CaptureTexts = [this] {
+        int32 Long = 0;
+        for (const FMMDeclaration& D : Window->GetDeclarations()) Long += D.Kind == EMMDeclarationKind::Text && D.Text.StartsWith(TEXT("Capture ")) ? 1 : 0;
+        return Long;
+    };
+    EXPECT_EQ(CaptureTexts(), 1);
+    EXPECT_TRUE(Window->GetDeclarations().ContainsByPredicate([](const FMMDeclaration& D) { return D.Text.EndsWith(TEXT(" observations")); }));
+
+    Context.GetIO().DisplaySize = ImVec2(700.0f, 600.0f);
+    Frame();
+    Frame();
+    EXPECT_EQ(Window->WindowSize, FVector2D(676.0, 576.0));
+    EXPECT_EQ(CaptureTexts(), 0) << "below 700 no \"Capture \"";
+    EXPECT_TRUE(Window->GetDeclarations().ContainsByPredicate([](const FMMDeclaration& D) { return D.Text.EndsWith(TEXT(" obs")); }));
+    // The toolbar's groups: stacked in a vertical box below 800.
+    const FMMDeclaration* Legend = Window->FindText(TEXT("Legend"));
+    ASSERT_NE(Legend, nullptr);
+    const TArray<FMMDeclaration>& Declarations = Window->GetDeclarations();
+    int32 Index = Legend->Parent;
+    while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::WrapBox) Index = Declarations[Index].Parent;
+    ASSERT_NE(Index, INDEX_NONE);
+    EXPECT_EQ(Declarations[Declarations[Index].Parent].Kind, EMMDeclarationKind::VerticalBox);
+}
+
+TEST_F(FWorldDebugWindowTest, PauseDimsTheCaptureControlsAndResumingCapturesAtOnce)
+{
+    Open();
+    Settle();
+    Click(TEXT("\uF04C"));
+    URZ_WorldDebugSession& Session = *Window->Session;
+    ASSERT_TRUE(Session.bPaused);
+    Frame();
+    EXPECT_TRUE(HasText(TEXT("\uF04B"))) << "the play glyph";
+    ASSERT_TRUE(HasText(TEXT("PAUSED")));
+    EXPECT_TRUE(Window->FindText(TEXT("PAUSED"))->bBold);
+    EXPECT_EQ(Window->FindText(TEXT("PAUSED"))->ToolTip, TEXT("Capture paused"));
+    EXPECT_FALSE(ButtonOf(TEXT("Refresh"))->GetIsEnabled());
+    const double Next = Session.NextCaptureTime;
+    Click(TEXT("Refresh"));
+    EXPECT_EQ(Session.NextCaptureTime, Next) << "a disabled Refresh does nothing";
+    EXPECT_FALSE(Session.bStatsRequested);
+
+    Session.NextCaptureTime = 1.0e12;
+    Click(TEXT("\uF04B"));
+    EXPECT_FALSE(Session.bPaused);
+    EXPECT_LT(Session.NextCaptureTime, 1.0e12) << "resuming captured at once";
+    Session.NextCaptureTime = 1.0e12;
+    Click(TEXT("Refresh"));
+    EXPECT_TRUE(Session.bStatsRequested);
+    EXPECT_LT(Session.NextCaptureTime, 1.0e12);
+}
+
+TEST_F(FWorldDebugWindowTest, TogglesMaximiseAndTheLimitChoiceChangeThePreferencesAndNotify)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    Preferences.bLegend = true;
+    Preferences.bMaximized = false;
+    Preferences.ObservationLimit = 100000;
+    Open();
+    Settle();
+    uint64 Revision = Preferences.Revision;
+    Click(TEXT("Legend"));
+    EXPECT_FALSE(Preferences.bLegend);
+    EXPECT_GT(Preferences.Revision, Revision);
+
+    Click(TEXT("Maximize"));
+    EXPECT_TRUE(Preferences.bMaximized);
+    Frame();
+    EXPECT_TRUE(HasText(TEXT("Restore")));
+    EXPECT_EQ(Window->GetComputedSize(), FVector2D(1256.0, 696.0));
+
+    // The limit shows the saved 100000 clamped; a choice sets it and captures at once.
+    UComboBoxString* Limit = nullptr;
+    for (const FMMDeclaration& D : Window->GetDeclarations())
+    {
+        UComboBoxString* Combo = Cast<UComboBoxString>(D.Widget);
+        if (Combo && Combo->GetOptionCount() > 0 && Combo->GetOptionAtIndex(0) == TEXT("4096")) Limit = Combo;
+    }
+    ASSERT_NE(Limit, nullptr);
+    EXPECT_EQ(Limit->GetSelectedOption(), TEXT("65536"));
+    EXPECT_EQ(Limit->GetOptionCount(), 7);
+    Revision = Preferences.Revision;
+    Window->Session->NextCaptureTime = 1.0e12;
+    Limit->SetSelectedIndex(1);
+    Frame();
+    EXPECT_EQ(Preferences.ObservationLimit, 8192);
+    EXPECT_GT(Preferences.Revision, Revision);
+    EXPECT_LT(Window->Session->NextCaptureTime, 1.0e12);
+    EXPECT_EQ(Limit->GetSelectedOption(), TEXT("8192"));
+}
+
+TEST_F(FWorldDebugWindowTest, AClickOnTheMapSelectsWhatIsUnderIt)
+{
+    Open();
+    Frame();
+    Frame();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    const FRZ_WorldDebugEntry* Pawn = nullptr;
+    for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries) Pawn = Entry.Layer == ERZ_WorldDebugLayer::Clients && Entry.bHasPosition ? &Entry : Pawn;
+    ASSERT_NE(Pawn, nullptr);
+    const FString Key = Pawn->Key;
+    const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+    ASSERT_TRUE(Map.IsSet());
+    // The pawn stands at the view's centre.
+    const ImVec2 Centre(float(Map->GetCenter().X), float(Map->GetCenter().Y));
+    Frame(Centre, true);
+    Frame(Centre, false);
+    EXPECT_EQ(Session.SelectedKey, Key);
+    // A drag is no click.
+    Session.SelectKey(FString());
+    Frame(ImVec2(Centre.x - 40.0f, Centre.y), true);
+    Frame(Centre, true);
+    Frame(Centre, false);
+    EXPECT_TRUE(Session.SelectedKey.IsEmpty());
+}
+
+// ---- Camera and travel actions
+
+namespace
+{
+class UTwWorldDebugTravelLayout : public UMMWidget
+{
+    DECLARE_CLASS(UTwWorldDebugTravelLayout, UMMWidget)
+
+public:
+    UTwWorldDebugTravelLayout() = default;
+    URZ_WorldDebugSession* Session = nullptr;
+    void DrawWidget_Implementation() override
+    {
+        if (Session) Session->DrawTravelActions();
+    }
+};
+
+class UTwWorldDebugTravelRecorder : public URZ_WorldDebugActionProvider
+{
+    DECLARE_CLASS(UTwWorldDebugTravelRecorder, URZ_WorldDebugActionProvider)
+
+public:
+    UTwWorldDebugTravelRecorder() = default;
+    bool RequestQuickTravel(APlayerController* InController, const FVector& Destination, bool, TFunction<void(const FString&)>) override
+    {
+        Travellers.Add(InController);
+        Destinations.Add(Destination);
+        return true;
+    }
+    TArray<APlayerController*> Travellers;
+    TArray<FVector> Destinations;
+};
+}
+IMPLEMENT_CLASS(UTwWorldDebugTravelLayout);
+IMPLEMENT_CLASS(UTwWorldDebugTravelRecorder);
+
+class FWorldDebugTravelActionsTest : public FWorldDebugWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        FWorldDebugWorldTest::SetUp();
+        Session = NewObject<URZ_WorldDebugSession>();
+        Session->Initialize(Controller);
+        Session->ContextPoint = FVector(1200.0, -300.0, 75.0);
+        Layout = NewObject<UTwWorldDebugTravelLayout>();
+        Layout->AddToRoot();
+        Layout->Session = Session;
+        Transport = NewObject<URZ_WorldDebugTransport>(Controller);
+        Transport->RegisterComponent();
+        Recorder = World->GetSubsystem<UTwWorldDebugTravelRecorder>();
+        ASSERT_NE(Recorder, nullptr);
+    }
+    void TearDown() override
+    {
+        Layout->RemoveFromRoot();
+        FWorldDebugWorldTest::TearDown();
+    }
+    void Draw(ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false)
+    {
+        Context.GetIO().MousePos = Mouse;
+        Context.GetIO().MouseDown[0] = bDown;
+        Context.BeginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+        ImGui::Begin("Travel", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        Layout->DrawFrame();
+        ImGui::End();
+        Context.EndFrame();
+    }
+    const FMMDeclaration* ButtonOf(const FString& Label) const
+    {
+        const FMMDeclaration* Text = Layout->FindText(Label);
+        if (!Text) return nullptr;
+        const TArray<FMMDeclaration>& Declarations = Layout->GetDeclarations();
+        int32 Index = Text->Parent;
+        while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
+        return Index == INDEX_NONE ? nullptr : &Declarations[Index];
+    }
+    void Click(const FString& Label)
+    {
+        const FMMDeclaration* Button = ButtonOf(Label);
+        ASSERT_NE(Button, nullptr) << *Label;
+        const FVector2D Centre = Layout->GetDrawnRect(Button->Widget)->GetCenter();
+        const ImVec2 At(float(Centre.X), float(Centre.Y));
+        Draw(At, true);
+        Draw(At, false);
+        Draw();
+    }
+    FImGuiOffscreenContext Context{400.0f, 300.0f};
+    URZ_WorldDebugSession* Session = nullptr;
+    UTwWorldDebugTravelLayout* Layout = nullptr;
+    URZ_WorldDebugTransport* Transport = nullptr;
+    UTwWorldDebugTravelRecorder* Recorder = nullptr;
+};
+
+TEST_F(FWorldDebugTravelActionsTest, AGameWorldOffersBothTeleportsKeyedByTheTargetWithTheirLabelsAsTooltips)
+{
+    Draw();
+    ASSERT_TRUE(Layout->FindText(TEXT("Fast travel: terrain surface")));
+    EXPECT_EQ(Layout->FindText(TEXT("Fast travel: terrain surface"))->FontSize, 9.0f);
+    EXPECT_EQ(Layout->FindText(TEXT("Move Editor Camera")), nullptr);
+    for (const TCHAR* Label : {TEXT("Teleport Local Player"), TEXT("Teleport All Players")})
+    {
+        const FMMDeclaration* Button = ButtonOf(Label);
+        ASSERT_NE(Button, nullptr) << *FString(Label);
+        EXPECT_EQ(Button->ToolTip, Label);
+        EXPECT_EQ(Layout->FindText(Label)->FontSize, 10.0f);
+    }
+    // A new target makes a new button.
+    const FString Local = ButtonOf(TEXT("Teleport Local Player"))->Identity;
+    const int32 Keyed = Layout->GetKeyIdentity(TEXT("teleport:local:X=1200.000 Y=-300.000 Z=75.000"));
+    Session->ContextPoint.Z = 80.0;
+    Draw();
+    EXPECT_NE(ButtonOf(TEXT("Teleport Local Player"))->Identity, Local);
+    EXPECT_EQ(Layout->GetKeyIdentity(TEXT("teleport:local:X=1200.000 Y=-300.000 Z=75.000")), Keyed) << "the first target's key was seen";
+}
+
+TEST_F(FWorldDebugTravelActionsTest, TeleportAllSendsOneRequestThatMovesEveryPlayerToXAndY)
+{
+    World->SetNetMode(NM_ListenServer);
+    APlayerController* Guest = AddRemoteController(4, TEXT("Guest"));
+    Draw();
+    Click(TEXT("Teleport All Players"));
+    EXPECT_TRUE(Session->bTravelPending);
+    EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
+    Session->QueueTravel(false);
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_FALSE(Session->bTravelPending);
+    EXPECT_EQ(Transport->ServedTeleports, 1) << "one request";
+    EXPECT_TRUE(Recorder->Travellers.Contains(Controller));
+    EXPECT_TRUE(Recorder->Travellers.Contains(Guest)) << "everyone travels";
+    for (const FVector& Destination : Recorder->Destinations) EXPECT_EQ(Destination, FVector(1200.0, -300.0, 0.0)) << "the target's Z is not sent";
+
+    Recorder->Travellers.Reset();
+    Click(TEXT("Teleport Local Player"));
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Recorder->Travellers, TArray<APlayerController*>({Controller}));
+}
+
+TEST_F(FWorldDebugTravelActionsTest, AnEditorWorldOffersTheCameraRowsAndQueuesACameraMove)
+{
+    World->WorldType = EWorldType::Editor;
+    ASSERT_TRUE(Session->IsEditorWorld());
+    Draw();
+    EXPECT_TRUE(Layout->FindText(TEXT("Move preserves height and rotation.")));
+    ASSERT_NE(ButtonOf(TEXT("Rotate Editor Camera Towards")), nullptr);
+    EXPECT_EQ(Layout->FindText(TEXT("Teleport Local Player")), nullptr);
+    Click(TEXT("Rotate Editor Camera Towards"));
+    EXPECT_FALSE(Session->bTravelPending) << "turning the camera queues nothing";
+    Click(TEXT("Move Editor Camera"));
+    EXPECT_TRUE(Session->bTravelPending);
+    EXPECT_EQ(Session->FeedbackText, TEXT("Camera move: queued."));
+    Session->bActive = false;
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_TRUE(Session->bTravelPending) << "a closed debugger cancels the request";
+    EXPECT_TRUE(Recorder->Travellers.IsEmpty());
+    World->WorldType = EWorldType::Game;
+}
+
