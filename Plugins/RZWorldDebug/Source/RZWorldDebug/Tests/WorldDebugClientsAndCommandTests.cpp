@@ -2,6 +2,9 @@
 // start-up and console command, queued fast travel, and what the host serves a peer.
 
 #include "AngelscriptSettings.h"
+#include "ImGuiIntegration.h"
+#include "MM.h"
+#include "MMWidget.h"
 #include "GameFramework/CheatManager.h"
 #include "HAL/IConsoleManager.h"
 #include "Layers/RZ_WorldDebugViewState.h"
@@ -425,3 +428,142 @@ TEST_F(FWorldDebugTravelTest, TheSessionsWorldIsItsHostWhenGivenOneElseItsPlayer
     EXPECT_NE(Controller->GetWorld(), nullptr);
     Hosted->RemoveFromRoot();
 }
+
+// ---- Camera and travel actions
+
+namespace
+{
+class UTwWorldDebugTravelLayout : public UMMWidget
+{
+    DECLARE_CLASS(UTwWorldDebugTravelLayout, UMMWidget)
+
+public:
+    UTwWorldDebugTravelLayout() = default;
+    URZ_WorldDebugSession* Session = nullptr;
+    void DrawWidget_Implementation() override
+    {
+        if (Session) Session->DrawTravelActions();
+    }
+};
+
+}
+IMPLEMENT_CLASS(UTwWorldDebugTravelLayout);
+
+class FWorldDebugTravelActionsTest : public FWorldDebugTravelTest
+{
+protected:
+    void SetUp() override
+    {
+        FWorldDebugTravelTest::SetUp();
+        Session->ContextPoint = FVector(1200.0, -300.0, 75.0);
+        Layout = NewObject<UTwWorldDebugTravelLayout>();
+        Layout->AddToRoot();
+        Layout->Session = Session;
+        Transport = AddTransport(Controller);
+    }
+    void TearDown() override
+    {
+        Layout->RemoveFromRoot();
+        FWorldDebugTravelTest::TearDown();
+    }
+    void Draw(ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false)
+    {
+        Context.GetIO().MousePos = Mouse;
+        Context.GetIO().MouseDown[0] = bDown;
+        Context.BeginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
+        ImGui::Begin("Travel", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        Layout->DrawFrame();
+        ImGui::End();
+        Context.EndFrame();
+    }
+    const FMMDeclaration* ButtonOf(const FString& Label) const
+    {
+        const FMMDeclaration* Text = Layout->FindText(Label);
+        if (!Text) return nullptr;
+        const TArray<FMMDeclaration>& Declarations = Layout->GetDeclarations();
+        int32 Index = Text->Parent;
+        while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
+        return Index == INDEX_NONE ? nullptr : &Declarations[Index];
+    }
+    void Click(const FString& Label)
+    {
+        const FMMDeclaration* Button = ButtonOf(Label);
+        ASSERT_NE(Button, nullptr) << *Label;
+        const FVector2D Centre = Layout->GetDrawnRect(Button->Widget)->GetCenter();
+        const ImVec2 At(float(Centre.X), float(Centre.Y));
+        Draw(At, true);
+        Draw(At, false);
+        Draw();
+    }
+    FImGuiOffscreenContext Context{400.0f, 300.0f};
+    UTwWorldDebugTravelLayout* Layout = nullptr;
+    URZ_WorldDebugTransport* Transport = nullptr;
+};
+
+TEST_F(FWorldDebugTravelActionsTest, AGameWorldOffersBothTeleportsKeyedByTheTargetWithTheirLabelsAsTooltips)
+{
+    Draw();
+    ASSERT_TRUE(Layout->FindText(TEXT("Fast travel: terrain surface")));
+    EXPECT_EQ(Layout->FindText(TEXT("Fast travel: terrain surface"))->FontSize, 9.0f);
+    EXPECT_EQ(Layout->FindText(TEXT("Move Editor Camera")), nullptr);
+    for (const TCHAR* Label : {TEXT("Teleport Local Player"), TEXT("Teleport All Players")})
+    {
+        const FMMDeclaration* Button = ButtonOf(Label);
+        ASSERT_NE(Button, nullptr) << *FString(Label);
+        EXPECT_EQ(Button->ToolTip, Label);
+        EXPECT_EQ(Layout->FindText(Label)->FontSize, 10.0f);
+    }
+    // A new target makes a new button.
+    const FString Local = ButtonOf(TEXT("Teleport Local Player"))->Identity;
+    const int32 Keyed = Layout->GetKeyIdentity(TEXT("teleport:local:X=1200.000 Y=-300.000 Z=75.000"));
+    Session->ContextPoint.Z = 80.0;
+    Draw();
+    EXPECT_NE(ButtonOf(TEXT("Teleport Local Player"))->Identity, Local);
+    EXPECT_EQ(Layout->GetKeyIdentity(TEXT("teleport:local:X=1200.000 Y=-300.000 Z=75.000")), Keyed) << "the first target's key was seen";
+}
+
+TEST_F(FWorldDebugTravelActionsTest, TeleportAllSendsOneRequestThatMovesEveryPlayerToXAndY)
+{
+    World->SetNetMode(NM_ListenServer);
+    APlayerController* Guest = AddRemoteController(4, TEXT("Guest"));
+    Draw();
+    Click(TEXT("Teleport All Players"));
+    EXPECT_TRUE(Session->bTravelPending);
+    EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
+    Session->QueueTravel(false);
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_FALSE(Session->bTravelPending);
+    EXPECT_EQ(Transport->ServedTeleports, 1) << "one request";
+    EXPECT_TRUE(Actions->Travellers.Contains(Controller));
+    EXPECT_TRUE(Actions->Travellers.Contains(Guest)) << "everyone travels";
+    for (const FVector& Destination : Actions->Travels) EXPECT_EQ(Destination, FVector(1200.0, -300.0, 0.0)) << "the target's Z is not sent";
+
+    Actions->Travellers.Reset();
+    Click(TEXT("Teleport Local Player"));
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_EQ(Actions->Travellers, TArray<APlayerController*>({Controller}));
+}
+
+TEST_F(FWorldDebugTravelActionsTest, AnEditorWorldOffersTheCameraRowsAndQueuesACameraMove)
+{
+    World->WorldType = EWorldType::Editor;
+    ASSERT_TRUE(Session->IsEditorWorld());
+    Draw();
+    EXPECT_TRUE(Layout->FindText(TEXT("Move preserves height and rotation.")));
+    ASSERT_NE(ButtonOf(TEXT("Rotate Editor Camera Towards")), nullptr);
+    EXPECT_EQ(Layout->FindText(TEXT("Teleport Local Player")), nullptr);
+    Click(TEXT("Rotate Editor Camera Towards"));
+    EXPECT_FALSE(Session->bTravelPending) << "turning the camera queues nothing";
+    Click(TEXT("Move Editor Camera"));
+    EXPECT_TRUE(Session->bTravelPending);
+    EXPECT_EQ(Session->FeedbackText, TEXT("Camera move: queued."));
+    Session->bActive = false;
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_TRUE(Session->bTravelPending) << "a closed debugger cancels the request";
+    EXPECT_TRUE(Actions->Travellers.IsEmpty());
+    World->WorldType = EWorldType::Game;
+}
+
+

@@ -224,11 +224,11 @@ public:
         while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
         return Index == INDEX_NONE ? nullptr : Declarations[Index].Widget;
     }
-    // Two frames: the first lays out from estimated sizes, the second from drawn ones.
+    // The first frames lay out from estimated sizes, the next ones from drawn ones until the places
+    // stay put.
     void Settle()
     {
-        Frame();
-        Frame();
+        for (int32 Index = 0; Index < 10; ++Index) Frame();
     }
     // A press and release on the button showing Text, then the frame in which the click takes effect.
     void Click(const FString& Text)
@@ -370,7 +370,7 @@ TEST_F(FWorldDebugWindowTest, TheToolbarAndStatusBarShowTheirControlsAndKeyHelp)
 {
     GetWorldDebugPreferences().bStats = false;
     Open();
-    Frame();
+    Settle();
     for (const TCHAR* Text : {TEXT("Legend"), TEXT("Stats"), TEXT("Cached"), TEXT("Inspector"), TEXT("Refresh"), TEXT("Cadence"), TEXT("Limit"),
                               TEXT("Maximize"), TEXT("Close"), TEXT("Esc"), TEXT("\uF04C")})
     {
@@ -492,6 +492,7 @@ TEST_F(FWorldDebugWindowTest, TogglesMaximiseAndTheLimitChoiceChangeThePreferenc
     Window->Session->NextCaptureTime = 1.0e12;
     Limit->SetSelectedIndex(1);
     Frame();
+    Frame();
     EXPECT_EQ(Preferences.ObservationLimit, 8192);
     EXPECT_GT(Preferences.Revision, Revision);
     EXPECT_LT(Window->Session->NextCaptureTime, 1.0e12);
@@ -501,8 +502,7 @@ TEST_F(FWorldDebugWindowTest, TogglesMaximiseAndTheLimitChoiceChangeThePreferenc
 TEST_F(FWorldDebugWindowTest, AClickOnTheMapSelectsWhatIsUnderIt)
 {
     Open();
-    Frame();
-    Frame();
+    Settle();
     URZ_WorldDebugSession& Session = *Window->Session;
     const FRZ_WorldDebugEntry* Pawn = nullptr;
     for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries) Pawn = Entry.Layer == ERZ_WorldDebugLayer::Clients && Entry.bHasPosition ? &Entry : Pawn;
@@ -521,165 +521,5 @@ TEST_F(FWorldDebugWindowTest, AClickOnTheMapSelectsWhatIsUnderIt)
     Frame(Centre, true);
     Frame(Centre, false);
     EXPECT_TRUE(Session.SelectedKey.IsEmpty());
-}
-
-// ---- Camera and travel actions
-
-namespace
-{
-class UTwWorldDebugTravelLayout : public UMMWidget
-{
-    DECLARE_CLASS(UTwWorldDebugTravelLayout, UMMWidget)
-
-public:
-    UTwWorldDebugTravelLayout() = default;
-    URZ_WorldDebugSession* Session = nullptr;
-    void DrawWidget_Implementation() override
-    {
-        if (Session) Session->DrawTravelActions();
-    }
-};
-
-class UTwWorldDebugTravelRecorder : public URZ_WorldDebugActionProvider
-{
-    DECLARE_CLASS(UTwWorldDebugTravelRecorder, URZ_WorldDebugActionProvider)
-
-public:
-    UTwWorldDebugTravelRecorder() = default;
-    bool RequestQuickTravel(APlayerController* InController, const FVector& Destination, bool, TFunction<void(const FString&)>) override
-    {
-        Travellers.Add(InController);
-        Destinations.Add(Destination);
-        return true;
-    }
-    TArray<APlayerController*> Travellers;
-    TArray<FVector> Destinations;
-};
-}
-IMPLEMENT_CLASS(UTwWorldDebugTravelLayout);
-IMPLEMENT_CLASS(UTwWorldDebugTravelRecorder);
-
-class FWorldDebugTravelActionsTest : public FWorldDebugWorldTest
-{
-protected:
-    void SetUp() override
-    {
-        FWorldDebugWorldTest::SetUp();
-        Session = NewObject<URZ_WorldDebugSession>();
-        Session->Initialize(Controller);
-        Session->ContextPoint = FVector(1200.0, -300.0, 75.0);
-        Layout = NewObject<UTwWorldDebugTravelLayout>();
-        Layout->AddToRoot();
-        Layout->Session = Session;
-        Transport = NewObject<URZ_WorldDebugTransport>(Controller);
-        Transport->RegisterComponent();
-        Recorder = World->GetSubsystem<UTwWorldDebugTravelRecorder>();
-        ASSERT_NE(Recorder, nullptr);
-    }
-    void TearDown() override
-    {
-        Layout->RemoveFromRoot();
-        FWorldDebugWorldTest::TearDown();
-    }
-    void Draw(ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false)
-    {
-        Context.GetIO().MousePos = Mouse;
-        Context.GetIO().MouseDown[0] = bDown;
-        Context.BeginFrame();
-        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(400.0f, 300.0f));
-        ImGui::Begin("Travel", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
-        Layout->DrawFrame();
-        ImGui::End();
-        Context.EndFrame();
-    }
-    const FMMDeclaration* ButtonOf(const FString& Label) const
-    {
-        const FMMDeclaration* Text = Layout->FindText(Label);
-        if (!Text) return nullptr;
-        const TArray<FMMDeclaration>& Declarations = Layout->GetDeclarations();
-        int32 Index = Text->Parent;
-        while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
-        return Index == INDEX_NONE ? nullptr : &Declarations[Index];
-    }
-    void Click(const FString& Label)
-    {
-        const FMMDeclaration* Button = ButtonOf(Label);
-        ASSERT_NE(Button, nullptr) << *Label;
-        const FVector2D Centre = Layout->GetDrawnRect(Button->Widget)->GetCenter();
-        const ImVec2 At(float(Centre.X), float(Centre.Y));
-        Draw(At, true);
-        Draw(At, false);
-        Draw();
-    }
-    FImGuiOffscreenContext Context{400.0f, 300.0f};
-    URZ_WorldDebugSession* Session = nullptr;
-    UTwWorldDebugTravelLayout* Layout = nullptr;
-    URZ_WorldDebugTransport* Transport = nullptr;
-    UTwWorldDebugTravelRecorder* Recorder = nullptr;
-};
-
-TEST_F(FWorldDebugTravelActionsTest, AGameWorldOffersBothTeleportsKeyedByTheTargetWithTheirLabelsAsTooltips)
-{
-    Draw();
-    ASSERT_TRUE(Layout->FindText(TEXT("Fast travel: terrain surface")));
-    EXPECT_EQ(Layout->FindText(TEXT("Fast travel: terrain surface"))->FontSize, 9.0f);
-    EXPECT_EQ(Layout->FindText(TEXT("Move Editor Camera")), nullptr);
-    for (const TCHAR* Label : {TEXT("Teleport Local Player"), TEXT("Teleport All Players")})
-    {
-        const FMMDeclaration* Button = ButtonOf(Label);
-        ASSERT_NE(Button, nullptr) << *FString(Label);
-        EXPECT_EQ(Button->ToolTip, Label);
-        EXPECT_EQ(Layout->FindText(Label)->FontSize, 10.0f);
-    }
-    // A new target makes a new button.
-    const FString Local = ButtonOf(TEXT("Teleport Local Player"))->Identity;
-    const int32 Keyed = Layout->GetKeyIdentity(TEXT("teleport:local:X=1200.000 Y=-300.000 Z=75.000"));
-    Session->ContextPoint.Z = 80.0;
-    Draw();
-    EXPECT_NE(ButtonOf(TEXT("Teleport Local Player"))->Identity, Local);
-    EXPECT_EQ(Layout->GetKeyIdentity(TEXT("teleport:local:X=1200.000 Y=-300.000 Z=75.000")), Keyed) << "the first target's key was seen";
-}
-
-TEST_F(FWorldDebugTravelActionsTest, TeleportAllSendsOneRequestThatMovesEveryPlayerToXAndY)
-{
-    World->SetNetMode(NM_ListenServer);
-    APlayerController* Guest = AddRemoteController(4, TEXT("Guest"));
-    Draw();
-    Click(TEXT("Teleport All Players"));
-    EXPECT_TRUE(Session->bTravelPending);
-    EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
-    Session->QueueTravel(false);
-    FTSTicker::GetCoreTicker().Tick(0.0f);
-    EXPECT_FALSE(Session->bTravelPending);
-    EXPECT_EQ(Transport->ServedTeleports, 1) << "one request";
-    EXPECT_TRUE(Recorder->Travellers.Contains(Controller));
-    EXPECT_TRUE(Recorder->Travellers.Contains(Guest)) << "everyone travels";
-    for (const FVector& Destination : Recorder->Destinations) EXPECT_EQ(Destination, FVector(1200.0, -300.0, 0.0)) << "the target's Z is not sent";
-
-    Recorder->Travellers.Reset();
-    Click(TEXT("Teleport Local Player"));
-    FTSTicker::GetCoreTicker().Tick(0.0f);
-    EXPECT_EQ(Recorder->Travellers, TArray<APlayerController*>({Controller}));
-}
-
-TEST_F(FWorldDebugTravelActionsTest, AnEditorWorldOffersTheCameraRowsAndQueuesACameraMove)
-{
-    World->WorldType = EWorldType::Editor;
-    ASSERT_TRUE(Session->IsEditorWorld());
-    Draw();
-    EXPECT_TRUE(Layout->FindText(TEXT("Move preserves height and rotation.")));
-    ASSERT_NE(ButtonOf(TEXT("Rotate Editor Camera Towards")), nullptr);
-    EXPECT_EQ(Layout->FindText(TEXT("Teleport Local Player")), nullptr);
-    Click(TEXT("Rotate Editor Camera Towards"));
-    EXPECT_FALSE(Session->bTravelPending) << "turning the camera queues nothing";
-    Click(TEXT("Move Editor Camera"));
-    EXPECT_TRUE(Session->bTravelPending);
-    EXPECT_EQ(Session->FeedbackText, TEXT("Camera move: queued."));
-    Session->bActive = false;
-    FTSTicker::GetCoreTicker().Tick(0.0f);
-    EXPECT_TRUE(Session->bTravelPending) << "a closed debugger cancels the request";
-    EXPECT_TRUE(Recorder->Travellers.IsEmpty());
-    World->WorldType = EWorldType::Game;
 }
 

@@ -155,6 +155,7 @@ private:
     // Heights of the toolbar and the status bar as drawn in the last frame.
     double ToolbarHeight = 48.0;
     double StatusBarHeight = 28.0;
+    FVector2D LayoutSize = FVector2D::ZeroVector;
     TMap<FString, FString> ChoicesShown;
     // The map's place in the layout (kept by the kit between frames).
     TWeakObjectPtr<USpacer> MapCanvas;

@@ -303,8 +303,16 @@ void URZ_WorldDebugWindow::DrawWindow()
 
     UMM::End();
     // Heights as drawn, for the next frame's body.
-    if (const TOptional<FMMDrawnRect> Rect = GetDrawnRect(Toolbar)) ToolbarHeight = Rect->GetSize().Y;
-    if (const TOptional<FMMDrawnRect> Rect = GetDrawnRect(Status)) StatusBarHeight = Rect->GetSize().Y;
+    // The wrapping of the toolbar and the status bar may alternate while sizes settle: the body keeps
+    // room for their tallest line-up at this size, so the map stays put.
+    if (LayoutSize != ComputedSize)
+    {
+        ToolbarHeight = 0.0;
+        StatusBarHeight = 0.0;
+    }
+    LayoutSize = ComputedSize;
+    if (const TOptional<FMMDrawnRect> Rect = GetDrawnRect(Toolbar)) ToolbarHeight = std::max(ToolbarHeight, Rect->GetSize().Y);
+    if (const TOptional<FMMDrawnRect> Rect = GetDrawnRect(Status)) StatusBarHeight = std::max(StatusBarHeight, Rect->GetSize().Y);
 }
 
 void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
