@@ -161,7 +161,7 @@ bool DrawWorldDebugToggle(bool& bValue, const FString& Label, const FString& Key
     UButton* Button = UMM::BeginButton(Key);
     UMM::BeginRoundedBorder(bValue ? Accent : DarkestBackground, 3.0f, bValue ? Accent : MutedText, 1.0f);
     UMM::Padding(7.0f, 3.0f, 7.0f, 3.0f);
-    UMM::Text(Label, 10.0f, bValue ? DarkestBackground : IdleText, true, false);
+    UMM::Text(Label, 10.0f, bValue ? DarkestBackground : IdleText, false, false);
     UMM::End();
     if (!UMM::WasClicked(Button)) return false;
     bValue = !bValue;
