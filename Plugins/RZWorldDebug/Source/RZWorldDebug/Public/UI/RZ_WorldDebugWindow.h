@@ -95,6 +95,23 @@ bool DrawWorldDebugToggle(bool& bValue, const FString& Label, const FString& Key
 // Under the inspector while its filter is set: "%d filtered out" and "Clear filter".
 void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session);
 
+// The content of one of the toolbar's drop-down menus: draws its function each frame it is open.
+class URZ_WorldDebugWindowMenu : public UMMWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugWindowMenu, UMMWidget)
+
+public:
+    URZ_WorldDebugWindowMenu() = default;
+    TFunction<void()> Draw;
+    void DrawWidget_Implementation() override
+    {
+        if (Draw) Draw();
+    }
+};
+
+class URZ_WorldDebugStatsPanel;
+class URZ_WorldDebugStatsTotals;
+
 class URZ_WorldDebugWindow : public UMMWidget
 {
     DECLARE_CLASS(URZ_WorldDebugWindow, UMMWidget)
@@ -120,6 +137,11 @@ public:
     void DrawWindow();
     void DrawToolbar(URZ_WorldDebugSession& InSession);
     void DrawStatusBar(URZ_WorldDebugSession& InSession);
+
+    // The toolbar's drop-down menus: the canvas and layers menus and Quick-Select.
+    UWidget* CreateCanvasMenu();
+    UWidget* CreateLayersMenu();
+    UWidget* CreateQuickSelectMenu();
 
     // The window's size and offset (top right, 12 from the top and right) on the viewport.
     FVector2D GetComputedSize() const { return ComputedSize; }
@@ -147,6 +169,9 @@ public:
 private:
     double Now() const;
     void DrawCaptureControls(URZ_WorldDebugSession& InSession);
+    void DrawPanels(URZ_WorldDebugSession& InSession, const struct FRZ_WorldDebugPanelWidths& Widths, float Height, bool bBeforeMap);
+    // A menu anchor labelled Label whose menu Make creates.
+    void DrawMenuButton(const FString& Label, const FString& Key, UWidget* (URZ_WorldDebugWindow::*Make)());
     // The combo box of Key showing Shown among Options; the option the user chose since the
     // previous frame, if any.
     std::optional<FString> DrawChoice(const FString& Key, const TArray<FString>& Options, const FString& Shown);
@@ -157,6 +182,10 @@ private:
     double StatusBarHeight = 28.0;
     FVector2D LayoutSize = FVector2D::ZeroVector;
     TMap<FString, FString> ChoicesShown;
+    double LastDrawTime = 0.0;
+    // Panels drawn in scrolling regions of their own (the legend's content, the statistics panel).
+    TObjectPtr<URZ_WorldDebugWindowMenu> LegendContent;
+    TObjectPtr<URZ_WorldDebugStatsPanel> StatsPanel;
     // The map's place in the layout (kept by the kit between frames).
     TWeakObjectPtr<USpacer> MapCanvas;
 };

@@ -14,13 +14,28 @@
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UObject/ReflectionBuilder.h"
+#include "Components/MenuAnchor.h"
+#include "UI/RZ_WorldDebugHealthBadges.h"
+#include "UI/RZ_WorldDebugLegend.h"
+#include "UI/RZ_WorldDebugMenus.h"
+#include "UI/RZ_WorldDebugQuickSelect.h"
+#include "UI/RZ_WorldDebugStatsPanel.h"
+#include "UI/RZ_WorldDebugViewSelector.h"
 
 #include <algorithm>
+#include <imgui.h>
+#include <string>
 #include <cmath>
 
 IMPLEMENT_CLASS(URZ_WorldDebugWindow)
     .Property("Session", &ThisClass::Session, CPF_Transient)
-    .Property("ContextMenu", &ThisClass::ContextMenu, CPF_None);
+    .Property("ContextMenu", &ThisClass::ContextMenu, CPF_None)
+    .Property("LegendContent", &ThisClass::LegendContent, CPF_Transient)
+    .Property("StatsPanel", &ThisClass::StatsPanel, CPF_Transient)
+    .Function("CreateCanvasMenu", &ThisClass::CreateCanvasMenu, FUNC_None)
+    .Function("CreateLayersMenu", &ThisClass::CreateLayersMenu, FUNC_None)
+    .Function("CreateQuickSelectMenu", &ThisClass::CreateQuickSelectMenu, FUNC_None);
+IMPLEMENT_CLASS(URZ_WorldDebugWindowMenu);
 
 using namespace RZWorldDebugWindow;
 
@@ -286,15 +301,17 @@ void URZ_WorldDebugWindow::DrawWindow()
     UMM::End();
 
     // The body: the side panels scaled so the map keeps its 254, the map in what is left.
-    [[maybe_unused]] const FRZ_WorldDebugPanelWidths Panels = ComputeWorldDebugPanelWidths(Width, Preferences);
+    const FRZ_WorldDebugPanelWidths Panels = ComputeWorldDebugPanelWidths(Width, Preferences);
     const float BodyHeight = std::max(40.0f, Height - float(ToolbarHeight) - float(StatusBarHeight) - 2.0f);
     UMM::BeginSizeBox(Width, BodyHeight);
     UMM::BeginHorizontalBox();
-    // The statistics, legend and inspector panels are drawn by their own parts as they come; until
-    // then the map takes their room.
+    DrawPanels(*Session, Panels, BodyHeight, true);
+    // The map takes what the panels leave. (The inspector's panel comes with its own part; until then
+    // the map takes its room too.)
+    const float MapWidth = std::max(1.0f, Width - float(Panels.Stats + Panels.Legend) - 2.0f);
     UMM::Fill(1.0f);
-    UMM::BeginSizeBox(-1.0f, BodyHeight);
-    MapCanvas = UMM::Spacer(std::max(1.0f, Width - 2.0f), BodyHeight);
+    UMM::BeginSizeBox(MapWidth, BodyHeight);
+    MapCanvas = UMM::Spacer(MapWidth, BodyHeight);
     UMM::End();
 
     UPanelWidget* Status = UMM::BeginVerticalBox();
@@ -325,6 +342,17 @@ void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
 
     if (!bStacked) UMM::Fill(1.0f);
     if (UWrapBox* Groups = Cast<UWrapBox>(UMM::BeginWrapBox(TEXT("toolbar.groups")))) Groups->SetInnerSlotPadding(FVector2D(16.0, 6.0));
+    // View and menus.
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::BeginHorizontalBox();
+    const double Time = Now();
+    DrawWorldDebugViewSelector(float(LastDrawTime > 0.0 ? std::clamp(Time - LastDrawTime, 0.0, 0.25) : 0.0));
+    LastDrawTime = Time;
+    UMM::Padding(5.0f, 0.0f, 0.0f, 0.0f);
+    DrawMenuButton(TEXT("Canvas"), TEXT("menu.canvas"), &URZ_WorldDebugWindow::CreateCanvasMenu);
+    UMM::Padding(5.0f, 0.0f, 0.0f, 0.0f);
+    DrawMenuButton(TEXT("Layers"), TEXT("menu.layers"), &URZ_WorldDebugWindow::CreateLayersMenu);
+    UMM::End();
     // Panels.
     UMM::BeginHorizontalBox();
     UMM::VAlign(EVerticalAlignment::VAlign_Center);
@@ -334,6 +362,12 @@ void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
     UMM::PaddingHV(4.0f, 2.0f);
     UMM::BeginHorizontalBox();
     if (DrawWorldDebugToggle(Preferences.bStats, TEXT("Stats"), TEXT("preference.bStats"))) Preferences.NotifyChanged(false);
+    UMM::Padding(4.0f, 0.0f, 3.0f, 0.0f);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    if (URZ_WorldDebugStatsTotals* Totals = Cast<URZ_WorldDebugStatsTotals>(UMM::AddWidget(URZ_WorldDebugStatsTotals::StaticClass(), TEXT("stats.totals"))))
+    {
+        Totals->Refresh(&InSession);
+    }
     if (!Preferences.bStats)
     {
         UMM::Padding(4.0f, 0.0f, 3.0f, 0.0f);
@@ -359,6 +393,8 @@ void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
         Preferences.bMaximized = !Preferences.bMaximized;
         Preferences.NotifyChanged(false);
     }
+    UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
+    DrawMenuButton(TEXT("Quick-Select"), TEXT("menu.quick-select"), &URZ_WorldDebugWindow::CreateQuickSelectMenu);
     UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
     if (Window_Button(TEXT("Close"), TEXT("window.close"), TEXT("Esc"), TEXT("Close"))) bCloseRequested = true;
     UMM::End();
@@ -497,4 +533,108 @@ void URZ_WorldDebugWindow::DrawStatusBar(URZ_WorldDebugSession& InSession)
     UMM::End();
 
     UMM::End();
+}
+
+// ---- Menus and panels
+
+void URZ_WorldDebugWindow::DrawMenuButton(const FString& Label, const FString& Key, UWidget* (URZ_WorldDebugWindow::*Make)())
+{
+    UMenuAnchor* Anchor = UMM::BeginMenuAnchor(Key);
+    if (Anchor && !Anchor->OnGetUserMenuContent)
+    {
+        TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
+        Anchor->OnGetUserMenuContent = [WeakThis, Make]() -> UWidget* {
+            URZ_WorldDebugWindow* Self = WeakThis.Get();
+            return Self ? (Self->*Make)() : nullptr;
+        };
+    }
+    if (Window_Button(Label, Key + TEXT(".button"), FString(), Label) && Anchor) Anchor->ToggleOpen(true);
+    UMM::End();
+}
+
+namespace
+{
+UWidget* Window_MakeMenu(UObject* Outer, TFunction<void()> Draw)
+{
+    URZ_WorldDebugWindowMenu* Menu = NewObject<URZ_WorldDebugWindowMenu>(Outer);
+    Menu->Draw = MoveTemp(Draw);
+    return Menu;
+}
+}
+
+UWidget* URZ_WorldDebugWindow::CreateCanvasMenu()
+{
+    TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
+    return Window_MakeMenu(this, [WeakThis] {
+        URZ_WorldDebugWindow* Self = WeakThis.Get();
+        if (Self && Self->Session) DrawWorldDebugWindowMenu(*Self->Session, 0, Self->Session->ViewSize);
+    });
+}
+
+UWidget* URZ_WorldDebugWindow::CreateLayersMenu()
+{
+    TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
+    return Window_MakeMenu(this, [WeakThis] {
+        URZ_WorldDebugWindow* Self = WeakThis.Get();
+        if (Self && Self->Session) DrawWorldDebugWindowMenu(*Self->Session, 1, Self->Session->ViewSize);
+    });
+}
+
+UWidget* URZ_WorldDebugWindow::CreateQuickSelectMenu()
+{
+    TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
+    return Window_MakeMenu(this, [WeakThis] {
+        URZ_WorldDebugWindow* Self = WeakThis.Get();
+        if (Self) DrawWorldDebugQuickSelectMenu(Self->Session, 600.0f);
+    });
+}
+
+namespace
+{
+// A region of Width x Height that scrolls its panel's own layout when it is taller.
+void Window_ScrollRegion(const FString& Key, float Width, float Height, UMMWidget* Panel)
+{
+    TWeakObjectPtr<UMMWidget> Weak(Panel);
+    const std::string Id = TCHAR_TO_UTF8(*Key);
+    UMM::Paint(Key, std::max(1.0f, Width), std::max(1.0f, Height), [Weak, Id](const FMMDrawnRect& Rect) {
+        UMMWidget* Content = Weak.Get();
+        if (!Content) return;
+        ImGui::SetCursorScreenPos(ImVec2(float(Rect.Min.X), float(Rect.Min.Y)));
+        ImGui::PushStyleColor(ImGuiCol_ChildBg, ImVec4(0.f, 0.f, 0.f, 0.f));
+        if (ImGui::BeginChild(Id.c_str(), ImVec2(float(Rect.GetSize().X), float(Rect.GetSize().Y)), false)) Content->DrawFrame();
+        ImGui::EndChild();
+        ImGui::PopStyleColor();
+    });
+}
+}
+
+void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FRZ_WorldDebugPanelWidths& Widths, float Height, bool bBeforeMap)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    if (!bBeforeMap) return;
+    if (Preferences.bStats && Widths.Stats > 0.0)
+    {
+        if (!StatsPanel) StatsPanel = NewObject<URZ_WorldDebugStatsPanel>(this);
+        if (!StatsPanel->State) StatsPanel->State = NewObject<URZ_WorldDebugStatsState>(StatsPanel);
+        StatsPanel->State->Sync(&InSession);
+        UMM::BeginSizeBox(float(Widths.Stats), Height);
+        UMM::BeginBorder(PanelBackground);
+        UMM::PaddingUniform(10.0f);
+        Window_ScrollRegion(TEXT("stats.panel"), float(Widths.Stats) - 20.0f, Height - 20.0f, StatsPanel);
+    }
+    if (Preferences.bLegend && Widths.Legend > 0.0)
+    {
+        if (!LegendContent) LegendContent = NewObject<URZ_WorldDebugWindowMenu>(this);
+        TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
+        LegendContent->Draw = [WeakSession] {
+            if (URZ_WorldDebugSession* Live = WeakSession.Get()) DrawWorldDebugLegend(*Live);
+        };
+        UMM::BeginSizeBox(float(Widths.Legend), Height);
+        UMM::BeginRoundedBorder(PanelBackground, 0.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.15f), 1.0f);
+        UMM::PaddingUniform(10.0f);
+        UMM::BeginVerticalBox();
+        if (DrawWorldDebugPanelHeader(TEXT("LEGEND"), Preferences.bLegend)) InSession.ClearLegendHighlight();
+        Window_ScrollRegion(TEXT("legend.content"), float(Widths.Legend) - 20.0f, Height - 20.0f - 48.0f, LegendContent);
+        UMM::End();
+    }
 }
