@@ -14,6 +14,13 @@
 // BM_PaintMapFrameGoal: one frame of the window at 65,536 observations on one core (the element list
 // kept from frame to frame, as the window keeps it): the paint, its replay and one hit test at a random mouse position (each timed on its own), against the goal of
 // 8 ms ("goal_ratio" is frame / 8 ms).
+//
+// BM_WindowFrame: one whole frame of the debugger's window at 65,536 observations, 1,600 x 1,000 px,
+// as the program's window draws it: the window's declarations through the kit (toolbar, legend
+// panel built from the frame, status bar) and their drawing, the map painted into its place and
+// replayed, in one ImGui frame; against plain ImGui drawing the same in loops: every text and button
+// the kit's record holds as ImGui texts and buttons, and the map's primitives emitted straight into
+// the window's draw list, in one ImGui frame.
 
 #include "BenchPair.h"
 #include "ImGuiIntegration.h"
@@ -23,6 +30,7 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UObject/UObjectGlobals.h"
+#include "UI/RZ_WorldDebugWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -416,6 +424,89 @@ void BM_PaintMapFrameGoal(benchmark::State& State)
     State.counters["hit_share"] = static_cast<double>(Hits) / static_cast<double>(std::max<int64>(1, State.iterations()));
 }
 BENCHMARK(BM_PaintMapFrameGoal)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WindowFrame(benchmark::State& State)
+{
+    constexpr int32 Count = 65536;
+    FMapFrame& Frame = GetMapFrame(Count);
+    FImGuiOffscreenContext Context(1600.f, 1000.f);
+    Context.GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    URZ_WorldDebugWindow* Window = NewObject<URZ_WorldDebugWindow>();
+    Window->AddToRoot();
+    // A session of no world: its tick captures nothing, the frame stays.
+    Window->Session = Frame.Session;
+    Window->ViewportPixels = FVector2D(1600.0, 1000.0);
+    Window->bOnScreen = true;
+    FRZ_WorldDebugScene Scene(*Frame.Session);
+    FRZ_WorldDebugDrawList List;
+    const auto WindowFrame = [&](auto&& Body) {
+        Context.BeginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.f, 0.f));
+        ImGui::SetNextWindowSize(ImVec2(1600.f, 1000.f));
+        ImGui::Begin("World Debugger", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);
+        Body();
+        ImGui::End();
+        Context.EndFrame();
+    };
+    const auto EngineFrame = [&] {
+        WindowFrame([&] {
+            Window->NativeTick(1.f / 60.f);
+            const TOptional<FMMDrawnRect> Rect = Window->GetMapRect();
+            if (!Rect) return;
+            FRZ_WorldDebugGeometry Geometry{Rect->GetSize(), Rect->Min, 1.0};
+            List.Reset();
+            const uint32 Layer = Scene.PaintMap(Geometry, List, 0);
+            Scene.PaintLiveMap(Geometry, List, Layer, nullptr);
+            ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), List, Geometry);
+        });
+    };
+    // The window's places settle over its first frames.
+    for (int32 Index = 0; Index < 12; ++Index) EngineFrame();
+    const TOptional<FMMDrawnRect> MapRect = Window->GetMapRect();
+    const FRZ_WorldDebugGeometry Geometry{MapRect ? MapRect->GetSize() : FVector2D(1000.0, 700.0), MapRect ? MapRect->Min : FVector2D(0.0, 0.0), 1.0};
+    FRZ_WorldDebugDrawList Recorded;
+    Context.BeginFrame();
+    Scene.PaintMap(Geometry, Recorded, 0);
+    Context.EndFrame();
+    const FPlainPrimitives Plain(Recorded, Geometry);
+    // What the kit declared, as plain ImGui would draw it.
+    std::vector<std::string> Texts;
+    std::vector<std::string> Buttons;
+    for (const FMMDeclaration& Declaration : Window->GetDeclarations())
+    {
+        if (Declaration.Kind == EMMDeclarationKind::Text) Texts.emplace_back(TCHAR_TO_UTF8(*Declaration.Text));
+        if (Declaration.Kind == EMMDeclarationKind::Button) Buttons.emplace_back(TCHAR_TO_UTF8(*Declaration.Identity));
+    }
+    int64 Declared = Window->GetDeclarations().Num();
+    TW::Bench::RunPaired(
+        State, 1,
+        [&](TW::Bench::FStopwatch& Watch) {
+            Watch.Start();
+            EngineFrame();
+            Watch.Stop();
+            Declared = Window->GetDeclarations().Num();
+        },
+        [&](TW::Bench::FStopwatch& Watch) {
+            Watch.Start();
+            WindowFrame([&] {
+                for (const std::string& Text : Texts) ImGui::TextUnformatted(Text.c_str());
+                for (size_t Index = 0; Index < Buttons.size(); ++Index)
+                {
+                    ImGui::PushID(static_cast<int>(Index));
+                    ImGui::Button("button");
+                    ImGui::PopID();
+                }
+                Plain.Emit(*ImGui::GetWindowDrawList());
+            });
+            Watch.Stop();
+        });
+    Window->RemoveFromRoot();
+    State.counters["observations"] = Count;
+    State.counters["declarations"] = static_cast<double>(Declared);
+    State.counters["texts"] = static_cast<double>(Texts.size());
+    State.counters["elements"] = static_cast<double>(Recorded.Elements.Num());
+}
+BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

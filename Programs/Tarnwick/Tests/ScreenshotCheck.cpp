@@ -9,6 +9,9 @@
 //     colour=RRGGBB
 //              at least <amount> percent of the region's pixels are that colour (hex), each channel
 //              within 2 of it
+//     find=RRGGBB
+//              at least <amount> pixels of the region are that colour (each channel within 2); prints
+//              "found <x> <y>", the middle of those pixels
 //     same=<other.png>
 //              at most <amount> pixels of the region differ from the same region of the other image
 // Exits 0 when every check holds; 1, naming each one that does not, otherwise.
@@ -56,6 +59,33 @@ bool CheckAgainst(const FImage& Image, const char* Kind, int X0, int Y0, int X1,
 {
     const long Total = static_cast<long>(X1 - X0) * (Y1 - Y0);
     long Matching = 0;
+    if (std::strncmp(Kind, "find=", 5) == 0)
+    {
+        char* End = nullptr;
+        const unsigned long Hex = std::strtoul(Kind + 5, &End, 16);
+        if (std::strlen(Kind + 5) != 6 || *End != 0)
+        {
+            std::printf("FAILED: '%s' names no colour RRGGBB\n", Kind);
+            return false;
+        }
+        const unsigned char Colour[3] = {static_cast<unsigned char>(Hex >> 16), static_cast<unsigned char>(Hex >> 8), static_cast<unsigned char>(Hex)};
+        long SumX = 0;
+        long SumY = 0;
+        for (int Y = Y0; Y < Y1; ++Y)
+        {
+            for (int X = X0; X < X1; ++X)
+            {
+                if (!Near(Image.At(X, Y), Colour)) continue;
+                ++Matching;
+                SumX += X;
+                SumY += Y;
+            }
+        }
+        const bool bOk = Matching >= Amount && Matching > 0;
+        std::printf("%s %s %d %d %d %d %ld: %ld pixels are that colour\n", bOk ? "ok" : "FAILED:", Kind, X0, Y0, X1, Y1, Amount, Matching);
+        if (bOk) std::printf("found %ld %ld\n", SumX / Matching, SumY / Matching);
+        return bOk;
+    }
     if (std::strncmp(Kind, "colour=", 7) == 0)
     {
         char* End = nullptr;
@@ -96,7 +126,7 @@ bool Check(const FImage& Image, const char* Kind, int X0, int Y0, int X1, int Y1
         std::printf("FAILED: %s %d %d %d %d lies outside the %dx%d image\n", Kind, X0, Y0, X1, Y1, Image.Width, Image.Height);
         return false;
     }
-    if (std::strncmp(Kind, "colour=", 7) == 0 || std::strncmp(Kind, "same=", 5) == 0) return CheckAgainst(Image, Kind, X0, Y0, X1, Y1, Amount);
+    if (std::strncmp(Kind, "colour=", 7) == 0 || std::strncmp(Kind, "same=", 5) == 0 || std::strncmp(Kind, "find=", 5) == 0) return CheckAgainst(Image, Kind, X0, Y0, X1, Y1, Amount);
     const unsigned char* Background = Image.At(0, Image.Height - 1);
     long Differing = 0;
     long Bright = 0;

@@ -38,9 +38,14 @@
 #               a click on the press-start screen's Start button, as a person would, lets the flow
 #               go on: the main screen replaces it and the flow finishes; SIGINT ends the run
 #   world-debug "tw.WorldDebug" through -exec opens the world debugger on the generated world: its
-#               map window shows the map's background (its colour) with the player's camera and
-#               pawn in white at its middle and a location's pin where the map puts it; two runs
-#               of the same seed give the same map
+#               map shows the map's background (its colour) with the player's camera and pawn in
+#               white at its middle and a location's pin where the map puts it; two runs of the same
+#               seed give the same map
+#   world-debug-window
+#               the debugger's window as a person uses it: opened through -exec on a world that
+#               plays, it shows its frame at the top right with the toolbar (its toggles lit), the
+#               legend panel, the map and the status bar; a click on a location's pin, found by its
+#               colour, selects it (the map draws the selection around it); Escape closes the window
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -253,16 +258,27 @@ FRONTEND_START_Y=396
 FRONTEND_MAIN_LINE="410 364 540 380"
 FRONTEND_OUTSIDE="60 60 360 270"
 
-# The world debugger's map window opens at (40, 40), 640 by 480 pixels; below its title bar the map
-# fills it (its background (0.009, 0.013, 0.02) linear under the grid darkening: 0e1318 on the
+# The world debugger's map fills its window's body beside the legend panel, from (340, 185) to
+# (1278, 675) (its background (0.009, 0.013, 0.02) linear under the grid darkening: 0e1318 on the
 # screen). The map is centred on the player's pawn, where the camera's square and the pawn's
 # triangle are drawn in white. In the world of seed 7 a location's pin (the Locations layer's
 # colour (0.3, 0.7, 0.9): 95daf4) is drawn up and to the right of the pawn.
 MAP_BACKGROUND=0e1318
-MAP_REGION="60 80 660 500"
-MAP_MIDDLE="345 275 375 305"
-MAP_LOCATION="392 210 408 230"
+MAP_REGION="345 190 1270 670"
+MAP_MIDDLE="794 415 824 445"
+MAP_LOCATION="842 352 858 376"
 MAP_LOCATION_COLOUR=95daf4
+# The debugger's window: 1180 x 696 at the top right, 12 from the top and right; its colours are the
+# linear values times 255 (the darkest background 020305, the panel background 05070b, the accent
+# 47d6ff of a lit toggle). Below the toolbar the legend panel (240 wide) and the map; the status bar
+# along the bottom.
+DEBUG_WINDOW_TOOLBAR="colour=020305 105 150 1270 180 50"
+DEBUG_WINDOW_LIT="find=47d6ff 105 20 1270 70 100"
+DEBUG_WINDOW_LEGEND="colour=05070b 105 200 330 660 50"
+DEBUG_WINDOW_MAP="colour=0e1318 345 190 1270 670 50"
+DEBUG_WINDOW_MAP_AREA="345 190 1270 670"
+DEBUG_WINDOW_STATUS="colour=020305 105 684 1270 706 50"
+DEBUG_WINDOW_STATUS_BAND="105 684 1270 706"
 
 case "$CASE" in
 shows)
@@ -458,11 +474,50 @@ world-debug)
         colour=$MAP_LOCATION_COLOUR $MAP_LOCATION 5 || fail "the screenshot does not show the map with the player and the location"
     # shellcheck disable=SC2086
     # The creatures walk the paths their navigation queries answer on worker threads, so where they
-    # stand at one frame varies by some hundred pixels between runs; everything else is the same (the
-    # map of another seed differs by some 18,000).
+    # stand at one frame varies by some hundred pixels between runs (a few of them beside the pawn, in
+    # the middle); everything else is the same (the map of another seed differs by some 18,000).
     # shellcheck disable=SC2086
     "$CHECK" "$SAVED/debug-second.png" 1280 720 same=$SAVED/debug-first.png $MAP_REGION 4000 \
-        same=$SAVED/debug-first.png $MAP_LOCATION 0 same=$SAVED/debug-first.png $MAP_MIDDLE 0 || fail "the same seed drew another map"
+        same=$SAVED/debug-first.png $MAP_LOCATION 0 same=$SAVED/debug-first.png $MAP_MIDDLE 60 || fail "the same seed drew another map"
+    ;;
+world-debug-window)
+    inside_xvfb world-debug-window
+    ;;
+inside-world-debug-window)
+    trap stop_run_on_exit EXIT
+    start_playing -exec tw.WorldDebug
+    # shellcheck disable=SC2086
+    wait_for_screen debugger $DEBUG_WINDOW_TOOLBAR $DEBUG_WINDOW_LIT $DEBUG_WINDOW_LEGEND $DEBUG_WINDOW_MAP $DEBUG_WINDOW_STATUS
+    # The location's pin, wherever the map put it.
+    "$CHECK" "$SAVED/debugger.ppm" 1280 720 find=$MAP_LOCATION_COLOUR $DEBUG_WINDOW_MAP_AREA 5 >"$SAVED/find.out" \
+        || { cat "$SAVED/find.out"; fail "no location pin on the map"; }
+    set -- $(sed -n 's/^found //p' "$SAVED/find.out")
+    PIN_X="$1"
+    PIN_Y="$2"
+    AROUND="$((PIN_X - 24)) $((PIN_Y - 24)) $((PIN_X + 24)) $((PIN_Y + 24))"
+    # The pointer away from the map, so that nothing hovers the pin in the picture before the click.
+    xdotool mousemove 640 700
+    sleep 0.5
+    xwd -root -silent | xwdtopnm >"$SAVED/before.ppm" 2>/dev/null
+    click_at "$PIN_X" "$PIN_Y"
+    xdotool mousemove 640 700
+    # The selection is drawn around the pin (rings, its placement rules): more than the hover changes.
+    TRIES=0
+    # shellcheck disable=SC2086
+    while "$CHECK" "$SAVED/selected.ppm" 1280 720 same="$SAVED/before.ppm" $AROUND 150 >/dev/null 2>&1 \
+        || [ ! -s "$SAVED/selected.ppm" ]; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 50 ] || fail "the click on the pin at $PIN_X $PIN_Y selected nothing"
+        sleep 0.2
+        xwd -root -silent | xwdtopnm >"$SAVED/selected.ppm" 2>/dev/null
+    done
+    # shellcheck disable=SC2086
+    "$CHECK" "$SAVED/selected.ppm" 1280 720 $DEBUG_WINDOW_TOOLBAR $DEBUG_WINDOW_LEGEND $DEBUG_WINDOW_STATUS \
+        || fail "the window's panels went away after the click"
+    press Escape
+    # shellcheck disable=SC2086
+    wait_for_screen closed plain $DEBUG_WINDOW_STATUS_BAND 0
+    stop_playing
     ;;
 *)
     fail "unknown case $CASE"

@@ -94,7 +94,7 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem, float Delta
                                            | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar(3);
     Window->bOnScreen = bVisible;
-    if (bVisible && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(ImGuiKey_Escape, false))
+    if (bVisible && ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && ImGui::IsKeyPressed(FImGuiIntegration::ToImGuiKey(FKey(TEXT("Escape"))), false))
     {
         Window->NativeOnKeyDown(FGeometry(), FName(TEXT("Escape")));
     }
