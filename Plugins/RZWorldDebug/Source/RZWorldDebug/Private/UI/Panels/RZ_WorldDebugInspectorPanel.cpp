@@ -32,7 +32,7 @@ struct FInspectorPanel_FilterRecord
     int32 FilteredOutCount = 0;
 };
 
-FInspectorPanel_FilterRecord& InspectorPanel_SideRecord(URZ_WorldDebugSession& Session)
+[[maybe_unused]] FInspectorPanel_FilterRecord& InspectorPanel_SideRecord(URZ_WorldDebugSession& Session)
 {
     static std::unordered_map<const URZ_WorldDebugSession*, FInspectorPanel_FilterRecord> Records;
     for (auto It = Records.begin(); It != Records.end();)
