@@ -44,8 +44,9 @@
 #   world-debug-window
 #               the debugger's window as a person uses it: opened through -exec on a world that
 #               plays, it shows its frame at the top right with the toolbar (its toggles lit), the
-#               legend panel, the map and the status bar; a click on a location's pin, found by its
-#               colour, selects it (the map draws the selection around it); Escape closes the window
+#               legend panel, the map, the inspector and the status bar; a click on a location's pin,
+#               found by its colour, selects it: the map draws the selection around it and the inspector
+#               shows the location's card with its state; Escape closes the window
 # Every run's exit status is checked: 0 on success, 1 for no display or no screenshot, 2 for a bad option.
 set -u
 PROGRAM="$1"
@@ -258,15 +259,15 @@ FRONTEND_START_Y=396
 FRONTEND_MAIN_LINE="410 364 540 380"
 FRONTEND_OUTSIDE="60 60 360 270"
 
-# The world debugger's map fills its window's body beside the legend panel, from (340, 185) to
-# (1278, 675) (its background (0.009, 0.013, 0.02) linear under the grid darkening: 0e1318 on the
+# The world debugger's map fills its window's body between the legend and inspector panels, from (340, 185) to
+# (1018, 675) (its background (0.009, 0.013, 0.02) linear under the grid darkening: 0e1318 on the
 # screen). The map is centred on the player's pawn, where the camera's square and the pawn's
 # triangle are drawn in white. In the world of seed 7 a location's pin (the Locations layer's
 # colour (0.3, 0.7, 0.9): 95daf4) is drawn up and to the right of the pawn.
 MAP_BACKGROUND=0e1318
-MAP_REGION="345 190 1270 670"
-MAP_MIDDLE="794 415 824 445"
-MAP_LOCATION="842 352 858 376"
+MAP_REGION="345 190 1010 670"
+MAP_MIDDLE="664 413 694 443"
+MAP_LOCATION="712 352 728 376"
 MAP_LOCATION_COLOUR=95daf4
 # The debugger's window: 1180 x 696 at the top right, 12 from the top and right; its colours are the
 # linear values times 255 (the darkest background 020305, the panel background 05070b, the accent
@@ -275,10 +276,14 @@ MAP_LOCATION_COLOUR=95daf4
 DEBUG_WINDOW_TOOLBAR="colour=020305 105 150 1270 180 50"
 DEBUG_WINDOW_LIT="find=47d6ff 105 20 1270 70 100"
 DEBUG_WINDOW_LEGEND="colour=05070b 105 200 330 660 50"
-DEBUG_WINDOW_MAP="colour=0e1318 345 190 1270 670 50"
-DEBUG_WINDOW_MAP_AREA="345 190 1270 670"
+DEBUG_WINDOW_MAP="colour=0e1318 345 190 1010 670 50"
+DEBUG_WINDOW_MAP_AREA="345 190 1010 670"
 DEBUG_WINDOW_STATUS="colour=020305 105 684 1270 706 50"
 DEBUG_WINDOW_STATUS_BAND="105 684 1270 706"
+# The inspector panel (260 wide) at the right: its selection card's fill (0.024, 0.066, 0.09) and, on
+# the card's third line, the state of a present location in the Locations layer's present colour.
+DEBUG_WINDOW_INSPECTOR_CARD="colour=061117 1030 200 1195 356 60"
+DEBUG_WINDOW_INSPECTOR_STATE="find=3090ad 1030 270 1195 290 8"
 
 case "$CASE" in
 shows)
@@ -514,6 +519,18 @@ inside-world-debug-window)
     # shellcheck disable=SC2086
     "$CHECK" "$SAVED/selected.ppm" 1280 720 $DEBUG_WINDOW_TOOLBAR $DEBUG_WINDOW_LEGEND $DEBUG_WINDOW_STATUS \
         || fail "the window's panels went away after the click"
+    # The inspector shows the location: its selection card, which was not there before the click, with
+    # the location's state ("Present") in its state colour.
+    # shellcheck disable=SC2086
+    "$CHECK" "$SAVED/before.ppm" 1280 720 $DEBUG_WINDOW_INSPECTOR_CARD >/dev/null && fail "a selection card before the click"
+    TRIES=0
+    # shellcheck disable=SC2086
+    until "$CHECK" "$SAVED/selected.ppm" 1280 720 $DEBUG_WINDOW_INSPECTOR_CARD $DEBUG_WINDOW_INSPECTOR_STATE >"$SAVED/check.out"; do
+        TRIES=$((TRIES + 1))
+        [ "$TRIES" -le 50 ] || { cat "$SAVED/check.out"; fail "the inspector does not show the selected location's state"; }
+        sleep 0.2
+        xwd -root -silent | xwdtopnm >"$SAVED/selected.ppm" 2>/dev/null
+    done
     press Escape
     # shellcheck disable=SC2086
     wait_for_screen closed plain $DEBUG_WINDOW_STATUS_BAND 0

@@ -523,3 +523,25 @@ TEST_F(FWorldDebugWindowTest, AClickOnTheMapSelectsWhatIsUnderIt)
     EXPECT_TRUE(Session.SelectedKey.IsEmpty());
 }
 
+
+TEST_F(FWorldDebugWindowTest, ThePanelsTakeTheirScaledWidthsAndTheMapTheRest)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    Preferences.bStats = false;
+    Preferences.bLegend = true;
+    Preferences.bInspector = true;
+    Open();
+    Settle();
+    const TOptional<FMMDrawnRect> Both = Window->GetMapRect();
+    ASSERT_TRUE(Both.IsSet());
+    const FRZ_WorldDebugPanelWidths Widths = ComputeWorldDebugPanelWidths(Window->GetComputedSize().X, Preferences);
+    EXPECT_NEAR(Both->GetSize().X, Window->GetComputedSize().X - Widths.Total() - 2.0, 1.0);
+
+    Click(TEXT("Inspector"));
+    ASSERT_FALSE(Preferences.bInspector);
+    Settle();
+    const TOptional<FMMDrawnRect> LegendOnly = Window->GetMapRect();
+    ASSERT_TRUE(LegendOnly.IsSet());
+    EXPECT_NEAR(LegendOnly->GetSize().X - Both->GetSize().X, Widths.Inspector, 1.0) << "the inspector's room goes to the map";
+    EXPECT_NEAR(LegendOnly->Min.X, Both->Min.X, 1.0) << "the legend stays left of the map";
+}

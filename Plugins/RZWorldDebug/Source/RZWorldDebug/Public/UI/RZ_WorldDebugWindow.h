@@ -186,6 +186,7 @@ private:
     // Panels drawn in scrolling regions of their own (the legend's content, the statistics panel).
     TObjectPtr<URZ_WorldDebugWindowMenu> LegendContent;
     TObjectPtr<URZ_WorldDebugStatsPanel> StatsPanel;
+    TObjectPtr<URZ_WorldDebugWindowMenu> InspectorContent;
     // The map's place in the layout (kept by the kit between frames).
     TWeakObjectPtr<USpacer> MapCanvas;
 };

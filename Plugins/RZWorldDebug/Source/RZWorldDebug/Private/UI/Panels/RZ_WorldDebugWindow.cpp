@@ -16,6 +16,7 @@
 #include "UObject/ReflectionBuilder.h"
 #include "Components/MenuAnchor.h"
 #include "UI/RZ_WorldDebugHealthBadges.h"
+#include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "UI/RZ_WorldDebugLegend.h"
 #include "UI/RZ_WorldDebugMenus.h"
 #include "UI/RZ_WorldDebugQuickSelect.h"
@@ -32,6 +33,7 @@ IMPLEMENT_CLASS(URZ_WorldDebugWindow)
     .Property("ContextMenu", &ThisClass::ContextMenu, CPF_None)
     .Property("LegendContent", &ThisClass::LegendContent, CPF_Transient)
     .Property("StatsPanel", &ThisClass::StatsPanel, CPF_Transient)
+    .Property("InspectorContent", &ThisClass::InspectorContent, CPF_Transient)
     .Function("CreateCanvasMenu", &ThisClass::CreateCanvasMenu, FUNC_None)
     .Function("CreateLayersMenu", &ThisClass::CreateLayersMenu, FUNC_None)
     .Function("CreateQuickSelectMenu", &ThisClass::CreateQuickSelectMenu, FUNC_None);
@@ -306,12 +308,12 @@ void URZ_WorldDebugWindow::DrawWindow()
     UMM::BeginSizeBox(Width, BodyHeight);
     UMM::BeginHorizontalBox();
     DrawPanels(*Session, Panels, BodyHeight, true);
-    // The map takes what the panels leave. (The inspector's panel comes with its own part; until then
-    // the map takes its room too.)
-    const float MapWidth = std::max(1.0f, Width - float(Panels.Stats + Panels.Legend) - 2.0f);
+    // The map takes what the panels leave.
+    const float MapWidth = std::max(1.0f, Width - float(Panels.Total()) - 2.0f);
     UMM::Fill(1.0f);
     UMM::BeginSizeBox(MapWidth, BodyHeight);
     MapCanvas = UMM::Spacer(MapWidth, BodyHeight);
+    DrawPanels(*Session, Panels, BodyHeight, false);
     UMM::End();
 
     UPanelWidget* Status = UMM::BeginVerticalBox();
@@ -611,7 +613,30 @@ void Window_ScrollRegion(const FString& Key, float Width, float Height, UMMWidge
 void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FRZ_WorldDebugPanelWidths& Widths, float Height, bool bBeforeMap)
 {
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
-    if (!bBeforeMap) return;
+    if (!bBeforeMap)
+    {
+        if (!Preferences.bInspector || Widths.Inspector <= 0.0) return;
+        if (!InspectorContent) InspectorContent = NewObject<URZ_WorldDebugWindowMenu>(this);
+        TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
+        InspectorContent->Draw = [WeakSession] {
+            if (URZ_WorldDebugSession* Live = WeakSession.Get()) DrawWorldDebugInspectorDetails(*Live);
+        };
+        const float PanelWidth = float(Widths.Inspector);
+        UMM::BeginSizeBox(PanelWidth, Height);
+        UMM::BeginBorder(InSession.SelectedKeys.Num() > 1 ? FLinearColor(0.02f, 0.045f, 0.062f, 1.0f) : PanelBackground);
+        UMM::PaddingUniform(10.0f);
+        UMM::BeginVerticalBox();
+        UPanelWidget* Header = UMM::BeginVerticalBox();
+        DrawWorldDebugInspectorHeader(InSession);
+        UMM::End();
+        const float Footer = InSession.FilterText.TrimStartAndEnd().IsEmpty() ? 0.0f : 32.0f;
+        const TOptional<FMMDrawnRect> HeaderRect = GetDrawnRect(Header);
+        const float HeaderHeight = HeaderRect ? float(HeaderRect->GetSize().Y) : 60.0f;
+        Window_ScrollRegion(TEXT("inspector.content"), PanelWidth - 20.0f, Height - 20.0f - HeaderHeight - Footer - 4.0f, InspectorContent);
+        DrawWorldDebugInspectorFilterFooter(InSession);
+        UMM::End();
+        return;
+    }
     if (Preferences.bStats && Widths.Stats > 0.0)
     {
         if (!StatsPanel) StatsPanel = NewObject<URZ_WorldDebugStatsPanel>(this);
