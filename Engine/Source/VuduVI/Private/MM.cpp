@@ -2,6 +2,8 @@
 
 #include "Components/Border.h"
 #include "Components/Button.h"
+#include "Components/ComboBoxString.h"
+#include "Components/Slider.h"
 #include "Components/EditableText.h"
 #include "Components/HorizontalBox.h"
 #include "Components/MenuAnchor.h"
@@ -11,6 +13,7 @@
 #include "Components/VerticalBox.h"
 #include "Components/WrapBox.h"
 #include "MMWidget.h"
+#include "MMWidgets.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_CLASS(UMM)
@@ -36,6 +39,12 @@ IMPLEMENT_CLASS(UMM)
     .Function("EditableText", &UMM::EditableText, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Text"})
     .Function("Spacer", &UMM::Spacer, FUNC_Static | FUNC_BlueprintCallable, {"Width", "Height"})
     .Function("ToolTip", &UMM::ToolTip, FUNC_Static | FUNC_BlueprintCallable, {"Text"})
+    .Function("CheckBox", &UMM::CheckBox, FUNC_Static | FUNC_BlueprintCallable, {"Key", "bChecked"})
+    .Function("Slider", &UMM::Slider, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Value", "Min", "Max"})
+    .Function("ComboBox", &UMM::ComboBox, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Options", "Selected"})
+    .Function("AddComboBox", &UMM::AddComboBox, FUNC_Static | FUNC_BlueprintCallable, {"ComboClass", "Key"})
+    .Function("ListView", &UMM::ListView, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Items", "EntryClass"})
+    .Function("TextOverflow", &UMM::TextOverflow, FUNC_Static | FUNC_BlueprintCallable, {"Policy", "bPerCharacter"})
     .Function("AddWidget", &UMM::AddWidget, FUNC_Static | FUNC_BlueprintCallable, {"WidgetClass", "Key"})
     .Function("KeyIdentity", &UMM::KeyIdentity, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
     .Function("GetCurrentWidget", &UMM::GetCurrentWidget, FUNC_Static | FUNC_BlueprintCallable);
@@ -224,4 +233,127 @@ int32 UMM::KeyIdentity(const FString& Key)
 UMMWidget* UMM::GetCurrentWidget()
 {
     return UMMWidget::GetActive();
+}
+
+void UMM::ToolTipContent(const FString& Text, TFunction<void()> Content)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return;
+    if (FMMDeclaration* Last = Active->GetLastDeclaration())
+    {
+        Last->ToolTip = Text;
+        Last->ToolTipContent = MoveTemp(Content);
+    }
+}
+
+bool UMM::CheckBox(const FString& Key, bool bChecked)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return bChecked;
+    UMMCheckBox* Box = Cast<UMMCheckBox>(Active->AddLeaf(EMMDeclarationKind::CheckBox, UMMCheckBox::StaticClass(), Key));
+    if (!Box) return bChecked;
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Box);
+    const TOptional<bool> Changed = Active->TakeCheck(Declaration->Identity);
+    Declaration->bChecked = Changed ? *Changed : bChecked;
+    Declaration->bEdited = Changed.IsSet();
+    Box->SetIsChecked(Declaration->bChecked);
+    return Declaration->bChecked;
+}
+
+double UMM::Slider(const FString& Key, double Value, double Min, double Max)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return Value;
+    USlider* Bar = Cast<USlider>(Active->AddLeaf(EMMDeclarationKind::Slider, USlider::StaticClass(), Key));
+    if (!Bar) return Value;
+    if (Max < Min) Max = Min;
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Bar);
+    const TOptional<double> Dragged = Active->TakeValue(Declaration->Identity);
+    Declaration->MinValue = Min;
+    Declaration->MaxValue = Max;
+    Declaration->Value = FMath::Clamp(Dragged ? *Dragged : Value, Min, Max);
+    Declaration->bEdited = Dragged.IsSet();
+    return Declaration->Value;
+}
+
+FString UMM::ComboBox(const FString& Key, const TArray<FString>& Options, const FString& Selected)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return Selected;
+    UComboBoxString* Combo = Cast<UComboBoxString>(Active->AddLeaf(EMMDeclarationKind::ComboBox, UComboBoxString::StaticClass(), Key));
+    if (!Combo) return Selected;
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Combo);
+    Declaration->Options = Options;
+    const TOptional<int32> Chosen = Active->TakeSelection(Declaration->Identity);
+    Declaration->bEdited = Chosen && Options.IsValidIndex(*Chosen);
+    Declaration->Text = Declaration->bEdited ? Options[*Chosen] : Selected;
+    Declaration->SelectedIndex = Options.IndexOfByKey(Declaration->Text);
+    Combo->ClearOptions();
+    for (const FString& Option : Options) Combo->AddOption(Option);
+    Combo->SetSelectedIndex(Declaration->SelectedIndex);
+    return Declaration->Text;
+}
+
+UComboBoxString* UMM::AddComboBox(UClass* ComboClass, const FString& Key)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active || !ComboClass || !ComboClass->IsChildOf(UComboBoxString::StaticClass())) return nullptr;
+    UComboBoxString* Combo = Cast<UComboBoxString>(Active->AddLeaf(EMMDeclarationKind::ComboBox, ComboClass, Key));
+    if (!Combo) return nullptr;
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Combo);
+    const TOptional<int32> Chosen = Active->TakeSelection(Declaration->Identity);
+    Declaration->bEdited = Chosen.IsSet();
+    Declaration->Options = Combo->Options;
+    Declaration->SelectedIndex = Combo->GetSelectedIndex();
+    Declaration->Text = Combo->GetSelectedOption();
+    return Combo;
+}
+
+void UMM::OnSelectionChanged(TFunction<void(const FString& Option, int32 Index)> Handler)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return;
+    FMMDeclaration* Last = Active->GetLastDeclaration();
+    if (Last && Last->Kind == EMMDeclarationKind::ComboBox) Last->OnSelectionChanged = MoveTemp(Handler);
+}
+
+UMMListView* UMM::ListView(const FString& Key, const TArray<UObject*>& Items, UClass* EntryClass)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active || !EntryClass || !EntryClass->IsChildOf(UWidget::StaticClass())) return nullptr;
+    UMMListView* List = Cast<UMMListView>(Active->OpenPanel(EMMDeclarationKind::ListView, UMMListView::StaticClass(), Key));
+    if (!List) return nullptr;
+    List->EntryWidgetClass = EntryClass;
+    List->SetListItems(Items);
+    for (UObject* Item : Items)
+    {
+        // An entry is known by its item, so it stays the same widget when the items are reordered.
+        const FString ItemKey = Item ? Item->GetPathName() : FString(TEXT("None"));
+        UWidget* Entry = Active->PlaceEntry(EntryClass, ItemKey, Item);
+        if (FMMDeclaration* Declaration = Entry ? Active->FindDeclarationMutable(Entry) : nullptr) Declaration->bChecked = Item && Item == List->GetSelectedItem();
+    }
+    Active->ClosePanel();
+    return List;
+}
+
+UWidget* UMM::Paint(const FString& Key, float Width, float Height, TFunction<void(const FMMDrawnRect& Rect)> Paint)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return nullptr;
+    UWidget* Widget = Active->AddLeaf(EMMDeclarationKind::Paint, UMMPaintWidget::StaticClass(), Key);
+    if (!Widget) return nullptr;
+    FMMDeclaration* Declaration = Active->FindDeclarationMutable(Widget);
+    Declaration->Size = FVector2D(FMath::Max(0.0f, Width), FMath::Max(0.0f, Height));
+    Declaration->PaintCallback = MoveTemp(Paint);
+    return Widget;
+}
+
+void UMM::TextOverflow(uint8 Policy, bool bPerCharacter)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return;
+    FMMDeclaration* Last = Active->GetLastDeclaration();
+    if (!Last || Last->Kind != EMMDeclarationKind::Text) return;
+    Last->Overflow = Policy > 2 ? 2 : Policy;
+    Last->bWrapPerCharacter = bPerCharacter;
 }

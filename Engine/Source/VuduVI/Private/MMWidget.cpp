@@ -1,7 +1,10 @@
 #include "MMWidget.h"
 
 #include "Components/Border.h"
+#include "Blueprint/IUserObjectListEntry.h"
 #include "Components/Button.h"
+#include "Components/ComboBoxString.h"
+#include "Components/Slider.h"
 #include "Components/EditableText.h"
 #include "Components/HorizontalBox.h"
 #include "Components/MenuAnchor.h"
@@ -12,6 +15,7 @@
 #include "Components/WrapBox.h"
 #include "ImGuiIntegration.h"
 #include "ImGuiWidgetDrawer.h"
+#include "MMWidgets.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
@@ -46,6 +50,7 @@ bool IsPanelKind(EMMDeclarationKind Kind)
     case EMMDeclarationKind::SizeBox:
     case EMMDeclarationKind::Button:
     case EMMDeclarationKind::MenuAnchor:
+    case EMMDeclarationKind::ListView:
         return true;
     default:
         return false;
@@ -98,6 +103,12 @@ void UMMWidget::Declare()
     // What the last drawing saw becomes this frame's clicks and edits.
     Clicked = MoveTemp(PendingClicks);
     PendingClicks.Reset();
+    Checks = MoveTemp(PendingChecks);
+    PendingChecks.Reset();
+    Values = MoveTemp(PendingValues);
+    PendingValues.Reset();
+    Selections = MoveTemp(PendingSelections);
+    PendingSelections.Reset();
     ++FrameCount;
 
     bDeclaring = true;
@@ -125,8 +136,15 @@ void UMMWidget::Declare()
     {
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
     }
+    for (auto It = ToolTipViews.CreateIterator(); It; ++It)
+    {
+        if (!Declared.Contains(It.Key())) It.RemoveCurrent();
+    }
     PendingEdits.Reset();
     Clicked.Reset();
+    Checks.Reset();
+    Values.Reset();
+    Selections.Reset();
 }
 
 int32 UMMWidget::GetKeyIdentity(const FString& Key)
@@ -209,6 +227,20 @@ UWidget* UMMWidget::AddLeaf(EMMDeclarationKind Kind, UClass* Class, const FStrin
     return Widget;
 }
 
+UWidget* UMMWidget::PlaceEntry(UClass* EntryClass, const FString& Key, UObject* Item)
+{
+    UWidget* Widget = Place(EMMDeclarationKind::Widget, EntryClass, Key);
+    if (!Widget) return nullptr;
+    if (IUserObjectListEntry* Entry = dynamic_cast<IUserObjectListEntry*>(Widget); Entry && Entry->GetListItemObject() != Item) Entry->SetListItemObject(Item);
+    if (UMMWidget* Nested = Cast<UMMWidget>(Widget))
+    {
+        Nested->SetOwningLocalPlayer(GetOwningLocalPlayer());
+        Nested->Declare();
+    }
+    ChildCompleted();
+    return Widget;
+}
+
 void UMMWidget::ChildCompleted()
 {
     // Wrapping panels close once their child is complete, and so may the wrapper around them.
@@ -273,6 +305,36 @@ TOptional<FString> UMMWidget::TakeEdit(const FString& Identity)
     return {};
 }
 
+TOptional<bool> UMMWidget::TakeCheck(const FString& Identity) const
+{
+    if (const bool* Checked = Checks.Find(Identity)) return *Checked;
+    return {};
+}
+
+TOptional<double> UMMWidget::TakeValue(const FString& Identity) const
+{
+    if (const double* Value = Values.Find(Identity)) return *Value;
+    return {};
+}
+
+TOptional<int32> UMMWidget::TakeSelection(const FString& Identity) const
+{
+    if (const int32* Index = Selections.Find(Identity)) return *Index;
+    return {};
+}
+
+UMMCallbackView* UMMWidget::GetToolTipView(const UWidget* Widget)
+{
+    const FMMDeclaration* Declaration = FindDeclaration(Widget);
+    if (!Declaration || !Declaration->ToolTipContent) return nullptr;
+    TObjectPtr<UMMCallbackView>& View = ToolTipViews.FindOrAdd(Declaration->Identity);
+    if (!View) View = NewObject<UMMCallbackView>(this);
+    View->SetOwningLocalPlayer(GetOwningLocalPlayer());
+    View->Callback = Declaration->ToolTipContent;
+    View->Declare();
+    return View.Get();
+}
+
 TOptional<FMMDrawnRect> UMMWidget::GetDrawnRect(const UWidget* Widget) const
 {
     const FMMDeclaration* Declaration = FindDeclaration(Widget);
@@ -305,8 +367,22 @@ FVector2D UMMWidget::EstimateSize(int32 Index) const
         break;
     }
     case EMMDeclarationKind::Spacer:
+    case EMMDeclarationKind::Paint:
         Size = D.Size;
         break;
+    case EMMDeclarationKind::CheckBox:
+        Size = FVector2D(BaseFontPixels + 6.0, BaseFontPixels + 6.0);
+        break;
+    case EMMDeclarationKind::Slider:
+        Size = FVector2D(120.0, BaseFontPixels + 6.0);
+        break;
+    case EMMDeclarationKind::ComboBox:
+    {
+        double Widest = 40.0;
+        for (const FString& Option : D.Options) Widest = std::max(Widest, double(Option.Len()) * 7.0 + 30.0);
+        Size = FVector2D(Widest, BaseFontPixels + 6.0);
+        break;
+    }
     case EMMDeclarationKind::Widget:
         if (const USpacer* Spacer = Cast<USpacer>(D.Widget)) Size = Spacer->Size;
         else if (const UMMWidget* Nested = Cast<UMMWidget>(D.Widget))
@@ -342,6 +418,11 @@ void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
         if (UMMWidget* Nested = Cast<UMMWidget>(Pair.Value.Get()); Nested && bReleaseChildren) Nested->ReleaseSlateResources(true);
     }
     Kept.Reset();
+    ToolTipViews.Reset();
+    EventsToDeliver.Reset();
+    PendingChecks.Reset();
+    PendingValues.Reset();
+    PendingSelections.Reset();
     Declarations.Reset();
     DeclarationByWidget.Reset();
     LastRects.Reset();
@@ -358,6 +439,7 @@ void UMMWidget::AddReferencedObjects(UObject* InThis, FReferenceCollector& Colle
     for (auto& Pair : This->Kept) Collector.AddReferencedObject(Pair.Value);
     Collector.AddReferencedObject(This->RootBox);
     for (TObjectPtr<UWidget>& Widget : This->ClicksToDeliver) Collector.AddReferencedObject(Widget);
+    for (auto& Pair : This->ToolTipViews) Collector.AddReferencedObject(Pair.Value);
     Super::AddReferencedObjects(InThis, Collector);
 }
 
@@ -378,6 +460,9 @@ void UMMWidget::Render()
     {
         if (UButton* Button = Cast<UButton>(Widget.Get())) Button->HandleClicked();
     }
+    TArray<TFunction<void()>> Events = MoveTemp(EventsToDeliver);
+    EventsToDeliver.Reset();
+    for (TFunction<void()>& Event : Events) Event();
 }
 
 void UMMWidget::RenderChildren(int32 Index, float AvailableWidth)
@@ -471,7 +556,24 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     {
         ImGui::SetWindowFontScale(D.FontSize / BaseFontPixels);
         ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.Color));
-        const std::string Text = TCHAR_TO_UTF8(*D.Text);
+        std::string Text = TCHAR_TO_UTF8(*D.Text);
+        if (!D.bWrap && D.Overflow == 2 && Inner > 0.0f && ImGui::CalcTextSize(Text.c_str()).x > Inner)
+        {
+            // Cut at a character boundary until the text and its ellipsis fit.
+            while (!Text.empty() && ImGui::CalcTextSize((Text + "...").c_str()).x > Inner)
+            {
+                do Text.pop_back();
+                while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80);
+                if (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0x80)) Text.pop_back();
+            }
+            Text += "...";
+        }
+        const bool bClip = !D.bWrap && D.Overflow != 0 && Inner > 0.0f;
+        if (bClip)
+        {
+            const ImVec2 At = ImGui::GetCursorScreenPos();
+            ImGui::PushClipRect(At, ImVec2(At.x + Inner, At.y + ImGui::GetFontSize() * 2.0f), true);
+        }
         if (D.bWrap) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(1.0f, Inner));
         ImGui::TextUnformatted(Text.c_str());
         if (D.bBold)
@@ -482,6 +584,7 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
                               D.bWrap ? std::max(1.0f, Inner) : 0.0f);
         }
         if (D.bWrap) ImGui::PopTextWrapPos();
+        if (bClip) ImGui::PopClipRect();
         ImGui::PopStyleColor();
         ImGui::SetWindowFontScale(1.0f);
         break;
@@ -505,6 +608,90 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     case EMMDeclarationKind::Spacer:
         ImGui::Dummy(ImVec2(float(D.Size.X), float(D.Size.Y)));
         break;
+    case EMMDeclarationKind::Paint:
+    {
+        ImGui::Dummy(ImVec2(float(D.Size.X), float(D.Size.Y)));
+        if (D.PaintCallback) D.PaintCallback(FMMDrawnRect{ToVector(ImGui::GetItemRectMin()), ToVector(ImGui::GetItemRectMax())});
+        break;
+    }
+    case EMMDeclarationKind::CheckBox:
+    {
+        bool bChecked = D.bChecked;
+        const bool bEnabled = !D.Widget || D.Widget->GetIsEnabled();
+        if (ImGui::Checkbox("##check", &bChecked) && bEnabled) PendingChecks.Add(D.Identity, bChecked);
+        break;
+    }
+    case EMMDeclarationKind::Slider:
+    {
+        double Value = D.Value;
+        ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        if (ImGui::SliderScalar("##slider", ImGuiDataType_Double, &Value, &D.MinValue, &D.MaxValue, "") && (!D.Widget || D.Widget->GetIsEnabled()))
+        {
+            PendingValues.Add(D.Identity, Value);
+        }
+        break;
+    }
+    case EMMDeclarationKind::ComboBox:
+    {
+        UComboBoxString* Combo = Cast<UComboBoxString>(D.Widget);
+        ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        if (ImGui::BeginCombo("##combo", TCHAR_TO_UTF8(*D.Text)))
+        {
+            for (int32 Option = 0; Option < D.Options.Num(); ++Option)
+            {
+                ImGui::PushID(Option);
+                if (ImGui::Selectable(TCHAR_TO_UTF8(*D.Options[Option]), Option == D.SelectedIndex))
+                {
+                    PendingSelections.Add(D.Identity, Option);
+                    TWeakObjectPtr<UComboBoxString> Weak(Combo);
+                    const FString Chosen = D.Options[Option];
+                    EventsToDeliver.Add([Weak, Chosen, Option, Handler = D.OnSelectionChanged]() {
+                        if (UComboBoxString* Target = Weak.Get()) Target->SetSelectedIndex(Option);
+                        if (Handler) Handler(Chosen, Option);
+                    });
+                }
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+        break;
+    }
+    case EMMDeclarationKind::ListView:
+    {
+        UMMListView* List = Cast<UMMListView>(D.Widget);
+        for (int32 Child : GetChildren(Index))
+        {
+            const FMMDeclaration& Entry = Declarations[Child];
+            const FMMDrawnRect* EntryRect = LastRects.Find(Entry.Identity);
+            if (EntryRect && (Entry.bChecked || ImGui::IsMouseHoveringRect(ImVec2(float(EntryRect->Min.X), float(EntryRect->Min.Y)),
+                                                                          ImVec2(float(EntryRect->Max.X), float(EntryRect->Max.Y)))))
+            {
+                DrawList->AddRectFilled(ImVec2(float(EntryRect->Min.X), float(EntryRect->Min.Y)), ImVec2(float(EntryRect->Max.X), float(EntryRect->Max.Y)),
+                                        ImGui::GetColorU32(Entry.bChecked ? ImGuiCol_Header : ImGuiCol_HeaderHovered));
+            }
+            RenderNode(Child, Inner);
+            // A click on the entry (press and release over it, not taken by a widget inside it) picks its item.
+            const ImVec2 Min = ImGui::GetItemRectMin();
+            const ImVec2 Max = ImGui::GetItemRectMax();
+            if (List && ImGui::IsMouseHoveringRect(Min, Max) && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !ImGui::IsAnyItemActive() &&
+                !ImGui::IsAnyItemHovered())
+            {
+                UObject* Item = nullptr;
+                if (const IUserObjectListEntry* Shown = dynamic_cast<const IUserObjectListEntry*>(Entry.Widget)) Item = Shown->GetListItemObject();
+                PendingClicks.Add(Entry.Identity);
+                TWeakObjectPtr<UMMListView> Weak(List);
+                TWeakObjectPtr<UObject> WeakItem(Item);
+                EventsToDeliver.Add([Weak, WeakItem]() {
+                    UMMListView* Target = Weak.Get();
+                    if (!Target) return;
+                    Target->SetSelectedItem(WeakItem.Get());
+                    if (Target->OnItemClicked) Target->OnItemClicked(WeakItem.Get());
+                });
+            }
+        }
+        if (List) List->bScrollToTop = false;
+        break;
+    }
     case EMMDeclarationKind::Border:
         if (Last)
         {
@@ -586,7 +773,17 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     if (D.Padding.Bottom > 0.0f) ImGui::Dummy(ImVec2(0.0f, D.Padding.Bottom));
     ImGui::EndGroup();
     LastRects.Add(D.Identity, FMMDrawnRect{ToVector(ContentMin), ToVector(ContentMax)});
-    if (!D.ToolTip.IsEmpty() && ImGui::IsMouseHoveringRect(ContentMin, ContentMax)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*D.ToolTip));
+    if (D.ToolTipContent && ImGui::IsMouseHoveringRect(ContentMin, ContentMax))
+    {
+        // The rich tip declares its content as it shows, and is drawn in the tip's window.
+        if (UMMCallbackView* View = GetToolTipView(D.Widget))
+        {
+            ImGui::BeginTooltip();
+            View->Render();
+            ImGui::EndTooltip();
+        }
+    }
+    else if (!D.ToolTip.IsEmpty() && ImGui::IsMouseHoveringRect(ContentMin, ContentMax)) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*D.ToolTip));
 
     // An open menu shows as a window of its own below its anchor.
     if (D.Kind == EMMDeclarationKind::MenuAnchor)

@@ -4,10 +4,16 @@
 #include "Layout/Margin.h"
 #include "Math/Color.h"
 #include "Types/SlateEnums.h"
+#include "Templates/Function.h"
 #include "UObject/Object.h"
 
+struct FMMDrawnRect;
+
 class UButton;
+class UComboBoxString;
 class UMenuAnchor;
+class UMMCheckBox;
+class UMMListView;
 class UPanelWidget;
 class USpacer;
 class UTextBlock;
@@ -63,6 +69,35 @@ public:
     static USpacer* Spacer(float Width, float Height);
     // The tool tip of the widget declared last.
     static void ToolTip(const FString& Text);
+    // A rich tool tip for the widget declared last: Content declares the tip's widgets through the
+    // kit each time it shows (Text stays its plain form in the record).
+    static void ToolTipContent(const FString& Text, TFunction<void()> Content);
+
+    // A check box; answers its state: what the user made it since the previous frame, else bChecked.
+    static bool CheckBox(const FString& Key, bool bChecked);
+    // A slider from Min to Max; answers where the user dragged it since the previous frame, else
+    // Value (clamped to the range).
+    static double Slider(const FString& Key, double Value, double Min, double Max);
+    // A drop-down of Options showing Selected; answers the option the user chose since the previous
+    // frame, else Selected.
+    static FString ComboBox(const FString& Key, const TArray<FString>& Options, const FString& Selected);
+    // A drop-down widget of that class (a UComboBoxString or a subclass) that keeps its own options
+    // and selection, known by Key; the user's choice selects the option and reaches the handler of
+    // OnSelectionChanged after the layout is drawn.
+    static UComboBoxString* AddComboBox(UClass* ComboClass, const FString& Key);
+    // The handler of the drop-down declared last (native code).
+    static void OnSelectionChanged(TFunction<void(const FString& Option, int32 Index)> Handler);
+    // A list of Items, one entry widget of EntryClass per item (entries implementing
+    // IUserObjectListEntry are given their item; immediate-mode entries declare their own content).
+    // A click on an entry selects its item and reaches the list's OnItemClicked after the layout is
+    // drawn.
+    static UMMListView* ListView(const FString& Key, const TArray<UObject*>& Items, UClass* EntryClass);
+    // A widget of Width x Height whose look is drawn by Paint (native code) into the current ImGui
+    // window at its place, each frame it is drawn.
+    static UWidget* Paint(const FString& Key, float Width, float Height, TFunction<void(const FMMDrawnRect& Rect)> Paint);
+    // How the text declared last handles more text than its room: 0 lets it run on, 1 clips it, 2 ends
+    // it with an ellipsis; bPerCharacter lets wrapping break inside words.
+    static void TextOverflow(uint8 Policy, bool bPerCharacter);
     // A widget of any widget class; an immediate-mode widget placed so draws its own declarations
     // inside this one.
     static UWidget* AddWidget(UClass* WidgetClass, const FString& Key);

@@ -8,6 +8,7 @@
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
 #include "Misc/Optional.h"
+#include "Templates/Function.h"
 #include "Types/SlateEnums.h"
 #include "UObject/ObjectPtr.h"
 
@@ -15,6 +16,16 @@
 
 class UPanelWidget;
 class UVerticalBox;
+class UMMCallbackView;
+
+// Where a declared widget was drawn in the last frame, in screen coordinates.
+struct FMMDrawnRect
+{
+    FVector2D Min = FVector2D::ZeroVector;
+    FVector2D Max = FVector2D::ZeroVector;
+    FVector2D GetSize() const { return Max - Min; }
+    FVector2D GetCenter() const { return (Min + Max) * 0.5; }
+};
 
 // What one drawing pass declared, in declaration order: a panel, text, button or other widget with
 // the slot settings given before it, and the widget that stands for it. The drawing code of a
@@ -33,6 +44,11 @@ enum class EMMDeclarationKind : uint8
     EditableText,
     Spacer,
     Widget,
+    CheckBox,
+    Slider,
+    ComboBox,
+    ListView,
+    Paint,
 };
 
 struct FMMDeclaration
@@ -69,20 +85,31 @@ struct FMMDeclaration
     TOptional<float> HeightOverride;
     FVector2D Size = FVector2D::ZeroVector;
 
+    // Texts: 0 runs on, 1 clips, 2 ends with an ellipsis; wrapping may break inside words.
+    uint8 Overflow = 0;
+    bool bWrapPerCharacter = false;
+
     FString ToolTip;
-    // Buttons: a click reached it since the previous frame. Editable texts: the user's typing
-    // since then (Text holds the result).
+    // A rich tool tip: declares its content through the kit when it shows (GetToolTipView).
+    TFunction<void()> ToolTipContent;
+    // Buttons and list entries: a click reached it since the previous frame. Editable texts,
+    // check boxes, sliders and drop-downs: the user changed it since then (Text, bChecked, Value and
+    // SelectedIndex hold the result).
     bool bClicked = false;
     bool bEdited = false;
-};
 
-// Where a declared widget was drawn in the last frame, in screen coordinates.
-struct FMMDrawnRect
-{
-    FVector2D Min = FVector2D::ZeroVector;
-    FVector2D Max = FVector2D::ZeroVector;
-    FVector2D GetSize() const { return Max - Min; }
-    FVector2D GetCenter() const { return (Min + Max) * 0.5; }
+    // Check boxes.
+    bool bChecked = false;
+    // Sliders.
+    double Value = 0.0;
+    double MinValue = 0.0;
+    double MaxValue = 1.0;
+    // Drop-downs: the options, the selected one's index (INDEX_NONE: none) and its text in Text.
+    TArray<FString> Options;
+    int32 SelectedIndex = INDEX_NONE;
+    TFunction<void(const FString&, int32)> OnSelectionChanged;
+    // Paint widgets.
+    TFunction<void(const FMMDrawnRect&)> PaintCallback;
 };
 
 // The base of every widget drawn in immediate mode: each frame its DrawWidget event (C++ or a script
@@ -123,6 +150,10 @@ public:
     // panels from their children).
     FVector2D GetDesiredSize(const UWidget* Widget) const;
 
+    // The widget that draws the rich tool tip of a declaration (its content declared now), or null
+    // when the widget has none.
+    UMMCallbackView* GetToolTipView(const UWidget* Widget);
+
     // The stable number of a text key in this widget: keys are numbered from 1 in the order they are
     // first seen and never forgotten while the widget lives.
     int32 GetKeyIdentity(const FString& Key);
@@ -139,6 +170,8 @@ public:
     UPanelWidget* OpenPanel(EMMDeclarationKind Kind, UClass* Class, const FString& Key);
     void ClosePanel();
     UWidget* AddLeaf(EMMDeclarationKind Kind, UClass* Class, const FString& Key);
+    // A list's entry widget for Item (known by Key), given its item before it declares.
+    UWidget* PlaceEntry(UClass* EntryClass, const FString& Key, UObject* Item);
     FMMDeclaration* GetLastDeclaration() { return Declarations.IsEmpty() ? nullptr : &Declarations.Last(); }
     FMMDeclaration* FindDeclarationMutable(const UWidget* Widget);
     // The next widget's slot settings.
@@ -146,6 +179,10 @@ public:
     bool WasClicked(const UWidget* Button) const;
     // The user's typing into the field since the previous frame, if any.
     TOptional<FString> TakeEdit(const FString& Identity);
+    // The user's change of a check box, slider or drop-down since the previous frame, if any.
+    TOptional<bool> TakeCheck(const FString& Identity) const;
+    TOptional<double> TakeValue(const FString& Identity) const;
+    TOptional<int32> TakeSelection(const FString& Identity) const;
 
 private:
     struct FOpenPanel
@@ -176,6 +213,16 @@ private:
     TMap<FString, FString> PendingEdits;
     TMap<FString, FMMDrawnRect> LastRects;
     TMap<FString, std::string> EditBuffers;
+    TMap<FString, bool> PendingChecks;
+    TMap<FString, double> PendingValues;
+    TMap<FString, int32> PendingSelections;
+    TMap<FString, bool> Checks;
+    TMap<FString, double> Values;
+    TMap<FString, int32> Selections;
+    // Handlers to run once the layout is drawn: drop-down choices and list clicks.
+    TArray<TFunction<void()>> EventsToDeliver;
+    // The views that draw rich tool tips, by the identity of their widget.
+    TMap<FString, TObjectPtr<UMMCallbackView>> ToolTipViews;
     // Open menus that were given the focus as they opened.
     TSet<FString> FocusedMenus;
     TArray<TObjectPtr<UWidget>> ClicksToDeliver;

@@ -12,6 +12,10 @@
 #include "ImGuiIntegration.h"
 #include "MM.h"
 #include "MMWidget.h"
+#include "MMWidgets.h"
+#include "Blueprint/IUserObjectListEntry.h"
+#include "Components/ComboBoxString.h"
+#include "Components/Slider.h"
 #include "ScriptHost.h"
 #include "ScriptReach.h"
 #include "UObject/ReflectionBuilder.h"
@@ -33,6 +37,29 @@ public:
     }
 };
 IMPLEMENT_CLASS(UTwMMTestLayout);
+
+// A list entry that shows its item's name.
+class UTwMMTestEntry : public UMMWidget, public IUserObjectListEntry
+{
+    DECLARE_CLASS(UTwMMTestEntry, UMMWidget)
+
+public:
+    int32 ItemsSet = 0;
+    void NativeOnListItemObjectSet(UObject*) override { ++ItemsSet; }
+    void DrawWidget_Implementation() override
+    {
+        const UObject* Item = GetListItemObject();
+        UMM::Text(Item ? Item->GetName() : FString(TEXT("none")), 10.0f, FLinearColor(1.0f, 1.0f, 1.0f, 1.0f), false, false);
+    }
+};
+IMPLEMENT_CLASS(UTwMMTestEntry).Implements<UUserObjectListEntry, IUserObjectListEntry>();
+
+// A drop-down class of the game's kind: keeps its own options.
+class UTwMMTestCombo : public UComboBoxString
+{
+    DECLARE_CLASS(UTwMMTestCombo, UComboBoxString)
+};
+IMPLEMENT_CLASS(UTwMMTestCombo);
 
 namespace
 {
@@ -209,6 +236,11 @@ TEST(VuduVI, CallsOutsideADrawingPassDoNothing)
     EXPECT_FALSE(UMM::Button(TEXT("x"), FString()));
     EXPECT_EQ(UMM::EditableText(TEXT("k"), TEXT("kept")), TEXT("kept"));
     EXPECT_EQ(UMM::KeyIdentity(TEXT("k")), 0);
+    EXPECT_TRUE(UMM::CheckBox(TEXT("c"), true));
+    EXPECT_EQ(UMM::Slider(TEXT("s"), 0.25, 0.0, 1.0), 0.25);
+    EXPECT_EQ(UMM::ComboBox(TEXT("o"), {TEXT("a"), TEXT("b")}, TEXT("b")), TEXT("b"));
+    EXPECT_EQ(UMM::ListView(TEXT("l"), {}, UTwMMTestEntry::StaticClass()), nullptr);
+    EXPECT_EQ(UMM::Paint(TEXT("p"), 4.0f, 4.0f, [](const FMMDrawnRect&) {}), nullptr);
     UMM::End();
     EXPECT_EQ(UMM::GetCurrentWidget(), nullptr);
 }
@@ -300,6 +332,236 @@ TEST(VuduVI, TypingIntoAFieldComesBackInTheNextFrame)
     Widget->RemoveFromRoot();
 }
 
+
+namespace
+{
+// A press and release at At over three frames, then one more frame for the change to be declared.
+void ClickAt(FImGuiOffscreenContext& Context, UMMWidget& Widget, ImVec2 At)
+{
+    DrawFrame(Context, Widget, At, true);
+    DrawFrame(Context, Widget, At, false);
+    DrawFrame(Context, Widget, At, false);
+}
+}
+
+// Check boxes, sliders and drop-downs are recorded with what the layout gave them; the user's change
+// comes back as the answer of the next frame's declaration (and only then), and a layout that hands
+// the answer back in keeps it.
+TEST(VuduVI, ChoicesTheUserMakesComeBackInTheNextFrame)
+{
+    FImGuiOffscreenContext Context;
+    bool bChecked = false;
+    double Value = 0.5;
+    FString Choice = TEXT("Low");
+    TArray<FString> Heard;
+    UWidget* Box = nullptr;
+    UWidget* Bar = nullptr;
+    UWidget* Combo = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginVerticalBox();
+        bChecked = UMM::CheckBox(TEXT("toggle"), bChecked);
+        Box = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+        UMM::BeginSizeBox(200.0f, 24.0f);
+        Value = UMM::Slider(TEXT("opacity"), Value, 0.0, 2.0);
+        Bar = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+        UMM::BeginSizeBox(200.0f, -1.0f);
+        Choice = UMM::ComboBox(TEXT("cadence"), {TEXT("Low"), TEXT("Mid"), TEXT("High")}, Choice);
+        Combo = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+        UMM::OnSelectionChanged([&](const FString& Option, int32 Index) { Heard.Add(FString::Printf(TEXT("%s@%d"), *Option, Index)); });
+        UMM::End();
+    });
+    DrawFrame(Context, *Widget);
+    const FMMDeclaration* Declared = Widget->FindDeclaration(Box);
+    ASSERT_NE(Declared, nullptr);
+    EXPECT_EQ(Declared->Kind, EMMDeclarationKind::CheckBox);
+    EXPECT_FALSE(Declared->bChecked);
+    Declared = Widget->FindDeclaration(Bar);
+    ASSERT_NE(Declared, nullptr);
+    EXPECT_EQ(Declared->Kind, EMMDeclarationKind::Slider);
+    EXPECT_EQ(Declared->Value, 0.5);
+    EXPECT_EQ(Declared->MaxValue, 2.0);
+    Declared = Widget->FindDeclaration(Combo);
+    ASSERT_NE(Declared, nullptr);
+    EXPECT_EQ(Declared->Kind, EMMDeclarationKind::ComboBox);
+    EXPECT_EQ(Declared->Options, (TArray<FString>{TEXT("Low"), TEXT("Mid"), TEXT("High")}));
+    EXPECT_EQ(Declared->SelectedIndex, 0);
+    EXPECT_EQ(Cast<UComboBoxString>(Combo)->GetSelectedOption(), TEXT("Low"));
+
+    // The check box.
+    const TOptional<FMMDrawnRect> BoxRect = Widget->GetDrawnRect(Box);
+    ASSERT_TRUE(BoxRect.IsSet());
+    ClickAt(Context, *Widget, CenterOf(*Widget, Box));
+    EXPECT_TRUE(bChecked);
+    EXPECT_TRUE(Widget->FindDeclaration(Box)->bEdited);
+    EXPECT_TRUE(Cast<UMMCheckBox>(Box)->IsChecked());
+    DrawFrame(Context, *Widget);
+    EXPECT_TRUE(bChecked) << "the layout keeps what it was answered";
+    EXPECT_FALSE(Widget->FindDeclaration(Box)->bEdited);
+
+    // The slider: a press at its right end drags it to the top of its range.
+    const TOptional<FMMDrawnRect> BarRect = Widget->GetDrawnRect(Bar);
+    ASSERT_TRUE(BarRect.IsSet());
+    ClickAt(Context, *Widget, ImVec2(float(BarRect->Max.X) - 1.0f, float(BarRect->GetCenter().Y)));
+    EXPECT_NEAR(Value, 2.0, 0.05);
+    // A layout value outside the range is held inside it.
+    Value = 7.0;
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Value, 2.0);
+
+    // The drop-down: open it, then pick its third option.
+    const TOptional<FMMDrawnRect> ComboRect = Widget->GetDrawnRect(Combo);
+    ASSERT_TRUE(ComboRect.IsSet());
+    ClickAt(Context, *Widget, CenterOf(*Widget, Combo));
+    const float Line = ImGui::GetTextLineHeightWithSpacing();
+    const ImVec2 Third(float(ComboRect->Min.X) + 20.0f, float(ComboRect->Max.Y) + ImGui::GetStyle().WindowPadding.y + Line * 2.5f);
+    DrawFrame(Context, *Widget, Third, true);
+    DrawFrame(Context, *Widget, Third, false);
+    EXPECT_EQ(Heard, (TArray<FString>{TEXT("High@2")})) << "the handler hears the choice once the layout is drawn";
+    DrawFrame(Context, *Widget, Third, false);
+    EXPECT_EQ(Choice, TEXT("High"));
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->SelectedIndex, 2);
+    EXPECT_EQ(Cast<UComboBoxString>(Combo)->GetSelectedOption(), TEXT("High"));
+    Widget->RemoveFromRoot();
+}
+
+// A drop-down widget of the game's own class keeps its options; a choice selects the option on the
+// widget and reaches its handler.
+TEST(VuduVI, ADropDownOfItsOwnClassKeepsItsOptionsAndHearsTheChoice)
+{
+    FImGuiOffscreenContext Context;
+    FString Heard;
+    UComboBoxString* Combo = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginSizeBox(220.0f, -1.0f);
+        Combo = UMM::AddComboBox(UTwMMTestCombo::StaticClass(), TEXT("quick"));
+        UMM::OnSelectionChanged([&](const FString& Option, int32) { Heard = Option; });
+    });
+    DrawFrame(Context, *Widget);
+    ASSERT_NE(Combo, nullptr);
+    EXPECT_EQ(Combo->GetClass(), UTwMMTestCombo::StaticClass());
+    Combo->AddOption(TEXT("__first__"));
+    Combo->AddOption(TEXT("Rock_07"));
+    Combo->SetSelectedIndex(0);
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Options.Num(), 2);
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Text, TEXT("__first__"));
+    const TOptional<FMMDrawnRect> Rect = Widget->GetDrawnRect(Combo);
+    ASSERT_TRUE(Rect.IsSet());
+    ClickAt(Context, *Widget, CenterOf(*Widget, Combo));
+    const ImVec2 Second(float(Rect->Min.X) + 20.0f, float(Rect->Max.Y) + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 1.5f);
+    DrawFrame(Context, *Widget, Second, true);
+    DrawFrame(Context, *Widget, Second, false);
+    EXPECT_EQ(Heard, TEXT("Rock_07"));
+    EXPECT_EQ(Combo->GetSelectedIndex(), 1);
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Text, TEXT("Rock_07"));
+    EXPECT_EQ(UMM::AddComboBox(UTwMMTestEntry::StaticClass(), TEXT("x")), nullptr) << "not a drop-down class";
+    Widget->RemoveFromRoot();
+}
+
+// A list view makes one entry per item and gives each its item; an entry stays the same widget
+// when the items are reordered, and a click on an entry selects its item and reaches the list's
+// handler after the layout is drawn.
+TEST(VuduVI, AListViewShowsAnEntryPerItemAndHearsClicksOnThem)
+{
+    FImGuiOffscreenContext Context;
+    TArray<UObject*> Items;
+    for (int32 Count = 0; Count < 3; ++Count)
+    {
+        UObject* Item = NewObject<UTwMMTestLayout>();
+        Item->AddToRoot();
+        Items.Add(Item);
+    }
+    TArray<UObject*> Clicked;
+    UMMListView* List = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::Fill(1.0f);
+        List = UMM::ListView(TEXT("rows"), Items, UTwMMTestEntry::StaticClass());
+        if (List && !List->OnItemClicked) List->OnItemClicked = [&](UObject* Item) { Clicked.Add(Item); };
+        UMM::Text(TEXT("after"), 10.0f, White, false, false);
+    });
+    DrawFrame(Context, *Widget);
+    ASSERT_NE(List, nullptr);
+    const TArray<int32> Entries = Widget->GetChildren(0);
+    ASSERT_EQ(Entries.Num(), 3);
+    EXPECT_EQ(Widget->GetDeclarations()[0].Kind, EMMDeclarationKind::ListView);
+    EXPECT_EQ(Widget->GetDeclarations()[0].FillWeight, 1.0f);
+    EXPECT_EQ(Widget->GetChildren(INDEX_NONE).Num(), 2) << "the list closed after its entries";
+    UWidget* EntryB = Widget->GetDeclarations()[Entries[1]].Widget;
+    ASSERT_NE(Cast<UTwMMTestEntry>(EntryB), nullptr);
+    EXPECT_EQ(Cast<UTwMMTestEntry>(EntryB)->GetListItemObject(), Items[1]);
+    EXPECT_NE(Cast<UTwMMTestEntry>(EntryB)->FindText(Items[1]->GetName()), nullptr);
+    EXPECT_EQ(List->GetEntryWidgetFromItem(Items[1]), EntryB);
+
+    Items.Swap(0, 1);
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Widget->GetDeclarations()[Widget->GetChildren(0)[0]].Widget, EntryB);
+    EXPECT_EQ(Cast<UTwMMTestEntry>(EntryB)->ItemsSet, 1) << "an entry is given its item once";
+
+    ClickAt(Context, *Widget, CenterOf(*Widget, EntryB));
+    EXPECT_EQ(Clicked, (TArray<UObject*>{Items[0]}));
+    EXPECT_EQ(List->GetSelectedItem(), Items[0]);
+    EXPECT_TRUE(Widget->FindDeclaration(EntryB)->bChecked) << "the selected item's entry shows selected";
+    // An item that leaves the list takes the selection with it.
+    Items.RemoveAt(0);
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(List->GetSelectedItem(), nullptr);
+    for (UObject* Item : Items) Item->RemoveFromRoot();
+    Widget->RemoveFromRoot();
+}
+
+// A paint widget takes its size and has its callback draw at its place each frame it is drawn; a
+// rich tool tip declares its content through the kit when asked (and when it shows); a text's
+// overflow policy is recorded.
+TEST(VuduVI, PaintCallbacksRichToolTipsAndTextOverflowAreKept)
+{
+    FImGuiOffscreenContext Context;
+    TArray<FMMDrawnRect> Painted;
+    int32 TipDraws = 0;
+    UWidget* Canvas = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginVerticalBox();
+        UMM::Padding(4.0f, 4.0f, 0.0f, 0.0f);
+        Canvas = UMM::Paint(TEXT("glyph"), 24.0f, 20.0f, [&](const FMMDrawnRect& Rect) { Painted.Add(Rect); });
+        UMM::ToolTipContent(TEXT("Glyph"), [&] {
+            ++TipDraws;
+            UMM::Text(TEXT("Heading"), 10.0f, Accent, false, false);
+            UMM::Text(TEXT("Body line"), 9.0f, White, true, false);
+        });
+        UMM::BeginSizeBox(40.0f, -1.0f);
+        UMM::Text(TEXT("A long label that does not fit"), 9.0f, White, false, false);
+        UMM::TextOverflow(2, true);
+        UMM::End();
+    });
+    Widget->DrawFrame();
+    EXPECT_TRUE(Painted.IsEmpty()) << "nothing is painted without a drawing";
+    EXPECT_EQ(Widget->GetDesiredSize(Canvas), FVector2D(28.0, 24.0));
+    const FMMDeclaration* Declared = Widget->FindDeclaration(Canvas);
+    ASSERT_NE(Declared, nullptr);
+    EXPECT_EQ(Declared->Kind, EMMDeclarationKind::Paint);
+    EXPECT_EQ(Declared->ToolTip, TEXT("Glyph"));
+    const FMMDeclaration* Long = Widget->FindText(TEXT("A long label that does not fit"));
+    ASSERT_NE(Long, nullptr);
+    EXPECT_EQ(Long->Overflow, 2);
+    EXPECT_TRUE(Long->bWrapPerCharacter);
+
+    UMMCallbackView* Tip = Widget->GetToolTipView(Canvas);
+    ASSERT_NE(Tip, nullptr);
+    EXPECT_EQ(TipDraws, 1);
+    ASSERT_EQ(Tip->GetDeclarations().Num(), 2);
+    EXPECT_EQ(Tip->GetDeclarations()[0].Text, TEXT("Heading"));
+    EXPECT_EQ(Widget->GetToolTipView(Widget->GetDeclarations()[0].Widget), nullptr) << "a widget without a rich tip has no view";
+
+    DrawFrame(Context, *Widget);
+    ASSERT_EQ(Painted.Num(), 1);
+    EXPECT_EQ(Painted[0].GetSize(), FVector2D(24.0, 20.0));
+    const int32 Before = TipDraws;
+    DrawFrame(Context, *Widget, CenterOf(*Widget, Canvas));
+    EXPECT_EQ(TipDraws, Before + 1) << "hovering shows the tip, declaring its content";
+    EXPECT_EQ(Painted.Num(), 2);
+    Widget->RemoveFromRoot();
+}
+
 namespace
 {
 const FScriptNameEntry KitNames[] = {
@@ -328,6 +590,15 @@ const FScriptNameEntry KitNames[] = {
     {"UMM", "EditableText", EScriptName::Function},
     {"UMM", "Spacer", EScriptName::Function},
     {"UMM", "ToolTip", EScriptName::Function},
+    {"UMM", "CheckBox", EScriptName::Function},
+    {"UMM", "Slider", EScriptName::Function},
+    {"UMM", "ComboBox", EScriptName::Function},
+    {"UMM", "AddComboBox", EScriptName::Function},
+    {"UMM", "ListView", EScriptName::Function},
+    {"UMM", "TextOverflow", EScriptName::Function},
+    {"UMMCheckBox", "IsChecked", EScriptName::Function},
+    {"UMMListView", "GetSelectedItem", EScriptName::Function},
+    {"UMMListView", "ScrollToTop", EScriptName::Function},
     {"UMM", "AddWidget", EScriptName::Function},
     {"UMM", "KeyIdentity", EScriptName::Function},
     {"UMM", "GetCurrentWidget", EScriptName::Function},
