@@ -44,6 +44,7 @@ IMPLEMENT_CLASS(UMM)
     .Function("ComboBox", &UMM::ComboBox, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Options", "Selected"})
     .Function("AddComboBox", &UMM::AddComboBox, FUNC_Static | FUNC_BlueprintCallable, {"ComboClass", "Key"})
     .Function("ListView", &UMM::ListView, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Items", "EntryClass"})
+    .Function("MeasureText", &UMM::MeasureText, FUNC_Static | FUNC_BlueprintCallable, {"Text", "FontSize", "bBold"})
     .Function("TextOverflow", &UMM::TextOverflow, FUNC_Static | FUNC_BlueprintCallable, {"Policy", "bPerCharacter"})
     .Function("AddWidget", &UMM::AddWidget, FUNC_Static | FUNC_BlueprintCallable, {"WidgetClass", "Key"})
     .Function("KeyIdentity", &UMM::KeyIdentity, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
@@ -356,4 +357,9 @@ void UMM::TextOverflow(uint8 Policy, bool bPerCharacter)
     if (!Last || Last->Kind != EMMDeclarationKind::Text) return;
     Last->Overflow = Policy > 2 ? 2 : Policy;
     Last->bWrapPerCharacter = bPerCharacter;
+}
+
+FVector2D UMM::MeasureText(const FString& Text, float FontSize, bool bBold)
+{
+    return UMMWidget::MeasureText(Text, FontSize, bBold);
 }

@@ -71,6 +71,13 @@ FVector2D ToVector(const ImVec2& V)
 }
 }
 
+FVector2D UMMWidget::MeasureText(const FString& Text, float FontSize, bool bBold)
+{
+    const double Scale = double(FontSize) / BaseFontPixels;
+    const double Width = double(Text.Len()) * 7.0 * Scale;
+    return FVector2D(Width > 0.0 && bBold ? Width + 1.0 : Width, BaseFontPixels * Scale);
+}
+
 UMMWidget* UMMWidget::GetActive()
 {
     return ActiveStack().IsEmpty() ? nullptr : ActiveStack().Last();
@@ -360,9 +367,8 @@ FVector2D UMMWidget::EstimateSize(int32 Index) const
     case EMMDeclarationKind::Text:
     case EMMDeclarationKind::EditableText:
     {
-        // Without a drawing, the default font's proportions: about 0.55 of the size per character.
-        const float Scale = D.FontSize / BaseFontPixels;
-        Size = FVector2D(double(D.Text.Len()) * 7.0 * Scale, BaseFontPixels * Scale + 2.0);
+        // Without a drawing, the default font's proportions.
+        Size = MeasureText(D.Text, D.FontSize, false) + FVector2D(0.0, 2.0);
         if (D.Kind == EMMDeclarationKind::EditableText) Size = FVector2D(std::max(Size.X, 200.0), Size.Y + 6.0);
         break;
     }
@@ -723,10 +729,21 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
             const ImVec2 Min(float(Last->Min.X), float(Last->Min.Y));
             const ImVec2 Max(float(Last->Max.X), float(Last->Max.Y));
             const bool bHovered = ImGui::IsMouseHoveringRect(Min, Max);
-            const ImGuiCol Color = bHovered && ImGui::IsMouseDown(ImGuiMouseButton_Left) ? ImGuiCol_ButtonActive
-                                   : bHovered                                            ? ImGuiCol_ButtonHovered
-                                                                                         : ImGuiCol_Button;
-            DrawList->AddRectFilled(Min, Max, ImGui::GetColorU32(Color), 3.0f);
+            const bool bPressed = bHovered && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+            static const FButtonStyle DefaultStyle = FButtonStyle::GetDefault();
+            const UButton* Button = Cast<UButton>(D.Widget);
+            if (Button && !(Button->GetStyle() == DefaultStyle))
+            {
+                // A styled button shows its state's brush colour.
+                const FButtonStyle& Style = Button->GetStyle();
+                const FSlateBrush& Brush = !Button->GetIsEnabled() ? Style.Disabled : bPressed ? Style.Pressed : bHovered ? Style.Hovered : Style.Normal;
+                DrawList->AddRectFilled(Min, Max, ToImColor(Brush.TintColor), 3.0f);
+            }
+            else
+            {
+                const ImGuiCol Color = bPressed ? ImGuiCol_ButtonActive : bHovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+                DrawList->AddRectFilled(Min, Max, ImGui::GetColorU32(Color), 3.0f);
+            }
         }
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
         ImGui::Dummy(ImVec2(4.0f, 0.0f));

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Layout/Margin.h"
 #include "Math/Color.h"
+#include "Math/Vector2D.h"
 #include "Types/SlateEnums.h"
 #include "Templates/Function.h"
 #include "UObject/Object.h"
@@ -101,6 +102,9 @@ public:
     // A widget of any widget class; an immediate-mode widget placed so draws its own declarations
     // inside this one.
     static UWidget* AddWidget(UClass* WidgetClass, const FString& Key);
+    // The size a one-line text takes in the kit's font at that size (bold a pixel wider), as the
+    // kit draws it; works outside a drawing pass.
+    static FVector2D MeasureText(const FString& Text, float FontSize, bool bBold);
     // The stable number of a text key in the widget being drawn (0 outside a drawing pass).
     static int32 KeyIdentity(const FString& Key);
     static UMMWidget* GetCurrentWidget();

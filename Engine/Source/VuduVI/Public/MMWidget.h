@@ -158,6 +158,10 @@ public:
     // first seen and never forgotten while the widget lives.
     int32 GetKeyIdentity(const FString& Key);
 
+    // A one-line text's size in the kit's font: the default font is fixed-width, 7 pixels a character
+    // at 13 pixels, scaled to FontSize; bold is drawn a pixel wider.
+    static FVector2D MeasureText(const FString& Text, float FontSize, bool bBold);
+
     // The widget being declared (the innermost drawing pass), or null outside one.
     static UMMWidget* GetActive();
 

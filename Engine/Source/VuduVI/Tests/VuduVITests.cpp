@@ -240,6 +240,10 @@ TEST(VuduVI, CallsOutsideADrawingPassDoNothing)
     EXPECT_EQ(UMM::Slider(TEXT("s"), 0.25, 0.0, 1.0), 0.25);
     EXPECT_EQ(UMM::ComboBox(TEXT("o"), {TEXT("a"), TEXT("b")}, TEXT("b")), TEXT("b"));
     EXPECT_EQ(UMM::ListView(TEXT("l"), {}, UTwMMTestEntry::StaticClass()), nullptr);
+    // Measuring needs no drawing pass: fixed-width characters scaled from 13 pixels, bold a pixel wider.
+    EXPECT_EQ(UMM::MeasureText(TEXT("Type"), 13.0f, false), FVector2D(28.0, 13.0));
+    EXPECT_EQ(UMM::MeasureText(TEXT("Type"), 6.5f, true), FVector2D(15.0, 6.5));
+    EXPECT_EQ(UMM::MeasureText(FString(), 10.0f, true).X, 0.0);
     EXPECT_EQ(UMM::Paint(TEXT("p"), 4.0f, 4.0f, [](const FMMDrawnRect&) {}), nullptr);
     UMM::End();
     EXPECT_EQ(UMM::GetCurrentWidget(), nullptr);
@@ -596,6 +600,7 @@ const FScriptNameEntry KitNames[] = {
     {"UMM", "AddComboBox", EScriptName::Function},
     {"UMM", "ListView", EScriptName::Function},
     {"UMM", "TextOverflow", EScriptName::Function},
+    {"UMM", "MeasureText", EScriptName::Function},
     {"UMMCheckBox", "IsChecked", EScriptName::Function},
     {"UMMListView", "GetSelectedItem", EScriptName::Function},
     {"UMMListView", "ScrollToTop", EScriptName::Function},
