@@ -1,6 +1,7 @@
 #include "UI/RZ_WorldDebugStatsPanel.h"
 
 #include "Containers/Set.h"
+#include "MM.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -77,26 +78,11 @@ int32 StatsPanel_CompareOrdinal(const FString& A, const FString& B)
     return Units < 0 ? -1 : (Units > 0 ? 1 : 0);
 }
 
-// Characters shown for a text (its code points).
-int32 StatsPanel_CountCharacters(const FString& Text)
-{
-    int32 Count = 0;
-    for (const char C : Text.View()) Count += (static_cast<unsigned char>(C) & 0xC0) != 0x80 ? 1 : 0;
-    return Count;
-}
-
-// The default font's proportions at a size, about 0.55 of the size per character; bold is drawn a
-// pixel wider.
-float StatsPanel_TextWidth(const FString& Text, float FontSize, bool bBold)
-{
-    return static_cast<float>(StatsPanel_CountCharacters(Text)) * FontSize * 0.55f + (bBold ? 1.0f : 0.0f);
-}
-
 // The width a column needs: its label at size 8 plus 16, each distinct value text (case ignored) in
 // bold at size 10 plus 12; the largest, rounded up.
 float StatsPanel_MeasureColumn(const FString& Label, FName Column, const TArray<FRZ_WorldDebugStatRow>& Rows)
 {
-    float Width = StatsPanel_TextWidth(Label, 8.0f, false) + 16.0f;
+    float Width = static_cast<float>(UMM::MeasureText(Label, 8.0f, false).X) + 16.0f;
     TSet<FString> Seen;
     Seen.Reserve(Rows.Num());
     for (const FRZ_WorldDebugStatRow& Row : Rows)
@@ -104,7 +90,7 @@ float StatsPanel_MeasureColumn(const FString& Label, FName Column, const TArray<
         FString Value = Row.FormatValue(Column);
         bool bAlreadySeen = false;
         Seen.Add(Value, &bAlreadySeen);
-        if (!bAlreadySeen) Width = std::max(Width, StatsPanel_TextWidth(Value, 10.0f, true) + 12.0f);
+        if (!bAlreadySeen) Width = std::max(Width, static_cast<float>(UMM::MeasureText(Value, 10.0f, true).X) + 12.0f);
     }
     return std::ceil(Width);
 }
