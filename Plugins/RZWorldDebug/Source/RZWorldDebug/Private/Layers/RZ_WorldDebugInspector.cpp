@@ -7,78 +7,6 @@
 
 #include <cmath>
 
-namespace
-{
-FRZ_WorldDebugInspectorRows*& CurrentInspectorRows()
-{
-    static FRZ_WorldDebugInspectorRows* Rows = nullptr;
-    return Rows;
-}
-
-void AddInspectorRow(FRZ_WorldDebugInspectorRow Row)
-{
-    if (FRZ_WorldDebugInspectorRows* Rows = CurrentInspectorRows()) Rows->Rows.Add(MoveTemp(Row));
-}
-}
-
-FRZ_WorldDebugInspectorScope::FRZ_WorldDebugInspectorScope(FRZ_WorldDebugInspectorRows& Rows) : Previous(CurrentInspectorRows())
-{
-    CurrentInspectorRows() = &Rows;
-}
-
-FRZ_WorldDebugInspectorScope::~FRZ_WorldDebugInspectorScope()
-{
-    CurrentInspectorRows() = Previous;
-}
-
-void DrawWorldDebugInfoRow(const FString& Label, const FString& Value, bool bHighlighted)
-{
-    FRZ_WorldDebugInspectorRow Row;
-    Row.Label = Label;
-    Row.Value = Value;
-    Row.bHighlighted = bHighlighted;
-    AddInspectorRow(MoveTemp(Row));
-}
-
-void DrawWorldDebugMutedText(const FString& Text, const FString& Tooltip)
-{
-    FRZ_WorldDebugInspectorRow Row;
-    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Muted;
-    Row.Label = Text;
-    Row.Tooltip = Tooltip;
-    Row.Color = FLinearColor(0.34f, 0.43f, 0.52f, 1.0f);
-    AddInspectorRow(MoveTemp(Row));
-}
-
-void DrawWorldDebugSectionHeader(const FString& Text)
-{
-    FRZ_WorldDebugInspectorRow Row;
-    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Header;
-    Row.Label = Text;
-    AddInspectorRow(MoveTemp(Row));
-}
-
-void DrawWorldDebugLabelRow(const FString& Text, const FString& Style, FLinearColor Color)
-{
-    FRZ_WorldDebugInspectorRow Row;
-    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Label;
-    Row.Label = Text;
-    Row.Value = Style;
-    Row.Color = Color;
-    AddInspectorRow(MoveTemp(Row));
-}
-
-bool DrawWorldDebugToggleButton(const FString& Label, const FString& Id)
-{
-    FRZ_WorldDebugInspectorRow Row;
-    Row.Kind = FRZ_WorldDebugInspectorRow::EKind::Toggle;
-    Row.Label = Label;
-    Row.Id = Id;
-    AddInspectorRow(MoveTemp(Row));
-    const FRZ_WorldDebugInspectorRows* Rows = CurrentInspectorRows();
-    return Rows && Rows->Pressed.Contains(Id);
-}
-
 std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession&, const FRZ_WorldDebugEntry&)
 {
     return std::nullopt;
@@ -199,7 +127,7 @@ FRZ_WorldDebugInspectorAdapter PCGAdapter()
         // The card's glyph: code 27, 28 x 28 pixels.
         Card.Id = TEXT("glyph:27");
         Card.Color = Trigger.Color;
-        AddInspectorRow(MoveTemp(Card));
+        AddWorldDebugInspectorRow(MoveTemp(Card));
     };
     Adapter.DescribePosition = [](const FRZ_WorldDebugEntry& Entry) -> std::optional<FRZ_WorldDebugFact> {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG) return std::nullopt;

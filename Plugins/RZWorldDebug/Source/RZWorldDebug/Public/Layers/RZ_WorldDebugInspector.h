@@ -13,6 +13,7 @@
 #include "Model/RZ_WorldDebugRegistry.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Templates/Function.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 
 #include <optional>
 
@@ -58,13 +59,12 @@ private:
     FRZ_WorldDebugInspectorRows* Previous;
 };
 
-void DrawWorldDebugInfoRow(const FString& Label, const FString& Value, bool bHighlighted = false);
-// One line of secondary text in (0.34, 0.43, 0.52).
-void DrawWorldDebugMutedText(const FString& Text, const FString& Tooltip);
-void DrawWorldDebugSectionHeader(const FString& Text);
-void DrawWorldDebugLabelRow(const FString& Text, const FString& Style, FLinearColor Color);
-// True when the window reported the button pressed in this pass.
-bool DrawWorldDebugToggleButton(const FString& Label, const FString& Id);
+// Adds a row to the current rows record (nothing without one).
+void AddWorldDebugInspectorRow(FRZ_WorldDebugInspectorRow Row);
+
+// The row-drawing blocks (DrawWorldDebugInfoRow, DrawWorldDebugMutedText, DrawWorldDebugSectionHeader,
+// DrawWorldDebugLabelRow, DrawWorldDebugToggleButton) are the panels' building blocks: they declare
+// through the kit and add their row to the current rows record.
 // The default content section of the inspector; no key.
 std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry);
 
