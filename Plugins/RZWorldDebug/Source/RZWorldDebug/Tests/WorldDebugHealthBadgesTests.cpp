@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace HealthBadgesTest
 {
 constexpr uint8 Unchecked = static_cast<uint8>(ERZ_WorldDebugHealth::Unchecked);
 constexpr uint8 Healthy = static_cast<uint8>(ERZ_WorldDebugHealth::Healthy);
@@ -48,7 +48,6 @@ TArray<FString> KeysOf(const TArray<FRZ_WorldDebugStatRow>& Rows)
     TArray<FString> Keys;
     for (const FRZ_WorldDebugStatRow& Row : Rows) Keys.Add(Row.Key);
     return Keys;
-}
 }
 
 TEST(WorldDebugHealthCounts, CountsEachLevelAndSumsWithCompletenessAnded)
@@ -202,3 +201,4 @@ TEST(WorldDebugHealthBadges, TheAllTablesListOrdersByCountThenLabelAndHealthyLis
     EXPECT_EQ(Lines(Healthy), TEXT("Alpha=1,beta=0,Delta=0,Gamma=0"));
     EXPECT_EQ(Lines(Warning), TEXT(""));
 }
+} // namespace HealthBadgesTest

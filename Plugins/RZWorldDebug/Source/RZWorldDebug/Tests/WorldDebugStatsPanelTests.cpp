@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace StatsPanelStateTest
 {
 using ELayer = ERZ_WorldDebugLayer;
 constexpr uint8 Healthy = static_cast<uint8>(ERZ_WorldDebugHealth::Healthy);
@@ -90,7 +90,6 @@ FRZ_WorldDebugStatGroup MakeSortTable()
     AddRow(Table, TEXT("bad"), TEXT("banana"), Error, 3);
     AddRow(Table, TEXT("warn"), TEXT("Date"), Warning, -1);
     return Table;
-}
 }
 
 TEST_F(FWorldDebugStatsPanelTest, TheFirstSyncCopiesTheTablesAndShowsTheFirstInDefaultOrder)
@@ -331,3 +330,4 @@ TEST(WorldDebugStatsPanelResize, TheStatisticsHandleStopsAt240AndTheOthersAt140)
     }
     EXPECT_EQ(RZWorldDebugStats::GetResizeMinWidth(true), RZWorldDebugStats::MinPanelWidth);
 }
+} // namespace StatsPanelStateTest

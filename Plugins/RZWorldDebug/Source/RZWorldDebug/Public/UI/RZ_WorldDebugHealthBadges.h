@@ -8,6 +8,7 @@
 
 #include "Containers/Array.h"
 #include "CoreMinimal.h"
+#include "MMWidget.h"
 #include "Model/RZ_WorldDebugStats.h"
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtr.h"
@@ -83,3 +84,44 @@ struct FRZ_WorldDebugHealthTableLine
 // The tables with at least one row at Level (every table for Healthy), by that count descending,
 // then Label without regard to case.
 TArray<FRZ_WorldDebugHealthTableLine> ListWorldDebugTablesAtLevel(const TArray<FRZ_WorldDebugStatGroup>& Tables, uint8 Level);
+
+// Drawing through the immediate-mode kit, inside a drawing pass; outside one nothing is declared.
+// The badge row: one rounded badge per level of GetWorldDebugHealthBadgeLevels, known by "badge:"
+// and the level's number, whose rich tool tip draws TooltipContent of that level when it opens.
+void DrawWorldDebugHealthBadges(const FRZ_WorldDebugHealthCounts& Counts, TFunction<void(uint8)> TooltipContent, bool bShowHealthy);
+// A 14 x 14 health icon of the level.
+void DrawWorldDebugHealthIcon(uint8 Level);
+// The tooltip body of one badge: the table's title (single scope), the level's count, then either
+// the table's worst rows at that level with their visible columns and "More rows", or the tables with
+// rows at it.
+void DrawWorldDebugHealthLevelDetails(const TArray<FRZ_WorldDebugStatGroup>& Tables, const FRZ_WorldDebugHealthCounts& Counts,
+                                      FRZ_WorldDebugHealthScope Scope, uint8 Level);
+// The tooltip body of a toolbar totals badge: every table of the session's frame; nothing once the
+// session is gone.
+void DrawWorldDebugHealthTotalsTooltip(const TWeakObjectPtr<URZ_WorldDebugSession>& Session, uint8 Level);
+// The "Current totals" block of a row: one line per summary column, tinted where a finding cites it;
+// nothing (not even the title) without a summary column.
+void DrawWorldDebugStatsTotals(const FRZ_WorldDebugStatRow& Row);
+// The health-evidence section of a row (the tooltip body of a statistics list entry): its label, its
+// level, the current totals, each finding with its recorded pass, and the hint to click.
+void DrawWorldDebugHealthEvidence(const FRZ_WorldDebugStatRow& Row);
+
+// The toolbar's health totals: the badges of every table of the session's frame, without Healthy.
+class URZ_WorldDebugStatsTotals : public UMMWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugStatsTotals, UMMWidget)
+
+public:
+    URZ_WorldDebugStatsTotals();
+
+    // Sums the frame's tables when the session or the frame's StatsCapturedAt changed; else keeps
+    // the totals.
+    void Refresh(URZ_WorldDebugSession* InSession);
+    // The widget's draw function: the badges while the session lives.
+    void Draw();
+    void DrawWidget_Implementation() override { Draw(); }
+
+    TWeakObjectPtr<URZ_WorldDebugSession> Session;
+    std::optional<double> StatsCapturedAt;
+    FRZ_WorldDebugHealthCounts Totals;
+};

@@ -10,9 +10,12 @@
 // or the sort change, so the per-frame work is the drawing. Items are reused by row key, so a
 // capture that changes values keeps the list's entries. Game thread only.
 
+#include "Blueprint/IUserObjectListEntry.h"
 #include "Containers/Array.h"
 #include "Containers/Map.h"
 #include "CoreMinimal.h"
+#include "Layout/Margin.h"
+#include "MMWidget.h"
 #include "Model/RZ_WorldDebugStats.h"
 #include "UI/RZ_WorldDebugHealthBadges.h"
 #include "UObject/Object.h"
@@ -114,3 +117,62 @@ public:
     FString FollowKey;
     std::optional<double> StatsCapturedAt;
 };
+
+class UMenuAnchor;
+class UMMListView;
+class URZ_WorldDebugStatEntry;
+
+// The panel widget: its draw function is DrawWorldDebugStatsPanel. The window gives it its state
+// (outer: the panel) and syncs that state with the session every frame before the panel draws.
+class URZ_WorldDebugStatsPanel : public UMMWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugStatsPanel, UMMWidget)
+
+public:
+    URZ_WorldDebugStatsPanel() = default;
+
+    void DrawWidget_Implementation() override;
+    // The table chooser's menu: a view drawing DrawWorldDebugStatsMenu of the state (reflected).
+    UWidget* MakeMenu();
+    // The list's item-clicked handler: the state's row click.
+    void OnItemClicked(UObject* Item);
+
+    TObjectPtr<URZ_WorldDebugStatsState> State;
+    // The list view of the previous frame.
+    TObjectPtr<UMMListView> Table;
+    // The table for which the list was last scrolled to the top.
+    FString LastGroupId;
+    // The chooser's anchor of the previous frame; its menu closes after a choice.
+    TWeakObjectPtr<UMenuAnchor> Chooser;
+};
+
+// One row of the list: the row's status, label and cells, with the row's health evidence as its tip.
+class URZ_WorldDebugStatEntry : public UMMWidget, public IUserObjectListEntry
+{
+    DECLARE_CLASS(URZ_WorldDebugStatEntry, UMMWidget)
+
+public:
+    URZ_WorldDebugStatEntry() = default;
+
+    void DrawWidget_Implementation() override;
+};
+
+// The panel's frame: the chooser with the shown table's badges, the completeness line, the sortable
+// header and the list of rows, then the footer. Nothing without a state.
+void DrawWorldDebugStatsPanel(URZ_WorldDebugStatsPanel& Panel);
+// The chooser's menu: one button per table with its badges; a click shows that table and closes the
+// menu. Nothing once the state is gone.
+void DrawWorldDebugStatsMenu(const TWeakObjectPtr<URZ_WorldDebugStatsState>& State);
+// One sortable header cell known by "column:" and the column's name: Width wide (fill without one),
+// the sort arrow on the sorted column; a click advances the sort.
+void DrawWorldDebugStatColumnHeader(URZ_WorldDebugStatsPanel& Panel, FName Column, const FString& Label, float Width, const FString& Tooltip);
+// The header row's padding that lines it up with the list's entries as last drawn: left and right
+// only, zero without a list or a drawn entry.
+FMargin GetWorldDebugStatsHeaderInset(const UMMWidget& Owner, const UMMListView* List);
+// The "Incomplete" mark and the health badges of table Index; in panel mode the tips follow the
+// shown table.
+void DrawWorldDebugStatGroupBadges(URZ_WorldDebugStatsState& State, int32 Index, bool bPanelMode);
+// The tip of a table's badge: that table's evidence at Level (the shown table in panel mode).
+void DrawWorldDebugGroupHealthTooltip(const TWeakObjectPtr<URZ_WorldDebugStatsState>& State, int32 Index, bool bPanelMode, uint8 Level);
+// The tip of a list entry: the health evidence of its row; nothing for another item or a gone entry.
+void DrawWorldDebugStatEntryTooltip(const TWeakObjectPtr<URZ_WorldDebugStatEntry>& Entry);

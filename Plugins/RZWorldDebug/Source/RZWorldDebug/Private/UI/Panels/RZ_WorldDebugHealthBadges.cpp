@@ -1,8 +1,18 @@
 #include "UI/RZ_WorldDebugHealthBadges.h"
 
+#include "Components/Border.h"
+#include "MM.h"
+#include "MMWidget.h"
 #include "Math/Color.h"
+#include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
+#include "UObject/ReflectionBuilder.h"
+
+#include <imgui.h>
 
 #include <algorithm>
+
+IMPLEMENT_CLASS(URZ_WorldDebugStatsTotals);
 
 FLinearColor RZWorldDebugHealth::LevelColor(uint8 Level)
 {
@@ -127,4 +137,210 @@ TArray<FRZ_WorldDebugHealthTableLine> ListWorldDebugTablesAtLevel(const TArray<F
         return Tables[A.Index].Label.Compare(Tables[B.Index].Label, ESearchCase::IgnoreCase) < 0;
     });
     return Lines;
+}
+
+namespace
+{
+const FLinearColor HealthBadges_Clear(0.0f, 0.0f, 0.0f, 0.0f);
+
+FLinearColor HealthBadges_WithAlpha(const FLinearColor& Color, float Alpha)
+{
+    return FLinearColor(Color.R, Color.G, Color.B, Alpha);
+}
+
+// A rounded border without outline that keeps its identity under Key while widgets before it come
+// and go (a badge keeps its tool tip when another level's badge appears).
+UPanelWidget* HealthBadges_BeginKeyedBorder(const FString& Key, const FLinearColor& Fill, float CornerRadius)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    UPanelWidget* Border = Active ? Active->OpenPanel(EMMDeclarationKind::Border, UBorder::StaticClass(), Key) : nullptr;
+    if (!Border) return nullptr;
+    FMMDeclaration* Declaration = Active->GetLastDeclaration();
+    Declaration->BrushColor = Fill;
+    Declaration->CornerRadius = CornerRadius;
+    return Border;
+}
+
+// Gives a widget declared in this pass a rich tool tip whose Content is drawn, WrapWidth wide, each
+// time it opens; nothing inside tool-tip content.
+void HealthBadges_AttachTooltip(const UWidget* Widget, const FString& PlainText, TFunction<void()> Content, float WrapWidth)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    FMMDeclaration* Declaration = Active && Widget ? Active->FindDeclarationMutable(Widget) : nullptr;
+    if (!Declaration || IsDrawingWorldDebugTooltip()) return;
+    Declaration->ToolTip = PlainText;
+    Declaration->ToolTipContent = [Content = MoveTemp(Content), WrapWidth] {
+        FRZ_WorldDebugTooltipDrawingScope Drawing;
+        UMM::BeginSizeBox(WrapWidth, -1.0f);
+        UMM::BeginVerticalBox();
+        if (Content) Content();
+        UMM::End();
+    };
+}
+
+FString HealthBadges_ColumnLabel(const FRZ_WorldDebugStatRow& Row, FName Column)
+{
+    const int32 Index = Row.Schema ? Row.Schema->FindColumn(Column) : INDEX_NONE;
+    return Index == INDEX_NONE ? Column.ToString() : Row.Schema->Columns[Index].Label;
+}
+} // namespace
+
+void DrawWorldDebugHealthIcon(uint8 Level)
+{
+    const FLinearColor Color = RZWorldDebugHealth::LevelColor(Level);
+    if (!UMM::BeginSizeBox(14.0f, 14.0f)) return;
+    UMM::Paint(TEXT("health-icon"), 14.0f, 14.0f, [Color](const FMMDrawnRect& Rect) {
+        if (!ImGui::GetCurrentContext()) return;
+        const FVector2D Center = Rect.GetCenter();
+        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(float(Center.X), float(Center.Y)), float(Rect.GetSize().X) * 0.5f - 1.0f,
+                                                    ImGui::ColorConvertFloat4ToU32(ImVec4(Color.R, Color.G, Color.B, Color.A)));
+    });
+    // The icon's level colour stays in the record.
+    if (FMMDeclaration* Icon = UMMWidget::GetActive()->GetLastDeclaration()) Icon->BrushColor = Color;
+}
+
+void DrawWorldDebugHealthBadges(const FRZ_WorldDebugHealthCounts& Counts, TFunction<void(uint8)> TooltipContent, bool bShowHealthy)
+{
+    if (!UMM::BeginHorizontalBox()) return;
+    for (const uint8 Level : GetWorldDebugHealthBadgeLevels(Counts, bShowHealthy))
+    {
+        const FLinearColor Color = RZWorldDebugHealth::LevelColor(Level);
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        UMM::Padding(1.0f, 0.0f, 1.0f, 0.0f);
+        UPanelWidget* Badge = HealthBadges_BeginKeyedBorder(FString::Printf(TEXT("badge:%d"), Level), HealthBadges_WithAlpha(Color, 0.12f), 3.0f);
+        if (!Badge) continue;
+        UMM::Padding(3.0f, 2.0f, 3.0f, 2.0f);
+        UMM::BeginHorizontalBox();
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        DrawWorldDebugHealthIcon(Level);
+        UMM::VAlign(EVerticalAlignment::VAlign_Center);
+        UMM::Text(FString::FromInt(Counts.GetCount(Level)), 9.0f, Color, false, true);
+        UMM::End();
+        if (TooltipContent)
+        {
+            HealthBadges_AttachTooltip(
+                Badge, GetWorldDebugHealthLabel(Level), [TooltipContent, Level] { TooltipContent(Level); }, RZWorldDebugHealth::BadgeTooltipWrapWidth);
+        }
+    }
+    UMM::End();
+}
+
+void DrawWorldDebugHealthLevelDetails(const TArray<FRZ_WorldDebugStatGroup>& Tables, const FRZ_WorldDebugHealthCounts& Counts,
+                                      FRZ_WorldDebugHealthScope Scope, uint8 Level)
+{
+    const bool bTable = Scope.bSingleTable && Tables.IsValidIndex(Scope.Index);
+    if (bTable) DrawWorldDebugSectionHeader(Tables[Scope.Index].Label);
+    DrawWorldDebugInfoRow(GetWorldDebugHealthLabel(Level), FString::FromInt(Counts.GetCount(Level)), 0);
+    if (Scope.bSingleTable)
+    {
+        if (!bTable) return;
+        const FRZ_WorldDebugStatGroup& Table = Tables[Scope.Index];
+        int32 More = 0;
+        const TArray<FRZ_WorldDebugStatRow> Rows = SelectWorldDebugHealthEvidence(Table, Level, RZWorldDebugHealth::EvidenceRowLimit, More);
+        TArray<const FRZ_WorldDebugStatRow*> Kept;
+        for (const FRZ_WorldDebugStatRow& Row : Rows) Kept.Add(&Row);
+        const TArray<FName> Visible = FRZ_WorldDebugStatGroup::GetVisibleColumns(Table);
+        TMap<FName, float> Widths;
+        for (const FName Column : Visible)
+        {
+            const FRZ_WorldDebugStatColumn* Definition = Table.GetColumn(Column);
+            Widths.Add(Column, PaintWorldDebugStatCell(Definition ? Definition->Label : Column.ToString(), Column, Kept));
+        }
+        UMM::BeginHorizontalBox();
+        UMM::Spacer(20.0f, 0.0f);
+        UMM::Fill(1.0f);
+        UMM::Text(TEXT("Type"), 9.0f, RZWorldDebugHealth::MutedText, false, false);
+        for (const FName Column : Visible)
+        {
+            const FRZ_WorldDebugStatColumn* Definition = Table.GetColumn(Column);
+            UMM::BeginSizeBox(Widths.FindChecked(Column), -1.0f);
+            UMM::HAlign(EHorizontalAlignment::HAlign_Center);
+            UMM::Text(Definition ? Definition->Label : Column.ToString(), 9.0f, RZWorldDebugHealth::MutedText, false, false);
+        }
+        UMM::End();
+        for (const FRZ_WorldDebugStatRow& Row : Rows) DrawWorldDebugStatRowStatus(Row, Visible, Widths);
+        if (More > 0) DrawWorldDebugInfoRow(TEXT("More rows"), FString::FromInt(More), 0);
+        return;
+    }
+    for (const FRZ_WorldDebugHealthTableLine& Line : ListWorldDebugTablesAtLevel(Tables, Level))
+    {
+        DrawWorldDebugInfoRow(Tables[Line.Index].Label, FString::FromInt(Line.Count), 0);
+    }
+}
+
+void DrawWorldDebugHealthTotalsTooltip(const TWeakObjectPtr<URZ_WorldDebugSession>& Session, uint8 Level)
+{
+    const URZ_WorldDebugSession* Live = Session.Get();
+    if (!Live) return;
+    const TArray<FRZ_WorldDebugStatGroup>& Tables = Live->Frame.Stats;
+    DrawWorldDebugHealthLevelDetails(Tables, FRZ_WorldDebugHealthCounts::Sum(Tables), FRZ_WorldDebugHealthScope(), Level);
+}
+
+void DrawWorldDebugStatsTotals(const FRZ_WorldDebugStatRow& Row)
+{
+    if (!Row.Schema) return;
+    bool bTitled = false;
+    for (const FRZ_WorldDebugStatColumn& Column : Row.Schema->Columns)
+    {
+        if (!Column.bSummary) continue;
+        if (!bTitled) DrawWorldDebugSectionHeader(TEXT("Current totals"));
+        bTitled = true;
+        const std::optional<uint8> Severity = Row.GetCellSeverity(Column.Id);
+        const FLinearColor Color = Severity ? RZWorldDebugHealth::LevelColor(*Severity) : RZWorldDebugHealth::SecondaryText;
+        UMM::BeginBorder(Severity ? HealthBadges_WithAlpha(Color, 0.1f) : HealthBadges_Clear);
+        UMM::Padding(4.0f, 2.0f, 4.0f, 2.0f);
+        UMM::BeginHorizontalBox();
+        UMM::Fill(1.0f);
+        UMM::Text(Column.Label, 10.0f, RZWorldDebugHealth::SecondaryText, true, false);
+        UMM::Padding(12.0f, 0.0f, 0.0f, 0.0f);
+        UMM::Text(Row.FormatValue(Column.Id), 10.0f, Color, true, Severity.has_value());
+        UMM::End();
+    }
+}
+
+void DrawWorldDebugHealthEvidence(const FRZ_WorldDebugStatRow& Row)
+{
+    UMM::Text(Row.Label, 12.0f, FRZ_WorldDebugPalette::Text, true, true);
+    UMM::BeginHorizontalBox();
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    DrawWorldDebugHealthIcon(Row.Severity);
+    UMM::VAlign(EVerticalAlignment::VAlign_Center);
+    UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
+    UMM::Text(GetWorldDebugHealthLabel(Row.Severity), 10.0f, RZWorldDebugHealth::LevelColor(Row.Severity), false, true);
+    UMM::End();
+    DrawWorldDebugStatsTotals(Row);
+    if (!Row.Findings.IsEmpty()) DrawWorldDebugSectionHeader(TEXT("Health evidence"));
+    for (const FRZ_WorldDebugStatFinding& Finding : Row.Findings)
+    {
+        UMM::Padding(0.0f, 4.0f, 0.0f, 0.0f);
+        UMM::Text(GetWorldDebugHealthLabel(Finding.Severity), 10.0f, RZWorldDebugHealth::LevelColor(Finding.Severity), false, true);
+        UMM::Text(Finding.Message, 10.0f, FRZ_WorldDebugPalette::Text, true, false);
+        if (!Finding.bHasRatio || Finding.Columns.Num() != 2) continue;
+        UMM::Text(TEXT("Representative pass"), 9.0f, RZWorldDebugHealth::MutedText, false, false);
+        DrawWorldDebugInfoRow(HealthBadges_ColumnLabel(Row, Finding.Columns[0]), FString::FromInt(Finding.Numerator), 0);
+        DrawWorldDebugInfoRow(HealthBadges_ColumnLabel(Row, Finding.Columns[1]), FString::FromInt(Finding.Denominator), 0);
+    }
+    UMM::Padding(0.0f, 6.0f, 0.0f, 0.0f);
+    UMM::Text(TEXT("Click row for details in Inspector."), 9.0f, RZWorldDebugHealth::MutedText, true, false);
+}
+
+URZ_WorldDebugStatsTotals::URZ_WorldDebugStatsTotals()
+{
+    Totals.bComplete = true;
+}
+
+void URZ_WorldDebugStatsTotals::Refresh(URZ_WorldDebugSession* InSession)
+{
+    const std::optional<double> CapturedAt = InSession ? std::optional<double>(InSession->Frame.StatsCapturedAt) : std::nullopt;
+    if (Session.Get() == InSession && StatsCapturedAt == CapturedAt) return;
+    Session = InSession;
+    StatsCapturedAt = CapturedAt;
+    Totals = InSession ? FRZ_WorldDebugHealthCounts::Sum(InSession->Frame.Stats) : FRZ_WorldDebugHealthCounts();
+    if (!InSession) Totals.bComplete = true;
+}
+
+void URZ_WorldDebugStatsTotals::Draw()
+{
+    if (!Session.IsValid()) return;
+    DrawWorldDebugHealthBadges(Totals, [Weak = Session](uint8 Level) { DrawWorldDebugHealthTotalsTooltip(Weak, Level); }, false);
 }
