@@ -41,6 +41,7 @@ IMPLEMENT_CLASS(UMM)
     .Function("ToolTip", &UMM::ToolTip, FUNC_Static | FUNC_BlueprintCallable, {"Text"})
     .Function("CheckBox", &UMM::CheckBox, FUNC_Static | FUNC_BlueprintCallable, {"Key", "bChecked"})
     .Function("Slider", &UMM::Slider, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Value", "Min", "Max"})
+    .Function("SliderLook", &UMM::SliderLook, FUNC_Static | FUNC_BlueprintCallable, {"BarColor", "HoveredBarColor", "ThumbColor", "ThumbSize", "BarThickness"})
     .Function("ComboBox", &UMM::ComboBox, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Options", "Selected"})
     .Function("AddComboBox", &UMM::AddComboBox, FUNC_Static | FUNC_BlueprintCallable, {"ComboClass", "Key"})
     .Function("ListView", &UMM::ListView, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Items", "EntryClass"})
@@ -362,4 +363,18 @@ void UMM::TextOverflow(uint8 Policy, bool bPerCharacter)
 FVector2D UMM::MeasureText(const FString& Text, float FontSize, bool bBold)
 {
     return UMMWidget::MeasureText(Text, FontSize, bBold);
+}
+
+void UMM::SliderLook(const FLinearColor& BarColor, const FLinearColor& HoveredBarColor, const FLinearColor& ThumbColor, FVector2D ThumbSize, float BarThickness)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return;
+    FMMDeclaration* Last = Active->GetLastDeclaration();
+    if (!Last || Last->Kind != EMMDeclarationKind::Slider) return;
+    Last->BrushColor = BarColor;
+    Last->OutlineColor = HoveredBarColor;
+    Last->Color = ThumbColor;
+    Last->Size = ThumbSize;
+    Last->OutlineWidth = BarThickness;
+    Last->bHasLook = true;
 }

@@ -631,9 +631,26 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     {
         double Value = D.Value;
         ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        int32 Pushed = 0;
+        if (D.bHasLook)
+        {
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColor(D.BrushColor));
+            ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ToImColor(D.OutlineColor));
+            ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ToImColor(D.OutlineColor));
+            ImGui::PushStyleColor(ImGuiCol_SliderGrab, ToImColor(D.Color));
+            ImGui::PushStyleColor(ImGuiCol_SliderGrabActive, ToImColor(D.Color));
+            ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, std::max(1.0f, float(D.Size.X)));
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (D.OutlineWidth - ImGui::GetFontSize()) * 0.5f)));
+            Pushed = 5;
+        }
         if (ImGui::SliderScalar("##slider", ImGuiDataType_Double, &Value, &D.MinValue, &D.MaxValue, "") && (!D.Widget || D.Widget->GetIsEnabled()))
         {
             PendingValues.Add(D.Identity, Value);
+        }
+        if (Pushed)
+        {
+            ImGui::PopStyleVar(2);
+            ImGui::PopStyleColor(Pushed);
         }
         break;
     }

@@ -79,6 +79,10 @@ public:
     // A slider from Min to Max; answers where the user dragged it since the previous frame, else
     // Value (clamped to the range).
     static double Slider(const FString& Key, double Value, double Min, double Max);
+    // The look of the slider declared last: its bar (normal and hovered), its thumb's colour and size,
+    // and the bar's thickness.
+    static void SliderLook(const FLinearColor& BarColor, const FLinearColor& HoveredBarColor, const FLinearColor& ThumbColor, FVector2D ThumbSize,
+                           float BarThickness);
     // A drop-down of Options showing Selected; answers the option the user chose since the previous
     // frame, else Selected.
     static FString ComboBox(const FString& Key, const TArray<FString>& Options, const FString& Selected);

@@ -100,7 +100,9 @@ struct FMMDeclaration
 
     // Check boxes.
     bool bChecked = false;
-    // Sliders.
+    // Sliders. With a look (UMM::SliderLook): BrushColor and OutlineColor are the bar's normal and
+    // hovered colours, Color the thumb's, Size the thumb's and OutlineWidth the bar's thickness.
+    bool bHasLook = false;
     double Value = 0.0;
     double MinValue = 0.0;
     double MaxValue = 1.0;

@@ -368,6 +368,7 @@ TEST(VuduVI, ChoicesTheUserMakesComeBackInTheNextFrame)
         UMM::BeginSizeBox(200.0f, 24.0f);
         Value = UMM::Slider(TEXT("opacity"), Value, 0.0, 2.0);
         Bar = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+        UMM::SliderLook(Accent, White, Accent, FVector2D(10.0, 18.0), 5.0f);
         UMM::BeginSizeBox(200.0f, -1.0f);
         Choice = UMM::ComboBox(TEXT("cadence"), {TEXT("Low"), TEXT("Mid"), TEXT("High")}, Choice);
         Combo = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
@@ -384,6 +385,9 @@ TEST(VuduVI, ChoicesTheUserMakesComeBackInTheNextFrame)
     EXPECT_EQ(Declared->Kind, EMMDeclarationKind::Slider);
     EXPECT_EQ(Declared->Value, 0.5);
     EXPECT_EQ(Declared->MaxValue, 2.0);
+    EXPECT_TRUE(Declared->bHasLook);
+    EXPECT_EQ(Declared->Size, FVector2D(10.0, 18.0));
+    EXPECT_EQ(Declared->OutlineWidth, 5.0f);
     Declared = Widget->FindDeclaration(Combo);
     ASSERT_NE(Declared, nullptr);
     EXPECT_EQ(Declared->Kind, EMMDeclarationKind::ComboBox);
@@ -596,6 +600,7 @@ const FScriptNameEntry KitNames[] = {
     {"UMM", "ToolTip", EScriptName::Function},
     {"UMM", "CheckBox", EScriptName::Function},
     {"UMM", "Slider", EScriptName::Function},
+    {"UMM", "SliderLook", EScriptName::Function},
     {"UMM", "ComboBox", EScriptName::Function},
     {"UMM", "AddComboBox", EScriptName::Function},
     {"UMM", "ListView", EScriptName::Function},

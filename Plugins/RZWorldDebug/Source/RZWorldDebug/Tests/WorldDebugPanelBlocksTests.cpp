@@ -748,6 +748,10 @@ TEST(WorldDebugPanelBlocks, TheSliderRowShowsItsValueAndTakesTheDrag)
     }
     ASSERT_NE(Slider, nullptr);
     EXPECT_EQ(Slider->MaxValue, 0.4);
+    EXPECT_EQ(Slider->BrushColor, FLinearColor(0.12f, 0.21f, 0.29f, 1.0f));
+    EXPECT_EQ(Slider->OutlineColor, FLinearColor(0.2f, 0.36f, 0.46f, 1.0f));
+    EXPECT_EQ(Slider->Color, FRZ_WorldDebugPalette::Accent);
+    EXPECT_EQ(Slider->Size, FVector2D(10.0, 18.0));
     EXPECT_EQ(D[Slider->Parent].HeightOverride, TOptional<float>(24.0f));
     UWidget* Bar = Slider->Widget;
 

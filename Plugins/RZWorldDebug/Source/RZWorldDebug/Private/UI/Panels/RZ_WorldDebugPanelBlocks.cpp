@@ -665,6 +665,9 @@ void DrawWorldDebugSliderRow(const FString& Label, double& Value, double Min, do
     UMM::Padding(0.0f, 8.0f, 0.0f, 0.0f);
     UMM::BeginSizeBox(-1.0f, 24.0f);
     Value = UMM::Slider(TEXT("slider:") + Label, Value, Min, Max);
+    // Plain bars, lighter when hovered; an accent thumb 10 x 18; a bar 5 thick.
+    UMM::SliderLook(FLinearColor(0.12f, 0.21f, 0.29f, 1.0f), FLinearColor(0.2f, 0.36f, 0.46f, 1.0f), FRZ_WorldDebugPalette::Accent, FVector2D(10.0, 18.0),
+                    5.0f);
     UMM::End();
 }
 
