@@ -343,6 +343,41 @@ TEST_F(FWorldDebugStatsPanelDrawTest, TheChooserMenuListsTheTablesAndAChoiceShow
     EXPECT_FALSE(Anchor->IsOpen());
 }
 
+TEST_F(FWorldDebugStatsPanelDrawTest, TheListScrollsToTheTopWhenTheShownTableChangesOnly)
+{
+    FRZ_WorldDebugStatGroup First = MakeTable(TEXT("layer:12"), TEXT("Campsites"));
+    AddRow(First, TEXT("a"), TEXT("Alpha"), Healthy, 1);
+    Show({First, MakeTable(TEXT("layer:2"), TEXT("Locations"))}, 10.0);
+    Panel->DrawFrame();
+    ASSERT_NE(Panel->Table, nullptr);
+    UMMListView* List = Panel->Table;
+    EXPECT_TRUE(List->bScrollToTop) << "the first table shown";
+    EXPECT_EQ(Panel->LastGroupId, TEXT("layer:12"));
+
+    struct FStep
+    {
+        const char* Name;
+        std::function<void()> Change;
+        bool bScrolls;
+    };
+    const FStep Steps[] = {
+        {"new values of the same table", [&] {
+             First.Rows[0].SetCount(Count, 5);
+             Show({First, MakeTable(TEXT("layer:2"), TEXT("Locations"))}, 11.0);
+         }, false},
+        {"a header click", [&] { Panel->State->ClickColumn(Count); }, false},
+        {"another table", [&] { Panel->State->ChooseGroup(1); }, true},
+    };
+    for (const FStep& Step : Steps)
+    {
+        List->bScrollToTop = false;
+        Step.Change();
+        Panel->DrawFrame();
+        EXPECT_EQ(Panel->Table, List) << Step.Name;
+        EXPECT_EQ(List->bScrollToTop, Step.bScrolls) << Step.Name;
+    }
+}
+
 TEST(WorldDebugHealthDraw, BadgeTipsExplainOneTableOrEveryTable)
 {
     TArray<FRZ_WorldDebugStatGroup> Tables{MakeTable(TEXT("a"), TEXT("Alpha")), MakeTable(TEXT("b"), TEXT("Beta"))};
