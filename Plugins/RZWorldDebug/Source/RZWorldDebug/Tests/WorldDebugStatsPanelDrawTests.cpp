@@ -9,6 +9,7 @@
 #include "MMWidgets.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugStatsPanel.h"
+#include "UObject/GarbageCollection.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -376,6 +377,29 @@ TEST_F(FWorldDebugStatsPanelDrawTest, TheListScrollsToTheTopWhenTheShownTableCha
         EXPECT_EQ(Panel->Table, List) << Step.Name;
         EXPECT_EQ(List->bScrollToTop, Step.bScrolls) << Step.Name;
     }
+}
+
+TEST_F(FWorldDebugStatsPanelDrawTest, ThePanelKeepsItsStateAndTheStateItsItemsThroughACollection)
+{
+    FRZ_WorldDebugStatGroup Table = MakeTable(TEXT("layer:12"), TEXT("Campsites"));
+    AddRow(Table, TEXT("a"), TEXT("Alpha"), Healthy, 1);
+    AddRow(Table, TEXT("b"), TEXT("Beta"), Healthy, 2);
+    Show({Table});
+    Panel->DrawFrame();
+    const TWeakObjectPtr<URZ_WorldDebugStatsState> State(Panel->State.Get());
+    const TWeakObjectPtr<URZ_WorldDebugStatItem> Item(Panel->State->Items[1].Get());
+    CollectGarbage();
+    ASSERT_TRUE(State.IsValid());
+    ASSERT_TRUE(Item.IsValid());
+    EXPECT_EQ(Item->Row->Key, TEXT("b"));
+    EXPECT_EQ(Item->State.Get(), State.Get());
+
+    // A table shown no more lets its items go once the list has been drawn without them.
+    Panel->State->ChooseGroup(5);
+    Panel->DrawFrame();
+    CollectGarbage();
+    EXPECT_FALSE(Item.IsValid());
+    EXPECT_TRUE(State.IsValid());
 }
 
 TEST(WorldDebugHealthDraw, BadgeTipsExplainOneTableOrEveryTable)
