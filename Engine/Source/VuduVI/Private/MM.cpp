@@ -378,3 +378,10 @@ void UMM::SliderLook(const FLinearColor& BarColor, const FLinearColor& HoveredBa
     Last->OutlineWidth = BarThickness;
     Last->bHasLook = true;
 }
+
+void UMM::ComboLook(const UWidget* Combo, const FMMComboLook& Look)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    FMMDeclaration* Declaration = Active && Combo ? Active->FindDeclarationMutable(Combo) : nullptr;
+    if (Declaration && Declaration->Kind == EMMDeclarationKind::ComboBox) Declaration->ComboLook = Look;
+}

@@ -658,12 +658,45 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     {
         UComboBoxString* Combo = Cast<UComboBoxString>(D.Widget);
         ImGui::SetNextItemWidth(std::max(40.0f, Inner));
+        int32 Colours = 0;
+        int32 Vars = 0;
+        if (D.ComboLook)
+        {
+            const FMMComboLook& Look = *D.ComboLook;
+            ImGui::PushStyleColor(ImGuiCol_FrameBg, ToImColor(Look.ButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ToImColor(Look.HoveredButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_Button, ToImColor(Look.ButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ToImColor(Look.HoveredButtonColor));
+            ImGui::PushStyleColor(ImGuiCol_PopupBg, ToImColor(Look.MenuColor));
+            ImGui::PushStyleColor(ImGuiCol_Border, ToImColor(Look.MenuOutlineColor));
+            ImGui::PushStyleColor(ImGuiCol_Header, ToImColor(Look.SelectedRowColor));
+            ImGui::PushStyleColor(ImGuiCol_HeaderHovered, ToImColor(Look.HoveredRowColor));
+            ImGui::PushStyleColor(ImGuiCol_HeaderActive, ToImColor(Look.HoveredRowColor));
+            ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(Look.TextColor));
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(Look.ContentPadding.Left, Look.ContentPadding.Top));
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, Look.RowPadding.Top + Look.RowPadding.Bottom));
+            ImGui::PushStyleVar(ImGuiStyleVar_PopupRounding, Look.MenuCornerRadius);
+            Colours = 10;
+            Vars = 3;
+        }
         if (ImGui::BeginCombo("##combo", TCHAR_TO_UTF8(*D.Text)))
         {
             for (int32 Option = 0; Option < D.Options.Num(); ++Option)
             {
                 ImGui::PushID(Option);
-                if (ImGui::Selectable(TCHAR_TO_UTF8(*D.Options[Option]), Option == D.SelectedIndex))
+                if (D.ComboLook)
+                {
+                    // Rows rest on the row fill; the selected one's text is its own colour.
+                    const ImVec2 At = ImGui::GetCursorScreenPos();
+                    const float Height = ImGui::GetTextLineHeight();
+                    ImGui::GetWindowDrawList()->AddRectFilled(At, ImVec2(At.x + ImGui::GetContentRegionAvail().x, At.y + Height),
+                                                              ToImColor(D.ComboLook->RowColor));
+                }
+                const bool bSelected = Option == D.SelectedIndex;
+                if (D.ComboLook && bSelected) ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.ComboLook->SelectedTextColor));
+                const bool bChosen = ImGui::Selectable(TCHAR_TO_UTF8(*D.Options[Option]), bSelected);
+                if (D.ComboLook && bSelected) ImGui::PopStyleColor();
+                if (bChosen)
                 {
                     PendingSelections.Add(D.Identity, Option);
                     TWeakObjectPtr<UComboBoxString> Weak(Combo);
@@ -677,6 +710,8 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
             }
             ImGui::EndCombo();
         }
+        if (Vars) ImGui::PopStyleVar(Vars);
+        if (Colours) ImGui::PopStyleColor(Colours);
         break;
     }
     case EMMDeclarationKind::ListView:

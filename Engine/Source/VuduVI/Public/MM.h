@@ -90,6 +90,8 @@ public:
     // and selection, known by Key; the user's choice selects the option and reaches the handler of
     // OnSelectionChanged after the layout is drawn.
     static UComboBoxString* AddComboBox(UClass* ComboClass, const FString& Key);
+    // The look of the drop-down widget Combo declared in this pass (native code).
+    static void ComboLook(const UWidget* Combo, const struct FMMComboLook& Look);
     // The handler of the drop-down declared last (native code).
     static void OnSelectionChanged(TFunction<void(const FString& Option, int32 Index)> Handler);
     // A list of Items, one entry widget of EntryClass per item (entries implementing

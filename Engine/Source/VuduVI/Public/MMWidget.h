@@ -27,6 +27,27 @@ struct FMMDrawnRect
     FVector2D GetCenter() const { return (Min + Max) * 0.5; }
 };
 
+// How a drop-down looks: its button (resting and hovered fill, content padding) and its open list
+// (background and outline, the rows' fills resting, hovered and selected, their padding, and the
+// text colours of rows and of the selected row).
+struct FMMComboLook
+{
+    FLinearColor ButtonColor = FLinearColor(0.2f, 0.2f, 0.2f, 1.0f);
+    FLinearColor HoveredButtonColor = FLinearColor(0.3f, 0.3f, 0.3f, 1.0f);
+    FMargin ContentPadding = FMargin(4.0f, 2.0f);
+    FLinearColor MenuColor = FLinearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    FLinearColor MenuOutlineColor = FLinearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    float MenuCornerRadius = 0.0f;
+    FLinearColor RowColor = FLinearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    FLinearColor HoveredRowColor = FLinearColor(0.3f, 0.3f, 0.3f, 1.0f);
+    FLinearColor SelectedRowColor = FLinearColor(0.2f, 0.3f, 0.5f, 1.0f);
+    FMargin RowPadding = FMargin(4.0f, 2.0f);
+    FLinearColor TextColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    FLinearColor SelectedTextColor = FLinearColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+    bool operator==(const FMMComboLook& Other) const = default;
+};
+
 // What one drawing pass declared, in declaration order: a panel, text, button or other widget with
 // the slot settings given before it, and the widget that stands for it. The drawing code of a
 // UMMWidget declares the same things every frame; the kit keeps the widgets alive between frames
@@ -110,6 +131,7 @@ struct FMMDeclaration
     TArray<FString> Options;
     int32 SelectedIndex = INDEX_NONE;
     TFunction<void(const FString&, int32)> OnSelectionChanged;
+    TOptional<FMMComboLook> ComboLook;
     // Paint widgets.
     TFunction<void(const FMMDrawnRect&)> PaintCallback;
 };

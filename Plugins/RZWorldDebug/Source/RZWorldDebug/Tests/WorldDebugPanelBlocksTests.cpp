@@ -842,3 +842,58 @@ TEST(WorldDebugPanelBlocks, FindByStringKeyIgnoresCase)
     EXPECT_FALSE(IsWorldDebugTooltipContent(TEXT("FToolTipContentX")));
     EXPECT_EQ(&GetTooltipContentTypeName(), &GetTooltipContentTypeName());
 }
+
+// The debugger's drop-down look: the row and button styles' colours and paddings, given to a
+// drop-down declared in the pass; a widget not declared there is left alone.
+TEST(WorldDebugPanelBlocks, DropDownsGetTheDebuggersComboStyle)
+{
+    const FRZ_WorldDebugComboRowStyle Rows = MakeWorldDebugComboRowStyle();
+    EXPECT_EQ(Rows.ActiveHoveredBrush, FLinearColor(0.035f, 0.085f, 0.12f, 1.0f));
+    EXPECT_EQ(Rows.InactiveHoveredBrush, FLinearColor(0.035f, 0.085f, 0.12f, 1.0f));
+    EXPECT_EQ(Rows.ActiveBrush, FLinearColor(0.025f, 0.12f, 0.17f, 1.0f));
+    EXPECT_EQ(Rows.InactiveBrush, FRZ_WorldDebugPalette::PopupFill);
+    EXPECT_EQ(Rows.OddRowBackgroundHoveredBrush, FRZ_WorldDebugPalette::PopupFill);
+    EXPECT_EQ(Rows.EvenRowBackgroundBrush, FRZ_WorldDebugPalette::DarkFill);
+    EXPECT_EQ(Rows.TextColor, FRZ_WorldDebugPalette::Text);
+    EXPECT_EQ(Rows.SelectedTextColor, FRZ_WorldDebugPalette::Accent);
+    const FRZ_WorldDebugComboButtonStyle Button = MakeWorldDebugComboButtonStyle();
+    EXPECT_EQ(Button.ButtonStyle, MakeWorldDebugButtonStyle(false));
+    EXPECT_EQ(Button.NormalPadding, FMargin(0.0f));
+    EXPECT_EQ(Button.MenuBorderOutlineColor, FLinearColor(0.34f, 0.43f, 0.52f, 0.4f));
+    EXPECT_EQ(Button.ContentPadding, FMargin(8.0f, 4.0f, 8.0f, 4.0f));
+    EXPECT_EQ(Button.DownArrowPadding, FMargin(8.0f, 0.0f, 0.0f, 0.0f));
+
+    FImGuiOffscreenContext Context;
+    UWidget* Combo = nullptr;
+    UWidget* Other = nullptr;
+    FString Choice = TEXT("All");
+    FBlocksLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        Choice = UMM::ComboBox(TEXT("profile"), {TEXT("All"), TEXT("Caves")}, Choice);
+        Combo = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+        ApplyWorldDebugComboBoxStyle(Combo);
+        UMM::ComboBox(TEXT("plain"), {TEXT("A")}, TEXT("A"));
+        Other = UMM::GetCurrentWidget()->GetLastDeclaration()->Widget;
+        ApplyWorldDebugComboBoxStyle(nullptr);
+        UMM::End();
+    });
+    Layout.Draw(Context);
+    const FMMDeclaration* Styled = Layout.Widget->FindDeclaration(Combo);
+    ASSERT_NE(Styled, nullptr);
+    ASSERT_TRUE(Styled->ComboLook.IsSet());
+    EXPECT_EQ(Styled->ComboLook->RowColor, FRZ_WorldDebugPalette::DarkFill);
+    EXPECT_EQ(Styled->ComboLook->HoveredRowColor, Rows.ActiveHoveredBrush);
+    EXPECT_EQ(Styled->ComboLook->SelectedTextColor, FRZ_WorldDebugPalette::Accent);
+    EXPECT_EQ(Styled->ComboLook->RowPadding, FMargin(8.0f, 5.0f, 8.0f, 5.0f));
+    EXPECT_EQ(Styled->ComboLook->ContentPadding, FMargin(8.0f, 4.0f, 8.0f, 4.0f));
+    EXPECT_FALSE(Layout.Widget->FindDeclaration(Other)->ComboLook.IsSet());
+    // The styled drop-down still opens and takes a choice.
+    const TOptional<FMMDrawnRect> Rect = Layout.Widget->GetDrawnRect(Combo);
+    ASSERT_TRUE(Rect.IsSet());
+    Layout.Click(Context, Layout.CenterOf(Combo));
+    // Rows are spaced by the row padding (5 above and below).
+    const ImVec2 Second(float(Rect->Min.X) + 20.0f, float(Rect->Max.Y) + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeight() * 1.5f + 10.0f);
+    Layout.Click(Context, Second);
+    Layout.Draw(Context);
+    EXPECT_EQ(Choice, TEXT("Caves"));
+}

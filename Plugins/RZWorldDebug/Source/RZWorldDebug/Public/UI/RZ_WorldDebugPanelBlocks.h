@@ -9,9 +9,11 @@
 
 #include "CoreMinimal.h"
 #include "Containers/Map.h"
+#include "Layout/Margin.h"
 #include "Math/Color.h"
 #include "Styling/SlateTypes.h"
 #include "Templates/Function.h"
+#include "Types/SlateEnums.h"
 
 class UButton;
 class UClass;
@@ -140,6 +142,45 @@ bool DrawWorldDebugButton(const FString& Label, const FString& Badge, const FStr
 bool DrawWorldDebugLinkButton(const FString& Label, const FString& Id);
 // The debugger's button look: rounded dark fills, accent outlines when highlighted, hovered or pressed.
 FButtonStyle MakeWorldDebugButtonStyle(bool bHighlighted);
+// The rows of the debugger's drop-down lists: solid fills (the members of the engine's table-row
+// style the debugger sets) and the text colours.
+struct FRZ_WorldDebugComboRowStyle
+{
+    FLinearColor ActiveHoveredBrush;
+    FLinearColor InactiveHoveredBrush;
+    FLinearColor ActiveBrush;
+    FLinearColor InactiveBrush;
+    FLinearColor EvenRowBackgroundBrush;
+    FLinearColor OddRowBackgroundBrush;
+    FLinearColor EvenRowBackgroundHoveredBrush;
+    FLinearColor OddRowBackgroundHoveredBrush;
+    FLinearColor TextColor;
+    FLinearColor SelectedTextColor;
+    bool operator==(const FRZ_WorldDebugComboRowStyle& Other) const = default;
+};
+// The debugger's drop-down button: the button look without padding, the menu's rounded border and
+// the paddings.
+struct FRZ_WorldDebugComboButtonStyle
+{
+    FButtonStyle ButtonStyle;
+    FMargin NormalPadding;
+    FMargin PressedPadding;
+    FLinearColor MenuBorderColor;
+    float MenuBorderCornerRadius = 0.0f;
+    FLinearColor MenuBorderOutlineColor;
+    float MenuBorderOutlineWidth = 0.0f;
+    FMargin MenuBorderPadding;
+    FMargin ContentPadding;
+    FMargin DownArrowPadding;
+    EVerticalAlignment DownArrowAlign = EVerticalAlignment::VAlign_Center;
+    bool operator==(const FRZ_WorldDebugComboButtonStyle& Other) const = default;
+};
+FRZ_WorldDebugComboRowStyle MakeWorldDebugComboRowStyle();
+FRZ_WorldDebugComboButtonStyle MakeWorldDebugComboButtonStyle();
+// Gives a drop-down declared in this pass the debugger's look: the combo-button style, rows of
+// MakeWorldDebugComboRowStyle, menu rows padded 8 x 5, content padded 8 x 4. Built once.
+void ApplyWorldDebugComboBoxStyle(UWidget* ComboBox);
+
 // Splits a trailing run of "_<number>" parts off a name: "Cell_12_3" gives "Cell" and "_12_3".
 void SplitWorldDebugNumericSuffix(const FString& Label, FString& OutBase, FString& OutSuffix);
 

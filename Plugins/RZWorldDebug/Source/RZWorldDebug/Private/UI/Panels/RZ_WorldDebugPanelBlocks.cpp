@@ -467,6 +467,58 @@ FButtonStyle MakeWorldDebugButtonStyle(bool bHighlighted)
     return Style;
 }
 
+FRZ_WorldDebugComboRowStyle MakeWorldDebugComboRowStyle()
+{
+    FRZ_WorldDebugComboRowStyle Style;
+    Style.ActiveHoveredBrush = Style.InactiveHoveredBrush = FLinearColor(0.035f, 0.085f, 0.12f, 1.0f);
+    Style.ActiveBrush = FLinearColor(0.025f, 0.12f, 0.17f, 1.0f);
+    Style.InactiveBrush = Style.EvenRowBackgroundHoveredBrush = Style.OddRowBackgroundHoveredBrush = FRZ_WorldDebugPalette::PopupFill;
+    Style.EvenRowBackgroundBrush = Style.OddRowBackgroundBrush = FRZ_WorldDebugPalette::DarkFill;
+    Style.TextColor = FRZ_WorldDebugPalette::Text;
+    Style.SelectedTextColor = FRZ_WorldDebugPalette::Accent;
+    return Style;
+}
+
+FRZ_WorldDebugComboButtonStyle MakeWorldDebugComboButtonStyle()
+{
+    FRZ_WorldDebugComboButtonStyle Style;
+    Style.ButtonStyle = MakeWorldDebugButtonStyle(false);
+    Style.NormalPadding = Style.PressedPadding = FMargin(0.0f);
+    Style.MenuBorderColor = FRZ_WorldDebugPalette::DarkFill;
+    Style.MenuBorderCornerRadius = 3.0f;
+    Style.MenuBorderOutlineColor = FLinearColor(0.34f, 0.43f, 0.52f, 0.4f);
+    Style.MenuBorderOutlineWidth = 1.0f;
+    Style.MenuBorderPadding = FMargin(1.0f);
+    Style.ContentPadding = FMargin(8.0f, 4.0f, 8.0f, 4.0f);
+    Style.DownArrowPadding = FMargin(8.0f, 0.0f, 0.0f, 0.0f);
+    Style.DownArrowAlign = EVerticalAlignment::VAlign_Center;
+    return Style;
+}
+
+void ApplyWorldDebugComboBoxStyle(UWidget* ComboBox)
+{
+    // The look is built once for the program's life from the two styles.
+    static const FMMComboLook Look = [] {
+        const FRZ_WorldDebugComboButtonStyle Button = MakeWorldDebugComboButtonStyle();
+        const FRZ_WorldDebugComboRowStyle Rows = MakeWorldDebugComboRowStyle();
+        FMMComboLook Built;
+        Built.ButtonColor = Button.ButtonStyle.Normal.TintColor;
+        Built.HoveredButtonColor = Button.ButtonStyle.Hovered.TintColor;
+        Built.ContentPadding = FMargin(8.0f, 4.0f, 8.0f, 4.0f);
+        Built.MenuColor = Button.MenuBorderColor;
+        Built.MenuOutlineColor = Button.MenuBorderOutlineColor;
+        Built.MenuCornerRadius = Button.MenuBorderCornerRadius;
+        Built.RowColor = Rows.EvenRowBackgroundBrush;
+        Built.HoveredRowColor = Rows.ActiveHoveredBrush;
+        Built.SelectedRowColor = Rows.ActiveBrush;
+        Built.RowPadding = FMargin(8.0f, 5.0f, 8.0f, 5.0f);
+        Built.TextColor = Rows.TextColor;
+        Built.SelectedTextColor = Rows.SelectedTextColor;
+        return Built;
+    }();
+    UMM::ComboLook(ComboBox, Look);
+}
+
 UWidget* PlaceKeyedWorldDebugWidget(UClass* WidgetClass, const FString& Key)
 {
     if (!WidgetClass || !WidgetClass->IsChildOf(UWidget::StaticClass()) || !UMMWidget::GetActive()) return nullptr;
