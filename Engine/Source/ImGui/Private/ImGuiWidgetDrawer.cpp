@@ -1,5 +1,8 @@
 #include "ImGuiWidgetDrawer.h"
 
+#include "ImGuiSlateRenderer.h"
+#include "Widgets/SWidget.h"
+
 #include "Blueprint/UserWidget.h"
 #include "Components/Border.h"
 #include "Components/Button.h"
@@ -137,6 +140,13 @@ struct FDrawPass
             ImGui::BeginGroup();
             for (int32 Index = 0; Index < Panel->GetChildrenCount(); ++Index) Draw(Panel->GetChildAt(Index));
             ImGui::EndGroup();
+        }
+        else
+        {
+            // A widget of its own kind: its Slate widget at its desired size.
+            const TSharedRef<SWidget> Native = Widget.TakeWidget();
+            const FVector2D Desired = Native->GetDesiredSize();
+            if (Desired.X > 0.0 && Desired.Y > 0.0) FImGuiSlateRenderer::DrawWidget("##Native", Native, ImVec2(static_cast<float>(Desired.X), static_cast<float>(Desired.Y)));
         }
     }
 

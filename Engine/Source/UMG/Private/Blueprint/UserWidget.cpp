@@ -2,6 +2,7 @@
 
 #include "Blueprint/GameViewportSubsystem.h"
 #include "Blueprint/WidgetTree.h"
+#include "Extensions/UserWidgetExtension.h"
 #include "Engine/LocalPlayer.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -10,6 +11,7 @@
 IMPLEMENT_CLASS(UUserWidget)
     .Property("DesiredFocusWidget", &ThisClass::DesiredFocusWidget, CPF_Edit | CPF_BlueprintVisible)
     .Property("RootWidget", &ThisClass::RootWidget, CPF_Transient)
+    .Property("Extensions", &ThisClass::Extensions, CPF_Transient)
     .Property("WidgetTree", &ThisClass::WidgetTree, CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_Transient)
     .Event("OnFocusReceived", &ThisClass::OnFocusReceived_Implementation, FUNC_BlueprintEvent, {"MyGeometry", "InFocusEvent"})
     .Event("OnInitialized", &ThisClass::OnInitialized_Implementation, FUNC_BlueprintEvent);
@@ -61,10 +63,33 @@ FEventReply UUserWidget::OnFocusReceived(FGeometry MyGeometry, FFocusEvent InFoc
     return ProcessEventWithArgs<FEventReply>(this, TEXT("OnFocusReceived"), MyGeometry, InFocusEvent);
 }
 
-TSharedRef<SWidget> UUserWidget::TakeWidget()
+IMPLEMENT_CLASS(UUserWidgetExtension);
+
+UUserWidget* UUserWidgetExtension::GetUserWidget() const
 {
-    if (!MyWidget) MyWidget = std::make_shared<SObjectWidget>(*this);
-    return ToSharedRef(MyWidget);
+    return Cast<UUserWidget>(GetOuter());
+}
+
+UUserWidgetExtension* UUserWidget::AddExtension(UClass* ExtensionClass)
+{
+    if (!ExtensionClass || !ExtensionClass->IsChildOf(UUserWidgetExtension::StaticClass())) return nullptr;
+    UUserWidgetExtension* Extension = static_cast<UUserWidgetExtension*>(NewObject<UObject>(this, ExtensionClass));
+    Extensions.Add(Extension);
+    return Extension;
+}
+
+UUserWidgetExtension* UUserWidget::GetExtension(UClass* ExtensionClass) const
+{
+    for (const TObjectPtr<UUserWidgetExtension>& Extension : Extensions)
+    {
+        if (Extension && ExtensionClass && Extension->GetClass()->IsChildOf(ExtensionClass)) return Extension.Get();
+    }
+    return nullptr;
+}
+
+TSharedRef<SWidget> UUserWidget::RebuildWidget()
+{
+    return MakeShared<SObjectWidget>(*this);
 }
 
 ULocalPlayer* UUserWidget::GetOwningLocalPlayer() const

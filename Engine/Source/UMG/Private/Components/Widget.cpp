@@ -1,6 +1,7 @@
 #include "Components/Widget.h"
 
 #include "Components/PanelWidget.h"
+#include "Widgets/SWidget.h"
 #include "UObject/ReflectionBuilder.h"
 
 IMPLEMENT_ENUM(ESlateVisibility)
@@ -29,4 +30,20 @@ UPanelWidget* UWidget::GetParent() const
 void UWidget::RemoveFromParent()
 {
     if (UPanelWidget* Parent = GetParent()) Parent->RemoveChild(this);
+}
+
+TSharedRef<SWidget> UWidget::TakeWidget()
+{
+    if (!MyWidget) MyWidget = RebuildWidget().ToSharedPtr();
+    return ToSharedRef(MyWidget);
+}
+
+TSharedRef<SWidget> UWidget::RebuildWidget()
+{
+    return MakeShared<SLeafWidget>();
+}
+
+void UWidget::ReleaseSlateResources(bool bReleaseChildren)
+{
+    MyWidget.reset();
 }

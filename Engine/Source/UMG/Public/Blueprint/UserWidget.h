@@ -10,6 +10,7 @@
 
 class ULocalPlayer;
 class SWidget;
+class UUserWidgetExtension;
 class UWidgetTree;
 
 // A widget made of other widgets. The owner runs the lifecycle: pre-construction (also at design
@@ -51,10 +52,9 @@ public:
     FEventReply OnFocusReceived(FGeometry MyGeometry, FFocusEvent InFocusEvent);
     virtual FEventReply OnFocusReceived_Implementation(FGeometry MyGeometry, FFocusEvent InFocusEvent) { return FEventReply::Unhandled(); }
 
-    // The Slate widget that stands for this widget, made on first use; focus the application gives it
-    // reaches NativeOnFocusReceived. GetCachedWidget is null until then.
-    TSharedRef<SWidget> TakeWidget();
-    TSharedPtr<SWidget> GetCachedWidget() const { return MyWidget; }
+    // The Slate widget that stands for this widget (TakeWidget, made on first use): focus the
+    // application gives it reaches NativeOnFocusReceived.
+    TSharedRef<SWidget> RebuildWidget() override;
 
     // The child that should take focus when the widget does; null for the widget itself.
     UWidget* GetDesiredFocusWidget() const { return DesiredFocusWidget; }
@@ -68,6 +68,17 @@ public:
     UWidget* GetRootWidget() const { return RootWidget; }
     void SetRootWidget(UWidget* InRootWidget) { RootWidget = InRootWidget; }
     TObjectPtr<UWidget> RootWidget;
+
+    // Extensions: made with the widget as their outer and kept while it lives. GetExtension gives
+    // the first of the class (or a subclass), null when none.
+    UUserWidgetExtension* AddExtension(UClass* ExtensionClass);
+    UUserWidgetExtension* GetExtension(UClass* ExtensionClass) const;
+    template <typename ExtensionT>
+    ExtensionT* GetExtension() const
+    {
+        return static_cast<ExtensionT*>(GetExtension(ExtensionT::StaticClass()));
+    }
+    TArray<TObjectPtr<UUserWidgetExtension>> Extensions;
 
     // Puts the widget on the owning player's game viewport (above the widgets of lower z-order).
     // Nothing happens without an owning player or when it is there already.
@@ -88,7 +99,6 @@ public:
 
 private:
     TWeakObjectPtr<ULocalPlayer> OwningLocalPlayer;
-    TSharedPtr<SWidget> MyWidget;
     bool bDesignTime = false;
     bool bInitialized = false;
 };

@@ -7,7 +7,9 @@
 #include "Components/SlateWrapperTypes.h"
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/ObjectPtr.h"
+#include "Widgets/SWidget.h"
 
 class UPanelSlot;
 class UPanelWidget;
@@ -30,8 +32,25 @@ public:
     // Takes the widget out of its panel; nothing happens without one.
     virtual void RemoveFromParent();
 
+    // How the widget clips what it shows.
+    void SetClipping(EWidgetClipping InClipping) { Clipping = InClipping; }
+    EWidgetClipping GetClipping() const { return Clipping; }
+    EWidgetClipping Clipping = EWidgetClipping::Inherit;
+
+    // The Slate widget that stands for this widget: made by RebuildWidget on first use and kept
+    // until ReleaseSlateResources. GetCachedWidget is null until then.
+    TSharedRef<SWidget> TakeWidget();
+    TSharedPtr<SWidget> GetCachedWidget() const { return MyWidget; }
+    // Builds the Slate widget; the base makes a plain one that shows nothing.
+    virtual TSharedRef<SWidget> RebuildWidget();
+    // Lets the Slate widget go; the next TakeWidget builds a new one.
+    virtual void ReleaseSlateResources(bool bReleaseChildren);
+
     ESlateVisibility Visibility = ESlateVisibility::Visible;
     bool bIsEnabled = true;
     // The widget's slot in its parent panel; null without a parent.
     TObjectPtr<UPanelSlot> Slot;
+
+private:
+    TSharedPtr<SWidget> MyWidget;
 };

@@ -4,9 +4,33 @@
 #include "CoreTypes.h"
 #include "Delegates/DelegateCombinations.h"
 #include "Framework/Application/SlateUser.h"
+#include "Input/PointerEvent.h"
+#include "Input/SlateReply.h"
+#include "Layout/Geometry.h"
 #include "Templates/SharedPointer.h"
+#include "Widgets/SWidget.h"
 
+class SToolTip;
 class SWidget;
+
+// The pointer events the application routes.
+enum class ESlateMouseEventType : uint8
+{
+    ButtonDown,
+    ButtonUp,
+    Move,
+    Wheel,
+};
+
+// A menu pushed on the application's menu stack: the widget that summoned it, its content, where it
+// appeared (screen pixels) and whether it took the focus at once.
+struct FSlateMenu
+{
+    TWeakPtr<SWidget> Parent;
+    TSharedPtr<SWidget> Content;
+    FVector2D SummonLocation = FVector2D(0.0, 0.0);
+    bool bFocusImmediately = false;
+};
 
 // The colour-vision deficiency the renderer simulates or corrects for.
 enum class EColorVisionDeficiency : uint8
@@ -75,9 +99,37 @@ public:
     void SetActive(bool bInActive);
     FOnApplicationActivationStateChanged& OnApplicationActivationStateChanged() { return ActivationStateChangedEvent; }
 
-    // Back to the start state: not initialised, active, no users (for hosts and tests). Bindings
-    // stay.
+    // Back to the start state: not initialised, active, no users, nothing hovered, no tool tip and
+    // no menus (for hosts and tests). Bindings stay.
     void ResetUsers();
+
+    // ---- Pointer routing (the first user's mouse)
+    // Routes one pointer event into the tree under Root, laid out at RootGeometry: to the mouse
+    // captor when there is one (with the geometry it was last arranged with), else to the widgets
+    // under the cursor from the deepest up until one handles it. Hover follows the cursor first
+    // (OnMouseLeave for widgets it left, OnMouseEnter for those it reached); a handled reply's capture
+    // request is applied; without a captor the tool tip of the deepest hovered widget that has one is
+    // shown (none while a widget holds the capture). Returns the reply of the widget that handled it.
+    FReply RouteMouseEvent(ESlateMouseEventType Type, const TSharedRef<SWidget>& Root, const FGeometry& RootGeometry, const FPointerEvent& Event);
+    // The pointer left the host: every hovered widget hears OnMouseLeave, the tool tip closes.
+    void RouteMouseLeave(const FPointerEvent& Event);
+    // The widgets under the absolute point, from Root down to the deepest (hit-test visibility kept).
+    static TArray<FArrangedWidget> FindPathUnderLocation(const TSharedRef<SWidget>& Root, const FGeometry& RootGeometry, const FVector2D& Point);
+    TSharedPtr<SWidget> GetMouseCaptor() const;
+    // Takes the capture away: the captor hears OnMouseCaptureLost.
+    void ReleaseAllPointerCapture();
+
+    // ---- Tool tips
+    // Shows ToolTip (null: none): the open one hears OnClosed, the new one OnOpening. An empty tool
+    // tip is not opened.
+    void UpdateToolTip(const TSharedPtr<SToolTip>& ToolTip);
+    void CloseToolTip() { UpdateToolTip(nullptr); }
+    const TSharedPtr<SToolTip>& GetActiveToolTip() const { return ActiveToolTip; }
+
+    // ---- Menus
+    void PushMenu(const TSharedRef<SWidget>& Parent, const TSharedRef<SWidget>& Content, const FVector2D& SummonLocation, bool bFocusImmediately);
+    const TArray<FSlateMenu>& GetMenus() const { return Menus; }
+    void DismissAllMenus() { Menus.Empty(); }
 
 private:
     FSlateRenderer Renderer;
@@ -86,4 +138,7 @@ private:
     FOnApplicationActivationStateChanged ActivationStateChangedEvent;
     bool bInitialized = false;
     bool bActive = true;
+    TArray<TWeakPtr<SWidget>> HoverPath;
+    TSharedPtr<SToolTip> ActiveToolTip;
+    TArray<FSlateMenu> Menus;
 };

@@ -3,15 +3,9 @@
 #include "CoreMinimal.h"
 #include "Framework/Commands/UIAction.h"
 #include "Framework/Commands/UICommandInfo.h"
+#include "Types/Visibility.h"
 
 #include <memory>
-
-enum class EVisibility : uint8
-{
-    Visible,
-    Collapsed,
-    Hidden,
-};
 
 // The actions mapped to UI commands for one part of the UI, with child lists whose commands it also
 // reaches. Game thread only.
