@@ -464,6 +464,12 @@ TEST(WorldDebugHealthDraw, TheToolbarTotalsSumEveryTableAndNeverShowHealthy)
     Totals->DrawFrame();
     EXPECT_EQ(BadgeTips(*Totals), (TArray<FString>{TEXT("Error")}));
     EXPECT_NE(Totals->FindText(TEXT("2")), nullptr);
+    TArray<uint8> Icons;
+    for (const FMMDeclaration& Declaration : Totals->GetDeclarations())
+    {
+        if (const URZ_WorldDebugHealthIcon* Icon = Cast<URZ_WorldDebugHealthIcon>(Declaration.Widget)) Icons.Add(Icon->Level);
+    }
+    EXPECT_EQ(Icons, (TArray<uint8>{Error})) << "the badge's health icon";
 
     // The same capture keeps the totals; a new one sums again.
     Session->Frame.Stats.RemoveAt(1);

@@ -10,6 +10,7 @@
 #include "CoreMinimal.h"
 #include "MMWidget.h"
 #include "Model/RZ_WorldDebugStats.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -107,9 +108,9 @@ void DrawWorldDebugStatsTotals(const FRZ_WorldDebugStatRow& Row);
 void DrawWorldDebugHealthEvidence(const FRZ_WorldDebugStatRow& Row);
 
 // The toolbar's health totals: the badges of every table of the session's frame, without Healthy.
-class URZ_WorldDebugStatsTotals : public UMMWidget
+class URZ_WorldDebugStatsTotals : public URZ_WorldDebugEmmsWidget
 {
-    DECLARE_CLASS(URZ_WorldDebugStatsTotals, UMMWidget)
+    DECLARE_CLASS(URZ_WorldDebugStatsTotals, URZ_WorldDebugEmmsWidget)
 
 public:
     URZ_WorldDebugStatsTotals();

@@ -18,6 +18,7 @@
 #include "MMWidget.h"
 #include "Model/RZ_WorldDebugStats.h"
 #include "UI/RZ_WorldDebugHealthBadges.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -124,9 +125,9 @@ class URZ_WorldDebugStatEntry;
 
 // The panel widget: its draw function is DrawWorldDebugStatsPanel. The window gives it its state
 // (outer: the panel) and syncs that state with the session every frame before the panel draws.
-class URZ_WorldDebugStatsPanel : public UMMWidget
+class URZ_WorldDebugStatsPanel : public URZ_WorldDebugEmmsWidget
 {
-    DECLARE_CLASS(URZ_WorldDebugStatsPanel, UMMWidget)
+    DECLARE_CLASS(URZ_WorldDebugStatsPanel, URZ_WorldDebugEmmsWidget)
 
 public:
     URZ_WorldDebugStatsPanel() = default;

@@ -8,8 +8,6 @@
 #include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/ReflectionBuilder.h"
 
-#include <imgui.h>
-
 #include <algorithm>
 
 IMPLEMENT_CLASS(URZ_WorldDebugStatsTotals);
@@ -187,16 +185,8 @@ FString HealthBadges_ColumnLabel(const FRZ_WorldDebugStatRow& Row, FName Column)
 
 void DrawWorldDebugHealthIcon(uint8 Level)
 {
-    const FLinearColor Color = RZWorldDebugHealth::LevelColor(Level);
     if (!UMM::BeginSizeBox(14.0f, 14.0f)) return;
-    UMM::Paint(TEXT("health-icon"), 14.0f, 14.0f, [Color](const FMMDrawnRect& Rect) {
-        if (!ImGui::GetCurrentContext()) return;
-        const FVector2D Center = Rect.GetCenter();
-        ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(float(Center.X), float(Center.Y)), float(Rect.GetSize().X) * 0.5f - 1.0f,
-                                                    ImGui::ColorConvertFloat4ToU32(ImVec4(Color.R, Color.G, Color.B, Color.A)));
-    });
-    // The icon's level colour stays in the record.
-    if (FMMDeclaration* Icon = UMMWidget::GetActive()->GetLastDeclaration()) Icon->BrushColor = Color;
+    if (URZ_WorldDebugHealthIcon* Icon = Cast<URZ_WorldDebugHealthIcon>(UMM::AddWidget(URZ_WorldDebugHealthIcon::StaticClass(), FString()))) Icon->Level = Level;
 }
 
 void DrawWorldDebugHealthBadges(const FRZ_WorldDebugHealthCounts& Counts, TFunction<void(uint8)> TooltipContent, bool bShowHealthy)

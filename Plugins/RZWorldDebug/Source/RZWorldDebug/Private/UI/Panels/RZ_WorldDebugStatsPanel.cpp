@@ -388,8 +388,8 @@ void URZ_WorldDebugStatsPanel::DrawWidget_Implementation()
 
 UWidget* URZ_WorldDebugStatsPanel::MakeMenu()
 {
-    UMMCallbackView* View = NewObject<UMMCallbackView>(this);
-    View->Callback = [Weak = TWeakObjectPtr<URZ_WorldDebugStatsState>(State.Get())] { DrawWorldDebugStatsMenu(Weak); };
+    URZ_WorldDebugEmmsView* View = NewObject<URZ_WorldDebugEmmsView>(this);
+    View->DrawCallback = [Weak = TWeakObjectPtr<URZ_WorldDebugStatsState>(State.Get())] { DrawWorldDebugStatsMenu(Weak); };
     return View;
 }
 
