@@ -383,3 +383,29 @@ FString MakeStatSelectionKey(const FString& GroupId, const FString& RowKey)
 {
     return TEXT("stats:") + GroupId + TEXT(":") + RowKey;
 }
+
+TArray<FName> FRZ_WorldDebugStatGroup::GetVisibleColumns(const FRZ_WorldDebugStatGroup& Group)
+{
+    const int32 NoticeRank = GetWorldDebugHealthRank(static_cast<uint8>(ERZ_WorldDebugHealth::Notice));
+    // A flagged value that only repeats its equivalent summary's value adds nothing to the table.
+    const auto AddsToSummary = [](const FRZ_WorldDebugStatRow& Row, const FRZ_WorldDebugStatColumn& Column) {
+        if (Column.EquivalentSummary.IsNone()) return true;
+        const std::optional<double> Own = Row.GetNumericValue(Column.Id);
+        if (!Own) return true;
+        const std::optional<double> Summary = Row.GetNumericValue(Column.EquivalentSummary);
+        return !Summary || *Summary != *Own;
+    };
+    TArray<FName> Visible;
+    for (const FRZ_WorldDebugStatColumn& Column : Group.Columns)
+    {
+        bool bShown = Column.bSummary;
+        for (int32 Index = 0; !bShown && Index < Group.Rows.Num(); ++Index)
+        {
+            const FRZ_WorldDebugStatRow& Row = Group.Rows[Index];
+            const std::optional<uint8> Severity = Row.GetCellSeverity(Column.Id);
+            bShown = Severity && GetWorldDebugHealthRank(*Severity) >= NoticeRank && AddsToSummary(Row, Column);
+        }
+        if (bShown) Visible.Add(Column.Id);
+    }
+    return Visible;
+}

@@ -243,6 +243,10 @@ struct FRZ_WorldDebugStatGroup
     const FRZ_WorldDebugStatColumn* GetColumn(FName Column) const;
     // Rows whose Severity byte equals the level (equality, not rank).
     int32 CountRowsWithSeverity(uint8 Level) const;
+    // The ids of the columns a table shows, in table order: the summary columns and those for which
+    // some row has a finding of at least Notice's rank, unless every such value equals the row's
+    // value of the column's equivalent summary (which shows it already).
+    static TArray<FName> GetVisibleColumns(const FRZ_WorldDebugStatGroup& Group);
     void AddCaptureIssue(const FString& Reason, ERZ_WorldDebugCaptureState State, int32 Count, const FString& Unit, const FString& Path,
                          const FString& Context = FString(), const FString& Type = FString());
     const TCHAR* GetCompletenessLabel() const;
