@@ -306,25 +306,30 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         return false;
     }
 
-    if (ChannelIndex >= OutChannels.size())
+    const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
+    const bool bPartial = NumParts > 1;
+    // Only reliable parts and the ids of parted bunches live in the channel's state.
+    FOutChannel* Channel = nullptr;
+    if (bReliable || bPartial)
     {
-        OutChannels.resize(static_cast<size_t>(ChannelIndex) + 1);
+        if (ChannelIndex >= OutChannels.size())
+        {
+            OutChannels.resize(static_cast<size_t>(ChannelIndex) + 1);
+        }
+        std::unique_ptr<FOutChannel>& ChannelSlot = OutChannels[ChannelIndex];
+        if (!ChannelSlot)
+        {
+            ChannelSlot = std::make_unique<FOutChannel>();
+        }
+        Channel = ChannelSlot.get();
     }
-    std::unique_ptr<FOutChannel>& ChannelSlot = OutChannels[ChannelIndex];
-    if (!ChannelSlot)
-    {
-        ChannelSlot = std::make_unique<FOutChannel>();
-    }
-    FOutChannel& Channel = *ChannelSlot;
-    if (bReliable && Channel.Pieces.empty())
+    if (bReliable && Channel->Pieces.empty())
     {
         ActiveOutChannels.insert(std::lower_bound(ActiveOutChannels.begin(), ActiveOutChannels.end(), ChannelIndex),
                                  ChannelIndex);
     }
 
-    const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
-    const bool bPartial = NumParts > 1;
-    const uint16 PartialId = bPartial && !bReliable ? Channel.NextPartialId++ : 0;
+    const uint16 PartialId = bPartial && !bReliable ? Channel->NextPartialId++ : 0;
     if (!bReliable && NoticeTag != 0)
     {
         RememberNotice(NoticeTag, static_cast<int32>(NumParts));
@@ -353,8 +358,8 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         Pending.Channel = ChannelIndex;
         if (bReliable)
         {
-            FOutPiece& Piece = Channel.Pieces.emplace_back();
-            Piece.Sequence = Channel.NextSequence++;
+            FOutPiece& Piece = Channel->Pieces.emplace_back();
+            Piece.Sequence = Channel->NextSequence++;
             Piece.Payload = std::move(Payload);
             Piece.PayloadBits = PartBits;
             Piece.bPartial = bPartial;
@@ -383,7 +388,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
 
 namespace
 {
-// How many settled notices and sent payloads a connection keeps, and the largest payload kept.
+// How many sent payloads a connection keeps, and the largest payload kept.
 constexpr size_t MaxSpares = 4096;
 constexpr int32 MaxSparePayloadBytes = 256;
 }
@@ -391,17 +396,22 @@ constexpr int32 MaxSparePayloadBytes = 256;
 void FNetPacketConnection::RememberNotice(uint64 Tag, int32 NumParts)
 {
     // Tags usually grow: the new one goes at the end without a search.
-    const bool bLast = NoticePartsLeft.empty() || std::prev(NoticePartsLeft.end())->first < Tag;
-    if (!bLast || SpareNotices.empty())
+    if (NoticePartsLeft.empty() || NoticePartsLeft.back().Tag < Tag)
     {
-        NoticePartsLeft[Tag] = NumParts;
+        NoticePartsLeft.push_back({Tag, NumParts});
         return;
     }
-    std::map<uint64, int32>::node_type Node = std::move(SpareNotices.back());
-    SpareNotices.pop_back();
-    Node.key() = Tag;
-    Node.mapped() = NumParts;
-    NoticePartsLeft.insert(NoticePartsLeft.end(), std::move(Node));
+    const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
+                                     [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
+    if (It != NoticePartsLeft.end() && It->Tag == Tag) It->PartsLeft = NumParts;
+    else NoticePartsLeft.insert(It, {Tag, NumParts});
+}
+
+FNetPacketConnection::FNoticeParts* FNetPacketConnection::FindNotice(uint64 Tag)
+{
+    const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
+                                     [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
+    return It != NoticePartsLeft.end() && It->Tag == Tag && It->PartsLeft > 0 ? &*It : nullptr;
 }
 
 TArray<uint8> FNetPacketConnection::TakeSparePayload()
@@ -415,9 +425,8 @@ TArray<uint8> FNetPacketConnection::TakeSparePayload()
 
 bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
 {
-    // Acknowledged parts leave from the front, so what is left starts with one that is not.
-    const FOutChannel* Channel = FindOutChannel(ChannelIndex);
-    return Channel && !Channel->Pieces.empty();
+    // Exactly the channels holding parts (acknowledged ones leave at once) are listed.
+    return std::binary_search(ActiveOutChannels.begin(), ActiveOutChannels.end(), ChannelIndex);
 }
 
 FNetPacketConnection::FOutChannel* FNetPacketConnection::FindOutChannel(uint32 ChannelIndex) const
@@ -440,18 +449,18 @@ void FNetPacketConnection::SettleNotices(const FSentPacket& Record, bool bDelive
 {
     for (const uint64 Tag : Record.NoticeTags)
     {
-        const auto It = NoticePartsLeft.find(Tag);
-        if (It == NoticePartsLeft.end())
+        FNoticeParts* Entry = FindNotice(Tag);
+        if (!Entry)
         {
             continue;  // already told lost through another of its parts
         }
         const bool bLost = !bDelivered;
-        if (!bLost && --It->second > 0) continue;
-        if (SpareNotices.size() < MaxSpares) SpareNotices.push_back(NoticePartsLeft.extract(It));
-        else NoticePartsLeft.erase(It);
+        if (!bLost && --Entry->PartsLeft > 0) continue;
+        Entry->PartsLeft = 0;
         if (bLost) ++Stats.NoticedBunchesLost;
         Notices.push_back({Tag, bDelivered});
     }
+    while (!NoticePartsLeft.empty() && NoticePartsLeft.front().PartsLeft == 0) NoticePartsLeft.pop_front();
 }
 
 FNetPacketConnection::FOutPiece* FNetPacketConnection::FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex)
