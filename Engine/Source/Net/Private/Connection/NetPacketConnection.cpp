@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -121,7 +122,8 @@ struct FNetPacketConnection::FOutChannel
 struct FNetPacketConnection::FOutUnreliable
 {
     NetPacket::FBunchHeader Header;
-    TArray<uint8> Payload;
+    // Where its bytes start in the buffer of unreliable parts waiting (UnreliableBytes).
+    size_t PayloadOffset = 0;
     uint32 PayloadBits = 0;
 };
 
@@ -340,18 +342,33 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     for (int64 Part = 0; Part < NumParts; ++Part)
     {
         const uint32 PartBits = static_cast<uint32>(std::min<int64>(MaxPartBits, NumBits - Part * MaxPartBits));
-        TArray<uint8> Payload = bReliable ? TArray<uint8>() : TakeSparePayload();
-        if (Source)
+        // A reliable part keeps its own bytes until acknowledged; unreliable ones wait in one
+        // buffer, in the order they go out.
+        const size_t PartBytes = static_cast<size_t>(BytesOfBits(PartBits));
+        TArray<uint8> Payload;
+        uint8* Out = nullptr;
+        const size_t UnreliableOffset = UnreliableBytes.size();
+        if (bReliable)
         {
-            Payload.AddZeroed(static_cast<int32>(BytesOfBits(PartBits)));
-            Source->ReadBitsTo(Payload.GetData(), PartBits);
+            Payload.AddZeroed(static_cast<int32>(PartBytes));
+            Out = Payload.GetData();
         }
         else
         {
-            Payload.Append(Data, static_cast<int32>(BytesOfBits(PartBits)));
-            if ((PartBits & 7) != 0) Payload.Last() &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
+            UnreliableBytes.resize(UnreliableOffset + PartBytes);
+            Out = UnreliableBytes.data() + UnreliableOffset;
         }
-        QueuedSendBytes += Payload.Num();
+        if (Source)
+        {
+            std::memset(Out, 0, PartBytes);
+            Source->ReadBitsTo(Out, PartBits);
+        }
+        else if (PartBytes > 0)
+        {
+            std::memcpy(Out, Data, PartBytes);
+            if ((PartBits & 7) != 0) Out[PartBytes - 1] &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
+        }
+        QueuedSendBytes += static_cast<int64>(PartBytes);
 
         FPendingSend& Pending = PendingSends.emplace_back();
         Pending.bReliable = bReliable;
@@ -377,20 +394,13 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
             Header.bPartialFinal = bPartial && Part == NumParts - 1;
             Header.PartialId = PartialId;
             Header.PartIndex = bPartial ? static_cast<uint32>(Part) : 0;
-            Pending.Unreliable.Payload = std::move(Payload);
+            Pending.Unreliable.PayloadOffset = UnreliableOffset;
             Pending.Unreliable.PayloadBits = PartBits;
             Pending.NoticeTag = NoticeTag;
         }
     }
     ++Stats.BunchesSent;
     return true;
-}
-
-namespace
-{
-// How many sent payloads a connection keeps, and the largest payload kept.
-constexpr size_t MaxSpares = 4096;
-constexpr int32 MaxSparePayloadBytes = 256;
 }
 
 void FNetPacketConnection::RememberNotice(uint64 Tag, int32 NumParts)
@@ -412,15 +422,6 @@ FNetPacketConnection::FNoticeParts* FNetPacketConnection::FindNotice(uint64 Tag)
     const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
                                      [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
     return It != NoticePartsLeft.end() && It->Tag == Tag && It->PartsLeft > 0 ? &*It : nullptr;
-}
-
-TArray<uint8> FNetPacketConnection::TakeSparePayload()
-{
-    if (SparePayloads.empty()) return TArray<uint8>();
-    TArray<uint8> Payload = std::move(SparePayloads.back());
-    SparePayloads.pop_back();
-    Payload.Reset();
-    return Payload;
 }
 
 bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
@@ -568,6 +569,9 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     std::vector<FPendingSend>& Queue = SendingNow;
     Queue.clear();
     Queue.swap(PendingSends);
+    std::vector<uint8>& QueueBytes = SendingBytes;
+    QueueBytes.clear();
+    QueueBytes.swap(UnreliableBytes);
     std::vector<bool> Taken(Queue.size(), false);
     for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
     {
@@ -591,7 +595,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         {
             FItem& Item = Items.emplace_back();
             Item.Header = Pending.Unreliable.Header;
-            Item.Payload = Pending.Unreliable.Payload.GetData();
+            Item.Payload = QueueBytes.data() + Pending.Unreliable.PayloadOffset;
             Item.PayloadBits = Pending.Unreliable.PayloadBits;
             Item.NoticeTag = Pending.NoticeTag;
             Item.Bits = NetPacket::BunchBits(Item.Header, Item.PayloadBits);
@@ -743,19 +747,25 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         {
             continue;
         }
+        FPendingSend& Pending = Queue[QueueIndex];
         if (Emitted[QueueIndex])
         {
-            if (!Queue[QueueIndex].bReliable)
-            {
-                TArray<uint8>& Payload = Queue[QueueIndex].Unreliable.Payload;
-                QueuedSendBytes -= Payload.Num();
-                if (SparePayloads.size() < MaxSpares && Payload.Max() <= MaxSparePayloadBytes) SparePayloads.push_back(std::move(Payload));
-            }
+            if (!Pending.bReliable) QueuedSendBytes -= BytesOfBits(Pending.Unreliable.PayloadBits);
             continue;
         }
-        PendingSends.push_back(std::move(Queue[QueueIndex]));
+        if (!Pending.bReliable)
+        {
+            // Its bytes move to the buffer of what waits.
+            const size_t Offset = UnreliableBytes.size();
+            const size_t Bytes = static_cast<size_t>(BytesOfBits(Pending.Unreliable.PayloadBits));
+            UnreliableBytes.insert(UnreliableBytes.end(), QueueBytes.begin() + static_cast<std::ptrdiff_t>(Pending.Unreliable.PayloadOffset),
+                                   QueueBytes.begin() + static_cast<std::ptrdiff_t>(Pending.Unreliable.PayloadOffset + Bytes));
+            Pending.Unreliable.PayloadOffset = Offset;
+        }
+        PendingSends.push_back(std::move(Pending));
     }
     Queue.clear();
+    QueueBytes.clear();
 }
 
 void FNetPacketConnection::OnReliablePacketAcked()
@@ -852,6 +862,7 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     CloseReason = Reason;
     // Nothing more goes out or comes in; what was delivered stays for the owner to take.
     PendingSends.clear();
+    UnreliableBytes.clear();
     OutChannels.clear();
     ActiveOutChannels.clear();
     SentPackets.clear();

@@ -241,6 +241,10 @@ private:
     // searches (it reads no channel's state).
     std::vector<uint32> ActiveOutChannels;
     std::vector<FPendingSend> PendingSends;
+    // The bytes of the unreliable parts queued, one after another in the order queued (a send pass
+    // reads them in that order); a send pass takes them as it takes the queue.
+    std::vector<uint8> UnreliableBytes;
+    std::vector<uint8> SendingBytes;
     // A send pass takes the queue here and empties it when done, so both keep their memory.
     std::vector<FPendingSend> SendingNow;
     int64 QueuedSendBytes = 0;
@@ -265,11 +269,7 @@ private:
     std::deque<FNoticeParts> NoticePartsLeft;
     // The entry of a tag still waiting for its fate (null when none).
     FNoticeParts* FindNotice(uint64 Tag);
-    // Payloads of unreliable parts sent, kept for the next bunches: a connection sending every
-    // frame allocates nothing for them once warm.
-    std::vector<TArray<uint8>> SparePayloads;
     void RememberNotice(uint64 Tag, int32 NumParts);
-    TArray<uint8> TakeSparePayload();
     std::deque<FNetBunchNotice> Notices;
 
     // Incoming packets.
