@@ -2102,8 +2102,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         // The channels are scattered in memory and each is read once here: the walk asks for the
         // table slots of the actors a few steps ahead, and for their channels a few steps nearer,
         // so their memory arrives while earlier actors are looked at.
-        constexpr int32 SlotsAhead = 16;
-        constexpr int32 ChannelsAhead = 8;
+        constexpr int32 SlotsAhead = 32;
+        constexpr int32 ChannelsAhead = 16;
         const auto GuidAt = [&](int32 LookIndex) { return FNetworkGUID(Considered[bSome ? Near[LookIndex] : LookIndex].Guid); };
         for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
@@ -2185,10 +2185,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         // As with the look above: what an update reads of the channels a few candidates ahead (the
         // channel, then the actor's entry, then its replicator, then that one's per-property
         // state) is asked for in steps, each once the one before has arrived.
-        constexpr int32 SendChannelsAhead = 16;
-        constexpr int32 EntriesAhead = 12;
-        constexpr int32 ReplicatorsAhead = 8;
-        constexpr int32 PropertiesAhead = 4;
+        constexpr int32 SendChannelsAhead = 24;
+        constexpr int32 EntriesAhead = 18;
+        constexpr int32 ReplicatorsAhead = 12;
+        constexpr int32 PropertiesAhead = 6;
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
             const FActorChannel* Ahead = At < Candidates.Num() ? Candidates[At].Channel : nullptr;
