@@ -226,6 +226,68 @@ TEST(BitStream, PackedIntsTakeOneByteForEverySevenBits)
     }
 }
 
+// Packed and ranged ints are written as whole runs of bits when they fit: the same bits as one group
+// or one bit at a time, at every offset in a byte, and where a limited writer runs out partway the
+// same groups or bits before the error.
+TEST(BitStream, IntsWrittenAtOnceMatchTheirPiecesAtEveryOffsetAndLimit)
+{
+    const auto PackedByGroups = [](FBitWriter& Writer, uint64 Value)
+    {
+        do
+        {
+            const uint64 Group = Value & 0x7F;
+            Value >>= 7;
+            Writer.WriteBits(Group | (Value != 0 ? 0x80 : 0), 8);
+        } while (Value != 0 && !Writer.IsError());
+    };
+    const auto RangedByBits = [](FBitWriter& Writer, uint32 Value, uint32 Max)
+    {
+        uint64 NewValue = 0;
+        for (uint64 Mask = 1; NewValue + Mask < Max && Mask <= 0x80000000ull; Mask <<= 1)
+        {
+            Writer.WriteBit((Value & Mask) != 0);
+            if (Value & Mask) NewValue += Mask;
+        }
+    };
+    struct FCase
+    {
+        uint64 Value;
+        uint32 Max;  // 0: a packed int
+    };
+    const FCase Cases[] = {
+        {0, 0}, {127, 0}, {128, 0}, {0x3FFF, 0}, {0xFFFFFFFFull, 0}, {(1ull << 56) - 1, 0}, {1ull << 56, 0}, {~0ull, 0},
+        {0, 1}, {5, 6}, {255, 256}, {1000, 1001}, {0xFFFFFFFEu, 0xFFFFFFFFu},
+    };
+    for (const FCase& Case : Cases)
+    {
+        for (int32 Offset = 0; Offset < 8; ++Offset)
+        {
+            // No limit, then limits that end before, inside and just after the int's bits.
+            for (const int64 Room : {int64{-1}, int64{0}, int64{3}, int64{9}, int64{40}, int64{80}})
+            {
+                SCOPED_TRACE(testing::Message() << Case.Value << " of " << Case.Max << " at " << Offset << " with room " << Room);
+                const int64 Limit = Room < 0 ? 0 : Offset + Room;
+                FBitWriter Whole(Limit);
+                FBitWriter Pieces(Limit);
+                for (FBitWriter* Writer : {&Whole, &Pieces}) Writer->WriteBits(0x55, Offset);
+                if (Case.Max == 0)
+                {
+                    Whole.WriteIntPacked64(Case.Value);
+                    PackedByGroups(Pieces, Case.Value);
+                }
+                else
+                {
+                    Whole.WriteInt(static_cast<uint32>(Case.Value), Case.Max);
+                    RangedByBits(Pieces, static_cast<uint32>(Case.Value), Case.Max);
+                }
+                EXPECT_EQ(Whole.IsError(), Pieces.IsError());
+                EXPECT_EQ(Whole.GetNumBits(), Pieces.GetNumBits());
+                EXPECT_EQ(Whole.GetBuffer(), Pieces.GetBuffer());
+            }
+        }
+    }
+}
+
 TEST(BitStream, UnalignedByteRunsAndAlignment)
 {
     TArray<uint8> Bytes;

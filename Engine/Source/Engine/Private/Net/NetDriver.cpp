@@ -2102,15 +2102,19 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         // The channels are scattered in memory and each is read once here: the walk asks for the
         // table slots of the actors a few steps ahead, and for their channels a few steps nearer,
         // so their memory arrives while earlier actors are looked at.
-        constexpr int32 SlotsAhead = 16;
-        constexpr int32 ChannelsAhead = 8;
+        constexpr int32 SlotsAhead = 32;
+        constexpr int32 ChannelsAhead = 16;
         const auto GuidAt = [&](int32 LookIndex) { return FNetworkGUID(Considered[bSome ? Near[LookIndex] : LookIndex].Guid); };
         for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
             if (LookIndex + SlotsAhead < NumToLook) Connection->PrefetchActorChannel(GuidAt(LookIndex + SlotsAhead));
             if (LookIndex + ChannelsAhead < NumToLook)
             {
-                if (const FActorChannel* Ahead = Connection->FindActorChannel(GuidAt(LookIndex + ChannelsAhead))) __builtin_prefetch(Ahead);
+                if (const FActorChannel* Ahead = Connection->FindActorChannel(GuidAt(LookIndex + ChannelsAhead)))
+                {
+                    __builtin_prefetch(Ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
+                }
             }
             const int32 Index = bSome ? Near[LookIndex] : LookIndex;
             const FConsider& Entry = Considered[Index];
@@ -2179,11 +2183,12 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             BytesLeft = 0;
         }
         // As with the look above: what an update reads of the channels a few candidates ahead (the
-        // actor's entry and the channel's sending state, then its replicator, then that one's
-        // per-property state) is asked for in steps, each once the one before has arrived.
-        constexpr int32 EntriesAhead = 12;
-        constexpr int32 ReplicatorsAhead = 8;
-        constexpr int32 PropertiesAhead = 4;
+        // channel, then the actor's entry, then its replicator, then that one's per-property
+        // state) is asked for in steps, each once the one before has arrived.
+        constexpr int32 SendChannelsAhead = 24;
+        constexpr int32 EntriesAhead = 18;
+        constexpr int32 ReplicatorsAhead = 12;
+        constexpr int32 PropertiesAhead = 6;
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
             const FActorChannel* Ahead = At < Candidates.Num() ? Candidates[At].Channel : nullptr;
@@ -2192,14 +2197,15 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
             const FCandidate& Candidate = Candidates[CandidateIndex];
-            if (CandidateIndex + EntriesAhead < Candidates.Num())
+            if (CandidateIndex + SendChannelsAhead < Candidates.Num())
             {
-                if (FActorChannel* Ahead = Candidates[CandidateIndex + EntriesAhead].Channel)
+                if (const FActorChannel* Ahead = Candidates[CandidateIndex + SendChannelsAhead].Channel)
                 {
-                    if (const FActorChannel::FObjectState* State = Ahead->PeekActorState()) __builtin_prefetch(State);
-                    if (Packets) Packets->PrefetchChannel(static_cast<uint32>(Ahead->GetChannelIndex()));
+                    __builtin_prefetch(Ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
                 }
             }
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + EntriesAhead)) __builtin_prefetch(State);
             if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead))
             {
                 if (State->Replicator) State->Replicator->PrefetchState();

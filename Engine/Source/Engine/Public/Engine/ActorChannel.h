@@ -32,8 +32,22 @@ enum class EActorBunchKind : uint8
 // The channel of one actor on one connection. On the server it keeps, per replicated object (the
 // actor, its replicated components and registered sub-objects), what this connection was sent;
 // on the client, the receiving replicators of the local copies.
-class FActorChannel
+//
+// A replication frame reads the first two cache lines of each channel it looks at (the connection,
+// the actor, its entry, and the bookkeeping each look and update reads), so those come first.
+class alignas(64) FActorChannel
 {
+public:
+    struct FObjectState;
+
+private:
+    UNetConnection* Connection = nullptr;
+    // The actor's entry of Objects (map entries stay where they are until erased).
+    FObjectState* ActorState = nullptr;
+    TWeakObjectPtr<AActor> Actor;
+    FNetworkGUID ActorGUID;
+    int32 ChannelIndex = 0;
+
 public:
     FActorChannel(UNetConnection* InConnection, int32 InChannelIndex);
     ~FActorChannel();
@@ -66,26 +80,26 @@ public:
     void RemoveObject(FNetworkGUID Guid);
     std::map<uint32, FObjectState>& GetObjects() { return Objects; }
 
-    // Server bookkeeping.
+    // Server bookkeeping, read by every look at the channel's actor.
+    // The server's replication frame in which the connection last looked at this channel's actor.
+    uint64 LastLookedFrame = 0;
+    double LastRelevantTime = 0.0;
+    // When the actor was last sent on this channel (world time), and whether an update came due
+    // but did not fit the connection's budget (it goes first thing on a later frame).
+    double LastSendTime = 0.0;
+    // The actor's stamp when this channel last replicated it whole, and whether the connection
+    // owned the actor then (ownership decides which properties go).
+    uint64 LastChangeStamp = 0;
+    int32 LastDormancyFlushCount = 0;
+    uint8 LastSentRole = 0;
+    bool bUpdatePending = false;
+    bool bLastStampValid = false;
+    bool bLastNetOwner = false;
     bool bOpened = false;
     // The client acknowledged the open (every reliable bunch of the channel was acknowledged once
     // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
     bool bOpenAcknowledged = false;
     bool bSentInitial = false;
-    double LastRelevantTime = 0.0;
-    // The server's replication frame in which the connection last looked at this channel's actor.
-    uint64 LastLookedFrame = 0;
-    int32 LastDormancyFlushCount = 0;
-    uint8 LastSentRole = 0;
-    // When the actor was last sent on this channel (world time), and whether an update came due
-    // but did not fit the connection's budget (it goes first thing on a later frame).
-    double LastSendTime = 0.0;
-    bool bUpdatePending = false;
-    // The actor's stamp when this channel last replicated it whole, and whether the connection
-    // owned the actor then (ownership decides which properties go).
-    uint64 LastChangeStamp = 0;
-    bool bLastStampValid = false;
-    bool bLastNetOwner = false;
     // The actor's sub-objects as this channel last sent them: the gathering's key and each one's
     // stamp, in the gathering's order (0 for one to look at again); empty when not known.
     uint64 SentSubObjectListKey = 0;
@@ -99,11 +113,5 @@ public:
     uint64 RoleOrder = 0;
 
 private:
-    UNetConnection* Connection = nullptr;
-    int32 ChannelIndex = 0;
-    TWeakObjectPtr<AActor> Actor;
-    FNetworkGUID ActorGUID;
     std::map<uint32, FObjectState> Objects;
-    // The actor's entry of Objects (map entries stay where they are until erased).
-    FObjectState* ActorState = nullptr;
 };

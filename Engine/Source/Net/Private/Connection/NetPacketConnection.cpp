@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 #include <utility>
@@ -121,7 +122,8 @@ struct FNetPacketConnection::FOutChannel
 struct FNetPacketConnection::FOutUnreliable
 {
     NetPacket::FBunchHeader Header;
-    TArray<uint8> Payload;
+    // Where its bytes start in the buffer of unreliable parts waiting (UnreliableBytes).
+    size_t PayloadOffset = 0;
     uint32 PayloadBits = 0;
 };
 
@@ -306,25 +308,30 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         return false;
     }
 
-    if (ChannelIndex >= OutChannels.size())
+    const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
+    const bool bPartial = NumParts > 1;
+    // Only reliable parts and the ids of parted bunches live in the channel's state.
+    FOutChannel* Channel = nullptr;
+    if (bReliable || bPartial)
     {
-        OutChannels.resize(static_cast<size_t>(ChannelIndex) + 1);
+        if (ChannelIndex >= OutChannels.size())
+        {
+            OutChannels.resize(static_cast<size_t>(ChannelIndex) + 1);
+        }
+        std::unique_ptr<FOutChannel>& ChannelSlot = OutChannels[ChannelIndex];
+        if (!ChannelSlot)
+        {
+            ChannelSlot = std::make_unique<FOutChannel>();
+        }
+        Channel = ChannelSlot.get();
     }
-    std::unique_ptr<FOutChannel>& ChannelSlot = OutChannels[ChannelIndex];
-    if (!ChannelSlot)
-    {
-        ChannelSlot = std::make_unique<FOutChannel>();
-    }
-    FOutChannel& Channel = *ChannelSlot;
-    if (bReliable && Channel.Pieces.empty())
+    if (bReliable && Channel->Pieces.empty())
     {
         ActiveOutChannels.insert(std::lower_bound(ActiveOutChannels.begin(), ActiveOutChannels.end(), ChannelIndex),
                                  ChannelIndex);
     }
 
-    const int64 NumParts = NumBits <= MaxPartBits ? 1 : (NumBits + MaxPartBits - 1) / MaxPartBits;
-    const bool bPartial = NumParts > 1;
-    const uint16 PartialId = bPartial && !bReliable ? Channel.NextPartialId++ : 0;
+    const uint16 PartialId = bPartial && !bReliable ? Channel->NextPartialId++ : 0;
     if (!bReliable && NoticeTag != 0)
     {
         RememberNotice(NoticeTag, static_cast<int32>(NumParts));
@@ -335,26 +342,41 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     for (int64 Part = 0; Part < NumParts; ++Part)
     {
         const uint32 PartBits = static_cast<uint32>(std::min<int64>(MaxPartBits, NumBits - Part * MaxPartBits));
-        TArray<uint8> Payload = bReliable ? TArray<uint8>() : TakeSparePayload();
-        if (Source)
+        // A reliable part keeps its own bytes until acknowledged; unreliable ones wait in one
+        // buffer, in the order they go out.
+        const size_t PartBytes = static_cast<size_t>(BytesOfBits(PartBits));
+        TArray<uint8> Payload;
+        uint8* Out = nullptr;
+        const size_t UnreliableOffset = UnreliableBytes.size();
+        if (bReliable)
         {
-            Payload.AddZeroed(static_cast<int32>(BytesOfBits(PartBits)));
-            Source->ReadBitsTo(Payload.GetData(), PartBits);
+            Payload.AddZeroed(static_cast<int32>(PartBytes));
+            Out = Payload.GetData();
         }
         else
         {
-            Payload.Append(Data, static_cast<int32>(BytesOfBits(PartBits)));
-            if ((PartBits & 7) != 0) Payload.Last() &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
+            UnreliableBytes.resize(UnreliableOffset + PartBytes);
+            Out = UnreliableBytes.data() + UnreliableOffset;
         }
-        QueuedSendBytes += Payload.Num();
+        if (Source)
+        {
+            std::memset(Out, 0, PartBytes);
+            Source->ReadBitsTo(Out, PartBits);
+        }
+        else if (PartBytes > 0)
+        {
+            std::memcpy(Out, Data, PartBytes);
+            if ((PartBits & 7) != 0) Out[PartBytes - 1] &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
+        }
+        QueuedSendBytes += static_cast<int64>(PartBytes);
 
         FPendingSend& Pending = PendingSends.emplace_back();
         Pending.bReliable = bReliable;
         Pending.Channel = ChannelIndex;
         if (bReliable)
         {
-            FOutPiece& Piece = Channel.Pieces.emplace_back();
-            Piece.Sequence = Channel.NextSequence++;
+            FOutPiece& Piece = Channel->Pieces.emplace_back();
+            Piece.Sequence = Channel->NextSequence++;
             Piece.Payload = std::move(Payload);
             Piece.PayloadBits = PartBits;
             Piece.bPartial = bPartial;
@@ -372,7 +394,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
             Header.bPartialFinal = bPartial && Part == NumParts - 1;
             Header.PartialId = PartialId;
             Header.PartIndex = bPartial ? static_cast<uint32>(Part) : 0;
-            Pending.Unreliable.Payload = std::move(Payload);
+            Pending.Unreliable.PayloadOffset = UnreliableOffset;
             Pending.Unreliable.PayloadBits = PartBits;
             Pending.NoticeTag = NoticeTag;
         }
@@ -381,43 +403,31 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     return true;
 }
 
-namespace
-{
-// How many settled notices and sent payloads a connection keeps, and the largest payload kept.
-constexpr size_t MaxSpares = 4096;
-constexpr int32 MaxSparePayloadBytes = 256;
-}
-
 void FNetPacketConnection::RememberNotice(uint64 Tag, int32 NumParts)
 {
     // Tags usually grow: the new one goes at the end without a search.
-    const bool bLast = NoticePartsLeft.empty() || std::prev(NoticePartsLeft.end())->first < Tag;
-    if (!bLast || SpareNotices.empty())
+    if (NoticePartsLeft.empty() || NoticePartsLeft.back().Tag < Tag)
     {
-        NoticePartsLeft[Tag] = NumParts;
+        NoticePartsLeft.push_back({Tag, NumParts});
         return;
     }
-    std::map<uint64, int32>::node_type Node = std::move(SpareNotices.back());
-    SpareNotices.pop_back();
-    Node.key() = Tag;
-    Node.mapped() = NumParts;
-    NoticePartsLeft.insert(NoticePartsLeft.end(), std::move(Node));
+    const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
+                                     [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
+    if (It != NoticePartsLeft.end() && It->Tag == Tag) It->PartsLeft = NumParts;
+    else NoticePartsLeft.insert(It, {Tag, NumParts});
 }
 
-TArray<uint8> FNetPacketConnection::TakeSparePayload()
+FNetPacketConnection::FNoticeParts* FNetPacketConnection::FindNotice(uint64 Tag)
 {
-    if (SparePayloads.empty()) return TArray<uint8>();
-    TArray<uint8> Payload = std::move(SparePayloads.back());
-    SparePayloads.pop_back();
-    Payload.Reset();
-    return Payload;
+    const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
+                                     [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
+    return It != NoticePartsLeft.end() && It->Tag == Tag && It->PartsLeft > 0 ? &*It : nullptr;
 }
 
 bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
 {
-    // Acknowledged parts leave from the front, so what is left starts with one that is not.
-    const FOutChannel* Channel = FindOutChannel(ChannelIndex);
-    return Channel && !Channel->Pieces.empty();
+    // Exactly the channels holding parts (acknowledged ones leave at once) are listed.
+    return std::binary_search(ActiveOutChannels.begin(), ActiveOutChannels.end(), ChannelIndex);
 }
 
 FNetPacketConnection::FOutChannel* FNetPacketConnection::FindOutChannel(uint32 ChannelIndex) const
@@ -440,18 +450,18 @@ void FNetPacketConnection::SettleNotices(const FSentPacket& Record, bool bDelive
 {
     for (const uint64 Tag : Record.NoticeTags)
     {
-        const auto It = NoticePartsLeft.find(Tag);
-        if (It == NoticePartsLeft.end())
+        FNoticeParts* Entry = FindNotice(Tag);
+        if (!Entry)
         {
             continue;  // already told lost through another of its parts
         }
         const bool bLost = !bDelivered;
-        if (!bLost && --It->second > 0) continue;
-        if (SpareNotices.size() < MaxSpares) SpareNotices.push_back(NoticePartsLeft.extract(It));
-        else NoticePartsLeft.erase(It);
+        if (!bLost && --Entry->PartsLeft > 0) continue;
+        Entry->PartsLeft = 0;
         if (bLost) ++Stats.NoticedBunchesLost;
         Notices.push_back({Tag, bDelivered});
     }
+    while (!NoticePartsLeft.empty() && NoticePartsLeft.front().PartsLeft == 0) NoticePartsLeft.pop_front();
 }
 
 FNetPacketConnection::FOutPiece* FNetPacketConnection::FindPiece(uint32 ChannelIndex, uint16 Sequence, int32* OutIndex)
@@ -559,6 +569,9 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     std::vector<FPendingSend>& Queue = SendingNow;
     Queue.clear();
     Queue.swap(PendingSends);
+    std::vector<uint8>& QueueBytes = SendingBytes;
+    QueueBytes.clear();
+    QueueBytes.swap(UnreliableBytes);
     std::vector<bool> Taken(Queue.size(), false);
     for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
     {
@@ -582,7 +595,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         {
             FItem& Item = Items.emplace_back();
             Item.Header = Pending.Unreliable.Header;
-            Item.Payload = Pending.Unreliable.Payload.GetData();
+            Item.Payload = QueueBytes.data() + Pending.Unreliable.PayloadOffset;
             Item.PayloadBits = Pending.Unreliable.PayloadBits;
             Item.NoticeTag = Pending.NoticeTag;
             Item.Bits = NetPacket::BunchBits(Item.Header, Item.PayloadBits);
@@ -734,19 +747,25 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         {
             continue;
         }
+        FPendingSend& Pending = Queue[QueueIndex];
         if (Emitted[QueueIndex])
         {
-            if (!Queue[QueueIndex].bReliable)
-            {
-                TArray<uint8>& Payload = Queue[QueueIndex].Unreliable.Payload;
-                QueuedSendBytes -= Payload.Num();
-                if (SparePayloads.size() < MaxSpares && Payload.Max() <= MaxSparePayloadBytes) SparePayloads.push_back(std::move(Payload));
-            }
+            if (!Pending.bReliable) QueuedSendBytes -= BytesOfBits(Pending.Unreliable.PayloadBits);
             continue;
         }
-        PendingSends.push_back(std::move(Queue[QueueIndex]));
+        if (!Pending.bReliable)
+        {
+            // Its bytes move to the buffer of what waits.
+            const size_t Offset = UnreliableBytes.size();
+            const size_t Bytes = static_cast<size_t>(BytesOfBits(Pending.Unreliable.PayloadBits));
+            UnreliableBytes.insert(UnreliableBytes.end(), QueueBytes.begin() + static_cast<std::ptrdiff_t>(Pending.Unreliable.PayloadOffset),
+                                   QueueBytes.begin() + static_cast<std::ptrdiff_t>(Pending.Unreliable.PayloadOffset + Bytes));
+            Pending.Unreliable.PayloadOffset = Offset;
+        }
+        PendingSends.push_back(std::move(Pending));
     }
     Queue.clear();
+    QueueBytes.clear();
 }
 
 void FNetPacketConnection::OnReliablePacketAcked()
@@ -843,6 +862,7 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     CloseReason = Reason;
     // Nothing more goes out or comes in; what was delivered stays for the owner to take.
     PendingSends.clear();
+    UnreliableBytes.clear();
     OutChannels.clear();
     ActiveOutChannels.clear();
     SentPackets.clear();

@@ -5,9 +5,12 @@
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 using UE::Net::Private::FPropertyValue;
 
@@ -30,6 +33,34 @@ bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent,
         }
     }
     return IsLifetimeConditionActive(Condition, Flags);
+}
+
+// The places of a layout's shadow values (one slot per parent, none for delta structs), made once
+// for each layout and shared by every sender replicator of it; the layout is kept with them.
+std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces> ShadowPlacesOf(const TSharedPtr<const FRepLayout>& Layout)
+{
+    using UE::Net::Private::FPropertyValuePlaces;
+    struct FEntry
+    {
+        TSharedPtr<const FRepLayout> Layout;
+        std::shared_ptr<const FPropertyValuePlaces> Places;
+    };
+    static std::mutex Mutex;
+    static std::unordered_map<const FRepLayout*, FEntry> Entries;
+    const std::lock_guard<std::mutex> Lock(Mutex);
+    FEntry& Entry = Entries[Layout.get()];
+    if (!Entry.Places)
+    {
+        std::vector<const FProperty*> Properties(static_cast<size_t>(Layout->GetNumParents()), nullptr);
+        for (int32 I = 0; I < Layout->GetNumParents(); ++I)
+        {
+            const FRepLayout::FRepParent& Parent = Layout->GetParent(I);
+            if (!Parent.bIsDeltaStruct) Properties[static_cast<size_t>(I)] = Parent.Property;
+        }
+        Entry.Layout = Layout;
+        Entry.Places = std::make_shared<const FPropertyValuePlaces>(Properties);
+    }
+    return Entry.Places;
 }
 }
 
@@ -69,24 +100,26 @@ struct FObjectReplicator::FImpl
         uint64 LastOrder = 0;
     };
 
+    // What a sender's update reads and writes comes first (it fills the first two cache lines),
+    // the receiver's state last.
     TWeakObjectPtr<UObject> Object;
     TSharedPtr<const FRepLayout> Layout;
     bool bSender = false;
-    TArray<FSenderParent> Senders;
-    TArray<FSenderValue> SenderValues;
-    // The values this connection was last sent, one slot per parent (none for delta structs).
-    UE::Net::Private::FPropertyValueBlock Shadows;
     // Whether the last ReplicateProperties left this connection in step with the tracker, and where.
     bool bInStep = false;
+    bool bLastWroteDelta = false;
+    int32 LastWrittenCount = 0;
+    int32 LastResentCount = 0;
     FObjectReplicator::FStepPoint StepPoint;
+    TArray<FSenderParent> Senders;
+    // The values this connection was last sent, one slot per parent (none for delta structs).
+    UE::Net::Private::FPropertyValueBlock Shadows;
+    int64 LastWrittenBits = 0;
+    TArray<uint16> LastWrittenParents;
+    TArray<FSenderValue> SenderValues;
     TArray<FReceiverParent> Receivers;
     TArray<int32> NotifyOrder;
     TWeakObjectPtr<UPackageMap> LastMap;
-    int64 LastWrittenBits = 0;
-    int32 LastWrittenCount = 0;
-    TArray<uint16> LastWrittenParents;
-    bool bLastWroteDelta = false;
-    int32 LastResentCount = 0;
     uint64 ReceiveOrderFloor = 0;
 
     void QueueNotify(int32 ParentIndex, const void* ValueBefore)
@@ -132,16 +165,14 @@ void FObjectReplicator::InitWithObject(UObject* Object, bool bSender)
         const UObject* Defaults = Object->GetClass()->GetDefaultObject();
         Impl->Senders.SetNum(NumParents);
         Impl->SenderValues.SetNum(NumParents);
-        std::vector<const FProperty*> Properties(static_cast<size_t>(NumParents), nullptr);
         std::vector<const void*> Values(static_cast<size_t>(NumParents), nullptr);
         for (int32 I = 0; I < NumParents; ++I)
         {
             const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(I);
             if (Parent.bIsDeltaStruct) continue;
-            Properties[I] = Parent.Property;
             if (Defaults && Defaults != Object) Values[I] = Parent.Property->ContainerPtrToValuePtr<void>(Defaults);
         }
-        Impl->Shadows.Init(Properties, Values);
+        Impl->Shadows.Init(ShadowPlacesOf(Impl->Layout), Values);
     }
     else
     {
@@ -194,15 +225,29 @@ int32 FObjectReplicator::GetLastResentCount() const
     return Impl->LastResentCount;
 }
 
+namespace
+{
+// Asks for every cache line of Bytes bytes at Data, at most the first MaxLines.
+void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
+{
+    const char* Begin = static_cast<const char*>(Data);
+    const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
+    for (size_t Line = 0; Line < Lines; ++Line) __builtin_prefetch(Begin + Line * 64);
+}
+}
+
 void FObjectReplicator::PrefetchState() const
 {
-    __builtin_prefetch(Impl.get());
+    // A sender's update reads the first two lines of its state.
+    PrefetchLines(Impl.get(), 128);
 }
 
 void FObjectReplicator::PrefetchProperties() const
 {
-    if (!Impl->Senders.IsEmpty()) __builtin_prefetch(Impl->Senders.GetData());
-    if (void* Shadows = Impl->Shadows.Data()) __builtin_prefetch(Shadows);
+    // An update walks every parent's state and reads the shadows of those it writes.
+    if (!Impl->Senders.IsEmpty()) PrefetchLines(Impl->Senders.GetData(), sizeof(FImpl::FSenderParent) * static_cast<size_t>(Impl->Senders.Num()));
+    if (void* Shadows = Impl->Shadows.Data()) PrefetchLines(Shadows, Impl->Shadows.GetSize());
+    if (!Impl->LastWrittenParents.IsEmpty()) __builtin_prefetch(Impl->LastWrittenParents.GetData());
 }
 
 bool FObjectReplicator::HasUnsentState() const
@@ -423,6 +468,9 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
     // In step under these flags, or under them with the first send's.
     const bool bInStep = CanShareWrites() && !Flags.bForceInitialDirty && GetStepPoint(From) &&
                          (From.FlagsKey == Key || From.FlagsKey == (Key | InitialBit));
+    // In step under exactly these flags: each parent's activity, and the version of each active
+    // one, are those of every other replicator of the object in step at the same point.
+    const bool bExactFlags = bInStep && From.FlagsKey == Key;
     From.FlagsKey = Key;
     UObject* Obj = Impl->Object.Get();
     if (bInStep && Obj && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
@@ -442,11 +490,21 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
                 Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
                 Impl->Senders[ParentIndex].LastSendTag = 0;
             }
-            for (int32 I = 0; I < Impl->Senders.Num(); ++I)
+            // From the same parent states as the maker's, only the parents its write stepped on
+            // change; otherwise every parent takes the maker's state.
+            const auto Step = [&](int32 I)
             {
                 FImpl::FSenderParent& State = Impl->Senders[I];
                 State.bWasActive = Shared.Active[I] != 0;
                 if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
+            };
+            if (bExactFlags && Shared.bSteppedKnown)
+            {
+                for (const uint16 ParentIndex : Shared.Stepped) Step(ParentIndex);
+            }
+            else
+            {
+                for (int32 I = 0; I < Impl->Senders.Num(); ++I) Step(I);
             }
             Impl->LastWrittenBits = Shared.NumBits;
             Impl->LastWrittenCount = Shared.Parents.Num();
@@ -457,10 +515,24 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         }
         Out.Reset();
     }
+    // What each parent's state is before the write, to tell those it steps on.
+    thread_local TArray<FImpl::FSenderParent> Before;
+    if (bExactFlags) Before = Impl->Senders;
     const bool bWrote = ReplicateProperties(Out, Flags, Map, &Tracker);
     FStepPoint To;
     if (bInStep && bWrote && GetStepPoint(To) && !(To == From))
     {
+        Shared.Stepped.Reset();
+        Shared.bSteppedKnown = bExactFlags;
+        for (int32 I = 0; bExactFlags && I < Impl->Senders.Num(); ++I)
+        {
+            const FImpl::FSenderParent& Now = Impl->Senders[I];
+            const FImpl::FSenderParent& Was = Before[I];
+            if (Now.bWasActive != Was.bWasActive || (Now.bWasActive && Now.SeenVersion != Was.SeenVersion))
+            {
+                Shared.Stepped.Add(static_cast<uint16>(I));
+            }
+        }
         Shared.From = From;
         Shared.To = To;
         Shared.NumBits = Out.GetNumBits();

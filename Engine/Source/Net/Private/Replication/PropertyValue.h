@@ -45,28 +45,15 @@ private:
     std::unique_ptr<uint8, FDeleter> Data;
 };
 
-// Values of several properties in one allocation (with the places of the values), each at its own
-// aligned place, constructed and destroyed through its property (a slot without a property holds
-// nothing).
-class FPropertyValueBlock
+// Where each of several properties' values lies in a block of them (each at its own aligned place;
+// a slot without a property holds nothing). One is shared by every block of the same properties.
+class FPropertyValuePlaces
 {
 public:
-    FPropertyValueBlock() = default;
-    ~FPropertyValueBlock() { Reset(); }
-    FPropertyValueBlock(const FPropertyValueBlock&) = delete;
-    FPropertyValueBlock& operator=(const FPropertyValueBlock&) = delete;
-
-    // One slot per property; each value starts as a copy of CopyFrom's (or initialized when null).
-    void Init(const std::vector<const FProperty*>& Properties, const std::vector<const void*>& CopyFrom)
+    explicit FPropertyValuePlaces(const std::vector<const FProperty*>& Properties)
     {
-        Reset();
-        NumSlots = Properties.size();
-        if (NumSlots == 0) return;
-        // The head: each slot's property and offset (-1: none); then the values.
-        const size_t HeadBytes = NumSlots * sizeof(FSlot);
-        size_t Size = (HeadBytes + Alignment - 1) / Alignment * Alignment;
-        std::vector<FSlot> Slots(NumSlots);
-        for (size_t Index = 0; Index < NumSlots; ++Index)
+        Slots.resize(Properties.size());
+        for (size_t Index = 0; Index < Properties.size(); ++Index)
         {
             const FProperty* Property = Properties[Index];
             Slots[Index].Property = Property;
@@ -78,54 +65,83 @@ public:
             Slots[Index].Offset = static_cast<int64>(Size);
             Size += ValueSize;
         }
-        Block.reset(static_cast<uint8*>(::operator new(Size, std::align_val_t(Alignment))));
-        std::memset(Block.get(), 0, Size);
-        std::memcpy(Block.get(), Slots.data(), HeadBytes);
-        for (size_t Index = 0; Index < NumSlots; ++Index)
-        {
-            if (Slots[Index].Offset < 0) continue;
-            void* Value = Block.get() + Slots[Index].Offset;
-            Slots[Index].Property->InitializeValue(Value);
-            if (Index < CopyFrom.size() && CopyFrom[Index]) Slots[Index].Property->CopyCompleteValue(Value, CopyFrom[Index]);
-        }
     }
 
-    // The allocation (null when empty).
-    void* Data() const { return Block.get(); }
-
-    // Null for a slot without a property.
-    void* Get(size_t Index) const
-    {
-        const FSlot& Slot = SlotAt(Index);
-        return Slot.Offset < 0 ? nullptr : Block.get() + Slot.Offset;
-    }
-
-private:
     struct FSlot
     {
         const FProperty* Property = nullptr;
         int64 Offset = -1;
     };
-    const FSlot& SlotAt(size_t Index) const { return reinterpret_cast<const FSlot*>(Block.get())[Index]; }
+    size_t Num() const { return Slots.size(); }
+    const FSlot& operator[](size_t Index) const { return Slots[Index]; }
+    // The bytes of a block of them.
+    size_t GetSize() const { return Size; }
+    static constexpr size_t Alignment = 16;
+
+private:
+    std::vector<FSlot> Slots;
+    size_t Size = 0;
+};
+
+// Values of several properties in one allocation of their own, placed as FPropertyValuePlaces says,
+// constructed and destroyed through their properties.
+class FPropertyValueBlock
+{
+public:
+    FPropertyValueBlock() = default;
+    ~FPropertyValueBlock() { Reset(); }
+    FPropertyValueBlock(const FPropertyValueBlock&) = delete;
+    FPropertyValueBlock& operator=(const FPropertyValueBlock&) = delete;
+
+    // One value per slot of InPlaces; each starts as a copy of CopyFrom's (or initialized when null).
+    void Init(std::shared_ptr<const FPropertyValuePlaces> InPlaces, const std::vector<const void*>& CopyFrom)
+    {
+        Reset();
+        Places = std::move(InPlaces);
+        if (!Places || Places->Num() == 0) return;
+        const size_t Size = std::max<size_t>(Places->GetSize(), 1);
+        Block.reset(static_cast<uint8*>(::operator new(Size, std::align_val_t(Alignment))));
+        std::memset(Block.get(), 0, Size);
+        for (size_t Index = 0; Index < Places->Num(); ++Index)
+        {
+            const FPropertyValuePlaces::FSlot& Slot = (*Places)[Index];
+            if (Slot.Offset < 0) continue;
+            void* Value = Block.get() + Slot.Offset;
+            Slot.Property->InitializeValue(Value);
+            if (Index < CopyFrom.size() && CopyFrom[Index]) Slot.Property->CopyCompleteValue(Value, CopyFrom[Index]);
+        }
+    }
+
+    void* Data() const { return Block.get(); }
+    // The block's bytes (the values).
+    size_t GetSize() const { return Block ? Places->GetSize() : 0; }
+
+    void* Get(size_t Index) const
+    {
+        const FPropertyValuePlaces::FSlot& Slot = (*Places)[Index];
+        return Slot.Offset < 0 ? nullptr : Block.get() + Slot.Offset;
+    }
+
+private:
     void Reset()
     {
         if (Block)
         {
-            for (size_t Index = 0; Index < NumSlots; ++Index)
+            for (size_t Index = 0; Index < Places->Num(); ++Index)
             {
-                const FSlot& Slot = SlotAt(Index);
+                const FPropertyValuePlaces::FSlot& Slot = (*Places)[Index];
                 if (Slot.Offset >= 0) Slot.Property->DestroyValue(Block.get() + Slot.Offset);
             }
         }
         Block.reset();
-        NumSlots = 0;
+        Places.reset();
     }
-    static constexpr size_t Alignment = 16;
+    static constexpr size_t Alignment = FPropertyValuePlaces::Alignment;
     struct FDeleter
     {
         void operator()(uint8* Ptr) const { ::operator delete(Ptr, std::align_val_t(Alignment)); }
     };
-    size_t NumSlots = 0;
+    std::shared_ptr<const FPropertyValuePlaces> Places;
     std::unique_ptr<uint8, FDeleter> Block;
 };
 }

@@ -130,8 +130,25 @@ void FBitWriter::WriteInt(uint32 Value, uint32 ValueMax)
         SetError();
         return;
     }
-    // One bit per power of two while a set bit could still keep the value below ValueMax.
+    // One bit per power of two while a set bit could still keep the value below ValueMax: found
+    // first and written at once when they fit.
+    uint64 Bits = 0;
+    int32 Count = 0;
     uint64 NewValue = 0;
+    for (uint64 Mask = 1; NewValue + Mask < ValueMax && Mask <= 0x80000000ull; Mask <<= 1, ++Count)
+    {
+        if (Value & Mask)
+        {
+            Bits |= Mask;
+            NewValue += Mask;
+        }
+    }
+    if (CanWrite(Count))
+    {
+        WriteBits(Bits, Count);
+        return;
+    }
+    NewValue = 0;
     for (uint64 Mask = 1; NewValue + Mask < ValueMax && Mask <= 0x80000000ull; Mask <<= 1)
     {
         if (Value & Mask)
@@ -153,6 +170,26 @@ void FBitWriter::WriteIntPacked(uint32 Value)
 
 void FBitWriter::WriteIntPacked64(uint64 Value)
 {
+    // Seven bits a byte, the top bit telling that more follow: up to eight bytes are put together
+    // and written at once when they fit.
+    if (Value < (uint64{1} << 56))
+    {
+        uint64 Packed = 0;
+        int32 NumBytes = 0;
+        uint64 Rest = Value;
+        do
+        {
+            const uint64 Group = Rest & 0x7F;
+            Rest >>= 7;
+            Packed |= (Group | (Rest != 0 ? 0x80 : 0)) << (8 * NumBytes);
+            ++NumBytes;
+        } while (Rest != 0);
+        if (CanWrite(8 * NumBytes))
+        {
+            WriteBits(Packed, 8 * NumBytes);
+            return;
+        }
+    }
     do
     {
         const uint64 Group = Value & 0x7F;

@@ -92,6 +92,10 @@ public:
         int64 NumBits = 0;
         TArray<uint16> Parents;
         TArray<uint8> Active;
+        // The parents whose activity or seen version the write changed, when the maker was in
+        // step under exactly From's flags (a taker in step there changes only those).
+        TArray<uint16> Stepped;
+        bool bSteppedKnown = false;
         bool bValid = false;
     };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);

@@ -117,12 +117,6 @@ public:
     // everything reliable sent on it has been delivered to the remote end (not merely received),
     // so a bunch sent now arrives after all of it.
     bool HasUnackedReliable(uint32 ChannelIndex) const;
-    // Asks the processor for the channel's sending state a send will read (a hint for callers that
-    // know which channels come next; it changes nothing).
-    void PrefetchChannel(uint32 ChannelIndex) const
-    {
-        if (ChannelIndex < OutChannels.size()) __builtin_prefetch(OutChannels[ChannelIndex].get());
-    }
 
     // Takes one datagram from the transport peer. False when it was dropped (malformed, stale,
     // duplicate, out of window, or no room to hold it).
@@ -239,12 +233,18 @@ private:
     uint16 NextSendSequence = 0;
     bool bHaveSentData = false;
     std::deque<std::unique_ptr<FSentPacket>> SentPackets;
-    // By channel index, up to the highest channel sent on.
+    // By channel index, up to the highest channel sent on reliably or in parts (an unreliable
+    // bunch of one part needs no state of its channel).
     std::vector<std::unique_ptr<FOutChannel>> OutChannels;
     // The channels with reliable parts not yet acknowledged, in index order: the only ones a send
-    // pass looks at for resends, so idle channels cost nothing.
+    // pass looks at for resends, so idle channels cost nothing, and what HasUnackedReliable
+    // searches (it reads no channel's state).
     std::vector<uint32> ActiveOutChannels;
     std::vector<FPendingSend> PendingSends;
+    // The bytes of the unreliable parts queued, one after another in the order queued (a send pass
+    // reads them in that order); a send pass takes them as it takes the queue.
+    std::vector<uint8> UnreliableBytes;
+    std::vector<uint8> SendingBytes;
     // A send pass takes the queue here and empties it when done, so both keep their memory.
     std::vector<FPendingSend> SendingNow;
     int64 QueuedSendBytes = 0;
@@ -258,14 +258,18 @@ private:
     void OnReliablePacketLost();
     // A packet is known acknowledged or lost: what it carried is settled.
     void SettleNotices(const FSentPacket& Record, bool bDelivered);
-    // Tagged unreliable bunches in flight: the parts of each not yet acknowledged.
-    std::map<uint64, int32> NoticePartsLeft;
-    // Entries of NoticePartsLeft settled, and payloads of unreliable parts sent, kept for the next
-    // bunches: a connection sending every frame allocates nothing for them once warm.
-    std::vector<std::map<uint64, int32>::node_type> SpareNotices;
-    std::vector<TArray<uint8>> SparePayloads;
+    // Tagged unreliable bunches in flight, by tag (tags usually grow, so a new one goes at the
+    // end): the parts of each not yet acknowledged, 0 once its fate is told. Told entries leave
+    // from the front, so the queue holds no more than the bunches of the packets in flight.
+    struct FNoticeParts
+    {
+        uint64 Tag = 0;
+        int32 PartsLeft = 0;
+    };
+    std::deque<FNoticeParts> NoticePartsLeft;
+    // The entry of a tag still waiting for its fate (null when none).
+    FNoticeParts* FindNotice(uint64 Tag);
     void RememberNotice(uint64 Tag, int32 NumParts);
-    TArray<uint8> TakeSparePayload();
     std::deque<FNetBunchNotice> Notices;
 
     // Incoming packets.

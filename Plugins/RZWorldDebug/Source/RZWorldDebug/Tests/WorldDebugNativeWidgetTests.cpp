@@ -238,6 +238,8 @@ TEST(WorldDebugNativeWidgets, AResizeDragWidensOrNarrowsByPanelSideAndKeepsTheWi
     {
         EXPECT_EQ(ComputeWorldDebugResizedWidth(Case.Start, Case.Delta, Case.Max, Case.bInspector), Case.Expected) << Case.Name;
     }
+    EXPECT_EQ(ComputeWorldDebugResizedWidth(300.0, -500.0, 600.0, false, true), 240.0) << "the statistics panel keeps 240";
+    EXPECT_EQ(ComputeWorldDebugResizedWidth(300.0, 30.0, 600.0, false, true), 330.0);
 }
 
 // The handle writes the dragged width into the live preferences: the test puts them back.

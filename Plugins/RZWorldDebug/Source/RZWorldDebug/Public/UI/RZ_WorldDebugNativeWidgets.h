@@ -186,7 +186,8 @@ private:
 
 // A 7 x 24 handle on a side panel's edge: a left drag sets the panel's width in the preferences
 // (bStats: the statistics panel; else bLegend: the legend; else the inspector), within
-// [140, max(MaxWidth, 140)]. The creator refreshes Width and MaxWidth every frame.
+// [least, max(MaxWidth, least)], least 240 for the statistics panel and 140 for the others
+// (RZWorldDebugStats::GetResizeMinWidth). The creator refreshes Width and MaxWidth every frame.
 class URZ_WorldDebugResizeHandle : public UWidget
 {
     DECLARE_CLASS(URZ_WorldDebugResizeHandle, UWidget)
@@ -228,7 +229,7 @@ private:
 
 // The width a drag of Delta layout pixels gives a panel that was StartWidth wide: the inspector
 // (on the right) widens when dragged left; the result lies within [140, max(MaxWidth, 140)].
-double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double MaxWidth, bool bInspector);
+double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double MaxWidth, bool bInspector, bool bStats = false);
 // Stores the width of the panel the flags name into the preferences and notifies the change
 // (not customised).
 void ApplyWorldDebugPanelWidth(bool bLegend, bool bStats, double Width);

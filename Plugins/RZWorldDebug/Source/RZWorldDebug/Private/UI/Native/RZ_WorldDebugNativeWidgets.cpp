@@ -8,6 +8,7 @@
 #include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "MM.h"
 #include "Rendering/DrawElements.h"
+#include "UI/RZ_WorldDebugStatsPanel.h"
 #include "Styling/AppStyle.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -309,8 +310,6 @@ int32 SRZ_WorldDebugGlyph::OnPaint(const FGeometry& AllottedGeometry, FSlateWind
 
 namespace
 {
-constexpr double ResizeHandle_MinWidth = 140.0;
-
 // The preferences' panel widths and their change notice, where the preferences keep them.
 template <typename PreferencesT>
 void ResizeHandle_Store(PreferencesT& Preferences, bool bLegend, bool bStats, double Width)
@@ -325,10 +324,9 @@ void ResizeHandle_Store(PreferencesT& Preferences, bool bLegend, bool bStats, do
 }
 } // namespace
 
-double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double MaxWidth, bool bInspector)
+double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double MaxWidth, bool bInspector, bool bStats)
 {
-    const double Signed = bInspector ? -Delta : Delta;
-    return std::max(std::min(StartWidth + Signed, std::max(MaxWidth, ResizeHandle_MinWidth)), ResizeHandle_MinWidth);
+    return RZWorldDebugStats::ClampResizeWidth(bStats, StartWidth, bInspector ? -Delta : Delta, MaxWidth);
 }
 
 void ApplyWorldDebugPanelWidth(bool bLegend, bool bStats, double Width)
@@ -360,7 +358,7 @@ FReply SRZ_WorldDebugResizeHandle::OnMouseMove(const FGeometry& MyGeometry, cons
     const double Scale = MyGeometry.GetScale() > 0.0f ? MyGeometry.GetScale() : 1.0;
     const double Delta = (MouseEvent.GetScreenSpacePosition().X - PressX) / Scale;
     const bool bInspector = !Handle->bStats && !Handle->bLegend;
-    ApplyWorldDebugPanelWidth(Handle->bLegend, Handle->bStats, ComputeWorldDebugResizedWidth(StartWidth, Delta, Handle->MaxWidth, bInspector));
+    ApplyWorldDebugPanelWidth(Handle->bLegend, Handle->bStats, ComputeWorldDebugResizedWidth(StartWidth, Delta, Handle->MaxWidth, bInspector, Handle->bStats));
     return FReply::Handled();
 }
 
