@@ -18,9 +18,7 @@ using ELegendItem = ERZ_WorldDebugLegendItemKind;
 
 uint32 Bits(std::initializer_list<ELayer> Layers)
 {
-    uint32 Mask = 0;
-    for (const ELayer Layer : Layers) Mask |= RZWorldDebug::LayerBit(Layer);
-    return Mask;
+    return FRZ_WorldDebugLayerSet(Layers).GetMask();
 }
 
 class FWorldDebugLegendTest : public ::testing::Test
@@ -128,7 +126,7 @@ TEST_F(FWorldDebugLegendTest, VisibleLayersChooseTheSectionsInTheirFixedOrder)
     };
     for (const auto& Case : Cases)
     {
-        View->VisibleLayers = Case.Layers;
+        View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Case.Layers);
         View->bWorldBounds = Case.bWorldBounds;
         EXPECT_EQ(Joined(Texts(Build(), ELegendItem::SectionHeader)), std::string(*Case.Titles)) << "layers " << Case.Layers;
     }
@@ -136,7 +134,7 @@ TEST_F(FWorldDebugLegendTest, VisibleLayersChooseTheSectionsInTheirFixedOrder)
 
 TEST_F(FWorldDebugLegendTest, WithEveryLayerHiddenOnlyTheNotesAndFixedSectionsRemain)
 {
-    View->VisibleLayers = 0;
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(0);
     View->bWorldBounds = false;
     Add(ELayer::PCG, TEXT("pcg")).PCG.PCGIdentity = TEXT("graph");
     const TArray<FRZ_WorldDebugLegendItem> Items = Build();
@@ -154,7 +152,7 @@ TEST_F(FWorldDebugLegendTest, WithEveryLayerHiddenOnlyTheNotesAndFixedSectionsRe
 
 TEST_F(FWorldDebugLegendTest, VisibleSystemsFollowTheDefinitionsWithTheirDescriptions)
 {
-    View->VisibleLayers = Bits({ELayer::Paths, ELayer::Streaming, ELayer::Replication});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::Paths, ELayer::Streaming, ELayer::Replication}));
     const TArray<FRZ_WorldDebugLegendItem> Items = Build();
     const TArray<const FRZ_WorldDebugLegendItem*> Rows = Section(Items, TEXT("Visible systems"));
     TArray<FString> Expected;
@@ -178,7 +176,7 @@ TEST_F(FWorldDebugLegendTest, VisibleSystemsFollowTheDefinitionsWithTheirDescrip
 
 TEST_F(FWorldDebugLegendTest, LocationDistanceRowsAreDistinctAscendingAndSkipAlwaysLoadedLocations)
 {
-    View->VisibleLayers = Bits({ELayer::Locations});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::Locations}));
     EXPECT_EQ(Joined(Labels(Section(Build(), TEXT("Locations")))), TEXT("Same type|Always loaded|Loaded / outside sources"));
 
     const struct
@@ -212,7 +210,7 @@ TEST_F(FWorldDebugLegendTest, LocationDistanceRowsAreDistinctAscendingAndSkipAlw
 
 TEST_F(FWorldDebugLegendTest, SetsBuiltFromTheFrameAreDistinctWithoutRegardToCaseAndSorted)
 {
-    View->VisibleLayers = Bits({ELayer::PCG, ELayer::Population, ELayer::Biomes});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::PCG, ELayer::Population, ELayer::Biomes}));
     FRZ_WorldDebugEntry& Forest = Add(ELayer::PCG, TEXT("pcg:forest"));
     Forest.bHasPosition = true;
     Forest.PCG.PCGIdentity = TEXT("Forest");
@@ -268,7 +266,7 @@ TEST_F(FWorldDebugLegendTest, SetsBuiltFromTheFrameAreDistinctWithoutRegardToCas
 
 TEST_F(FWorldDebugLegendTest, NetKindRowsFollowTheEnumerationAndOnlyKindsPresent)
 {
-    View->VisibleLayers = Bits({ELayer::Replication});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::Replication}));
     const ERZ_WorldDebugNetKind Kinds[] = {ERZ_WorldDebugNetKind::Vehicle, ERZ_WorldDebugNetKind::Vehicle, ERZ_WorldDebugNetKind::Player,
                                            ERZ_WorldDebugNetKind::Vehicle, ERZ_WorldDebugNetKind::Other};
     int32 Index = 0;
@@ -292,7 +290,7 @@ TEST_F(FWorldDebugLegendTest, NetKindRowsFollowTheEnumerationAndOnlyKindsPresent
 // Every symbol row of a frame that holds one observation for each of the rows' tests.
 TEST_F(FWorldDebugLegendTest, EachRowStandsForTheObservationsItsTestAccepts)
 {
-    View->VisibleLayers = RZWorldDebug::AllLayersMask;
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(RZWorldDebug::AllLayersMask);
     for (const ERZ_WorldDebugState State : {ERZ_WorldDebugState::Present, ERZ_WorldDebugState::Pending, ERZ_WorldDebugState::Absent, ERZ_WorldDebugState::Unknown})
     {
         FRZ_WorldDebugEntry& Cell = Add(ELayer::Streaming, *FString::Printf("cell:%d", static_cast<int32>(State)));
@@ -377,7 +375,7 @@ TEST_F(FWorldDebugLegendTest, EachRowStandsForTheObservationsItsTestAccepts)
 
 TEST_F(FWorldDebugLegendTest, TheSelectionsFocusNamesTheDemandRowAndTheLocationTypes)
 {
-    View->VisibleLayers = Bits({ELayer::SpatialSources, ELayer::Locations});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::SpatialSources, ELayer::Locations}));
     FRZ_WorldDebugEntry& Player = Add(ELayer::Clients, TEXT("player:1"));
     Player.Label = TEXT("Brambleweed");
     FRZ_WorldDebugEntry& Requested = Add(ELayer::Streaming, TEXT("cell:a"));
@@ -420,7 +418,7 @@ TEST_F(FWorldDebugLegendTest, TheSelectionsFocusNamesTheDemandRowAndTheLocationT
 
 TEST_F(FWorldDebugLegendTest, ChannelRowsCompareTheSelectedPlayersConnection)
 {
-    View->VisibleLayers = Bits({ELayer::Replication});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::Replication}));
     const struct
     {
         const TCHAR* Key;
@@ -470,7 +468,7 @@ TEST_F(FWorldDebugLegendTest, HighlightColoursDependOnTheirTextsAsTheMapsDo)
 
 TEST_F(FWorldDebugLegendTest, AHoveredRowPublishesItsMatchesAndLeavingItUnsetsTheHighlightOnce)
 {
-    View->VisibleLayers = Bits({ELayer::Locations, ELayer::Streaming});
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::Locations, ELayer::Streaming}));
     FRZ_WorldDebugEntry& Cell = Add(ELayer::Streaming, TEXT("Cell:A"));
     Cell.bCell = true;
     Cell.State = ERZ_WorldDebugState::Present;

@@ -6,6 +6,7 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugMenus.h"
 #include "UObject/UObjectGlobals.h"
+#include "WorldDebugPreferencesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,21 @@ namespace
 using ELayer = ERZ_WorldDebugLayer;
 using ECanvasRowKind = ERZ_WorldDebugCanvasRowKind;
 
-class FWorldDebugMenusTest : public ::testing::Test
+// The menus edit the live preferences: the fixture keeps them and their settings file to the test.
+class FWorldDebugMenusTest : public FWorldDebugPreferencesTest
 {
 protected:
     void SetUp() override
     {
+        FWorldDebugPreferencesTest::SetUp();
         Session = NewObject<URZ_WorldDebugSession>();
         Session->AddToRoot();
-        Prefs = NewObject<URZ_WorldDebugPreferences>();
-        Prefs->AddToRoot();
+        Prefs = &Preferences();
     }
     void TearDown() override
     {
-        Prefs->RemoveFromRoot();
         Session->RemoveFromRoot();
+        FWorldDebugPreferencesTest::TearDown();
     }
     FRZ_WorldDebugEntry& Add(const TCHAR* Key)
     {
@@ -54,7 +56,7 @@ protected:
 
 TEST_F(FWorldDebugMenusTest, LayerRowsListEveryLayerInOrderWithItsVisibilityAndLastFramesSpotlight)
 {
-    Prefs->VisibleLayers = RZWorldDebug::LayerBit(ELayer::PCG) | RZWorldDebug::LayerBit(ELayer::Paths);
+    Prefs->VisibleLayers = {ELayer::PCG, ELayer::Paths};
     const TArray<FRZ_WorldDebugLayerMenuRow> Rows = BuildWorldDebugLayerMenuRows(*Prefs, ELayer::Paths);
     ASSERT_EQ(Rows.Num(), RZWorldDebug::LayerCount);
     for (int32 Index = 0; Index < Rows.Num(); ++Index)
@@ -81,21 +83,15 @@ TEST_F(FWorldDebugMenusTest, EachLayersFrameEndsTheSpotlightAndHandsBackThePrevi
     EXPECT_EQ(BeginWorldDebugLayersMenuFrame(*Session), std::nullopt);
 }
 
-TEST_F(FWorldDebugMenusTest, ShowingOrHidingALayerReportsOnlyRealChangesAndCustomisesTheView)
+TEST_F(FWorldDebugMenusTest, ShowingOrHidingALayerReportsOnlyRealChanges)
 {
-    Prefs->VisibleLayers = RZWorldDebug::AllLayersMask;
-    Prefs->View = TEXT("overview");
+    Prefs->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(RZWorldDebug::AllLayersMask);
     EXPECT_FALSE(SetWorldDebugLayerVisible(*Prefs, ELayer::Caves, true));
     EXPECT_TRUE(SetWorldDebugLayerVisible(*Prefs, ELayer::Caves, false));
-    EXPECT_EQ(Prefs->VisibleLayers, RZWorldDebug::AllLayersMask & ~RZWorldDebug::LayerBit(ELayer::Caves));
+    EXPECT_EQ(Prefs->VisibleLayers.GetMask(), RZWorldDebug::AllLayersMask & ~RZWorldDebug::LayerBit(ELayer::Caves));
     EXPECT_FALSE(SetWorldDebugLayerVisible(*Prefs, ELayer::Caves, false));
     EXPECT_TRUE(SetWorldDebugLayerVisible(*Prefs, ELayer::Caves, true));
-    EXPECT_EQ(Prefs->VisibleLayers, RZWorldDebug::AllLayersMask);
-
-    NotifyWorldDebugMenuChange(*Prefs, false);
-    EXPECT_EQ(Prefs->View, TEXT("overview"));
-    NotifyWorldDebugMenuChange(*Prefs, true);
-    EXPECT_EQ(Prefs->View, TEXT("custom"));
+    EXPECT_EQ(Prefs->VisibleLayers.GetMask(), RZWorldDebug::AllLayersMask);
 }
 
 TEST_F(FWorldDebugMenusTest, GridChooserListsTheFramesGridsAndKeepsAnUnobservedChoice)
@@ -245,4 +241,12 @@ TEST_F(FWorldDebugMenusTest, CanvasRowsComeInTheirSectionsWithTheirRanges)
     EXPECT_EQ(Gloom->Kind, ECanvasRowKind::Toggle);
     EXPECT_EQ(Gloom->Id, TEXT("preference.bWorldBounds"));
     EXPECT_TRUE(Gloom->Flag == &URZ_WorldDebugPreferences::bWorldBounds);
+
+    // The panel toggle comes first and alone announces itself at once; the server toggle closes the menu.
+    const TArray<FRZ_WorldDebugCanvasRow>& Rows = GetWorldDebugCanvasMenuRows();
+    EXPECT_EQ(Rows[0].Id, TEXT("preference.bInspector"));
+    EXPECT_TRUE(Rows[0].Flag == &URZ_WorldDebugPreferences::bInspector);
+    EXPECT_EQ(Rows.Last().Id, TEXT("preference.bServerObservations"));
+    EXPECT_EQ(Rows[Rows.Num() - 2].Kind, ECanvasRowKind::Note);
+    for (const FRZ_WorldDebugCanvasRow& Row : Rows) EXPECT_EQ(Row.bNotifyAtOnce, &Row == &Rows[0]) << *Row.Label;
 }

@@ -113,5 +113,3 @@ const TArray<FRZ_WorldDebugCanvasRow>& GetWorldDebugCanvasMenuRows();
 // A slider's value after an edit: within the row's range.
 double ClampWorldDebugCanvasValue(const FRZ_WorldDebugCanvasRow& Row, double Value);
 
-// The view state's change notification (see the view state); the menus call nothing else after an edit.
-void NotifyWorldDebugMenuChange(URZ_WorldDebugPreferences& Prefs, bool bCustomised);

@@ -71,6 +71,8 @@ FRZ_WorldDebugCanvasRow Menus_Plain(ECanvasRowKind Kind, const TCHAR* Label = TE
 TArray<FRZ_WorldDebugCanvasRow> Menus_MakeCanvasRows()
 {
     TArray<FRZ_WorldDebugCanvasRow> Rows;
+    FRZ_WorldDebugCanvasRow& Inspector = Rows.Add_GetRef(Menus_Toggle(TEXT("Inspector panel"), TEXT("bInspector"), &FMenusPrefs::bInspector));
+    Inspector.bNotifyAtOnce = true;
     Rows.Add(Menus_Section(TEXT("Grid and world")));
     Rows.Add(Menus_Plain(ECanvasRowKind::GridChooser));
     Rows.Add(Menus_Plain(ECanvasRowKind::WorldSize, TEXT("Authored world")));
@@ -79,6 +81,8 @@ TArray<FRZ_WorldDebugCanvasRow> Menus_MakeCanvasRows()
     Rows.Add(Menus_Toggle(TEXT("World map"), TEXT("bMapBackground"), &FMenusPrefs::bMapBackground,
                           TEXT("Local global map material. Visual reference only; not streaming or replication evidence.")));
     Rows.Add(Menus_Plain(ECanvasRowKind::MapMaterial, TEXT("Map material")));
+    Rows.Add(Menus_Toggle(TEXT("Reveal debug map"), TEXT("bMapBackgroundReveal"), &FMenusPrefs::bMapBackgroundReveal,
+                          TEXT("Override RevealMapValue only on the debugger's material instance. Does not change fog of war, exploration, or the in-game map.")));
     Rows.Add(Menus_Slider(TEXT("Map opacity"), &FMenusPrefs::MapBackgroundOpacity, 0.0, 1.0));
     Rows.Add(Menus_Slider(TEXT("Map brightness"), &FMenusPrefs::MapBackgroundBrightness, 0.0, 1.0));
     Rows.Add(Menus_Slider(TEXT("Grid darkening"), &FMenusPrefs::GridDarkening, 0.0, 0.9));
@@ -148,6 +152,7 @@ TArray<FRZ_WorldDebugCanvasRow> Menus_MakeCanvasRows()
     Rows.Add(Menus_Toggle(TEXT("PCG activity"), TEXT("bPCGActivity"), &FMenusPrefs::bPCGActivity));
     Rows.Add(Menus_Toggle(TEXT("Camera projection"), TEXT("bCamera"), &FMenusPrefs::bCamera));
     Rows.Add(Menus_Plain(ECanvasRowKind::Note, TEXT("Player: pawn-height slice. Editor: Z=0 slice of the active viewport. Neither measures terrain visibility.")));
+    Rows.Add(Menus_Toggle(TEXT("Use server observations"), TEXT("bServerObservations"), &FMenusPrefs::bServerObservations));
     return Rows;
 }
 }
@@ -185,10 +190,9 @@ std::optional<ERZ_WorldDebugLayer> BeginWorldDebugLayersMenuFrame(URZ_WorldDebug
 
 bool SetWorldDebugLayerVisible(URZ_WorldDebugViewState& View, ERZ_WorldDebugLayer Layer, bool bVisible)
 {
-    const uint32 Bit = RZWorldDebug::LayerBit(Layer);
-    const uint32 Layers = bVisible ? (View.VisibleLayers | Bit) : (View.VisibleLayers & ~Bit);
-    if (Layers == View.VisibleLayers) return false;
-    View.VisibleLayers = Layers;
+    if (View.VisibleLayers.Contains(Layer) == bVisible) return false;
+    if (bVisible) View.VisibleLayers.Add(Layer);
+    else View.VisibleLayers.Remove(Layer);
     return true;
 }
 
@@ -266,20 +270,4 @@ double ClampWorldDebugCanvasValue(const FRZ_WorldDebugCanvasRow& Row, double Val
 {
     if (std::isnan(Value)) return Row.Min;
     return std::clamp(Value, Row.Min, Row.Max);
-}
-
-namespace
-{
-// Until the view state announces its own changes, a hand-made change at least names the custom view.
-template <typename PrefsT>
-void Menus_Notify(PrefsT& Prefs, bool bCustomised)
-{
-    if constexpr (requires { Prefs.NotifyChanged(bCustomised); }) Prefs.NotifyChanged(bCustomised);
-    else if (bCustomised) Prefs.View = TEXT("custom");
-}
-}
-
-void NotifyWorldDebugMenuChange(URZ_WorldDebugPreferences& Prefs, bool bCustomised)
-{
-    Menus_Notify(Prefs, bCustomised);
 }
