@@ -1,7 +1,9 @@
 // The legend's content: which sections the visible layers give, the rows built from the frame, which
 // observations each row stands for, and the highlight a hovered row publishes to the session.
 
+#include "HAL/IConsoleManager.h"
 #include "Layers/RZ_WorldDebugLayers.h"
+#include "Logging/LogCapture.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugLegend.h"
@@ -20,6 +22,26 @@ uint32 Bits(std::initializer_list<ELayer> Layers)
 {
     return FRZ_WorldDebugLayerSet(Layers).GetMask();
 }
+
+// Sets the legend's hover trace variable for the length of a scope.
+class FLegendTraceVariable
+{
+public:
+    explicit FLegendTraceVariable(const TCHAR* Value) : Variable(IConsoleManager::Get().FindConsoleVariable(TEXT("tw.WorldDebug.TraceLegendHover")))
+    {
+        if (!Variable) return;
+        Saved = Variable->GetString();
+        Variable->Set(Value, ECVF_SetByCode);
+    }
+    ~FLegendTraceVariable()
+    {
+        if (Variable) Variable->Set(*Saved, ECVF_SetByCode);
+    }
+    FLegendTraceVariable(const FLegendTraceVariable&) = delete;
+    FLegendTraceVariable& operator=(const FLegendTraceVariable&) = delete;
+    IConsoleVariable* Variable;
+    FString Saved;
+};
 
 class FWorldDebugLegendTest : public ::testing::Test
 {
@@ -517,4 +539,45 @@ TEST_F(FWorldDebugLegendTest, AHoveredRowPublishesItsMatchesAndLeavingItUnsetsTh
 
     EXPECT_EQ(GetWorldDebugLegendRowTint(true), FLinearColor(0.28f, 0.84f, 1.0f, 0.1f));
     EXPECT_EQ(GetWorldDebugLegendRowTint(false), FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(FWorldDebugLegendTest, HoverTracingIsDueAtMostOnceASecondWhileSwitchedOn)
+{
+    std::optional<double> Last;
+    {
+        FLegendTraceVariable Off(TEXT("0"));
+        EXPECT_FALSE(TakeWorldDebugLegendTrace(10.0, Last));
+        EXPECT_FALSE(Last.has_value());
+    }
+    FLegendTraceVariable On(TEXT("3"));
+    ASSERT_NE(On.Variable, nullptr);
+    const struct
+    {
+        double Now;
+        bool bDue;
+    } Steps[] = {{10.0, true}, {10.5, false}, {10.99, false}, {11.0, true}, {11.2, false}, {15.0, true}};
+    for (const auto& Step : Steps) EXPECT_EQ(TakeWorldDebugLegendTrace(Step.Now, Last), Step.bDue) << Step.Now;
+    EXPECT_EQ(Last, std::optional<double>(15.0));
+}
+
+TEST_F(FWorldDebugLegendTest, TheTraceLineNamesTheFirstMatchTheCountAndTheLeaf)
+{
+    View->VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(Bits({ELayer::Streaming}));
+    for (const TCHAR* Key : {TEXT("cell:a"), TEXT("cell:b")})
+    {
+        FRZ_WorldDebugEntry& Cell = Add(ELayer::Streaming, Key);
+        Cell.bCell = true;
+        Cell.State = ERZ_WorldDebugState::Absent;
+        Cell.Label = FString(TEXT("Label of ")) + Key;
+    }
+    const TArray<FRZ_WorldDebugLegendItem> Items = Build();
+    FLogCapture Capture;
+    TraceWorldDebugLegendRow(*Session, *FindRow(Items, TEXT("No elements loaded")), TEXT("Border_3"), true, false);
+    TraceWorldDebugLegendRow(*Session, *FindRow(Items, TEXT("Loaded elements")), TEXT(""), false, true);
+    const TArray<FCapturedLogMessage> Messages = Capture.GetMessages(FName(TEXT("LogRZWorldDebugLegend")));
+    ASSERT_EQ(Messages.Num(), 2);
+    EXPECT_EQ(Messages[0].Verbosity, ELogVerbosity::Log);
+    EXPECT_TRUE(Messages[0].Message.Contains(TEXT("Row under cursor: first=Label of cell:a matches=2 pathHover=1 widgetHover=0 leaf=Border_3")))
+        << *Messages[0].Message;
+    EXPECT_TRUE(Messages[1].Message.Contains(TEXT("Row under cursor: first= matches=0 pathHover=0 widgetHover=1 leaf=No hit path"))) << *Messages[1].Message;
 }

@@ -14,6 +14,8 @@
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Templates/Function.h"
 
+#include <optional>
+
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
 
@@ -96,3 +98,13 @@ void UpdateWorldDebugLegendHighlight(FRZ_WorldDebugLegendHoverContext& Context, 
 // The draw's highlight becomes the session's (unset when no row was hovered); LegendRevision rises
 // only when it differs from the session's.
 void PublishWorldDebugLegendHighlight(URZ_WorldDebugSession& Session, const TOptional<TArray<FString>>& Highlight);
+
+// Hover tracing ("tw.WorldDebug.TraceLegendHover" not 0): at most one traced draw a second. True when
+// this draw traces; it then becomes LastTrace (monotonic seconds).
+bool TakeWorldDebugLegendTrace(double Now, std::optional<double>& LastTrace);
+// The trace line of the row under the cursor on LogRZWorldDebugLegend: the first matching
+// observation's label, the number of matches, whether the widget path under the cursor holds the
+// row (bPathHover), whether the row counts as hovered, and the path's last widget (Leaf; empty:
+// "No hit path").
+void TraceWorldDebugLegendRow(const URZ_WorldDebugSession& Session, const FRZ_WorldDebugLegendItem& Row, const FString& Leaf, bool bPathHover,
+                              bool bHovered);

@@ -3,7 +3,9 @@
 
 #include "UI/RZ_WorldDebugLegend.h"
 
+#include "HAL/IConsoleManager.h"
 #include "Layers/RZ_WorldDebugLayers.h"
+#include "RZWorldDebugLog.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Session/RZ_WorldDebugSession.h"
 
@@ -500,4 +502,34 @@ void PublishWorldDebugLegendHighlight(URZ_WorldDebugSession& Session, const TOpt
 {
     if (Highlight.IsSet()) Session.SetLegendHighlight(Highlight.GetValue());
     else Session.ClearLegendHighlight();
+}
+
+bool TakeWorldDebugLegendTrace(double Now, std::optional<double>& LastTrace)
+{
+    static IConsoleVariable* const Variable = IConsoleManager::Get().FindConsoleVariable(TEXT("tw.WorldDebug.TraceLegendHover"));
+    if (!Variable || Variable->GetInt() == 0) return false;
+    if (LastTrace && Now - *LastTrace < 1.0) return false;
+    LastTrace = Now;
+    return true;
+}
+
+void TraceWorldDebugLegendRow(const URZ_WorldDebugSession& Session, const FRZ_WorldDebugLegendItem& Row, const FString& Leaf, bool bPathHover,
+                              bool bHovered)
+{
+    if (!UE_LOG_ACTIVE(LogRZWorldDebugLegend, Log)) return;
+    int32 Matches = 0;
+    const FString* First = nullptr;
+    if (Row.Predicate)
+    {
+        for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries)
+        {
+            if (!Row.Predicate(Entry)) continue;
+            if (!First) First = &Entry.Label;
+            ++Matches;
+        }
+    }
+    const FString FirstLabel = First ? *First : FString();
+    const FString LeafText = Leaf.IsEmpty() ? FString(TEXT("No hit path")) : Leaf;
+    UE_LOG(LogRZWorldDebugLegend, Log, TEXT("Row under cursor: first=%s matches=%d pathHover=%d widgetHover=%d leaf=%s"), *FirstLabel, Matches,
+           bPathHover ? 1 : 0, bHovered ? 1 : 0, *LeafText);
 }
