@@ -18,6 +18,7 @@
 
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
+class UWidget;
 
 // Colours the legend and the map share: a hue from a hash of a text.
 // Text CRC, saturation 180, value 230.
@@ -108,3 +109,13 @@ bool TakeWorldDebugLegendTrace(double Now, std::optional<double>& LastTrace);
 // "No hit path").
 void TraceWorldDebugLegendRow(const URZ_WorldDebugSession& Session, const FRZ_WorldDebugLegendItem& Row, const FString& Leaf, bool bPathHover,
                               bool bHovered);
+
+// Drawing, inside an immediate-mode pass (the window's legend panel calls it once a frame): the notes,
+// the sections of the visible layers, the hover tint and trace of each row, then the highlight.
+void DrawWorldDebugLegend(URZ_WorldDebugSession& Session);
+// One symbol row: its glyph and its label in a rounded border; answers the border. Index tells the
+// row's place in the legend apart from others of the same label.
+UWidget* DrawWorldDebugLegendRow(const FRZ_WorldDebugLegendItem& Row, int32 Index);
+// Right after a row: tints its border while the pointer rests on it, traces it when due and lets it
+// decide the draw's highlight.
+void UpdateWorldDebugLegendRowHover(FRZ_WorldDebugLegendHoverContext& Context, UWidget* RowBorder, const FRZ_WorldDebugLegendItem& Row);

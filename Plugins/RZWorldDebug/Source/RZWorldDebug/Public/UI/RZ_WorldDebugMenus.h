@@ -113,3 +113,11 @@ const TArray<FRZ_WorldDebugCanvasRow>& GetWorldDebugCanvasMenuRows();
 // A slider's value after an edit: within the row's range.
 double ClampWorldDebugCanvasValue(const FRZ_WorldDebugCanvasRow& Row, double Value);
 
+
+// The content of both menus, drawn inside an immediate-mode pass each frame the menu is open:
+// MenuKind 0 the canvas menu, 1 the layers menu. MapSize is the map's size in pixels (the session's
+// view size), which "Fit world" fits the world into. After any hand-made change the view state is
+// notified as customised; "Inspector panel" notifies at once, not customised.
+void DrawWorldDebugWindowMenu(URZ_WorldDebugSession& Session, uint8 MenuKind, const FVector2D& MapSize);
+// What closing a menu does: a layer spotlight ends at once.
+void EndWorldDebugMenuSpotlight(URZ_WorldDebugSession* Session);
