@@ -60,7 +60,7 @@ protected:
         Context.GetIO().MouseDown[0] = bDown;
         Context.BeginFrame();
         ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(420.0f, 4000.0f));
+        ImGui::SetNextWindowSize(ImVec2(420.0f, 8000.0f));
         ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
         Widget->DrawFrame();
         ImGui::End();
@@ -108,7 +108,7 @@ protected:
     }
 
     // A display as tall as the drawing, so that every row can be clicked.
-    FImGuiOffscreenContext Context{420.0f, 4000.0f};
+    FImGuiOffscreenContext Context{420.0f, 8000.0f};
     URZ_WorldDebugSession* Session = nullptr;
     UTwWorldDebugPanelTestLayout* Widget = nullptr;
 };

@@ -170,6 +170,17 @@ TEST_F(FWorldDebugLegendTest, WithEveryLayerHiddenOnlyTheNotesAndFixedSectionsRe
     EXPECT_EQ(Joined(Texts(Items, ELegendItem::LabelRow)),
               TEXT("Missing / unavailable|Zero / off / default|Measurement / count|Object / asset|Active / enabled|Warning / pending|Error / invalid"));
     EXPECT_EQ(Texts(Items, ELegendItem::InfoRow).Num(), 6);
+    // The value styles show the colours of the value tones.
+    const FLinearColor Styles[] = {{0.38f, 0.43f, 0.49f, 1.0f}, {0.48f, 0.57f, 0.64f, 1.0f}, {0.28f, 0.84f, 1.0f, 1.0f}, {0.69f, 0.61f, 0.85f, 1.0f},
+                                   {0.36f, 0.82f, 0.61f, 1.0f}, {1.0f, 0.66f, 0.16f, 1.0f},  {1.0f, 0.32f, 0.38f, 1.0f}};
+    int32 Style = 0;
+    for (const FRZ_WorldDebugLegendItem& Item : Items)
+    {
+        if (Item.Kind != ELegendItem::LabelRow) continue;
+        ASSERT_LT(Style, 7);
+        EXPECT_EQ(Item.TextColor, Styles[Style]) << *Item.Text;
+        ++Style;
+    }
 }
 
 TEST_F(FWorldDebugLegendTest, VisibleSystemsFollowTheDefinitionsWithTheirDescriptions)

@@ -8,6 +8,7 @@
 #include "RZWorldDebugLog.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -371,17 +372,10 @@ void Legend_Terrain(FLegendBuilder& B)
 void Legend_ValueStyles(FLegendBuilder& B)
 {
     B.Header(TEXT("Value styles"));
-    const struct
-    {
-        const TCHAR* Label;
-        FLinearColor Color;
-    } Styles[] = {
-        {TEXT("Missing / unavailable"), FLinearColor(0.38f, 0.43f, 0.49f, 1.0f)}, {TEXT("Zero / off / default"), FLinearColor(0.48f, 0.57f, 0.64f, 1.0f)},
-        {TEXT("Measurement / count"), FLinearColor(0.28f, 0.84f, 1.0f, 1.0f)},    {TEXT("Object / asset"), FLinearColor(0.69f, 0.61f, 0.85f, 1.0f)},
-        {TEXT("Active / enabled"), FLinearColor(0.36f, 0.82f, 0.61f, 1.0f)},      {TEXT("Warning / pending"), FLinearColor(1.0f, 0.66f, 0.16f, 1.0f)},
-        {TEXT("Error / invalid"), FLinearColor(1.0f, 0.32f, 0.38f, 1.0f)},
-    };
-    for (const auto& Style : Styles) B.LabelRow(Style.Label, Style.Color);
+    // In the tones' order: the colours in which info rows show their values.
+    const TCHAR* const Styles[] = {TEXT("Missing / unavailable"), TEXT("Zero / off / default"), TEXT("Measurement / count"), TEXT("Object / asset"),
+                                   TEXT("Active / enabled"),      TEXT("Warning / pending"),    TEXT("Error / invalid")};
+    for (int32 Tone = 0; Tone < 7; ++Tone) B.LabelRow(Styles[Tone], GetWorldDebugValueToneColor(static_cast<uint8>(Tone)));
 }
 
 void Legend_VisibleSystems(FLegendBuilder& B, const URZ_WorldDebugViewState& View)

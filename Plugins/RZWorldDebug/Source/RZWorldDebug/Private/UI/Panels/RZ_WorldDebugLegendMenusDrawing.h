@@ -1,8 +1,8 @@
 #pragma once
 
-// The small drawing steps the legend and the two menus share, through the immediate-mode kit: the
+// The small drawing steps the legend and the two menus share beside the panel building blocks: the
 // pointer test against where a widget was drawn in the last frame, the path of widgets under the
-// pointer, the glyph box, and the text lines, toggles and slider rows in the debugger's looks.
+// pointer, the glyph box, the labelled check box, and a slider row that edits only when moved.
 
 #include "Components/PanelWidget.h"
 #include "Components/TextBlock.h"
@@ -13,6 +13,7 @@
 #include "MMWidget.h"
 #include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "Map/RZ_WorldDebugPainter.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 
 #include <imgui.h>
 
@@ -79,39 +80,8 @@ inline UWidget* DrawGlyph(const FString& Key, const FRZ_WorldDebugGlyphSettings&
                                     PaintWorldDebugGlyphKind(Painter, Settings);
                                     ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
                                 });
-    if (!Title.IsEmpty() || !Body.IsEmpty()) UMM::ToolTip(Body.IsEmpty() ? Title : Title + TEXT("\n") + Body);
+    if (!Title.IsEmpty() || !Body.IsEmpty()) SetWorldDebugTooltip(Glyph, Title, Body);
     return Glyph;
-}
-
-inline void SectionHeader(const FString& Title)
-{
-    UMM::Padding(0.0f, 12.0f, 0.0f, 5.0f);
-    UMM::Text(Title.ToUpper(), 10.0f, Accent, false, false);
-}
-
-inline void MutedText(const FString& Text, const FString& Tooltip)
-{
-    UMM::Text(Text, 9.0f, Muted, true, false);
-    if (!Tooltip.IsEmpty()) UMM::ToolTip(Tooltip);
-}
-
-inline UWidget* LabelRow(const FString& Text, float Size, const FLinearColor& Color, const FString& Tooltip)
-{
-    UWidget* Label = UMM::Text(Text, Size, Color, true, false);
-    if (!Tooltip.IsEmpty()) UMM::ToolTip(Tooltip);
-    return Label;
-}
-
-inline void InfoRow(const FString& Label, const FString& Value)
-{
-    UMM::Padding(0.0f, 1.0f, 0.0f, 1.0f);
-    UMM::BeginHorizontalBox();
-    UMM::Fill(0.4f);
-    UMM::Padding(0.0f, 0.0f, 8.0f, 0.0f);
-    UMM::Text(Label, 9.0f, Muted, true, false);
-    UMM::Fill(0.6f);
-    UMM::Text(Value, 9.0f, Idle, true, false);
-    UMM::End();
 }
 
 // A check box bound to the bool, with its label; answers the row (for the pointer test).
@@ -130,23 +100,12 @@ inline UWidget* Toggle(bool& bValue, const FString& Label, const FString& Key, c
     return Row;
 }
 
-// A bordered row: the label and the value as "%.2f" above a 24-high slider. The value changes only
-// when the user moved the slider, and then stays within Min..Max.
+// The slider row of the building blocks, taking the slider's value only when the user moved it: a
+// value outside the range (an older settings file, a preset) stays as it is until then.
 inline void SliderRow(const FString& Label, double& Value, double Min, double Max)
 {
-    UMM::Padding(0.0f, 2.0f, 0.0f, 2.0f);
-    UMM::BeginRoundedBorder(RowBackground, 4.0f, MenuOutline, 1.0f);
-    UMM::PaddingHV(8.0f, 5.0f);
-    UMM::BeginVerticalBox();
-    UMM::BeginHorizontalBox();
-    UMM::Fill(1.0f);
-    UMM::Text(Label, 10.0f, Idle, true, false);
-    UMM::Text(FString::Printf("%.2f", Value), 10.0f, Accent, false, false);
-    UMM::End();
-    UMM::BeginSizeBox(-1.0f, 24.0f);
-    const double Given = FMath::Clamp(Value, Min, Max);
-    const double Shown = UMM::Slider(TEXT("slider:") + Label, Value, Min, Max);
-    UMM::End();
-    if (Shown != Given) Value = Shown;
+    double Shown = Value;
+    DrawWorldDebugSliderRow(Label, Shown, Min, Max);
+    if (Shown != FMath::Clamp(Value, Min, Max)) Value = Shown;
 }
 }

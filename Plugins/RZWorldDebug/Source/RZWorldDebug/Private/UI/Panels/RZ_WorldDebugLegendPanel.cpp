@@ -26,7 +26,7 @@ UWidget* DrawWorldDebugLegendRow(const FRZ_WorldDebugLegendItem& Row, int32 Inde
     Draw::DrawGlyph(FString::Printf("legend.glyph:%d", Index), Glyph, Row.Text, Row.Tooltip);
     UMM::VAlign(EVerticalAlignment::VAlign_Center);
     UMM::Fill(1.0f);
-    Draw::LabelRow(Row.Text, 10.0f, Row.TextColor, Row.Tooltip);
+    DrawWorldDebugLabelRow(Row.Text, 10.0f, Row.TextColor, Row.Tooltip);
     UMM::End();
     return Border;
 }
@@ -65,16 +65,16 @@ void DrawWorldDebugLegend(URZ_WorldDebugSession& Session)
         switch (Item.Kind)
         {
         case ERZ_WorldDebugLegendItemKind::Note:
-            Draw::MutedText(Item.Text, Item.Tooltip);
+            DrawWorldDebugMutedText(Item.Text, Item.Tooltip);
             break;
         case ERZ_WorldDebugLegendItemKind::SectionHeader:
-            Draw::SectionHeader(Item.Text);
+            DrawWorldDebugSectionHeader(Item.Text);
             break;
         case ERZ_WorldDebugLegendItemKind::LabelRow:
-            Draw::LabelRow(Item.Text, Item.FontSize, Item.TextColor, Item.Tooltip);
+            DrawWorldDebugLabelRow(Item.Text, Item.FontSize, Item.TextColor, Item.Tooltip);
             break;
         case ERZ_WorldDebugLegendItemKind::InfoRow:
-            Draw::InfoRow(Item.Text, Item.Value);
+            DrawWorldDebugInfoRow(Item.Text, Item.Value);
             break;
         case ERZ_WorldDebugLegendItemKind::Row:
             UpdateWorldDebugLegendRowHover(Context, DrawWorldDebugLegendRow(Item, Index), Item);

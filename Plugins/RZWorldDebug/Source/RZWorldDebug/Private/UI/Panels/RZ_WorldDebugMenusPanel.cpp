@@ -49,11 +49,11 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
         switch (Row.Kind)
         {
         case ECanvasRow::Section:
-            Draw::SectionHeader(Row.Label);
+            DrawWorldDebugSectionHeader(Row.Label);
             break;
         case ECanvasRow::Note:
             UMM::PaddingHV(0.0f, 3.0f);
-            Draw::LabelRow(Row.Label, 9.0f, Draw::Muted, FString());
+            DrawWorldDebugLabelRow(Row.Label, 9.0f, Draw::Muted);
             break;
         case ECanvasRow::Toggle:
         {
@@ -82,8 +82,8 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
         }
         case ECanvasRow::WorldSize:
             if (Frame.WorldSize <= 0.0) break;
-            Draw::InfoRow(Row.Label, FormatWorldDebugAuthoredWorld(Frame.WorldSize));
-            if (UMM::Button(TEXT("Fit world"), TEXT("canvas.fit-world"))) FitWorldDebugWorld(Session, Frame.WorldSize, MapSize);
+            DrawWorldDebugInfoRow(Row.Label, FormatWorldDebugAuthoredWorld(Frame.WorldSize));
+            if (DrawWorldDebugButton(TEXT("Fit world"), FString(), TEXT("canvas.fit-world"), false, false)) FitWorldDebugWorld(Session, Frame.WorldSize, MapSize);
             break;
         case ECanvasRow::MapMaterial:
             // The session keeps no text about its background map yet; the row waits for it.
@@ -111,9 +111,8 @@ void DrawWorldDebugWindowMenu(URZ_WorldDebugSession& Session, uint8 MenuKind, co
     UMM::BeginRoundedBorder(Draw::MenuBackground, 4.0f, Draw::MenuOutline, 1.0f);
     UMM::PaddingUniform(14.0f);
     UMM::BeginVerticalBox();
-    Draw::SectionHeader(bLayers ? TEXT("Visible layers") : TEXT("Canvas preferences"));
-    Draw::MutedText(bLayers ? TEXT("Hover a row to spotlight its observations.") : TEXT("Saved as your last view settings. Changes customize this view."),
-                    FString());
+    DrawWorldDebugSectionHeader(bLayers ? TEXT("Visible layers") : TEXT("Canvas preferences"));
+    DrawWorldDebugMutedText(bLayers ? TEXT("Hover a row to spotlight its observations.") : TEXT("Saved as your last view settings. Changes customize this view."));
     const bool bChanged = bLayers ? MenusPanel_LayersBody(Session, Prefs) : MenusPanel_CanvasBody(Session, Prefs, MapSize);
     UMM::End();
     if (bChanged) Prefs.NotifyChanged(true);
