@@ -7,12 +7,12 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugLegend.h"
 
-namespace Draw = RZWorldDebugLegendMenus;
+namespace LegendDraw = RZWorldDebugLegendMenus;
 
 UWidget* DrawWorldDebugLegendRow(const FRZ_WorldDebugLegendItem& Row, int32 Index)
 {
     UMM::Padding(0.0f, Row.RowPadding, 0.0f, Row.RowPadding);
-    UPanelWidget* Border = UMM::BeginRoundedBorder(Draw::Clear, 3.0f, Draw::Clear, 0.0f);
+    UPanelWidget* Border = UMM::BeginRoundedBorder(LegendDraw::Clear, 3.0f, LegendDraw::Clear, 0.0f);
     UMM::PaddingHV(3.0f, 1.0f);
     UMM::BeginHorizontalBox();
     FRZ_WorldDebugGlyphSettings Glyph;
@@ -23,7 +23,7 @@ UWidget* DrawWorldDebugLegendRow(const FRZ_WorldDebugLegendItem& Row, int32 Inde
     Glyph.Text = Row.GlyphText;
     if (Row.GlyphSecondColor.IsSet()) Glyph.SecondColor = Row.GlyphSecondColor.GetValue();
     UMM::BeginSizeBox(24.0f, 24.0f);
-    Draw::DrawGlyph(FString::Printf("legend.glyph:%d", Index), Glyph, Row.Text, Row.Tooltip);
+    LegendDraw::DrawGlyph(FString::Printf("legend.glyph:%d", Index), Glyph, Row.Text, Row.Tooltip);
     UMM::VAlign(EVerticalAlignment::VAlign_Center);
     UMM::Fill(1.0f);
     DrawWorldDebugLabelRow(Row.Text, 10.0f, Row.TextColor, Row.Tooltip);
@@ -34,14 +34,14 @@ UWidget* DrawWorldDebugLegendRow(const FRZ_WorldDebugLegendItem& Row, int32 Inde
 void UpdateWorldDebugLegendRowHover(FRZ_WorldDebugLegendHoverContext& Context, UWidget* RowBorder, const FRZ_WorldDebugLegendItem& Row)
 {
     UMMWidget* Active = UMMWidget::GetActive();
-    const bool bHovered = Draw::IsPointerOver(RowBorder);
+    const bool bHovered = LegendDraw::IsPointerOver(RowBorder);
     if (FMMDeclaration* Declaration = Active ? Active->FindDeclarationMutable(RowBorder) : nullptr)
     {
         Declaration->BrushColor = GetWorldDebugLegendRowTint(bHovered);
     }
     if (Context.bTraceHover && Context.Session && bHovered)
     {
-        const TArray<const FMMDeclaration*> Path = Draw::PointerPath();
+        const TArray<const FMMDeclaration*> Path = LegendDraw::PointerPath();
         bool bPathHover = false;
         for (const FMMDeclaration* Step : Path) bPathHover = bPathHover || Step->Widget == RowBorder;
         TraceWorldDebugLegendRow(*Context.Session, Row, Path.IsEmpty() ? FString() : Path.Last()->Identity, bPathHover, bHovered);

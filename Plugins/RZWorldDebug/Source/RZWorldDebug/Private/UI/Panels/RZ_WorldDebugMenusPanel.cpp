@@ -9,8 +9,15 @@
 
 namespace
 {
-namespace Draw = RZWorldDebugLegendMenus;
+namespace MenusDraw = RZWorldDebugLegendMenus;
 using ECanvasRow = ERZ_WorldDebugCanvasRowKind;
+
+void MenusPanel_StyleLastComboBox()
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    const FMMDeclaration* Declared = Active ? Active->GetLastDeclaration() : nullptr;
+    if (Declared) ApplyWorldDebugComboBoxStyle(Declared->Widget);
+}
 
 // The rows of the layers menu; true when a layer was shown or hidden.
 bool MenusPanel_LayersBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPreferences& Prefs)
@@ -21,19 +28,19 @@ bool MenusPanel_LayersBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
     for (const FRZ_WorldDebugLayerMenuRow& Row : BuildWorldDebugLayerMenuRows(Prefs, Previous))
     {
         UMM::Padding(0.0f, 3.0f, 0.0f, 3.0f);
-        UMM::BeginRoundedBorder(Draw::RowBackground, 3.0f, Row.bOutlined ? Draw::HoveredRowOutline : Draw::Clear, 1.0f);
+        UMM::BeginRoundedBorder(MenusDraw::RowBackground, 3.0f, Row.bOutlined ? MenusDraw::HoveredRowOutline : MenusDraw::Clear, 1.0f);
         UMM::PaddingUniform(5.0f);
         UMM::BeginHorizontalBox();
         FRZ_WorldDebugGlyphSettings Settings;
         Settings.Layer = Row.Layer;
         Settings.Color = Row.GlyphColor;
         UMM::BeginSizeBox(24.0f, 24.0f);
-        UWidget* Glyph = Draw::DrawGlyph(TEXT("glyph:") + Row.Id, Settings, FString(), FString());
+        UWidget* Glyph = MenusDraw::DrawGlyph(TEXT("glyph:") + Row.Id, Settings, FString(), FString());
         UMM::Fill(1.0f);
         bool bVisible = Row.bVisible;
-        UWidget* Toggle = Draw::Toggle(bVisible, Row.Label, Row.Id, FString());
+        UWidget* Toggle = MenusDraw::Toggle(bVisible, Row.Label, Row.Id, FString());
         UMM::End();
-        if (Draw::IsPointerOver(Toggle) || Draw::IsPointerOver(Glyph)) Session.FocusedLayer = Row.Layer;
+        if (MenusDraw::IsPointerOver(Toggle) || MenusDraw::IsPointerOver(Glyph)) Session.FocusedLayer = Row.Layer;
         if (bVisible != Row.bVisible && SetWorldDebugLayerVisible(Prefs, Row.Layer, bVisible)) bChanged = true;
     }
     return bChanged;
@@ -53,13 +60,13 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
             break;
         case ECanvasRow::Note:
             UMM::PaddingHV(0.0f, 3.0f);
-            DrawWorldDebugLabelRow(Row.Label, 9.0f, Draw::Muted);
+            DrawWorldDebugLabelRow(Row.Label, 9.0f, MenusDraw::Muted);
             break;
         case ECanvasRow::Toggle:
         {
             bool& bValue = Prefs.*Row.Flag;
             const bool bBefore = bValue;
-            Draw::Toggle(bValue, Row.Label, Row.Id, Row.Tooltip);
+            MenusDraw::Toggle(bValue, Row.Label, Row.Id, Row.Tooltip);
             if (bValue == bBefore) break;
             if (Row.bNotifyAtOnce) Prefs.NotifyChanged(false);
             else bChanged = true;
@@ -69,7 +76,7 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
         {
             double& Value = Prefs.*Row.Value;
             const double Before = Value;
-            Draw::SliderRow(Row.Label, Value, Row.Min, Row.Max);
+            MenusDraw::SliderRow(Row.Label, Value, Row.Min, Row.Max);
             bChanged = bChanged || Value != Before;
             break;
         }
@@ -77,6 +84,7 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
         {
             const FRZ_WorldDebugGridChoices Choices = BuildWorldDebugGridChoices(Frame, Prefs);
             const FString Chosen = UMM::ComboBox(TEXT("canvas.grid"), Choices.Labels, Choices.Labels[Choices.Current]);
+            MenusPanel_StyleLastComboBox();
             bChanged = ApplyWorldDebugGridChoice(Prefs, Choices, Chosen) || bChanged;
             break;
         }
@@ -93,6 +101,7 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
             const FRZ_WorldDebugProfileChoices Choices = BuildWorldDebugProfileChoices(Frame, Prefs);
             // A profile no observation carries stays the shown choice without being offered.
             const FString Chosen = UMM::ComboBox(TEXT("canvas.profile"), Choices.Items, Choices.Current);
+            MenusPanel_StyleLastComboBox();
             bChanged = ApplyWorldDebugProfileChoice(Prefs, Choices, Chosen) || bChanged;
             break;
         }
@@ -108,7 +117,7 @@ void DrawWorldDebugWindowMenu(URZ_WorldDebugSession& Session, uint8 MenuKind, co
     const bool bLayers = MenuKind == 1;
     // The kit has no scroll box: the menu's own window scrolls what does not fit.
     UMM::BeginSizeBox(330.0f, bLayers ? 490.0f : 580.0f);
-    UMM::BeginRoundedBorder(Draw::MenuBackground, 4.0f, Draw::MenuOutline, 1.0f);
+    UMM::BeginRoundedBorder(MenusDraw::MenuBackground, 4.0f, MenusDraw::MenuOutline, 1.0f);
     UMM::PaddingUniform(14.0f);
     UMM::BeginVerticalBox();
     DrawWorldDebugSectionHeader(bLayers ? TEXT("Visible layers") : TEXT("Canvas preferences"));
