@@ -133,6 +133,14 @@ TEST_F(FWorldDebugLegendMenusPanelTest, ThePointerOverALegendRowSpotlightsItsObs
     EXPECT_EQ(Row->CornerRadius, 3.0f);
     EXPECT_EQ(Row->BrushColor, GetWorldDebugLegendRowTint(false));
     EXPECT_FALSE(Session->LegendHighlight.has_value());
+    // The row's glyph: 24 x 24, its tool tip titled with the row's label.
+    const FMMDeclaration* Glyph = nullptr;
+    for (const FMMDeclaration& Declaration : Widget->GetDeclarations())
+    {
+        if (Declaration.Kind == EMMDeclarationKind::Paint && Declaration.ToolTip == TEXT("Loaded elements")) Glyph = &Declaration;
+    }
+    ASSERT_NE(Glyph, nullptr);
+    EXPECT_EQ(Glyph->Size, FVector2D(24.0, 24.0));
     const uint64 Start = Session->LegendRevision;
 
     const ImVec2 Over = CentreOf(Row);
