@@ -10,6 +10,7 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugLegend.h"
 #include "UI/RZ_WorldDebugMenus.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UObject/ReflectionBuilder.h"
 #include "WorldDebugPreferencesTestSupport.h"
 
@@ -133,14 +134,15 @@ TEST_F(FWorldDebugLegendMenusPanelTest, ThePointerOverALegendRowSpotlightsItsObs
     EXPECT_EQ(Row->CornerRadius, 3.0f);
     EXPECT_EQ(Row->BrushColor, GetWorldDebugLegendRowTint(false));
     EXPECT_FALSE(Session->LegendHighlight.has_value());
-    // The row's glyph: 24 x 24, its tool tip titled with the row's label.
-    const FMMDeclaration* Glyph = nullptr;
+    // The row's glyph: the residency kind in the state's colour, its tool tip titled with the row's label.
+    const URZ_WorldDebugGlyph* Glyph = nullptr;
     for (const FMMDeclaration& Declaration : Widget->GetDeclarations())
     {
-        if (Declaration.Kind == EMMDeclarationKind::Paint && Declaration.ToolTip == TEXT("Loaded elements")) Glyph = &Declaration;
+        if (Declaration.ToolTip == TEXT("Loaded elements") && Cast<URZ_WorldDebugGlyph>(Declaration.Widget)) Glyph = Cast<URZ_WorldDebugGlyph>(Declaration.Widget);
     }
     ASSERT_NE(Glyph, nullptr);
-    EXPECT_EQ(Glyph->Size, FVector2D(24.0, 24.0));
+    EXPECT_EQ(Glyph->Kind, 3);
+    EXPECT_EQ(Glyph->Color, GetWorldDebugStateColor(ERZ_WorldDebugState::Present));
     const uint64 Start = Session->LegendRevision;
 
     const ImVec2 Over = CentreOf(Row);

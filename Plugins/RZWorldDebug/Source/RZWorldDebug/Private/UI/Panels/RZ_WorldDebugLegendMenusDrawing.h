@@ -2,7 +2,7 @@
 
 // The small drawing steps the legend and the two menus share beside the panel building blocks: the
 // pointer test against where a widget was drawn in the last frame, the path of widgets under the
-// pointer, the glyph box, the labelled check box, and a slider row that edits only when moved.
+// pointer, the glyph widget, the labelled check box, and a slider row that edits only when moved.
 
 #include "Components/PanelWidget.h"
 #include "Components/TextBlock.h"
@@ -11,8 +11,8 @@
 #include "ImGuiIntegration.h"
 #include "MM.h"
 #include "MMWidget.h"
-#include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "Map/RZ_WorldDebugPainter.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
 
 #include <imgui.h>
@@ -66,20 +66,18 @@ inline TArray<const FMMDeclaration*> PointerPath()
     return Path;
 }
 
-// A 24 x 24 glyph painted by the glyph painters, with a tool tip of the title and the body.
+// A 24 x 24 glyph widget known by Key, with a tool tip of the title and the body.
 inline UWidget* DrawGlyph(const FString& Key, const FRZ_WorldDebugGlyphSettings& Settings, const FString& Title, const FString& Body)
 {
-    UWidget* Glyph = UMM::Paint(Key, 24.0f, 24.0f,
-                                [Settings](const FMMDrawnRect& Rect)
-                                {
-                                    FRZ_WorldDebugDrawList Elements;
-                                    FRZ_WorldDebugGeometry Geometry;
-                                    Geometry.LocalSize = FVector2D(24.0, 24.0);
-                                    Geometry.Offset = Rect.Min;
-                                    FRZ_WorldDebugPainter Painter(Geometry, Elements);
-                                    PaintWorldDebugGlyphKind(Painter, Settings);
-                                    ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), Elements, Geometry);
-                                });
+    URZ_WorldDebugGlyph* Glyph = Cast<URZ_WorldDebugGlyph>(UMM::AddWidget(URZ_WorldDebugGlyph::StaticClass(), Key));
+    if (!Glyph) return nullptr;
+    Glyph->Kind = Settings.Kind;
+    Glyph->Color = Settings.Color;
+    Glyph->SecondColor = Settings.SecondColor;
+    Glyph->Layer = Settings.Layer;
+    Glyph->NetKind = Settings.NetKind;
+    Glyph->Trigger = Settings.Trigger;
+    Glyph->Text = Settings.Text;
     if (!Title.IsEmpty() || !Body.IsEmpty()) SetWorldDebugTooltip(Glyph, Title, Body);
     return Glyph;
 }
