@@ -42,14 +42,6 @@ namespace
 {
 using EL = ERZ_WorldDebugLayer;
 
-// The session's feedback message, where the session keeps one.
-template <typename SessionT>
-const FString* FeedbackOf(const SessionT& Session)
-{
-    if constexpr (requires { Session.FeedbackText; }) return &Session.FeedbackText;
-    else return nullptr;
-}
-
 // A session whose map is 1,000 x 1,000 px at 1 m per pixel around the origin; observations placed by
 // pixel, or without a position.
 class FWorldDebugQuickSelectTest : public FWorldDebugPreferencesTest
@@ -351,9 +343,7 @@ TEST_F(FWorldDebugQuickSelectTest, PickingAnExpiredObservationLeavesTheSelection
     Select->SelectOption(TEXT("loc:2"), 0);
     EXPECT_EQ(Session->SelectedKey, TEXT("loc:1"));
     EXPECT_EQ(Session->SelectedKeys, TArray<FString>({TEXT("loc:1")}));
-    const FString* Feedback = FeedbackOf(*Session);
-    if (!Feedback) GTEST_SKIP() << "the session keeps no feedback text yet";
-    EXPECT_EQ(*Feedback, TEXT("Observation expired. Refresh."));
+    EXPECT_EQ(Session->FeedbackText, TEXT("Observation expired. Refresh."));
 }
 
 TEST_F(FWorldDebugQuickSelectTest, TheMenuShowsAListPerLayerThatHasOptionsAndIsVisible)

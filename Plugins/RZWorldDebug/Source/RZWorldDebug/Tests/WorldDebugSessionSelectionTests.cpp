@@ -134,6 +134,38 @@ TEST_F(FWorldDebugSelectionTest, SelectKeyReplacesTheSelectionByOneKeyOrClearsIt
     EXPECT_TRUE(Session->SelectedClient.IsEmpty());
 }
 
+TEST_F(FWorldDebugSelectionTest, SetSelectionKeepsKnownKeysOnceInOrderUpToTheLimit)
+{
+    // Known keys once (case ignored), unknown ones dropped, the primary kept while it stays.
+    Session->SelectKey(TEXT("spawn"));
+    Session->SetSelection({TEXT("net:7"), TEXT("NET:7"), TEXT("gone"), TEXT("Spawn"), TEXT("")});
+    EXPECT_EQ(Session->SelectedKeys, TArray<FString>({TEXT("net:7"), TEXT("Spawn")}));
+    EXPECT_EQ(Session->SelectedKey, TEXT("spawn"));
+    EXPECT_TRUE(Session->FeedbackText.IsEmpty());
+
+    // A key already selected stays even when the frame no longer holds it; the first key becomes
+    // the primary once the old one is gone.
+    Session->SelectedKeys.Add(TEXT("earlier"));
+    Session->SetSelection({TEXT("earlier"), TEXT("pcg:a")});
+    EXPECT_EQ(Session->SelectedKeys, TArray<FString>({TEXT("earlier"), TEXT("pcg:a")}));
+    EXPECT_EQ(Session->SelectedKey, TEXT("earlier"));
+
+    // At most 512: the rest are counted in the feedback.
+    TArray<FString> Many;
+    for (int32 Index = 0; Index < 520; ++Index) Many.Add(Add(ELayer::Locations, *FString::Printf(TEXT("many:%d"), Index)).Key);
+    Session->RebuildEntryIndex();
+    Session->SetSelection(Many);
+    ASSERT_EQ(Session->SelectedKeys.Num(), 512);
+    EXPECT_EQ(Session->SelectedKeys.Last(), TEXT("many:511"));
+    EXPECT_EQ(Session->SelectedKey, TEXT("many:0"));
+    EXPECT_EQ(Session->FeedbackText, TEXT("Selection limit: 8 items omitted"));
+
+    Session->SetSelection({});
+    EXPECT_TRUE(Session->SelectedKeys.IsEmpty());
+    EXPECT_TRUE(Session->SelectedKey.IsEmpty());
+    EXPECT_TRUE(Session->FeedbackText.IsEmpty());
+}
+
 TEST_F(FWorldDebugSelectionTest, TheFocusedPCGOriginalNeedsASelectedPositionedComponentWithoutRange)
 {
     FRZ_WorldDebugEntry& Pcg = Session->Frame.Entries[4];

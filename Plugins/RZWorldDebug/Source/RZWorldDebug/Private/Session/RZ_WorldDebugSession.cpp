@@ -138,6 +138,33 @@ void URZ_WorldDebugSession::SelectKey(const FString& Key)
     SetSelectedKey(Key);
 }
 
+void URZ_WorldDebugSession::SetSelection(const TArray<FString>& Keys)
+{
+    constexpr int32 MaxSelection = 512;
+    TArray<FString> Selection;
+    int32 Omitted = 0;
+    auto Contains = [](const TArray<FString>& List, const FString& Key) {
+        return List.ContainsByPredicate([&Key](const FString& Entry) { return Entry.Equals(Key, ESearchCase::IgnoreCase); });
+    };
+    for (const FString& Key : Keys)
+    {
+        if (Key.IsEmpty() || Contains(Selection, Key)) continue;
+        if (!Contains(SelectedKeys, Key) && !FindEntry(Key)) continue;
+        if (Selection.Num() >= MaxSelection)
+        {
+            ++Omitted;
+            continue;
+        }
+        Selection.Add(Key);
+    }
+    const FString Primary = !SelectedKey.IsEmpty() && Contains(Selection, SelectedKey) ? SelectedKey
+                            : Selection.IsEmpty()                                    ? FString()
+                                                                                     : Selection[0];
+    SelectedKeys = MoveTemp(Selection);
+    SetSelectedKey(Primary);
+    FeedbackText = Omitted > 0 ? FString::Printf(TEXT("Selection limit: %d items omitted"), Omitted) : FString();
+}
+
 void URZ_WorldDebugSession::SetSelectedKey(const FString& Key)
 {
     if (!Key.IsEmpty() && !SelectedKeys.ContainsByPredicate([&Key](const FString& Selected) { return RZWorldDebug::KeysEqual(Selected, Key); }))

@@ -131,6 +131,10 @@ public:
     // Makes Key the primary selection within SelectedKeys (a key outside them changes nothing; an
     // empty key clears it) and refreshes what the next query carries.
     void SetSelectedKey(const FString& Key);
+    // The multi-selection made from Keys: in order, each key once (case ignored) that is already
+    // selected or names an observation of the frame, at most 512; the primary key stays when it is
+    // still there, else the first. FeedbackText tells how many keys the limit cut.
+    void SetSelection(const TArray<FString>& Keys);
     // The selected PCG component's original while the view focuses PCG cells; else empty.
     FString GetFocusedPCGOriginal() const;
     // False only while FocusedLayer is set to another layer.

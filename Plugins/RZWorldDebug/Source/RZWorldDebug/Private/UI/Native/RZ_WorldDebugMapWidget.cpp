@@ -34,78 +34,6 @@ constexpr double MapWidget_MaxScale = 20000.0;
 constexpr float MapWidget_HoverTooltipWidth = 380.0f;
 const FLinearColor MapWidget_Accent(0.28f, 0.84f, 1.0f, 1.0f);
 
-// The session's and the view's own counters, where they keep them (0 otherwise).
-template <typename SessionT>
-uint64 MapWidget_FrameRevision(const SessionT& Session)
-{
-    if constexpr (requires { Session.FrameRevision; }) return static_cast<uint64>(Session.FrameRevision);
-    else return 0;
-}
-
-template <typename ViewT>
-uint64 MapWidget_ViewRevision(const ViewT& View)
-{
-    if constexpr (requires { View.Revision; }) return static_cast<uint64>(View.Revision);
-    else return 0;
-}
-
-// The canvas size and the context target go to the session where it keeps them.
-template <typename SessionT>
-void MapWidget_StoreViewSize(SessionT& Session, const FVector2D& Size)
-{
-    if constexpr (requires { Session.ViewSize = Size; }) Session.ViewSize = Size;
-}
-
-template <typename SessionT>
-void MapWidget_StoreContextTarget(SessionT& Session, const FVector& Target)
-{
-    if constexpr (requires { Session.ContextTarget = Target; }) Session.ContextTarget = Target;
-}
-
-template <typename SessionT>
-void MapWidget_SetFeedback(SessionT& Session, const FString& Text)
-{
-    if constexpr (requires { Session.FeedbackText = Text; }) Session.FeedbackText = Text;
-}
-
-// The session's multi-selection made from Keys: in order, each key once (case ignored) that is
-// already selected or names an observation of the frame, at most 512; the primary key stays when
-// it is still there, else the first.
-template <typename SessionT>
-void MapWidget_SetSelection(SessionT& Session, const TArray<FString>& Keys)
-{
-    if constexpr (requires { Session.SetSelection(Keys); })
-    {
-        Session.SetSelection(Keys);
-    }
-    else
-    {
-        constexpr int32 MaxSelection = 512;
-        TArray<FString> Selection;
-        int32 Omitted = 0;
-        auto Contains = [](const TArray<FString>& List, const FString& Key) {
-            return List.ContainsByPredicate([&Key](const FString& Entry) { return Entry.Equals(Key, ESearchCase::IgnoreCase); });
-        };
-        for (const FString& Key : Keys)
-        {
-            if (Key.IsEmpty() || Contains(Selection, Key)) continue;
-            if (!Contains(Session.SelectedKeys, Key) && !Session.FindEntry(Key)) continue;
-            if (Selection.Num() >= MaxSelection)
-            {
-                ++Omitted;
-                continue;
-            }
-            Selection.Add(Key);
-        }
-        const FString Primary = !Session.SelectedKey.IsEmpty() && Contains(Selection, Session.SelectedKey) ? Session.SelectedKey
-                                : Selection.IsEmpty()                                                    ? FString()
-                                                                                                         : Selection[0];
-        Session.SelectedKeys = MoveTemp(Selection);
-        Session.SetSelectedKey(Primary);
-        MapWidget_SetFeedback(Session, Omitted > 0 ? FString::Printf(TEXT("Selection limit: %d items omitted"), Omitted) : FString());
-    }
-}
-
 // Local canvas pixels to world (Z 0).
 FVector MapWidget_MapToWorld(const URZ_WorldDebugSession& Session, const FVector2D& Local, const FVector2D& Size)
 {
@@ -159,9 +87,9 @@ void RebuildWorldDebugMapScene(const SRZ_WorldDebugMap& Canvas)
     const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     const FRZ_WorldDebugFrame& Frame = Session->Frame;
     const FRZ_WorldDebugMapSceneStamp& Stamp = Canvas.Stamp;
-    const bool bSame = Canvas.Scene && Stamp.Session.Get() == Session && Stamp.FrameRevision == MapWidget_FrameRevision(*Session)
+    const bool bSame = Canvas.Scene && Stamp.Session.Get() == Session && Stamp.FrameRevision == Session->FrameRevision
                        && Stamp.FrameEntries == Frame.Entries.GetData() && Stamp.FrameEntryCount == Frame.Entries.Num()
-                       && Stamp.FrameCapturedAt == Frame.CapturedAt && Stamp.ViewRevision == MapWidget_ViewRevision(Preferences)
+                       && Stamp.FrameCapturedAt == Frame.CapturedAt && Stamp.ViewRevision == Preferences.Revision
                        && Stamp.ViewCenter == Session->ViewCenter && Stamp.ViewScale == Session->ViewScale
                        && Stamp.SelectedKey.Equals(Session->SelectedKey, ESearchCase::IgnoreCase)
                        && MapWidget_SameKeys(Stamp.SelectedKeys, Session->SelectedKeys)
@@ -171,11 +99,11 @@ void RebuildWorldDebugMapScene(const SRZ_WorldDebugMap& Canvas)
 
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapSceneRebuild");
     FRZ_WorldDebugMapSceneStamp& NewStamp = Canvas.Stamp;
-    NewStamp.FrameRevision = MapWidget_FrameRevision(*Session);
+    NewStamp.FrameRevision = Session->FrameRevision;
     NewStamp.FrameEntries = Frame.Entries.GetData();
     NewStamp.FrameEntryCount = Frame.Entries.Num();
     NewStamp.FrameCapturedAt = Frame.CapturedAt;
-    NewStamp.ViewRevision = MapWidget_ViewRevision(Preferences);
+    NewStamp.ViewRevision = Preferences.Revision;
     NewStamp.ViewCenter = Session->ViewCenter;
     NewStamp.ViewScale = Session->ViewScale;
     NewStamp.SelectedKey = Session->SelectedKey;
@@ -374,7 +302,7 @@ FReply SRZ_WorldDebugMap::OnMouseButtonUp(const FGeometry& MyGeometry, const FPo
         if (URZ_WorldDebugMap* Map = Owner.Get())
         {
             Map->ContextTarget = Target;
-            MapWidget_StoreContextTarget(*Session, Target);
+            Session->ContextTarget = Target;
             if (Map->MakeContextMenu)
             {
                 if (UWidget* Menu = Map->MakeContextMenu(*Map))
@@ -389,7 +317,7 @@ FReply SRZ_WorldDebugMap::OnMouseButtonUp(const FGeometry& MyGeometry, const FPo
         const FVector2D A = MapWidget_Clamp(PressPosition, Size);
         const FVector2D B = MapWidget_Clamp(Local, Size);
         RebuildWorldDebugMapScene(*this);
-        if (Scene) MapWidget_SetSelection(*Session, Scene->CollectHitKeys(FBox2D(A.ComponentMin(B), A.ComponentMax(B)), Size));
+        if (Scene) Session->SetSelection(Scene->CollectHitKeys(FBox2D(A.ComponentMin(B), A.ComponentMax(B)), Size));
         ClearHoverTooltip();
     }
     else if (Released == EKeys::LeftMouseButton)
@@ -416,7 +344,7 @@ FReply SRZ_WorldDebugMap::OnMouseButtonUp(const FGeometry& MyGeometry, const FPo
             const int32 Existing = Keys.IndexOfByPredicate([&Key](const FString& Selected) { return Selected.Equals(Key, ESearchCase::IgnoreCase); });
             if (Existing != INDEX_NONE) Keys.RemoveAt(Existing);
             else Keys.Add(Key);
-            MapWidget_SetSelection(*Session, Keys);
+            Session->SetSelection(Keys);
         }
         ClearHoverTooltip();
     }
@@ -459,7 +387,7 @@ int32 SRZ_WorldDebugMap::OnPaint(const FGeometry& AllottedGeometry, FSlateWindow
     URZ_WorldDebugSession* Session = ResolveSession();
     if (!Session) return LayerId;
     const FVector2D Size = AllottedGeometry.GetLocalSize();
-    MapWidget_StoreViewSize(*Session, Size);
+    Session->ViewSize = Size;
     OutDrawElements.PushClip(AllottedGeometry.GetLayoutBoundingRect());
     RebuildWorldDebugMapScene(*this);
     int32 Layer = LayerId;

@@ -310,17 +310,13 @@ int32 SRZ_WorldDebugGlyph::OnPaint(const FGeometry& AllottedGeometry, FSlateWind
 
 namespace
 {
-// The preferences' panel widths and their change notice, where the preferences keep them.
-template <typename PreferencesT>
-void ResizeHandle_Store(PreferencesT& Preferences, bool bLegend, bool bStats, double Width)
+// The preferences' panel width of the handle's panel, and the change notice.
+void ResizeHandle_Store(URZ_WorldDebugPreferences& Preferences, bool bLegend, bool bStats, double Width)
 {
-    if constexpr (requires { Preferences.StatsWidth = Width; Preferences.LegendWidth = Width; Preferences.InspectorWidth = Width; })
-    {
-        if (bStats) Preferences.StatsWidth = Width;
-        else if (bLegend) Preferences.LegendWidth = Width;
-        else Preferences.InspectorWidth = Width;
-    }
-    if constexpr (requires { Preferences.NotifyChanged(false); }) Preferences.NotifyChanged(false);
+    if (bStats) Preferences.StatsWidth = Width;
+    else if (bLegend) Preferences.LegendWidth = Width;
+    else Preferences.InspectorWidth = Width;
+    Preferences.NotifyChanged(false);
 }
 } // namespace
 

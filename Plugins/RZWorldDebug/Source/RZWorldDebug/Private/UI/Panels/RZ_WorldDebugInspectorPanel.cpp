@@ -15,61 +15,12 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 namespace
 {
 const FLinearColor InspectorPanel_Accent(0.28f, 0.84f, 1.0f, 1.0f);
 const FLinearColor InspectorPanel_Muted(0.34f, 0.43f, 0.52f, 1.0f);
 const FLinearColor InspectorPanel_White(1.0f, 1.0f, 1.0f, 1.0f);
-
-// The inspector's filter lives on the session where the session has the fields; until then beside it,
-// one record per live session.
-struct FInspectorPanel_FilterRecord
-{
-    TWeakObjectPtr<URZ_WorldDebugSession> Session;
-    FString FilterText;
-    int32 FilteredOutCount = 0;
-};
-
-[[maybe_unused]] FInspectorPanel_FilterRecord& InspectorPanel_SideRecord(URZ_WorldDebugSession& Session)
-{
-    static std::unordered_map<const URZ_WorldDebugSession*, FInspectorPanel_FilterRecord> Records;
-    for (auto It = Records.begin(); It != Records.end();)
-    {
-        It = It->second.Session.IsValid() ? std::next(It) : Records.erase(It);
-    }
-    FInspectorPanel_FilterRecord& Record = Records[&Session];
-    if (Record.Session.Get() != &Session) Record = FInspectorPanel_FilterRecord{&Session};
-    return Record;
-}
-
-template <typename TSession>
-FString& InspectorPanel_FilterText(TSession& Session)
-{
-    if constexpr (requires { Session.FilterText; }) return Session.FilterText;
-    else return InspectorPanel_SideRecord(Session).FilterText;
-}
-
-template <typename TSession>
-int32& InspectorPanel_FilteredOutCount(TSession& Session)
-{
-    if constexpr (requires { Session.FilteredOutCount; }) return Session.FilteredOutCount;
-    else return InspectorPanel_SideRecord(Session).FilteredOutCount;
-}
-
-template <typename TSession>
-FString InspectorPanel_FeedbackText(const TSession& Session)
-{
-    if constexpr (requires { Session.FeedbackText; }) return Session.FeedbackText;
-    else return FString();
-}
-
-template <typename TSession>
-void InspectorPanel_DrawTravelActions(TSession& Session)
-{
-    if constexpr (requires { Session.DrawTravelActions(); }) Session.DrawTravelActions();
-}
 
 void InspectorPanel_LabelRow(const FString& Text, float Size, const FLinearColor& Color, bool bBold = false, const FString& Tooltip = FString())
 {
@@ -131,12 +82,12 @@ TRZ_WorldDebugRegistry<FRZ_WorldDebugCommandPermit>& GetWorldDebugCommandPermitR
 
 FString& GetWorldDebugInspectorFilterText(URZ_WorldDebugSession& Session)
 {
-    return InspectorPanel_FilterText(Session);
+    return Session.FilterText;
 }
 
 int32& GetWorldDebugInspectorFilteredOutCount(URZ_WorldDebugSession& Session)
 {
-    return InspectorPanel_FilteredOutCount(Session);
+    return Session.FilteredOutCount;
 }
 
 FString SanitizeWorldDebugCommandArgument(const FString& Argument)
@@ -249,11 +200,11 @@ void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
     UMM::BeginHorizontalBox();
     const bool bDeselect = bSelected && DrawWorldDebugToggleButton(TEXT("Deselect"), TEXT("deselect"));
     UMM::End();
-    const FString Feedback = InspectorPanel_FeedbackText(Session);
+    const FString Feedback = Session.FeedbackText;
     if (!Feedback.IsEmpty()) InspectorPanel_LabelRow(Feedback, 10.0f, InspectorPanel_Accent);
     UMM::End();
     UMM::Padding(0.0f, 0.0f, 0.0f, 8.0f);
-    FString& Filter = InspectorPanel_FilterText(Session);
+    FString& Filter = Session.FilterText;
     Filter = UMM::EditableText(TEXT("inspector.filter"), Filter);
     if (bDeselect) Session.SelectKey(FString());
 }
@@ -270,7 +221,7 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
     if (Session.bHasContextPoint)
     {
         DrawWorldDebugInfoRow(TEXT("Map XY"), FString::Printf(TEXT("%.0f, %.0f m"), Session.ContextPoint.X / 100.0, Session.ContextPoint.Y / 100.0));
-        InspectorPanel_DrawTravelActions(Session);
+        Session.DrawTravelActions();
     }
     const FRZ_WorldDebugEntry* Found = Session.GetSelectedEntry();
     if (!Found)
@@ -367,13 +318,13 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
 void DrawWorldDebugInspectorDetails(URZ_WorldDebugSession& Session)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Inspector");
-    int32& Hidden = InspectorPanel_FilteredOutCount(Session);
+    int32& Hidden = Session.FilteredOutCount;
     Hidden = 0;
     std::optional<FString> Pending;
     {
         // Value rows whose label and value both miss the text are hidden and counted; headers, notes
         // and buttons always stay.
-        const FRZ_WorldDebugPropertyFilterScope Filter(InspectorPanel_FilterText(Session).TrimStartAndEnd(), &Hidden);
+        const FRZ_WorldDebugPropertyFilterScope Filter(Session.FilterText.TrimStartAndEnd(), &Hidden);
         Pending = InspectorPanel_DrawDetails(Session);
     }
     if (Pending) Session.SelectKey(*Pending);

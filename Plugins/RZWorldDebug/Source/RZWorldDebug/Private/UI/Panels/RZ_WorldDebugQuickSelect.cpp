@@ -54,13 +54,6 @@ bool QuickSelect_SameKeys(const TArray<FString>& A, const TArray<FString>& B)
     return true;
 }
 
-// The session's last feedback message, shown under the inspector's selection card. Written where the
-// session has the field.
-template <typename SessionT>
-void QuickSelect_SetFeedback(SessionT& Session, const FString& Text)
-{
-    if constexpr (requires { Session.FeedbackText = Text; }) Session.FeedbackText = Text;
-}
 } // namespace
 
 void URZ_WorldDebugQuickSelect::Rebuild(TMap<FString, FString>&& Labels, const FString& InTitle, const FString& InToolTip)
@@ -253,7 +246,7 @@ void URZ_WorldDebugQuickSelect::SelectOption(FString Key, uint8 /*Type*/)
     }
     else
     {
-        QuickSelect_SetFeedback(*Session, FString(TEXT("Observation expired. Refresh.")));
+        Session->FeedbackText = FString(TEXT("Observation expired. Refresh."));
         return;
     }
     ResetToSentinel();
