@@ -7,6 +7,7 @@
 // rules are plain functions so they can be checked without drawing. Game thread only.
 
 #include "Containers/Array.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "CoreMinimal.h"
 #include "MMWidget.h"
 #include "Model/RZ_WorldDebugStats.h"
@@ -21,8 +22,8 @@ class URZ_WorldDebugSession;
 // The health colours of badges, totals, row cells and tints (linear RGBA), and the two text tones.
 namespace RZWorldDebugHealth
 {
-inline const FLinearColor SecondaryText(0.42f, 0.53f, 0.62f, 1.0f);
-inline const FLinearColor MutedText(0.34f, 0.43f, 0.52f, 1.0f);
+inline const FLinearColor& SecondaryText = FRZ_WorldDebugPalette::Secondary;
+inline const FLinearColor& MutedText = FRZ_WorldDebugPalette::Muted;
 // Error (1.0, 0.25, 0.3), Warning (1.0, 0.7, 0.16), Notice (0.25, 0.72, 1.0), Healthy (0.28, 0.9,
 // 0.53), Unchecked and anything else (0.48, 0.48, 0.48); alpha 1.
 FLinearColor LevelColor(uint8 Level);

@@ -6,6 +6,7 @@
 // plain functions so the sizes can be checked without a window. Game thread only.
 
 #include "CoreMinimal.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
 #include "Math/Color.h"
@@ -26,12 +27,12 @@ struct FGeometry;
 namespace RZWorldDebugWindow
 {
 // Colours of the frame (linear RGBA).
-inline const FLinearColor DarkestBackground(0.009f, 0.013f, 0.020f, 1.0f);
-inline const FLinearColor PanelBackground(0.019f, 0.029f, 0.042f, 1.0f);
-inline const FLinearColor MutedText(0.34f, 0.43f, 0.52f, 1.0f);
-inline const FLinearColor Accent(0.28f, 0.84f, 1.0f, 1.0f);
-inline const FLinearColor IdleText(0.75f, 0.83f, 0.90f, 1.0f);
-inline const FLinearColor KeyText(0.3f, 0.53f, 0.67f, 1.0f);
+inline const FLinearColor& DarkestBackground = FRZ_WorldDebugPalette::DarkFill;
+inline const FLinearColor& PanelBackground = FRZ_WorldDebugPalette::PopupFill;
+inline const FLinearColor& MutedText = FRZ_WorldDebugPalette::Muted;
+inline const FLinearColor& Accent = FRZ_WorldDebugPalette::Accent;
+inline const FLinearColor& IdleText = FRZ_WorldDebugPalette::Text;
+inline const FLinearColor& KeyText = FRZ_WorldDebugPalette::BadgeText;
 inline const FLinearColor WarningText(1.0f, 0.66f, 0.16f, 1.0f);
 
 // The map keeps at least this width; the side panels share the rest.

@@ -1,4 +1,5 @@
 #include "UI/RZ_WorldDebugMap.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
 
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/IConsoleManager.h"
@@ -32,7 +33,7 @@ constexpr double MapWidget_ZoomStep = 0.82;
 constexpr double MapWidget_MinScale = 1.0;
 constexpr double MapWidget_MaxScale = 20000.0;
 constexpr float MapWidget_HoverTooltipWidth = 380.0f;
-const FLinearColor MapWidget_Accent(0.28f, 0.84f, 1.0f, 1.0f);
+const FLinearColor& MapWidget_Accent = FRZ_WorldDebugPalette::Accent;
 
 // Local canvas pixels to world (Z 0).
 FVector MapWidget_MapToWorld(const URZ_WorldDebugSession& Session, const FVector2D& Local, const FVector2D& Size)

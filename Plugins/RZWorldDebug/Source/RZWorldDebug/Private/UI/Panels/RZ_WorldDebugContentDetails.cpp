@@ -17,7 +17,7 @@
 
 namespace
 {
-const FLinearColor ContentDetails_Accent(0.28f, 0.84f, 1.0f, 1.0f);
+const FLinearColor& ContentDetails_Accent = FRZ_WorldDebugPalette::Accent;
 
 // The fact with that id as an info row, when the observation has it.
 void ContentDetails_Fact(const FRZ_WorldDebugEntry& Entry, const TCHAR* Id, const TCHAR* Label)

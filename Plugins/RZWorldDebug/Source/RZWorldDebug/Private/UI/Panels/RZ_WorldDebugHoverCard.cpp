@@ -12,9 +12,9 @@
 
 namespace
 {
-const FLinearColor HoverCard_Accent(0.28f, 0.84f, 1.0f, 1.0f);
-const FLinearColor HoverCard_Muted(0.34f, 0.43f, 0.52f, 1.0f);
-const FLinearColor HoverCard_TextColor(0.75f, 0.83f, 0.9f, 1.0f);
+const FLinearColor& HoverCard_Accent = FRZ_WorldDebugPalette::Accent;
+const FLinearColor& HoverCard_Muted = FRZ_WorldDebugPalette::Muted;
+const FLinearColor& HoverCard_TextColor = FRZ_WorldDebugPalette::Text;
 const FLinearColor HoverCard_White(1.0f, 1.0f, 1.0f, 1.0f);
 
 // A card row: the label muted, the value filling the rest, wrapping, in its colour. Outside the filter.

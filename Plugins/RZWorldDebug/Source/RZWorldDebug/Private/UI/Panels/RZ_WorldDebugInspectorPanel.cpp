@@ -18,8 +18,8 @@
 
 namespace
 {
-const FLinearColor InspectorPanel_Accent(0.28f, 0.84f, 1.0f, 1.0f);
-const FLinearColor InspectorPanel_Muted(0.34f, 0.43f, 0.52f, 1.0f);
+const FLinearColor& InspectorPanel_Accent = FRZ_WorldDebugPalette::Accent;
+const FLinearColor& InspectorPanel_Muted = FRZ_WorldDebugPalette::Muted;
 const FLinearColor InspectorPanel_White(1.0f, 1.0f, 1.0f, 1.0f);
 
 void InspectorPanel_LabelRow(const FString& Text, float Size, const FLinearColor& Color, bool bBold = false, const FString& Tooltip = FString())

@@ -19,8 +19,8 @@ using ELayer = ERZ_WorldDebugLayer;
 using ELegendItem = ERZ_WorldDebugLegendItemKind;
 using FLegendPredicate = TFunction<bool(const FRZ_WorldDebugEntry&)>;
 
-const FLinearColor Legend_Accent(0.28f, 0.84f, 1.0f, 1.0f);
-const FLinearColor Legend_Muted(0.34f, 0.43f, 0.52f, 1.0f);
+const FLinearColor& Legend_Accent = FRZ_WorldDebugPalette::Accent;
+const FLinearColor& Legend_Muted = FRZ_WorldDebugPalette::Muted;
 
 bool Legend_Equal(const FString& A, const FString& B)
 {

@@ -19,12 +19,12 @@
 
 namespace RZWorldDebugLegendMenus
 {
-inline const FLinearColor Accent(0.28f, 0.84f, 1.0f, 1.0f);
-inline const FLinearColor Muted(0.34f, 0.43f, 0.52f, 1.0f);
-inline const FLinearColor Idle(0.75f, 0.83f, 0.9f, 1.0f);
+inline const FLinearColor& Accent = FRZ_WorldDebugPalette::Accent;
+inline const FLinearColor& Muted = FRZ_WorldDebugPalette::Muted;
+inline const FLinearColor& Idle = FRZ_WorldDebugPalette::Text;
 inline const FLinearColor Clear(0.0f, 0.0f, 0.0f, 0.0f);
-inline const FLinearColor RowBackground(0.019f, 0.029f, 0.042f, 1.0f);
-inline const FLinearColor MenuBackground(0.009f, 0.013f, 0.02f, 1.0f);
+inline const FLinearColor& RowBackground = FRZ_WorldDebugPalette::PopupFill;
+inline const FLinearColor& MenuBackground = FRZ_WorldDebugPalette::DarkFill;
 inline const FLinearColor MenuOutline(0.34f, 0.43f, 0.52f, 0.4f);
 inline const FLinearColor HoveredRowOutline(0.28f, 0.84f, 1.0f, 0.5f);
 

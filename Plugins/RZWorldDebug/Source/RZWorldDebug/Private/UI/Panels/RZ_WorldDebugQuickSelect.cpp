@@ -256,10 +256,10 @@ void URZ_WorldDebugQuickSelect::SelectOption(FString Key, uint8 /*Type*/)
 
 namespace
 {
-const FLinearColor QuickSelect_PanelBackground(0.019f, 0.029f, 0.042f, 1.0f);
+const FLinearColor& QuickSelect_PanelBackground = FRZ_WorldDebugPalette::PopupFill;
 const FLinearColor QuickSelect_Outline(0.34f, 0.43f, 0.52f, 0.25f);
-const FLinearColor QuickSelect_Accent(0.28f, 0.84f, 1.0f, 1.0f);
-const FLinearColor QuickSelect_LabelColor(0.75f, 0.83f, 0.9f, 1.0f);
+const FLinearColor& QuickSelect_Accent = FRZ_WorldDebugPalette::Accent;
+const FLinearColor& QuickSelect_LabelColor = FRZ_WorldDebugPalette::Text;
 
 } // namespace
 

@@ -296,9 +296,9 @@ void URZ_WorldDebugStatsState::ClickItem(UObject* Item)
 
 namespace
 {
-const FLinearColor StatsPanel_LabelText(0.75f, 0.83f, 0.9f, 1.0f);
-const FLinearColor StatsPanel_DarkFill(0.009f, 0.013f, 0.02f, 1.0f);
-const FLinearColor StatsPanel_SelectedFill(0.019f, 0.029f, 0.042f, 1.0f);
+const FLinearColor& StatsPanel_LabelText = FRZ_WorldDebugPalette::Text;
+const FLinearColor& StatsPanel_DarkFill = FRZ_WorldDebugPalette::DarkFill;
+const FLinearColor& StatsPanel_SelectedFill = FRZ_WorldDebugPalette::PopupFill;
 const FLinearColor StatsPanel_Clear(0.0f, 0.0f, 0.0f, 0.0f);
 // The sort arrows of the default font's icon range: up while ascending, down otherwise.
 const TCHAR* const StatsPanel_ArrowUp = TEXT("\xEF\x83\x98");

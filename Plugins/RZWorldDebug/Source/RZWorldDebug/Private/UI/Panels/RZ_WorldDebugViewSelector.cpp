@@ -20,11 +20,11 @@ IMPLEMENT_CLASS(URZ_WorldDebugViewSelector)
 
 namespace
 {
-const FLinearColor ViewSelector_Accent(0.28f, 0.84f, 1.0f, 1.0f);
-const FLinearColor ViewSelector_Muted(0.34f, 0.43f, 0.52f, 1.0f);
-const FLinearColor ViewSelector_Text(0.75f, 0.83f, 0.90f, 1.0f);
-const FLinearColor ViewSelector_Panel(0.019f, 0.029f, 0.042f, 1.0f);
-const FLinearColor ViewSelector_Darkest(0.009f, 0.013f, 0.020f, 1.0f);
+const FLinearColor& ViewSelector_Accent = FRZ_WorldDebugPalette::Accent;
+const FLinearColor& ViewSelector_Muted = FRZ_WorldDebugPalette::Muted;
+const FLinearColor& ViewSelector_Text = FRZ_WorldDebugPalette::Text;
+const FLinearColor& ViewSelector_Panel = FRZ_WorldDebugPalette::PopupFill;
+const FLinearColor& ViewSelector_Darkest = FRZ_WorldDebugPalette::DarkFill;
 
 FLinearColor ViewSelector_LayerColor(ERZ_WorldDebugLayer Layer)
 {
