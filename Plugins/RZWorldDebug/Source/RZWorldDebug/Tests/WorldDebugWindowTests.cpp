@@ -15,11 +15,14 @@
 #include "RZ_ConsoleSubsystem.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "TempSavedFolder.h"
+#include "UI/RZ_WorldDebugMap.h"
 #include "UI/RZ_WorldDebugMapView.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugWindow.h"
 #include "UObject/ReflectionBuilder.h"
 #include "WorldDebugTestSupport.h"
 
+#include <cmath>
 #include <functional>
 
 // ---- Layout rules
@@ -165,6 +168,9 @@ struct FWorldDebugPreferencesGuard
     bool bInspector = Preferences.bInspector;
     bool bMaximized = Preferences.bMaximized;
     int32 ObservationLimit = Preferences.ObservationLimit;
+    double StatsWidth = Preferences.StatsWidth;
+    double LegendWidth = Preferences.LegendWidth;
+    double InspectorWidth = Preferences.InspectorWidth;
     double CaptureInterval = Preferences.CaptureInterval;
     ~FWorldDebugPreferencesGuard()
     {
@@ -174,6 +180,9 @@ struct FWorldDebugPreferencesGuard
         Preferences.bMaximized = bMaximized;
         Preferences.ObservationLimit = ObservationLimit;
         Preferences.CaptureInterval = CaptureInterval;
+        Preferences.StatsWidth = StatsWidth;
+        Preferences.LegendWidth = LegendWidth;
+        Preferences.InspectorWidth = InspectorWidth;
         Preferences.FlushPendingSave();
     }
 };
@@ -206,10 +215,14 @@ public:
         ASSERT_NE(Window, nullptr);
     }
     // One host frame with the pointer at Mouse.
-    void Frame(ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false)
+    void Frame(ImVec2 Mouse = ImVec2(-100.0f, -100.0f), bool bDown = false) { FrameWith(Mouse, ImGuiMouseButton_Left, bDown); }
+    // One host frame with the pointer at Mouse, only Button held when bDown, and Wheel notches.
+    void FrameWith(ImVec2 Mouse, int Button, bool bDown, float Wheel = 0.0f)
     {
-        Context.GetIO().MousePos = Mouse;
-        Context.GetIO().MouseDown[0] = bDown;
+        ImGuiIO& IO = Context.GetIO();
+        IO.MousePos = Mouse;
+        for (int Index = 0; Index < 3; ++Index) IO.MouseDown[Index] = Index == Button && bDown;
+        IO.MouseWheel = Wheel;
         Context.BeginFrame();
         View.Tick(*Subsystem, 1.0f / 60.0f);
         Context.EndFrame();
@@ -515,11 +528,11 @@ TEST_F(FWorldDebugWindowTest, AClickOnTheMapSelectsWhatIsUnderIt)
     Frame(Centre, true);
     Frame(Centre, false);
     EXPECT_EQ(Session.SelectedKey, Key);
-    // A drag is no click.
+    // A drag is no click: it box-selects, here a box away from the pawn.
     Session.SelectKey(FString());
-    Frame(ImVec2(Centre.x - 40.0f, Centre.y), true);
-    Frame(Centre, true);
-    Frame(Centre, false);
+    Frame(ImVec2(Centre.x - 120.0f, Centre.y - 100.0f), true);
+    Frame(ImVec2(Centre.x - 60.0f, Centre.y - 50.0f), true);
+    Frame(ImVec2(Centre.x - 60.0f, Centre.y - 50.0f), false);
     EXPECT_TRUE(Session.SelectedKey.IsEmpty());
 }
 
@@ -535,13 +548,118 @@ TEST_F(FWorldDebugWindowTest, ThePanelsTakeTheirScaledWidthsAndTheMapTheRest)
     const TOptional<FMMDrawnRect> Both = Window->GetMapRect();
     ASSERT_TRUE(Both.IsSet());
     const FRZ_WorldDebugPanelWidths Widths = ComputeWorldDebugPanelWidths(Window->GetComputedSize().X, Preferences);
-    EXPECT_NEAR(Both->GetSize().X, Window->GetComputedSize().X - Widths.Total() - 2.0, 1.0);
+    // Each open panel has its resize handle beside it.
+    EXPECT_NEAR(Both->GetSize().X, Window->GetComputedSize().X - Widths.Total() - 2.0 * RZWorldDebugWindow::ResizeHandleWidth - 2.0, 1.0);
 
     Click(TEXT("Inspector"));
     ASSERT_FALSE(Preferences.bInspector);
     Settle();
     const TOptional<FMMDrawnRect> LegendOnly = Window->GetMapRect();
     ASSERT_TRUE(LegendOnly.IsSet());
-    EXPECT_NEAR(LegendOnly->GetSize().X - Both->GetSize().X, Widths.Inspector, 1.0) << "the inspector's room goes to the map";
+    EXPECT_NEAR(LegendOnly->GetSize().X - Both->GetSize().X, Widths.Inspector + RZWorldDebugWindow::ResizeHandleWidth, 1.0)
+        << "the inspector's room and its handle's go to the map";
     EXPECT_NEAR(LegendOnly->Min.X, Both->Min.X, 1.0) << "the legend stays left of the map";
+}
+
+TEST_F(FWorldDebugWindowTest, ARightDragOnTheMapPansAndTheWheelZoomsAboutTheCursor)
+{
+    Open();
+    Settle();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+    ASSERT_TRUE(Map.IsSet());
+    const FVector2D Size = Map->GetSize();
+    const ImVec2 Centre(float(Map->GetCenter().X), float(Map->GetCenter().Y));
+    // The world point under a window point of the map canvas as last laid out.
+    ASSERT_NE(Window->Map, nullptr);
+    ASSERT_NE(Window->Map->MyMap, nullptr);
+    const auto WorldUnder = [&](const ImVec2& At) {
+        const FGeometry Drawn = Window->Map->MyMap->GetCachedGeometry();
+        return (FVector2D(At.x, At.y) - Drawn.GetAbsolutePosition() - Drawn.GetLocalSize() / 2.0) * Session.ViewScale + Session.ViewCenter;
+    };
+
+    // Pan: the world point grabbed stays under the cursor; no context point, no selection.
+    Session.SelectKey(FString());
+    const FVector2D Grabbed = WorldUnder(Centre);
+    const FVector2D CentreBefore = Session.ViewCenter;
+    const ImVec2 To(Centre.x + 60.0f, Centre.y - 30.0f);
+    FrameWith(Centre, ImGuiMouseButton_Right, true);
+    FrameWith(ImVec2(Centre.x + 20.0f, Centre.y - 10.0f), ImGuiMouseButton_Right, true);
+    FrameWith(To, ImGuiMouseButton_Right, true);
+    FrameWith(To, ImGuiMouseButton_Right, false);
+    EXPECT_NE(Session.ViewCenter, CentreBefore);
+    EXPECT_TRUE(WorldUnder(To).Equals(Grabbed, 1e-6));
+    EXPECT_FALSE(Session.bHasContextPoint);
+    EXPECT_TRUE(Session.SelectedKey.IsEmpty());
+
+    // Zoom: 0.82 per notch towards the map, the point under the cursor kept.
+    const struct
+    {
+        float Notches;
+        double Factor;
+    } Cases[] = {{1.0f, 0.82}, {-1.0f, 1.0 / 0.82}, {2.0f, 0.82 * 0.82}};
+    // Whole pixels: the frame floors the pointer's position.
+    const ImVec2 Cursor(std::floor(float(Map->Min.X + Size.X * 0.25)), std::floor(float(Map->Min.Y + Size.Y * 0.7)));
+    for (const auto& Case : Cases)
+    {
+        Session.ViewScale = 100.0;
+        Frame(Cursor);
+        const FVector2D Before = WorldUnder(Cursor);
+        FrameWith(Cursor, ImGuiMouseButton_Left, false, Case.Notches);
+        EXPECT_NEAR(Session.ViewScale, 100.0 * Case.Factor, 1e-9) << Case.Notches;
+        EXPECT_TRUE(WorldUnder(Cursor).Equals(Before, 1e-6)) << Case.Notches;
+    }
+}
+
+TEST_F(FWorldDebugWindowTest, DraggingAPanelsHandleChangesItsWidthWithinItsLargest)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    Preferences.bStats = true;
+    Preferences.bLegend = true;
+    Preferences.bInspector = true;
+    Preferences.StatsWidth = 240.0;
+    Preferences.LegendWidth = 200.0;
+    Preferences.InspectorWidth = 220.0;
+    Open();
+    Settle();
+    struct FCase
+    {
+        const char* Name;
+        TObjectPtr<URZ_WorldDebugResizeHandle> URZ_WorldDebugWindow::*Handle;
+        double URZ_WorldDebugPreferences::*Width;
+        float Travel;
+        bool bInspector;
+    };
+    const FCase Cases[] = {
+        {"statistics widen to the right", &URZ_WorldDebugWindow::StatsHandle, &URZ_WorldDebugPreferences::StatsWidth, 30.0f, false},
+        {"legend widens to the right", &URZ_WorldDebugWindow::LegendHandle, &URZ_WorldDebugPreferences::LegendWidth, 40.0f, false},
+        {"legend narrows to the left, not below 140", &URZ_WorldDebugWindow::LegendHandle, &URZ_WorldDebugPreferences::LegendWidth, -300.0f, false},
+        {"inspector widens to the left", &URZ_WorldDebugWindow::InspectorHandle, &URZ_WorldDebugPreferences::InspectorWidth, -50.0f, true},
+        {"inspector stops at its largest", &URZ_WorldDebugWindow::InspectorHandle, &URZ_WorldDebugPreferences::InspectorWidth, -2000.0f, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Settle();
+        URZ_WorldDebugResizeHandle* Handle = Window->*Case.Handle;
+        ASSERT_NE(Handle, nullptr) << Case.Name;
+        // The handle follows the layout: its panel's width and the room the others leave.
+        const FRZ_WorldDebugPanelWidths Widths = ComputeWorldDebugPanelWidths(Window->GetComputedSize().X, Preferences);
+        const double Shown = Case.Width == &URZ_WorldDebugPreferences::StatsWidth  ? Widths.Stats
+                             : Case.Width == &URZ_WorldDebugPreferences::LegendWidth ? Widths.Legend
+                                                                                     : Widths.Inspector;
+        EXPECT_NEAR(Handle->Width, Shown, 1e-9) << Case.Name;
+        EXPECT_NEAR(Handle->MaxWidth, GetWorldDebugResizeMaxWidth(Window->GetComputedSize().X - 254.0, Widths.Total() - Shown), 1e-9) << Case.Name;
+        const FGeometry Geometry = Handle->TakeWidget()->GetCachedGeometry();
+        ASSERT_GT(Geometry.GetLocalSize().X, 0.0) << Case.Name << ": drawn";
+        const FVector2D At = Geometry.GetAbsolutePosition() + Geometry.GetLocalSize() / 2.0;
+        const ImVec2 Press(float(At.X), float(At.Y));
+        const double Expected = std::clamp(Shown + (Case.bInspector ? -Case.Travel : Case.Travel), 140.0, std::max(Handle->MaxWidth, 140.0));
+        const uint64 Revision = Preferences.Revision;
+        Frame(Press);
+        Frame(Press, true);
+        Frame(ImVec2(Press.x + Case.Travel, Press.y), true);
+        Frame(ImVec2(Press.x + Case.Travel, Press.y), false);
+        EXPECT_NEAR(Preferences.*Case.Width, Expected, 1e-6) << Case.Name;
+        EXPECT_GT(Preferences.Revision, Revision) << Case.Name;
+    }
 }

@@ -18,8 +18,10 @@
 
 #include <optional>
 
+class SRZ_WorldDebugMap;
 class UComboBoxString;
-class USpacer;
+class URZ_WorldDebugMap;
+class URZ_WorldDebugResizeHandle;
 class URZ_WorldDebugPreferences;
 class URZ_WorldDebugSession;
 struct FGeometry;
@@ -45,6 +47,8 @@ inline constexpr double MinHeight = 240.0;
 inline constexpr double PanelMinWidth = 140.0;
 inline constexpr double StatsPanelMinWidth = 240.0;
 inline constexpr double PanelMaxWidth = 1200.0;
+// The width of a panel's resize handle beside it.
+inline constexpr double ResizeHandleWidth = 7.0;
 // Below this width the toolbar's groups stack; below the other the status bar is short.
 inline constexpr double ToolbarStackWidth = 800.0;
 inline constexpr double StatusShortWidth = 700.0;
@@ -118,7 +122,7 @@ class URZ_WorldDebugWindow : public UMMWidget
     DECLARE_CLASS(URZ_WorldDebugWindow, UMMWidget)
 
 public:
-    // The key of the map's slot in the layout; the host paints the map where it was drawn.
+    // The key of the map's place in the layout, where the map widget is drawn with its input.
     static constexpr const TCHAR* MapSlotKey = TEXT("map");
 
     URZ_WorldDebugWindow();
@@ -146,10 +150,19 @@ public:
 
     // The window's size and offset (top right, 12 from the top and right) on the viewport.
     FVector2D GetComputedSize() const { return ComputedSize; }
-    // Where the map's slot was drawn in the last frame (screen coordinates), if it was.
+    // Where the map was drawn in the last frame (screen coordinates), if it was.
     TOptional<FMMDrawnRect> GetMapRect() const;
+    // Brings the map canvas's scene up to date (see RebuildWorldDebugMapScene).
+    static void RebuildMapScene(const SRZ_WorldDebugMap& Canvas);
 
     TObjectPtr<URZ_WorldDebugSession> Session;
+    // The map widget in the body: its Window and Session are set every frame.
+    TObjectPtr<URZ_WorldDebugMap> Map;
+    // The resize handles beside the statistics panel, the legend and the inspector; their Width
+    // and MaxWidth follow the layout every frame.
+    TObjectPtr<URZ_WorldDebugResizeHandle> StatsHandle;
+    TObjectPtr<URZ_WorldDebugResizeHandle> LegendHandle;
+    TObjectPtr<URZ_WorldDebugResizeHandle> InspectorHandle;
     // The map's open context menu, if any.
     TObjectPtr<UMMWidget> ContextMenu;
     bool bContextMenuVisible = false;
@@ -171,6 +184,12 @@ private:
     double Now() const;
     void DrawCaptureControls(URZ_WorldDebugSession& InSession);
     void DrawPanels(URZ_WorldDebugSession& InSession, const struct FRZ_WorldDebugPanelWidths& Widths, float Height, bool bBeforeMap);
+    // The map widget in its place, Width x Height, drawn with its mouse input.
+    void DrawMap(URZ_WorldDebugSession& InSession, float Width, float Height);
+    // The resize handle of one panel (which the flags name), Height tall, with its width and the
+    // largest width it may take given the other panels' widths.
+    void DrawResizeHandle(TObjectPtr<URZ_WorldDebugResizeHandle>& Handle, bool bLegend, bool bStats, double PanelWidth, double OtherPanelsWidth,
+                          float Height);
     // A menu anchor labelled Label whose menu Make creates.
     void DrawMenuButton(const FString& Label, const FString& Key, UWidget* (URZ_WorldDebugWindow::*Make)());
     // The combo box of Key showing Shown among Options; the option the user chose since the
@@ -189,5 +208,7 @@ private:
     TObjectPtr<URZ_WorldDebugStatsPanel> StatsPanel;
     TObjectPtr<URZ_WorldDebugWindowMenu> InspectorContent;
     // The map's place in the layout (kept by the kit between frames).
-    TWeakObjectPtr<USpacer> MapCanvas;
+    TWeakObjectPtr<UWidget> MapCanvas;
+    // The window's width as laid out this frame, for the handles' largest widths.
+    double LayoutWidth = 0.0;
 };

@@ -1,15 +1,10 @@
 #include "UI/RZ_WorldDebugMapView.h"
 
-#include "Capture/RZ_WorldDebugCapture.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
-#include "HAL/PlatformTime.h"
 #include "ImGuiIntegration.h"
-#include "Map/RZ_WorldDebugImGuiReplay.h"
-#include "Map/RZ_WorldDebugMapLayout.h"
-#include "Map/RZ_WorldDebugPainter.h"
 #include "Misc/CoreDelegates.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugWindow.h"
@@ -34,13 +29,6 @@ URZ_WorldDebugSubsystem* FindOpenWorldDebugger()
         if (Subsystem && Subsystem->IsOpen() && Subsystem->GetSession()) return Subsystem;
     }
     return nullptr;
-}
-
-// Texts in the window's current font.
-const FRZ_WorldDebugImGuiTextMetrics& WindowMetrics()
-{
-    static const FRZ_WorldDebugImGuiTextMetrics Metrics;
-    return Metrics;
 }
 }
 
@@ -100,47 +88,5 @@ void FRZ_WorldDebugMapView::Tick(URZ_WorldDebugSubsystem& Subsystem, float Delta
     }
     // A close request closes the debugger here; the window is gone from the subsystem then.
     Window->NativeTick(DeltaTime);
-    URZ_WorldDebugSession* Session = Window->Session;
-    const TOptional<FMMDrawnRect> MapRect = Subsystem.Window == Window ? Window->GetMapRect() : TOptional<FMMDrawnRect>();
-    if (bVisible && Session && MapRect)
-    {
-        const FVector2D ViewSize(std::max(1.0, MapRect->GetSize().X), std::max(1.0, MapRect->GetSize().Y));
-        Session->ViewSize = ViewSize;
-        // The scene holds pointers into the frame: it is made again whenever the frame is replaced.
-        const FRZ_WorldDebugFrame& Frame = Session->Frame;
-        if (!Scene || SceneSession.Get() != Session || SceneRevision != Session->FrameRevision || SceneEntries != Frame.Entries.GetData()
-            || SceneEntryCount != Frame.Entries.Num())
-        {
-            Scene.reset();
-            Scene = std::make_unique<FRZ_WorldDebugScene>(*Session);
-            Scene->SetTextMetrics(&WindowMetrics());
-            SceneSession = Session;
-            SceneRevision = Session->FrameRevision;
-            SceneEntries = Frame.Entries.GetData();
-            SceneEntryCount = Frame.Entries.Num();
-        }
-        FRZ_WorldDebugGeometry Geometry;
-        Geometry.LocalSize = ViewSize;
-        Geometry.Offset = MapRect->Min;
-        if (!Elements) Elements = std::make_unique<FRZ_WorldDebugDrawList>();
-        Elements->Reset();
-        const uint32 Layer = Scene->PaintMap(Geometry, *Elements, 0);
-        Scene->PaintLiveMap(Geometry, *Elements, Layer, &WindowMetrics());
-        ImDrawList& DrawList = *ImGui::GetWindowDrawList();
-        DrawList.PushClipRect(ImVec2(float(MapRect->Min.X), float(MapRect->Min.Y)), ImVec2(float(MapRect->Max.X), float(MapRect->Max.Y)), true);
-        ReplayWorldDebugDrawList(DrawList, *Elements, Geometry);
-        DrawList.PopClipRect();
-
-        // Inspect: a left click (press and release without a drag) selects what is under it.
-        const ImVec2 Mouse = ImGui::GetIO().MousePos;
-        const FVector2D Local = FVector2D(Mouse.x, Mouse.y) - MapRect->Min;
-        const bool bOverMap = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && Local.X >= 0.0 && Local.Y >= 0.0 && Local.X < ViewSize.X && Local.Y < ViewSize.Y;
-        if (bOverMap && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) PressedAt = Local;
-        if (PressedAt && ImGui::IsMouseReleased(ImGuiMouseButton_Left))
-        {
-            if (bOverMap && FVector2D::Distance(*PressedAt, Local) <= ClickSlop) Session->SelectKey(Scene->HitTest(Local, ViewSize));
-            PressedAt.reset();
-        }
-    }
     ImGui::End();
 }

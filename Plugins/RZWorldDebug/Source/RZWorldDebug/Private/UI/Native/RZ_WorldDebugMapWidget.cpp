@@ -142,7 +142,11 @@ TSharedRef<SWidget> URZ_WorldDebugMap::RebuildWidget()
     PlacementInset = InsetHost->GetView();
 
     const TSharedRef<SOverlay> Overlay = MakeShared<SOverlay>();
-    Overlay->AddSlot(MakeShared<SInvalidationPanel>(MyMap));
+    // The canvas is given to the panel once the panel is shared, so the canvas knows its parent and
+    // a capture it holds counts as the map's (the host routes captured input by ancestry).
+    const TSharedRef<SInvalidationPanel> Cache = MakeShared<SInvalidationPanel>();
+    Cache->SetChildSlot(MyMap);
+    Overlay->AddSlot(Cache);
     const TSharedRef<SRZ_WorldDebugLiveMap> Live = MakeShared<SRZ_WorldDebugLiveMap>(MyMap);
     Live->ForceVolatile(true);
     Live->SetVisibility(EVisibility::HitTestInvisible);

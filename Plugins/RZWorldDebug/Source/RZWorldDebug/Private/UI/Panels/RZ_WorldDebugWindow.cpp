@@ -3,12 +3,12 @@
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Components/Button.h"
 #include "Components/ComboBoxString.h"
-#include "Components/Spacer.h"
 #include "Components/WrapBox.h"
 #include "Engine/LocalPlayer.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
+#include "ImGuiSlateRenderer.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "MM.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
@@ -18,7 +18,9 @@
 #include "UI/RZ_WorldDebugHealthBadges.h"
 #include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "UI/RZ_WorldDebugLegend.h"
+#include "UI/RZ_WorldDebugMap.h"
 #include "UI/RZ_WorldDebugMenus.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugQuickSelect.h"
 #include "UI/RZ_WorldDebugStatsPanel.h"
 #include "UI/RZ_WorldDebugViewSelector.h"
@@ -31,6 +33,10 @@
 IMPLEMENT_CLASS(URZ_WorldDebugWindow)
     .Property("Session", &ThisClass::Session, CPF_Transient)
     .Property("ContextMenu", &ThisClass::ContextMenu, CPF_None)
+    .Property("Map", &ThisClass::Map, CPF_Transient)
+    .Property("StatsHandle", &ThisClass::StatsHandle, CPF_Transient)
+    .Property("LegendHandle", &ThisClass::LegendHandle, CPF_Transient)
+    .Property("InspectorHandle", &ThisClass::InspectorHandle, CPF_Transient)
     .Property("LegendContent", &ThisClass::LegendContent, CPF_Transient)
     .Property("StatsPanel", &ThisClass::StatsPanel, CPF_Transient)
     .Property("InspectorContent", &ThisClass::InspectorContent, CPF_Transient)
@@ -274,9 +280,14 @@ void URZ_WorldDebugWindow::NativeTick(float)
 
 TOptional<FMMDrawnRect> URZ_WorldDebugWindow::GetMapRect() const
 {
-    const USpacer* Canvas = MapCanvas.Get();
+    const UWidget* Canvas = MapCanvas.Get();
     if (!Canvas) return {};
     return GetDrawnRect(Canvas);
+}
+
+void URZ_WorldDebugWindow::RebuildMapScene(const SRZ_WorldDebugMap& Canvas)
+{
+    RebuildWorldDebugMapScene(Canvas);
 }
 
 void URZ_WorldDebugWindow::DrawWindow()
@@ -305,14 +316,16 @@ void URZ_WorldDebugWindow::DrawWindow()
     // The body: the side panels scaled so the map keeps its 254, the map in what is left.
     const FRZ_WorldDebugPanelWidths Panels = ComputeWorldDebugPanelWidths(Width, Preferences);
     const float BodyHeight = std::max(40.0f, Height - float(ToolbarHeight) - float(StatusBarHeight) - 2.0f);
+    LayoutWidth = std::max(double(Width) - MapMinWidth, 0.0);
     UMM::BeginSizeBox(Width, BodyHeight);
     UMM::BeginHorizontalBox();
     DrawPanels(*Session, Panels, BodyHeight, true);
-    // The map takes what the panels leave.
-    const float MapWidth = std::max(1.0f, Width - float(Panels.Total()) - 2.0f);
+    // The map takes what the panels and their handles leave.
+    const int32 Handles = (Panels.Stats > 0.0 ? 1 : 0) + (Panels.Legend > 0.0 ? 1 : 0) + (Panels.Inspector > 0.0 ? 1 : 0);
+    const float MapWidth = std::max(1.0f, Width - float(Panels.Total()) - float(Handles * ResizeHandleWidth) - 2.0f);
     UMM::Fill(1.0f);
     UMM::BeginSizeBox(MapWidth, BodyHeight);
-    MapCanvas = UMM::Spacer(MapWidth, BodyHeight);
+    DrawMap(*Session, MapWidth, BodyHeight);
     DrawPanels(*Session, Panels, BodyHeight, false);
     UMM::End();
 
@@ -616,6 +629,7 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
     if (!bBeforeMap)
     {
         if (!Preferences.bInspector || Widths.Inspector <= 0.0) return;
+        DrawResizeHandle(InspectorHandle, false, false, Widths.Inspector, Widths.Stats + Widths.Legend, Height);
         if (!InspectorContent) InspectorContent = NewObject<URZ_WorldDebugWindowMenu>(this);
         TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
         InspectorContent->Draw = [WeakSession] {
@@ -646,6 +660,7 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
         UMM::BeginBorder(PanelBackground);
         UMM::PaddingUniform(10.0f);
         Window_ScrollRegion(TEXT("stats.panel"), float(Widths.Stats) - 20.0f, Height - 20.0f, StatsPanel);
+        DrawResizeHandle(StatsHandle, false, true, Widths.Stats, Widths.Inspector + Widths.Legend, Height);
     }
     if (Preferences.bLegend && Widths.Legend > 0.0)
     {
@@ -661,5 +676,44 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
         if (DrawWorldDebugPanelHeader(TEXT("LEGEND"), Preferences.bLegend)) InSession.ClearLegendHighlight();
         Window_ScrollRegion(TEXT("legend.content"), float(Widths.Legend) - 20.0f, Height - 20.0f - 48.0f, LegendContent);
         UMM::End();
+        DrawResizeHandle(LegendHandle, true, false, Widths.Legend, Widths.Stats + Widths.Inspector, Height);
     }
+}
+
+namespace
+{
+// Draws a Slate widget in the rect with the frame's mouse input routed to it.
+void Window_HostWidget(const char* Id, UWidget& Widget, const FMMDrawnRect& Rect)
+{
+    ImGui::SetCursorScreenPos(ImVec2(float(Rect.Min.X), float(Rect.Min.Y)));
+    FImGuiSlateRenderer::DrawWidget(Id, Widget.TakeWidget(), ImVec2(float(Rect.GetSize().X), float(Rect.GetSize().Y)));
+}
+}
+
+void URZ_WorldDebugWindow::DrawMap(URZ_WorldDebugSession& InSession, float Width, float Height)
+{
+    if (!Map) Map = NewObject<URZ_WorldDebugMap>(this);
+    Map->Window = this;
+    Map->Session = &InSession;
+    if (Map->MyMap) RebuildMapScene(*Map->MyMap);
+    TWeakObjectPtr<URZ_WorldDebugMap> WeakMap(Map.Get());
+    MapCanvas = UMM::Paint(MapSlotKey, Width, Height, [WeakMap](const FMMDrawnRect& Rect) {
+        if (URZ_WorldDebugMap* Live = WeakMap.Get()) Window_HostWidget("##world-debug-map", *Live, Rect);
+    });
+}
+
+void URZ_WorldDebugWindow::DrawResizeHandle(TObjectPtr<URZ_WorldDebugResizeHandle>& Handle, bool bLegend, bool bStats, double PanelWidth,
+                                            double OtherPanelsWidth, float Height)
+{
+    if (!Handle) Handle = NewObject<URZ_WorldDebugResizeHandle>(this);
+    Handle->bLegend = bLegend;
+    Handle->bStats = bStats;
+    Handle->Width = PanelWidth;
+    Handle->MaxWidth = GetWorldDebugResizeMaxWidth(LayoutWidth, OtherPanelsWidth);
+    const char* Id = bStats ? "##resize.stats" : bLegend ? "##resize.legend" : "##resize.inspector";
+    const FString Key = bStats ? TEXT("resize.stats") : bLegend ? TEXT("resize.legend") : TEXT("resize.inspector");
+    TWeakObjectPtr<URZ_WorldDebugResizeHandle> WeakHandle(Handle.Get());
+    UMM::Paint(Key, float(ResizeHandleWidth), Height, [WeakHandle, Id](const FMMDrawnRect& Rect) {
+        if (URZ_WorldDebugResizeHandle* Live = WeakHandle.Get()) Window_HostWidget(Id, *Live, Rect);
+    });
 }
