@@ -360,7 +360,7 @@ TEST_F(FWorldDebugInspectorPanelTest, TheFilterHidesAndCountsValueRowsButNeverHe
     Session->Frame.Availability.Emplace(TEXT("Load queue"), TEXT("Idle"));
     Select(TEXT("camp:1"));
 
-    GetWorldDebugInspectorFilterText(*Session) = TEXT("  LOAD ");
+    Session->FilterText = TEXT("  LOAD ");
     const FString Lines = Details();
     EXPECT_TRUE(HasLine(Lines, TEXT("State|Loaded"))) << "a match in the value, case ignored\n" << *Lines;
     EXPECT_FALSE(HasLine(Lines, TEXT("Owner|Tree")));
@@ -370,11 +370,11 @@ TEST_F(FWorldDebugInspectorPanelTest, TheFilterHidesAndCountsValueRowsButNeverHe
     EXPECT_TRUE(HasLine(Lines, TEXT("# Availability")));
     EXPECT_TRUE(HasLine(Lines, TEXT("[Tent](select:tent:1)"))) << "buttons are never hidden";
     // Hidden: Observer|Host, the position row, Owner|Tree and one availability fact.
-    EXPECT_EQ(GetWorldDebugInspectorFilteredOutCount(*Session), 4);
+    EXPECT_EQ(Session->FilteredOutCount, 4);
 
-    GetWorldDebugInspectorFilterText(*Session) = TEXT("   ");
+    Session->FilterText = TEXT("   ");
     EXPECT_TRUE(HasLine(Details(), TEXT("Owner|Tree")));
-    EXPECT_EQ(GetWorldDebugInspectorFilteredOutCount(*Session), 0) << "the count is the last frame's";
+    EXPECT_EQ(Session->FilteredOutCount, 0) << "the count is the last frame's";
 }
 
 TEST_F(FWorldDebugInspectorPanelTest, RelatedObservationsFollowParentsRequestersAndACellsStrictInterior)
@@ -772,7 +772,7 @@ TEST_F(FWorldDebugInspectorPanelTest, TheHeaderDrawsTheSelectionBoxAndTheFilterB
 {
     SetEntries({Observation(TEXT("camp:1"), TEXT("Camp"))});
     Select(TEXT("camp:1"));
-    GetWorldDebugInspectorFilterText(*Session) = TEXT("load");
+    Session->FilterText = TEXT("load");
     FImGuiOffscreenContext Context;
     FInspectorLayout Layout([&] {
         UMM::BeginVerticalBox();

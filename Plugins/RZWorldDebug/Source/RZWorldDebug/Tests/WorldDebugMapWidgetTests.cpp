@@ -295,8 +295,8 @@ TEST_F(FWorldDebugMapWidgetTest, ARightClickSetsTheContextPointAndTargetAndPushe
         EXPECT_TRUE(Session->bHasContextPoint) << Case.Name;
         EXPECT_EQ(Session->ContextPoint.X, WorldAt(Case.At.X, Case.At.Y).X) << Case.Name;
         EXPECT_EQ(Session->ContextPoint.Y, WorldAt(Case.At.X, Case.At.Y).Y) << Case.Name;
-        ASSERT_TRUE(Map->ContextTarget.has_value()) << Case.Name;
-        EXPECT_TRUE(Map->ContextTarget->Equals(Case.Target, 1e-9)) << Case.Name;
+        ASSERT_TRUE(Session->ContextTarget.has_value()) << Case.Name;
+        EXPECT_TRUE(Session->ContextTarget->Equals(Case.Target, 1e-9)) << Case.Name;
     }
     EXPECT_EQ(Menus, 4);
     const TArray<FSlateMenu>& Pushed = FSlateApplication::Get().GetMenus();

@@ -59,9 +59,6 @@ bool ListsWorldDebugRelatedObservation(const FRZ_WorldDebugEntry& Selected, cons
 // The inspector's header and details; each draws one frame of its part into the current pass.
 void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session);
 void DrawWorldDebugInspectorDetails(URZ_WorldDebugSession& Session);
-// The inspector's filter text and the number of rows it hid in the last drawn frame (the session's).
-FString& GetWorldDebugInspectorFilterText(URZ_WorldDebugSession& Session);
-int32& GetWorldDebugInspectorFilteredOutCount(URZ_WorldDebugSession& Session);
 
 // The "GENERATION TRIGGER" card of a PCG component: how its generation starts, in the trigger's colour.
 void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry);

@@ -54,10 +54,6 @@ public:
     // Draws the hover card of the hovered observation (and its content item's key, when one is
     // hovered) inside the map's hover tool tip.
     TFunction<void(URZ_WorldDebugSession&, const FString& Key, const FString& ContentKey)> DrawHoverCard;
-    // The point the context actions refer to: the clicked observation's position, its content
-    // item's, or the clicked world point (also kept by the session when it has the field).
-    std::optional<FVector> ContextTarget;
-
     TSharedPtr<SRZ_WorldDebugMap> MyMap;
 };
 

@@ -306,7 +306,6 @@ FReply SRZ_WorldDebugMap::OnMouseButtonUp(const FGeometry& MyGeometry, const FPo
         if (Entry && ContentIndex && *ContentIndex >= 0 && *ContentIndex < Entry->PCG.PCGContent.Num()) Target = Entry->PCG.PCGContent[*ContentIndex].Position;
         if (URZ_WorldDebugMap* Map = Owner.Get())
         {
-            Map->ContextTarget = Target;
             Session->ContextTarget = Target;
             if (Map->MakeContextMenu)
             {

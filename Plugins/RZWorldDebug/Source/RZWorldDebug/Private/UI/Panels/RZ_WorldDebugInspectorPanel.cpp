@@ -80,16 +80,6 @@ TRZ_WorldDebugRegistry<FRZ_WorldDebugCommandPermit>& GetWorldDebugCommandPermitR
     return Registry;
 }
 
-FString& GetWorldDebugInspectorFilterText(URZ_WorldDebugSession& Session)
-{
-    return Session.FilterText;
-}
-
-int32& GetWorldDebugInspectorFilteredOutCount(URZ_WorldDebugSession& Session)
-{
-    return Session.FilteredOutCount;
-}
-
 FString SanitizeWorldDebugCommandArgument(const FString& Argument)
 {
     const std::string& Text = Argument.ToStdString();
