@@ -2,14 +2,8 @@
 
 // The local player's side of the world debugger as far as the capture spine needs it: the session
 // that holds the current frame, the selection and the travel state; the local-player subsystem
-// that opens and closes it; the transport on the player controller through which a client asks
-// the host for a capture or a fast travel; the queued fast travel; and the cheat-manager extension.
-//
-// The host serves a peer only when it authorises that player: the host's own player, or a client
-// whose controller has a cheat manager (the host allows client cheats). Others are refused, a
-// teleport of everyone (bAll) is refused to any player but the host's own, requests are rate
-// limited per transport, and the keys a peer sends are capped in length and count; a key is only
-// ever compared with the observations of loaded objects, never used to load anything.
+// that opens and closes it; the queued fast travel; and the cheat-manager extension. The transport
+// on the player controller is in Transport/RZ_WorldDebugTransport.h.
 
 #include "CommonActivatableWidget.h"
 #include "Components/ActorComponent.h"
@@ -20,6 +14,7 @@
 #include "Math/Vector.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugTypes.h"
+#include "Transport/RZ_WorldDebugTransport.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
@@ -204,59 +199,6 @@ struct FRZ_WorldDebugQueuedTravel
 };
 // The ticker's body; always false, so it runs once.
 bool RunWorldDebugQueuedTravel(const FRZ_WorldDebugQueuedTravel& Task);
-
-// The debugger's transport: a component of the player controller.
-class URZ_WorldDebugTransport : public UActorComponent
-{
-    DECLARE_CLASS(URZ_WorldDebugTransport, UActorComponent)
-
-public:
-    static constexpr int32 MaxKeyLength = 2048;
-    static constexpr int32 MaxSelectedKeys = 64;
-    static constexpr int32 MaxRequestsPerSecond = 8;
-
-    URZ_WorldDebugTransport();
-
-    // The transport of a player controller, or null.
-    static URZ_WorldDebugTransport* ForPlayer(const APlayerController* Controller);
-    // Null when the controller has none yet.
-    static URZ_WorldDebugTransport* FindOrAddForPlayer(APlayerController* Controller);
-
-    // Tells the session "Fast travel: requesting destination." and sends ServerTeleport, or
-    // "Fast travel rejected: debugger disabled.".
-    void RequestFastTravel(URZ_WorldDebugSession& Session, double X, double Y, bool bAll, bool bSkipLoading);
-
-    // Reliable to the server: fast travel to Position for the owner (everyone with bAll).
-    void ServerTeleport(const FVector& Position, bool bAll, bool bSkipLoading);
-    void ServerTeleport_Implementation(const FVector& Position, bool bAll, bool bSkipLoading);
-    // Reliable to the server: a capture of the server's world for the owner.
-    void ServerRequest(const FString& SelectedKey, const TArray<FString>& SelectedKeys, int32 LayerMask, int32 ObservationLimit,
-                       const FVector& BoundsMin, const FVector& BoundsMax);
-    void ServerRequest_Implementation(const FString& SelectedKey, const TArray<FString>& SelectedKeys, int32 LayerMask, int32 ObservationLimit,
-                                      const FVector& BoundsMin, const FVector& BoundsMax);
-
-    // Whether the server serves the owning player: its own local player, or a client it gave cheats.
-    bool IsOwnerAuthorised() const;
-    // A peer's query made safe: keys capped in length and count, the limit clamped.
-    static FRZ_WorldDebugQuery SanitizePeerQuery(const FRZ_WorldDebugQuery& Query);
-
-    // What the server did with the last requests (the report goes back with the report codec).
-    FRZ_WorldDebugFrame LastServedFrame;
-    int32 ServedRequests = 0;
-    int32 RefusedRequests = 0;
-    int32 ServedTeleports = 0;
-    int32 RefusedTeleports = 0;
-    // The last travel feedback the server gave (also logged on LogRZWorldDebugTravel).
-    FString LastTravelFeedback;
-    // The rate limit's clock in seconds (the platform clock when unset).
-    std::function<double()> Clock;
-
-private:
-    APlayerController* GetOwningController() const;
-    // Counts a request from the peer against the rate limit; false when over it.
-    bool TakeRequestAllowance();
-    TArray<double> RecentRequestTimes;
-};
 
 // The debugger's cheat-manager extension, added to every cheat manager.
 class URZ_WorldDebugNetwork : public UCheatManagerExtension
