@@ -13,7 +13,7 @@
 
 namespace ReportArchiveTest
 {
-using FArchive = FRZ_WorldDebugReportArchive;
+using FReportArchive = FRZ_WorldDebugReportArchive;
 
 TArray<uint8> Bytes(std::initializer_list<uint8> Values)
 {
@@ -57,7 +57,7 @@ std::string Hex(const TArray<uint8>& Data)
 struct FReader
 {
     FBinaryDecodeBudget Budget;
-    FArchive Ar;
+    FReportArchive Ar;
     explicit FReader(const TArray<uint8>& Data, int64 BudgetBytes = FRZ_WorldDebugReportCodec::DecodeBudgetBytes)
         : Budget(BudgetBytes), Ar(TConstArrayView<uint8>(Data), Budget)
     {
@@ -87,7 +87,7 @@ struct FSampleRecord
     TArray<FVector> Path;
 };
 
-void SerializeRecord(FArchive& Ar, FSampleItem& Item)
+void SerializeRecord(FReportArchive& Ar, FSampleItem& Item)
 {
     static const FSampleItem Default;
     FRZ_WorldDebugReportMask Mask(Ar, 5);
@@ -104,7 +104,7 @@ void SerializeRecord(FArchive& Ar, FSampleItem& Item)
     Mask.Field(4, Item.Tags);
 }
 
-void SerializeRecord(FArchive& Ar, FSampleRecord& Record)
+void SerializeRecord(FReportArchive& Ar, FSampleRecord& Record)
 {
     static const FSampleRecord Default;
     FRZ_WorldDebugReportMask Mask(Ar, 9);
@@ -132,10 +132,12 @@ void SerializeRecord(FArchive& Ar, FSampleRecord& Record)
 template <typename T>
 TArray<uint8> WriteOne(T Value)
 {
-    FArchive Ar;
+    FReportArchive Ar;
     Ar.SerializeField(Value);
     EXPECT_TRUE(Ar.IsOk());
     return Ar.TakeBytes();
+}
+
 }
 
 class WorldDebugReportArchive : public ::testing::Test
@@ -143,12 +145,10 @@ class WorldDebugReportArchive : public ::testing::Test
 protected:
     FTempSavedFolder Saved{"WorldDebugReportArchive"};
 };
-}
-
-using namespace ReportArchiveTest;
 
 TEST_F(WorldDebugReportArchive, EveryPrimitiveKindWritesItsLittleEndianBytes)
 {
+    using namespace ReportArchiveTest;
     struct FRow
     {
         const char* What;
@@ -189,7 +189,8 @@ TEST_F(WorldDebugReportArchive, EveryPrimitiveKindWritesItsLittleEndianBytes)
 
 TEST_F(WorldDebugReportArchive, WrittenPrimitivesReadBackAndConsumeTheirBytesExactly)
 {
-    FArchive Writer;
+    using namespace ReportArchiveTest;
+    FReportArchive Writer;
     bool Flag = true;
     uint8 Raw = 200;
     int32 Signed = std::numeric_limits<int32>::min();
@@ -257,7 +258,8 @@ TEST_F(WorldDebugReportArchive, WrittenPrimitivesReadBackAndConsumeTheirBytesExa
 
 TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWithinOneStream)
 {
-    FArchive Writer;
+    using namespace ReportArchiveTest;
+    FReportArchive Writer;
     FString First = TEXT("abc");
     FString Second = TEXT("ABC");
     FString Third = TEXT("\xC3\x89t\xC3\xA9");  // differs from the next only outside ASCII
@@ -286,7 +288,7 @@ TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWi
     EXPECT_TRUE(D.Equals(Fourth, ESearchCase::CaseSensitive));
 
     // A second stream has a table of its own: the text is written whole again.
-    FArchive Other;
+    FReportArchive Other;
     FString Again = TEXT("abc");
     Other.SerializeString(Again);
     TArray<uint8> Whole;
@@ -296,21 +298,22 @@ TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWi
 
 TEST_F(WorldDebugReportArchive, ReadingRefusesMalformedPrimitives)
 {
+    using namespace ReportArchiveTest;
     struct FRow
     {
         const char* What;
         TArray<uint8> Data;
         // Reads one value of the kind; the archive must fail.
-        void (*Read)(FArchive&);
+        void (*Read)(FReportArchive&);
     };
-    auto ReadBool = [](FArchive& Ar) { bool V = false; Ar.SerializeBool(V); };
-    auto ReadDouble = [](FArchive& Ar) { double V = 0; Ar.SerializeDouble(V); };
-    auto ReadInt = [](FArchive& Ar) { int32 V = 0; Ar.SerializeInt32(V); };
-    auto ReadString = [](FArchive& Ar) { FString V; Ar.SerializeString(V); };
-    auto ReadTwoStrings = [](FArchive& Ar) { FString V; Ar.SerializeString(V); Ar.SerializeString(V); };
-    auto ReadName = [](FArchive& Ar) { FName V; Ar.SerializeName(V); };
-    auto ReadStrings = [](FArchive& Ar) { TArray<FString> V; Ar.SerializeStrings(V); };
-    auto ReadMap = [](FArchive& Ar) { TMap<ERZ_WorldDebugLayer, int32> V; Ar.SerializeLayerMap(V); };
+    auto ReadBool = [](FReportArchive& Ar) { bool V = false; Ar.SerializeBool(V); };
+    auto ReadDouble = [](FReportArchive& Ar) { double V = 0; Ar.SerializeDouble(V); };
+    auto ReadInt = [](FReportArchive& Ar) { int32 V = 0; Ar.SerializeInt32(V); };
+    auto ReadString = [](FReportArchive& Ar) { FString V; Ar.SerializeString(V); };
+    auto ReadTwoStrings = [](FReportArchive& Ar) { FString V; Ar.SerializeString(V); Ar.SerializeString(V); };
+    auto ReadName = [](FReportArchive& Ar) { FName V; Ar.SerializeName(V); };
+    auto ReadStrings = [](FReportArchive& Ar) { TArray<FString> V; Ar.SerializeStrings(V); };
+    auto ReadMap = [](FReportArchive& Ar) { TMap<ERZ_WorldDebugLayer, int32> V; Ar.SerializeLayerMap(V); };
 
     TArray<uint8> Infinity;
     AppendDouble(Infinity, std::numeric_limits<double>::infinity());
@@ -409,24 +412,25 @@ TEST_F(WorldDebugReportArchive, ReadingRefusesMalformedPrimitives)
 
 TEST_F(WorldDebugReportArchive, WritingRefusesWhatNoReaderWouldTake)
 {
+    using namespace ReportArchiveTest;
     auto Fails = [](auto&& Write) {
-        FArchive Ar;
+        FReportArchive Ar;
         Write(Ar);
         return !Ar.IsOk();
     };
-    EXPECT_TRUE(Fails([](FArchive& Ar) { double V = std::numeric_limits<double>::infinity(); Ar.SerializeDouble(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { double V = std::nan(""); Ar.SerializeDouble(V); })) << "a written NaN fails; the mask keeps NaNs out";
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FVector V(0.0, -std::numeric_limits<double>::infinity(), 0.0); Ar.SerializeVector(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FName V(FString(129, 'n')); Ar.SerializeName(V); }));
-    EXPECT_FALSE(Fails([](FArchive& Ar) { FName V(FString(128, 'n')); Ar.SerializeName(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FString V(std::string("a\0b", 3)); Ar.SerializeString(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FString V(std::string("\xFF", 1)); Ar.SerializeString(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) {
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { double V = std::numeric_limits<double>::infinity(); Ar.SerializeDouble(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { double V = std::nan(""); Ar.SerializeDouble(V); })) << "a written NaN fails; the mask keeps NaNs out";
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FVector V(0.0, -std::numeric_limits<double>::infinity(), 0.0); Ar.SerializeVector(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FName V(FString(129, 'n')); Ar.SerializeName(V); }));
+    EXPECT_FALSE(Fails([](FReportArchive& Ar) { FName V(FString(128, 'n')); Ar.SerializeName(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FString V(std::string("a\0b", 3)); Ar.SerializeString(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FString V(std::string("\xFF", 1)); Ar.SerializeString(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) {
         TArray<uint8> V;
         V.SetNum(65537);
         Ar.SerializeByteArray(V);
     }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) {
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) {
         TMap<ERZ_WorldDebugLayer, int32> V;
         V.Add(ERZ_WorldDebugLayer::Caves, -1);
         Ar.SerializeLayerMap(V);
@@ -435,7 +439,8 @@ TEST_F(WorldDebugReportArchive, WritingRefusesWhatNoReaderWouldTake)
 
 TEST_F(WorldDebugReportArchive, TheLimitBoundsTheCursorAndTheFirstFailureSticks)
 {
-    FArchive Writer(6);
+    using namespace ReportArchiveTest;
+    FReportArchive Writer(6);
     int32 Value = 1;
     Writer.SerializeInt32(Value);
     EXPECT_TRUE(Writer.IsOk());
@@ -459,7 +464,7 @@ TEST_F(WorldDebugReportArchive, TheLimitBoundsTheCursorAndTheFirstFailureSticks)
     // A reader's own limit bounds it below its bytes.
     FBinaryDecodeBudget Budget(1000);
     const TArray<uint8> Five = Bytes({1, 0, 0, 0, 9});
-    FArchive Limited(TConstArrayView<uint8>(Five), Budget, 4);
+    FReportArchive Limited(TConstArrayView<uint8>(Five), Budget, 4);
     int32 First = 0;
     uint8 Next = 0;
     Limited.SerializeInt32(First);
@@ -470,6 +475,7 @@ TEST_F(WorldDebugReportArchive, TheLimitBoundsTheCursorAndTheFirstFailureSticks)
 
 TEST_F(WorldDebugReportArchive, TheDecodeBudgetIsChargedBeforeAnythingIsAllocated)
 {
+    using namespace ReportArchiveTest;
     // A new text costs 4 x its bytes + 20, a repeat 2 x (characters + 1).
     TArray<uint8> Texts;
     AppendNewText(Texts, 1, "\xC3\xA9t\xC3\xA9");  // 5 bytes, 3 characters
@@ -518,11 +524,11 @@ TEST_F(WorldDebugReportArchive, TheDecodeBudgetIsChargedBeforeAnythingIsAllocate
     {
         const char* What;
         int64 Cost;
-        void (*Read)(FArchive&);
+        void (*Read)(FReportArchive&);
     } Costs[] = {
-        {"vectors", 24, [](FArchive& Ar) { TArray<FVector> V; Ar.SerializeVectors(V); }},
-        {"names", 8, [](FArchive& Ar) { TArray<FName> V; Ar.SerializeNames(V); }},
-        {"bytes", 1, [](FArchive& Ar) { TArray<uint8> V; Ar.SerializeByteArray(V); }},
+        {"vectors", 24, [](FReportArchive& Ar) { TArray<FVector> V; Ar.SerializeVectors(V); }},
+        {"names", 8, [](FReportArchive& Ar) { TArray<FName> V; Ar.SerializeNames(V); }},
+        {"bytes", 1, [](FReportArchive& Ar) { TArray<uint8> V; Ar.SerializeByteArray(V); }},
     };
     for (const auto& Row : Costs)
     {
@@ -537,8 +543,9 @@ TEST_F(WorldDebugReportArchive, TheDecodeBudgetIsChargedBeforeAnythingIsAllocate
 
 TEST_F(WorldDebugReportArchive, AMaskCarriesOnlyTheChangedFieldsInItsWidth)
 {
+    using namespace ReportArchiveTest;
     // At its defaults a record is its mask alone: 1 byte for 5 fields, 2 for 9.
-    FArchive Writer;
+    FReportArchive Writer;
     FSampleItem Item;
     SerializeRecord(Writer, Item);
     FSampleRecord Record;
@@ -546,7 +553,7 @@ TEST_F(WorldDebugReportArchive, AMaskCarriesOnlyTheChangedFieldsInItsWidth)
     EXPECT_EQ(Hex(Writer.GetBytes()), "00 00 00");
 
     // A NaN never differs, so it is not written; a false bool against a true default is.
-    FArchive Changed;
+    FReportArchive Changed;
     FSampleItem Odd;
     Odd.Age = std::nan("");
     Odd.bFlag = false;
@@ -572,6 +579,7 @@ TEST_F(WorldDebugReportArchive, AMaskCarriesOnlyTheChangedFieldsInItsWidth)
 
 TEST_F(WorldDebugReportArchive, AMaskBitAtOrAboveTheFieldCountIsRefused)
 {
+    using namespace ReportArchiveTest;
     struct FRow
     {
         int32 Fields;
@@ -599,6 +607,7 @@ TEST_F(WorldDebugReportArchive, AMaskBitAtOrAboveTheFieldCountIsRefused)
 
 TEST_F(WorldDebugReportArchive, NestedRecordsRoundTripThroughOneStringTable)
 {
+    using namespace ReportArchiveTest;
     FSampleRecord Record;
     Record.Size = 7;
     Record.Id = FName(TEXT("Layer"));
@@ -613,7 +622,7 @@ TEST_F(WorldDebugReportArchive, NestedRecordsRoundTripThroughOneStringTable)
     First.Tags = {TEXT("x"), TEXT("X")};
     Record.Items.AddDefaulted();  // at its defaults: one mask byte
 
-    FArchive Writer;
+    FReportArchive Writer;
     SerializeRecord(Writer, Record);
     ASSERT_TRUE(Writer.IsOk());
     EXPECT_EQ(Writer.GetStringTableNum(), 2) << "\"Layer\" and \"x\"";
