@@ -1092,3 +1092,27 @@ TEST_F(WorldDebugReportCodec, TheEncoderRefusesWhatAReceiverWouldAndNamesTheRule
     ASSERT_EQ(Survivors.Entries.Num(), 1);
     EXPECT_EQ(Survivors.LayerOmissions.FindRef(ERZ_WorldDebugLayer::Caves), 1);
 }
+
+TEST_F(WorldDebugReportCodec, AReportWhoseListsWouldPassTheBudgetIsRefusedBeforeTheyAreMade)
+{
+    using namespace ReportCodecTest;
+    // Each entry announces 65,536 location rules, each a one-byte default record: well formed, but
+    // 4,718,592 budget bytes an entry (72 a rule). Five fit the 24 MiB; the sixth is refused.
+    TArray<uint8> Entry = ReportArchiveTest::Bytes({0, 0, 0, 0, 0, 0, 0x10, 0x00});
+    AppendU32(Entry, 65536);
+    Entry.AddZeroed(65536);
+    Entry.Append(ReportArchiveTest::Bytes({0, 0, 0, 0, 0, 0}));
+    TArray<TArray<uint8>> Five = {Entry, Entry, Entry, Entry, Entry};
+    TArray<TArray<uint8>> Six = Five;
+    Six.Add(Entry);
+
+    FRZ_WorldDebugFrame Frame;
+    ASSERT_TRUE(FCodec::Decode(MakeReport(DefaultBody(), Five), Frame));
+    ASSERT_EQ(Frame.Entries.Num(), 5);
+    EXPECT_EQ(Frame.Entries[4].Location.LocationRules.Num(), 65536);
+    FRZ_WorldDebugFrame Refused;
+    FString Failure;
+    EXPECT_FALSE(FCodec::Decode(MakeReport(DefaultBody(), Six), Refused, &Failure));
+    EXPECT_TRUE(Failure.StartsWith(TEXT("Entries[5]"))) << *Failure;
+    EXPECT_EQ(Refused.Entries.Num(), 0);
+}
