@@ -13,7 +13,7 @@
 
 namespace ReportArchiveTest
 {
-using FArchive = FRZ_WorldDebugReportArchive;
+using FReportArchive = FRZ_WorldDebugReportArchive;
 
 TArray<uint8> Bytes(std::initializer_list<uint8> Values)
 {
@@ -57,7 +57,7 @@ std::string Hex(const TArray<uint8>& Data)
 struct FReader
 {
     FBinaryDecodeBudget Budget;
-    FArchive Ar;
+    FReportArchive Ar;
     explicit FReader(const TArray<uint8>& Data, int64 BudgetBytes = FRZ_WorldDebugReportCodec::DecodeBudgetBytes)
         : Budget(BudgetBytes), Ar(TConstArrayView<uint8>(Data), Budget)
     {
@@ -87,7 +87,7 @@ struct FSampleRecord
     TArray<FVector> Path;
 };
 
-void SerializeRecord(FArchive& Ar, FSampleItem& Item)
+void SerializeRecord(FReportArchive& Ar, FSampleItem& Item)
 {
     static const FSampleItem Default;
     FRZ_WorldDebugReportMask Mask(Ar, 5);
@@ -104,7 +104,7 @@ void SerializeRecord(FArchive& Ar, FSampleItem& Item)
     Mask.Field(4, Item.Tags);
 }
 
-void SerializeRecord(FArchive& Ar, FSampleRecord& Record)
+void SerializeRecord(FReportArchive& Ar, FSampleRecord& Record)
 {
     static const FSampleRecord Default;
     FRZ_WorldDebugReportMask Mask(Ar, 9);
@@ -132,10 +132,12 @@ void SerializeRecord(FArchive& Ar, FSampleRecord& Record)
 template <typename T>
 TArray<uint8> WriteOne(T Value)
 {
-    FArchive Ar;
+    FReportArchive Ar;
     Ar.SerializeField(Value);
     EXPECT_TRUE(Ar.IsOk());
     return Ar.TakeBytes();
+}
+
 }
 
 class WorldDebugReportArchive : public ::testing::Test
@@ -143,12 +145,10 @@ class WorldDebugReportArchive : public ::testing::Test
 protected:
     FTempSavedFolder Saved{"WorldDebugReportArchive"};
 };
-}
-
-using namespace ReportArchiveTest;
 
 TEST_F(WorldDebugReportArchive, EveryPrimitiveKindWritesItsLittleEndianBytes)
 {
+    using namespace ReportArchiveTest;
     struct FRow
     {
         const char* What;
@@ -189,7 +189,8 @@ TEST_F(WorldDebugReportArchive, EveryPrimitiveKindWritesItsLittleEndianBytes)
 
 TEST_F(WorldDebugReportArchive, WrittenPrimitivesReadBackAndConsumeTheirBytesExactly)
 {
-    FArchive Writer;
+    using namespace ReportArchiveTest;
+    FReportArchive Writer;
     bool Flag = true;
     uint8 Raw = 200;
     int32 Signed = std::numeric_limits<int32>::min();
@@ -257,7 +258,8 @@ TEST_F(WorldDebugReportArchive, WrittenPrimitivesReadBackAndConsumeTheirBytesExa
 
 TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWithinOneStream)
 {
-    FArchive Writer;
+    using namespace ReportArchiveTest;
+    FReportArchive Writer;
     FString First = TEXT("abc");
     FString Second = TEXT("ABC");
     FString Third = TEXT("\xC3\x89t\xC3\xA9");  // differs from the next only outside ASCII
@@ -286,7 +288,7 @@ TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWi
     EXPECT_TRUE(D.Equals(Fourth, ESearchCase::CaseSensitive));
 
     // A second stream has a table of its own: the text is written whole again.
-    FArchive Other;
+    FReportArchive Other;
     FString Again = TEXT("abc");
     Other.SerializeString(Again);
     TArray<uint8> Whole;
@@ -296,21 +298,22 @@ TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWi
 
 TEST_F(WorldDebugReportArchive, ReadingRefusesMalformedPrimitives)
 {
+    using namespace ReportArchiveTest;
     struct FRow
     {
         const char* What;
         TArray<uint8> Data;
         // Reads one value of the kind; the archive must fail.
-        void (*Read)(FArchive&);
+        void (*Read)(FReportArchive&);
     };
-    auto ReadBool = [](FArchive& Ar) { bool V = false; Ar.SerializeBool(V); };
-    auto ReadDouble = [](FArchive& Ar) { double V = 0; Ar.SerializeDouble(V); };
-    auto ReadInt = [](FArchive& Ar) { int32 V = 0; Ar.SerializeInt32(V); };
-    auto ReadString = [](FArchive& Ar) { FString V; Ar.SerializeString(V); };
-    auto ReadTwoStrings = [](FArchive& Ar) { FString V; Ar.SerializeString(V); Ar.SerializeString(V); };
-    auto ReadName = [](FArchive& Ar) { FName V; Ar.SerializeName(V); };
-    auto ReadStrings = [](FArchive& Ar) { TArray<FString> V; Ar.SerializeStrings(V); };
-    auto ReadMap = [](FArchive& Ar) { TMap<ERZ_WorldDebugLayer, int32> V; Ar.SerializeLayerMap(V); };
+    auto ReadBool = [](FReportArchive& Ar) { bool V = false; Ar.SerializeBool(V); };
+    auto ReadDouble = [](FReportArchive& Ar) { double V = 0; Ar.SerializeDouble(V); };
+    auto ReadInt = [](FReportArchive& Ar) { int32 V = 0; Ar.SerializeInt32(V); };
+    auto ReadString = [](FReportArchive& Ar) { FString V; Ar.SerializeString(V); };
+    auto ReadTwoStrings = [](FReportArchive& Ar) { FString V; Ar.SerializeString(V); Ar.SerializeString(V); };
+    auto ReadName = [](FReportArchive& Ar) { FName V; Ar.SerializeName(V); };
+    auto ReadStrings = [](FReportArchive& Ar) { TArray<FString> V; Ar.SerializeStrings(V); };
+    auto ReadMap = [](FReportArchive& Ar) { TMap<ERZ_WorldDebugLayer, int32> V; Ar.SerializeLayerMap(V); };
 
     TArray<uint8> Infinity;
     AppendDouble(Infinity, std::numeric_limits<double>::infinity());
@@ -409,24 +412,25 @@ TEST_F(WorldDebugReportArchive, ReadingRefusesMalformedPrimitives)
 
 TEST_F(WorldDebugReportArchive, WritingRefusesWhatNoReaderWouldTake)
 {
+    using namespace ReportArchiveTest;
     auto Fails = [](auto&& Write) {
-        FArchive Ar;
+        FReportArchive Ar;
         Write(Ar);
         return !Ar.IsOk();
     };
-    EXPECT_TRUE(Fails([](FArchive& Ar) { double V = std::numeric_limits<double>::infinity(); Ar.SerializeDouble(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { double V = std::nan(""); Ar.SerializeDouble(V); })) << "a written NaN fails; the mask keeps NaNs out";
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FVector V(0.0, -std::numeric_limits<double>::infinity(), 0.0); Ar.SerializeVector(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FName V(FString(129, 'n')); Ar.SerializeName(V); }));
-    EXPECT_FALSE(Fails([](FArchive& Ar) { FName V(FString(128, 'n')); Ar.SerializeName(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FString V(std::string("a\0b", 3)); Ar.SerializeString(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) { FString V(std::string("\xFF", 1)); Ar.SerializeString(V); }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) {
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { double V = std::numeric_limits<double>::infinity(); Ar.SerializeDouble(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { double V = std::nan(""); Ar.SerializeDouble(V); })) << "a written NaN fails; the mask keeps NaNs out";
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FVector V(0.0, -std::numeric_limits<double>::infinity(), 0.0); Ar.SerializeVector(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FName V(FString(129, 'n')); Ar.SerializeName(V); }));
+    EXPECT_FALSE(Fails([](FReportArchive& Ar) { FName V(FString(128, 'n')); Ar.SerializeName(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FString V(std::string("a\0b", 3)); Ar.SerializeString(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) { FString V(std::string("\xFF", 1)); Ar.SerializeString(V); }));
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) {
         TArray<uint8> V;
         V.SetNum(65537);
         Ar.SerializeByteArray(V);
     }));
-    EXPECT_TRUE(Fails([](FArchive& Ar) {
+    EXPECT_TRUE(Fails([](FReportArchive& Ar) {
         TMap<ERZ_WorldDebugLayer, int32> V;
         V.Add(ERZ_WorldDebugLayer::Caves, -1);
         Ar.SerializeLayerMap(V);
@@ -435,7 +439,8 @@ TEST_F(WorldDebugReportArchive, WritingRefusesWhatNoReaderWouldTake)
 
 TEST_F(WorldDebugReportArchive, TheLimitBoundsTheCursorAndTheFirstFailureSticks)
 {
-    FArchive Writer(6);
+    using namespace ReportArchiveTest;
+    FReportArchive Writer(6);
     int32 Value = 1;
     Writer.SerializeInt32(Value);
     EXPECT_TRUE(Writer.IsOk());
@@ -459,7 +464,7 @@ TEST_F(WorldDebugReportArchive, TheLimitBoundsTheCursorAndTheFirstFailureSticks)
     // A reader's own limit bounds it below its bytes.
     FBinaryDecodeBudget Budget(1000);
     const TArray<uint8> Five = Bytes({1, 0, 0, 0, 9});
-    FArchive Limited(TConstArrayView<uint8>(Five), Budget, 4);
+    FReportArchive Limited(TConstArrayView<uint8>(Five), Budget, 4);
     int32 First = 0;
     uint8 Next = 0;
     Limited.SerializeInt32(First);
@@ -470,6 +475,7 @@ TEST_F(WorldDebugReportArchive, TheLimitBoundsTheCursorAndTheFirstFailureSticks)
 
 TEST_F(WorldDebugReportArchive, TheDecodeBudgetIsChargedBeforeAnythingIsAllocated)
 {
+    using namespace ReportArchiveTest;
     // A new text costs 4 x its bytes + 20, a repeat 2 x (characters + 1).
     TArray<uint8> Texts;
     AppendNewText(Texts, 1, "\xC3\xA9t\xC3\xA9");  // 5 bytes, 3 characters
@@ -518,11 +524,11 @@ TEST_F(WorldDebugReportArchive, TheDecodeBudgetIsChargedBeforeAnythingIsAllocate
     {
         const char* What;
         int64 Cost;
-        void (*Read)(FArchive&);
+        void (*Read)(FReportArchive&);
     } Costs[] = {
-        {"vectors", 24, [](FArchive& Ar) { TArray<FVector> V; Ar.SerializeVectors(V); }},
-        {"names", 8, [](FArchive& Ar) { TArray<FName> V; Ar.SerializeNames(V); }},
-        {"bytes", 1, [](FArchive& Ar) { TArray<uint8> V; Ar.SerializeByteArray(V); }},
+        {"vectors", 24, [](FReportArchive& Ar) { TArray<FVector> V; Ar.SerializeVectors(V); }},
+        {"names", 8, [](FReportArchive& Ar) { TArray<FName> V; Ar.SerializeNames(V); }},
+        {"bytes", 1, [](FReportArchive& Ar) { TArray<uint8> V; Ar.SerializeByteArray(V); }},
     };
     for (const auto& Row : Costs)
     {
@@ -537,8 +543,9 @@ TEST_F(WorldDebugReportArchive, TheDecodeBudgetIsChargedBeforeAnythingIsAllocate
 
 TEST_F(WorldDebugReportArchive, AMaskCarriesOnlyTheChangedFieldsInItsWidth)
 {
+    using namespace ReportArchiveTest;
     // At its defaults a record is its mask alone: 1 byte for 5 fields, 2 for 9.
-    FArchive Writer;
+    FReportArchive Writer;
     FSampleItem Item;
     SerializeRecord(Writer, Item);
     FSampleRecord Record;
@@ -546,7 +553,7 @@ TEST_F(WorldDebugReportArchive, AMaskCarriesOnlyTheChangedFieldsInItsWidth)
     EXPECT_EQ(Hex(Writer.GetBytes()), "00 00 00");
 
     // A NaN never differs, so it is not written; a false bool against a true default is.
-    FArchive Changed;
+    FReportArchive Changed;
     FSampleItem Odd;
     Odd.Age = std::nan("");
     Odd.bFlag = false;
@@ -572,6 +579,7 @@ TEST_F(WorldDebugReportArchive, AMaskCarriesOnlyTheChangedFieldsInItsWidth)
 
 TEST_F(WorldDebugReportArchive, AMaskBitAtOrAboveTheFieldCountIsRefused)
 {
+    using namespace ReportArchiveTest;
     struct FRow
     {
         int32 Fields;
@@ -599,6 +607,7 @@ TEST_F(WorldDebugReportArchive, AMaskBitAtOrAboveTheFieldCountIsRefused)
 
 TEST_F(WorldDebugReportArchive, NestedRecordsRoundTripThroughOneStringTable)
 {
+    using namespace ReportArchiveTest;
     FSampleRecord Record;
     Record.Size = 7;
     Record.Id = FName(TEXT("Layer"));
@@ -613,7 +622,7 @@ TEST_F(WorldDebugReportArchive, NestedRecordsRoundTripThroughOneStringTable)
     First.Tags = {TEXT("x"), TEXT("X")};
     Record.Items.AddDefaulted();  // at its defaults: one mask byte
 
-    FArchive Writer;
+    FReportArchive Writer;
     SerializeRecord(Writer, Record);
     ASSERT_TRUE(Writer.IsOk());
     EXPECT_EQ(Writer.GetStringTableNum(), 2) << "\"Layer\" and \"x\"";
@@ -640,4 +649,446 @@ TEST_F(WorldDebugReportArchive, NestedRecordsRoundTripThroughOneStringTable)
     FSampleRecord NotRead;
     SerializeRecord(Poor.Ar, NotRead);
     EXPECT_FALSE(Poor.Ar.IsOk());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole reports: the header, the encoder's priority, fitting and trimming, and the decoder's
+// refusals.
+
+namespace ReportCodecTest
+{
+using FCodec = FRZ_WorldDebugReportCodec;
+using ReportArchiveTest::AppendDouble;
+using ReportArchiveTest::AppendNewText;
+using ReportArchiveTest::AppendU32;
+using ReportArchiveTest::Hex;
+
+FRZ_WorldDebugEntry MakeEntry(const FString& Key, ERZ_WorldDebugLayer Layer)
+{
+    FRZ_WorldDebugEntry Entry;
+    Entry.Key = Key;
+    Entry.Layer = Layer;
+    return Entry;
+}
+
+// A report from its parts: the header, the body and each entry behind its length.
+TArray<uint8> MakeReport(const TArray<uint8>& Body, const TArray<TArray<uint8>>& Entries, uint32 Magic = FCodec::Magic, uint32 Version = FCodec::Version,
+                         int64 AnnouncedEntries = -1)
+{
+    TArray<uint8> Report;
+    AppendU32(Report, Magic);
+    AppendU32(Report, Version);
+    AppendU32(Report, static_cast<uint32>(Body.Num()));
+    AppendU32(Report, static_cast<uint32>(AnnouncedEntries >= 0 ? AnnouncedEntries : Entries.Num()));
+    Report.Append(Body);
+    for (const TArray<uint8>& Entry : Entries)
+    {
+        AppendU32(Report, static_cast<uint32>(Entry.Num()));
+        Report.Append(Entry);
+    }
+    return Report;
+}
+
+TArray<uint8> DefaultEntryBytes()
+{
+    TArray<uint8> Entry;
+    Entry.SetNumZeroed(14);
+    return Entry;
+}
+
+TArray<uint8> DefaultBody()
+{
+    return ReportArchiveTest::Bytes({0x00, 0x00});
+}
+
+TArray<uint8> Encoded(const FRZ_WorldDebugFrame& Frame, bool bStripDetails = false)
+{
+    TArray<uint8> Report;
+    FString Failure;
+    EXPECT_TRUE(FCodec::Encode(Frame, Report, bStripDetails, &Failure)) << *Failure;
+    return Report;
+}
+
+FRZ_WorldDebugFrame RoundTrip(const FRZ_WorldDebugFrame& Frame, bool bStripDetails = false)
+{
+    FRZ_WorldDebugFrame Out;
+    FString Failure;
+    EXPECT_TRUE(FCodec::Decode(Encoded(Frame, bStripDetails), Out, &Failure)) << *Failure;
+    return Out;
+}
+
+int32 SumOf(const TMap<ERZ_WorldDebugLayer, int32>& Map)
+{
+    int32 Sum = 0;
+    for (const auto& Pair : Map) Sum += Pair.Value;
+    return Sum;
+}
+}
+
+class WorldDebugReportCodec : public ::testing::Test
+{
+protected:
+    FTempSavedFolder Saved{"WorldDebugReportCodec"};
+};
+
+TEST_F(WorldDebugReportCodec, ADefaultFrameIsItsHeaderAndATwoByteBody)
+{
+    using namespace ReportCodecTest;
+    const TArray<uint8> Report = Encoded(FRZ_WorldDebugFrame());
+    EXPECT_EQ(Hex(Report), "57 44 42 47 13 00 00 00 02 00 00 00 00 00 00 00 00 00");
+
+    // A default entry is 14 zero bytes behind its length.
+    FRZ_WorldDebugFrame OneEntry;
+    OneEntry.Entries.AddDefaulted();
+    EXPECT_EQ(Hex(Encoded(OneEntry)), Hex(MakeReport(DefaultBody(), {DefaultEntryBytes()})));
+
+    FRZ_WorldDebugFrame Decoded;
+    Decoded.Observer = TEXT("replaced");
+    ASSERT_TRUE(FCodec::Decode(MakeReport(DefaultBody(), {DefaultEntryBytes()}), Decoded));
+    ASSERT_EQ(Decoded.Entries.Num(), 1);
+    EXPECT_TRUE(Decoded.Entries[0].bHasPosition);
+    EXPECT_TRUE(Decoded.Entries[0].bDetailsAvailable);
+    EXPECT_TRUE(Decoded.Observer.IsEmpty()) << "the decoded frame replaces the old one whole";
+    EXPECT_FALSE(Decoded.bLocalCapture) << "a frame from a peer is never a local capture";
+}
+
+TEST_F(WorldDebugReportCodec, TheDecoderRefusesBadReportsAndLeavesTheFrameAlone)
+{
+    using namespace ReportCodecTest;
+    const TArray<uint8> Good = MakeReport(DefaultBody(), {DefaultEntryBytes(), DefaultEntryBytes()});
+
+    TArray<uint8> Short = Good;
+    Short.SetNum(15);
+    TArray<uint8> Long = Good;
+    Long.SetNum(786433);
+    TArray<uint8> Trailing = Good;
+    Trailing.Add(0);
+    TArray<uint8> PastTheEnd = Good;
+    PastTheEnd[16 + 2] = 15;  // the first entry announces 15 bytes, and the second's length is read as its last
+    PastTheEnd.SetNum(16 + 2 + 4 + 14);
+    TArray<uint8> BodyPastTheEnd = MakeReport(DefaultBody(), {});
+    BodyPastTheEnd[8] = 3;
+    TArray<TArray<uint8>> Many;
+    for (int32 Index = 0; Index < 1538; ++Index) Many.Add(DefaultEntryBytes());
+    TArray<TArray<uint8>> Most = Many;
+    Most.Pop();
+    // An entry whose bStatsSummary (own bit 24) holds the byte 2.
+    TArray<uint8> BoolOfTwo = ReportArchiveTest::Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x01, 0x02});
+    TArray<uint8> BoolOfOne = ReportArchiveTest::Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00, 0x01, 0x01});
+    // A body whose Availability holds one fact named by a text of 129 (and, as control, 128) characters.
+    auto NamedFactBody = [](int32 Length) {
+        TArray<uint8> Body = ReportArchiveTest::Bytes({0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01});
+        AppendNewText(Body, 1, std::string(static_cast<size_t>(Length), 'n'));
+        return Body;
+    };
+    // A body whose StatsCapturedAt (bit 1) is infinite, and one that is 2.5.
+    auto TimedBody = [](double Value) {
+        TArray<uint8> Body = ReportArchiveTest::Bytes({0x02, 0x00});
+        AppendDouble(Body, Value);
+        return Body;
+    };
+    // A body whose query (bit 10) has a client id (bit 7) without bHasClient: a validation refusal.
+    TArray<uint8> ClientWithoutFlag = ReportArchiveTest::Bytes({0x00, 0x04, 0x80, 0x00, 0x03, 0x00, 0x00, 0x00});
+
+    struct FRow
+    {
+        const char* What;
+        TArray<uint8> Report;
+        bool bAccepted;
+    };
+    const FRow Rows[] = {
+        {"a good report", Good, true},
+        {"15 bytes", Short, false},
+        {"786,433 bytes", Long, false},
+        {"a wrong magic", MakeReport(DefaultBody(), {}, 0x47424458), false},
+        {"version 18", MakeReport(DefaultBody(), {}, FCodec::Magic, 18), false},
+        {"1,538 entries", MakeReport(DefaultBody(), Many), false},
+        {"1,537 entries", MakeReport(DefaultBody(), Most), true},
+        {"more entries announced than the bytes hold", MakeReport(DefaultBody(), {DefaultEntryBytes()}, FCodec::Magic, FCodec::Version, 2), false},
+        {"a byte after the last entry", Trailing, false},
+        {"an entry length past the end", PastTheEnd, false},
+        {"a body length past the end", BodyPastTheEnd, false},
+        {"a bool of 2", MakeReport(DefaultBody(), {BoolOfTwo}), false},
+        {"a bool of 1", MakeReport(DefaultBody(), {BoolOfOne}), true},
+        {"a name of 129 characters", MakeReport(NamedFactBody(129), {}), false},
+        {"a name of 128 characters", MakeReport(NamedFactBody(128), {}), true},
+        {"an infinite double", MakeReport(TimedBody(std::numeric_limits<double>::infinity()), {}), false},
+        {"a finite double", MakeReport(TimedBody(2.5), {}), true},
+        {"a client id without a client", MakeReport(ClientWithoutFlag, {}), false},
+    };
+    for (const FRow& Row : Rows)
+    {
+        FRZ_WorldDebugFrame Frame;
+        Frame.Observer = TEXT("untouched");
+        FString Failure;
+        EXPECT_EQ(FCodec::Decode(Row.Report, Frame, &Failure), Row.bAccepted) << Row.What << ": " << *Failure;
+        if (!Row.bAccepted)
+        {
+            EXPECT_TRUE(Frame.Observer.Equals(TEXT("untouched"), ESearchCase::CaseSensitive)) << Row.What;
+            EXPECT_FALSE(Failure.IsEmpty()) << Row.What << ": the refusal is named";
+        }
+    }
+    // A one-byte body shorter than its mask: the exact body length is what the record must fill.
+    FRZ_WorldDebugFrame Frame;
+    EXPECT_FALSE(FCodec::Decode(MakeReport(ReportArchiveTest::Bytes({0x00}), {}), Frame));
+}
+
+TEST_F(WorldDebugReportCodec, AFrameRoundTripsWithTheDetailsOfThePrimarySelectionOnly)
+{
+    using namespace ReportCodecTest;
+    FRZ_WorldDebugFrame Frame;
+    Frame.Observer = TEXT("Host");
+    Frame.CapturedAt = 3.25;
+    Frame.CoverageCenter = FVector2D(10.0, -20.0);
+    Frame.CoverageExtent = FVector2D(500.0, 400.0);
+    Frame.WorldSize = 8192.0;
+    Frame.Query.SelectedKey = TEXT("abc");
+    Frame.Query.SelectedKeys = {TEXT("second")};
+    Frame.Query.ObservationLimit = 4096;
+    for (const TCHAR* Key : {TEXT("abc"), TEXT("second"), TEXT("third")})
+    {
+        FRZ_WorldDebugEntry Entry = MakeEntry(Key, ERZ_WorldDebugLayer::Locations);
+        Entry.Label = TEXT("ABC");  // the key's text in other letters: one table entry, read back as "abc"
+        Entry.Position = FVector(1.0, 2.0, 3.0);
+        Entry.Yaw = std::nan("");   // not written; reads back as 0
+        Entry.AddFact(TEXT("Detail"), TEXT("only for the primary"));
+        FRZ_WorldDebugFact Kept(TEXT("Summary"), TEXT("always"));
+        Kept.bRetainInSummary = true;
+        Entry.Facts.Add(Kept);
+        Entry.Command = TEXT("tw.Something");
+        Entry.Location.LocationRules.AddDefaulted(3);
+        Entry.PCG.PCGContent.AddDefaulted(2);
+        Entry.PCG.bPCGContentSampled = true;
+        Frame.Entries.Add(MoveTemp(Entry));
+    }
+
+    const FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    EXPECT_TRUE(Read.Observer.Equals(TEXT("Host"), ESearchCase::CaseSensitive));
+    EXPECT_EQ(Read.CapturedAt, 3.25);
+    EXPECT_EQ(Read.CoverageExtent, FVector2D(500.0, 400.0));
+    EXPECT_EQ(Read.Query.ObservationLimit, 4096);
+    ASSERT_EQ(Read.Entries.Num(), 3);
+    const FRZ_WorldDebugEntry& Primary = Read.Entries[0];
+    EXPECT_TRUE(Primary.Label.Equals(TEXT("abc"), ESearchCase::CaseSensitive));
+    EXPECT_EQ(Primary.Yaw, 0.0);
+    EXPECT_EQ(Primary.Facts.Num(), 2);
+    EXPECT_TRUE(Primary.bDetailsAvailable);
+    EXPECT_EQ(Primary.Command, FString(TEXT("tw.Something")));
+    EXPECT_EQ(Primary.Location.LocationRules.Num(), 3);
+    EXPECT_EQ(Primary.PCG.PCGContent.Num(), 2);
+    // The others lose their details; a member of SelectedKeys keeps its generated content.
+    for (int32 Index : {1, 2})
+    {
+        const FRZ_WorldDebugEntry& Other = Read.Entries[Index];
+        ASSERT_EQ(Other.Facts.Num(), 1) << Index;
+        EXPECT_TRUE(Other.Facts[0].Label.Equals(TEXT("Summary"), ESearchCase::CaseSensitive));
+        EXPECT_TRUE(Other.Command.IsEmpty());
+        EXPECT_FALSE(Other.bDetailsAvailable);
+        EXPECT_EQ(Other.Location.LocationRules.Num(), 0);
+    }
+    EXPECT_EQ(Read.Entries[1].PCG.PCGContent.Num(), 2);
+    EXPECT_TRUE(Read.Entries[1].PCG.bPCGContentSampled);
+    EXPECT_EQ(Read.Entries[2].PCG.PCGContent.Num(), 0);
+    EXPECT_FALSE(Read.Entries[2].PCG.bPCGContentSampled);
+
+    // Stripping the details strips the primary's too, and every entry's content.
+    const FRZ_WorldDebugFrame Stripped = RoundTrip(Frame, true);
+    ASSERT_EQ(Stripped.Entries.Num(), 3);
+    EXPECT_FALSE(Stripped.Entries[0].bDetailsAvailable);
+    EXPECT_EQ(Stripped.Entries[0].Facts.Num(), 1);
+    EXPECT_EQ(Stripped.Entries[1].PCG.PCGContent.Num(), 0);
+}
+
+TEST_F(WorldDebugReportCodec, SixteenHundredEntriesAreTrimmedTo1536WithEveryOmissionCounted)
+{
+    using namespace ReportCodecTest;
+    FRZ_WorldDebugFrame Frame;
+    Frame.Omitted = 5;
+    Frame.LayerOmissions.Add(ERZ_WorldDebugLayer::PCG, 5);
+    std::array<int32, RZWorldDebug::LayerCount> Sent{};
+    for (int32 Index = 0; Index < 1600; ++Index)
+    {
+        const ERZ_WorldDebugLayer Layer = static_cast<ERZ_WorldDebugLayer>(Index % 7 == 0 ? 3 : Index % 19);
+        Frame.Entries.Add(MakeEntry(FString::Printf(TEXT("entry:%d"), Index), Layer));
+        ++Sent[static_cast<uint8>(Layer)];
+    }
+    const FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    ASSERT_EQ(Read.Entries.Num(), 1536);
+    EXPECT_EQ(Read.Omitted, 5 + 64);
+    EXPECT_EQ(SumOf(Read.LayerOmissions), 5 + 64);
+    std::array<int32, RZWorldDebug::LayerCount> Received{};
+    for (const FRZ_WorldDebugEntry& Entry : Read.Entries) ++Received[static_cast<uint8>(Entry.Layer)];
+    for (int32 Layer = 0; Layer < RZWorldDebug::LayerCount; ++Layer)
+    {
+        const int32 Earlier = Layer == 1 ? 5 : 0;
+        EXPECT_EQ(Received[Layer] + Read.LayerOmissions.FindRef(static_cast<ERZ_WorldDebugLayer>(Layer)) - Earlier, Sent[Layer]) << "layer " << Layer;
+    }
+}
+
+TEST_F(WorldDebugReportCodec, EntriesThatDoNotFitAreOmittedInPriorityOrderAndReportsKeepFrameOrder)
+{
+    using namespace ReportCodecTest;
+    // Three selected entries of 300,000 bytes each: two fit. The primary (the second) goes first,
+    // then the first; the third is omitted and counted. The report keeps the frame's order.
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.SelectedKeys = {TEXT("one"), TEXT("two"), TEXT("three")};
+    Frame.Query.SelectedKey = TEXT("TWO");
+    for (const TCHAR* Key : {TEXT("one"), TEXT("two"), TEXT("three")})
+    {
+        FRZ_WorldDebugEntry Entry = MakeEntry(Key, ERZ_WorldDebugLayer::Biomes);
+        Entry.ContentSummary = FString(300000, Key[1]);
+        Frame.Entries.Add(MoveTemp(Entry));
+    }
+    // And a small unselected entry, placed after every selected one.
+    Frame.Entries.Add(MakeEntry(TEXT("small"), ERZ_WorldDebugLayer::Paths));
+    FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    ASSERT_EQ(Read.Entries.Num(), 3);
+    EXPECT_EQ(Read.Entries[0].Key, FString(TEXT("one")));
+    EXPECT_EQ(Read.Entries[1].Key, FString(TEXT("two")));
+    EXPECT_EQ(Read.Entries[2].Key, FString(TEXT("small")));
+    EXPECT_EQ(Read.Omitted, 1);
+    EXPECT_EQ(Read.LayerOmissions.FindRef(ERZ_WorldDebugLayer::Biomes), 1);
+
+    // Unselected entries take turns by layer: with room for one of two Paths entries and one Caves
+    // entry, the first of each layer wins over the second Paths entry.
+    FRZ_WorldDebugFrame Layers;
+    for (const auto& [Key, Layer] : {std::pair{TEXT("p1"), ERZ_WorldDebugLayer::Paths}, std::pair{TEXT("p2"), ERZ_WorldDebugLayer::Paths},
+                                     std::pair{TEXT("c1"), ERZ_WorldDebugLayer::Caves}})
+    {
+        FRZ_WorldDebugEntry Entry = MakeEntry(Key, Layer);
+        Entry.ContentSummary = FString(350000, 'x');
+        Entry.Label = FString(Key);  // texts differ per entry; each entry has its own table anyway
+        Layers.Entries.Add(MoveTemp(Entry));
+    }
+    Read = RoundTrip(Layers);
+    ASSERT_EQ(Read.Entries.Num(), 2);
+    EXPECT_EQ(Read.Entries[0].Key, FString(TEXT("p1")));
+    EXPECT_EQ(Read.Entries[1].Key, FString(TEXT("c1")));
+    EXPECT_EQ(Read.LayerOmissions.FindRef(ERZ_WorldDebugLayer::Paths), 1);
+}
+
+TEST_F(WorldDebugReportCodec, ASelectedEntryTooLargeIsHalvedUntilItFitsAndCountsWhatWent)
+{
+    using namespace ReportCodecTest;
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.SelectedKey = TEXT("location:big");
+    FRZ_WorldDebugEntry Entry = MakeEntry(TEXT("location:big"), ERZ_WorldDebugLayer::Locations);
+    for (int32 Index = 0; Index < 4000; ++Index)
+    {
+        FRZ_WorldDebugLocationRule& Rule = Entry.Location.LocationRules.AddDefaulted_GetRef();
+        Rule.Position = FVector(Index, 0.0, 0.0);
+        Rule.Label = FString::Printf(TEXT("%04d"), Index) + FString(250, 'r');
+    }
+    Entry.Location.LocationRulesOmitted = 7;
+    for (int32 Index = 0; Index < 100; ++Index) Entry.PCG.PCGContent.AddDefaulted_GetRef().Key = FString::Printf(TEXT("out:%d"), Index);
+    Frame.Entries.Add(MoveTemp(Entry));
+    const FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    ASSERT_EQ(Read.Entries.Num(), 1);
+    const FRZ_WorldDebugLocationData& Location = Read.Entries[0].Location;
+    EXPECT_EQ(Location.LocationRules.Num(), 2000) << "4000 rules of some 300 bytes do not fit; 2000 do";
+    EXPECT_EQ(Location.LocationRulesOmitted, 7 + 2000);
+    EXPECT_EQ(Location.LocationRules.Last().Position.X, 1999.0) << "the first half stays";
+    EXPECT_EQ(Read.Entries[0].PCG.PCGContent.Num(), 100) << "the content is not cut while rules remain to halve";
+    EXPECT_EQ(Read.Omitted, 0);
+}
+
+TEST_F(WorldDebugReportCodec, ALongFrameBodyLosesItsStatisticsRowsAndSaysSoInEveryTable)
+{
+    using namespace ReportCodecTest;
+    FRZ_WorldDebugFrame Frame;
+    for (const TCHAR* Id : {TEXT("layer:16"), TEXT("players")})
+    {
+        FRZ_WorldDebugStatGroup& Table = Frame.Stats.Emplace_GetRef(FString(Id), FString(Id) + TEXT(" table"));
+        Table.Columns.Add(FRZ_WorldDebugStatColumn(FName(TEXT("Count")), TEXT("Count")));
+        for (int32 Index = 0; Index < 1500; ++Index)
+        {
+            FRZ_WorldDebugStatRow& Row = Table.Rows.AddDefaulted_GetRef();
+            Row.Key = FString::Printf(TEXT("%s:%d"), Id, Index);
+            Row.Note = FString(100, 'n') + Row.Key;
+            Row.Values.AddDefaulted();
+        }
+    }
+    Frame.Entries.Add(MakeEntry(TEXT("kept"), ERZ_WorldDebugLayer::Caves));
+    const FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    ASSERT_EQ(Read.Stats.Num(), 2);
+    for (const FRZ_WorldDebugStatGroup& Table : Read.Stats)
+    {
+        EXPECT_EQ(Table.Rows.Num(), 0);
+        EXPECT_FALSE(Table.bComplete);
+        ASSERT_EQ(Table.CaptureIssues.Num(), 1);
+        const FRZ_WorldDebugCaptureIssue& Issue = Table.CaptureIssues[0];
+        EXPECT_EQ(Issue.State, ERZ_WorldDebugCaptureState::ReportLimit);
+        EXPECT_EQ(Issue.Count, 1);
+        EXPECT_EQ(Issue.Unit, FString(TEXT("tables")));
+        EXPECT_EQ(Issue.Reason, FString(TEXT("Remote report limit reached. Open the local debugger.")));
+        ASSERT_EQ(Issue.Sources.Num(), 1);
+        EXPECT_EQ(Issue.Sources[0].Path, Table.Label);
+        EXPECT_TRUE(Table.Schema != nullptr) << "the decoder compiles every table's schema";
+    }
+    EXPECT_EQ(Read.Entries.Num(), 1);
+
+    // An infinite measurement lies in the rows: the rows go and the report is made.
+    FRZ_WorldDebugFrame Infinite;
+    FRZ_WorldDebugStatGroup& Table = Infinite.Stats.Emplace_GetRef(TEXT("t"), TEXT("T"));
+    Table.Columns.Add(FRZ_WorldDebugStatColumn(FName(TEXT("Length")), TEXT("Length")));
+    FRZ_WorldDebugStatRow& Row = Table.Rows.AddDefaulted_GetRef();
+    Row.Values.Add(FRZ_WorldDebugStatValue{ERZ_WorldDebugStatValueKind::Measurement, 0, std::numeric_limits<double>::infinity()});
+    const FRZ_WorldDebugFrame Dropped = RoundTrip(Infinite);
+    ASSERT_EQ(Dropped.Stats.Num(), 1);
+    EXPECT_EQ(Dropped.Stats[0].Rows.Num(), 0);
+
+    // The same length without tables travels as it is.
+    FRZ_WorldDebugFrame NoTables;
+    NoTables.Observer = FString(300000, 'o');
+    NoTables.Entries.Add(MakeEntry(TEXT("kept"), ERZ_WorldDebugLayer::Caves));
+    const FRZ_WorldDebugFrame Plain = RoundTrip(NoTables);
+    EXPECT_EQ(Plain.Observer.Len(), 300000);
+    EXPECT_EQ(Plain.Entries.Num(), 1);
+}
+
+TEST_F(WorldDebugReportCodec, TheEncoderRefusesWhatAReceiverWouldAndNamesTheRule)
+{
+    using namespace ReportCodecTest;
+    struct FRow
+    {
+        const char* What;
+        std::function<void(FRZ_WorldDebugFrame&)> Break;
+        const char* Named;
+    };
+    const FRow Rows[] = {
+        {"an entry of layer 19", [](FRZ_WorldDebugFrame& F) { F.Entries.Add(MakeEntry(TEXT("x"), ERZ_WorldDebugLayer::Count)); }, "layer"},
+        {"a complete table with a capture issue", [](FRZ_WorldDebugFrame& F) {
+             FRZ_WorldDebugStatGroup& Table = F.Stats.Emplace_GetRef(TEXT("t"), TEXT("T"));
+             Table.CaptureIssues.AddDefaulted_GetRef().State = ERZ_WorldDebugCaptureState::Unavailable;
+             Table.CaptureIssues[0].Count = 1;
+         }, "Stats[0].bComplete"},
+        {"an infinite statistics time", [](FRZ_WorldDebugFrame& F) { F.StatsCapturedAt = std::numeric_limits<double>::infinity(); }, "Frame body"},
+        {"an observation limit of 0", [](FRZ_WorldDebugFrame& F) { F.Query.ObservationLimit = 0; }, "Query.ObservationLimit"},
+    };
+    for (const FRow& Row : Rows)
+    {
+        FRZ_WorldDebugFrame Frame;
+        Frame.Entries.Add(MakeEntry(TEXT("ok"), ERZ_WorldDebugLayer::Paths));
+        Row.Break(Frame);
+        TArray<uint8> Report;
+        FString Failure;
+        EXPECT_FALSE(FRZ_WorldDebugReportCodec::Encode(Frame, Report, false, &Failure)) << Row.What;
+        EXPECT_TRUE(Failure.Contains(Row.Named)) << Row.What << ": named \"" << *Failure << "\"";
+    }
+
+    // A client id without a client is put right on the way out rather than refused.
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.ClientId = 3;
+    const FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    EXPECT_EQ(Read.Query.ClientId, 0);
+    EXPECT_FALSE(Read.Query.bHasClient);
+
+    // An entry whose infinite value cannot be written is omitted and counted, not fatal.
+    FRZ_WorldDebugFrame Bad;
+    Bad.Entries.Add(MakeEntry(TEXT("good"), ERZ_WorldDebugLayer::Paths));
+    FRZ_WorldDebugEntry& Broken = Bad.Entries.Add_GetRef(MakeEntry(TEXT("bad"), ERZ_WorldDebugLayer::Caves));
+    Broken.Radius = std::numeric_limits<double>::infinity();
+    const FRZ_WorldDebugFrame Survivors = RoundTrip(Bad);
+    ASSERT_EQ(Survivors.Entries.Num(), 1);
+    EXPECT_EQ(Survivors.LayerOmissions.FindRef(ERZ_WorldDebugLayer::Caves), 1);
 }

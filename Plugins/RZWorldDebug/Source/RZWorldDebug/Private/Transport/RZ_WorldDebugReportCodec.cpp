@@ -1,7 +1,10 @@
 #include "Transport/RZ_WorldDebugReportCodec.h"
 
 #include "Containers/StringConv.h"
+#include "ProfilingDebugging/CpuProfilerTrace.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +15,83 @@ constexpr uint32 ReportCodec_NewTextBit = 0x80000000u;
 inline char ReportCodec_FoldAscii(char C)
 {
     return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+// The reason the frame body loses its statistics rows, and what each table is told.
+const TCHAR* const ReportCodec_LimitReason = TEXT("Remote report limit reached. Open the local debugger.");
+const TCHAR* const ReportCodec_LimitUnit = TEXT("tables");
+
+bool ReportCodec_Fail(FString* Out, const FString& Why)
+{
+    if (Out) *Out = Why;
+    return false;
+}
+
+bool ReportCodec_SameKey(const FString& A, const FString& B)
+{
+    return FRZ_WorldDebugReportArchive::TextsEqualIgnoringAsciiCase(A.View(), B.View());
+}
+
+// Adds without passing what an int32 holds, so a count of omissions never turns negative.
+void ReportCodec_AddCount(int32& Count, int32 Amount)
+{
+    const int64 Sum = static_cast<int64>(Count) + Amount;
+    Count = static_cast<int32>(std::min<int64>(Sum, std::numeric_limits<int32>::max()));
+}
+
+// Everything an entry carries beyond its summary goes, as the primary selection's does not.
+void ReportCodec_StripDetails(FRZ_WorldDebugEntry& Entry, bool bDropContent)
+{
+    TArray<FRZ_WorldDebugFact> Kept;
+    for (FRZ_WorldDebugFact& Fact : Entry.Facts)
+    {
+        if (Fact.bRetainInSummary) Kept.Add(MoveTemp(Fact));
+    }
+    Entry.Facts = MoveTemp(Kept);
+    Entry.Command.Reset();
+    Entry.Arguments.Reset();
+    Entry.bDetailsAvailable = false;
+    Entry.Location.LocationRules.Reset();
+    Entry.Location.LocationRuleSummary.Reset();
+    if (bDropContent)
+    {
+        Entry.PCG.PCGContent.Reset();
+        Entry.PCG.bPCGContentSampled = false;
+    }
+}
+
+// Halves the first of a selected entry's two long lists that is not empty, counting what went;
+// false when both are empty.
+bool ReportCodec_HalveDetails(FRZ_WorldDebugEntry& Entry)
+{
+    if (Entry.Location.LocationRules.Num() > 0)
+    {
+        const int32 Keep = Entry.Location.LocationRules.Num() / 2;
+        ReportCodec_AddCount(Entry.Location.LocationRulesOmitted, Entry.Location.LocationRules.Num() - Keep);
+        Entry.Location.LocationRules.SetNum(Keep);
+        return true;
+    }
+    if (Entry.PCG.PCGContent.Num() > 0)
+    {
+        const int32 Keep = Entry.PCG.PCGContent.Num() / 2;
+        ReportCodec_AddCount(Entry.PCG.PCGContentOmitted, Entry.PCG.PCGContent.Num() - Keep);
+        Entry.PCG.PCGContent.SetNum(Keep);
+        return true;
+    }
+    return false;
+}
+
+bool ReportCodec_WriteBody(FRZ_WorldDebugFrame& Frame, TArray<uint8>& OutBody)
+{
+    FRZ_WorldDebugReportArchive Ar(FRZ_WorldDebugReportArchive::RecordLimit);
+    SerializeRecord(Ar, Frame);
+    OutBody = Ar.TakeBytes();
+    return Ar.IsOk();
+}
+
+uint32 ReportCodec_LoadU32(TConstArrayView<uint8> Report, int32 At)
+{
+    return BoundedBinary::Private::LoadLittleEndian<uint32>(Report.GetData() + At);
 }
 }
 
@@ -448,5 +528,178 @@ bool FRZ_WorldDebugReportMask::Serialize()
         return false;
     }
     Bits = Read;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding
+
+bool FRZ_WorldDebugReportCodec::Encode(FRZ_WorldDebugFrame Frame, TArray<uint8>& OutReport, bool bStripDetails, FString* OutFailure)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Encode");
+    OutReport.Reset();
+    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
+    {
+        if (static_cast<uint8>(Entry.Layer) >= RZWorldDebug::LayerCount) return ReportCodec_Fail(OutFailure, TEXT("Entries: a layer of 19 or more"));
+    }
+    // A client id means nothing without a client; a receiver refuses it.
+    if (!Frame.Query.bHasClient) Frame.Query.ClientId = 0;
+
+    // 1536 at most, the dropped ones counted per layer.
+    Frame.ApplyBudget(MaxEncodedEntries);
+
+    // The details go with the primary selection only; the selected entries come first.
+    const FRZ_WorldDebugQuery& Query = Frame.Query;
+    TArray<int32> Primary;
+    TArray<int32> Selected;
+    TArray<uint8> IsSelected;
+    IsSelected.SetNum(Frame.Entries.Num());
+    std::array<TArray<int32>, RZWorldDebug::LayerCount> LayerLists;
+    for (int32 Index = 0; Index < Frame.Entries.Num(); ++Index)
+    {
+        FRZ_WorldDebugEntry& Entry = Frame.Entries[Index];
+        Entry.Object.Reset();
+        const bool bPrimary = ReportCodec_SameKey(Entry.Key, Query.SelectedKey);
+        bool bInSelectedKeys = false;
+        if (!Entry.Key.IsEmpty())
+        {
+            for (const FString& Key : Query.SelectedKeys) bInSelectedKeys = bInSelectedKeys || ReportCodec_SameKey(Entry.Key, Key);
+        }
+        if (bStripDetails || !bPrimary) ReportCodec_StripDetails(Entry, bStripDetails || Entry.Key.IsEmpty() || !bInSelectedKeys);
+        const bool bSelected = !Entry.Key.IsEmpty() && (bPrimary || bInSelectedKeys);
+        IsSelected[Index] = bSelected ? 1 : 0;
+        if (!bSelected) LayerLists[static_cast<uint8>(Entry.Layer)].Add(Index);
+        else if (bPrimary) Primary.Add(Index);
+        else Selected.Add(Index);
+    }
+    TArray<int32> Priority = MoveTemp(Primary);
+    Priority.Append(Selected);
+    for (int32 Round = 0;; ++Round)
+    {
+        bool bAny = false;
+        for (const TArray<int32>& List : LayerLists)
+        {
+            if (Round >= List.Num()) continue;
+            Priority.Add(List[Round]);
+            bAny = true;
+        }
+        if (!bAny) break;
+    }
+
+    // The frame body, without the statistics rows when it is too long for the report.
+    TArray<uint8> Body;
+    bool bBodyOk = ReportCodec_WriteBody(Frame, Body);
+    if ((!bBodyOk || Body.Num() > StatsRowsBodyLimit) && Frame.Stats.Num() > 0)
+    {
+        for (FRZ_WorldDebugStatGroup& Table : Frame.Stats)
+        {
+            Table.Rows.Empty();
+            Table.AddCaptureIssue(ReportCodec_LimitReason, ERZ_WorldDebugCaptureState::ReportLimit, 1, ReportCodec_LimitUnit, Table.Label);
+        }
+        bBodyOk = ReportCodec_WriteBody(Frame, Body);
+    }
+    if (!bBodyOk) return ReportCodec_Fail(OutFailure, TEXT("Frame body: a value that cannot be written, or too long"));
+
+    const int32 BodyLength = Body.Num();
+    int32 Room = MaxReportBytes - HeaderBytes - (BodyLength + FinalBodySlack);
+    if (Room <= 4) return ReportCodec_Fail(OutFailure, TEXT("Frame body: no room left for entries"));
+
+    // The entries in priority order, while they fit; what does not is counted.
+    struct FKept
+    {
+        int32 Index;
+        TArray<uint8> Bytes;
+    };
+    TArray<FKept> Kept;
+    Kept.Reserve(Priority.Num());
+    for (const int32 Index : Priority)
+    {
+        FRZ_WorldDebugEntry& Entry = Frame.Entries[Index];
+        const bool bSelected = IsSelected[Index] != 0;
+        for (;;)
+        {
+            FRZ_WorldDebugReportArchive Ar(std::max(Room - 4, 0));
+            SerializeRecord(Ar, Entry);
+            if (Ar.IsOk())
+            {
+                Room -= Ar.GetBytes().Num() + 4;
+                Kept.Add({Index, Ar.TakeBytes()});
+                break;
+            }
+            if (bSelected && ReportCodec_HalveDetails(Entry)) continue;
+            Frame.AddOmission(Entry.Layer);
+            break;
+        }
+    }
+
+    // The body again, with the final omissions; it may grow by the slack kept for it.
+    if (!ReportCodec_WriteBody(Frame, Body)) return ReportCodec_Fail(OutFailure, TEXT("Frame body: a value that cannot be written"));
+    if (Body.Num() > BodyLength + FinalBodySlack) return ReportCodec_Fail(OutFailure, TEXT("Frame body: grew past its slack"));
+
+    std::stable_sort(Kept.GetData(), Kept.GetData() + Kept.Num(), [](const FKept& A, const FKept& B) { return A.Index < B.Index; });
+    FRZ_WorldDebugReportArchive Report(MaxReportBytes);
+    uint32 Header[4] = {Magic, Version, static_cast<uint32>(Body.Num()), static_cast<uint32>(Kept.Num())};
+    for (uint32& Word : Header) Report.SerializeUInt32(Word);
+    Report.SerializeBytes(Body.GetData(), Body.Num());
+    for (FKept& Entry : Kept)
+    {
+        uint32 Length = static_cast<uint32>(Entry.Bytes.Num());
+        Report.SerializeUInt32(Length);
+        Report.SerializeBytes(Entry.Bytes.GetData(), Entry.Bytes.Num());
+    }
+    if (!Report.IsOk()) return ReportCodec_Fail(OutFailure, TEXT("Report: longer than 786432 bytes"));
+    OutReport = Report.TakeBytes();
+
+    // What the receiver will check, checked here first: a report it would refuse is never sent,
+    // and the rule it breaks is named.
+    FRZ_WorldDebugFrame Check;
+    FString Refusal;
+    if (!Decode(OutReport, Check, &Refusal))
+    {
+        OutReport.Reset();
+        return ReportCodec_Fail(OutFailure, Refusal);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoding
+
+bool FRZ_WorldDebugReportCodec::Decode(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& OutFrame, FString* OutFailure)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Decode");
+    const int64 Size = Report.Num();
+    if (Size < MinReportBytes || Size > MaxReportBytes) return ReportCodec_Fail(OutFailure, TEXT("Report: 16 to 786432 bytes"));
+    if (ReportCodec_LoadU32(Report, 0) != Magic) return ReportCodec_Fail(OutFailure, TEXT("Header: not WDBG"));
+    if (ReportCodec_LoadU32(Report, 4) != Version) return ReportCodec_Fail(OutFailure, TEXT("Header: version other than 19"));
+    const uint32 BodyLength = ReportCodec_LoadU32(Report, 8);
+    const uint32 EntryCount = ReportCodec_LoadU32(Report, 12);
+    if (EntryCount > static_cast<uint32>(MaxDecodedEntries)) return ReportCodec_Fail(OutFailure, TEXT("Header: more than 1537 entries"));
+
+    FBinaryDecodeBudget Budget(DecodeBudgetBytes);
+    int32 Cursor = HeaderBytes;
+    FRZ_WorldDebugFrame Frame;
+    if (!ReadFrameBody(Report, BodyLength, Cursor, Budget, Frame)) return ReportCodec_Fail(OutFailure, TEXT("Frame body: malformed"));
+
+    const int64 Left = Size - Cursor;
+    if (static_cast<int64>(EntryCount) > Left / 4 || !Budget.TakeElements(EntryCount, EntryCost))
+    {
+        return ReportCodec_Fail(OutFailure, TEXT("Entries: more than the bytes or the budget allow"));
+    }
+    Frame.Entries.Reserve(static_cast<int32>(EntryCount));
+    for (uint32 Index = 0; Index < EntryCount; ++Index)
+    {
+        if (Size - Cursor < 4) return ReportCodec_Fail(OutFailure, FString::Printf(TEXT("Entries[%u]: no length"), Index));
+        const uint32 Length = ReportCodec_LoadU32(Report, Cursor);
+        Cursor += 4;
+        FRZ_WorldDebugEntry& Entry = Frame.Entries.AddDefaulted_GetRef();
+        if (!ReadEntry(Report, Length, Cursor, Budget, Entry)) return ReportCodec_Fail(OutFailure, FString::Printf(TEXT("Entries[%u]: malformed"), Index));
+    }
+    if (Cursor != Size) return ReportCodec_Fail(OutFailure, TEXT("Report: bytes after the last entry"));
+
+    FString Rule;
+    if (!ValidateFrame(Frame, OutFailure ? &Rule : nullptr)) return ReportCodec_Fail(OutFailure, Rule);
+    for (FRZ_WorldDebugStatGroup& Table : Frame.Stats) Table.CompileSchema();
+    OutFrame = MoveTemp(Frame);
     return true;
 }
