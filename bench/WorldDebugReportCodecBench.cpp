@@ -1,12 +1,13 @@
-// The debugger's report records (Plugins/RZWorldDebug, Transport/RZ_WorldDebugReportCodec.h) over a
-// maximal frame: 1,536 observations of about 510 bytes each (a key, texts, a position, a path, facts,
-// indicators, PCG, replication and spatial parts) and a frame body with four statistics tables, laid out
-// as a report (the body, then each entry behind its length), 785,987 bytes. Side by side ("ratio" is the
-// records' time over the reference's):
-// - writing the report through the record coders against memcpy-ing the same number of bytes, and
-//   against nlohmann-json building a document of the same records and writing its CBOR form;
-// - reading it back into a fresh frame (every check, every string decoded) against memcpy-ing the bytes,
-//   and against nlohmann-json parsing the CBOR form and filling the same structures from it.
+// The debugger's report codec (Plugins/RZWorldDebug, Transport/RZ_WorldDebugReportCodec.h) over a
+// maximal frame: 1,536 observations of about 510 bytes each on the wire (a key, texts, a position, a
+// path, facts, indicators, PCG, replication and spatial parts) and a frame body with four statistics
+// tables, a report of 786 KB. The frame is the one a peer receives (encoded and decoded once), so the
+// encoder strips nothing and both forms carry the same records. Side by side ("ratio" is the codec's
+// time over the reference's):
+// - Encode (priority, fitting, every record coder, the report) against memcpy-ing the report's bytes,
+//   and against nlohmann-json building a document of the same records and writing its CBOR form;
+// - Decode (every check, every string, the validation) into a fresh frame against memcpy-ing the
+//   bytes, and against nlohmann-json parsing the CBOR form and filling the same structures from it.
 // Counters: report_bytes and cbor_bytes give the sizes of the two forms.
 #include "BenchPair.h"
 
@@ -36,7 +37,7 @@ FRZ_WorldDebugEntry MakeEntry(int32 Index)
     Entry.Key = FString::Printf("/Game/Maps/Gloom.Gloom:PersistentLevel.FernMeadow_%d", Index);
     Entry.ReceiptKey = FString::Printf("net:%d", 1000 + Index);
     Entry.Label = FString::Printf("Fern %d", Index);
-    Entry.ContextName = TEXT("Biome stamp");
+    Entry.ContextName = TEXT("Stamp");
     Entry.Layer = static_cast<ERZ_WorldDebugLayer>(Index % RZWorldDebug::LayerCount);
     Entry.State = static_cast<ERZ_WorldDebugState>(Index % 6);
     Entry.Position = FVector(Index * 37.5, Index * -12.25, 150.0);
@@ -52,7 +53,7 @@ FRZ_WorldDebugEntry MakeEntry(int32 Index)
         Added.Id = FName(FactNames[Fact]);
         Added.Label = FString(FactNames[Fact]);
         Added.Value = FString::Printf("%d", Index * 7 + Fact);
-        Added.bRetainInSummary = Fact == 0;
+        Added.bRetainInSummary = true;
     }
     Entry.Indicators = {ERZ_WorldDebugState::Present, ERZ_WorldDebugState::Pending, ERZ_WorldDebugState::Absent};
     for (int32 Point = 0; Point < 3; ++Point) Entry.FeaturePath.Add(FVector(Index + Point * 100.0, Point * 50.0, 10.0));
@@ -105,52 +106,6 @@ FRZ_WorldDebugFrame MakeFrame()
     }
     for (int32 Index = 0; Index < Entries; ++Index) Frame.Entries.Add(MakeEntry(Index));
     return Frame;
-}
-
-// The report's layout through the record coders: the header's 16 bytes, the frame body, then each
-// entry behind its u32 length.
-bool WriteReport(FRZ_WorldDebugFrame& Frame, TArray<uint8>& Out)
-{
-    Out.Reset();
-    Out.AddDefaulted(FRZ_WorldDebugReportCodec::HeaderBytes);
-    FRZ_WorldDebugReportArchive Body;
-    SerializeRecord(Body, Frame);
-    bool bOk = Body.IsOk();
-    Out.Append(Body.GetBytes());
-    for (FRZ_WorldDebugEntry& Entry : Frame.Entries)
-    {
-        FRZ_WorldDebugReportArchive Ar;
-        SerializeRecord(Ar, Entry);
-        bOk = bOk && Ar.IsOk();
-        const uint32 Length = static_cast<uint32>(Ar.GetBytes().Num());
-        const int32 At = Out.AddDefaulted(4);
-        std::memcpy(Out.GetData() + At, &Length, 4);
-        Out.Append(Ar.GetBytes());
-    }
-    return bOk;
-}
-
-bool ReadReport(const TArray<uint8>& Report, uint32 BodyLength, FRZ_WorldDebugFrame& Out)
-{
-    FBinaryDecodeBudget Budget(DecodeBudget);
-    int32 Cursor = FRZ_WorldDebugReportCodec::HeaderBytes;
-    if (!FRZ_WorldDebugReportCodec::ReadFrameBody(Report, BodyLength, Cursor, Budget, Out)) return false;
-    Out.Entries.Reserve(Entries);
-    while (Cursor + 4 <= Report.Num())
-    {
-        uint32 Length = 0;
-        std::memcpy(&Length, Report.GetData() + Cursor, 4);
-        Cursor += 4;
-        if (!FRZ_WorldDebugReportCodec::ReadEntry(Report, Length, Cursor, Budget, Out.Entries.AddDefaulted_GetRef())) return false;
-    }
-    return Cursor == Report.Num();
-}
-
-uint32 BodyLengthOf(FRZ_WorldDebugFrame& Frame)
-{
-    FRZ_WorldDebugReportArchive Body;
-    SerializeRecord(Body, Frame);
-    return static_cast<uint32>(Body.GetBytes().Num());
 }
 
 // The same records as a JSON document: what the frame carries, by field name.
@@ -331,17 +286,23 @@ void FrameFromJson(const FJson& Json, FRZ_WorldDebugFrame& Frame)
 
 struct FFixture
 {
-    FRZ_WorldDebugFrame Frame = MakeFrame();
+    FRZ_WorldDebugFrame Frame;
     TArray<uint8> Report;
-    uint32 BodyLength = 0;
     std::vector<uint8> Cbor;
+    FString Failure;
     bool bOk = false;
 
     FFixture()
     {
-        BodyLength = BodyLengthOf(Frame);
-        bOk = WriteReport(Frame, Report);
+        TArray<uint8> First;
+        bOk = FRZ_WorldDebugReportCodec::Encode(MakeFrame(), First, false, &Failure) && FRZ_WorldDebugReportCodec::Decode(First, Frame, &Failure) &&
+              FRZ_WorldDebugReportCodec::Encode(Frame, Report, false, &Failure) && Report == First && Frame.Entries.Num() == Entries;
         Cbor = FJson::to_cbor(FrameToJson(Frame));
+        if (!bOk && Failure.IsEmpty())
+        {
+            Failure = FString::Printf("%d of %d observations travelled in %d bytes (%d omitted); encoded again, %d bytes", Frame.Entries.Num(), Entries,
+                                      First.Num(), Frame.Omitted, Report.Num());
+        }
     }
 };
 
@@ -356,21 +317,30 @@ void SetSizes(benchmark::State& State, const FFixture& Fixture, bool bOk)
     State.counters["report_bytes"] = static_cast<double>(Fixture.Report.Num());
     State.counters["cbor_bytes"] = static_cast<double>(Fixture.Cbor.size());
     State.counters["ok"] = bOk && Fixture.bOk ? 1.0 : 0.0;
+    if (!Fixture.bOk) State.SkipWithError(Fixture.Failure.IsEmpty() ? "the maximal frame did not survive a round trip" : *Fixture.Failure);
+}
+
+bool Encode(const FRZ_WorldDebugFrame& Frame, TArray<uint8>& Report, FStopwatch& Watch)
+{
+    // The frame is taken by value; the copy is the caller's, not the codec's.
+    FRZ_WorldDebugFrame Copy = Frame;
+    Watch.Start();
+    const bool bOk = FRZ_WorldDebugReportCodec::Encode(MoveTemp(Copy), Report, false);
+    Watch.Stop();
+    return bOk;
 }
 
 void BM_EncodeMaximalFrameAgainstMemcpy(benchmark::State& State)
 {
     const FFixture& Fixture = GetFixture();
-    FRZ_WorldDebugFrame Frame = Fixture.Frame;
+    const FRZ_WorldDebugFrame& Frame = Fixture.Frame;
     TArray<uint8> Report;
     std::vector<uint8> Plain(static_cast<size_t>(Fixture.Report.Num()));
     bool bOk = true;
     RunPaired(
         State, 1,
         [&](FStopwatch& Watch) {
-            Watch.Start();
-            bOk = WriteReport(Frame, Report) && bOk;
-            Watch.Stop();
+            bOk = Encode(Frame, Report, Watch) && bOk;
             benchmark::DoNotOptimize(Report.GetData());
         },
         [&](FStopwatch& Watch) {
@@ -393,7 +363,7 @@ void BM_DecodeMaximalFrameAgainstMemcpy(benchmark::State& State)
         [&](FStopwatch& Watch) {
             FRZ_WorldDebugFrame Frame;
             Watch.Start();
-            bOk = ReadReport(Fixture.Report, Fixture.BodyLength, Frame) && Frame.Entries.Num() == Entries && bOk;
+            bOk = FRZ_WorldDebugReportCodec::Decode(Fixture.Report, Frame) && Frame.Entries.Num() == Entries && bOk;
             Watch.Stop();
             benchmark::DoNotOptimize(Frame.Entries.GetData());
         },
@@ -410,16 +380,14 @@ BENCHMARK(BM_DecodeMaximalFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::
 void BM_EncodeMaximalFrameAgainstCbor(benchmark::State& State)
 {
     const FFixture& Fixture = GetFixture();
-    FRZ_WorldDebugFrame Frame = Fixture.Frame;
+    const FRZ_WorldDebugFrame& Frame = Fixture.Frame;
     TArray<uint8> Report;
     std::vector<uint8> Cbor;
     bool bOk = true;
     RunPaired(
         State, 1,
         [&](FStopwatch& Watch) {
-            Watch.Start();
-            bOk = WriteReport(Frame, Report) && bOk;
-            Watch.Stop();
+            bOk = Encode(Frame, Report, Watch) && bOk;
             benchmark::DoNotOptimize(Report.GetData());
         },
         [&](FStopwatch& Watch) {
@@ -441,7 +409,7 @@ void BM_DecodeMaximalFrameAgainstCbor(benchmark::State& State)
         [&](FStopwatch& Watch) {
             FRZ_WorldDebugFrame Frame;
             Watch.Start();
-            bOk = ReadReport(Fixture.Report, Fixture.BodyLength, Frame) && Frame.Entries.Num() == Entries && bOk;
+            bOk = FRZ_WorldDebugReportCodec::Decode(Fixture.Report, Frame) && Frame.Entries.Num() == Entries && bOk;
             Watch.Stop();
             benchmark::DoNotOptimize(Frame.Entries.GetData());
         },
