@@ -115,7 +115,11 @@ void ReportRecords_Code(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const 
     FRZ_WorldDebugReportMask Mask(Ar, FieldCount);
     if (Ar.IsSaving())
     {
-        Fields(Record, Default, [&Mask](int32 Bit, auto& Value, const auto& DefaultValue) { Mask.Set(Bit, ReportRecords_Differs(Value, DefaultValue)); });
+        Fields(Record, Default,
+               [&Mask](int32 Bit, auto& Value, const auto& DefaultValue)
+               {
+                   if (ReportRecords_Differs(Value, DefaultValue)) Mask.Set(Bit, true);
+               });
     }
     if (!Mask.Serialize()) return;
     if (Mask.GetBits() == 0) return;
