@@ -108,7 +108,7 @@ bool FRZ_WorldDebugReportArchive::TextsEqualIgnoringAsciiCase(std::string_view A
     return true;
 }
 
-size_t FRZ_WorldDebugReportArchive::FFoldedHash::operator()(std::string_view Text) const
+uint64 FRZ_WorldDebugReportArchive::HashFolded(std::string_view Text)
 {
     // FNV-1a over the folded bytes.
     uint64 Hash = 14695981039346656037ull;
@@ -117,7 +117,52 @@ size_t FRZ_WorldDebugReportArchive::FFoldedHash::operator()(std::string_view Tex
         Hash ^= static_cast<uint8>(ReportCodec_FoldAscii(C));
         Hash *= 1099511628211ull;
     }
-    return static_cast<size_t>(Hash);
+    return Hash;
+}
+
+const FRZ_WorldDebugReportArchive::FWrittenText* FRZ_WorldDebugReportArchive::FindWritten(std::string_view Text, uint64 Hash) const
+{
+    if (WriteSlots.Num() == 0) return nullptr;
+    const int32 Mask = WriteSlots.Num() - 1;
+    for (int32 Slot = static_cast<int32>(Hash & static_cast<uint64>(Mask));; Slot = (Slot + 1) & Mask)
+    {
+        const FWrittenText& Known = WriteSlots[Slot];
+        if (Known.Reference == 0) return nullptr;
+        if (Known.Hash == Hash && Known.Length == static_cast<int32>(Text.size()) &&
+            TextsEqualIgnoringAsciiCase(Text, std::string_view(reinterpret_cast<const char*>(Bytes.GetData() + Known.Offset), Known.Length)))
+        {
+            return &Known;
+        }
+    }
+}
+
+void FRZ_WorldDebugReportArchive::AddWritten(uint64 Hash, int32 Offset, int32 Length, int32 Reference)
+{
+    // At most half the slots in use, so every probe ends at an empty one.
+    if (2 * (WrittenTexts + 1) > WriteSlots.Num())
+    {
+        TArray<FWrittenText> Old = MoveTemp(WriteSlots);
+        WriteSlots.Reset();
+        WriteSlots.SetNum(std::max(64, 2 * Old.Num()));
+        const int32 Mask = WriteSlots.Num() - 1;
+        for (const FWrittenText& Known : Old)
+        {
+            if (Known.Reference == 0) continue;
+            int32 Slot = static_cast<int32>(Known.Hash & static_cast<uint64>(Mask));
+            while (WriteSlots[Slot].Reference != 0) Slot = (Slot + 1) & Mask;
+            WriteSlots[Slot] = Known;
+        }
+    }
+    const int32 Mask = WriteSlots.Num() - 1;
+    int32 Slot = static_cast<int32>(Hash & static_cast<uint64>(Mask));
+    while (WriteSlots[Slot].Reference != 0) Slot = (Slot + 1) & Mask;
+    WriteSlots[Slot] = FWrittenText{Hash, Offset, Length, Reference};
+    ++WrittenTexts;
+}
+
+void FRZ_WorldDebugReportArchive::TrimToCursor() const
+{
+    if (!bLoading && Bytes.Num() != Cursor) Bytes.SetNum(Cursor);
 }
 
 FRZ_WorldDebugReportArchive::FRZ_WorldDebugReportArchive(int32 InLimit) : Limit(InLimit > 0 ? InLimit : 0), bLoading(false)
@@ -127,11 +172,14 @@ FRZ_WorldDebugReportArchive::FRZ_WorldDebugReportArchive(int32 InLimit) : Limit(
 FRZ_WorldDebugReportArchive::FRZ_WorldDebugReportArchive(TConstArrayView<uint8> Stream, FBinaryDecodeBudget& InBudget, int32 InLimit)
     : Budget(&InBudget), Limit(InLimit > 0 ? InLimit : 0), bLoading(true)
 {
-    Bytes.Append(Stream.GetData(), static_cast<int32>(Stream.Num()));
+    const int32 Num = static_cast<int32>(Stream.Num());
+    Bytes.SetNum(Num);
+    if (Num > 0) std::memcpy(Bytes.GetData(), Stream.GetData(), static_cast<size_t>(Num));
 }
 
 TArray<uint8> FRZ_WorldDebugReportArchive::TakeBytes()
 {
+    TrimToCursor();
     TArray<uint8> Out = MoveTemp(Bytes);
     Bytes.Reset();
     Cursor = 0;
@@ -156,7 +204,7 @@ bool FRZ_WorldDebugReportArchive::TakeBudgetElements(int64 Count, int64 Cost)
 
 int32 FRZ_WorldDebugReportArchive::GetStringTableNum() const
 {
-    return bLoading ? ReadTable.Num() : static_cast<int32>(WriteTable.size());
+    return bLoading ? ReadTable.Num() : WrittenTexts;
 }
 
 uint8* FRZ_WorldDebugReportArchive::Claim(int32 Width)
@@ -167,7 +215,12 @@ uint8* FRZ_WorldDebugReportArchive::Claim(int32 Width)
         bOk = false;
         return nullptr;
     }
-    if (!bLoading) Bytes.AddUninitialized(Width);
+    if (!bLoading && Cursor + Width > Bytes.Num())
+    {
+        // Room ahead of the cursor, doubling, never past the limit.
+        const int64 Grown = std::max<int64>({static_cast<int64>(Cursor) + Width, 2 * static_cast<int64>(Bytes.Num()), 256});
+        Bytes.SetNum(static_cast<int32>(std::min<int64>(Grown, Limit)));
+    }
     uint8* At = Bytes.GetData() + Cursor;
     Cursor += Width;
     return At;
@@ -262,9 +315,10 @@ void FRZ_WorldDebugReportArchive::WriteString(std::string_view Text)
         SerializeInteger(Empty);
         return;
     }
-    if (const auto Found = WriteTable.find(Text); Found != WriteTable.end())
+    const uint64 Hash = HashFolded(Text);
+    if (const FWrittenText* Found = FindWritten(Text, Hash))
     {
-        int32 Reference = Found->second;
+        int32 Reference = Found->Reference;
         SerializeInteger(Reference);
         return;
     }
@@ -274,15 +328,16 @@ void FRZ_WorldDebugReportArchive::WriteString(std::string_view Text)
         bOk = false;
         return;
     }
-    const int32 Position = static_cast<int32>(WriteTable.size()) + 1;
+    const int32 Position = WrittenTexts + 1;
     uint32 Reference = static_cast<uint32>(Position) | ReportCodec_NewTextBit;
     uint32 Length = static_cast<uint32>(Text.size());
     SerializeInteger(Reference);
     SerializeInteger(Length);
+    const int32 Offset = Cursor;
     if (uint8* At = Claim(static_cast<int32>(Length)))
     {
         std::memcpy(At, Text.data(), Text.size());
-        WriteTable.emplace(std::string(Text), Position);
+        AddWritten(Hash, Offset, static_cast<int32>(Length), Position);
     }
 }
 

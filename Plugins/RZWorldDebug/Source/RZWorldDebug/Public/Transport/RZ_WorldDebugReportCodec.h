@@ -36,10 +36,8 @@
 #include "UObject/NameTypes.h"
 
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 
 // One symmetric reader or writer of one record stream, with its own string table. Writing appends
 // to its own byte buffer up to Limit; reading works on a private copy of exactly the bytes of one
@@ -78,9 +76,13 @@ public:
     int32 GetCursor() const { return Cursor; }
     int32 GetLimit() const { return Limit; }
     // Reading: the bytes not read yet.
-    int32 GetBytesLeft() const { return Bytes.Num() - Cursor; }
+    int32 GetBytesLeft() const { return bLoading ? Bytes.Num() - Cursor : 0; }
     // Writing: what was written; reading: the copy being read.
-    const TArray<uint8>& GetBytes() const { return Bytes; }
+    const TArray<uint8>& GetBytes() const
+    {
+        TrimToCursor();
+        return Bytes;
+    }
     // Writing: moves the written bytes out (the archive is empty afterwards).
     TArray<uint8> TakeBytes();
     // Reading: true when the archive is good and stands exactly at the end of its bytes.
@@ -250,30 +252,35 @@ private:
     void WriteString(std::string_view Text);
     void ReadString(FString& Value);
 
-    // Keys ignore the case of ASCII letters; lookups take views, so a written text is copied once.
-    struct FFoldedHash
+    // Writing: the string table is an open-addressed index of the texts already written, each found
+    // where its bytes stand in the buffer (no copy of its own); hashes and comparisons fold ASCII case.
+    struct FWrittenText
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view Text) const;
+        uint64 Hash = 0;
+        int32 Offset = 0;
+        int32 Length = 0;
+        // 1-based; 0 marks an empty slot.
+        int32 Reference = 0;
     };
-    struct FFoldedEqual
-    {
-        using is_transparent = void;
-        bool operator()(std::string_view A, std::string_view B) const { return TextsEqualIgnoringAsciiCase(A, B); }
-    };
+    static uint64 HashFolded(std::string_view Text);
+    const FWrittenText* FindWritten(std::string_view Text, uint64 Hash) const;
+    void AddWritten(uint64 Hash, int32 Offset, int32 Length, int32 Reference);
+    // Writing: the buffer grows ahead of the cursor; what was written is exactly Cursor bytes.
+    void TrimToCursor() const;
     struct FReadText
     {
         FString Text;
         int32 Characters = 0;
     };
 
-    TArray<uint8> Bytes;
+    mutable TArray<uint8> Bytes;
     FBinaryDecodeBudget* Budget = nullptr;
     int32 Limit = 0;
     int32 Cursor = 0;
     bool bLoading = false;
     bool bOk = true;
-    std::unordered_map<std::string, int32, FFoldedHash, FFoldedEqual> WriteTable;
+    TArray<FWrittenText> WriteSlots;
+    int32 WrittenTexts = 0;
     TArray<FReadText> ReadTable;
 };
 
