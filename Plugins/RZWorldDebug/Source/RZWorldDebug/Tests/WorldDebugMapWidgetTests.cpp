@@ -436,7 +436,7 @@ TEST_F(FWorldDebugMapWidgetTest, TheSceneIsRebuiltOnlyWhenItsStampIsStaleAndTheR
         {"the hovered key in other case", [this] { Session->HoveredKey = TEXT("A"); }, false},
         {"the focused layer", [this] { Session->FocusedLayer = ELayer::Spawnpoints; }, true},
         {"the legend revision", [this] { ++Session->LegendRevision; }, true},
-        {"a new frame", [this] { Session->Frame = FRZ_WorldDebugFrame(); }, true},
+        {"a new frame", [this] { Session->CurrentFrame = FRZ_WorldDebugFrame(); }, true},
     };
     for (const auto& Case : Cases)
     {
