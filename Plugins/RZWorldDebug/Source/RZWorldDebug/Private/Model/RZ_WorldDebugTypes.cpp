@@ -302,6 +302,39 @@ void FRZ_WorldDebugFrame::ApplyBudget(int32 Budget)
     Entries = MoveTemp(Result);
 }
 
+// ---- Value operations of the queries the transport compares.
+
+bool FRZ_WorldDebugQuery::IsValid() const
+{
+    if (ObservationLimit < 1 || ObservationLimit > 65536 || ClientId < 0) return false;
+    if ((LayerMask & ~RZWorldDebug::AllLayersMask) != 0) return false;
+    if (SelectedKeys.Num() > 512 || SelectedKey.Len() > 512 || SelectedLocation.Len() > 512 || Grid.Len() > 128) return false;
+    for (const FString& Key : SelectedKeys)
+    {
+        if (Key.IsEmpty() || Key.Len() > 512) return false;
+    }
+    return true;
+}
+
+bool operator==(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B)
+{
+    if (A.bStats != B.bStats || A.ObservationLimit != B.ObservationLimit || A.bHasClient != B.bHasClient || A.ClientId != B.ClientId ||
+        A.LayerMask != B.LayerMask)
+    {
+        return false;
+    }
+    if (!A.SelectedKey.Equals(B.SelectedKey, ESearchCase::IgnoreCase) || !A.SelectedLocation.Equals(B.SelectedLocation, ESearchCase::IgnoreCase) ||
+        !A.Grid.Equals(B.Grid, ESearchCase::IgnoreCase) || A.SelectedKeys.Num() != B.SelectedKeys.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < A.SelectedKeys.Num(); ++Index)
+    {
+        if (!A.SelectedKeys[Index].Equals(B.SelectedKeys[Index], ESearchCase::IgnoreCase)) return false;
+    }
+    return true;
+}
+
 // ---- Frame assignment
 
 FRZ_WorldDebugFrame& FRZ_WorldDebugFrame::operator=(FRZ_WorldDebugFrame&& Other) noexcept

@@ -45,22 +45,6 @@ DEFINE_LOG_CATEGORY(LogRZWorldDebugTravel);
 
 namespace
 {
-bool WorldDebugSession_SameQuery(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B)
-{
-    if (A.bStats != B.bStats || A.ObservationLimit != B.ObservationLimit || A.LayerMask != B.LayerMask || A.bHasClient != B.bHasClient
-        || A.ClientId != B.ClientId || !A.SelectedKey.Equals(B.SelectedKey, ESearchCase::IgnoreCase)
-        || !A.SelectedLocation.Equals(B.SelectedLocation, ESearchCase::IgnoreCase) || !A.Grid.Equals(B.Grid, ESearchCase::IgnoreCase)
-        || A.SelectedKeys.Num() != B.SelectedKeys.Num())
-    {
-        return false;
-    }
-    for (int32 Index = 0; Index < A.SelectedKeys.Num(); ++Index)
-    {
-        if (!A.SelectedKeys[Index].Equals(B.SelectedKeys[Index], ESearchCase::IgnoreCase)) return false;
-    }
-    return true;
-}
-
 // The number after "player:": an optional sign and decimal digits, anything after them ignored; no
 // digits give 0, and a number beyond int32 stops at its bound.
 int32 WorldDebugSession_PlayerId(const FString& Key)
@@ -272,7 +256,7 @@ void URZ_WorldDebugSession::ClearLegendHighlight()
     SetLegendHighlight(std::optional<TSet<FString>>());
 }
 
-void URZ_WorldDebugSession::UpdateReceipt(std::shared_ptr<const FRZ_WorldDebugFrame> Candidate, const FString& PlayerKey, double Now)
+void URZ_WorldDebugSession::UpdateReceipt(TSharedPtr<const FRZ_WorldDebugFrame> Candidate, const FString& PlayerKey, double Now)
 {
     if (Candidate != Receipt || !PlayerKey.Equals(ReceiptPlayerKey, ESearchCase::IgnoreCase))
     {
@@ -337,7 +321,7 @@ FRZ_WorldDebugQuery URZ_WorldDebugSession::BuildQuery() const
     return Query;
 }
 
-FBox2D URZ_WorldDebugSession::GetCaptureBounds(bool* bClipped) const
+FVector2D URZ_WorldDebugSession::GetCaptureHalfExtent(bool* bClipped) const
 {
     constexpr double MaxHalf = 2000000.0;
     double HalfX = FMath::Abs(ViewSize.X) * ViewScale * 0.65;
@@ -347,7 +331,12 @@ FBox2D URZ_WorldDebugSession::GetCaptureBounds(bool* bClipped) const
     HalfX = HalfX <= MaxHalf ? HalfX : MaxHalf;
     HalfY = HalfY <= MaxHalf ? HalfY : MaxHalf;
     if (bClipped) *bClipped = bCut;
-    const FVector2D Half(HalfX, HalfY);
+    return FVector2D(HalfX, HalfY);
+}
+
+FBox2D URZ_WorldDebugSession::GetCaptureBounds(bool* bClipped) const
+{
+    const FVector2D Half = GetCaptureHalfExtent(bClipped);
     return FBox2D(ViewCenter - Half, ViewCenter + Half);
 }
 
@@ -414,21 +403,52 @@ void URZ_WorldDebugSession::Tick()
     const double Now = WorldDebugNow();
     const FRZ_WorldDebugQuery Query = BuildQuery();
 
+    // The transport: found on the controller; an authority controller makes its own at most every
+    // 2 s. A client's comes from the host, which gives one to every player it lets use cheats (see
+    // URZ_WorldDebugNetwork): the client has nothing to send for it.
     APlayerController* Controller = PlayerController.Get();
-    URZ_WorldDebugTransport* Transport = Controller ? URZ_WorldDebugTransport::ForPlayer(Controller) : nullptr;
-    const bool bUseServerReport = false;
+    URZ_WorldDebugTransport* Transport = Controller ? GetWorldDebugTransport(Controller) : nullptr;
+    if (!Transport && Controller && Now >= NextTransportAttempt)
+    {
+        NextTransportAttempt = Now + 2.0;
+        if (Controller->GetLocalRole() == ROLE_Authority) Transport = GetOrCreateWorldDebugTransport(Controller);
+    }
+    if (Transport && IsWorldDebugEnabled() && (!Query.bHasClient || Query.ClientId >= 0))
+    {
+        const double ObserveTime = WorldDebugNow();
+        Transport->ObserveUntil = ObserveTime + 6.0;
+        Transport->SetComponentTickEnabled(true);
+        if (!Transport->LastObserveSent || ObserveTime - *Transport->LastObserveSent >= 1.0)
+        {
+            Transport->LastObserveSent = ObserveTime;
+            Transport->ServerObserve(Query.bHasClient, Query.bHasClient ? Query.ClientId : 0);
+        }
+    }
 
-    if (!WorldDebugSession_SameQuery(Query, LastQuery) || bUseServerReport != bShowingServerReport) NextCaptureTime = 0.0;
+    const bool bUseServerReport = Preferences.bServerObservations && World->GetNetMode() == NM_Client && Transport && Transport->ServerReport;
+    if (!(Query == LastQuery) || bUseServerReport != bShowingServerReport || (bUseServerReport && Transport->ServerReport != ShownServerReport))
+    {
+        NextCaptureTime = 0.0;
+    }
 
     if (Now >= NextCaptureTime)
     {
         bool bClipped = false;
-        const FBox2D Bounds = GetCaptureBounds(&bClipped);
-        TakeOverFrame(*World, Transport, bUseServerReport, Bounds, bClipped, Query);
+        const FVector2D Half = GetCaptureHalfExtent(&bClipped);
+        const FBox2D Bounds(ViewCenter - Half, ViewCenter + Half);
+        if (Transport)
+        {
+            Transport->RequestReport(ViewCenter, Half, Query);
+            if (Transport->TravelFeedback.IsEmpty()) StatusText = Transport->TransportStatus;
+        }
+        if (!(bUseServerReport && bShowingServerReport && ShownServerReport == Transport->ServerReport))
+        {
+            TakeOverFrame(*World, Transport, bUseServerReport, Bounds, bClipped, Query);
+        }
         bShowingServerReport = bUseServerReport;
         static const FName ServerCapture(TEXT("capture.server"));
         CurrentFrame.Availability.RemoveAll([](const FRZ_WorldDebugFact& Fact) { return Fact.Id == ServerCapture; });
-        if (bUseServerReport && !WorldDebugSession_SameQuery(CurrentFrame.Query, Query))
+        if (bUseServerReport && !(CurrentFrame.Query == Query))
         {
             FRZ_WorldDebugFact& Pending = CurrentFrame.Availability.Emplace_GetRef(TEXT("Server capture"), TEXT("Previous snapshot; update pending"));
             Pending.Id = ServerCapture;
@@ -437,14 +457,24 @@ void URZ_WorldDebugSession::Tick()
         NextCaptureTime = Now + WorldDebugSession_CaptureInterval(Preferences);
     }
 
-    UpdateReceipt(nullptr, FString(), Now);
+    if (Transport && !Transport->TravelFeedback.IsEmpty()) StatusText = Transport->TravelFeedback;
+    UpdateReceipt(Transport ? Transport->ClientReport : nullptr, Transport ? Transport->RequestKey : FString(), Now);
 }
 
 void URZ_WorldDebugSession::TakeOverFrame(UWorld& World, URZ_WorldDebugTransport* Transport, bool bUseServerReport, const FBox2D& Bounds,
                                           bool bClipped, const FRZ_WorldDebugQuery& Query)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_ConsumeSnapshot");
-    CurrentFrame = FRZ_WorldDebugCapture::Capture(&World, Bounds, Query);
+    if (bUseServerReport)
+    {
+        // The transport's report stays as it arrived: the session works on its own copy.
+        ShownServerReport = Transport->ServerReport;
+        CurrentFrame = *ShownServerReport;
+    }
+    else
+    {
+        CurrentFrame = FRZ_WorldDebugCapture::Capture(&World, Bounds, Query);
+    }
     // The notes go into the session's copy only.
     if (!Transport && !IsEditorWorld())
     {
@@ -577,9 +607,7 @@ void URZ_WorldDebugNetwork::WorldDebugConnect()
 {
     APlayerController* Controller = GetPlayerController();
     if (!Controller || !Controller->HasAuthority()) return;
-    if (URZ_WorldDebugTransport::ForPlayer(Controller)) return;
-    URZ_WorldDebugTransport* Transport = NewObject<URZ_WorldDebugTransport>(Controller);
-    Transport->RegisterComponent();
+    GetOrCreateWorldDebugTransport(Controller);
 }
 
 void URZ_WorldDebugNetwork::AddedToCheatManager()

@@ -45,6 +45,9 @@ struct FRZ_WorldDebugQuery
     // False for an empty key; true when it equals SelectedKey or one of SelectedKeys (case ignored).
     bool IsSelected(const FString& Key) const;
     bool WantsLayer(ERZ_WorldDebugLayer Layer) const { return (LayerMask & RZWorldDebug::LayerBit(Layer)) != 0; }
+    // Within what a peer may ask for: limit 1..65536, client id not negative, only the 19 layer bits, at
+    // most 512 selected keys of 1..512 characters, key and location at most 512, grid at most 128.
+    bool IsValid() const;
     // Sets the mask bit of every layer in the set; clears none.
     FRZ_WorldDebugQuery& AddLayers(const TSet<ERZ_WorldDebugLayer>& Layers)
     {
@@ -292,3 +295,9 @@ struct FRZ_WorldDebugFrame
     int32 GetLayerOmissions(ERZ_WorldDebugLayer Layer) const;
     void AddOmission(ERZ_WorldDebugLayer Layer);
 };
+
+// ---- Value operations of the queries the transport compares.
+
+// Equal flags, limit, client and mask; key, location and grid equal ignoring case; the same selected
+// keys in the same order, ignoring case.
+bool operator==(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B);

@@ -64,7 +64,7 @@ public:
     FRZ_WorldDebugFrame CurrentFrame;
     // The latest report the transport holds from the client of the current request, the request's
     // player key when it was taken, and its age in seconds at the last tick (unset without one).
-    std::shared_ptr<const FRZ_WorldDebugFrame> Receipt;
+    TSharedPtr<const FRZ_WorldDebugFrame> Receipt;
     FString ReceiptPlayerKey;
     std::optional<double> ReceiptAge;
     // The result text of an inspector action; cleared on selection.
@@ -93,7 +93,7 @@ public:
     std::optional<uint64> LastRevealRevision;
     // The transport's server report last copied into CurrentFrame, and whether CurrentFrame came
     // from one in the last capture cycle.
-    std::shared_ptr<const FRZ_WorldDebugFrame> ShownServerReport;
+    TSharedPtr<const FRZ_WorldDebugFrame> ShownServerReport;
     bool bShowingServerReport = false;
     // HasFreshRemoteReport at the last tick.
     bool bReceiptFresh = false;
@@ -123,14 +123,15 @@ public:
     void Tick();
     // The query of a capture cycle, from the preferences and the selection.
     FRZ_WorldDebugQuery BuildQuery() const;
-    // The capture box of the view: centred on ViewCenter, half sizes |ViewSize| x ViewScale x 0.65,
-    // each at most 2,000,000 (bClipped tells whether one was cut).
+    // The capture area's half sizes, |ViewSize| x ViewScale x 0.65 each at most 2,000,000 (bClipped
+    // tells whether one was cut), and its box, centred on ViewCenter.
+    FVector2D GetCaptureHalfExtent(bool* bClipped = nullptr) const;
     FBox2D GetCaptureBounds(bool* bClipped = nullptr) const;
     // Keeps MapStatus, MapBounds and BackgroundMapMaterial in step with the world's map manager.
     void UpdateMapBackground();
     // Takes the candidate receipt (the transport's client report and its request key) when it is
     // another report or another player, then the receipt's age and freshness at Now.
-    void UpdateReceipt(std::shared_ptr<const FRZ_WorldDebugFrame> Candidate, const FString& PlayerKey, double Now);
+    void UpdateReceipt(TSharedPtr<const FRZ_WorldDebugFrame> Candidate, const FString& PlayerKey, double Now);
 
     // The current frame's observation with the selected (hovered) key, or null (also for an empty key).
     const FRZ_WorldDebugEntry* GetSelectedEntry() const { return SelectedKey.IsEmpty() ? nullptr : FindEntry(SelectedKey); }
