@@ -436,6 +436,11 @@ TEST_F(FWorldDebugMapWidgetTest, TheSceneIsRebuiltOnlyWhenItsStampIsStaleAndTheR
         {"the hovered key in other case", [this] { Session->HoveredKey = TEXT("A"); }, false},
         {"the focused layer", [this] { Session->FocusedLayer = ELayer::Spawnpoints; }, true},
         {"the legend revision", [this] { ++Session->LegendRevision; }, true},
+        {"the hovered layer row", [this] { Session->HoveredLayer = ELayer::Foliage; }, true},
+        {"the same hovered layer row", [this] { Session->HoveredLayer = ELayer::Foliage; }, false},
+        {"no hovered layer row", [this] { Session->HoveredLayer.reset(); }, true},
+        {"the session's revision", [this] { ++Session->Revision; }, true},
+        {"the canvas size", [this] { Session->ViewSize.X += 10.0; }, false},
         {"a new frame", [this] { Session->CurrentFrame = FRZ_WorldDebugFrame(); }, true},
     };
     for (const auto& Case : Cases)
