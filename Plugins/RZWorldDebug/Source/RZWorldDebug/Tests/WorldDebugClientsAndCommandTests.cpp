@@ -271,6 +271,7 @@ class UTwWorldDebugTestActions : public URZ_WorldDebugActionProvider
 
 public:
     UTwWorldDebugTestActions() = default;
+    bool CanQuickTravel(APlayerController* InController) const override { return true; }
     bool RequestQuickTravel(APlayerController* InController, const FVector& Destination, bool bFlag, TFunction<void(const FString&)> Feedback) override
     {
         Travels.Add(Destination);
@@ -312,6 +313,7 @@ TEST_F(FWorldDebugTravelTest, ATravelIsQueuedOnceAndSentOnTheNextTick)
 {
     URZ_WorldDebugTransport* Transport = AddTransport(Controller);
     ASSERT_EQ(URZ_WorldDebugTransport::ForPlayer(Controller), Transport);
+    AddPawn(FVector(0.0, 0.0, 0.0), Controller);
     GetWorldDebugPreferences().bSkipTeleportLoading = true;
     Session->QueueTravel(false);
     EXPECT_TRUE(Session->bTravelPending);
@@ -324,7 +326,7 @@ TEST_F(FWorldDebugTravelTest, ATravelIsQueuedOnceAndSentOnTheNextTick)
     ASSERT_EQ(Actions->Travels.Num(), 1);
     EXPECT_EQ(Actions->Travels[0], FVector(1200.0, -300.0, 0.0)) << "one request, X and Y only";
     EXPECT_EQ(Transport->ServedTeleports, 1);
-    EXPECT_EQ(Transport->LastTravelFeedback, TEXT("Fast travel: arrived."));
+    EXPECT_EQ(Transport->TravelFeedback, Controller->GetName() + TEXT(": Fast travel: arrived."));
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_EQ(Actions->Travels.Num(), 1) << "the task runs once";
 }
@@ -334,7 +336,7 @@ TEST_F(FWorldDebugTravelTest, AClosedWindowSendsNothingAndAPlayerWithoutTranspor
     AddTransport(Controller);
     Session->QueueTravel(false);
     ASSERT_TRUE(Session->bTravelPending);
-    Session->bActive = false;
+    Session->bWindowOpen = false;
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_TRUE(Actions->Travels.IsEmpty());
     EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
@@ -373,41 +375,45 @@ TEST_F(FWorldDebugTravelTest, TheHostServesOnlyPlayersItAuthorisesAndMovesEveryo
     for (const FCase& Case : Cases)
     {
         URZ_WorldDebugTransport* Transport = AddTransport(Case.Owner);
-        Transport->ServerTeleport_Implementation(FVector(1.0, 2.0, 0.0), Case.bAll, false);
+        Transport->ServerTeleport_Implementation(FVector2D(1.0, 2.0), Case.bAll, false);
         EXPECT_EQ(Transport->ServedTeleports, Case.bServed ? 1 : 0) << Case.Name;
         EXPECT_EQ(Transport->RefusedTeleports, Case.bServed ? 0 : 1) << Case.Name;
-        Transport->ServerRequest_Implementation(TEXT(""), {}, RZWorldDebug::AllLayersMask, 16384, FVector(-1.0), FVector(1.0));
+        Transport->ServerRequest_Implementation(FGuid(1, 2, 3, 4), FVector2D(0.0, 0.0), FVector2D(1.0, 1.0), FRZ_WorldDebugQuery());
         EXPECT_EQ(Transport->ServedRequests, Case.Owner == Guest ? 0 : 1) << Case.Name;
         Transport->DestroyComponent();
     }
 }
 
-TEST_F(FWorldDebugTravelTest, APeersRequestsAreRateLimitedAndItsKeysCapped)
+TEST_F(FWorldDebugTravelTest, APeersRequestsAreSpacedAndItsQueriesBounded)
 {
     URZ_WorldDebugTransport* Transport = AddTransport(Controller);
-    for (int32 Index = 0; Index < URZ_WorldDebugTransport::MaxRequestsPerSecond + 3; ++Index)
-    {
-        Transport->ServerRequest_Implementation(TEXT(""), {}, RZWorldDebug::AllLayersMask, 16384, FVector(-1.0), FVector(1.0));
-    }
-    EXPECT_EQ(Transport->ServedRequests, URZ_WorldDebugTransport::MaxRequestsPerSecond);
-    EXPECT_EQ(Transport->RefusedRequests, 3);
-    Now += 1.0;
-    Transport->ServerRequest_Implementation(TEXT("player:0"), {}, 0, 16384, FVector(-1.0), FVector(1.0));
-    EXPECT_EQ(Transport->ServedRequests, URZ_WorldDebugTransport::MaxRequestsPerSecond + 1);
-    EXPECT_EQ(Transport->LastServedFrame.Query.LayerMask, 0u);
+    const FVector2D Center(0.0, 0.0);
+    const FVector2D Extent(1.0, 1.0);
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 1), Center, Extent, FRZ_WorldDebugQuery());
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 2), Center, Extent, FRZ_WorldDebugQuery());
+    EXPECT_EQ(Transport->ServedRequests, 1);
+    EXPECT_EQ(Transport->RefusedRequests, 1) << "within 0.8 s of the last";
+    Now += 0.8;
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 3), Center, Extent, FRZ_WorldDebugQuery());
+    EXPECT_EQ(Transport->ServedRequests, 2);
 
+    // A query beyond what a peer may ask for is not served at all, and the peer is told.
     FRZ_WorldDebugQuery Query;
-    Query.SelectedKey = FString::ChrN(URZ_WorldDebugTransport::MaxKeyLength + 1, TEXT('k'));
-    for (int32 Index = 0; Index < 100; ++Index) Query.SelectedKeys.Add(FString::Printf(TEXT("key%d"), Index));
-    Query.SelectedKeys.Insert(FString::ChrN(URZ_WorldDebugTransport::MaxKeyLength + 1, TEXT('k')), 0);
+    Query.SelectedKey = FString::ChrN(513, TEXT('k'));
+    Now += 1.0;
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 4), Center, Extent, Query);
+    Query = FRZ_WorldDebugQuery();
+    for (int32 Index = 0; Index < 513; ++Index) Query.SelectedKeys.Add(FString::Printf(TEXT("key%d"), Index));
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 5), Center, Extent, Query);
+    Query = FRZ_WorldDebugQuery();
     Query.LayerMask = 0xFFFFFFFFu;
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 6), Center, Extent, Query);
+    Query = FRZ_WorldDebugQuery();
     Query.ObservationLimit = 1 << 30;
-    const FRZ_WorldDebugQuery Safe = URZ_WorldDebugTransport::SanitizePeerQuery(Query);
-    EXPECT_TRUE(Safe.SelectedKey.IsEmpty());
-    EXPECT_EQ(Safe.SelectedKeys.Num(), URZ_WorldDebugTransport::MaxSelectedKeys);
-    EXPECT_EQ(Safe.SelectedKeys[0], TEXT("key0"));
-    EXPECT_EQ(Safe.LayerMask, RZWorldDebug::AllLayersMask);
-    EXPECT_EQ(Safe.ObservationLimit, 65536);
+    Transport->ServerRequest_Implementation(FGuid(1, 1, 1, 7), Center, Extent, Query);
+    EXPECT_EQ(Transport->ServedRequests, 2);
+    EXPECT_EQ(Transport->RefusedRequests, 5);
+    EXPECT_EQ(Transport->TransportStatus, TEXT("Server inspection unavailable: debug authority or valid query required."));
 }
 
 TEST_F(FWorldDebugTravelTest, TheSessionsWorldIsItsHostWhenGivenOneElseItsPlayersWorld)
@@ -528,6 +534,8 @@ TEST_F(FWorldDebugTravelActionsTest, TeleportAllSendsOneRequestThatMovesEveryPla
 {
     World->SetNetMode(NM_ListenServer);
     APlayerController* Guest = AddRemoteController(4, TEXT("Guest"));
+    AddPawn(FVector(0.0, 0.0, 0.0), Controller);
+    AddPawn(FVector(0.0, 0.0, 0.0), Guest);
     Draw();
     Click(TEXT("Teleport All Players"));
     EXPECT_TRUE(Session->bTravelPending);
@@ -538,9 +546,11 @@ TEST_F(FWorldDebugTravelActionsTest, TeleportAllSendsOneRequestThatMovesEveryPla
     EXPECT_EQ(Transport->ServedTeleports, 1) << "one request";
     EXPECT_TRUE(Actions->Travellers.Contains(Controller));
     EXPECT_TRUE(Actions->Travellers.Contains(Guest)) << "everyone travels";
-    for (const FVector& Destination : Actions->Travels) EXPECT_EQ(Destination, FVector(1200.0, -300.0, 0.0)) << "the target's Z is not sent";
+    // The target's Z is not sent; the players stand 150 apart along X.
+    EXPECT_EQ(Actions->Travels, TArray<FVector>({FVector(1200.0, -300.0, 0.0), FVector(1350.0, -300.0, 0.0)}));
 
     Actions->Travellers.Reset();
+    Now += 1.0;
     Click(TEXT("Teleport Local Player"));
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_EQ(Actions->Travellers, TArray<APlayerController*>({Controller}));
@@ -559,7 +569,7 @@ TEST_F(FWorldDebugTravelActionsTest, AnEditorWorldOffersTheCameraRowsAndQueuesAC
     Click(TEXT("Move Editor Camera"));
     EXPECT_TRUE(Session->bTravelPending);
     EXPECT_EQ(Session->FeedbackText, TEXT("Camera move: queued."));
-    Session->bActive = false;
+    Session->bWindowOpen = false;
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_TRUE(Session->bTravelPending) << "a closed debugger cancels the request";
     EXPECT_TRUE(Actions->Travellers.IsEmpty());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 int32 RZWorldDebug::ClampObservationLimit(int32 Limit)
 {
@@ -299,4 +300,68 @@ void FRZ_WorldDebugFrame::ApplyBudget(int32 Budget)
         }
     }
     Entries = MoveTemp(Result);
+}
+
+// ---- Value operations of the queries the transport compares.
+
+bool FRZ_WorldDebugQuery::IsValid() const
+{
+    if (ObservationLimit < 1 || ObservationLimit > 65536 || ClientId < 0) return false;
+    if ((LayerMask & ~RZWorldDebug::AllLayersMask) != 0) return false;
+    if (SelectedKeys.Num() > 512 || SelectedKey.Len() > 512 || SelectedLocation.Len() > 512 || Grid.Len() > 128) return false;
+    for (const FString& Key : SelectedKeys)
+    {
+        if (Key.IsEmpty() || Key.Len() > 512) return false;
+    }
+    return true;
+}
+
+bool operator==(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B)
+{
+    if (A.bStats != B.bStats || A.ObservationLimit != B.ObservationLimit || A.bHasClient != B.bHasClient || A.ClientId != B.ClientId ||
+        A.LayerMask != B.LayerMask)
+    {
+        return false;
+    }
+    if (!A.SelectedKey.Equals(B.SelectedKey, ESearchCase::IgnoreCase) || !A.SelectedLocation.Equals(B.SelectedLocation, ESearchCase::IgnoreCase) ||
+        !A.Grid.Equals(B.Grid, ESearchCase::IgnoreCase) || A.SelectedKeys.Num() != B.SelectedKeys.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < A.SelectedKeys.Num(); ++Index)
+    {
+        if (!A.SelectedKeys[Index].Equals(B.SelectedKeys[Index], ESearchCase::IgnoreCase)) return false;
+    }
+    return true;
+}
+
+// ---- Frame assignment
+
+FRZ_WorldDebugFrame& FRZ_WorldDebugFrame::operator=(FRZ_WorldDebugFrame&& Other) noexcept
+{
+    if (this == &Other) return *this;
+    CaptureContext = std::move(Other.CaptureContext);
+    Other.CaptureContext.reset();
+    Stats = MoveTemp(Other.Stats);
+    Other.Stats.Reset();
+    StatsCapturedAt = std::exchange(Other.StatsCapturedAt, 0.0);
+    Swap(EntrySink, Other.EntrySink);
+    Entries = MoveTemp(Other.Entries);
+    Other.Entries.Reset();
+    Availability = MoveTemp(Other.Availability);
+    Other.Availability.Reset();
+    Observer = MoveTemp(Other.Observer);
+    Other.Observer.Reset();
+    CapturedAt = std::exchange(Other.CapturedAt, 0.0);
+    CoverageCenter = std::exchange(Other.CoverageCenter, FVector2D(0.0, 0.0));
+    CoverageExtent = std::exchange(Other.CoverageExtent, FVector2D(0.0, 0.0));
+    WorldSize = std::exchange(Other.WorldSize, 0.0);
+    Omitted = std::exchange(Other.Omitted, 0);
+    LayerOmissions = MoveTemp(Other.LayerOmissions);
+    Other.LayerOmissions.Reset();
+    Query = MoveTemp(Other.Query);
+    Other.Query = FRZ_WorldDebugQuery();
+    bLocalCapture = std::exchange(Other.bLocalCapture, false);
+    LayerCounts = std::exchange(Other.LayerCounts, {});
+    return *this;
 }

@@ -45,6 +45,9 @@ struct FRZ_WorldDebugQuery
     // False for an empty key; true when it equals SelectedKey or one of SelectedKeys (case ignored).
     bool IsSelected(const FString& Key) const;
     bool WantsLayer(ERZ_WorldDebugLayer Layer) const { return (LayerMask & RZWorldDebug::LayerBit(Layer)) != 0; }
+    // Within what a peer may ask for: limit 1..65536, client id not negative, only the 19 layer bits, at
+    // most 512 selected keys of 1..512 characters, key and location at most 512, grid at most 128.
+    bool IsValid() const;
     // Sets the mask bit of every layer in the set; clears none.
     FRZ_WorldDebugQuery& AddLayers(const TSet<ERZ_WorldDebugLayer>& Layers)
     {
@@ -268,6 +271,15 @@ struct FRZ_WorldDebugFrame
     // Observations admitted per layer.
     std::array<int32, RZWorldDebug::LayerCount> LayerCounts{};
 
+    FRZ_WorldDebugFrame() = default;
+    FRZ_WorldDebugFrame(const FRZ_WorldDebugFrame&) = default;
+    FRZ_WorldDebugFrame(FRZ_WorldDebugFrame&&) = default;
+    ~FRZ_WorldDebugFrame() = default;
+    // Shares the capture context, copies the entry sink and deep-copies everything else.
+    FRZ_WorldDebugFrame& operator=(const FRZ_WorldDebugFrame& Other) = default;
+    // Takes everything over, swaps the entry sinks and leaves the source an empty frame.
+    FRZ_WorldDebugFrame& operator=(FRZ_WorldDebugFrame&& Other) noexcept;
+
     // Admits or drops one observation (selection, layer mask, grid, per-layer limit); true when kept.
     bool AddEntry(FRZ_WorldDebugEntry&& Entry);
     // Whether an observation of this layer and key would be kept; counts an omission when not (but not
@@ -283,3 +295,9 @@ struct FRZ_WorldDebugFrame
     int32 GetLayerOmissions(ERZ_WorldDebugLayer Layer) const;
     void AddOmission(ERZ_WorldDebugLayer Layer);
 };
+
+// ---- Value operations of the queries the transport compares.
+
+// Equal flags, limit, client and mask; key, location and grid equal ignoring case; the same selected
+// keys in the same order, ignoring case.
+bool operator==(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B);
