@@ -4,6 +4,8 @@
 #include "Components/WrapBox.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include "Widgets/SNullWidget.h"
+
 #include <algorithm>
 
 IMPLEMENT_CLASS(USizeBox)
@@ -84,12 +86,22 @@ void UMenuAnchor::SetContent(UWidget* Content)
     if (Content) AddChild(Content);
 }
 
+UWidget* UMenuAnchor::MakeMenuWidget()
+{
+    if (OnGetUserMenuContent) return OnGetUserMenuContent();
+    if (MenuClass) return NewObject<UWidget>(this, MenuClass.Get());
+    return nullptr;
+}
+
 void UMenuAnchor::Open(bool bFocusMenu)
 {
     if (IsOpen()) return;
-    UWidget* Menu = nullptr;
-    if (OnGetUserMenuContent) Menu = OnGetUserMenuContent();
-    else if (MenuClass) Menu = NewObject<UWidget>(this, MenuClass.Get());
+    if (MyMenuAnchor)
+    {
+        MyMenuAnchor->SetIsOpen(true, bFocusMenu);
+        return;
+    }
+    UWidget* Menu = MakeMenuWidget();
     if (!Menu) return;
     MenuWidget = Menu;
     bMenuFocused = bFocusMenu;
@@ -97,8 +109,27 @@ void UMenuAnchor::Open(bool bFocusMenu)
 
 void UMenuAnchor::Close()
 {
+    if (MyMenuAnchor) MyMenuAnchor->SetIsOpen(false);
     MenuWidget = nullptr;
     bMenuFocused = false;
+}
+
+TSharedRef<SWidget> UMenuAnchor::HandleGetMenuContent()
+{
+    MenuWidget = MakeMenuWidget();
+    if (!MenuWidget) return SNullWidget::NullWidget;
+    return MenuWidget->TakeWidget();
+}
+
+void UMenuAnchor::HandleMenuOpenChanged(bool bIsOpen)
+{
+    if (!bIsOpen) MenuWidget = nullptr;
+}
+
+void UMenuAnchor::ReleaseSlateResources(bool bReleaseChildren)
+{
+    Super::ReleaseSlateResources(bReleaseChildren);
+    MyMenuAnchor.reset();
 }
 
 void UMenuAnchor::ToggleOpen(bool bFocusOnOpen)
