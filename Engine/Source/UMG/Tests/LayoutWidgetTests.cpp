@@ -1,3 +1,4 @@
+#include "Blueprint/UserWidget.h"
 #include "Components/MenuAnchor.h"
 #include "Components/TextBlock.h"
 #include "Components/WrapBox.h"
@@ -6,6 +7,17 @@
 #include "Widgets/Input/SComboButton.h"
 
 #include <gtest/gtest.h>
+
+// A menu that counts how often it left the screen.
+class UTwComboTestMenu : public UUserWidget
+{
+    DECLARE_CLASS(UTwComboTestMenu, UUserWidget)
+
+public:
+    inline static int32 Destructed = 0;
+    void NativeDestruct() override { ++Destructed; }
+};
+IMPLEMENT_CLASS(UTwComboTestMenu);
 
 // An anchor whose Slate widget is a combo button bound to the anchor's handlers.
 class UTwComboTestAnchor : public UMenuAnchor
@@ -113,9 +125,10 @@ TEST(LayoutWidgetTests, AMenuAnchorActsOnItsSlateAnchorOnceBuilt)
     EXPECT_FALSE(Combo->IsOpen());
 
     int32 Made = 0;
+    UTwComboTestMenu::Destructed = 0;
     Anchor->OnGetUserMenuContent = [&]() -> UWidget* {
         ++Made;
-        return NewObject<UTextBlock>(Anchor);
+        return NewObject<UTwComboTestMenu>(Anchor);
     };
     Anchor->Open(false);
     ASSERT_TRUE(Combo->IsOpen());
@@ -133,5 +146,6 @@ TEST(LayoutWidgetTests, AMenuAnchorActsOnItsSlateAnchorOnceBuilt)
     EXPECT_FALSE(Anchor->IsOpen());
     EXPECT_EQ(Anchor->GetMenuWidget(), nullptr) << "the Slate anchor closing lets the menu go";
     EXPECT_EQ(Made, 2);
+    EXPECT_EQ(UTwComboTestMenu::Destructed, 2) << "each menu let go left the screen once";
     Anchor->RemoveFromRoot();
 }

@@ -1,3 +1,4 @@
+#include "Blueprint/UserWidget.h"
 #include "Components/MenuAnchor.h"
 #include "Components/SizeBox.h"
 #include "Components/Spacer.h"
@@ -107,10 +108,17 @@ void UMenuAnchor::Open(bool bFocusMenu)
     bMenuFocused = bFocusMenu;
 }
 
+void UMenuAnchor::ReleaseMenuWidget()
+{
+    UWidget* Menu = MenuWidget.Get();
+    MenuWidget = nullptr;
+    if (UUserWidget* UserMenu = Cast<UUserWidget>(Menu)) UserMenu->NativeDestruct();
+}
+
 void UMenuAnchor::Close()
 {
     if (MyMenuAnchor) MyMenuAnchor->SetIsOpen(false);
-    MenuWidget = nullptr;
+    ReleaseMenuWidget();
     bMenuFocused = false;
 }
 
@@ -123,7 +131,7 @@ TSharedRef<SWidget> UMenuAnchor::HandleGetMenuContent()
 
 void UMenuAnchor::HandleMenuOpenChanged(bool bIsOpen)
 {
-    if (!bIsOpen) MenuWidget = nullptr;
+    if (!bIsOpen) ReleaseMenuWidget();
 }
 
 void UMenuAnchor::ReleaseSlateResources(bool bReleaseChildren)

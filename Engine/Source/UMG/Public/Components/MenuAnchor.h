@@ -50,6 +50,8 @@ protected:
 private:
     // Makes the menu's widget: the content handler's, else one of MenuClass.
     UWidget* MakeMenuWidget();
+    // Lets the menu's widget go; a user widget menu leaves the screen (its destruction runs).
+    void ReleaseMenuWidget();
 
     TObjectPtr<UWidget> MenuWidget;
     bool bMenuFocused = false;
