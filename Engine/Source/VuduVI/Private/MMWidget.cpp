@@ -951,13 +951,17 @@ void UMMWidget::RenderScrollBox(int32 Index, float Width)
 {
     const FMMDeclaration& D = Declarations[Index];
     UMMScrollBox* Box = Cast<UMMScrollBox>(D.Widget);
-    // The content's height as last drawn (its estimate before the first drawing).
-    float Content = 0.0f;
-    if (const float* Drawn = ContentHeights.Find(D.Identity)) Content = *Drawn;
-    else
+    // The first drawing lays the content out whole to learn its height; later ones show what fits.
+    const float* Drawn = ContentHeights.Find(D.Identity);
+    if (!Drawn)
     {
-        for (int32 Child : GetChildren(Index)) Content += float(EstimateSize(Child).Y);
+        ImGui::BeginGroup();
+        RenderChildren(Index, std::max(0.0f, Width));
+        ImGui::EndGroup();
+        ContentHeights.Add(D.Identity, ImGui::GetItemRectSize().y);
+        return;
     }
+    const float Content = *Drawn;
     const float Limit = GetHeightLimit(Index);
     const float Height = std::max(1.0f, Limit > 0.0f ? std::min(Content, Limit) : Content);
     const bool bScrolls = Content > Height + 0.5f;
@@ -987,12 +991,19 @@ void UMMWidget::RenderScrollBox(int32 Index, float Width)
 void UMMWidget::RenderMaxHeightBox(int32 Index, float Width)
 {
     const FMMDeclaration& D = Declarations[Index];
-    float Content = 0.0f;
-    if (const float* Drawn = ContentHeights.Find(D.Identity)) Content = *Drawn;
-    else
+    // As a scroll box: the first drawing lays the child out whole to learn its height.
+    const float* Drawn = ContentHeights.Find(D.Identity);
+    if (!Drawn)
     {
-        for (int32 Child : GetChildren(Index)) Content = std::max(Content, float(EstimateSize(Child).Y));
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + Width);
+        ImGui::BeginGroup();
+        RenderChildren(Index, std::max(0.0f, Width));
+        ImGui::EndGroup();
+        ImGui::PopTextWrapPos();
+        ContentHeights.Add(D.Identity, ImGui::GetItemRectSize().y);
+        return;
     }
+    const float Content = *Drawn;
     float Height = D.HeightOverride ? *D.HeightOverride : Content;
     Height = std::max(1.0f, std::min(Height, *D.MaxHeight));
     // The child is laid out in a region of that height: what lies below it is cut off.

@@ -13,6 +13,7 @@
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UObject/ReflectionBuilder.h"
 #include "WorldDebugPreferencesTestSupport.h"
+#include "WorldDebugScrollTestSupport.h"
 
 #include <functional>
 #include <imgui.h>
@@ -185,6 +186,10 @@ TEST_F(FWorldDebugLegendMenusPanelTest, ThePointerOverALayerRowSpotlightsTheLaye
 
     const uint64 Revision = Prefs.Revision;
     ASSERT_NE(CheckBoxOf(Caves), nullptr);
+    // The rows scroll within the menu's height: the row is brought into view first.
+    ASSERT_TRUE(WorldDebugTest::ScrollRowToTop(*Widget, CheckBoxOf(Caves)->Widget));
+    Frame();
+    Frame();
     Click(CentreOf(CheckBoxOf(Caves)));
     EXPECT_FALSE(Prefs.IsLayerVisible(ELayer::Caves));
     EXPECT_TRUE(Prefs.IsLayerVisible(ELayer::Paths));
@@ -219,6 +224,10 @@ TEST_F(FWorldDebugLegendMenusPanelTest, CanvasTogglesNotifyAndOnlyViewSettingsCu
     EXPECT_EQ(Prefs.Revision, Revision + 1);
     EXPECT_EQ(Prefs.View, TEXT("overview")) << "the panel toggle does not customise the view";
 
+    ASSERT_NE(CheckBoxOf(TEXT("Labels")), nullptr);
+    ASSERT_TRUE(WorldDebugTest::ScrollRowToTop(*Widget, CheckBoxOf(TEXT("Labels"))->Widget));
+    Frame();
+    Frame();
     Click(CentreOf(CheckBoxOf(TEXT("Labels"))));
     EXPECT_TRUE(Prefs.bLabels);
     EXPECT_EQ(Prefs.Revision, Revision + 2);

@@ -11,6 +11,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "WorldDebugPreferencesTestSupport.h"
 
+#include "WorldDebugScrollTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -97,6 +99,10 @@ TEST_F(FWorldDebugViewSelectorTest, TheMenuListsThePresetsMarksTheActiveOneAndAp
     // Tweaks are lost when a preset is chosen, the active one too.
     Preferences().MarkerSize = 3.0;
     const uint64 Before = Preferences().Revision;
+    // The list scrolls within the menu's largest height: the row is brought into view first.
+    ASSERT_TRUE(WorldDebugTest::ScrollRowToTop(*Menu, ButtonOf(*Menu, TEXT("Micro-biomes"))));
+    DrawFrame(*Menu);
+    DrawFrame(*Menu);
     Click(*Menu, ButtonOf(*Menu, TEXT("Micro-biomes")));
     EXPECT_EQ(Preferences().View, TEXT("biomes"));
     EXPECT_EQ(Preferences().MarkerSize, 1.0);

@@ -74,6 +74,8 @@ public:
     FBox2D MapBounds;
     // The background map image (reflected); may be null.
     TObjectPtr<UMaterialInstanceDynamic> BackgroundMapMaterial;
+    // What is known of the background map image, shown as the canvas menu's "Map material" value.
+    FString MapMaterialStatus;
     // While set, the map dims every other layer.
     std::optional<ERZ_WorldDebugLayer> FocusedLayer;
     // The keys the legend spotlights (lower case); unset while no legend row is hovered or pinned.
