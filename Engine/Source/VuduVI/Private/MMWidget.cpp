@@ -917,9 +917,13 @@ float UMMWidget::GetSlotHeight(int32 Index) const
 
 float UMMWidget::GetHeightLimit(int32 Index) const
 {
-    // What the scroll box's own padding and the panels between it and the size box take.
-    float Taken = Declarations[Index].Padding.GetTotalHeight();
+    // What the scroll box's own padding and the panels between it and the size box take; a padding
+    // is laid out as a gap followed by the line spacing.
     const float Spacing = ImGui::GetCurrentContext() ? ImGui::GetStyle().ItemSpacing.y : 0.0f;
+    const auto PaddingHeight = [Spacing](const FMargin& Padding) {
+        return Padding.GetTotalHeight() + (Padding.Top > 0.0f ? Spacing : 0.0f) + (Padding.Bottom > 0.0f ? Spacing : 0.0f);
+    };
+    float Taken = PaddingHeight(Declarations[Index].Padding);
     int32 Child = Index;
     for (int32 Parent = Declarations[Index].Parent; Parent != INDEX_NONE; Child = Parent, Parent = Declarations[Parent].Parent)
     {
@@ -942,7 +946,7 @@ float UMMWidget::GetHeightLimit(int32 Index) const
         }
         // A button's content sits 2 below its top and 2 above its bottom.
         if (Panel.Kind == EMMDeclarationKind::Button) Taken += 4.0f;
-        Taken += Panel.Padding.GetTotalHeight();
+        Taken += PaddingHeight(Panel.Padding);
     }
     return -1.0f;
 }

@@ -746,8 +746,10 @@ TEST(VuduVI, AScrollBoxInALimitedSizeBoxScrollsWhatDoesNotFit)
     const TOptional<FMMDrawnRect> Outer = Widget->GetDrawnRect(Limited);
     ASSERT_TRUE(Shown.IsSet());
     ASSERT_TRUE(Outer.IsSet());
-    EXPECT_NEAR(Shown->GetSize().Y, 92.0, 0.5) << "the largest height less the padding of 4 above and below";
-    EXPECT_LE(Outer->GetSize().Y, 100.5);
+    // A padding is its gap and the line spacing after it.
+    const float Spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_NEAR(Shown->GetSize().Y, 100.0 - 8.0 - 2.0 * Spacing, 0.5) << "the largest height less the padding of 4 above and below";
+    EXPECT_NEAR(Outer->GetSize().Y, 100.0, 0.5);
     EXPECT_NEAR(Shown->GetSize().X, 192.0, 0.5);
     EXPECT_GT(Box->GetScrollOffsetOfEnd(), 200.0f) << "30 rows are far taller than the room";
     EXPECT_EQ(Box->GetScrollOffset(), 0.0f);
