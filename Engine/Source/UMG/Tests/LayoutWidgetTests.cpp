@@ -1,9 +1,47 @@
+#include "Blueprint/UserWidget.h"
 #include "Components/MenuAnchor.h"
 #include "Components/TextBlock.h"
 #include "Components/WrapBox.h"
+#include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Widgets/Input/SComboButton.h"
 
 #include <gtest/gtest.h>
+
+// A menu that counts how often it left the screen.
+class UTwComboTestMenu : public UUserWidget
+{
+    DECLARE_CLASS(UTwComboTestMenu, UUserWidget)
+
+public:
+    inline static int32 Destructed = 0;
+    void NativeDestruct() override { ++Destructed; }
+};
+IMPLEMENT_CLASS(UTwComboTestMenu);
+
+// An anchor whose Slate widget is a combo button bound to the anchor's handlers.
+class UTwComboTestAnchor : public UMenuAnchor
+{
+    DECLARE_CLASS(UTwComboTestAnchor, UMenuAnchor)
+
+public:
+    TSharedRef<SWidget> RebuildWidget() override
+    {
+        TWeakObjectPtr<UTwComboTestAnchor> Weak(this);
+        const TSharedRef<SComboButton> Combo = MakeShared<SComboButton>(
+            FComboButtonStyle::GetDefault(), MakeShared<SLeafWidget>(),
+            [Weak]() -> TSharedRef<SWidget> {
+                UTwComboTestAnchor* Self = Weak.Get();
+                return Self ? Self->HandleGetMenuContent() : MakeShared<SLeafWidget>();
+            },
+            [Weak](bool bOpen) {
+                if (UTwComboTestAnchor* Self = Weak.Get()) Self->HandleMenuOpenChanged(bOpen);
+            });
+        MyMenuAnchor = Combo.ToSharedPtr();
+        return Combo;
+    }
+};
+IMPLEMENT_CLASS(UTwComboTestAnchor);
 
 namespace
 {
@@ -71,4 +109,43 @@ TEST(LayoutWidgetTests, AMenuAnchorMakesItsMenuOnOpening)
     EXPECT_TRUE(Anchor->IsOpen());
     EXPECT_FALSE(Anchor->IsMenuFocused());
 }
+}
+
+// Once an anchor's Slate anchor is built, opening, closing and asking go through it: the menu's
+// widget is made as the Slate anchor opens (its Slate widget is the menu's content) and let go when
+// the Slate anchor closes on its own (a click on the combo button); without a menu nothing opens.
+TEST(LayoutWidgetTests, AMenuAnchorActsOnItsSlateAnchorOnceBuilt)
+{
+    UTwComboTestAnchor* Anchor = NewObject<UTwComboTestAnchor>();
+    Anchor->AddToRoot();
+    const TSharedRef<SWidget> Built = Anchor->TakeWidget();
+    SComboButton* Combo = static_cast<SComboButton*>(&Built.Get());
+    Anchor->Open(true);
+    EXPECT_FALSE(Anchor->IsOpen()) << "nothing makes a menu yet";
+    EXPECT_FALSE(Combo->IsOpen());
+
+    int32 Made = 0;
+    UTwComboTestMenu::Destructed = 0;
+    Anchor->OnGetUserMenuContent = [&]() -> UWidget* {
+        ++Made;
+        return NewObject<UTwComboTestMenu>(Anchor);
+    };
+    Anchor->Open(false);
+    ASSERT_TRUE(Combo->IsOpen());
+    EXPECT_TRUE(Anchor->IsOpen());
+    EXPECT_FALSE(Anchor->IsMenuFocused());
+    ASSERT_NE(Anchor->GetMenuWidget(), nullptr);
+    EXPECT_EQ(Combo->GetMenuContent(), Anchor->GetMenuWidget()->GetCachedWidget());
+    Anchor->Close();
+    EXPECT_FALSE(Combo->IsOpen());
+    EXPECT_EQ(Anchor->GetMenuWidget(), nullptr);
+
+    Anchor->ToggleOpen(true);
+    EXPECT_TRUE(Anchor->IsMenuFocused());
+    Combo->SetIsOpen(false);
+    EXPECT_FALSE(Anchor->IsOpen());
+    EXPECT_EQ(Anchor->GetMenuWidget(), nullptr) << "the Slate anchor closing lets the menu go";
+    EXPECT_EQ(Made, 2);
+    EXPECT_EQ(UTwComboTestMenu::Destructed, 2) << "each menu let go left the screen once";
+    Anchor->RemoveFromRoot();
 }

@@ -16,6 +16,8 @@
 #include "MMWidgets.h"
 #include "UObject/ReflectionBuilder.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(UMM)
     .Function("BeginVerticalBox", &UMM::BeginVerticalBox, FUNC_Static | FUNC_BlueprintCallable)
     .Function("BeginHorizontalBox", &UMM::BeginHorizontalBox, FUNC_Static | FUNC_BlueprintCallable)
@@ -49,7 +51,10 @@ IMPLEMENT_CLASS(UMM)
     .Function("TextOverflow", &UMM::TextOverflow, FUNC_Static | FUNC_BlueprintCallable, {"Policy", "bPerCharacter"})
     .Function("AddWidget", &UMM::AddWidget, FUNC_Static | FUNC_BlueprintCallable, {"WidgetClass", "Key"})
     .Function("KeyIdentity", &UMM::KeyIdentity, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
-    .Function("GetCurrentWidget", &UMM::GetCurrentWidget, FUNC_Static | FUNC_BlueprintCallable);
+    .Function("GetCurrentWidget", &UMM::GetCurrentWidget, FUNC_Static | FUNC_BlueprintCallable)
+    .Function("BeginScrollBox", &UMM::BeginScrollBox, FUNC_Static | FUNC_BlueprintCallable, {"Key"})
+    .Function("MaxHeight", &UMM::MaxHeight, FUNC_Static | FUNC_BlueprintCallable, {"Height"})
+    .Function("RenderOpacity", &UMM::RenderOpacity, FUNC_Static | FUNC_BlueprintCallable, {"Opacity"});
 
 namespace
 {
@@ -384,4 +389,33 @@ void UMM::ComboLook(const UWidget* Combo, const FMMComboLook& Look)
     UMMWidget* Active = UMMWidget::GetActive();
     FMMDeclaration* Declaration = Active && Combo ? Active->FindDeclarationMutable(Combo) : nullptr;
     if (Declaration && Declaration->Kind == EMMDeclarationKind::ComboBox) Declaration->ComboLook = Look;
+}
+
+UMMScrollBox* UMM::BeginScrollBox(const FString& Key)
+{
+    return Cast<UMMScrollBox>(Open(EMMDeclarationKind::ScrollBox, UMMScrollBox::StaticClass(), Key));
+}
+
+void UMM::MaxHeight(float Height)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    FMMDeclaration* Last = Active ? Active->GetLastDeclaration() : nullptr;
+    if (!Last || Last->Kind != EMMDeclarationKind::SizeBox) return;
+    USizeBox* Box = Cast<USizeBox>(Last->Widget);
+    if (Height >= 0.0f)
+    {
+        Last->MaxHeight = Height;
+        if (Box) Box->SetMaxDesiredHeight(Height);
+    }
+    else
+    {
+        Last->MaxHeight.Reset();
+        if (Box) Box->ClearMaxDesiredHeight();
+    }
+}
+
+void UMM::RenderOpacity(float Opacity)
+{
+    // NaN is taken as fully transparent.
+    if (UMMWidget* Active = UMMWidget::GetActive()) Active->GetPendingSlot().RenderOpacity = Opacity >= 0.0f ? std::min(Opacity, 1.0f) : 0.0f;
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <imgui.h>
+#include <limits>
 #include <vector>
 
 IMPLEMENT_CLASS(UMMWidget)
@@ -51,6 +52,7 @@ bool IsPanelKind(EMMDeclarationKind Kind)
     case EMMDeclarationKind::Button:
     case EMMDeclarationKind::MenuAnchor:
     case EMMDeclarationKind::ListView:
+    case EMMDeclarationKind::ScrollBox:
         return true;
     default:
         return false;
@@ -68,6 +70,13 @@ ImU32 ToImColor(const FLinearColor& Color)
 FVector2D ToVector(const ImVec2& V)
 {
     return FVector2D(V.x, V.y);
+}
+
+// A colour drawn straight into the draw list, faded like the widgets ImGui draws itself (the style's
+// alpha carries the render opacity of the panels around).
+ImU32 ToDrawColor(const FLinearColor& Color)
+{
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(Color.R, Color.G, Color.B, Color.A * ImGui::GetStyle().Alpha));
 }
 }
 
@@ -140,6 +149,10 @@ void UMMWidget::Declare()
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
     }
     for (auto It = EditBuffers.CreateIterator(); It; ++It)
+    {
+        if (!Declared.Contains(It.Key())) It.RemoveCurrent();
+    }
+    for (auto It = ContentHeights.CreateIterator(); It; ++It)
     {
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
     }
@@ -411,6 +424,7 @@ FVector2D UMMWidget::EstimateSize(int32 Index) const
         if (D.Kind == EMMDeclarationKind::Button) Size += FVector2D(8.0, 4.0);
         if (D.WidthOverride) Size.X = *D.WidthOverride;
         if (D.HeightOverride) Size.Y = *D.HeightOverride;
+        if (D.MaxHeight) Size.Y = std::min(Size.Y, double(*D.MaxHeight));
         break;
     }
     }
@@ -432,6 +446,7 @@ void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
     Declarations.Reset();
     DeclarationByWidget.Reset();
     LastRects.Reset();
+    ContentHeights.Reset();
     EditBuffers.Reset();
     FocusedMenus.Reset();
     PendingClicks.Reset();
@@ -543,6 +558,9 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
         return;
     }
     ImGui::PushID(TCHAR_TO_UTF8(*D.Identity));
+    // A faded widget fades everything drawn inside it, on top of what its panels fade.
+    const bool bFaded = D.RenderOpacity < 1.0f;
+    if (bFaded) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * std::max(0.0f, D.RenderOpacity));
     ImDrawList* DrawList = ImGui::GetWindowDrawList();
     const FMMDrawnRect* Last = LastRects.Find(D.Identity);
     const float Inner = std::max(0.0f, AvailableWidth - D.Padding.Left - D.Padding.Right);
@@ -586,7 +604,7 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
         {
             // The default font has no bold face: the text is drawn once more a pixel to the right.
             const ImVec2 Min = ImGui::GetItemRectMin();
-            DrawList->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(Min.x + 1.0f, Min.y), ToImColor(D.Color), Text.c_str(), nullptr,
+            DrawList->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(Min.x + 1.0f, Min.y), ToDrawColor(D.Color), Text.c_str(), nullptr,
                               D.bWrap ? std::max(1.0f, Inner) : 0.0f);
         }
         if (D.bWrap) ImGui::PopTextWrapPos();
@@ -690,7 +708,7 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
                     const ImVec2 At = ImGui::GetCursorScreenPos();
                     const float Height = ImGui::GetTextLineHeight();
                     ImGui::GetWindowDrawList()->AddRectFilled(At, ImVec2(At.x + ImGui::GetContentRegionAvail().x, At.y + Height),
-                                                              ToImColor(D.ComboLook->RowColor));
+                                                              ToDrawColor(D.ComboLook->RowColor));
                 }
                 const bool bSelected = Option == D.SelectedIndex;
                 if (D.ComboLook && bSelected) ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.ComboLook->SelectedTextColor));
@@ -755,13 +773,21 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
         {
             const ImVec2 Min(float(Last->Min.X), float(Last->Min.Y));
             const ImVec2 Max(float(Last->Max.X), float(Last->Max.Y));
-            DrawList->AddRectFilled(Min, Max, ToImColor(D.BrushColor), D.CornerRadius);
-            if (D.OutlineWidth > 0.0f) DrawList->AddRect(Min, Max, ToImColor(D.OutlineColor), D.CornerRadius, 0, D.OutlineWidth);
+            DrawList->AddRectFilled(Min, Max, ToDrawColor(D.BrushColor), D.CornerRadius);
+            if (D.OutlineWidth > 0.0f) DrawList->AddRect(Min, Max, ToDrawColor(D.OutlineColor), D.CornerRadius, 0, D.OutlineWidth);
         }
         RenderChildren(Index, Inner);
         break;
+    case EMMDeclarationKind::ScrollBox:
+        RenderScrollBox(Index, Inner);
+        break;
     case EMMDeclarationKind::SizeBox:
     {
+        if (D.MaxHeight)
+        {
+            RenderMaxHeightBox(Index, D.WidthOverride ? *D.WidthOverride : Inner);
+            break;
+        }
         const float Width = D.WidthOverride ? *D.WidthOverride : Inner;
         if (D.WidthOverride) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + Width);
         RenderChildren(Index, Width);
@@ -789,7 +815,7 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
                 // A styled button shows its state's brush colour.
                 const FButtonStyle& Style = Button->GetStyle();
                 const FSlateBrush& Brush = !Button->GetIsEnabled() ? Style.Disabled : bPressed ? Style.Pressed : bHovered ? Style.Hovered : Style.Normal;
-                DrawList->AddRectFilled(Min, Max, ToImColor(Brush.TintColor), 3.0f);
+                DrawList->AddRectFilled(Min, Max, ToDrawColor(Brush.TintColor), 3.0f);
             }
             else
             {
@@ -842,6 +868,7 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     if (D.Padding.Bottom > 0.0f) ImGui::Dummy(ImVec2(0.0f, D.Padding.Bottom));
     ImGui::EndGroup();
     LastRects.Add(D.Identity, FMMDrawnRect{ToVector(ContentMin), ToVector(ContentMax)});
+    if (bFaded) ImGui::PopStyleVar();
     if (D.ToolTipContent && ImGui::IsMouseHoveringRect(ContentMin, ContentMax))
     {
         // The rich tip declares its content as it shows, and is drawn in the tip's window.
@@ -877,4 +904,122 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
         }
     }
     ImGui::PopID();
+}
+
+// ---- Scroll boxes and limited heights
+
+float UMMWidget::GetSlotHeight(int32 Index) const
+{
+    const FMMDeclaration& D = Declarations[Index];
+    if (const FMMDrawnRect* Rect = LastRects.Find(D.Identity)) return float(Rect->GetSize().Y) + D.Padding.GetTotalHeight();
+    return float(EstimateSize(Index).Y);
+}
+
+float UMMWidget::GetHeightLimit(int32 Index) const
+{
+    // What the scroll box's own padding and the panels between it and the size box take; a padding
+    // is laid out as a gap followed by the line spacing.
+    const float Spacing = ImGui::GetCurrentContext() ? ImGui::GetStyle().ItemSpacing.y : 0.0f;
+    const auto PaddingHeight = [Spacing](const FMargin& Padding) {
+        return Padding.GetTotalHeight() + (Padding.Top > 0.0f ? Spacing : 0.0f) + (Padding.Bottom > 0.0f ? Spacing : 0.0f);
+    };
+    float Taken = PaddingHeight(Declarations[Index].Padding);
+    int32 Child = Index;
+    for (int32 Parent = Declarations[Index].Parent; Parent != INDEX_NONE; Child = Parent, Parent = Declarations[Parent].Parent)
+    {
+        const FMMDeclaration& Panel = Declarations[Parent];
+        if (Panel.Kind == EMMDeclarationKind::SizeBox && (Panel.HeightOverride || Panel.MaxHeight))
+        {
+            float Room = Panel.HeightOverride ? *Panel.HeightOverride : std::numeric_limits<float>::max();
+            if (Panel.MaxHeight) Room = std::min(Room, *Panel.MaxHeight);
+            return std::max(1.0f, Room - Taken);
+        }
+        if (Panel.Kind == EMMDeclarationKind::VerticalBox)
+        {
+            for (int32 Sibling : GetChildren(Parent))
+            {
+                if (Sibling == Child) continue;
+                const UWidget* Widget = Declarations[Sibling].Widget;
+                if (Widget && Widget->GetVisibility() == ESlateVisibility::Collapsed) continue;
+                Taken += GetSlotHeight(Sibling) + Spacing;
+            }
+        }
+        // A button's content sits 2 below its top and 2 above its bottom.
+        if (Panel.Kind == EMMDeclarationKind::Button) Taken += 4.0f;
+        Taken += PaddingHeight(Panel.Padding);
+    }
+    return -1.0f;
+}
+
+void UMMWidget::RenderScrollBox(int32 Index, float Width)
+{
+    const FMMDeclaration& D = Declarations[Index];
+    UMMScrollBox* Box = Cast<UMMScrollBox>(D.Widget);
+    // The first drawing lays the content out whole to learn its height; later ones show what fits.
+    const float* Drawn = ContentHeights.Find(D.Identity);
+    if (!Drawn)
+    {
+        ImGui::BeginGroup();
+        RenderChildren(Index, std::max(0.0f, Width));
+        ImGui::EndGroup();
+        ContentHeights.Add(D.Identity, ImGui::GetItemRectSize().y);
+        return;
+    }
+    const float Content = *Drawn;
+    const float Limit = GetHeightLimit(Index);
+    const float Height = std::max(1.0f, Limit > 0.0f ? std::min(Content, Limit) : Content);
+    const bool bScrolls = Content > Height + 0.5f;
+    ImGuiWindowFlags Flags = ImGuiWindowFlags_NoBackground;
+    if (!bScrolls) Flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+    const float Room = std::max(1.0f, Width);
+    if (ImGui::BeginChild("##scroll", ImVec2(Room, Height), false, Flags))
+    {
+        if (Box && Box->PendingOffset)
+        {
+            ImGui::SetScrollY(*Box->PendingOffset);
+            Box->PendingOffset.Reset();
+        }
+        ImGui::BeginGroup();
+        RenderChildren(Index, std::max(0.0f, Room - (bScrolls ? ImGui::GetStyle().ScrollbarSize : 0.0f)));
+        ImGui::EndGroup();
+        ContentHeights.Add(D.Identity, ImGui::GetItemRectSize().y);
+        if (Box)
+        {
+            Box->ScrollOffset = ImGui::GetScrollY();
+            Box->ScrollOffsetOfEnd = ImGui::GetScrollMaxY();
+        }
+    }
+    ImGui::EndChild();
+}
+
+void UMMWidget::RenderMaxHeightBox(int32 Index, float Width)
+{
+    const FMMDeclaration& D = Declarations[Index];
+    // As a scroll box: the first drawing lays the child out whole to learn its height.
+    const float* Drawn = ContentHeights.Find(D.Identity);
+    if (!Drawn)
+    {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + Width);
+        ImGui::BeginGroup();
+        RenderChildren(Index, std::max(0.0f, Width));
+        ImGui::EndGroup();
+        ImGui::PopTextWrapPos();
+        ContentHeights.Add(D.Identity, ImGui::GetItemRectSize().y);
+        return;
+    }
+    const float Content = *Drawn;
+    float Height = D.HeightOverride ? *D.HeightOverride : Content;
+    Height = std::max(1.0f, std::min(Height, *D.MaxHeight));
+    // The child is laid out in a region of that height: what lies below it is cut off.
+    const float Room = std::max(1.0f, Width);
+    if (ImGui::BeginChild("##limit", ImVec2(Room, Height), false, ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse))
+    {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + Room);
+        ImGui::BeginGroup();
+        RenderChildren(Index, Room);
+        ImGui::EndGroup();
+        ImGui::PopTextWrapPos();
+        ContentHeights.Add(D.Identity, ImGui::GetItemRectSize().y);
+    }
+    ImGui::EndChild();
 }

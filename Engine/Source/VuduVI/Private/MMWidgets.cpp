@@ -13,6 +13,11 @@ IMPLEMENT_CLASS(UMMListView)
     .Function("ScrollToTop", &ThisClass::ScrollToTop, FUNC_BlueprintCallable);
 
 IMPLEMENT_CLASS(UMMPaintWidget);
+IMPLEMENT_CLASS(UMMScrollBox)
+    .Function("GetScrollOffset", &ThisClass::GetScrollOffset, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("GetScrollOffsetOfEnd", &ThisClass::GetScrollOffsetOfEnd, FUNC_BlueprintCallable | FUNC_BlueprintPure)
+    .Function("SetScrollOffset", &ThisClass::SetScrollOffset, FUNC_BlueprintCallable, {"NewOffset"})
+    .Function("ScrollToStart", &ThisClass::ScrollToStart, FUNC_BlueprintCallable);
 IMPLEMENT_CLASS(UMMCallbackView);
 
 void UMMListView::SetListItems(const TArray<UObject*>& Items)

@@ -15,6 +15,7 @@ class UComboBoxString;
 class UMenuAnchor;
 class UMMCheckBox;
 class UMMListView;
+class UMMScrollBox;
 class UPanelWidget;
 class USpacer;
 class UTextBlock;
@@ -114,4 +115,15 @@ public:
     // The stable number of a text key in the widget being drawn (0 outside a drawing pass).
     static int32 KeyIdentity(const FString& Key);
     static UMMWidget* GetCurrentWidget();
+
+    // A region that shows its children one under the other and scrolls them when they are taller
+    // than the room it has: the height of the size box around it (its height or largest height)
+    // less what the panels between take. Open until End.
+    static UMMScrollBox* BeginScrollBox(const FString& Key);
+    // The largest height of the size box declared last: its child gets at most that much room (a
+    // scroll box inside scrolls the rest; other content is cut off).
+    static void MaxHeight(float Height);
+    // The next widget and everything in it are drawn at this opacity (0 to 1), within what the
+    // panels around it already fade.
+    static void RenderOpacity(float Opacity);
 };

@@ -70,6 +70,7 @@ enum class EMMDeclarationKind : uint8
     ComboBox,
     ListView,
     Paint,
+    ScrollBox,
 };
 
 struct FMMDeclaration
@@ -134,6 +135,10 @@ struct FMMDeclaration
     TOptional<FMMComboLook> ComboLook;
     // Paint widgets.
     TFunction<void(const FMMDrawnRect&)> PaintCallback;
+    // Size boxes: the largest height their child gets (unset: no limit).
+    TOptional<float> MaxHeight;
+    // Any widget: the opacity it and its content are drawn at (a slot setting, like padding).
+    float RenderOpacity = 1.0f;
 };
 
 // The base of every widget drawn in immediate mode: each frame its DrawWidget event (C++ or a script
@@ -224,6 +229,13 @@ private:
     void RenderNode(int32 Index, float AvailableWidth);
     void RenderChildren(int32 Index, float AvailableWidth);
     FVector2D EstimateSize(int32 Index) const;
+    // The room a scroll box has: the nearest size box's height (or largest height) above it, less
+    // the paddings and the other children of the panels between; negative without such a box.
+    float GetHeightLimit(int32 Index) const;
+    // A child's height in its panel: as drawn with its padding, else its estimate.
+    float GetSlotHeight(int32 Index) const;
+    void RenderScrollBox(int32 Index, float Width);
+    void RenderMaxHeightBox(int32 Index, float Width);
 
     // The kept widgets by identity.
     TMap<FString, TObjectPtr<UWidget>> Kept;
@@ -240,6 +252,8 @@ private:
     TSet<FString> Clicked;
     TMap<FString, FString> PendingEdits;
     TMap<FString, FMMDrawnRect> LastRects;
+    // Heights of scroll boxes' and limited size boxes' content as last drawn, by identity.
+    TMap<FString, float> ContentHeights;
     TMap<FString, std::string> EditBuffers;
     TMap<FString, bool> PendingChecks;
     TMap<FString, double> PendingValues;

@@ -81,3 +81,25 @@ public:
 
     TFunction<void()> Callback;
 };
+
+// A region that scrolls its children vertically (UMM::BeginScrollBox). The kit keeps where it was
+// scrolled to as it draws; SetScrollOffset and ScrollToStart take effect at the next drawing.
+class UMMScrollBox : public UPanelWidget
+{
+    DECLARE_CLASS(UMMScrollBox, UPanelWidget)
+
+public:
+    UMMScrollBox() = default;
+
+    float GetScrollOffset() const { return ScrollOffset; }
+    // The offset at which the last child shows at the bottom (0 when everything fits).
+    float GetScrollOffsetOfEnd() const { return ScrollOffsetOfEnd; }
+    void SetScrollOffset(float NewOffset) { PendingOffset = NewOffset > 0.0f ? NewOffset : 0.0f; }
+    void ScrollToStart() { PendingOffset = 0.0f; }
+
+    // Written by the kit as it draws.
+    float ScrollOffset = 0.0f;
+    float ScrollOffsetOfEnd = 0.0f;
+    // Asked for by the widget's user; taken at the next drawing.
+    TOptional<float> PendingOffset;
+};

@@ -620,6 +620,14 @@ const FScriptNameEntry KitNames[] = {
     {"UWrapBox", "SetWrapSize", EScriptName::Function},
     {"USpacer", "SetSize", EScriptName::Function},
     {"USizeBox", "SetWidthOverride", EScriptName::Function},
+    {"USizeBox", "SetMaxDesiredHeight", EScriptName::Function},
+    {"UMM", "BeginScrollBox", EScriptName::Function},
+    {"UMM", "MaxHeight", EScriptName::Function},
+    {"UMM", "RenderOpacity", EScriptName::Function},
+    {"UMMScrollBox", "GetScrollOffset", EScriptName::Function},
+    {"UMMScrollBox", "GetScrollOffsetOfEnd", EScriptName::Function},
+    {"UMMScrollBox", "SetScrollOffset", EScriptName::Function},
+    {"UMMScrollBox", "ScrollToStart", EScriptName::Function},
 };
 
 const char* const LayoutScript = R"(
@@ -689,4 +697,175 @@ TEST(VuduVI, AScriptLayoutDeclaresAndHearsItsClicks)
     DrawFrame(Context, *Panel, At, false);
     EXPECT_EQ(*PanelClass->FindPropertyByName(TEXT("Clicks"))->ContainerPtrToValuePtr<int32>(Panel), 1);
     Panel->RemoveFromRoot();
+}
+
+// A size box with a largest height records it (and gives it its widget); a scroll box inside shows
+// what fits in that height less the paddings between, scrolls the rest with the wheel and goes back
+// to the start when asked. Content that fits takes its own height and does not scroll.
+TEST(VuduVI, AScrollBoxInALimitedSizeBoxScrollsWhatDoesNotFit)
+{
+    EXPECT_EQ(UMM::BeginScrollBox(TEXT("outside")), nullptr) << "nothing outside a drawing pass";
+    UMM::MaxHeight(10.0f);
+    UMM::RenderOpacity(0.5f);
+
+    FImGuiOffscreenContext Context;
+    int32 Rows = 30;
+    UMMScrollBox* Box = nullptr;
+    UWidget* Limited = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        Limited = UMM::BeginSizeBox(200.0f, -1.0f);
+        UMM::MaxHeight(100.0f);
+        UMM::BeginBorder(FLinearColor(0.009f, 0.013f, 0.02f, 1.0f));
+        UMM::PaddingUniform(4.0f);
+        Box = UMM::BeginScrollBox(TEXT("rows"));
+        UMM::BeginVerticalBox();
+        for (int32 Row = 0; Row < Rows; ++Row) UMM::Text(FString::Printf(TEXT("Row %d"), Row), 10.0f, White, false, false);
+        UMM::End();
+        UMM::End();
+        UMM::Text(TEXT("after"), 10.0f, White, false, false);
+    });
+    DrawFrame(Context, *Widget);
+    ASSERT_NE(Box, nullptr);
+    const FMMDeclaration* SizeBox = Widget->FindDeclaration(Limited);
+    ASSERT_NE(SizeBox, nullptr);
+    EXPECT_EQ(SizeBox->MaxHeight, TOptional<float>(100.0f));
+    EXPECT_FALSE(SizeBox->HeightOverride.IsSet());
+    EXPECT_TRUE(Cast<USizeBox>(Limited)->bOverride_MaxDesiredHeight);
+    EXPECT_EQ(Cast<USizeBox>(Limited)->MaxDesiredHeight, 100.0f);
+    const FMMDeclaration* Scroll = Widget->FindDeclaration(Box);
+    ASSERT_NE(Scroll, nullptr);
+    EXPECT_EQ(Scroll->Kind, EMMDeclarationKind::ScrollBox);
+    EXPECT_EQ(Scroll->Padding, FMargin(4.0f));
+    EXPECT_EQ(Widget->GetDeclarations()[Scroll->Parent].Kind, EMMDeclarationKind::Border);
+    EXPECT_EQ(Widget->GetChildren(INDEX_NONE).Num(), 2) << "the scroll box closed at its End, the size box after its one child";
+    EXPECT_EQ(Cast<UPanelWidget>(Box)->GetChildrenCount(), 1);
+
+    DrawFrame(Context, *Widget);
+    DrawFrame(Context, *Widget);
+    const TOptional<FMMDrawnRect> Shown = Widget->GetDrawnRect(Box);
+    const TOptional<FMMDrawnRect> Outer = Widget->GetDrawnRect(Limited);
+    ASSERT_TRUE(Shown.IsSet());
+    ASSERT_TRUE(Outer.IsSet());
+    // A padding is its gap and the line spacing after it.
+    const float Spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_NEAR(Shown->GetSize().Y, 100.0 - 8.0 - 2.0 * Spacing, 0.5) << "the largest height less the padding of 4 above and below";
+    EXPECT_NEAR(Outer->GetSize().Y, 100.0, 0.5);
+    EXPECT_NEAR(Shown->GetSize().X, 192.0, 0.5);
+    EXPECT_GT(Box->GetScrollOffsetOfEnd(), 200.0f) << "30 rows are far taller than the room";
+    EXPECT_EQ(Box->GetScrollOffset(), 0.0f);
+
+    // The wheel over the box scrolls it; the next frame keeps the offset; asking for the start resets it.
+    Context.GetIO().MouseWheel = -2.0f;
+    DrawFrame(Context, *Widget, ImVec2(float(Shown->GetCenter().X), float(Shown->GetCenter().Y)));
+    Context.GetIO().MouseWheel = 0.0f;
+    DrawFrame(Context, *Widget, ImVec2(float(Shown->GetCenter().X), float(Shown->GetCenter().Y)));
+    const float Scrolled = Box->GetScrollOffset();
+    EXPECT_GT(Scrolled, 0.0f);
+    Box->SetScrollOffset(1.0e6f);
+    DrawFrame(Context, *Widget);
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Box->GetScrollOffset(), Box->GetScrollOffsetOfEnd()) << "an offset past the end stops at the end";
+    Box->ScrollToStart();
+    DrawFrame(Context, *Widget);
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Box->GetScrollOffset(), 0.0f);
+
+    // Content that fits keeps its own height and has nothing to scroll.
+    Rows = 2;
+    DrawFrame(Context, *Widget);
+    DrawFrame(Context, *Widget);
+    const TOptional<FMMDrawnRect> Short = Widget->GetDrawnRect(Box);
+    ASSERT_TRUE(Short.IsSet());
+    EXPECT_LT(Short->GetSize().Y, 60.0);
+    EXPECT_GT(Short->GetSize().Y, 20.0);
+    EXPECT_EQ(Box->GetScrollOffsetOfEnd(), 0.0f);
+    Widget->RemoveFromRoot();
+}
+
+// A scroll box below other rows of a fixed-height box gets what they leave; a largest height set on
+// a widget that is not a size box is ignored.
+TEST(VuduVI, AScrollBoxTakesWhatItsSiblingsLeaveOfAFixedHeight)
+{
+    FImGuiOffscreenContext Context;
+    UMMScrollBox* Box = nullptr;
+    UWidget* Header = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginSizeBox(180.0f, 150.0f);
+        UMM::BeginVerticalBox();
+        UMM::BeginSizeBox(-1.0f, 40.0f);
+        Header = UMM::Spacer(10.0f, 40.0f);
+        UMM::MaxHeight(5.0f);
+        Box = UMM::BeginScrollBox(TEXT("rest"));
+        for (int32 Row = 0; Row < 40; ++Row) UMM::Text(FString::Printf(TEXT("Line %d"), Row), 10.0f, White, false, false);
+        UMM::End();
+        UMM::End();
+    });
+    for (int32 Frame = 0; Frame < 3; ++Frame) DrawFrame(Context, *Widget);
+    ASSERT_NE(Box, nullptr);
+    EXPECT_FALSE(Widget->FindDeclaration(Header)->MaxHeight.IsSet());
+    const TOptional<FMMDrawnRect> Shown = Widget->GetDrawnRect(Box);
+    ASSERT_TRUE(Shown.IsSet());
+    const float Spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_NEAR(Shown->GetSize().Y, 150.0 - 40.0 - Spacing, 1.0);
+    EXPECT_GT(Box->GetScrollOffsetOfEnd(), 0.0f);
+    Widget->RemoveFromRoot();
+}
+
+namespace
+{
+// Whether the last off-screen frame drew a vertex of exactly that colour.
+bool DrewColour(ImU32 Colour)
+{
+    const ImDrawData* Data = ImGui::GetDrawData();
+    if (!Data) return false;
+    for (int32 List = 0; List < Data->CmdListsCount; ++List)
+    {
+        for (const ImDrawVert& Vertex : Data->CmdLists[List]->VtxBuffer)
+        {
+            if (Vertex.col == Colour) return true;
+        }
+    }
+    return false;
+}
+}
+
+// Render opacity is a slot setting of the next widget: it is recorded (held within 0 to 1), and the
+// widget and what it holds are drawn faded (fills, outlines and texts), while its sibling is not.
+TEST(VuduVI, RenderOpacityFadesAWidgetAndWhatItHolds)
+{
+    FImGuiOffscreenContext Context;
+    UWidget* Faded = nullptr;
+    UWidget* Solid = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginVerticalBox();
+        UMM::RenderOpacity(0.5f);
+        Faded = UMM::BeginRoundedBorder(FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), 0.0f, FLinearColor(1.0f, 1.0f, 0.0f, 1.0f), 1.0f);
+        UMM::Text(TEXT("faded"), 10.0f, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f), false, false);
+        Solid = UMM::BeginBorder(FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+        UMM::Text(TEXT("solid"), 10.0f, FLinearColor(1.0f, 0.0f, 1.0f, 1.0f), false, false);
+        UMM::RenderOpacity(7.0f);
+        UMM::Spacer(1.0f, 1.0f);
+        UMM::RenderOpacity(-1.0f);
+        UMM::Spacer(1.0f, 1.0f);
+        UMM::End();
+    });
+    DrawFrame(Context, *Widget);
+    const TArray<FMMDeclaration>& D = Widget->GetDeclarations();
+    ASSERT_EQ(D.Num(), 7);
+    EXPECT_EQ(Widget->FindDeclaration(Faded)->RenderOpacity, 0.5f);
+    EXPECT_EQ(Widget->FindText(TEXT("faded"))->RenderOpacity, 1.0f) << "the setting is the next widget's only";
+    EXPECT_EQ(Widget->FindDeclaration(Solid)->RenderOpacity, 1.0f);
+    EXPECT_EQ(D[5].RenderOpacity, 1.0f);
+    EXPECT_EQ(D[6].RenderOpacity, 0.0f);
+
+    // Borders fill where they were drawn the frame before: the second frame shows them.
+    DrawFrame(Context, *Widget);
+    EXPECT_TRUE(DrewColour(IM_COL32(255, 0, 0, 128))) << "the faded fill";
+    EXPECT_FALSE(DrewColour(IM_COL32(255, 0, 0, 255)));
+    EXPECT_TRUE(DrewColour(IM_COL32(255, 255, 0, 128))) << "the faded outline";
+    EXPECT_TRUE(DrewColour(IM_COL32(0, 0, 255, 128))) << "the text inside is faded with it";
+    EXPECT_FALSE(DrewColour(IM_COL32(0, 0, 255, 255)));
+    EXPECT_TRUE(DrewColour(IM_COL32(0, 255, 0, 255))) << "the sibling is drawn whole";
+    EXPECT_TRUE(DrewColour(IM_COL32(255, 0, 255, 255)));
+    Widget->RemoveFromRoot();
 }

@@ -1,8 +1,11 @@
+#include "Blueprint/UserWidget.h"
 #include "Components/MenuAnchor.h"
 #include "Components/SizeBox.h"
 #include "Components/Spacer.h"
 #include "Components/WrapBox.h"
 #include "UObject/ReflectionBuilder.h"
+
+#include "Widgets/SNullWidget.h"
 
 #include <algorithm>
 
@@ -11,9 +14,13 @@ IMPLEMENT_CLASS(USizeBox)
     .Property("HeightOverride", &ThisClass::HeightOverride, CPF_Edit | CPF_BlueprintVisible)
     .Property("bOverride_WidthOverride", &ThisClass::bOverride_WidthOverride, CPF_Edit | CPF_BlueprintVisible)
     .Property("bOverride_HeightOverride", &ThisClass::bOverride_HeightOverride, CPF_Edit | CPF_BlueprintVisible)
+    .Property("MaxDesiredHeight", &ThisClass::MaxDesiredHeight, CPF_Edit | CPF_BlueprintVisible)
+    .Property("bOverride_MaxDesiredHeight", &ThisClass::bOverride_MaxDesiredHeight, CPF_Edit | CPF_BlueprintVisible)
     .Function("SetContent", &ThisClass::SetContent, FUNC_BlueprintCallable, {"Content"})
     .Function("SetWidthOverride", &ThisClass::SetWidthOverride, FUNC_BlueprintCallable, {"InWidth"})
     .Function("SetHeightOverride", &ThisClass::SetHeightOverride, FUNC_BlueprintCallable, {"InHeight"})
+    .Function("SetMaxDesiredHeight", &ThisClass::SetMaxDesiredHeight, FUNC_BlueprintCallable, {"InMaxHeight"})
+    .Function("ClearMaxDesiredHeight", &ThisClass::ClearMaxDesiredHeight, FUNC_BlueprintCallable)
     .Function("ClearWidthOverride", &ThisClass::ClearWidthOverride, FUNC_BlueprintCallable)
     .Function("ClearHeightOverride", &ThisClass::ClearHeightOverride, FUNC_BlueprintCallable);
 IMPLEMENT_CLASS(USpacer)
@@ -80,21 +87,57 @@ void UMenuAnchor::SetContent(UWidget* Content)
     if (Content) AddChild(Content);
 }
 
+UWidget* UMenuAnchor::MakeMenuWidget()
+{
+    if (OnGetUserMenuContent) return OnGetUserMenuContent();
+    if (MenuClass) return NewObject<UWidget>(this, MenuClass.Get());
+    return nullptr;
+}
+
 void UMenuAnchor::Open(bool bFocusMenu)
 {
     if (IsOpen()) return;
-    UWidget* Menu = nullptr;
-    if (OnGetUserMenuContent) Menu = OnGetUserMenuContent();
-    else if (MenuClass) Menu = NewObject<UWidget>(this, MenuClass.Get());
+    if (MyMenuAnchor)
+    {
+        MyMenuAnchor->SetIsOpen(true, bFocusMenu);
+        return;
+    }
+    UWidget* Menu = MakeMenuWidget();
     if (!Menu) return;
     MenuWidget = Menu;
     bMenuFocused = bFocusMenu;
 }
 
+void UMenuAnchor::ReleaseMenuWidget()
+{
+    UWidget* Menu = MenuWidget.Get();
+    MenuWidget = nullptr;
+    if (UUserWidget* UserMenu = Cast<UUserWidget>(Menu)) UserMenu->NativeDestruct();
+}
+
 void UMenuAnchor::Close()
 {
-    MenuWidget = nullptr;
+    if (MyMenuAnchor) MyMenuAnchor->SetIsOpen(false);
+    ReleaseMenuWidget();
     bMenuFocused = false;
+}
+
+TSharedRef<SWidget> UMenuAnchor::HandleGetMenuContent()
+{
+    MenuWidget = MakeMenuWidget();
+    if (!MenuWidget) return SNullWidget::NullWidget;
+    return MenuWidget->TakeWidget();
+}
+
+void UMenuAnchor::HandleMenuOpenChanged(bool bIsOpen)
+{
+    if (!bIsOpen) ReleaseMenuWidget();
+}
+
+void UMenuAnchor::ReleaseSlateResources(bool bReleaseChildren)
+{
+    Super::ReleaseSlateResources(bReleaseChildren);
+    MyMenuAnchor.reset();
 }
 
 void UMenuAnchor::ToggleOpen(bool bFocusOnOpen)

@@ -35,6 +35,7 @@ UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
     NewSlot->Content = Content;
     Content->Slot = NewSlot;
     Slots.Add(NewSlot);
+    OnSlotAdded(NewSlot);
     return NewSlot;
 }
 
@@ -42,6 +43,8 @@ bool UPanelWidget::RemoveChild(UWidget* Content)
 {
     const int32 Index = GetChildIndex(Content);
     if (Index == INDEX_NONE) return false;
+    UPanelSlot* Removed = Slots[Index].Get();
+    OnSlotRemoved(Removed);
     Slots.RemoveAt(Index);
     Content->Slot = nullptr;
     return true;
@@ -64,9 +67,13 @@ int32 UPanelWidget::GetChildIndex(const UWidget* Content) const
 
 void UPanelWidget::ClearChildren()
 {
-    for (const TObjectPtr<UPanelSlot>& Each : Slots)
-    {
-        if (Each && Each->Content) Each->Content->Slot = nullptr;
-    }
+    // The slots go one by one, so a panel that follows its slots hears each.
+    const TArray<TObjectPtr<UPanelSlot>> Removed = MoveTemp(Slots);
     Slots.Reset();
+    for (const TObjectPtr<UPanelSlot>& Each : Removed)
+    {
+        if (!Each) continue;
+        OnSlotRemoved(Each.Get());
+        if (Each->Content) Each->Content->Slot = nullptr;
+    }
 }

@@ -44,6 +44,10 @@ public:
 protected:
     // The slot class of this panel kind.
     virtual UClass* GetSlotClass() const { return UPanelSlot::StaticClass(); }
+    // A slot was added (its content set) or is being removed (its content still set); nothing by
+    // default.
+    virtual void OnSlotAdded(UPanelSlot* InSlot) {}
+    virtual void OnSlotRemoved(UPanelSlot* InSlot) {}
 
 private:
     TArray<TObjectPtr<UPanelSlot>> Slots;

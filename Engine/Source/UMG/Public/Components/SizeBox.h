@@ -26,9 +26,18 @@ public:
         bOverride_HeightOverride = true;
     }
     void ClearHeightOverride() { bOverride_HeightOverride = false; }
+    // The largest height the child gets, whatever it asks for.
+    void SetMaxDesiredHeight(float InMaxHeight)
+    {
+        MaxDesiredHeight = InMaxHeight;
+        bOverride_MaxDesiredHeight = true;
+    }
+    void ClearMaxDesiredHeight() { bOverride_MaxDesiredHeight = false; }
 
     float WidthOverride = 0.0f;
     float HeightOverride = 0.0f;
     bool bOverride_WidthOverride = false;
     bool bOverride_HeightOverride = false;
+    float MaxDesiredHeight = 0.0f;
+    bool bOverride_MaxDesiredHeight = false;
 };

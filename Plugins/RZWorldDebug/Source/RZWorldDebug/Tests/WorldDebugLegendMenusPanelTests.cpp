@@ -13,6 +13,7 @@
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UObject/ReflectionBuilder.h"
 #include "WorldDebugPreferencesTestSupport.h"
+#include "WorldDebugScrollTestSupport.h"
 
 #include <functional>
 #include <imgui.h>
@@ -185,6 +186,10 @@ TEST_F(FWorldDebugLegendMenusPanelTest, ThePointerOverALayerRowSpotlightsTheLaye
 
     const uint64 Revision = Prefs.Revision;
     ASSERT_NE(CheckBoxOf(Caves), nullptr);
+    // The rows scroll within the menu's height: the row is brought into view first.
+    ASSERT_TRUE(WorldDebugTest::ScrollRowToTop(*Widget, CheckBoxOf(Caves)->Widget));
+    Frame();
+    Frame();
     Click(CentreOf(CheckBoxOf(Caves)));
     EXPECT_FALSE(Prefs.IsLayerVisible(ELayer::Caves));
     EXPECT_TRUE(Prefs.IsLayerVisible(ELayer::Paths));
@@ -219,6 +224,10 @@ TEST_F(FWorldDebugLegendMenusPanelTest, CanvasTogglesNotifyAndOnlyViewSettingsCu
     EXPECT_EQ(Prefs.Revision, Revision + 1);
     EXPECT_EQ(Prefs.View, TEXT("overview")) << "the panel toggle does not customise the view";
 
+    ASSERT_NE(CheckBoxOf(TEXT("Labels")), nullptr);
+    ASSERT_TRUE(WorldDebugTest::ScrollRowToTop(*Widget, CheckBoxOf(TEXT("Labels"))->Widget));
+    Frame();
+    Frame();
     Click(CentreOf(CheckBoxOf(TEXT("Labels"))));
     EXPECT_TRUE(Prefs.bLabels);
     EXPECT_EQ(Prefs.Revision, Revision + 2);
@@ -245,4 +254,62 @@ TEST_F(FWorldDebugLegendMenusPanelTest, FitWorldShowsOnlyWithAWorldSizeAndFitsTh
     EXPECT_EQ(Session->ViewCenter, FVector2D(0.0, 0.0));
     EXPECT_NEAR(Session->ViewScale, 2000000.0 / 700.0, 1e-9);
     EXPECT_EQ(Preferences().Revision, Revision) << "the view is the session's, not a preference";
+}
+
+// Each menu is a 330-wide box of its height (580 canvas, 490 layers) whose rows scroll inside it:
+// the scroll box shows the height less the padding of 14 above and below, and the rows go on below.
+TEST_F(FWorldDebugLegendMenusPanelTest, TheMenusScrollTheirRowsWithinTheirHeights)
+{
+    struct FCase
+    {
+        uint8 MenuKind;
+        float Height;
+    };
+    for (const FCase& Case : {FCase{0, 580.0f}, FCase{1, 490.0f}})
+    {
+        SCOPED_TRACE(Case.MenuKind);
+        Widget->Layout = [this, Case] { DrawWorldDebugWindowMenu(*Session, Case.MenuKind, FVector2D(1060.0, 760.0)); };
+        for (int32 Count = 0; Count < 4; ++Count) Frame();
+        const TArray<FMMDeclaration>& Declarations = Widget->GetDeclarations();
+        ASSERT_FALSE(Declarations.IsEmpty());
+        EXPECT_EQ(Declarations[0].Kind, EMMDeclarationKind::SizeBox);
+        EXPECT_EQ(Declarations[0].WidthOverride, TOptional<float>(330.0f));
+        EXPECT_EQ(Declarations[0].HeightOverride, TOptional<float>(Case.Height));
+        const int32 ScrollIndex = Declarations.IndexOfByPredicate([](const FMMDeclaration& D) { return D.Kind == EMMDeclarationKind::ScrollBox; });
+        ASSERT_NE(ScrollIndex, INDEX_NONE);
+        EXPECT_EQ(Declarations[ScrollIndex].Padding, FMargin(14.0f));
+        EXPECT_EQ(Declarations[Declarations[ScrollIndex].Parent].Kind, EMMDeclarationKind::Border);
+        const UMMScrollBox* Box = Cast<UMMScrollBox>(Declarations[ScrollIndex].Widget);
+        ASSERT_NE(Box, nullptr);
+        const TOptional<FMMDrawnRect> Shown = Widget->GetDrawnRect(Box);
+        ASSERT_TRUE(Shown.IsSet());
+        // Each side of the padding is its gap and the line spacing after it.
+        EXPECT_NEAR(Shown->GetSize().Y, Case.Height - 28.0f - 2.0f * ImGui::GetStyle().ItemSpacing.y, 0.5);
+        EXPECT_GT(Box->GetScrollOffsetOfEnd(), 0.0f) << "the rows are taller than the menu";
+        EXPECT_NEAR(Widget->GetDrawnRect(Declarations[0].Widget)->GetSize().Y, Case.Height, 0.5);
+    }
+}
+
+// "Map material" shows the session's background map status, between the world map toggle and the
+// reveal toggle.
+TEST_F(FWorldDebugLegendMenusPanelTest, TheCanvasMenuShowsTheMapStatus)
+{
+    Session->MapStatus = TEXT("Generating");
+    Widget->Layout = [this] { DrawWorldDebugWindowMenu(*Session, 0, FVector2D(1060.0, 760.0)); };
+    Frame();
+    const int32 Label = IndexOfText(TEXT("Map material"));
+    const int32 Value = IndexOfText(TEXT("Generating"));
+    ASSERT_NE(Label, INDEX_NONE);
+    ASSERT_NE(Value, INDEX_NONE);
+    ASSERT_NE(Around(TEXT("Map material"), EMMDeclarationKind::HorizontalBox), nullptr);
+    EXPECT_EQ(Around(TEXT("Map material"), EMMDeclarationKind::HorizontalBox),
+              Around(TEXT("Generating"), EMMDeclarationKind::HorizontalBox))
+        << "one info row";
+    EXPECT_LT(IndexOfText(TEXT("World map")), Label);
+    EXPECT_LT(Value, IndexOfText(TEXT("Reveal debug map")));
+
+    Session->MapStatus = TEXT("Ready");
+    Frame();
+    EXPECT_NE(Widget->FindText(TEXT("Ready")), nullptr) << "read afresh every frame";
+    EXPECT_EQ(Widget->FindText(TEXT("Generating")), nullptr);
 }

@@ -857,10 +857,14 @@ TEST(WorldDebugPanelBlocks, DropDownsGetTheDebuggersComboStyle)
     EXPECT_EQ(Rows.EvenRowBackgroundBrush, FRZ_WorldDebugPalette::DarkFill);
     EXPECT_EQ(Rows.TextColor, FRZ_WorldDebugPalette::Text);
     EXPECT_EQ(Rows.SelectedTextColor, FRZ_WorldDebugPalette::Accent);
-    const FRZ_WorldDebugComboButtonStyle Button = MakeWorldDebugComboButtonStyle();
-    EXPECT_EQ(Button.ButtonStyle, MakeWorldDebugButtonStyle(false));
-    EXPECT_EQ(Button.NormalPadding, FMargin(0.0f));
-    EXPECT_EQ(Button.MenuBorderOutlineColor, FLinearColor(0.34f, 0.43f, 0.52f, 0.4f));
+    const FComboButtonStyle Button = MakeWorldDebugComboButtonStyle();
+    FButtonStyle Unpadded = MakeWorldDebugButtonStyle(false);
+    Unpadded.NormalPadding = Unpadded.PressedPadding = FMargin(0.0f);
+    EXPECT_EQ(Button.ButtonStyle, Unpadded);
+    EXPECT_EQ(Button.ButtonStyle.NormalPadding, FMargin(0.0f));
+    EXPECT_EQ(Button.MenuBorderBrush.OutlineSettings.Color, FLinearColor(0.34f, 0.43f, 0.52f, 0.4f));
+    EXPECT_EQ(Button.MenuBorderBrush.DrawAs, ESlateBrushDrawType::RoundedBox);
+    EXPECT_EQ(Button.DownArrowImage.ImageSize, FComboButtonStyle::GetDefault().DownArrowImage.ImageSize) << "the rest is the engine's";
     EXPECT_EQ(Button.ContentPadding, FMargin(8.0f, 4.0f, 8.0f, 4.0f));
     EXPECT_EQ(Button.DownArrowPadding, FMargin(8.0f, 0.0f, 0.0f, 0.0f));
 

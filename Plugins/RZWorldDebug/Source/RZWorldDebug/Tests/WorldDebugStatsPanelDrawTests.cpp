@@ -7,6 +7,7 @@
 #include "ImGuiIntegration.h"
 #include "MM.h"
 #include "MMWidgets.h"
+#include "Widgets/Input/SComboButton.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugStatsPanel.h"
 #include "UObject/GarbageCollection.h"
@@ -514,5 +515,81 @@ TEST(WorldDebugHealthDraw, CurrentTotalsShowOnlyWithSummaryColumns)
     EXPECT_TRUE(Value->bBold);
     EXPECT_EQ(Value->Color, RZWorldDebugHealth::LevelColor(Warning));
     EXPECT_EQ(Widget->FindText(TEXT("Lost")), nullptr) << "only summary columns";
+}
+
+// The list of a table that was not captured whole is drawn at half opacity, its rows with it; a
+// complete table's list, and the rest of the panel, are drawn whole.
+TEST_F(FWorldDebugStatsPanelDrawTest, TheListOfAnIncompleteTableIsDimmed)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bIssue;
+        float Opacity;
+    };
+    const FCase Cases[] = {{"complete", false, 1.0f}, {"incomplete", true, 0.5f}};
+    for (const FCase& Case : Cases)
+    {
+        FRZ_WorldDebugStatGroup Table = MakeTable(TEXT("layer:12"), TEXT("Campsites"));
+        AddRow(Table, TEXT("a"), TEXT("Alpha"), Healthy, 1);
+        if (Case.bIssue) Table.AddCaptureIssue(TEXT("Still loading."), ERZ_WorldDebugCaptureState::Updating, 2, TEXT("records"), TEXT("/Game/A"));
+        ASSERT_EQ(Table.bComplete, !Case.bIssue) << Case.Name;
+        Show({Table}, Panel->State->StatsCapturedAt.value_or(0.0) + 1.0);
+        Panel->DrawFrame();
+        const FMMDeclaration* List = nullptr;
+        for (const FMMDeclaration& Declaration : Panel->GetDeclarations())
+        {
+            if (Declaration.Kind == EMMDeclarationKind::ListView) List = &Declaration;
+            else EXPECT_EQ(Declaration.RenderOpacity, 1.0f) << Case.Name << ": " << *Declaration.Identity;
+        }
+        ASSERT_NE(List, nullptr) << Case.Name;
+        EXPECT_EQ(List->RenderOpacity, Case.Opacity) << Case.Name;
+    }
+}
+
+// The chooser is the debugger's combo-button anchor, its menu made by the panel's MakeMenu; the menu
+// is 460 wide and at most 600 high, its tables scrolling inside.
+TEST_F(FWorldDebugStatsPanelDrawTest, TheChooserMenuIsAtMost600HighAndScrollsItsTables)
+{
+    FImGuiOffscreenContext Context(1280.0f, 1400.0f);
+    TArray<FRZ_WorldDebugStatGroup> Tables;
+    for (int32 Index = 0; Index < 40; ++Index) Tables.Add(MakeTable(*FString::Printf(TEXT("layer:%d"), Index), *FString::Printf(TEXT("Table %d"), Index)));
+    Show(MoveTemp(Tables));
+    DrawFrame(Context, *Panel);
+    URZ_WorldDebugMenuAnchor* Anchor = Cast<URZ_WorldDebugMenuAnchor>(Panel->Chooser.Get());
+    ASSERT_NE(Anchor, nullptr);
+    ASSERT_NE(Anchor->GetComboButton(), nullptr);
+    Anchor->Open(true);
+    ASSERT_TRUE(Anchor->GetComboButton()->IsOpen());
+    UMMWidget* Menu = Cast<UMMWidget>(Anchor->GetMenuWidget());
+    ASSERT_NE(Menu, nullptr);
+    EXPECT_EQ(Menu->GetOuter(), Panel);
+    for (int32 Frame = 0; Frame < 4; ++Frame) DrawFrame(Context, *Panel);
+
+    const TArray<FMMDeclaration>& Declarations = Menu->GetDeclarations();
+    ASSERT_FALSE(Declarations.IsEmpty());
+    EXPECT_EQ(Declarations[0].Kind, EMMDeclarationKind::SizeBox);
+    EXPECT_EQ(Declarations[0].WidthOverride, TOptional<float>(460.0f));
+    EXPECT_EQ(Declarations[0].MaxHeight, TOptional<float>(600.0f));
+    const TOptional<FMMDrawnRect> Outer = Menu->GetDrawnRect(Declarations[0].Widget);
+    ASSERT_TRUE(Outer.IsSet());
+    EXPECT_NEAR(Outer->GetSize().Y, 600.0, 0.5) << "40 tables are taller than the cap";
+    const int32 ScrollIndex = Declarations.IndexOfByPredicate([](const FMMDeclaration& D) { return D.Kind == EMMDeclarationKind::ScrollBox; });
+    ASSERT_NE(ScrollIndex, INDEX_NONE);
+    const UMMScrollBox* Box = Cast<UMMScrollBox>(Declarations[ScrollIndex].Widget);
+    ASSERT_NE(Box, nullptr);
+    EXPECT_GT(Box->GetScrollOffsetOfEnd(), 0.0f);
+    EXPECT_NE(Menu->FindText(TEXT("Table 39")), nullptr) << "every table is listed";
+
+    // A short list takes its own height.
+    Anchor->Close();
+    Show({MakeTable(TEXT("layer:1"), TEXT("Only"))}, 20.0);
+    Anchor->Open(true);
+    UMMWidget* Short = Cast<UMMWidget>(Anchor->GetMenuWidget());
+    ASSERT_NE(Short, nullptr);
+    for (int32 Frame = 0; Frame < 4; ++Frame) DrawFrame(Context, *Panel);
+    const TOptional<FMMDrawnRect> Small = Short->GetDrawnRect(Short->GetDeclarations()[0].Widget);
+    ASSERT_TRUE(Small.IsSet());
+    EXPECT_LT(Small->GetSize().Y, 100.0);
 }
 } // namespace StatsPanelDrawTest

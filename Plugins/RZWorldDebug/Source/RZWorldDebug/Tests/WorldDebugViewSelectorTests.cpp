@@ -11,6 +11,8 @@
 #include "UObject/UObjectGlobals.h"
 #include "WorldDebugPreferencesTestSupport.h"
 
+#include "WorldDebugScrollTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -97,6 +99,10 @@ TEST_F(FWorldDebugViewSelectorTest, TheMenuListsThePresetsMarksTheActiveOneAndAp
     // Tweaks are lost when a preset is chosen, the active one too.
     Preferences().MarkerSize = 3.0;
     const uint64 Before = Preferences().Revision;
+    // The list scrolls within the menu's largest height: the row is brought into view first.
+    ASSERT_TRUE(WorldDebugTest::ScrollRowToTop(*Menu, ButtonOf(*Menu, TEXT("Micro-biomes"))));
+    DrawFrame(*Menu);
+    DrawFrame(*Menu);
     Click(*Menu, ButtonOf(*Menu, TEXT("Micro-biomes")));
     EXPECT_EQ(Preferences().View, TEXT("biomes"));
     EXPECT_EQ(Preferences().MarkerSize, 1.0);
@@ -150,4 +156,30 @@ TEST_F(FWorldDebugViewSelectorTest, TheSelectorShowsTheCurrentPresetAndOpensItsM
     DrawFrame(*Toolbar);
     EXPECT_EQ(Selector->HoverBlend, 0.0f);
     Toolbar->RemoveFromRoot();
+}
+
+// The preset menu is 290 wide and at most 460 high: the presets scroll inside it, and the menu's
+// scroll box shows the cap less the padding of 4 above and below.
+TEST_F(FWorldDebugViewSelectorTest, ThePresetMenuIsAtMost460HighAndScrollsItsPresets)
+{
+    URZ_WorldDebugEmmsView* Menu = NewObject<URZ_WorldDebugEmmsView>();
+    Menu->DrawCallback = [] { DrawWorldDebugViewPresetMenu(nullptr); };
+    Menu->AddToRoot();
+    for (int32 Frame = 0; Frame < 4; ++Frame) DrawFrame(*Menu);
+    const TArray<FMMDeclaration>& Declarations = Menu->GetDeclarations();
+    ASSERT_FALSE(Declarations.IsEmpty());
+    EXPECT_EQ(Declarations[0].Kind, EMMDeclarationKind::SizeBox);
+    EXPECT_EQ(Declarations[0].WidthOverride, TOptional<float>(290.0f));
+    EXPECT_EQ(Declarations[0].MaxHeight, TOptional<float>(460.0f));
+    EXPECT_FALSE(Declarations[0].HeightOverride.IsSet());
+    const int32 ScrollIndex = Declarations.IndexOfByPredicate([](const FMMDeclaration& D) { return D.Kind == EMMDeclarationKind::ScrollBox; });
+    ASSERT_NE(ScrollIndex, INDEX_NONE);
+    const UMMScrollBox* Box = Cast<UMMScrollBox>(Declarations[ScrollIndex].Widget);
+    ASSERT_NE(Box, nullptr);
+    const TOptional<FMMDrawnRect> Shown = Menu->GetDrawnRect(Box);
+    ASSERT_TRUE(Shown.IsSet());
+    EXPECT_NEAR(Shown->GetSize().Y, 460.0 - 8.0 - 2.0 * ImGui::GetStyle().ItemSpacing.y, 0.5);
+    EXPECT_GT(Box->GetScrollOffsetOfEnd(), 0.0f) << "twelve presets are taller than the cap";
+    EXPECT_NEAR(Menu->GetDrawnRect(Declarations[0].Widget)->GetSize().Y, 460.0, 0.5);
+    Menu->RemoveFromRoot();
 }

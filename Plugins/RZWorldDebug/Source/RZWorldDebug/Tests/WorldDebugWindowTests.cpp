@@ -7,6 +7,7 @@
 #include "Blueprint/GameViewportSubsystem.h"
 #include "Engine/Console.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Widgets/Input/SComboButton.h"
 #include "Widgets/SWidget.h"
 #include "ImGuiIntegration.h"
 #include "Layers/RZ_WorldDebugViewState.h"
@@ -17,6 +18,7 @@
 #include "TempSavedFolder.h"
 #include "UI/RZ_WorldDebugMap.h"
 #include "UI/RZ_WorldDebugMapView.h"
+#include "UI/RZ_WorldDebugMenus.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugWindow.h"
 #include "UObject/ReflectionBuilder.h"
@@ -661,5 +663,56 @@ TEST_F(FWorldDebugWindowTest, DraggingAPanelsHandleChangesItsWidthWithinItsLarge
         Frame(ImVec2(Press.x + Case.Travel, Press.y), false);
         EXPECT_NEAR(Preferences.*Case.Width, Expected, 1e-6) << Case.Name;
         EXPECT_GT(Preferences.Revision, Revision) << Case.Name;
+    }
+}
+
+// The toolbar's three menu buttons are the debugger's combo-button anchors: a click opens (on the
+// combo button) a debugger menu made by the window's function, of the button's kind, drawing its
+// content; a second click closes it, and closing a menu ends a layer spotlight at once.
+TEST_F(FWorldDebugWindowTest, TheToolbarsMenusAreDebuggerMenusOfTheirKindThatEndTheSpotlightAsTheyClose)
+{
+    struct FCase
+    {
+        const TCHAR* Button;
+        uint8 MenuKind;
+        bool bQuickSelect;
+        const TCHAR* Title;
+    };
+    const FCase Cases[] = {
+        {TEXT("Canvas"), 0, false, TEXT("CANVAS PREFERENCES")},
+        {TEXT("Layers"), 1, false, TEXT("VISIBLE LAYERS")},
+        {TEXT("Quick-Select"), 0, true, TEXT("QUICK-SELECT")},
+    };
+    Open();
+    Settle();
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Button);
+        UWidget* Button = ButtonOf(Case.Button);
+        ASSERT_NE(Button, nullptr);
+        const FMMDeclaration* Declared = Window->FindDeclaration(Button);
+        ASSERT_NE(Declared, nullptr);
+        ASSERT_NE(Declared->Parent, INDEX_NONE);
+        URZ_WorldDebugMenuAnchor* Anchor = Cast<URZ_WorldDebugMenuAnchor>(Window->GetDeclarations()[Declared->Parent].Widget);
+        ASSERT_NE(Anchor, nullptr) << "the button sits in the debugger's anchor";
+        ASSERT_NE(Anchor->GetComboButton(), nullptr) << "built as it was declared";
+        EXPECT_EQ(Anchor->MenuClass.Get(), URZ_WorldDebugMenu::StaticClass());
+
+        Click(Case.Button);
+        ASSERT_TRUE(Anchor->GetComboButton()->IsOpen());
+        URZ_WorldDebugMenu* Menu = Cast<URZ_WorldDebugMenu>(Anchor->GetMenuWidget());
+        ASSERT_NE(Menu, nullptr);
+        EXPECT_EQ(Menu->Window, Window);
+        EXPECT_EQ(Menu->GetOuter(), Window);
+        EXPECT_EQ(Menu->MenuKind, Case.MenuKind);
+        EXPECT_EQ(Menu->bQuickSelect, Case.bQuickSelect);
+        Frame();
+        EXPECT_NE(Menu->FindText(Case.Title), nullptr);
+
+        Window->Session->FocusedLayer = ERZ_WorldDebugLayer::Biomes;
+        Click(Case.Button);
+        EXPECT_FALSE(Anchor->IsOpen());
+        EXPECT_FALSE(Anchor->GetComboButton()->IsOpen());
+        EXPECT_FALSE(Window->Session->FocusedLayer.has_value()) << "the closed menu ended the spotlight";
     }
 }

@@ -11,12 +11,15 @@
 #include "Math/Color.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugEnums.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "UObject/ObjectPtr.h"
 
 #include <optional>
 
 class URZ_WorldDebugPreferences;
 class URZ_WorldDebugSession;
 class URZ_WorldDebugViewState;
+class URZ_WorldDebugWindow;
 struct FRZ_WorldDebugFrame;
 
 // "Spatial streaming grid" for "PCGStreamGrid" (case ignored), otherwise the grid's own name.
@@ -121,3 +124,25 @@ double ClampWorldDebugCanvasValue(const FRZ_WorldDebugCanvasRow& Row, double Val
 void DrawWorldDebugWindowMenu(URZ_WorldDebugSession& Session, uint8 MenuKind, const FVector2D& MapSize);
 // What closing a menu does: a layer spotlight ends at once.
 void EndWorldDebugMenuSpotlight(URZ_WorldDebugSession* Session);
+
+// One of the toolbar's drop-down menus, made by the window each time its anchor opens: the canvas
+// menu (MenuKind 0), the layers menu (MenuKind 1) or, with bQuickSelect, the Quick-Select menu. It
+// draws the menu of its window's session every frame it is open; without a window (or with one
+// marked as garbage) it is empty.
+class URZ_WorldDebugMenu : public URZ_WorldDebugEmmsWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugMenu, URZ_WorldDebugEmmsWidget)
+
+public:
+    URZ_WorldDebugMenu() = default;
+
+    void DrawWidget_Implementation() override { Draw(); }
+    // The canvas or layers menu (DrawWorldDebugWindowMenu), or the Quick-Select menu 600 wide.
+    void Draw();
+    // Closing any menu ends the layer spotlight at once.
+    void NativeDestruct() override;
+
+    TObjectPtr<URZ_WorldDebugWindow> Window;
+    uint8 MenuKind = 0;
+    bool bQuickSelect = false;
+};

@@ -7,6 +7,7 @@
 // owner's fields when it paints or handles input, so a changed field shows at the next paint.
 // Game thread only.
 
+#include "Components/MenuAnchor.h"
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
 #include "Extensions/UserWidgetExtension.h"
@@ -14,6 +15,7 @@
 #include "MMWidget.h"
 #include "Templates/Function.h"
 #include "UObject/WeakObjectPtr.h"
+#include "Styling/SlateTypes.h"
 #include "Widgets/SToolTip.h"
 #include "Widgets/SWidget.h"
 
@@ -233,6 +235,51 @@ double ComputeWorldDebugResizedWidth(double StartWidth, double Delta, double Max
 // Stores the width of the panel the flags name into the preferences and notifies the change
 // (not customised).
 void ApplyWorldDebugPanelWidth(bool bLegend, bool bStats, double Width);
+
+// ---- The combo-button menu anchor
+
+class SBox;
+class SComboButton;
+
+// A menu anchor whose Slate widget is a combo button in the debugger's look: the button shows the
+// anchor's content (through ContentBox), opens the menu the anchor's content handler makes, and is
+// the Slate anchor the menu anchor's open, close and query operations act on.
+class URZ_WorldDebugMenuAnchor : public UMenuAnchor
+{
+    DECLARE_CLASS(URZ_WorldDebugMenuAnchor, UMenuAnchor)
+
+public:
+    URZ_WorldDebugMenuAnchor() = default;
+
+    // The combo-button style to build with: the debugger's (MakeWorldDebugComboButtonStyle).
+    virtual FComboButtonStyle GetComboButtonStyle() const;
+    // The style copied, a new ContentBox, the combo button around it bound weakly to this anchor's
+    // menu handlers; the content slot's widget (the null widget without one) goes into the box.
+    TSharedRef<SWidget> RebuildWidget() override;
+    // The base's release, then ContentBox is let go.
+    void ReleaseSlateResources(bool bReleaseChildren) override;
+
+    // The menu's content comes from the reflected function of that name on Object (returning a
+    // widget), held weakly: nothing opens once Object is gone or has no such function.
+    void BindMenuContent(UObject* Object, FName FunctionName);
+
+    // The combo button built last, null before the first rebuild.
+    SComboButton* GetComboButton() const;
+
+    FComboButtonStyle ComboButtonStyle;
+    TSharedPtr<SBox> ContentBox;
+
+protected:
+    // The content slot's widget goes into ContentBox (the null widget when it leaves); nothing
+    // before the first rebuild.
+    void OnSlotAdded(UPanelSlot* InSlot) override;
+    void OnSlotRemoved(UPanelSlot* InSlot) override;
+};
+
+// Opens a menu anchor of AnchorClass (URZ_WorldDebugMenuAnchor or a subclass) in the current panel,
+// known by Key, with its Slate widget built; End closes it. Null outside a drawing pass or for
+// another class.
+URZ_WorldDebugMenuAnchor* BeginWorldDebugMenuAnchor(UClass* AnchorClass, const FString& Key);
 
 // ---- Painter elements in a Slate list
 

@@ -160,25 +160,11 @@ struct FRZ_WorldDebugComboRowStyle
     FLinearColor SelectedTextColor;
     bool operator==(const FRZ_WorldDebugComboRowStyle& Other) const = default;
 };
-// The debugger's drop-down button: the button look without padding, the menu's rounded border and
-// the paddings.
-struct FRZ_WorldDebugComboButtonStyle
-{
-    FButtonStyle ButtonStyle;
-    FMargin NormalPadding;
-    FMargin PressedPadding;
-    FLinearColor MenuBorderColor;
-    float MenuBorderCornerRadius = 0.0f;
-    FLinearColor MenuBorderOutlineColor;
-    float MenuBorderOutlineWidth = 0.0f;
-    FMargin MenuBorderPadding;
-    FMargin ContentPadding;
-    FMargin DownArrowPadding;
-    EVerticalAlignment DownArrowAlign = EVerticalAlignment::VAlign_Center;
-    bool operator==(const FRZ_WorldDebugComboButtonStyle& Other) const = default;
-};
 FRZ_WorldDebugComboRowStyle MakeWorldDebugComboRowStyle();
-FRZ_WorldDebugComboButtonStyle MakeWorldDebugComboButtonStyle();
+// The debugger's combo-button style: a copy of the engine's "ComboButton" style whose button is the
+// debugger's (without padding), its menu on a rounded dark box with a faint outline, the content
+// padded 8 x 4 and the arrow 8 from it.
+FComboButtonStyle MakeWorldDebugComboButtonStyle();
 // Gives a drop-down declared in this pass the debugger's look: the combo-button style, rows of
 // MakeWorldDebugComboRowStyle, menu rows padded 8 x 5, content padded 8 x 4. Built once.
 void ApplyWorldDebugComboBoxStyle(UWidget* ComboBox);

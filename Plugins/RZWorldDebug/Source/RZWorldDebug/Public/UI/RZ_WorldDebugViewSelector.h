@@ -5,19 +5,24 @@
 // menu order, marks the active one, and choosing one (the active one too) resets the view to its
 // defaults and applies the preset.
 
-#include "Components/MenuAnchor.h"
 #include "CoreMinimal.h"
 #include "Math/Color.h"
 #include "Model/RZ_WorldDebugEnums.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UObject/WeakObjectPtr.h"
 
-class URZ_WorldDebugViewSelector : public UMenuAnchor
+class URZ_WorldDebugViewSelector : public URZ_WorldDebugMenuAnchor
 {
-    DECLARE_CLASS(URZ_WorldDebugViewSelector, UMenuAnchor)
+    DECLARE_CLASS(URZ_WorldDebugViewSelector, URZ_WorldDebugMenuAnchor)
 
 public:
-    // Its menu is made by CreateMenu.
+    // Its menu is made by CreateMenu (bound by name).
     URZ_WorldDebugViewSelector();
+
+    // The debugger's combo-button style, highlighted: a brighter rounded hover with an accent
+    // outline, no resting padding and a pressed shift of one pixel, content padded 10 x 5, the menu
+    // on the darkest rounded box with an accent outline.
+    FComboButtonStyle GetComboButtonStyle() const override;
 
     // The menu widget: a view owned by the selector that draws the preset menu every frame (holding
     // the selector weakly).

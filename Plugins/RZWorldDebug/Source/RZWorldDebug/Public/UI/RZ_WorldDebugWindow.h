@@ -100,20 +100,8 @@ bool DrawWorldDebugToggle(bool& bValue, const FString& Label, const FString& Key
 // Under the inspector while its filter is set: "%d filtered out" and "Clear filter".
 void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session);
 
-// The content of one of the toolbar's drop-down menus: draws its function each frame it is open.
-class URZ_WorldDebugWindowMenu : public UMMWidget
-{
-    DECLARE_CLASS(URZ_WorldDebugWindowMenu, UMMWidget)
-
-public:
-    URZ_WorldDebugWindowMenu() = default;
-    TFunction<void()> Draw;
-    void DrawWidget_Implementation() override
-    {
-        if (Draw) Draw();
-    }
-};
-
+class URZ_WorldDebugEmmsView;
+class URZ_WorldDebugMenu;
 class URZ_WorldDebugStatsPanel;
 class URZ_WorldDebugStatsTotals;
 
@@ -143,10 +131,11 @@ public:
     void DrawToolbar(URZ_WorldDebugSession& InSession);
     void DrawStatusBar(URZ_WorldDebugSession& InSession);
 
-    // The toolbar's drop-down menus: the canvas and layers menus and Quick-Select.
-    UWidget* CreateCanvasMenu();
-    UWidget* CreateLayersMenu();
-    UWidget* CreateQuickSelectMenu();
+    // The toolbar's drop-down menus (owned by the window, their Window set): the canvas menu
+    // (MenuKind 0), the layers menu (MenuKind 1) and Quick-Select.
+    URZ_WorldDebugMenu* CreateCanvasMenu();
+    URZ_WorldDebugMenu* CreateLayersMenu();
+    URZ_WorldDebugMenu* CreateQuickSelectMenu();
 
     // The window's size and offset (top right, 12 from the top and right) on the viewport.
     FVector2D GetComputedSize() const { return ComputedSize; }
@@ -190,8 +179,9 @@ private:
     // largest width it may take given the other panels' widths.
     void DrawResizeHandle(TObjectPtr<URZ_WorldDebugResizeHandle>& Handle, bool bLegend, bool bStats, double PanelWidth, double OtherPanelsWidth,
                           float Height);
-    // A menu anchor labelled Label whose menu Make creates.
-    void DrawMenuButton(const FString& Label, const FString& Key, UWidget* (URZ_WorldDebugWindow::*Make)());
+    // A menu anchor labelled Label whose menu (of the debugger's menu class) the window's function
+    // of that name creates.
+    void DrawMenuButton(const FString& Label, const FString& Key, FName MakeFunction);
     // The combo box of Key showing Shown among Options; the option the user chose since the
     // previous frame, if any.
     std::optional<FString> DrawChoice(const FString& Key, const TArray<FString>& Options, const FString& Shown);
@@ -204,9 +194,9 @@ private:
     TMap<FString, FString> ChoicesShown;
     double LastDrawTime = 0.0;
     // Panels drawn in scrolling regions of their own (the legend's content, the statistics panel).
-    TObjectPtr<URZ_WorldDebugWindowMenu> LegendContent;
+    TObjectPtr<URZ_WorldDebugEmmsView> LegendContent;
     TObjectPtr<URZ_WorldDebugStatsPanel> StatsPanel;
-    TObjectPtr<URZ_WorldDebugWindowMenu> InspectorContent;
+    TObjectPtr<URZ_WorldDebugEmmsView> InspectorContent;
     // The map's place in the layout (kept by the kit between frames).
     TWeakObjectPtr<UWidget> MapCanvas;
     // The window's width as laid out this frame, for the handles' largest widths.

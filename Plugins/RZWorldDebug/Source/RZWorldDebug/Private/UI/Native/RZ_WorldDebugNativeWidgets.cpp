@@ -10,7 +10,12 @@
 #include "Rendering/DrawElements.h"
 #include "UI/RZ_WorldDebugStatsPanel.h"
 #include "Styling/AppStyle.h"
+#include "UI/RZ_WorldDebugPanelBlocks.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
+#include "Widgets/Input/SComboButton.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/SNullWidget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +23,7 @@
 IMPLEMENT_CLASS(URZ_WorldDebugEmmsWidget);
 IMPLEMENT_CLASS(URZ_WorldDebugEmmsView);
 IMPLEMENT_CLASS(URZ_WorldDebugEmmsExtension);
+IMPLEMENT_CLASS(URZ_WorldDebugMenuAnchor);
 IMPLEMENT_CLASS(URZ_WorldDebugHealthIcon).Property("Level", &ThisClass::Level, CPF_Edit | CPF_BlueprintVisible);
 IMPLEMENT_CLASS(URZ_WorldDebugResizeHandle)
     .Property("bLegend", &ThisClass::bLegend, CPF_Edit | CPF_BlueprintVisible)
@@ -371,4 +377,73 @@ int32 SRZ_WorldDebugResizeHandle::OnPaint(const FGeometry& AllottedGeometry, FSl
     FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(2.0, 0.0), FVector2D(2.0, AllottedGeometry.GetLocalSize().Y)),
                                FAppStyle::GetBrush(FName(TEXT("WhiteBrush"))), ESlateDrawEffect::None, Tint);
     return LayerId;
+}
+
+// ---- The combo-button menu anchor
+
+FComboButtonStyle URZ_WorldDebugMenuAnchor::GetComboButtonStyle() const
+{
+    return MakeWorldDebugComboButtonStyle();
+}
+
+TSharedRef<SWidget> URZ_WorldDebugMenuAnchor::RebuildWidget()
+{
+    ComboButtonStyle = GetComboButtonStyle();
+    const TSharedRef<SBox> Box = MakeShared<SBox>();
+    ContentBox = Box.ToSharedPtr();
+    const TWeakObjectPtr<URZ_WorldDebugMenuAnchor> Weak(this);
+    const TSharedRef<SComboButton> Combo = MakeShared<SComboButton>(
+        ComboButtonStyle, Box,
+        [Weak]() -> TSharedRef<SWidget> {
+            URZ_WorldDebugMenuAnchor* Self = Weak.Get();
+            return Self ? Self->HandleGetMenuContent() : SNullWidget::NullWidget;
+        },
+        [Weak](bool bIsOpen) {
+            if (URZ_WorldDebugMenuAnchor* Self = Weak.Get()) Self->HandleMenuOpenChanged(bIsOpen);
+        });
+    MyMenuAnchor = Combo.ToSharedPtr();
+    UWidget* Content = GetContent();
+    Box->SetContent(Content ? Content->TakeWidget() : SNullWidget::NullWidget);
+    return Combo;
+}
+
+void URZ_WorldDebugMenuAnchor::ReleaseSlateResources(bool bReleaseChildren)
+{
+    UMenuAnchor::ReleaseSlateResources(bReleaseChildren);
+    ContentBox.reset();
+}
+
+SComboButton* URZ_WorldDebugMenuAnchor::GetComboButton() const
+{
+    return static_cast<SComboButton*>(MyMenuAnchor.get());
+}
+
+void URZ_WorldDebugMenuAnchor::BindMenuContent(UObject* Object, FName FunctionName)
+{
+    const TWeakObjectPtr<UObject> Weak(Object);
+    OnGetUserMenuContent = [Weak, FunctionName]() -> UWidget* {
+        UObject* Target = Weak.Get();
+        if (!Target) return nullptr;
+        const TReflectedCallResult<UWidget*> Made = ProcessEventWithArgs<UWidget*>(Target, FunctionName);
+        return Made.WasCalled() ? Made.GetValue() : nullptr;
+    };
+}
+
+void URZ_WorldDebugMenuAnchor::OnSlotAdded(UPanelSlot* InSlot)
+{
+    if (ContentBox && InSlot && InSlot->Content) ContentBox->SetContent(InSlot->Content->TakeWidget());
+}
+
+void URZ_WorldDebugMenuAnchor::OnSlotRemoved(UPanelSlot*)
+{
+    if (ContentBox) ContentBox->SetContent(SNullWidget::NullWidget);
+}
+
+URZ_WorldDebugMenuAnchor* BeginWorldDebugMenuAnchor(UClass* AnchorClass, const FString& Key)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active || !AnchorClass || !AnchorClass->IsChildOf(URZ_WorldDebugMenuAnchor::StaticClass())) return nullptr;
+    URZ_WorldDebugMenuAnchor* Anchor = Cast<URZ_WorldDebugMenuAnchor>(Active->OpenPanel(EMMDeclarationKind::MenuAnchor, AnchorClass, Key));
+    if (Anchor && !Anchor->GetCachedWidget()) Anchor->TakeWidget();
+    return Anchor;
 }

@@ -6,6 +6,14 @@
 #include "RZ_WorldDebugLegendMenusDrawing.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugMenus.h"
+#include "UI/RZ_WorldDebugQuickSelect.h"
+#include "UI/RZ_WorldDebugWindow.h"
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(URZ_WorldDebugMenu)
+    .Property("Window", &ThisClass::Window, CPF_None)
+    .Property("MenuKind", &ThisClass::MenuKind, CPF_None)
+    .Property("bQuickSelect", &ThisClass::bQuickSelect, CPF_None);
 
 namespace
 {
@@ -94,7 +102,7 @@ bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
             if (DrawWorldDebugButton(TEXT("Fit world"), FString(), TEXT("canvas.fit-world"), false, false)) FitWorldDebugWorld(Session, Frame.WorldSize, MapSize);
             break;
         case ECanvasRow::MapMaterial:
-            // The session keeps no text about its background map yet; the row waits for it.
+            DrawWorldDebugInfoRow(Row.Label, Session.MapStatus);
             break;
         case ECanvasRow::ProfileChooser:
         {
@@ -115,14 +123,15 @@ void DrawWorldDebugWindowMenu(URZ_WorldDebugSession& Session, uint8 MenuKind, co
 {
     URZ_WorldDebugPreferences& Prefs = GetWorldDebugPreferences();
     const bool bLayers = MenuKind == 1;
-    // The kit has no scroll box: the menu's own window scrolls what does not fit.
     UMM::BeginSizeBox(330.0f, bLayers ? 490.0f : 580.0f);
     UMM::BeginRoundedBorder(MenusDraw::MenuBackground, 4.0f, MenusDraw::MenuOutline, 1.0f);
     UMM::PaddingUniform(14.0f);
+    UMM::BeginScrollBox(bLayers ? TEXT("menu.layers.rows") : TEXT("menu.canvas.rows"));
     UMM::BeginVerticalBox();
     DrawWorldDebugSectionHeader(bLayers ? TEXT("Visible layers") : TEXT("Canvas preferences"));
     DrawWorldDebugMutedText(bLayers ? TEXT("Hover a row to spotlight its observations.") : TEXT("Saved as your last view settings. Changes customize this view."));
     const bool bChanged = bLayers ? MenusPanel_LayersBody(Session, Prefs) : MenusPanel_CanvasBody(Session, Prefs, MapSize);
+    UMM::End();
     UMM::End();
     if (bChanged) Prefs.NotifyChanged(true);
 }
@@ -130,4 +139,22 @@ void DrawWorldDebugWindowMenu(URZ_WorldDebugSession& Session, uint8 MenuKind, co
 void EndWorldDebugMenuSpotlight(URZ_WorldDebugSession* Session)
 {
     if (Session && Session->FocusedLayer) Session->FocusedLayer.reset();
+}
+
+void URZ_WorldDebugMenu::Draw()
+{
+    URZ_WorldDebugWindow* Owner = Window.Get();
+    if (!IsValid(Owner)) return;
+    if (bQuickSelect)
+    {
+        DrawWorldDebugQuickSelectMenu(Owner->Session, 600.0f);
+        return;
+    }
+    if (URZ_WorldDebugSession* Session = Owner->Session) DrawWorldDebugWindowMenu(*Session, MenuKind, Session->ViewSize);
+}
+
+void URZ_WorldDebugMenu::NativeDestruct()
+{
+    if (URZ_WorldDebugWindow* Owner = Window.Get()) EndWorldDebugMenuSpotlight(Owner->Session);
+    URZ_WorldDebugEmmsWidget::NativeDestruct();
 }

@@ -472,15 +472,12 @@ FRZ_WorldDebugComboRowStyle MakeWorldDebugComboRowStyle()
     return Style;
 }
 
-FRZ_WorldDebugComboButtonStyle MakeWorldDebugComboButtonStyle()
+FComboButtonStyle MakeWorldDebugComboButtonStyle()
 {
-    FRZ_WorldDebugComboButtonStyle Style;
+    FComboButtonStyle Style = FComboButtonStyle::GetDefault();
     Style.ButtonStyle = MakeWorldDebugButtonStyle(false);
-    Style.NormalPadding = Style.PressedPadding = FMargin(0.0f);
-    Style.MenuBorderColor = FRZ_WorldDebugPalette::DarkFill;
-    Style.MenuBorderCornerRadius = 3.0f;
-    Style.MenuBorderOutlineColor = FLinearColor(0.34f, 0.43f, 0.52f, 0.4f);
-    Style.MenuBorderOutlineWidth = 1.0f;
+    Style.ButtonStyle.NormalPadding = Style.ButtonStyle.PressedPadding = FMargin(0.0f);
+    Style.MenuBorderBrush = FSlateRoundedBoxBrush(FRZ_WorldDebugPalette::DarkFill, 3.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.4f), 1.0f);
     Style.MenuBorderPadding = FMargin(1.0f);
     Style.ContentPadding = FMargin(8.0f, 4.0f, 8.0f, 4.0f);
     Style.DownArrowPadding = FMargin(8.0f, 0.0f, 0.0f, 0.0f);
@@ -492,15 +489,15 @@ void ApplyWorldDebugComboBoxStyle(UWidget* ComboBox)
 {
     // The look is built once for the program's life from the two styles.
     static const FMMComboLook Look = [] {
-        const FRZ_WorldDebugComboButtonStyle Button = MakeWorldDebugComboButtonStyle();
+        const FComboButtonStyle Button = MakeWorldDebugComboButtonStyle();
         const FRZ_WorldDebugComboRowStyle Rows = MakeWorldDebugComboRowStyle();
         FMMComboLook Built;
         Built.ButtonColor = Button.ButtonStyle.Normal.TintColor;
         Built.HoveredButtonColor = Button.ButtonStyle.Hovered.TintColor;
         Built.ContentPadding = FMargin(8.0f, 4.0f, 8.0f, 4.0f);
-        Built.MenuColor = Button.MenuBorderColor;
-        Built.MenuOutlineColor = Button.MenuBorderOutlineColor;
-        Built.MenuCornerRadius = Button.MenuBorderCornerRadius;
+        Built.MenuColor = Button.MenuBorderBrush.TintColor;
+        Built.MenuOutlineColor = Button.MenuBorderBrush.OutlineSettings.Color;
+        Built.MenuCornerRadius = Button.MenuBorderBrush.OutlineSettings.CornerRadius;
         Built.RowColor = Rows.EvenRowBackgroundBrush;
         Built.HoveredRowColor = Rows.ActiveHoveredBrush;
         Built.SelectedRowColor = Rows.ActiveBrush;

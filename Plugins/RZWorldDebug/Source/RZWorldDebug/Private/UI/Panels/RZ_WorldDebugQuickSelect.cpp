@@ -320,7 +320,7 @@ void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
     DrawWorldDebugLabelRow(FString(TEXT("Quick-Select")).ToUpper(), 10.0f, QuickSelect_Accent, TEXT("Quick-Select"), false, TEXT("Quick-Select"));
 
     UMM::Fill(1.0f);
-    UMM::BeginVerticalBox();
+    UMM::BeginScrollBox(TEXT("quick-select.layers"));
     const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     for (const FRZ_WorldDebugLayerDefinition& Definition : GetWorldDebugLayerDefinitions())
     {

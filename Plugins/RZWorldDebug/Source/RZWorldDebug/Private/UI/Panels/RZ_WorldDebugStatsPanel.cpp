@@ -8,6 +8,7 @@
 #include "MM.h"
 #include "MMWidgets.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -488,8 +489,10 @@ void DrawWorldDebugStatsMenu(const TWeakObjectPtr<URZ_WorldDebugStatsState>& Sta
     URZ_WorldDebugStatsState* Live = State.Get();
     if (!Live) return;
     UMM::BeginSizeBox(460.0f, -1.0f);
+    UMM::MaxHeight(600.0f);
     UMM::BeginBorder(StatsPanel_DarkFill);
     UMM::PaddingUniform(4.0f);
+    UMM::BeginScrollBox(TEXT("stats.tables"));
     UMM::BeginVerticalBox();
     int32 Chosen = INDEX_NONE;
     for (int32 Index = 0; Index < Live->Groups.Num(); ++Index)
@@ -516,6 +519,7 @@ void DrawWorldDebugStatsMenu(const TWeakObjectPtr<URZ_WorldDebugStatsState>& Sta
         if (UMM::WasClicked(Button)) Chosen = Index;
     }
     UMM::End();
+    UMM::End();
     if (Chosen == INDEX_NONE) return;
     Live->ChooseGroup(Chosen);
     // The choice closes the menu.
@@ -532,15 +536,10 @@ void DrawWorldDebugStatsPanel(URZ_WorldDebugStatsPanel& Panel)
     const FRZ_WorldDebugStatGroup* Table = State->GetShownGroup();
 
     // The chooser: the shown table and its badges; a click opens the menu of tables.
-    if (UMenuAnchor* Anchor = UMM::BeginMenuAnchor(TEXT("stats.chooser")))
+    if (URZ_WorldDebugMenuAnchor* Anchor = BeginWorldDebugMenuAnchor(URZ_WorldDebugMenuAnchor::StaticClass(), TEXT("stats.chooser")))
     {
-        if (!Anchor->OnGetUserMenuContent)
-        {
-            Anchor->OnGetUserMenuContent = [Weak = TWeakObjectPtr<URZ_WorldDebugStatsPanel>(&Panel)]() -> UWidget* {
-                URZ_WorldDebugStatsPanel* Owner = Weak.Get();
-                return Owner ? Owner->MakeMenu() : nullptr;
-            };
-        }
+        // Bound by the panel and the name of its reflected function.
+        if (!Anchor->OnGetUserMenuContent) Anchor->BindMenuContent(&Panel, FName(TEXT("MakeMenu")));
         Panel.Chooser = Anchor;
         UButton* Button = UMM::BeginButton(TEXT("stats.chooser.button"));
         if (Button) Button->SetStyle(MakeWorldDebugButtonStyle(false));
@@ -578,6 +577,8 @@ void DrawWorldDebugStatsPanel(URZ_WorldDebugStatsPanel& Panel)
     UMM::End();
 
     UMM::Fill(1.0f);
+    // The rows of a table that was not captured whole are dimmed.
+    UMM::RenderOpacity(Table && !Table->bComplete ? 0.5f : 1.0f);
     UMMListView* List = UMM::ListView(TEXT("stats.rows"), State->ListItems, URZ_WorldDebugStatEntry::StaticClass());
     if (List && List != Panel.Table)
     {

@@ -61,7 +61,19 @@ FString ViewSelector_CurrentLabel(const URZ_WorldDebugViewState& View)
 
 URZ_WorldDebugViewSelector::URZ_WorldDebugViewSelector()
 {
-    OnGetUserMenuContent = [this]() { return CreateMenu(); };
+    BindMenuContent(this, FName(TEXT("CreateMenu")));
+}
+
+FComboButtonStyle URZ_WorldDebugViewSelector::GetComboButtonStyle() const
+{
+    FComboButtonStyle Style = MakeWorldDebugComboButtonStyle();
+    Style.ButtonStyle = MakeWorldDebugButtonStyle(true);
+    Style.ButtonStyle.Hovered = FSlateRoundedBoxBrush(FLinearColor(0.045f, 0.14f, 0.19f, 1.0f), 4.0f, ViewSelector_Accent, 1.5f);
+    Style.ButtonStyle.NormalPadding = FMargin(0.0f, 0.0f, 0.0f, 0.0f);
+    Style.ButtonStyle.PressedPadding = FMargin(1.0f, 1.0f, -1.0f, -1.0f);
+    Style.ContentPadding = FMargin(10.0f, 5.0f, 10.0f, 5.0f);
+    Style.MenuBorderBrush = FSlateRoundedBoxBrush(ViewSelector_Darkest, 4.0f, FLinearColor(0.28f, 0.84f, 1.0f, 0.65f), 1.0f);
+    return Style;
 }
 
 UWidget* URZ_WorldDebugViewSelector::CreateMenu()
@@ -92,7 +104,7 @@ URZ_WorldDebugViewSelector* DrawWorldDebugViewSelector(float DeltaSeconds)
 
     UMM::BeginSizeBox(240.0f, -1.0f);
     URZ_WorldDebugViewSelector* Selector =
-        Cast<URZ_WorldDebugViewSelector>(Active->OpenPanel(EMMDeclarationKind::MenuAnchor, URZ_WorldDebugViewSelector::StaticClass(), TEXT("view.selector")));
+        Cast<URZ_WorldDebugViewSelector>(BeginWorldDebugMenuAnchor(URZ_WorldDebugViewSelector::StaticClass(), TEXT("view.selector")));
     if (!Selector) return nullptr;
     UMM::ToolTip(TEXT("Choose a view preset. Choosing it again restores its defaults."));
 
@@ -134,8 +146,10 @@ void DrawWorldDebugViewPresetMenu(URZ_WorldDebugViewSelector* Selector)
 {
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     UMM::BeginSizeBox(290.0f, -1.0f);
+    UMM::MaxHeight(460.0f);
     UMM::BeginBorder(ViewSelector_Darkest);
     UMM::PaddingUniform(4.0f);
+    UMM::BeginScrollBox(TEXT("view.presets"));
     UMM::BeginVerticalBox();
 
     UMM::Padding(0.0f, 12.0f, 0.0f, 5.0f);
@@ -172,6 +186,7 @@ void DrawWorldDebugViewPresetMenu(URZ_WorldDebugViewSelector* Selector)
         UMM::End();
         UMM::End();
     }
+    UMM::End();
     UMM::End();
 
     // A click seen this frame: applied once the rows are declared.

@@ -43,7 +43,6 @@ IMPLEMENT_CLASS(URZ_WorldDebugWindow)
     .Function("CreateCanvasMenu", &ThisClass::CreateCanvasMenu, FUNC_None)
     .Function("CreateLayersMenu", &ThisClass::CreateLayersMenu, FUNC_None)
     .Function("CreateQuickSelectMenu", &ThisClass::CreateQuickSelectMenu, FUNC_None);
-IMPLEMENT_CLASS(URZ_WorldDebugWindowMenu);
 
 using namespace RZWorldDebugWindow;
 
@@ -364,9 +363,9 @@ void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
     DrawWorldDebugViewSelector(float(LastDrawTime > 0.0 ? std::clamp(Time - LastDrawTime, 0.0, 0.25) : 0.0));
     LastDrawTime = Time;
     UMM::Padding(5.0f, 0.0f, 0.0f, 0.0f);
-    DrawMenuButton(TEXT("Canvas"), TEXT("menu.canvas"), &URZ_WorldDebugWindow::CreateCanvasMenu);
+    DrawMenuButton(TEXT("Canvas"), TEXT("menu.canvas"), FName(TEXT("CreateCanvasMenu")));
     UMM::Padding(5.0f, 0.0f, 0.0f, 0.0f);
-    DrawMenuButton(TEXT("Layers"), TEXT("menu.layers"), &URZ_WorldDebugWindow::CreateLayersMenu);
+    DrawMenuButton(TEXT("Layers"), TEXT("menu.layers"), FName(TEXT("CreateLayersMenu")));
     UMM::End();
     // Panels.
     UMM::BeginHorizontalBox();
@@ -409,7 +408,7 @@ void URZ_WorldDebugWindow::DrawToolbar(URZ_WorldDebugSession& InSession)
         Preferences.NotifyChanged(false);
     }
     UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
-    DrawMenuButton(TEXT("Quick-Select"), TEXT("menu.quick-select"), &URZ_WorldDebugWindow::CreateQuickSelectMenu);
+    DrawMenuButton(TEXT("Quick-Select"), TEXT("menu.quick-select"), FName(TEXT("CreateQuickSelectMenu")));
     UMM::Padding(6.0f, 0.0f, 0.0f, 0.0f);
     if (Window_Button(TEXT("Close"), TEXT("window.close"), TEXT("Esc"), TEXT("Close"))) bCloseRequested = true;
     UMM::End();
@@ -552,16 +551,13 @@ void URZ_WorldDebugWindow::DrawStatusBar(URZ_WorldDebugSession& InSession)
 
 // ---- Menus and panels
 
-void URZ_WorldDebugWindow::DrawMenuButton(const FString& Label, const FString& Key, UWidget* (URZ_WorldDebugWindow::*Make)())
+void URZ_WorldDebugWindow::DrawMenuButton(const FString& Label, const FString& Key, FName MakeFunction)
 {
-    UMenuAnchor* Anchor = UMM::BeginMenuAnchor(Key);
+    URZ_WorldDebugMenuAnchor* Anchor = BeginWorldDebugMenuAnchor(URZ_WorldDebugMenuAnchor::StaticClass(), Key);
     if (Anchor && !Anchor->OnGetUserMenuContent)
     {
-        TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
-        Anchor->OnGetUserMenuContent = [WeakThis, Make]() -> UWidget* {
-            URZ_WorldDebugWindow* Self = WeakThis.Get();
-            return Self ? (Self->*Make)() : nullptr;
-        };
+        Anchor->MenuClass = URZ_WorldDebugMenu::StaticClass();
+        Anchor->BindMenuContent(this, MakeFunction);
     }
     if (Window_Button(Label, Key + TEXT(".button"), FString(), Label) && Anchor) Anchor->ToggleOpen(true);
     UMM::End();
@@ -569,39 +565,30 @@ void URZ_WorldDebugWindow::DrawMenuButton(const FString& Label, const FString& K
 
 namespace
 {
-UWidget* Window_MakeMenu(UObject* Outer, TFunction<void()> Draw)
+URZ_WorldDebugMenu* Window_MakeMenu(URZ_WorldDebugWindow& Window, uint8 MenuKind, bool bQuickSelect)
 {
-    URZ_WorldDebugWindowMenu* Menu = NewObject<URZ_WorldDebugWindowMenu>(Outer);
-    Menu->Draw = MoveTemp(Draw);
+    URZ_WorldDebugMenu* Menu = NewObject<URZ_WorldDebugMenu>(&Window);
+    Menu->SetOwningLocalPlayer(Window.GetOwningLocalPlayer());
+    Menu->Window = &Window;
+    Menu->MenuKind = MenuKind;
+    Menu->bQuickSelect = bQuickSelect;
     return Menu;
 }
 }
 
-UWidget* URZ_WorldDebugWindow::CreateCanvasMenu()
+URZ_WorldDebugMenu* URZ_WorldDebugWindow::CreateCanvasMenu()
 {
-    TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
-    return Window_MakeMenu(this, [WeakThis] {
-        URZ_WorldDebugWindow* Self = WeakThis.Get();
-        if (Self && Self->Session) DrawWorldDebugWindowMenu(*Self->Session, 0, Self->Session->ViewSize);
-    });
+    return Window_MakeMenu(*this, 0, false);
 }
 
-UWidget* URZ_WorldDebugWindow::CreateLayersMenu()
+URZ_WorldDebugMenu* URZ_WorldDebugWindow::CreateLayersMenu()
 {
-    TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
-    return Window_MakeMenu(this, [WeakThis] {
-        URZ_WorldDebugWindow* Self = WeakThis.Get();
-        if (Self && Self->Session) DrawWorldDebugWindowMenu(*Self->Session, 1, Self->Session->ViewSize);
-    });
+    return Window_MakeMenu(*this, 1, false);
 }
 
-UWidget* URZ_WorldDebugWindow::CreateQuickSelectMenu()
+URZ_WorldDebugMenu* URZ_WorldDebugWindow::CreateQuickSelectMenu()
 {
-    TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
-    return Window_MakeMenu(this, [WeakThis] {
-        URZ_WorldDebugWindow* Self = WeakThis.Get();
-        if (Self) DrawWorldDebugQuickSelectMenu(Self->Session, 600.0f);
-    });
+    return Window_MakeMenu(*this, 0, true);
 }
 
 namespace
@@ -630,9 +617,9 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
     {
         if (!Preferences.bInspector || Widths.Inspector <= 0.0) return;
         DrawResizeHandle(InspectorHandle, false, false, Widths.Inspector, Widths.Stats + Widths.Legend, Height);
-        if (!InspectorContent) InspectorContent = NewObject<URZ_WorldDebugWindowMenu>(this);
+        if (!InspectorContent) InspectorContent = NewObject<URZ_WorldDebugEmmsView>(this);
         TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
-        InspectorContent->Draw = [WeakSession] {
+        InspectorContent->DrawCallback = [WeakSession] {
             if (URZ_WorldDebugSession* Live = WeakSession.Get()) DrawWorldDebugInspectorDetails(*Live);
         };
         const float PanelWidth = float(Widths.Inspector);
@@ -664,9 +651,9 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
     }
     if (Preferences.bLegend && Widths.Legend > 0.0)
     {
-        if (!LegendContent) LegendContent = NewObject<URZ_WorldDebugWindowMenu>(this);
+        if (!LegendContent) LegendContent = NewObject<URZ_WorldDebugEmmsView>(this);
         TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
-        LegendContent->Draw = [WeakSession] {
+        LegendContent->DrawCallback = [WeakSession] {
             if (URZ_WorldDebugSession* Live = WeakSession.Get()) DrawWorldDebugLegend(*Live);
         };
         UMM::BeginSizeBox(float(Widths.Legend), Height);
