@@ -4,7 +4,8 @@
 // holds the filter box; its details list the selected observation's rows (its facts, the adapters'
 // sections, related observations, its console command) and the capture's omissions and availability.
 // Everything is drawn each frame from the session; clicks take effect after the pass. Also here: the
-// map's hover card and the console-command runner with its local allow-list.
+// map's hover card, the map's context menu of a point and the console-command runner with its local
+// allow-list.
 //
 // A frame may come from a peer: an observation's Command and Arguments are then outside input. Run is
 // offered only for a frame captured here, or for a command that a local provider put on the allow-list
@@ -15,10 +16,14 @@
 #include "Model/RZ_WorldDebugRegistry.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "Templates/Function.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "UObject/ObjectPtr.h"
 
 #include <optional>
 
+class UButton;
 class URZ_WorldDebugSession;
+class URZ_WorldDebugWindow;
 
 // A console command that a local provider puts on observations, and the arguments it knows here.
 struct FRZ_WorldDebugCommandPermit
@@ -65,3 +70,27 @@ void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry);
 
 // The card of the map's tooltip for a hovered observation, or for one generated-content item of it.
 void DrawWorldDebugHoverCard(URZ_WorldDebugSession* Session, const FString& Key, const FString& ContentKey);
+
+// A point as the context menu shows it: "V(X=1.00, Y=-2.50, Z=0.00)", two decimals, "V(0)" for the
+// zero vector.
+FString FormatWorldDebugCompactVector(const FVector& Point);
+
+// The map's context menu of the point last right-clicked: a 255-wide popup with the "World position"
+// header, the point, and the session's camera and travel actions for it. The map widget makes one at
+// every right click and sets its Window; nothing is drawn without a window or its session.
+class URZ_WorldDebugContextMenu : public URZ_WorldDebugEmmsWidget
+{
+    DECLARE_CLASS(URZ_WorldDebugContextMenu, URZ_WorldDebugEmmsWidget)
+
+public:
+    URZ_WorldDebugContextMenu() = default;
+
+    void DrawWidget_Implementation() override { Draw(); }
+    void Draw();
+
+    // A command row of the menu: the debugger's button without the numeric suffix split. True when
+    // it was clicked since the previous frame.
+    static bool AddCommand(const FString& Label, const FString& Badge, const FString& Key, bool bHighlighted, UButton** OutButton = nullptr);
+
+    TObjectPtr<URZ_WorldDebugWindow> Window;
+};

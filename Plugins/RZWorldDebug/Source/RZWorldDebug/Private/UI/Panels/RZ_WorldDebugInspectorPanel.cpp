@@ -11,10 +11,15 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
+#include "UI/RZ_WorldDebugWindow.h"
+#include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtr.h"
 
 #include <cstdint>
 #include <string>
+
+IMPLEMENT_CLASS(URZ_WorldDebugContextMenu)
+    .Property("Window", &ThisClass::Window, CPF_None);
 
 namespace
 {
@@ -355,5 +360,32 @@ void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry)
     UMM::PaddingHV(8.0f, 0.0f);
     UMM::Text(Trigger.Label, 11.0f, Trigger.Color, true, true);
     UMM::End();
+    UMM::End();
+}
+
+// ---- The map's context menu
+
+FString FormatWorldDebugCompactVector(const FVector& Point)
+{
+    if (Point.X == 0.0 && Point.Y == 0.0 && Point.Z == 0.0) return TEXT("V(0)");
+    return FString::Printf(TEXT("V(X=%.2f, Y=%.2f, Z=%.2f)"), Point.X, Point.Y, Point.Z);
+}
+
+bool URZ_WorldDebugContextMenu::AddCommand(const FString& Label, const FString& Badge, const FString& Key, bool bHighlighted, UButton** OutButton)
+{
+    return DrawWorldDebugButton(Label, Badge, Key, bHighlighted, false, OutButton);
+}
+
+void URZ_WorldDebugContextMenu::Draw()
+{
+    URZ_WorldDebugSession* Session = Window ? Window->Session.Get() : nullptr;
+    if (!Session) return;
+    UMM::BeginSizeBox(255.0f, -1.0f);
+    UMM::BeginBorder(FRZ_WorldDebugPalette::PopupFill);
+    UMM::PaddingUniform(10.0f);
+    UMM::BeginVerticalBox();
+    DrawWorldDebugSectionHeader(TEXT("World position"));
+    DrawWorldDebugMutedText(FormatWorldDebugCompactVector(Session->ContextPoint));
+    Session->DrawTravelActions();
     UMM::End();
 }
