@@ -12,6 +12,7 @@
 // with an argument that provider knows; the argument loses control characters, line breaks, double
 // quotes and command separators, and a line above 4,096 characters is never sent.
 
+#include "Components/EditableTextBox.h"
 #include "CoreMinimal.h"
 #include "Model/RZ_WorldDebugRegistry.h"
 #include "Model/RZ_WorldDebugTypes.h"
@@ -61,7 +62,14 @@ void RunWorldDebugEntryCommand(URZ_WorldDebugSession& Session);
 // strictly inside its XY box.
 bool ListsWorldDebugRelatedObservation(const FRZ_WorldDebugEntry& Selected, const FRZ_WorldDebugEntry& Other);
 
-// The inspector's header and details; each draws one frame of its part into the current pass.
+// The look of the inspector's filter box, made once: dark rounded boxes (corner radius 3, 1-wide
+// outlines muted at rest, accent hovered and focused), padding 8 x 5, the regular face at size 10 in
+// the text colour.
+const FEditableTextBoxStyle& MakeWorldDebugFilterTextBoxStyle();
+
+// The inspector's header and details; each draws one frame of its part into the current pass. The
+// header ends with the filter box (key "inspector.filter"), bound to the session's filter text both
+// ways, with the hint "Filter properties by name or value..." while it is empty.
 void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session);
 void DrawWorldDebugInspectorDetails(URZ_WorldDebugSession& Session);
 
