@@ -9,6 +9,7 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "UI/RZ_WorldDebugQuickSelect.h"
 #include "WorldDebugTestSupport.h"
 
 #include "ImGuiIntegration.h"
@@ -862,4 +863,67 @@ TEST_F(FWorldDebugInspectorPanelTest, TheFilterBoxHasItsStyleAndShowsItsHintOnly
     Layout.Draw(Context);
     EXPECT_TRUE(Box->GetText().IsEmpty());
     EXPECT_TRUE(Box->IsShowingHint());
+}
+
+TEST_F(FWorldDebugInspectorPanelTest, TheHeaderOffersTheMultiSelectionAndTheOverlapsAsQuickSelectsOnlyWhenThereIsAChoice)
+{
+    FRZ_WorldDebugEntry Camp = Observation(TEXT("camp:1"), TEXT("Camp"));
+    Camp.bHasPosition = true;
+    FRZ_WorldDebugEntry Other = Observation(TEXT("camp:2"), TEXT("Other camp"));
+    Other.bHasPosition = true;
+    Other.Position = FVector(50000.0, 0.0, 0.0);
+    SetEntries({Camp, Other});
+    Session->ViewCenter = FVector2D(0.0, 0.0);
+    Session->ViewScale = 100.0;
+    Session->ViewSize = FVector2D(1000.0, 1000.0);
+    FImGuiOffscreenContext Context;
+    FInspectorLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        DrawWorldDebugInspectorHeader(*Session);
+        UMM::End();
+    });
+    const auto Lists = [&] {
+        TMap<FString, const FMMDeclaration*> Found;
+        for (const FMMDeclaration& D : Layout.Widget->GetDeclarations())
+        {
+            if (const URZ_WorldDebugQuickSelect* List = Cast<URZ_WorldDebugQuickSelect>(D.Widget))
+            {
+                Found.Add(List->IsSelectionMode() ? TEXT("selection") : List->IsOverlapsMode() ? TEXT("overlaps") : TEXT("layer"), &D);
+            }
+        }
+        return Found;
+    };
+    const auto Shown = [](const FMMDeclaration* D) { return D && D->Widget->GetVisibility() != ESlateVisibility::Collapsed; };
+
+    Select(TEXT("camp:1"));
+    Layout.Draw(Context);
+    TMap<FString, const FMMDeclaration*> Found = Lists();
+    ASSERT_EQ(Found.Num(), 2) << "one list of each mode";
+    EXPECT_FALSE(Shown(Found.FindRef(TEXT("selection")))) << "one selected key: no choice";
+    EXPECT_FALSE(Shown(Found.FindRef(TEXT("overlaps")))) << "nothing else at the camp";
+
+    Session->SelectedKeys = {TEXT("camp:1"), TEXT("camp:2")};
+    Layout.Draw(Context);
+    Found = Lists();
+    const FMMDeclaration* Selection = Found.FindRef(TEXT("selection"));
+    ASSERT_TRUE(Shown(Selection));
+    EXPECT_EQ(Selection->Options, TArray<FString>({TEXT("Selected (2)"), TEXT("Camp"), TEXT("Other camp")}));
+    EXPECT_EQ(Selection->ToolTip, TEXT("Inspect one item; keep the full selection"));
+
+    // Picking a member inspects it and keeps the multi-selection.
+    Cast<URZ_WorldDebugQuickSelect>(Selection->Widget)->SetSelectedIndex(2);
+    Selection->OnSelectionChanged(TEXT("Other camp"), 2);
+    EXPECT_EQ(Session->SelectedKey, TEXT("camp:2"));
+    EXPECT_EQ(Session->SelectedKeys.Num(), 2);
+
+    // Another camp on the selected one: the overlaps list offers it.
+    Other.Position = Camp.Position;
+    SetEntries({Camp, Other});
+    Select(TEXT("camp:1"));
+    Layout.Draw(Context);
+    Found = Lists();
+    const FMMDeclaration* Overlaps = Found.FindRef(TEXT("overlaps"));
+    ASSERT_TRUE(Shown(Overlaps));
+    EXPECT_EQ(Overlaps->Options, TArray<FString>({TEXT("Overlaps (1)"), TEXT("Other camp")}));
+    EXPECT_FALSE(Shown(Found.FindRef(TEXT("selection"))));
 }

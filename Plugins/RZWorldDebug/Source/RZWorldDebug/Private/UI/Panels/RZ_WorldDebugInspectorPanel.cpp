@@ -12,6 +12,7 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
+#include "UI/RZ_WorldDebugQuickSelect.h"
 #include "UI/RZ_WorldDebugWindow.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtr.h"
@@ -209,6 +210,19 @@ void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
         UMM::PaddingHV(0.0f, 3.0f);
         InspectorPanel_LabelRow(bSelected ? TEXT("The selection is retained outside capture coverage.") : TEXT("Use map or Quick-Select."), 9.0f,
                                 InspectorPanel_Muted);
+    }
+    // The members of a multi-selection, and the other observations at the selection's place.
+    if (URZ_WorldDebugQuickSelect* Selection = AddWorldDebugQuickSelect(TEXT("inspector.selection")))
+    {
+        Selection->ShowSelection(&Session);
+        Selection->SetVisibility(Session.SelectedKeys.Num() < 2 ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+        ShowWorldDebugQuickSelectRows(*Selection);
+    }
+    if (URZ_WorldDebugQuickSelect* Overlaps = AddWorldDebugQuickSelect(TEXT("inspector.overlaps")))
+    {
+        Overlaps->ShowOverlaps(&Session, Session.ViewSize);
+        Overlaps->SetVisibility(Overlaps->GetOptionLabelCount() == 0 ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+        ShowWorldDebugQuickSelectRows(*Overlaps);
     }
     UMM::Padding(0.0f, 9.0f, 0.0f, 0.0f);
     UMM::BeginHorizontalBox();
