@@ -827,6 +827,9 @@ TEST_F(FWorldDebugWindowTest, ThePlacementInsetShowsOnlyForASelectionWithPlaceme
     Session.SelectKey(TEXT("location:plain"));
     Frame();
     EXPECT_FALSE(InsetShown()) << "no rules: collapsed";
+    ASSERT_NE(Window->Map->PlacementInset, nullptr);
+    Window->Map->PlacementInset->DrawFrame();
+    EXPECT_TRUE(Window->Map->PlacementInset->GetDeclarations().IsEmpty()) << "and drawing nothing";
 
     Session.SelectKey(TEXT("location:ruled"));
     Frame();

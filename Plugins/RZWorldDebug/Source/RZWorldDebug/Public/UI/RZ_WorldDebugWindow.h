@@ -105,8 +105,7 @@ void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session);
 bool ShowsWorldDebugPlacementInset(const URZ_WorldDebugSession& Session);
 // The inset over the map's top-left corner with the selected observation's placement rules: a
 // 410-wide card whose "PLACEMENT RULES / current config" toggle (key "placement.expanded") folds the
-// rule rows, each its label and its value in the value's tone. Nothing without a session or an
-// observation for the selected key.
+// rule rows, each its label and its value in the value's tone. Nothing while it is not shown.
 void DrawWorldDebugPlacementInset(URZ_WorldDebugSession* Session);
 
 // The content of one of the toolbar's drop-down menus: draws its function each frame it is open.

@@ -235,7 +235,8 @@ bool ShowsWorldDebugPlacementInset(const URZ_WorldDebugSession& Session)
 void DrawWorldDebugPlacementInset(URZ_WorldDebugSession* Session)
 {
     const FRZ_WorldDebugEntry* Entry = Session ? Session->GetSelectedEntry() : nullptr;
-    if (!Entry) return;
+    // A collapsed inset draws nothing either, whoever paints it.
+    if (!Entry || !ShowsWorldDebugPlacementInset(*Session)) return;
     // A copy: the toggle's notification may not change the frame, but the rows must not depend on it.
     const TArray<FRZ_WorldDebugFact> Rules = Entry->Location.LocationRuleSummary;
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
