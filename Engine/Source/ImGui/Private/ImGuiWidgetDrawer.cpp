@@ -8,12 +8,15 @@
 #include "Components/Button.h"
 #include "Components/ComboBoxString.h"
 #include "Components/EditableText.h"
+#include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/RichTextBlock.h"
 #include "Components/TextBlock.h"
 #include "Components/VerticalBox.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -121,6 +124,10 @@ struct FDrawPass
                 ImGui::EndCombo();
             }
         }
+        else if (UEditableTextBox* Box = Cast<UEditableTextBox>(&Widget))
+        {
+            DrawTextBox(*Box);
+        }
         else if (UEditableText* Field = Cast<UEditableText>(&Widget))
         {
             char Buffer[256];
@@ -148,6 +155,62 @@ struct FDrawPass
             const FVector2D Desired = Native->GetDesiredSize();
             if (Desired.X > 0.0 && Desired.Y > 0.0) FImGuiSlateRenderer::DrawWidget("##Native", Native, ImVec2(static_cast<float>(Desired.X), static_cast<float>(Desired.Y)));
         }
+    }
+
+    // A text box in its style: the background of its state (focused, hovered, at rest) behind the
+    // field, the text in the style's colour and size, the hint in that colour at half strength
+    // while the box holds no text; typing reaches the box. Clipped to the box.
+    void DrawTextBox(UEditableTextBox& Box)
+    {
+        const FEditableTextBoxStyle& Style = Box.WidgetStyle;
+        // Sized as the immediate-mode kit sizes its texts: the default font is 13 pixels high.
+        const float Scale = Style.Font.Size > 0.0f ? Style.Font.Size / 13.0f : 1.0f;
+        const FMargin& Padding = Style.Padding;
+        const float Width = std::max(Box.MinimumDesiredWidth, 40.0f);
+        const ImVec2 Min = ImGui::GetCursorScreenPos();
+        const float Height = 13.0f * Scale + Padding.Top + Padding.Bottom;
+        const ImVec2 Max(Min.x + Width, Min.y + Height);
+        ImDrawList& DrawList = *ImGui::GetWindowDrawList();
+        // The field goes on top; its background is drawn beneath once its state is known.
+        DrawList.ChannelsSplit(2);
+        DrawList.ChannelsSetCurrent(1);
+        ImGui::PushClipRect(Min, Max, true);
+        ImGui::SetCursorScreenPos(ImVec2(Min.x + Padding.Left, Min.y + Padding.Top));
+        FLinearColor Hint = Style.ForegroundColor;
+        Hint.A *= 0.5f;
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, IM_COL32(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_FrameBgActive, IM_COL32(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_Text, ToImVec4(Style.ForegroundColor));
+        ImGui::PushStyleColor(ImGuiCol_TextDisabled, ToImVec4(Hint));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+        ImGui::SetWindowFontScale(Scale);
+        const std::string Current = TCHAR_TO_UTF8(*Box.GetText().ToString());
+        const std::string HintText = TCHAR_TO_UTF8(*Box.GetHintText().ToString());
+        std::vector<char> Buffer(std::max<size_t>(8192, Current.size() * 2 + 1), '\0');
+        std::copy(Current.begin(), Current.end(), Buffer.begin());
+        ImGui::SetNextItemWidth(std::max(1.0f, Width - Padding.Left - Padding.Right));
+        const bool bEdited = ImGui::InputTextWithHint("##TextBox", HintText.c_str(), Buffer.data(), Buffer.size());
+        const bool bFocused = ImGui::IsItemActive();
+        const bool bHovered = ImGui::IsItemHovered();
+        ImGui::SetWindowFontScale(1.0f);
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor(5);
+        ImGui::PopClipRect();
+        DrawList.ChannelsSetCurrent(0);
+        const FSlateBrush& Brush = bFocused ? Style.BackgroundImageFocused : bHovered ? Style.BackgroundImageHovered : Style.BackgroundImageNormal;
+        const float Rounding = Brush.DrawAs == ESlateBrushDrawType::RoundedBox ? Brush.OutlineSettings.CornerRadius : 0.0f;
+        if (Brush.DrawAs != ESlateBrushDrawType::NoDrawType) DrawList.AddRectFilled(Min, Max, ImGui::GetColorU32(ToImVec4(Brush.TintColor)), Rounding);
+        if (Brush.DrawAs == ESlateBrushDrawType::RoundedBox && Brush.OutlineSettings.Width > 0.0f)
+        {
+            DrawList.AddRect(Min, Max, ImGui::GetColorU32(ToImVec4(Brush.OutlineSettings.Color)), Rounding, 0, Brush.OutlineSettings.Width);
+        }
+        DrawList.ChannelsMerge();
+        // The box's whole area is its item.
+        ImGui::SetCursorScreenPos(Min);
+        ImGui::Dummy(ImVec2(Width, Height));
+        if (bEdited) Box.HandleUserText(FText::FromString(FString(UTF8_TO_TCHAR(Buffer.data()))));
     }
 
     void DrawRow(UHorizontalBox& Row)
@@ -210,6 +273,7 @@ struct FDrawPass
         }
         if (Cast<UComboBoxString>(Widget)) return 220.0f;
         if (Cast<UEditableText>(Widget)) return 120.0f;
+        if (const UEditableTextBox* Box = Cast<UEditableTextBox>(Widget)) return std::max(Box->MinimumDesiredWidth, 40.0f);
         if (const UPanelWidget* Panel = Cast<UPanelWidget>(Widget))
         {
             const bool bRow = Cast<UHorizontalBox>(Widget) != nullptr;

@@ -1,6 +1,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Components/Button.h"
 #include "Components/ComboBoxString.h"
+#include "Components/EditableTextBox.h"
 #include "Components/HorizontalBox.h"
 #include "Components/RichTextBlock.h"
 #include "Components/VerticalBox.h"
@@ -170,6 +171,66 @@ TEST(ImGuiWidgetDrawer, AClickedButtonIsToldAfterTheTreeIsDrawn)
     Frame(true);
     Frame(false);
     EXPECT_EQ(Counter->Clicks, 1);
+}
+
+// A text box in its style: its background and outline, its hint drawn (at half the text colour's
+// strength) only while it holds no text, and typing that reaches the box and its listener.
+TEST(ImGuiWidgetDrawer, ATextBoxShowsItsHintOnlyWhileEmptyAndTellsWhatIsTyped)
+{
+    FImGuiOffscreenContext Context;
+    UEditableTextBox* Box = NewObject<UEditableTextBox>();
+    FEditableTextBoxStyle Style = FEditableTextBoxStyle::GetDefault();
+    Style.BackgroundImageNormal = FSlateRoundedBoxBrush(FLinearColor(0.0f, 0.0f, 1.0f, 1.0f), 3.0f, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), 1.0f);
+    Style.ForegroundColor = FLinearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    Style.Font.Size = 10.0f;
+    Box->SetWidgetStyle(Style);
+    Box->SetHintText(FText::FromString(TEXT("Filter...")));
+    Box->MinimumDesiredWidth = 200.0f;
+    TArray<FString> Heard;
+    Box->OnTextChanged = [&Heard](const FText& Text) { Heard.Add(Text.ToString()); };
+
+    // The vertices of the frame's window in a colour.
+    int32 HintVertices = 0;
+    int32 FillVertices = 0;
+    auto Frame = [&](ImVec2 Mouse, bool bMouseDown) {
+        Context.GetIO().MousePos = Mouse;
+        Context.GetIO().MouseDown[0] = bMouseDown;
+        Context.BeginFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 200.0f));
+        ImGui::Begin("Page", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        FImGuiWidgetDrawer::Draw(Box);
+        const ImU32 Hint = ImGui::GetColorU32(ImVec4(0.0f, 1.0f, 0.0f, 0.5f));
+        const ImU32 Fill = ImGui::GetColorU32(ImVec4(0.0f, 0.0f, 1.0f, 1.0f));
+        HintVertices = FillVertices = 0;
+        for (const ImDrawVert& Vertex : ImGui::GetWindowDrawList()->VtxBuffer)
+        {
+            HintVertices += Vertex.col == Hint ? 1 : 0;
+            FillVertices += Vertex.col == Fill ? 1 : 0;
+        }
+        ImGui::End();
+        Context.EndFrame();
+    };
+    const ImVec2 Away(390.0f, 190.0f);
+    Frame(Away, false);
+    EXPECT_GT(HintVertices, 0) << "empty: the hint shows";
+    EXPECT_GT(FillVertices, 0) << "the resting background";
+
+    Box->SetText(FText::FromString(TEXT("set")));
+    Frame(Away, false);
+    EXPECT_EQ(HintVertices, 0) << "with text no hint";
+    EXPECT_TRUE(Heard.IsEmpty()) << "a text set by the program is not the user's";
+
+    Box->SetText(FText::GetEmpty());
+    const ImVec2 In(40.0f, 14.0f);
+    Frame(In, true);
+    Frame(In, false);
+    Context.GetIO().AddInputCharacter('a');
+    Frame(In, false);
+    EXPECT_EQ(Box->GetText().ToString(), TEXT("a"));
+    EXPECT_EQ(Heard, (TArray<FString>{TEXT("a")}));
+    Frame(Away, false);
+    EXPECT_EQ(HintVertices, 0);
 }
 
 TEST(ImGuiWidgetDrawer, RichTextStylesHaveTheirOwnLookAndUnknownOnesThePlainOne)

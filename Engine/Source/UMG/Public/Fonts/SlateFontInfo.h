@@ -8,9 +8,11 @@ struct FFontOutlineSettings
     int32 OutlineSize = 0;
 };
 
-// A font as text widgets use it: its size in points and its outline.
+// A font as text widgets use it: its typeface ("Regular", "Bold"; none: the font's default), its
+// size in points and its outline.
 struct FSlateFontInfo
 {
+    FName TypefaceFontName;
     float Size = 24.0f;
     FFontOutlineSettings OutlineSettings;
 };

@@ -2,12 +2,14 @@
 // observations, the console command's Run with its guard against a peer's command and argument,
 // the adapters' position facts and the generated-content section.
 
+#include "Components/EditableTextBox.h"
 #include "HAL/IConsoleManager.h"
 #include "Layers/RZ_WorldDebugInspector.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
+#include "UI/RZ_WorldDebugQuickSelect.h"
 #include "WorldDebugTestSupport.h"
 
 #include "ImGuiIntegration.h"
@@ -785,10 +787,143 @@ TEST_F(FWorldDebugInspectorPanelTest, TheHeaderDrawsTheSelectionBoxAndTheFilterB
     ASSERT_NE(Box, nullptr);
     EXPECT_EQ(Box->OutlineColor, FLinearColor(0.28f, 0.84f, 1.0f, 0.6f)) << "a selection: the accent outline";
     EXPECT_EQ(Box->CornerRadius, 4.0f);
-    const FMMDeclaration* Field = Declared.FindByPredicate([](const FMMDeclaration& D) { return D.Kind == EMMDeclarationKind::EditableText; });
+    const FMMDeclaration* Field = Declared.FindByPredicate([](const FMMDeclaration& D) { return Cast<UEditableTextBox>(D.Widget) != nullptr; });
     ASSERT_NE(Field, nullptr);
-    EXPECT_EQ(Field->Text, TEXT("load"));
+    EXPECT_EQ(Cast<UEditableTextBox>(Field->Widget)->GetText().ToString(), TEXT("load"));
     EXPECT_EQ(Field->Padding.Bottom, 8.0f);
     EXPECT_NE(Layout.Widget->FindText(TEXT("Camp")), nullptr);
     EXPECT_EQ(Field, &Declared.Last()) << "the filter box comes last";
+}
+
+TEST_F(FWorldDebugInspectorPanelTest, TheFilterBoxHasItsStyleAndShowsItsHintOnlyWhileEmptyAndTypingSetsTheFilter)
+{
+    SetEntries({Observation(TEXT("camp:1"), TEXT("Camp"))});
+    Select(TEXT("camp:1"));
+    FImGuiOffscreenContext Context;
+    FInspectorLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        DrawWorldDebugInspectorHeader(*Session);
+        UMM::End();
+    });
+    Layout.Draw(Context);
+    Layout.Draw(Context);
+    UEditableTextBox* Box = nullptr;
+    for (const FMMDeclaration& D : Layout.Widget->GetDeclarations()) Box = Box ? Box : Cast<UEditableTextBox>(D.Widget);
+    ASSERT_NE(Box, nullptr);
+
+    // The look: dark rounded boxes outlined muted, accent hovered and accent focused; padding 8 x 5;
+    // the regular face at 10 in the text colour. It is the one look, made once.
+    const FEditableTextBoxStyle& Style = Box->WidgetStyle;
+    EXPECT_TRUE(Style == MakeWorldDebugFilterTextBoxStyle());
+    EXPECT_EQ(&MakeWorldDebugFilterTextBoxStyle(), &MakeWorldDebugFilterTextBoxStyle());
+    const struct
+    {
+        const char* Name;
+        const FSlateBrush& Brush;
+        FLinearColor Outline;
+    } Brushes[] = {
+        {"normal", Style.BackgroundImageNormal, FLinearColor(0.34f, 0.43f, 0.52f, 0.5f)},
+        {"hovered", Style.BackgroundImageHovered, FLinearColor(0.28f, 0.84f, 1.0f, 0.7f)},
+        {"focused", Style.BackgroundImageFocused, FLinearColor(0.28f, 0.84f, 1.0f, 1.0f)},
+    };
+    for (const auto& Case : Brushes)
+    {
+        EXPECT_EQ(Case.Brush.DrawAs, ESlateBrushDrawType::RoundedBox) << Case.Name;
+        EXPECT_EQ(Case.Brush.TintColor, FLinearColor(0.009f, 0.013f, 0.02f, 1.0f)) << Case.Name;
+        EXPECT_EQ(Case.Brush.OutlineSettings.CornerRadius, 3.0f) << Case.Name;
+        EXPECT_EQ(Case.Brush.OutlineSettings.Width, 1.0f) << Case.Name;
+        EXPECT_EQ(Case.Brush.OutlineSettings.Color, Case.Outline) << Case.Name;
+    }
+    EXPECT_EQ(Style.Padding, FMargin(8.0f, 5.0f, 8.0f, 5.0f));
+    EXPECT_EQ(Style.Font.TypefaceFontName, FName(TEXT("Regular")));
+    EXPECT_EQ(Style.Font.Size, 10.0f);
+    EXPECT_EQ(Style.ForegroundColor, FLinearColor(0.75f, 0.83f, 0.9f, 1.0f));
+    EXPECT_EQ(Box->GetClipping(), EWidgetClipping::ClipToBounds);
+    EXPECT_EQ(Box->GetHintText().ToString(), TEXT("Filter properties by name or value..."));
+
+    // Empty: the hint shows. Typing into the box sets the filter, and the hint goes.
+    EXPECT_TRUE(Box->IsShowingHint());
+    const ImVec2 At = Layout.CenterOf(Box);
+    ASSERT_GT(At.x, 0.0f);
+    Layout.Draw(Context, At, true);
+    Layout.Draw(Context, At, false);
+    Context.GetIO().AddInputCharacter('l');
+    Context.GetIO().AddInputCharacter('o');
+    Layout.Draw(Context, At, false);
+    EXPECT_EQ(Session->FilterText, TEXT("lo"));
+    Layout.Draw(Context, At, false);
+    EXPECT_EQ(Box->GetText().ToString(), TEXT("lo"));
+    EXPECT_FALSE(Box->IsShowingHint());
+
+    // A filter cleared elsewhere ("Clear filter") empties the box and brings the hint back.
+    Layout.Draw(Context);
+    Layout.Draw(Context, ImVec2(590.0f, 1400.0f), true);
+    Layout.Draw(Context, ImVec2(590.0f, 1400.0f), false);
+    Session->FilterText.Reset();
+    Layout.Draw(Context);
+    EXPECT_TRUE(Box->GetText().IsEmpty());
+    EXPECT_TRUE(Box->IsShowingHint());
+}
+
+TEST_F(FWorldDebugInspectorPanelTest, TheHeaderOffersTheMultiSelectionAndTheOverlapsAsQuickSelectsOnlyWhenThereIsAChoice)
+{
+    FRZ_WorldDebugEntry Camp = Observation(TEXT("camp:1"), TEXT("Camp"));
+    Camp.bHasPosition = true;
+    FRZ_WorldDebugEntry Other = Observation(TEXT("camp:2"), TEXT("Other camp"));
+    Other.bHasPosition = true;
+    Other.Position = FVector(50000.0, 0.0, 0.0);
+    SetEntries({Camp, Other});
+    Session->ViewCenter = FVector2D(0.0, 0.0);
+    Session->ViewScale = 100.0;
+    Session->ViewSize = FVector2D(1000.0, 1000.0);
+    FImGuiOffscreenContext Context;
+    FInspectorLayout Layout([&] {
+        UMM::BeginVerticalBox();
+        DrawWorldDebugInspectorHeader(*Session);
+        UMM::End();
+    });
+    const auto Lists = [&] {
+        TMap<FString, const FMMDeclaration*> Found;
+        for (const FMMDeclaration& D : Layout.Widget->GetDeclarations())
+        {
+            if (const URZ_WorldDebugQuickSelect* List = Cast<URZ_WorldDebugQuickSelect>(D.Widget))
+            {
+                Found.Add(List->IsSelectionMode() ? TEXT("selection") : List->IsOverlapsMode() ? TEXT("overlaps") : TEXT("layer"), &D);
+            }
+        }
+        return Found;
+    };
+    const auto Shown = [](const FMMDeclaration* D) { return D && D->Widget->GetVisibility() != ESlateVisibility::Collapsed; };
+
+    Select(TEXT("camp:1"));
+    Layout.Draw(Context);
+    TMap<FString, const FMMDeclaration*> Found = Lists();
+    ASSERT_EQ(Found.Num(), 2) << "one list of each mode";
+    EXPECT_FALSE(Shown(Found.FindRef(TEXT("selection")))) << "one selected key: no choice";
+    EXPECT_FALSE(Shown(Found.FindRef(TEXT("overlaps")))) << "nothing else at the camp";
+
+    Session->SelectedKeys = {TEXT("camp:1"), TEXT("camp:2")};
+    Layout.Draw(Context);
+    Found = Lists();
+    const FMMDeclaration* Selection = Found.FindRef(TEXT("selection"));
+    ASSERT_TRUE(Shown(Selection));
+    EXPECT_EQ(Selection->Options, TArray<FString>({TEXT("Selected (2)"), TEXT("Camp"), TEXT("Other camp")}));
+    EXPECT_EQ(Selection->ToolTip, TEXT("Inspect one item; keep the full selection"));
+
+    // Picking a member inspects it and keeps the multi-selection.
+    Cast<URZ_WorldDebugQuickSelect>(Selection->Widget)->SetSelectedIndex(2);
+    Selection->OnSelectionChanged(TEXT("Other camp"), 2);
+    EXPECT_EQ(Session->SelectedKey, TEXT("camp:2"));
+    EXPECT_EQ(Session->SelectedKeys.Num(), 2);
+
+    // Another camp on the selected one: the overlaps list offers it.
+    Other.Position = Camp.Position;
+    SetEntries({Camp, Other});
+    Select(TEXT("camp:1"));
+    Layout.Draw(Context);
+    Found = Lists();
+    const FMMDeclaration* Overlaps = Found.FindRef(TEXT("overlaps"));
+    ASSERT_TRUE(Shown(Overlaps));
+    EXPECT_EQ(Overlaps->Options, TArray<FString>({TEXT("Overlaps (1)"), TEXT("Other camp")}));
+    EXPECT_FALSE(Shown(Found.FindRef(TEXT("selection"))));
 }

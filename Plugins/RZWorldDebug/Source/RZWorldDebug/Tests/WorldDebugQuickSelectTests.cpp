@@ -395,6 +395,38 @@ TEST_F(FWorldDebugQuickSelectTest, TheMenuShowsAListPerLayerThatHasOptionsAndIsV
     Menu->RemoveFromRoot();
 }
 
+TEST_F(FWorldDebugQuickSelectTest, TheMenusListsShowLabelsAndTheTitleAndAPickIsKnownByItsPlace)
+{
+    Add(EL::Locations, TEXT("loc:2"), TEXT("Cairn"));
+    Add(EL::Locations, TEXT("loc:1"), TEXT("Barrow"));
+    Session->RebuildEntryIndex();
+    UTwWorldDebugQuickSelectMenuHost* Menu = NewObject<UTwWorldDebugQuickSelectMenuHost>();
+    Menu->AddToRoot();
+    Menu->Session = Session;
+    Menu->DrawFrame();
+    const FMMDeclaration* Declaration = nullptr;
+    URZ_WorldDebugQuickSelect* Locations = nullptr;
+    for (const FMMDeclaration& D : Menu->GetDeclarations())
+    {
+        URZ_WorldDebugQuickSelect* List = Cast<URZ_WorldDebugQuickSelect>(D.Widget);
+        if (List && List->GetLayer() == EL::Locations) Declaration = &D, Locations = List;
+    }
+    ASSERT_NE(Declaration, nullptr);
+    // The list keeps its keys; its rows show what they stand for.
+    EXPECT_EQ(Options(*Locations), TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("loc:1"), TEXT("loc:2")}));
+    EXPECT_EQ(Declaration->Options, TArray<FString>({Locations->GetTitle(), TEXT("Barrow"), TEXT("Cairn")}));
+    EXPECT_EQ(Declaration->Text, Locations->GetTitle()) << "at rest the list shows its title";
+    EXPECT_EQ(Declaration->SelectedIndex, 0);
+    EXPECT_EQ(Declaration->ToolTip, Locations->GetToolTipText());
+
+    ASSERT_TRUE(Declaration->OnSelectionChanged);
+    Locations->SetSelectedIndex(2);
+    Declaration->OnSelectionChanged(TEXT("Cairn"), 2);
+    EXPECT_EQ(Session->SelectedKey, TEXT("loc:2")) << "the row's place names the key";
+    EXPECT_EQ(Locations->GetSelectedOption(), URZ_WorldDebugQuickSelect::SentinelKey);
+    Menu->RemoveFromRoot();
+}
+
 TEST_F(FWorldDebugQuickSelectTest, ARowShowsTheOptionsGlyphAndLabelOrTheTitle)
 {
     Add(EL::Locations, TEXT("loc:1"), TEXT("Barrow"));

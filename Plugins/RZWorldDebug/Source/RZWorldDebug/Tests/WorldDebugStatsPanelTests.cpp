@@ -5,6 +5,7 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugStatsPanel.h"
 #include "UObject/UObjectGlobals.h"
+#include "WorldDebugPreferencesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,13 @@ FRZ_WorldDebugStatRow& AddRow(FRZ_WorldDebugStatGroup& Table, const TCHAR* Key, 
     return Row;
 }
 
-class FWorldDebugStatsPanelTest : public ::testing::Test
+// Each test has its own preferences (a click may open the inspector) in a saved-data folder of its own.
+class FWorldDebugStatsPanelTest : public FWorldDebugPreferencesTest
 {
 protected:
     void SetUp() override
     {
+        FWorldDebugPreferencesTest::SetUp();
         Session = NewObject<URZ_WorldDebugSession>();
         Session->AddToRoot();
         State = NewObject<URZ_WorldDebugStatsState>();
@@ -53,6 +56,7 @@ protected:
     {
         State->RemoveFromRoot();
         Session->RemoveFromRoot();
+        FWorldDebugPreferencesTest::TearDown();
     }
     // Replaces the session's frame by one carrying these tables (and observations).
     void Capture(TArray<FRZ_WorldDebugStatGroup> Tables, double StatsCapturedAt)
@@ -306,6 +310,32 @@ TEST_F(FWorldDebugStatsPanelTest, ClickingARowSelectsItsObservationWithoutSwitch
     Unsynced->ClickItem(State->Items[0]);
     EXPECT_EQ(Session->SelectedKey, TEXT("")) << "a state without a session does nothing";
     Observed->RemoveFromRoot();
+}
+
+TEST_F(FWorldDebugStatsPanelTest, ClickingARowOpensAClosedInspectorAndNotifiesOnlyThen)
+{
+    AddEntry(ELayer::Campsites, TEXT("camp:1"));
+    FRZ_WorldDebugStatGroup Table = MakeTable(TEXT("layer:12"), TEXT("Campsites"), ELayer::Campsites, true);
+    AddRow(Table, TEXT("row"), TEXT("Row"), Error, 1).SelectionKey = TEXT("camp:1");
+    Capture({Table}, 10.0);
+    State->Sync(Session);
+    ASSERT_EQ(State->Items.Num(), 1);
+    URZ_WorldDebugPreferences& P = Preferences();
+
+    P.bInspector = false;
+    const FString View = P.View;
+    const uint64 Closed = P.Revision;
+    State->ClickItem(State->Items[0]);
+    EXPECT_TRUE(P.bInspector) << "the click turns the inspector on";
+    EXPECT_EQ(P.Revision, Closed + 1) << "and notifies once";
+    EXPECT_TRUE(P.bSaveDirty);
+    EXPECT_EQ(Session->SelectedKey, TEXT("camp:1"));
+
+    const uint64 Open = P.Revision;
+    State->ClickItem(State->Items[0]);
+    EXPECT_TRUE(P.bInspector);
+    EXPECT_EQ(P.Revision, Open) << "an open inspector is left as it is";
+    EXPECT_EQ(P.View, View) << "opening the panel does not customise the view";
 }
 
 TEST(WorldDebugStatsPanelResize, TheStatisticsHandleStopsAt240AndTheOthersAt140)

@@ -16,6 +16,7 @@
 #include "RZ_ConsoleSubsystem.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "TempSavedFolder.h"
+#include "UI/RZ_WorldDebugInspectorPanel.h"
 #include "UI/RZ_WorldDebugMap.h"
 #include "UI/RZ_WorldDebugMapView.h"
 #include "UI/RZ_WorldDebugMenus.h"
@@ -229,12 +230,13 @@ public:
         View.Tick(*Subsystem, 1.0f / 60.0f);
         Context.EndFrame();
     }
-    // The button holding the text, as drawn in the last frame.
-    UWidget* ButtonOf(const FString& Text) const
+    // The button holding the text, as drawn in the last frame (in the window, or in In).
+    UWidget* ButtonOf(const FString& Text, const UMMWidget* In = nullptr) const
     {
-        const FMMDeclaration* Label = Window->FindText(Text);
+        const UMMWidget* Drawn = In ? In : Window;
+        const FMMDeclaration* Label = Drawn->FindText(Text);
         if (!Label) return nullptr;
-        const TArray<FMMDeclaration>& Declarations = Window->GetDeclarations();
+        const TArray<FMMDeclaration>& Declarations = Drawn->GetDeclarations();
         int32 Index = Declarations.IndexOfByPredicate([Label](const FMMDeclaration& D) { return &D == Label; });
         while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
         return Index == INDEX_NONE ? nullptr : Declarations[Index].Widget;
@@ -245,12 +247,14 @@ public:
     {
         for (int32 Index = 0; Index < 10; ++Index) Frame();
     }
-    // A press and release on the button showing Text, then the frame in which the click takes effect.
-    void Click(const FString& Text)
+    // A press and release on the button showing Text (in the window, or in In), then the frame in
+    // which the click takes effect.
+    void Click(const FString& Text, UMMWidget* In = nullptr)
     {
-        UWidget* Button = ButtonOf(Text);
+        UMMWidget* Drawn = In ? In : Window;
+        UWidget* Button = ButtonOf(Text, Drawn);
         ASSERT_NE(Button, nullptr) << *Text;
-        const TOptional<FMMDrawnRect> Rect = Window->GetDrawnRect(Button);
+        const TOptional<FMMDrawnRect> Rect = Drawn->GetDrawnRect(Button);
         ASSERT_TRUE(Rect.IsSet()) << *Text;
         const ImVec2 At(float(Rect->GetCenter().X), float(Rect->GetCenter().Y));
         Frame(At, true);
@@ -715,4 +719,194 @@ TEST_F(FWorldDebugWindowTest, TheToolbarsMenusAreDebuggerMenusOfTheirKindThatEnd
         EXPECT_FALSE(Anchor->GetComboButton()->IsOpen());
         EXPECT_FALSE(Window->Session->FocusedLayer.has_value()) << "the closed menu ended the spotlight";
     }
+// ---- The map's context menu, hover card and placement inset
+
+namespace
+{
+// The pawn of the window tests' local player, as the current frame holds it.
+const FRZ_WorldDebugEntry* WindowTest_Pawn(const URZ_WorldDebugSession& Session)
+{
+    for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries)
+    {
+        if (Entry.Layer == ERZ_WorldDebugLayer::Clients && Entry.bHasPosition) return &Entry;
+    }
+    return nullptr;
+}
+
+bool WindowTest_IsPushed(const UWidget* Menu)
+{
+    const TSharedPtr<SWidget> Content = const_cast<UWidget*>(Menu)->TakeWidget().ToSharedPtr();
+    return FSlateApplication::Get().GetMenus().ContainsByPredicate([&Content](const FSlateMenu& Pushed) { return Pushed.Content == Content; });
+}
+}
+
+TEST_F(FWorldDebugWindowTest, ARightClickOnTheMapOpensItsContextMenuWhoseTravelRowQueuesAndThenClosesIt)
+{
+    Open();
+    Settle();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    const FRZ_WorldDebugEntry* Pawn = WindowTest_Pawn(Session);
+    ASSERT_NE(Pawn, nullptr);
+    const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+    ASSERT_TRUE(Map.IsSet());
+    // Right of the pawn, on empty map: the menu is for the clicked point.
+    const ImVec2 At(float(Map->GetCenter().X) + 80.0f, float(Map->GetCenter().Y) + 40.0f);
+    FrameWith(At, ImGuiMouseButton_Right, true);
+    FrameWith(At, ImGuiMouseButton_Right, false);
+    Frame();
+
+    URZ_WorldDebugContextMenu* Menu = Cast<URZ_WorldDebugContextMenu>(Window->ContextMenu.Get());
+    ASSERT_NE(Menu, nullptr) << "the map's right click makes the window's menu";
+    EXPECT_EQ(Menu->Window, Window);
+    EXPECT_TRUE(Window->bContextMenuVisible);
+    EXPECT_TRUE(WindowTest_IsPushed(Menu));
+    ASSERT_TRUE(Session.bHasContextPoint);
+    EXPECT_NE(Session.ContextPoint.X, Pawn->Position.X);
+    const FString Point = FormatWorldDebugCompactVector(Session.ContextPoint);
+    for (const FString& Row : {FString(TEXT("WORLD POSITION")), Point, FString(TEXT("Fast travel: terrain surface")),
+                               FString(TEXT("Teleport Local Player")), FString(TEXT("Teleport All Players"))})
+    {
+        EXPECT_NE(Menu->FindText(Row), nullptr) << *Row;
+    }
+    // The menu stands where it was summoned, over the map.
+    ASSERT_FALSE(Menu->GetDeclarations().IsEmpty());
+    const TOptional<FMMDrawnRect> Drawn = Menu->GetDrawnRect(Menu->GetDeclarations()[0].Widget);
+    ASSERT_TRUE(Drawn.IsSet());
+    EXPECT_NEAR(Drawn->Min.X, At.x, 12.0);
+    EXPECT_NEAR(Drawn->Min.Y, At.y, 12.0);
+
+    Click(TEXT("Teleport Local Player"), Menu);
+    EXPECT_TRUE(Session.bTravelPending);
+    EXPECT_EQ(Session.FeedbackText, TEXT("Fast travel: queued."));
+    EXPECT_TRUE(WindowTest_IsPushed(Menu)) << "the menu stays until the travel is carried out";
+    FTSTicker::GetCoreTicker().Tick(0.0f);
+    EXPECT_FALSE(Session.bTravelPending);
+    Frame();
+    EXPECT_FALSE(WindowTest_IsPushed(Menu));
+    EXPECT_EQ(Window->ContextMenu, nullptr);
+    EXPECT_FALSE(Window->bContextMenuVisible);
+}
+
+TEST_F(FWorldDebugWindowTest, APressOutsideTheContextMenuClosesItAndALaterRightClickMakesANewOne)
+{
+    Open();
+    Settle();
+    const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+    ASSERT_TRUE(Map.IsSet());
+    const ImVec2 At(float(Map->GetCenter().X) - 60.0f, float(Map->GetCenter().Y) + 30.0f);
+    FrameWith(At, ImGuiMouseButton_Right, true);
+    FrameWith(At, ImGuiMouseButton_Right, false);
+    Frame();
+    UMMWidget* First = Window->ContextMenu.Get();
+    ASSERT_NE(First, nullptr);
+    // Away from the debugger's window and the menu (the window stands at the top right).
+    Frame(ImVec2(4.0f, 700.0f), true);
+    Frame(ImVec2(4.0f, 700.0f), false);
+    EXPECT_EQ(Window->ContextMenu, nullptr);
+    EXPECT_TRUE(FSlateApplication::Get().GetMenus().IsEmpty());
+
+    FrameWith(At, ImGuiMouseButton_Right, true);
+    FrameWith(At, ImGuiMouseButton_Right, false);
+    Frame();
+    ASSERT_NE(Window->ContextMenu, nullptr);
+    EXPECT_NE(Window->ContextMenu.Get(), First);
+    EXPECT_EQ(FSlateApplication::Get().GetMenus().Num(), 1);
+    FSlateApplication::Get().DismissAllMenus();
+}
+
+TEST_F(FWorldDebugWindowTest, HoveringAnObservationOnTheMapShowsItsHoverCard)
+{
+    Open();
+    Settle();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    const FRZ_WorldDebugEntry* Pawn = WindowTest_Pawn(Session);
+    ASSERT_NE(Pawn, nullptr);
+    const FString Label = Pawn->Label;
+    const FString State = DescribeWorldDebugEntryState(*Pawn);
+    const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+    ASSERT_TRUE(Map.IsSet());
+    const ImVec2 Centre(float(Map->GetCenter().X), float(Map->GetCenter().Y));
+    Frame(Centre);
+    Frame(Centre);
+    ASSERT_EQ(Session.HoveredKey, Pawn->Key);
+    ASSERT_NE(Window->Map->MyMap, nullptr);
+    const TSharedPtr<SToolTip> Tip = Window->Map->MyMap->GetToolTip();
+    ASSERT_NE(Tip, nullptr) << "the hovered pawn has a tool tip";
+    const SEmmsTooltip& Card = static_cast<const SEmmsTooltip&>(*Tip);
+    EXPECT_EQ(Card.WrapWidth, 380.0f);
+
+    // The tip's content is the pawn's card: title, state row and the click hint.
+    URZ_WorldDebugEmmsView* Drawn = NewObject<URZ_WorldDebugEmmsView>();
+    Drawn->AddToRoot();
+    Drawn->DrawCallback = [&Card] { Card.DrawContent(); };
+    Drawn->DrawFrame();
+    for (const FString& Row : {Label, FString(TEXT("State")), State, FString(TEXT("Inspect")), FString(TEXT("LMB"))})
+    {
+        EXPECT_NE(Drawn->FindText(Row), nullptr) << *Row;
+    }
+    EXPECT_EQ(Drawn->FindText(TEXT("Outside capture")), nullptr);
+    Drawn->RemoveFromRoot();
+}
+
+TEST_F(FWorldDebugWindowTest, ThePlacementInsetShowsOnlyForASelectionWithPlacementRules)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    const bool bExpanded = Preferences.bPlacementRulesExpanded;
+    Preferences.bPlacementRulesExpanded = true;
+    Open();
+    Settle();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    Session.bCapturePaused = true;
+    FRZ_WorldDebugEntry& Ruled = Session.CurrentFrame.Entries.AddDefaulted_GetRef();
+    Ruled.Key = TEXT("location:ruled");
+    Ruled.Label = TEXT("Ruled");
+    Ruled.Layer = ERZ_WorldDebugLayer::Locations;
+    Ruled.Location.LocationRuleSummary.Add(FRZ_WorldDebugFact(TEXT("Min distance"), TEXT("1200 m")));
+    FRZ_WorldDebugFact Failed(TEXT("Slope"), TEXT("Too steep"));
+    Failed.Severity = ERZ_WorldDebugSeverity::Error;
+    Ruled.Location.LocationRuleSummary.Add(Failed);
+    FRZ_WorldDebugEntry& Plain = Session.CurrentFrame.Entries.AddDefaulted_GetRef();
+    Plain.Key = TEXT("location:plain");
+    Plain.Layer = ERZ_WorldDebugLayer::Locations;
+    Session.RebuildEntryIndex();
+    ++Session.Revision;
+
+    ASSERT_NE(Window->Map, nullptr);
+    const auto InsetShown = [&] {
+        return Window->Map->PlacementInset && Window->Map->PlacementInset->GetVisibility() != ESlateVisibility::Collapsed;
+    };
+    Session.SelectKey(TEXT("location:plain"));
+    Frame();
+    EXPECT_FALSE(InsetShown()) << "no rules: collapsed";
+    ASSERT_NE(Window->Map->PlacementInset, nullptr);
+    Window->Map->PlacementInset->DrawFrame();
+    EXPECT_TRUE(Window->Map->PlacementInset->GetDeclarations().IsEmpty()) << "and drawing nothing";
+
+    Session.SelectKey(TEXT("location:ruled"));
+    Frame();
+    EXPECT_TRUE(InsetShown());
+    URZ_WorldDebugEmmsView* Inset = Window->Map->PlacementInset;
+    Inset->DrawFrame();
+    for (const TCHAR* Row : {TEXT("PLACEMENT RULES / current config"), TEXT("Origin ring: selected Z | No history"), TEXT("Min distance"), TEXT("1200 m"),
+                             TEXT("Slope"), TEXT("Too steep")})
+    {
+        EXPECT_NE(Inset->FindText(Row), nullptr) << Row;
+    }
+    const FMMDeclaration* Value = Inset->FindText(TEXT("1200 m"));
+    const FMMDeclaration* Error = Inset->FindText(TEXT("Too steep"));
+    ASSERT_NE(Value, nullptr);
+    ASSERT_NE(Error, nullptr);
+    EXPECT_EQ(Value->Color, GetWorldDebugValueToneColor(static_cast<uint8>(ERZ_WorldDebugValueTone::Number)));
+    EXPECT_EQ(Error->Color, GetWorldDebugValueToneColor(static_cast<uint8>(ERZ_WorldDebugValueTone::Error))) << "the fact's severity is the hint";
+
+    // Folding hides the rows and keeps the toggle.
+    Preferences.bPlacementRulesExpanded = false;
+    Inset->DrawFrame();
+    EXPECT_NE(Inset->FindText(TEXT("PLACEMENT RULES / current config")), nullptr);
+    EXPECT_EQ(Inset->FindText(TEXT("Min distance")), nullptr);
+    Preferences.bPlacementRulesExpanded = bExpanded;
+
+    Session.SelectKey(FString());
+    Frame();
+    EXPECT_FALSE(InsetShown()) << "nothing selected: collapsed";
 }

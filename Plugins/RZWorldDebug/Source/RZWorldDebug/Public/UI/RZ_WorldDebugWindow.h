@@ -102,6 +102,14 @@ void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session);
 
 class URZ_WorldDebugEmmsView;
 class URZ_WorldDebugMenu;
+// Whether the map's placement inset shows: the session's selected key names an observation of the
+// current frame whose placement rule summary is not empty.
+bool ShowsWorldDebugPlacementInset(const URZ_WorldDebugSession& Session);
+// The inset over the map's top-left corner with the selected observation's placement rules: a
+// 410-wide card whose "PLACEMENT RULES / current config" toggle (key "placement.expanded") folds the
+// rule rows, each its label and its value in the value's tone. Nothing while it is not shown.
+void DrawWorldDebugPlacementInset(URZ_WorldDebugSession* Session);
+
 class URZ_WorldDebugStatsPanel;
 class URZ_WorldDebugStatsTotals;
 
@@ -152,7 +160,8 @@ public:
     TObjectPtr<URZ_WorldDebugResizeHandle> StatsHandle;
     TObjectPtr<URZ_WorldDebugResizeHandle> LegendHandle;
     TObjectPtr<URZ_WorldDebugResizeHandle> InspectorHandle;
-    // The map's open context menu, if any.
+    // The map's open context menu, if any: drawn at the place it was summoned while the menu stack
+    // holds it; a press outside it or a carried-out travel closes it.
     TObjectPtr<UMMWidget> ContextMenu;
     bool bContextMenuVisible = false;
     // The window's size in its own units; starts at 1180 x 700 and follows the shown size.
@@ -173,8 +182,12 @@ private:
     double Now() const;
     void DrawCaptureControls(URZ_WorldDebugSession& InSession);
     void DrawPanels(URZ_WorldDebugSession& InSession, const struct FRZ_WorldDebugPanelWidths& Widths, float Height, bool bBeforeMap);
-    // The map widget in its place, Width x Height, drawn with its mouse input.
+    // The map widget in its place, Width x Height, drawn with its mouse input; its context menu,
+    // hover card and placement inset are the window's.
     void DrawMap(URZ_WorldDebugSession& InSession, float Width, float Height);
+    // The open context menu in a window of its own at its summoning point (an ImGui frame in
+    // progress), or forgotten once the menu stack no longer holds it.
+    void DrawContextMenu();
     // The resize handle of one panel (which the flags name), Height tall, with its width and the
     // largest width it may take given the other panels' widths.
     void DrawResizeHandle(TObjectPtr<URZ_WorldDebugResizeHandle>& Handle, bool bLegend, bool bStats, double PanelWidth, double OtherPanelsWidth,
@@ -201,4 +214,7 @@ private:
     TWeakObjectPtr<UWidget> MapCanvas;
     // The window's width as laid out this frame, for the handles' largest widths.
     double LayoutWidth = 0.0;
+    // The context menu took the focus when it opened; a travel was pending at the last tick.
+    bool bContextMenuFocused = false;
+    bool bTravelWasPending = false;
 };

@@ -1,6 +1,7 @@
 #include "UI/RZ_WorldDebugInspectorPanel.h"
 
 #include "Capture/RZ_WorldDebugCapture.h"
+#include "Components/PanelWidget.h"
 #include "HAL/IConsoleManager.h"
 #include "Layers/RZ_WorldDebugInspector.h"
 #include "Layers/RZ_WorldDebugLayers.h"
@@ -11,10 +12,17 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugPanelBlocks.h"
+#include "UI/RZ_WorldDebugQuickSelect.h"
+#include "UI/RZ_WorldDebugWindow.h"
+#include "UObject/ReflectionBuilder.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+
+IMPLEMENT_CLASS(URZ_WorldDebugContextMenu)
+    .Property("Window", &ThisClass::Window, CPF_None);
 
 namespace
 {
@@ -158,13 +166,30 @@ bool ListsWorldDebugRelatedObservation(const FRZ_WorldDebugEntry& Selected, cons
            Other.Position.Y > Selected.Position.Y - Selected.Extent.Y && Other.Position.Y < Selected.Position.Y + Selected.Extent.Y;
 }
 
+const FEditableTextBoxStyle& MakeWorldDebugFilterTextBoxStyle()
+{
+    static const FEditableTextBoxStyle Style = [] {
+        FEditableTextBoxStyle Built = FEditableTextBoxStyle::GetDefault();
+        const FLinearColor& Fill = FRZ_WorldDebugPalette::DarkFill;
+        Built.BackgroundImageNormal = FSlateRoundedBoxBrush(Fill, 3.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.5f), 1.0f);
+        Built.BackgroundImageHovered = FSlateRoundedBoxBrush(Fill, 3.0f, FLinearColor(0.28f, 0.84f, 1.0f, 0.7f), 1.0f);
+        Built.BackgroundImageFocused = FSlateRoundedBoxBrush(Fill, 3.0f, FLinearColor(0.28f, 0.84f, 1.0f, 1.0f), 1.0f);
+        Built.Padding = FMargin(8.0f, 5.0f, 8.0f, 5.0f);
+        Built.Font.TypefaceFontName = FName(TEXT("Regular"));
+        Built.Font.Size = 10.0f;
+        Built.ForegroundColor = FRZ_WorldDebugPalette::Text;
+        return Built;
+    }();
+    return Style;
+}
+
 void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
 {
     const FRZ_WorldDebugEntry* Entry = Session.GetSelectedEntry();
     const bool bSelected = !Session.SelectedKey.IsEmpty();
     UMM::Padding(0.0f, 0.0f, 0.0f, 8.0f);
-    if (bSelected) UMM::BeginRoundedBorder(FLinearColor(0.025f, 0.065f, 0.09f, 1.0f), 4.0f, FLinearColor(0.28f, 0.84f, 1.0f, 0.6f), 1.0f);
-    else UMM::BeginRoundedBorder(FLinearColor(0.009f, 0.013f, 0.02f, 1.0f), 4.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.2f), 1.0f);
+    UPanelWidget* Card = bSelected ? UMM::BeginRoundedBorder(FLinearColor(0.025f, 0.065f, 0.09f, 1.0f), 4.0f, FLinearColor(0.28f, 0.84f, 1.0f, 0.6f), 1.0f)
+                                   : UMM::BeginRoundedBorder(FLinearColor(0.009f, 0.013f, 0.02f, 1.0f), 4.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.2f), 1.0f);
     UMM::PaddingUniform(10.0f);
     UMM::BeginVerticalBox();
     InspectorPanel_LabelRow(TEXT("Selected"), 9.0f, bSelected ? InspectorPanel_Accent : InspectorPanel_Muted);
@@ -186,6 +211,19 @@ void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
         InspectorPanel_LabelRow(bSelected ? TEXT("The selection is retained outside capture coverage.") : TEXT("Use map or Quick-Select."), 9.0f,
                                 InspectorPanel_Muted);
     }
+    // The members of a multi-selection, and the other observations at the selection's place.
+    if (URZ_WorldDebugQuickSelect* Selection = AddWorldDebugQuickSelect(TEXT("inspector.selection")))
+    {
+        Selection->ShowSelection(&Session);
+        Selection->SetVisibility(Session.SelectedKeys.Num() < 2 ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+        ShowWorldDebugQuickSelectRows(*Selection);
+    }
+    if (URZ_WorldDebugQuickSelect* Overlaps = AddWorldDebugQuickSelect(TEXT("inspector.overlaps")))
+    {
+        Overlaps->ShowOverlaps(&Session, Session.ViewSize);
+        Overlaps->SetVisibility(Overlaps->GetOptionLabelCount() == 0 ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+        ShowWorldDebugQuickSelectRows(*Overlaps);
+    }
     UMM::Padding(0.0f, 9.0f, 0.0f, 0.0f);
     UMM::BeginHorizontalBox();
     const bool bDeselect = bSelected && DrawWorldDebugToggleButton(TEXT("Deselect"), TEXT("deselect"));
@@ -194,8 +232,24 @@ void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
     if (!Feedback.IsEmpty()) InspectorPanel_LabelRow(Feedback, 10.0f, InspectorPanel_Accent);
     UMM::End();
     UMM::Padding(0.0f, 0.0f, 0.0f, 8.0f);
-    FString& Filter = Session.FilterText;
-    Filter = UMM::EditableText(TEXT("inspector.filter"), Filter);
+    if (UEditableTextBox* Box = Cast<UEditableTextBox>(PlaceKeyedWorldDebugWidget(UEditableTextBox::StaticClass(), TEXT("inspector.filter"))))
+    {
+        const FEditableTextBoxStyle& Style = MakeWorldDebugFilterTextBoxStyle();
+        if (!(Box->WidgetStyle == Style)) Box->SetWidgetStyle(Style);
+        Box->SetHintText(FText::FromString(TEXT("Filter properties by name or value...")));
+        Box->SetClipping(EWidgetClipping::ClipToBounds);
+        // As wide as the selection card above it (as last drawn, else as estimated).
+        const UMMWidget* Drawn = UMM::GetCurrentWidget();
+        const TOptional<FMMDrawnRect> CardRect = Drawn && Card ? Drawn->GetDrawnRect(Card) : TOptional<FMMDrawnRect>();
+        const double CardWidth = CardRect ? CardRect->GetSize().X : (Drawn && Card ? Drawn->GetDesiredSize(Card).X : 0.0);
+        Box->MinimumDesiredWidth = float(std::max(CardWidth, 120.0));
+        // Typing sets the filter; otherwise the box shows the filter (a cleared filter empties it).
+        const TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&Session);
+        Box->OnTextChanged = [WeakSession](const FText& Typed) {
+            if (URZ_WorldDebugSession* Live = WeakSession.Get()) Live->FilterText = Typed.ToString();
+        };
+        Box->SetText(FText::FromString(Session.FilterText));
+    }
     if (bDeselect) Session.SelectKey(FString());
 }
 
@@ -355,5 +409,32 @@ void DrawWorldDebugPCGTriggerCard(const FRZ_WorldDebugEntry& Entry)
     UMM::PaddingHV(8.0f, 0.0f);
     UMM::Text(Trigger.Label, 11.0f, Trigger.Color, true, true);
     UMM::End();
+    UMM::End();
+}
+
+// ---- The map's context menu
+
+FString FormatWorldDebugCompactVector(const FVector& Point)
+{
+    if (Point.X == 0.0 && Point.Y == 0.0 && Point.Z == 0.0) return TEXT("V(0)");
+    return FString::Printf(TEXT("V(X=%.2f, Y=%.2f, Z=%.2f)"), Point.X, Point.Y, Point.Z);
+}
+
+bool URZ_WorldDebugContextMenu::AddCommand(const FString& Label, const FString& Badge, const FString& Key, bool bHighlighted, UButton** OutButton)
+{
+    return DrawWorldDebugButton(Label, Badge, Key, bHighlighted, false, OutButton);
+}
+
+void URZ_WorldDebugContextMenu::Draw()
+{
+    URZ_WorldDebugSession* Session = Window ? Window->Session.Get() : nullptr;
+    if (!Session) return;
+    UMM::BeginSizeBox(255.0f, -1.0f);
+    UMM::BeginBorder(FRZ_WorldDebugPalette::PopupFill);
+    UMM::PaddingUniform(10.0f);
+    UMM::BeginVerticalBox();
+    DrawWorldDebugSectionHeader(TEXT("World position"));
+    DrawWorldDebugMutedText(FormatWorldDebugCompactVector(Session->ContextPoint));
+    Session->DrawTravelActions();
     UMM::End();
 }

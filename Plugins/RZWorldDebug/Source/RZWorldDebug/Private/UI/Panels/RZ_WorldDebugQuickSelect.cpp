@@ -308,6 +308,37 @@ void DrawWorldDebugQuickSelectOption(const URZ_WorldDebugQuickSelect* Select, co
     UMM::End();
 }
 
+URZ_WorldDebugQuickSelect* AddWorldDebugQuickSelect(const FString& Key)
+{
+    URZ_WorldDebugQuickSelect* Select = Cast<URZ_WorldDebugQuickSelect>(UMM::AddComboBox(URZ_WorldDebugQuickSelect::StaticClass(), Key));
+    if (!Select) return nullptr;
+    ApplyWorldDebugComboBoxStyle(Select);
+    // The list shows labels: the pick is known by its place among the options.
+    const TWeakObjectPtr<URZ_WorldDebugQuickSelect> Weak(Select);
+    UMM::OnSelectionChanged([Weak](const FString&, int32 Index) {
+        if (URZ_WorldDebugQuickSelect* Picked = Weak.Get()) Picked->SelectOption(Picked->GetOptionAtIndex(Index), 0);
+    });
+    return Select;
+}
+
+void ShowWorldDebugQuickSelectRows(URZ_WorldDebugQuickSelect& Select)
+{
+    UMMWidget* Widget = UMM::GetCurrentWidget();
+    FMMDeclaration* Declared = Widget ? Widget->FindDeclarationMutable(&Select) : nullptr;
+    if (Declared && Declared->Kind == EMMDeclarationKind::ComboBox)
+    {
+        Declared->Options.Reset();
+        for (int32 Index = 0; Index < Select.GetOptionCount(); ++Index)
+        {
+            const FString* Label = Select.FindOptionLabel(Select.GetOptionAtIndex(Index));
+            Declared->Options.Add(Label ? *Label : Select.GetTitle());
+        }
+        Declared->SelectedIndex = Select.GetSelectedIndex();
+        Declared->Text = Declared->Options.IsValidIndex(Declared->SelectedIndex) ? Declared->Options[Declared->SelectedIndex] : FString();
+    }
+    UMM::ToolTip(Select.GetToolTipText());
+}
+
 void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
 {
     UMM::BeginSizeBox(Width, 440.0f);
@@ -327,17 +358,12 @@ void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
         UMM::Padding(0.0f, 0.0f, 0.0f, 6.0f);
         UMM::BeginSizeBox(Width - 20.0f, -1.0f);
         const FString Key = FString::Printf(TEXT("select:%d"), static_cast<int32>(Definition.Layer));
-        URZ_WorldDebugQuickSelect* Select = Cast<URZ_WorldDebugQuickSelect>(UMM::AddComboBox(URZ_WorldDebugQuickSelect::StaticClass(), Key));
+        URZ_WorldDebugQuickSelect* Select = AddWorldDebugQuickSelect(Key);
         if (!Select) continue;
-        ApplyWorldDebugComboBoxStyle(Select);
-        const TWeakObjectPtr<URZ_WorldDebugQuickSelect> Weak(Select);
-        UMM::OnSelectionChanged([Weak](const FString& Option, int32) {
-            if (URZ_WorldDebugQuickSelect* Picked = Weak.Get()) Picked->SelectOption(Option, 0);
-        });
         Select->Refresh(Session, Definition.Layer);
         const bool bShown = Definition.bQuickSelectAlwaysEnabled || (Select->GetOptionLabelCount() > 0 && Preferences.IsLayerVisible(Definition.Layer));
         Select->SetVisibility(bShown ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-        UMM::ToolTip(Select->GetToolTipText());
+        ShowWorldDebugQuickSelectRows(*Select);
     }
     UMM::End();
 

@@ -289,6 +289,13 @@ void URZ_WorldDebugStatsState::ClickItem(UObject* Item)
             break;
         }
     }
+    // A row's click inspects it: the inspector opens when it was closed.
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    if (!Preferences.bInspector)
+    {
+        Preferences.bInspector = true;
+        Preferences.NotifyChanged(false);
+    }
     Target->SelectKey(Key.IsEmpty() ? MakeStatSelectionKey(Table->Id, Row.Key) : Key);
     // The panel stays on this table for its own selection.
     FollowKey = Target->SelectedKey;

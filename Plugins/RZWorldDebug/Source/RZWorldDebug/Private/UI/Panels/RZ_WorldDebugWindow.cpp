@@ -8,6 +8,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformTime.h"
+#include "ImGuiIntegration.h"
 #include "ImGuiSlateRenderer.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "MM.h"
@@ -224,6 +225,51 @@ void DrawWorldDebugInspectorFilterFooter(URZ_WorldDebugSession& Session)
     UMM::End();
 }
 
+bool ShowsWorldDebugPlacementInset(const URZ_WorldDebugSession& Session)
+{
+    const FRZ_WorldDebugEntry* Entry = Session.GetSelectedEntry();
+    return Entry && !Entry->Location.LocationRuleSummary.IsEmpty();
+}
+
+void DrawWorldDebugPlacementInset(URZ_WorldDebugSession* Session)
+{
+    const FRZ_WorldDebugEntry* Entry = Session ? Session->GetSelectedEntry() : nullptr;
+    // A collapsed inset draws nothing either, whoever paints it.
+    if (!Entry || !ShowsWorldDebugPlacementInset(*Session)) return;
+    // A copy: the toggle's notification may not change the frame, but the rows must not depend on it.
+    const TArray<FRZ_WorldDebugFact> Rules = Entry->Location.LocationRuleSummary;
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    UMM::BeginSizeBox(410.0f, -1.0f);
+    UMM::BeginRoundedBorder(FLinearColor(0.012f, 0.022f, 0.035f, 0.95f), 3.0f, FLinearColor(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
+    UMM::PaddingUniform(10.0f);
+    UMM::BeginVerticalBox();
+    if (DrawWorldDebugToggle(Preferences.bPlacementRulesExpanded, TEXT("PLACEMENT RULES / current config"), TEXT("placement.expanded")))
+    {
+        Preferences.NotifyChanged(false);
+    }
+    if (Preferences.bPlacementRulesExpanded)
+    {
+        UMM::BeginVerticalBox();
+        UMM::PaddingHV(0.0f, 6.0f);
+        UMM::Text(TEXT("Origin ring: selected Z | No history"), 9.0f, FLinearColor(0.5f, 0.6f, 0.68f, 1.0f), false, false);
+        for (const FRZ_WorldDebugFact& Rule : Rules)
+        {
+            const uint8 Severity = static_cast<uint8>(Rule.Severity);
+            const FLinearColor Tone = GetWorldDebugValueToneColor(static_cast<uint8>(ClassifyWorldDebugValue(Rule.Value, Severity)));
+            UMM::PaddingHV(0.0f, 2.0f);
+            UMM::BeginHorizontalBox();
+            UMM::Fill(0.34f);
+            UMM::Padding(0.0f, 0.0f, 8.0f, 0.0f);
+            DrawWorldDebugLabelRow(Rule.Label, 9.0f, FLinearColor(0.65f, 0.8f, 0.75f, 1.0f));
+            UMM::Fill(0.66f);
+            DrawWorldDebugLabelRow(Rule.Value, 9.0f, Tone);
+            UMM::End();
+        }
+        UMM::End();
+    }
+    UMM::End();
+}
+
 // ---- The window
 
 URZ_WorldDebugWindow::URZ_WorldDebugWindow() = default;
@@ -246,6 +292,15 @@ void URZ_WorldDebugWindow::NativeConstruct()
 void URZ_WorldDebugWindow::NativeDestruct()
 {
     GetWorldDebugPreferences().FlushPendingSave();
+    // The map's context menu goes with the window.
+    if (ContextMenu && FSlateApplication::IsInitialized())
+    {
+        const TSharedPtr<SWidget> Content = ContextMenu->TakeWidget().ToSharedPtr();
+        if (FSlateApplication::Get().GetMenus().ContainsByPredicate([&Content](const FSlateMenu& Menu) { return Menu.Content == Content; }))
+        {
+            FSlateApplication::Get().DismissAllMenus();
+        }
+    }
     ContextMenu = nullptr;
     bContextMenuVisible = false;
 }
@@ -269,7 +324,11 @@ void URZ_WorldDebugWindow::NativeTick(float)
     if (Session) Session->bWindowVisible = bShown;
     if (!bShown) return;
     WindowSize = ComputedSize;
+    // A travel carried out since the last tick closes the open menus.
+    if (bTravelWasPending && !(Session && Session->bTravelPending) && FSlateApplication::IsInitialized()) FSlateApplication::Get().DismissAllMenus();
     DrawFrame();
+    DrawContextMenu();
+    bTravelWasPending = Session && Session->bTravelPending;
     if (bFocusPending)
     {
         bFocusPending = false;
@@ -682,6 +741,32 @@ void URZ_WorldDebugWindow::DrawMap(URZ_WorldDebugSession& InSession, float Width
     if (!Map) Map = NewObject<URZ_WorldDebugMap>(this);
     Map->Window = this;
     Map->Session = &InSession;
+    const TWeakObjectPtr<URZ_WorldDebugWindow> WeakThis(this);
+    const TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
+    if (!Map->MakeContextMenu)
+    {
+        // A right click makes a new menu for its point; the map pushes it at the cursor.
+        Map->MakeContextMenu = [WeakThis](URZ_WorldDebugMap&) -> UWidget* {
+            URZ_WorldDebugWindow* Self = WeakThis.Get();
+            if (!Self) return nullptr;
+            URZ_WorldDebugContextMenu* Menu = NewObject<URZ_WorldDebugContextMenu>(Self);
+            Menu->Window = Self;
+            Self->ContextMenu = Menu;
+            Self->bContextMenuFocused = false;
+            return Menu;
+        };
+    }
+    if (!Map->DrawHoverCard)
+    {
+        Map->DrawHoverCard = [](URZ_WorldDebugSession& Hovered, const FString& Key, const FString& ContentKey) {
+            DrawWorldDebugHoverCard(&Hovered, Key, ContentKey);
+        };
+    }
+    Map->PlacementInsetContent = [WeakSession] { DrawWorldDebugPlacementInset(WeakSession.Get()); };
+    if (Map->PlacementInset)
+    {
+        Map->PlacementInset->SetVisibility(ShowsWorldDebugPlacementInset(InSession) ? ESlateVisibility::SelfHitTestInvisible : ESlateVisibility::Collapsed);
+    }
     if (Map->MyMap) RebuildMapScene(*Map->MyMap);
     TWeakObjectPtr<URZ_WorldDebugMap> WeakMap(Map.Get());
     MapCanvas = UMM::Paint(MapSlotKey, Width, Height, [WeakMap](const FMMDrawnRect& Rect) {
@@ -703,4 +788,39 @@ void URZ_WorldDebugWindow::DrawResizeHandle(TObjectPtr<URZ_WorldDebugResizeHandl
     UMM::Paint(Key, float(ResizeHandleWidth), Height, [WeakHandle, Id](const FMMDrawnRect& Rect) {
         if (URZ_WorldDebugResizeHandle* Live = WeakHandle.Get()) Window_HostWidget(Id, *Live, Rect);
     });
+}
+
+void URZ_WorldDebugWindow::DrawContextMenu()
+{
+    bContextMenuVisible = false;
+    if (!ContextMenu || !FSlateApplication::IsInitialized()) return;
+    FSlateApplication& Application = FSlateApplication::Get();
+    const TSharedPtr<SWidget> Content = ContextMenu->TakeWidget().ToSharedPtr();
+    const FSlateMenu* Pushed = Application.GetMenus().FindByPredicate([&Content](const FSlateMenu& Menu) { return Menu.Content == Content; });
+    if (!Pushed)
+    {
+        // Dismissed: the menu is let go.
+        ContextMenu = nullptr;
+        return;
+    }
+    bContextMenuVisible = true;
+    if (!FImGuiIntegration::IsFrameInProgress() || !ImGui::GetCurrentContext()) return;
+    ImGui::SetNextWindowPos(ImVec2(float(Pushed->SummonLocation.X), float(Pushed->SummonLocation.Y)));
+    // The menu takes the focus once, as it opens.
+    if (Pushed->bFocusImmediately && !bContextMenuFocused) ImGui::SetNextWindowFocus();
+    bContextMenuFocused = true;
+    bool bHovered = false;
+    if (ImGui::Begin("##world-debug-context-menu", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings))
+    {
+        ContextMenu->DrawFrame();
+        bHovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    }
+    ImGui::End();
+    // A press anywhere else closes it.
+    if (!bHovered && (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right)))
+    {
+        Application.DismissAllMenus();
+        ContextMenu = nullptr;
+        bContextMenuVisible = false;
+    }
 }
