@@ -719,6 +719,8 @@ TEST_F(FWorldDebugWindowTest, TheToolbarsMenusAreDebuggerMenusOfTheirKindThatEnd
         EXPECT_FALSE(Anchor->GetComboButton()->IsOpen());
         EXPECT_FALSE(Window->Session->FocusedLayer.has_value()) << "the closed menu ended the spotlight";
     }
+}
+
 // ---- The map's context menu, hover card and placement inset
 
 namespace
