@@ -182,7 +182,7 @@ TEST_F(FWorldDebugReplayTest, VertexListsAreSubmittedAsRecorded)
     for (int32 Index = 0; Index < 6; ++Index) EXPECT_EQ(DrawList->IdxBuffer[Index], Fan[Index]);
 
     // An index past the vertices leaves the list out whole.
-    List.Elements[0].Indices[5] = 4;
+    List.GetIndices(List.Elements[0])[5] = 4;
     const int32 Before = Vertices().Size;
     Replay();
     EXPECT_EQ(Vertices().Size, Before);
@@ -273,4 +273,42 @@ TEST_F(FWorldDebugReplayTest, TheFontMetricMeasuresNonZeroAndGrowsWithTheText)
     PaintWorldDebugLabels(Painter);
     const FRZ_WorldDebugDrawElement& Background = List.Elements[List.Elements.Num() - 2];
     EXPECT_DOUBLE_EQ(Background.Size.X, Short.X + 10.0);
+}
+
+TEST_F(FWorldDebugReplayTest, LayersOutOfOrderAreDrawnLowestFirstEachInItsRecordingOrder)
+{
+    // Rectangles at x = 0, 10, 20, ... on the given layers; drawn in layer order, and in recording
+    // order within a layer, however far apart the layers lie.
+    struct FCase
+    {
+        const char* Name;
+        TArray<uint32> Layers;
+        TArray<int32> DrawnOrder;
+    };
+    const FCase Cases[] = {
+        {"in order", {1, 1, 2, 5}, {0, 1, 2, 3}},
+        {"a few layers out of order", {3, 1, 2, 1, 3}, {1, 3, 2, 0, 4}},
+        {"layers far apart", {100000, 7, 50000, 7, 0}, {4, 1, 3, 2, 0}},
+        {"the largest layer ids", {0xFFFFFFFFu, 0, 0xFFFFFFFEu}, {1, 2, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        List.Reset();
+        DrawList->_ResetForNewFrame();
+        DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        DrawList->PushClipRectFullScreen();
+        FRZ_WorldDebugPainter Painter(Geometry, List);
+        for (int32 Index = 0; Index < Case.Layers.Num(); ++Index)
+        {
+            Painter.LayerId = Case.Layers[Index];
+            Painter.DrawRect(FVector2D(10.0 * Index, 0.0), FVector2D(5.0, 5.0), Red);
+        }
+        Replay();
+        ASSERT_EQ(Vertices().Size, 4 * Case.Layers.Num()) << Case.Name;
+        for (int32 Drawn = 0; Drawn < Case.DrawnOrder.Num(); ++Drawn)
+        {
+            // The first vertex of a rectangle is its top-left corner: x = 100 + 2 * 10 * index.
+            EXPECT_FLOAT_EQ(Vertices()[4 * Drawn].pos.x, 100.f + 20.f * Case.DrawnOrder[Drawn]) << Case.Name << ", rectangle " << Drawn;
+        }
+    }
 }

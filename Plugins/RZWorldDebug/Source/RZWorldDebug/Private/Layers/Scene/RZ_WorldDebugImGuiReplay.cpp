@@ -56,15 +56,13 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 }
 
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
-                 std::vector<ImVec2>& Points, FReplayTintCache& Tints)
+                 const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints)
 {
-    if (Element.Points.Num() < 2) return;
-    Points.clear();
-    for (const FVector2D& Point : Element.Points) Points.push_back(ToImVec(Geometry.LocalToWindow(Point)));
+    if (Element.NumPoints < 2) return;
     const ImDrawListFlags Saved = DrawList.Flags;
     if (Element.bAntialias) DrawList.Flags |= ImDrawListFlags_AntiAliasedLines;
     else DrawList.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
-    DrawList.AddPolyline(Points.data(), static_cast<int>(Points.size()), Tints(Element.Tint), ImDrawFlags_None,
+    DrawList.AddPolyline(WindowPoints.data() + Element.FirstPoint, Element.NumPoints, Tints(Element.Tint), ImDrawFlags_None,
                          static_cast<float>(Element.Thickness * Geometry.Scale));
     DrawList.Flags = Saved;
 }
@@ -78,24 +76,63 @@ void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, 
                      Utf8.data(), Utf8.data() + Utf8.size());
 }
 
-void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element)
+void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element)
 {
-    const int32 Count = Element.Points.Num();
-    if (Count == 0 || Element.Indices.IsEmpty() || Element.VertexColors.Num() != Count) return;
+    const TConstArrayView<FVector2D> Points = List.GetPoints(Element);
+    const TConstArrayView<FColor> Colors = List.GetVertexColors(Element);
+    const TConstArrayView<uint32> Indices = List.GetIndices(Element);
+    const int32 Count = Points.Num();
+    if (Count == 0 || Indices.IsEmpty() || Colors.Num() != Count) return;
     // One list holds at most what its index type can reach.
     if (sizeof(ImDrawIdx) == 2 && Count > 0xFFFF) return;
-    for (const uint32 Index : Element.Indices)
+    for (const uint32 Index : Indices)
     {
         if (Index >= static_cast<uint32>(Count)) return;
     }
-    DrawList.PrimReserve(Element.Indices.Num(), Count);
+    DrawList.PrimReserve(Indices.Num(), Count);
     const ImDrawIdx Base = static_cast<ImDrawIdx>(DrawList._VtxCurrentIdx);
     const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
     for (int32 Vertex = 0; Vertex < Count; ++Vertex)
     {
-        DrawList.PrimWriteVtx(ToImVec(Element.Points[Vertex]), WhiteUv, RZWorldDebugImGui::ToImColor(Element.VertexColors[Vertex]));
+        DrawList.PrimWriteVtx(ToImVec(Points[Vertex]), WhiteUv, RZWorldDebugImGui::ToImColor(Colors[Vertex]));
     }
-    for (const uint32 Index : Element.Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
+    for (const uint32 Index : Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
+}
+
+// The elements' indices by layer, in recording order within a layer. Layers span a small range (a
+// paint raises its layer id a few dozen times), so the indices are counted into per-layer buckets in
+// two passes; a list whose layers span more than the buckets allow is sorted instead.
+void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<int32>& LayerStarts)
+{
+    constexpr uint32 MaxBuckets = 4096;
+    const int32 Count = List.Num();
+    Order.resize(static_cast<size_t>(Count));
+    if (Count == 0) return;
+    uint32 Low = List[0].LayerId;
+    uint32 High = Low;
+    bool bSorted = true;
+    for (int32 Index = 1; Index < Count; ++Index)
+    {
+        const uint32 Layer = List[Index].LayerId;
+        bSorted = bSorted && Layer >= List[Index - 1].LayerId;
+        Low = std::min(Low, Layer);
+        High = std::max(High, Layer);
+    }
+    if (bSorted)
+    {
+        std::iota(Order.begin(), Order.end(), 0);
+        return;
+    }
+    if (High - Low >= MaxBuckets)
+    {
+        std::iota(Order.begin(), Order.end(), 0);
+        std::stable_sort(Order.begin(), Order.end(), [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; });
+        return;
+    }
+    LayerStarts.assign(static_cast<size_t>(High - Low) + 2, 0);
+    for (const FRZ_WorldDebugDrawElement& Element : List) ++LayerStarts[Element.LayerId - Low + 1];
+    for (size_t Bucket = 1; Bucket < LayerStarts.size(); ++Bucket) LayerStarts[Bucket] += LayerStarts[Bucket - 1];
+    for (int32 Index = 0; Index < Count; ++Index) Order[static_cast<size_t>(LayerStarts[List[Index].LayerId - Low]++)] = Index;
 }
 }
 
@@ -131,39 +168,53 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Replay");
     const TArray<FRZ_WorldDebugDrawElement>& List = Elements.Elements;
-    std::vector<int32> Order(static_cast<size_t>(List.Num()));
-    std::iota(Order.begin(), Order.end(), 0);
-    const auto ByLayer = [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; };
-    if (!std::is_sorted(Order.begin(), Order.end(), ByLayer)) std::stable_sort(Order.begin(), Order.end(), ByLayer);
+    // The drawing order and the points in window space are scratch kept by the thread from replay to
+    // replay: a map's replay needs megabytes of them, and allocating them anew would map fresh pages
+    // every frame.
+    thread_local std::vector<int32> Order;
+    thread_local std::vector<int32> LayerStarts;
+    thread_local std::vector<ImVec2> WindowPoints;
+    ReplayLayerOrder(List, Order, LayerStarts);
+    // Every point of the pool once through the transform; polylines draw straight from their run.
+    const TArray<FVector2D>& Pool = Elements.Points;
+    WindowPoints.resize(static_cast<size_t>(Pool.Num()));
+    for (int32 Index = 0; Index < Pool.Num(); ++Index) WindowPoints[static_cast<size_t>(Index)] = ToImVec(Geometry.LocalToWindow(Pool[Index]));
 
     const ImFont* TextFont = FontOrCurrent(Font);
-    std::vector<ImVec2> Points;
     FReplayTintCache Tints;
     // Runs of elements with the same clip share one pushed clip rectangle: popping and pushing it
     // again between them would only open and merge empty draw commands.
     bool bClipPushed = false;
     FBox2D PushedClip;
+    // The clip index of the last element (none yet: no element has a clip index below -1); neighbours
+    // mostly share it, and then nothing changes.
+    int32 PushedIndex = -2;
     for (const int32 Index : Order)
     {
         const FRZ_WorldDebugDrawElement& Element = List[Index];
-        const bool bClipped = Element.Clip.bIsValid;
-        if (bClipPushed && (!bClipped || Element.Clip.Min != PushedClip.Min || Element.Clip.Max != PushedClip.Max))
+        if (Element.ClipIndex != PushedIndex)
         {
-            DrawList.PopClipRect();
-            bClipPushed = false;
-        }
-        if (bClipped && !bClipPushed)
-        {
-            DrawList.PushClipRect(ToImVec(Element.Clip.Min), ToImVec(Element.Clip.Max), true);
-            PushedClip = Element.Clip;
-            bClipPushed = true;
+            const FBox2D Clip = Elements.GetClip(Element);
+            const bool bClipped = Clip.bIsValid;
+            if (bClipPushed && (!bClipped || Clip.Min != PushedClip.Min || Clip.Max != PushedClip.Max))
+            {
+                DrawList.PopClipRect();
+                bClipPushed = false;
+            }
+            if (bClipped && !bClipPushed)
+            {
+                DrawList.PushClipRect(ToImVec(Clip.Min), ToImVec(Clip.Max), true);
+                PushedClip = Clip;
+                bClipPushed = true;
+            }
+            PushedIndex = Element.ClipIndex;
         }
         switch (Element.Kind)
         {
         case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints); break;
-        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, Points, Tints); break;
+        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints); break;
         case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Element, Geometry, TextFont); break;
-        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Element); break;
+        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element); break;
         }
     }
     if (bClipPushed) DrawList.PopClipRect();

@@ -120,14 +120,15 @@ FRZ_WorldDebugDrawElement& FRZ_WorldDebugPainter::AddElement(ERZ_WorldDebugDrawK
     Element.LayerId = LayerId;
     Element.Brush = Brush;
     Element.Tint = Tint;
-    Element.Clip = Geometry.WindowClip();
+    Element.ClipIndex = ClipIndex;
     return Element;
 }
 
-void FRZ_WorldDebugPainter::AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+void FRZ_WorldDebugPainter::AddLinesElement(int32 First, const FLinearColor& Color, float Thickness)
 {
     FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
-    Element.Points = MoveTemp(Points);
+    Element.FirstPoint = First;
+    Element.NumPoints = ElementList.Points.Num() - First;
     Element.Thickness = Thickness;
     Element.bAntialias = true;
 }
@@ -141,8 +142,8 @@ void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D&
 
 void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness)
 {
-    AddLinesElement({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position},
-                    Color, Thickness);
+    DrawLines({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position}, Color,
+              Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint)
@@ -177,32 +178,34 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
     // Whole circles, by far the most, take their directions from the table.
     const FVector2D* Directions = (StartAngle == 0.0 && Sweep == RZWorldDebugPaint::FullSweep) ? PainterCircleDirections(Segments) : nullptr;
-    TArray<FVector2D> Run;
-    Run.Reserve(bDashed ? 3 : Segments + 1);
+    // The points go into the pool as they are computed; a dash becomes an element over its run, and
+    // the points of a gap are taken back off the pool.
+    TArray<FVector2D>& Pool = ElementList.Points;
+    int32 Run = Pool.Num();
     for (int32 Index = 0; Index <= Segments; ++Index)
     {
         if (Directions)
         {
-            Run.Add(Centre + Directions[Index] * Radius);
+            Pool.Add(Centre + Directions[Index] * Radius);
         }
         else
         {
             const double Angle = StartAngle + Index * Sweep / Segments;
-            Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
+            Pool.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
         }
         if (!bDashed) continue;
         if (Index % 4 == 2)
         {
-            AddLinesElement(MoveTemp(Run), Color, Thickness);
-            Run = TArray<FVector2D>();
-            Run.Reserve(3);
+            AddLinesElement(Run, Color, Thickness);
+            Run = Pool.Num();
         }
         else if (Index % 4 == 3)
         {
-            Run.Reset();
+            Pool.SetNum(Run);
         }
     }
-    if (Run.Num() >= 2) AddLinesElement(MoveTemp(Run), Color, Thickness);
+    if (Pool.Num() - Run >= 2) AddLinesElement(Run, Color, Thickness);
+    else Pool.SetNum(Run);
 }
 
 void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Thickness)
@@ -214,22 +217,24 @@ void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2
 
     const FVector2D Delta = To - From;
     const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
+    TArray<FVector2D>& Pool = ElementList.Points;
     for (int32 Index = 0; Index < Dashes; ++Index)
     {
-        AddLinesElement({From + Delta * (static_cast<double>(Index) / Dashes), From + Delta * ((Index + PainterDashFill) / Dashes)}, Color,
-                        Thickness);
+        const int32 First = Pool.Num();
+        Pool.Add(From + Delta * (static_cast<double>(Index) / Dashes));
+        Pool.Add(From + Delta * ((Index + PainterDashFill) / Dashes));
+        AddLinesElement(First, Color, Thickness);
     }
 }
 
-void FRZ_WorldDebugPainter::DrawLines(const TArray<FVector2D>& Points, const FLinearColor& Color, float Thickness)
+void FRZ_WorldDebugPainter::DrawLines(TConstArrayView<FVector2D> Points, const FLinearColor& Color, float Thickness)
 {
-    TArray<FVector2D> Copy = Points;
-    AddLinesElement(MoveTemp(Copy), Color, Thickness);
-}
-
-void FRZ_WorldDebugPainter::DrawLines(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
-{
-    AddLinesElement(MoveTemp(Points), Color, Thickness);
+    // Point by point: appending a range reserves exactly its end, and so would grow the pool by
+    // reallocating it for every polyline.
+    TArray<FVector2D>& Pool = ElementList.Points;
+    const int32 First = Pool.Num();
+    for (const FVector2D& Point : Points) Pool.Add(Point);
+    AddLinesElement(First, Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
@@ -239,21 +244,26 @@ void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double 
     DrawLines({FVector2D(Centre.X, Centre.Y - 4.0), FVector2D(Centre.X, Centre.Y + 4.0)}, Color, Thickness);
 }
 
-void FRZ_WorldDebugPainter::DrawPolygonFill(const TArray<FVector2D>& Points, const FLinearColor& Color)
+void FRZ_WorldDebugPainter::DrawPolygonFill(TConstArrayView<FVector2D> Points, const FLinearColor& Color)
 {
     if (Points.Num() < 3 || !(Color.A > 0.f)) return;
     FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::CustomVerts, ERZ_WorldDebugBrush::White, Color);
     const FColor VertexColor = Color.ToFColor(false);
+    Element.FirstPoint = ElementList.Points.Num();
+    Element.NumPoints = Points.Num();
+    Element.FirstColor = ElementList.VertexColors.Num();
+    Element.FirstIndex = ElementList.Indices.Num();
+    Element.NumIndices = 3 * (Points.Num() - 2);
     for (const FVector2D& Point : Points)
     {
-        Element.Points.Add(Geometry.LocalToWindow(Point));
-        Element.VertexColors.Add(VertexColor);
+        ElementList.Points.Add(Geometry.LocalToWindow(Point));
+        ElementList.VertexColors.Add(VertexColor);
     }
     for (int32 Index = 2; Index < Points.Num(); ++Index)
     {
-        Element.Indices.Add(0);
-        Element.Indices.Add(static_cast<uint32>(Index - 1));
-        Element.Indices.Add(static_cast<uint32>(Index));
+        ElementList.Indices.Add(0);
+        ElementList.Indices.Add(static_cast<uint32>(Index - 1));
+        ElementList.Indices.Add(static_cast<uint32>(Index));
     }
 }
 
@@ -281,10 +291,10 @@ void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& T
 
 void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPoints) const
 {
-    TArray<FVector2D> Points;
-    Points.Reserve(static_cast<int32>(LocalPoints.size()));
-    for (const FVector2D& Point : LocalPoints) Points.Add(Origin + Point * Scale);
-    Painter.DrawLines(MoveTemp(Points), Tint, Thickness);
+    TArray<FVector2D>& Pool = Painter.ElementList.Points;
+    const int32 First = Pool.Num();
+    for (const FVector2D& Point : LocalPoints) Pool.Add(Origin + Point * Scale);
+    Painter.AddLinesElement(First, Tint, Thickness);
 }
 
 FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,
