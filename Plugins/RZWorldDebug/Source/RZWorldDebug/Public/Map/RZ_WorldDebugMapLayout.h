@@ -226,4 +226,9 @@ private:
     mutable FRZ_WorldDebugPickShape LoosePickShape;
     // How many elements the last paint recorded: the next one reserves as many up front.
     int32 LastPaintElementCount = 0;
+    // Within one map paint: the first marker pass lists the frame's observations the second pass
+    // draws (indices in frame order), so the second walks only those.
+    TArray<int32> SecondPassMarkers;
+    bool bListSecondPassMarkers = false;
+    bool bSecondPassMarkersListed = false;
 };

@@ -3,6 +3,8 @@
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cfloat>
 #include <numeric>
 #include <vector>
@@ -19,21 +21,34 @@ const ImFont* FontOrCurrent(const ImFont* Font)
     return Font ? Font : ImGui::GetFont();
 }
 
-// The display colour of the last tint converted: neighbouring elements mostly share their tint, and
-// the conversion to display bytes is the costly part of a small element.
+// Display colours of the tints converted so far, one slot per hash of the tint: the conversion to
+// display bytes is the costly part of a small element, and a map paint uses a few dozen tints.
 struct FReplayTintCache
 {
-    FLinearColor Tint = FLinearColor(0.f, 0.f, 0.f, 0.f);
-    ImU32 Color = RZWorldDebugImGui::ToImColor(FLinearColor(0.f, 0.f, 0.f, 0.f));
+    struct FSlot
+    {
+        FLinearColor Tint = FLinearColor(0.f, 0.f, 0.f, 0.f);
+        ImU32 Color = 0;
+        bool bSet = false;
+    };
+    std::array<FSlot, 64> Slots;
 
     ImU32 operator()(const FLinearColor& Wanted)
     {
-        if (!(Wanted == Tint))
+        uint32 Bits[4];
+        std::memcpy(Bits, &Wanted.R, sizeof(float));
+        std::memcpy(Bits + 1, &Wanted.G, sizeof(float));
+        std::memcpy(Bits + 2, &Wanted.B, sizeof(float));
+        std::memcpy(Bits + 3, &Wanted.A, sizeof(float));
+        const uint32 Hash = (Bits[0] * 0x9E3779B1u) ^ (Bits[1] * 0x85EBCA77u) ^ (Bits[2] * 0xC2B2AE3Du) ^ (Bits[3] * 0x27D4EB2Fu);
+        FSlot& Slot = Slots[(Hash >> 26) & 63u];
+        if (!Slot.bSet || !(Slot.Tint == Wanted))
         {
-            Tint = Wanted;
-            Color = RZWorldDebugImGui::ToImColor(Wanted);
+            Slot.Tint = Wanted;
+            Slot.Color = RZWorldDebugImGui::ToImColor(Wanted);
+            Slot.bSet = true;
         }
-        return Color;
+        return Slot.Color;
     }
 };
 
@@ -92,9 +107,17 @@ void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, co
     DrawList.PrimReserve(Indices.Num(), Count);
     const ImDrawIdx Base = static_cast<ImDrawIdx>(DrawList._VtxCurrentIdx);
     const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
+    // A fill's vertices mostly share one colour: it is converted once.
+    FColor Last = Colors[0];
+    ImU32 LastDisplay = RZWorldDebugImGui::ToImColor(Last);
     for (int32 Vertex = 0; Vertex < Count; ++Vertex)
     {
-        DrawList.PrimWriteVtx(ToImVec(Points[Vertex]), WhiteUv, RZWorldDebugImGui::ToImColor(Colors[Vertex]));
+        if (!(Colors[Vertex] == Last))
+        {
+            Last = Colors[Vertex];
+            LastDisplay = RZWorldDebugImGui::ToImColor(Last);
+        }
+        DrawList.PrimWriteVtx(ToImVec(Points[Vertex]), WhiteUv, LastDisplay);
     }
     for (const uint32 Index : Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
 }

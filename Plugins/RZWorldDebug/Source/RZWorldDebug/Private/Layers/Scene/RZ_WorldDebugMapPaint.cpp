@@ -57,6 +57,20 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     LayoutBrushes(ViewSize);
     LayoutPoints(ViewSize);
 
+    // The second marker pass draws what the first one listed, for this paint only.
+    struct FSecondPassListing
+    {
+        FRZ_WorldDebugScene& Scene;
+        explicit FSecondPassListing(FRZ_WorldDebugScene& InScene) : Scene(InScene) { Scene.bListSecondPassMarkers = true; }
+        ~FSecondPassListing()
+        {
+            Scene.bListSecondPassMarkers = false;
+            Scene.bSecondPassMarkersListed = false;
+        }
+        FSecondPassListing(const FSecondPassListing&) = delete;
+        FSecondPassListing& operator=(const FSecondPassListing&) = delete;
+    } SecondPassListing(*this);
+
     const int32 FirstElement = ElementList.Elements.Num();
     ElementList.Elements.Reserve(FirstElement + LastPaintElementCount);
     FRZ_WorldDebugPainter Painter(Geometry, ElementList, *Metrics, LayerId);

@@ -115,7 +115,7 @@ FString RZWorldDebugPaint::WrapLabelText(const FString& Text)
 
 FRZ_WorldDebugDrawElement& FRZ_WorldDebugPainter::AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.Emplace_GetRef();
     Element.Kind = Kind;
     Element.LayerId = LayerId;
     Element.Brush = Brush;
@@ -167,13 +167,23 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     const FVector2D View = ViewSize();
     const double Dx = std::max({0.0 - Centre.X, 0.0, Centre.X - View.X});
     const double Dy = std::max({0.0 - Centre.Y, 0.0, Centre.Y - View.Y});
-    // hypot, not the root of the squares: a huge ring must not overflow into being culled.
-    const double Near = std::hypot(Dx, Dy);
-    if (Near > Radius + Thickness) return;
     const double Fx = std::max(std::abs(Centre.X), std::abs(Centre.X - View.X));
     const double Fy = std::max(std::abs(Centre.Y), std::abs(Centre.Y - View.Y));
-    const double Far = std::hypot(Fx, Fy);
-    if (Far < std::max(Radius - Thickness, 0.0)) return;
+    const double Reach = Radius + Thickness;
+    const double Hole = std::max(Radius - Thickness, 0.0);
+    // Squared distances while nothing can overflow (the common case, and cheaper); hypot otherwise,
+    // not the root of the squares: a huge ring must not overflow into being culled.
+    constexpr double Safe = 1e150;
+    if (Fx < Safe && Fy < Safe && Reach >= 0.0 && Reach < Safe && Hole < Safe)
+    {
+        if (Dx * Dx + Dy * Dy > Reach * Reach) return;
+        if (Fx * Fx + Fy * Fy < Hole * Hole) return;
+    }
+    else
+    {
+        if (std::hypot(Dx, Dy) > Reach) return;
+        if (std::hypot(Fx, Fy) < Hole) return;
+    }
 
     const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
     // Whole circles, by far the most, take their directions from the table.
