@@ -410,3 +410,35 @@ TEST(WorldDebugPainter, ElementsTileTheListsPoolsBackToBackWithNothingLeftOver)
     List.Reset();
     EXPECT_TRUE(List.Elements.IsEmpty() && List.Points.IsEmpty() && List.VertexColors.IsEmpty() && List.Indices.IsEmpty() && List.Clips.IsEmpty());
 }
+
+TEST(WorldDebugPainter, LabelsBeyondTheFirstTwoHundredFiftySixPlaceAsIfAllWereQueued)
+{
+    // Many more labels than are ever placed, of mixed priorities (later ones outranking earlier ones):
+    // what AddLabel keeps places exactly as the whole queue does.
+    FRZ_WorldDebugGeometry Geometry{FVector2D(6000.0, 6000.0), FVector2D(0.0, 0.0), 1.0};
+    TArray<FRZ_WorldDebugLabelRecord> Everything;
+    uint32 Seed = 81;
+    for (int32 Index = 0; Index < 900; ++Index)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        FRZ_WorldDebugLabelRecord& Record = Everything.AddDefaulted_GetRef();
+        Record.Position = FVector2D(static_cast<double>(Seed % 5800u), static_cast<double>((Seed / 5800u) % 5800u));
+        Record.Text = FString::Printf(TEXT("Label %d"), Index);
+        Record.Color = Red;
+        Record.Priority = static_cast<int32>((Seed >> 7) % 4u) + (Index > 700 ? 2 : 0);
+    }
+    FRZ_WorldDebugDrawList Queued;
+    FRZ_WorldDebugPainter ThroughAddLabel(Geometry, Queued);
+    for (const FRZ_WorldDebugLabelRecord& Record : Everything)
+    {
+        ThroughAddLabel.AddLabel(Record.Position, Record.Text, Record.Color, Record.Priority);
+    }
+    PaintWorldDebugLabels(ThroughAddLabel);
+    FRZ_WorldDebugDrawList Whole;
+    FRZ_WorldDebugPainter AllAtOnce(Geometry, Whole);
+    AllAtOnce.Labels = Everything;
+    PaintWorldDebugLabels(AllAtOnce);
+
+    ASSERT_GT(PaintedOf(Whole).Num(), 3 * 200) << "most of the first 256 find room";
+    EXPECT_TRUE(PaintedOf(Queued) == PaintedOf(Whole));
+}

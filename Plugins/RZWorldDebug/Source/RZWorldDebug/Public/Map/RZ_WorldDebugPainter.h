@@ -226,7 +226,9 @@ struct FRZ_WorldDebugPainter
     // A filled convex polygon as a triangle fan; nothing for fewer than 3 points or a clear colour.
     void DrawPolygonFill(TConstArrayView<FVector2D> Points, const FLinearColor& Color);
     void DrawText(const FVector2D& Position, const FString& Text, const FLinearColor& Color);
-    // Queues a label unless its position lies outside the view (edges kept).
+    // Queues a label unless its position lies outside the view (edges kept), or unless 256 labels of
+    // at least its priority are queued already: only the first 256 by priority (then queue order) are
+    // ever placed, and nothing queued later can move it among them.
     void AddLabel(const FVector2D& Position, const FString& Text, const FLinearColor& Color, int32 Priority,
                   const TOptional<FVector2D>& Anchor = TOptional<FVector2D>());
 
@@ -248,6 +250,9 @@ private:
 
     // The geometry's clip in the list's clips.
     int32 ClipIndex = -1;
+    // How many labels of each priority AddLabel has queued (priorities in the order first seen).
+    TArray<int32> QueuedPriorities;
+    TArray<int32> QueuedCounts;
 
     // A new element of the kind on the current layer, with the brush, tint and the geometry's clip.
     FRZ_WorldDebugDrawElement& AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint);

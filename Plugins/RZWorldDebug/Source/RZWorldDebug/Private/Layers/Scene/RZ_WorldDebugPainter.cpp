@@ -291,6 +291,20 @@ void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& T
 {
     const FVector2D View = ViewSize();
     if (!(Position.X >= 0.0 && Position.X <= View.X && Position.Y >= 0.0 && Position.Y <= View.Y)) return;
+    int32 Ahead = 0;
+    int32 Slot = INDEX_NONE;
+    for (int32 Index = 0; Index < QueuedPriorities.Num(); ++Index)
+    {
+        if (QueuedPriorities[Index] >= Priority) Ahead += QueuedCounts[Index];
+        if (QueuedPriorities[Index] == Priority) Slot = Index;
+    }
+    if (Ahead >= RZWorldDebugPaint::MaxLabels) return;
+    if (Slot == INDEX_NONE)
+    {
+        Slot = QueuedPriorities.Add(Priority);
+        QueuedCounts.Add(0);
+    }
+    ++QueuedCounts[Slot];
     FRZ_WorldDebugLabelRecord& Record = Labels.AddDefaulted_GetRef();
     Record.Position = Position;
     Record.Text = Text;

@@ -9,7 +9,10 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "Session/RZ_WorldDebugSession.h"
 
+#include "Internationalization/TextCase.h"
+
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <numbers>
 
@@ -24,9 +27,13 @@ const FLinearColor SourceRangeIdle(0.28f, 0.64f, 0.75f, 1.f);
 
 double SourceRangeIconSize(const FString& PopulationType)
 {
-    if (PopulationType.Equals(TEXT("Character.Troll.Moss"), ESearchCase::IgnoreCase)) return 8.25;
-    if (PopulationType.Equals(TEXT("Character.Troll.Hasl"), ESearchCase::IgnoreCase)) return 6.75;
-    if (PopulationType.Equals(TEXT("Character.Vaettir.Lilvaett"), ESearchCase::IgnoreCase)) return 3.75;
+    // Compared in place, as FString's case-insensitive Equals compares: no name is built per source.
+    const auto Is = [&PopulationType](std::string_view Name) {
+        return PopulationType.View().size() == Name.size() && TW::TextCase::EqualsIgnoreCase(PopulationType.View(), Name);
+    };
+    if (Is("Character.Troll.Moss")) return 8.25;
+    if (Is("Character.Troll.Hasl")) return 6.75;
+    if (Is("Character.Vaettir.Lilvaett")) return 3.75;
     return 5.0;
 }
 
