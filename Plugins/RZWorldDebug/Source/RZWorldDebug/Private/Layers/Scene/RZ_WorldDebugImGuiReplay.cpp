@@ -122,40 +122,42 @@ void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, co
     for (const uint32 Index : Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
 }
 
-// The elements' indices by layer, in recording order within a layer. Layers span a small range (a
-// paint raises its layer id a few dozen times), so the indices are counted into per-layer buckets in
-// two passes; a list whose layers span more than the buckets allow is sorted instead.
-void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<int32>& LayerStarts)
+// The elements' indices by layer, in recording order within a layer. The layer ids are read from
+// the elements once, into a compact array the later passes scan (an element is a cache line of its
+// own). Layers span a small range (a paint raises its layer id a few dozen times), so the indices are
+// counted into per-layer buckets; a list whose layers span more than the buckets allow is sorted.
+void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<uint32>& Layers,
+                      std::vector<int32>& LayerStarts)
 {
     constexpr uint32 MaxBuckets = 4096;
     const int32 Count = List.Num();
     Order.resize(static_cast<size_t>(Count));
+    Layers.resize(static_cast<size_t>(Count));
     if (Count == 0) return;
     uint32 Low = List[0].LayerId;
     uint32 High = Low;
     bool bSorted = true;
-    for (int32 Index = 1; Index < Count; ++Index)
+    uint32 Previous = Low;
+    for (int32 Index = 0; Index < Count; ++Index)
     {
         const uint32 Layer = List[Index].LayerId;
-        bSorted = bSorted && Layer >= List[Index - 1].LayerId;
+        Layers[static_cast<size_t>(Index)] = Layer;
+        bSorted = bSorted && Layer >= Previous;
+        Previous = Layer;
         Low = std::min(Low, Layer);
         High = std::max(High, Layer);
     }
-    if (bSorted)
-    {
-        std::iota(Order.begin(), Order.end(), 0);
-        return;
-    }
+    std::iota(Order.begin(), Order.end(), 0);
+    if (bSorted) return;
     if (High - Low >= MaxBuckets)
     {
-        std::iota(Order.begin(), Order.end(), 0);
-        std::stable_sort(Order.begin(), Order.end(), [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; });
+        std::stable_sort(Order.begin(), Order.end(), [&Layers](int32 A, int32 B) { return Layers[static_cast<size_t>(A)] < Layers[static_cast<size_t>(B)]; });
         return;
     }
     LayerStarts.assign(static_cast<size_t>(High - Low) + 2, 0);
-    for (const FRZ_WorldDebugDrawElement& Element : List) ++LayerStarts[Element.LayerId - Low + 1];
+    for (const uint32 Layer : Layers) ++LayerStarts[Layer - Low + 1];
     for (size_t Bucket = 1; Bucket < LayerStarts.size(); ++Bucket) LayerStarts[Bucket] += LayerStarts[Bucket - 1];
-    for (int32 Index = 0; Index < Count; ++Index) Order[static_cast<size_t>(LayerStarts[List[Index].LayerId - Low]++)] = Index;
+    for (int32 Index = 0; Index < Count; ++Index) Order[static_cast<size_t>(LayerStarts[Layers[static_cast<size_t>(Index)] - Low]++)] = Index;
 }
 }
 
@@ -195,9 +197,10 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     // replay: a map's replay needs megabytes of them, and allocating them anew would map fresh pages
     // every frame.
     thread_local std::vector<int32> Order;
+    thread_local std::vector<uint32> Layers;
     thread_local std::vector<int32> LayerStarts;
     thread_local std::vector<ImVec2> WindowPoints;
-    ReplayLayerOrder(List, Order, LayerStarts);
+    ReplayLayerOrder(List, Order, Layers, LayerStarts);
     // Every point of the pool once through the transform; polylines draw straight from their run.
     const TArray<FVector2D>& Pool = Elements.Points;
     WindowPoints.resize(static_cast<size_t>(Pool.Num()));
