@@ -253,9 +253,9 @@ struct FPlainPrimitives
                 break;
             }
             case ERZ_WorldDebugDrawKind::Text:
-                if (Element.Text.IsEmpty()) break;
+                if (List.GetText(Element).IsEmpty()) break;
                 Texts.push_back({ToIm(Geometry.LocalToWindow(Element.Position)), Color,
-                                 static_cast<float>(RZWorldDebugImGui::FontPixels(Element.FontSize) * Geometry.Scale), Element.Text.ToStdString()});
+                                 static_cast<float>(RZWorldDebugImGui::FontPixels(Element.FontSize) * Geometry.Scale), List.GetText(Element).ToStdString()});
                 break;
             case ERZ_WorldDebugDrawKind::CustomVerts:
             {

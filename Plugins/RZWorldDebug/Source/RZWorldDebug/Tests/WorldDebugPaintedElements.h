@@ -14,6 +14,7 @@ struct FPaintedElement : FRZ_WorldDebugDrawElement
     TArray<FColor> VertexColors;
     TArray<uint32> Indices;
     FBox2D Clip;
+    FString Text;
 
     bool operator==(const FPaintedElement& Other) const
     {
@@ -37,6 +38,7 @@ inline TArray<FPaintedElement> CopyPaintedElements(const FRZ_WorldDebugDrawList&
         Copy.VertexColors = TArray<FColor>(List.GetVertexColors(Element));
         Copy.Indices = TArray<uint32>(List.GetIndices(Element));
         Copy.Clip = List.GetClip(Element);
+        Copy.Text = List.GetText(Element);
     }
     return Painted;
 }

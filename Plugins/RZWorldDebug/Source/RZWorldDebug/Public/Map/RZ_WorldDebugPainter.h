@@ -41,7 +41,7 @@ enum class ERZ_WorldDebugBrush : uint8
 // One recorded draw element. Boxes and texts keep their position and size; polylines and vertex lists
 // name their run of the list's shared point pool (vertex lists also their runs of the colour and
 // index pools), so an element owns no array of its own: read them through the list's GetPoints,
-// GetVertexColors, GetIndices and GetClip.
+// GetVertexColors, GetIndices, GetClip and GetText.
 struct FRZ_WorldDebugDrawElement
 {
     ERZ_WorldDebugDrawKind Kind = ERZ_WorldDebugDrawKind::Box;
@@ -62,7 +62,8 @@ struct FRZ_WorldDebugDrawElement
     int32 NumIndices = 0;
     // The clip rectangle of the allotted geometry (an index into the list's clips; none when negative).
     int32 ClipIndex = -1;
-    FString Text;
+    // Texts: the text (an index into the list's texts; none when negative).
+    int32 TextIndex = -1;
     // The image brush's resource object; valid for the paint that recorded it.
     const UObject* Resource = nullptr;
 };
@@ -78,6 +79,7 @@ struct FRZ_WorldDebugDrawList
     TArray<uint32> Indices;
     // The distinct clip rectangles of the painters that recorded into the list.
     TArray<FBox2D> Clips;
+    TArray<FString> Texts;
 
     void Reset()
     {
@@ -86,6 +88,14 @@ struct FRZ_WorldDebugDrawList
         VertexColors.Reset();
         Indices.Reset();
         Clips.Reset();
+        Texts.Reset();
+    }
+
+    // The text element's text; empty for any other element.
+    const FString& GetText(const FRZ_WorldDebugDrawElement& Element) const
+    {
+        static const FString None;
+        return Texts.IsValidIndex(Element.TextIndex) ? Texts[Element.TextIndex] : None;
     }
 
     TConstArrayView<FVector2D> GetPoints(const FRZ_WorldDebugDrawElement& Element) const

@@ -82,10 +82,12 @@ void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element,
     DrawList.Flags = Saved;
 }
 
-void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, const ImFont* Font)
+void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
+                const ImFont* Font)
 {
-    if (Element.Text.IsEmpty() || !Font) return;
-    const std::string& Utf8 = Element.Text.ToStdString();
+    const FString& Text = List.GetText(Element);
+    if (Text.IsEmpty() || !Font) return;
+    const std::string& Utf8 = Text.ToStdString();
     const float Pixels = static_cast<float>(RZWorldDebugImGui::FontPixels(Element.FontSize) * Geometry.Scale);
     DrawList.AddText(Font, Pixels, ToImVec(Geometry.LocalToWindow(Element.Position)), RZWorldDebugImGui::ToImColor(Element.Tint),
                      Utf8.data(), Utf8.data() + Utf8.size());
@@ -239,7 +241,7 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
         {
         case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints); break;
         case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints); break;
-        case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Element, Geometry, TextFont); break;
+        case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Elements, Element, Geometry, TextFont); break;
         case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element); break;
         }
     }

@@ -282,7 +282,7 @@ void FRZ_WorldDebugPainter::DrawText(const FVector2D& Position, const FString& T
     FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Text, ERZ_WorldDebugBrush::None, Color);
     Element.Position = Position;
     Element.Size = Metrics.Measure(Text, RZWorldDebugPaint::FontSize);
-    Element.Text = Text;
+    Element.TextIndex = ElementList.Texts.Add(Text);
     Element.FontSize = RZWorldDebugPaint::FontSize;
 }
 
