@@ -266,6 +266,8 @@ private:
 
     // A new element of the kind on the current layer, with the brush, tint and the geometry's clip.
     FRZ_WorldDebugDrawElement& AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint);
+    // Count more points at the end of the list's pool, to be written through the pointer returned.
+    FVector2D* GrowPoints(int32 Count);
     // A polyline element over the pool's points from First to its end.
     void AddLinesElement(int32 First, const FLinearColor& Color, float Thickness);
 };

@@ -188,34 +188,37 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
     // Whole circles, by far the most, take their directions from the table.
     const FVector2D* Directions = (StartAngle == 0.0 && Sweep == RZWorldDebugPaint::FullSweep) ? PainterCircleDirections(Segments) : nullptr;
-    // The points go into the pool as they are computed; a dash becomes an element over its run, and
-    // the points of a gap are taken back off the pool.
-    TArray<FVector2D>& Pool = ElementList.Points;
-    int32 Run = Pool.Num();
-    for (int32 Index = 0; Index <= Segments; ++Index)
+    const auto PointAt = [&](int32 Index) {
+        if (Directions) return Centre + Directions[Index] * Radius;
+        const double Angle = StartAngle + Index * Sweep / Segments;
+        return Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius;
+    };
+    // The points are written straight into the pool. Solid: all Segments + 1 of them, one polyline.
+    // Dashed: the runs of points 4k to 4k + 2 (two segments drawn, two left out), the last run cut at
+    // the end of the arc and drawn when it still has two points.
+    if (!bDashed)
     {
-        if (Directions)
-        {
-            Pool.Add(Centre + Directions[Index] * Radius);
-        }
-        else
-        {
-            const double Angle = StartAngle + Index * Sweep / Segments;
-            Pool.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
-        }
-        if (!bDashed) continue;
-        if (Index % 4 == 2)
-        {
-            AddLinesElement(Run, Color, Thickness);
-            Run = Pool.Num();
-        }
-        else if (Index % 4 == 3)
-        {
-            Pool.SetNum(Run);
-        }
+        FVector2D* Out = GrowPoints(Segments + 1);
+        for (int32 Index = 0; Index <= Segments; ++Index) Out[Index] = PointAt(Index);
+        AddLinesElement(ElementList.Points.Num() - (Segments + 1), Color, Thickness);
+        return;
     }
-    if (Pool.Num() - Run >= 2) AddLinesElement(Run, Color, Thickness);
-    else Pool.SetNum(Run);
+    for (int32 Start = 0; Start + 1 <= Segments; Start += 4)
+    {
+        const int32 Count = std::min(3, Segments - Start + 1);
+        FVector2D* Out = GrowPoints(Count);
+        for (int32 Index = 0; Index < Count; ++Index) Out[Index] = PointAt(Start + Index);
+        AddLinesElement(ElementList.Points.Num() - Count, Color, Thickness);
+    }
+}
+
+FVector2D* FRZ_WorldDebugPainter::GrowPoints(int32 Count)
+{
+    TArray<FVector2D>& Pool = ElementList.Points;
+    const int32 First = Pool.Num();
+    // Growing by a count keeps the pool's geometric growth (a reserve of an exact end would not).
+    Pool.AddUninitialized(Count);
+    return Pool.GetData() + First;
 }
 
 void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Thickness)
@@ -227,24 +230,27 @@ void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2
 
     const FVector2D Delta = To - From;
     const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
-    TArray<FVector2D>& Pool = ElementList.Points;
+    FVector2D* Out = GrowPoints(2 * Dashes);
+    const int32 First = ElementList.Points.Num() - 2 * Dashes;
     for (int32 Index = 0; Index < Dashes; ++Index)
     {
-        const int32 First = Pool.Num();
-        Pool.Add(From + Delta * (static_cast<double>(Index) / Dashes));
-        Pool.Add(From + Delta * ((Index + PainterDashFill) / Dashes));
-        AddLinesElement(First, Color, Thickness);
+        Out[2 * Index] = From + Delta * (static_cast<double>(Index) / Dashes);
+        Out[2 * Index + 1] = From + Delta * ((Index + PainterDashFill) / Dashes);
+    }
+    for (int32 Index = 0; Index < Dashes; ++Index)
+    {
+        FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
+        Element.FirstPoint = First + 2 * Index;
+        Element.NumPoints = 2;
+        Element.Thickness = Thickness;
     }
 }
 
 void FRZ_WorldDebugPainter::DrawLines(TConstArrayView<FVector2D> Points, const FLinearColor& Color, float Thickness)
 {
-    // Point by point: appending a range reserves exactly its end, and so would grow the pool by
-    // reallocating it for every polyline.
-    TArray<FVector2D>& Pool = ElementList.Points;
-    const int32 First = Pool.Num();
-    for (const FVector2D& Point : Points) Pool.Add(Point);
-    AddLinesElement(First, Color, Thickness);
+    FVector2D* Out = GrowPoints(Points.Num());
+    for (int32 Index = 0; Index < Points.Num(); ++Index) Out[Index] = Points[Index];
+    AddLinesElement(ElementList.Points.Num() - Points.Num(), Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
@@ -315,10 +321,10 @@ void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& T
 
 void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPoints) const
 {
-    TArray<FVector2D>& Pool = Painter.ElementList.Points;
-    const int32 First = Pool.Num();
-    for (const FVector2D& Point : LocalPoints) Pool.Add(Origin + Point * Scale);
-    Painter.AddLinesElement(First, Tint, Thickness);
+    const int32 Count = static_cast<int32>(LocalPoints.size());
+    FVector2D* Out = Painter.GrowPoints(Count);
+    for (const FVector2D& Point : LocalPoints) *Out++ = Origin + Point * Scale;
+    Painter.AddLinesElement(Painter.ElementList.Points.Num() - Count, Tint, Thickness);
 }
 
 FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,
