@@ -432,3 +432,63 @@ TEST_F(FWorldDebugMapPaintTest, APaintIntoAKeptListRecordsWhatAPaintIntoAFreshOn
             << "element " << Index;
     }
 }
+
+TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
+{
+    // A live identity is emphasised (drawn by the second marker pass), an idle one is not.
+    FRZ_WorldDebugEntry& Live = Add(ELayer::Identities, TEXT("identity:live"), 300.0, 300.0);
+    Live.bActive = true;
+    Live.bHasPosition = true;
+    Add(ELayer::Identities, TEXT("identity:idle"), 600.0, 600.0).bHasPosition = true;
+    const FVector2D LiveAt(300.0, 300.0);
+    const FVector2D IdleAt(600.0, 600.0);
+
+    // The marker drawings near a point (lines and discs; the labels' layer aside), by layer.
+    const auto MarkerLayersNear = [this](const FVector2D& At, int32& Count) {
+        TSet<uint32> TextLayers;
+        for (const FPaintedElement& Element : PaintedOf(List))
+        {
+            if (Element.Kind == EKind::Text) TextLayers.Add(Element.LayerId);
+        }
+        TSet<uint32> Layers;
+        Count = 0;
+        for (const FPaintedElement& Element : PaintedOf(List))
+        {
+            if (TextLayers.Contains(Element.LayerId)) continue;
+            bool bNear = Element.Brush == ERZ_WorldDebugBrush::Disc && FVector2D::Distance(Element.Position + Element.Size / 2.0, At) < 1.0;
+            for (const FVector2D& Point : Element.Points) bNear = bNear || FVector2D::Distance(Point, At) <= 20.0;
+            if (!bNear) continue;
+            Layers.Add(Element.LayerId);
+            ++Count;
+        }
+        return Layers.Array();
+    };
+
+    FRZ_WorldDebugScene Scene = MakeScene();
+    for (int32 Repaint = 0; Repaint < 2; ++Repaint)
+    {
+        Paint(Scene);
+        int32 LiveCount = 0;
+        int32 IdleCount = 0;
+        const TArray<uint32> LiveLayers = MarkerLayersNear(LiveAt, LiveCount);
+        const TArray<uint32> IdleLayers = MarkerLayersNear(IdleAt, IdleCount);
+        // The live marker's glyph shadow lies one layer below it.
+        ASSERT_FALSE(LiveLayers.IsEmpty()) << "repaint " << Repaint;
+        ASSERT_EQ(IdleLayers.Num(), 1);
+        for (const uint32 Layer : LiveLayers) EXPECT_GT(Layer, IdleLayers[0]) << "the second pass lies above the first";
+
+        // As many drawings as the second pass draws on its own, and the first pass's as its own.
+        for (const uint8 Pass : {uint8(1), uint8(0)})
+        {
+            FRZ_WorldDebugScene Alone = MakeScene();
+            Alone.LayoutBrushes(ViewSize);
+            Alone.LayoutPoints(ViewSize);
+            FRZ_WorldDebugPainter Painter = MakePainter();
+            Alone.PaintMarkers(Painter, ViewSize, Pass);
+            int32 AloneCount = 0;
+            MarkerLayersNear(Pass == 1 ? LiveAt : IdleAt, AloneCount);
+            EXPECT_EQ(AloneCount, Pass == 1 ? LiveCount : IdleCount) << "pass " << int32(Pass);
+            EXPECT_GT(AloneCount, 0);
+        }
+    }
+}

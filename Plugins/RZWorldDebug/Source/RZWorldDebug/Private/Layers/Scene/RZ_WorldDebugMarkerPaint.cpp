@@ -103,10 +103,12 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
     const bool bListing = Pass == 0 && bListSecondPassMarkers;
     const bool bListed = Pass == 1 && bSecondPassMarkersListed;
     if (bListing) SecondPassMarkers.Reset();
-    const int32 Count = bListed ? SecondPassMarkers.Num() : Entries.Num();
+    // The paint's list of what the marker paint may draw, else every observation.
+    const TArray<int32>* Walk = bListed ? &SecondPassMarkers : (PaintLists.bValid ? &PaintLists.Markers : nullptr);
+    const int32 Count = Walk ? Walk->Num() : Entries.Num();
     for (int32 Walked = 0; Walked < Count; ++Walked)
     {
-        const int32 EntryIndex = bListed ? SecondPassMarkers[Walked] : Walked;
+        const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
         if (!Entries.IsValidIndex(EntryIndex)) continue;
         const FRZ_WorldDebugEntry& Entry = Entries[EntryIndex];
         if (!bListed && !MarkerPaintAdmits(*this, Entry)) continue;

@@ -51,7 +51,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
 
     Painter.LayerId += 1;
     const FString FocusKey = GetWorldDebugFocusKey(*Session);
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->Frame.Entries, &FRZ_WorldDebugPaintLists::PCGRanges))
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsEntryVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
@@ -79,7 +79,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
     const FRZ_WorldDebugEntry* Focused = FocusedKey.IsEmpty() ? nullptr : Session->FindEntry(FocusedKey);
     if (Focused && Focused->Layer != ERZ_WorldDebugLayer::Locations) Focused = nullptr;
     const FLinearColor LocationColor = GetWorldDebugDistanceThresholdColor();
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->Frame.Entries, &FRZ_WorldDebugPaintLists::LocationSources))
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsEntryVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
@@ -117,7 +117,7 @@ void FRZ_WorldDebugScene::PaintPopulationSources(const URZ_WorldDebugSession& In
     const FRZ_WorldDebugEntry* Focus = (Hovered && Hovered->Population.bPopulationSource) ? Hovered : InSession.GetSelectedEntry();
     const bool bFocusIsSource = Focus && Focus->Population.bPopulationSource;
 
-    for (const FRZ_WorldDebugEntry& Entry : InSession.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(InSession.Frame.Entries, &FRZ_WorldDebugPaintLists::PopulationSources))
     {
         if (!Entry.Population.bPopulationSource || !IsEntryVisible(Entry)) continue;
         const bool bHighlighted = IsSelected(Entry) || (Focus && Focus->Key.Equals(Entry.Key, ESearchCase::IgnoreCase));
