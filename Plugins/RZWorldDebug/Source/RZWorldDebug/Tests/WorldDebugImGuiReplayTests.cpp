@@ -312,3 +312,49 @@ TEST_F(FWorldDebugReplayTest, LayersOutOfOrderAreDrawnLowestFirstEachInItsRecord
         }
     }
 }
+
+TEST_F(FWorldDebugReplayTest, ClosedOutlinesAreDrawnAsClosedPolylinesAndOpenOnesStayOpen)
+{
+    // What ImGui draws for the given window points as one polyline, on a list of the same flags.
+    const auto Drawn = [this](std::initializer_list<ImVec2> Points, ImDrawFlags Shape) {
+        ImDrawList Expected(ImGui::GetDrawListSharedData());
+        Expected._ResetForNewFrame();
+        Expected.Flags = DrawList->Flags | ImDrawListFlags_AntiAliasedLines;
+        Expected.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        Expected.PushClipRectFullScreen();
+        const std::vector<ImVec2> Copy(Points);
+        Expected.AddPolyline(Copy.data(), static_cast<int>(Copy.size()), IM_COL32(255, 0, 0, 255), Shape, 2.f);
+        std::vector<ImVec2> Positions;
+        for (const ImDrawVert& Vertex : Expected.VtxBuffer) Positions.push_back(Vertex.pos);
+        return Positions;
+    };
+    const auto Replayed = [this] {
+        std::vector<ImVec2> Positions;
+        for (const ImDrawVert& Vertex : Vertices()) Positions.push_back(Vertex.pos);
+        return Positions;
+    };
+    const auto Same = [](const std::vector<ImVec2>& A, const std::vector<ImVec2>& B) {
+        if (A.size() != B.size()) return false;
+        for (size_t Index = 0; Index < A.size(); ++Index)
+        {
+            if (std::abs(A[Index].x - B[Index].x) > 1e-4f || std::abs(A[Index].y - B[Index].y) > 1e-4f) return false;
+        }
+        return true;
+    };
+    // The canvas is at (100, 50) at scale 2: map (10, 10) is window (120, 70).
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawRectOutline(FVector2D(10.0, 10.0), FVector2D(20.0, 10.0), Red, 1.f);
+    Replay();
+    EXPECT_TRUE(Same(Replayed(), Drawn({ImVec2(120, 70), ImVec2(160, 70), ImVec2(160, 90), ImVec2(120, 90)}, ImDrawFlags_Closed)))
+        << "the outline joined at its first corner";
+
+    List.Reset();
+    DrawList->_ResetForNewFrame();
+    DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawList->PushClipRectFullScreen();
+    FRZ_WorldDebugPainter Open(Geometry, List);
+    Open.DrawLines({FVector2D(10.0, 10.0), FVector2D(30.0, 10.0), FVector2D(30.0, 20.0), FVector2D(10.0, 20.1)}, Red, 1.f);
+    Replay();
+    EXPECT_TRUE(Same(Replayed(), Drawn({ImVec2(120, 70), ImVec2(160, 70), ImVec2(160, 90), ImVec2(120, 90.2f)}, ImDrawFlags_None)))
+        << "a polyline that does not come back to its start stays open";
+}

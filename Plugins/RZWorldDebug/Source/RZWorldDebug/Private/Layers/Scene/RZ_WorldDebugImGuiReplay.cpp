@@ -74,11 +74,26 @@ void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element,
                  const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints)
 {
     if (Element.NumPoints < 2) return;
+    const ImVec2* Points = WindowPoints.data() + Element.FirstPoint;
+    int Count = Element.NumPoints;
+    // A closed outline (rectangle outlines, whole circles: the last point back on the first, to well
+    // under a pixel) is drawn as a closed polyline, joined at its first point: no seam where its two
+    // ends would overlap, and a point fewer.
+    ImDrawFlags Shape = ImDrawFlags_None;
+    if (Count >= 4)
+    {
+        const float Dx = Points[Count - 1].x - Points[0].x;
+        const float Dy = Points[Count - 1].y - Points[0].y;
+        if (Dx * Dx + Dy * Dy < 1e-6f)
+        {
+            --Count;
+            Shape = ImDrawFlags_Closed;
+        }
+    }
     const ImDrawListFlags Saved = DrawList.Flags;
     if (Element.bAntialias) DrawList.Flags |= ImDrawListFlags_AntiAliasedLines;
     else DrawList.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
-    DrawList.AddPolyline(WindowPoints.data() + Element.FirstPoint, Element.NumPoints, Tints(Element.Tint), ImDrawFlags_None,
-                         static_cast<float>(Element.Thickness * Geometry.Scale));
+    DrawList.AddPolyline(Points, Count, Tints(Element.Tint), Shape, static_cast<float>(Element.Thickness * Geometry.Scale));
     DrawList.Flags = Saved;
 }
 
