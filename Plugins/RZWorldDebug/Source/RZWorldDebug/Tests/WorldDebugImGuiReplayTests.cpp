@@ -358,3 +358,49 @@ TEST_F(FWorldDebugReplayTest, ClosedOutlinesAreDrawnAsClosedPolylinesAndOpenOnes
     EXPECT_TRUE(Same(Replayed(), Drawn({ImVec2(120, 70), ImVec2(160, 70), ImVec2(160, 90), ImVec2(120, 90.2f)}, ImDrawFlags_None)))
         << "a polyline that does not come back to its start stays open";
 }
+
+TEST_F(FWorldDebugReplayTest, ElementsWhoseRunsLieOutsideTheListsPoolsAreLeftOut)
+{
+    // A polyline and a fan recorded by a painter, then elements made by hand whose runs reach past the
+    // pools or start before them: those draw nothing and the recorded ones draw as before.
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawLines({FVector2D(10.0, 10.0), FVector2D(50.0, 10.0)}, Red, 1.f);
+    Painter.DrawPolygonFill({FVector2D(0, 0), FVector2D(10, 0), FVector2D(10, 10)}, HalfGreen);
+    Replay();
+    const int32 Recorded = Vertices().Size;
+    ASSERT_GT(Recorded, 0);
+
+    struct FCase
+    {
+        const char* Name;
+        ERZ_WorldDebugDrawKind Kind;
+        int32 FirstPoint;
+        int32 NumPoints;
+        int32 FirstIndex;
+        int32 NumIndices;
+    };
+    const FCase Cases[] = {
+        {"a polyline past the pool's end", ERZ_WorldDebugDrawKind::Lines, 4, 3, 0, 0},
+        {"a polyline before the pool's start", ERZ_WorldDebugDrawKind::Lines, -1, 2, 0, 0},
+        {"a polyline of a negative count", ERZ_WorldDebugDrawKind::Lines, 0, -2, 0, 0},
+        {"a fan past the points", ERZ_WorldDebugDrawKind::CustomVerts, 3, 3, 0, 3},
+        {"a fan past the indices", ERZ_WorldDebugDrawKind::CustomVerts, 2, 3, 1, 3},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRZ_WorldDebugDrawElement& Made = List.Elements.AddDefaulted_GetRef();
+        Made.Kind = Case.Kind;
+        Made.FirstPoint = Case.FirstPoint;
+        Made.NumPoints = Case.NumPoints;
+        Made.FirstColor = 0;
+        Made.FirstIndex = Case.FirstIndex;
+        Made.NumIndices = Case.NumIndices;
+        EXPECT_TRUE(List.GetPoints(Made).IsEmpty() || List.GetIndices(Made).IsEmpty() || List.GetVertexColors(Made).IsEmpty()) << Case.Name;
+        DrawList->_ResetForNewFrame();
+        DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        DrawList->PushClipRectFullScreen();
+        Replay();
+        EXPECT_EQ(Vertices().Size, Recorded) << Case.Name;
+        List.Elements.Pop();
+    }
+}

@@ -98,27 +98,39 @@ struct FRZ_WorldDebugDrawList
         return Texts.IsValidIndex(Element.TextIndex) ? Texts[Element.TextIndex] : None;
     }
 
+    // An element's runs; empty when a run does not lie within its pool.
     TConstArrayView<FVector2D> GetPoints(const FRZ_WorldDebugDrawElement& Element) const
     {
-        return TConstArrayView<FVector2D>(Points.GetData() + Element.FirstPoint, Element.NumPoints);
+        return Run(Points, Element.FirstPoint, Element.NumPoints);
     }
     TConstArrayView<FColor> GetVertexColors(const FRZ_WorldDebugDrawElement& Element) const
     {
         if (Element.Kind != ERZ_WorldDebugDrawKind::CustomVerts) return TConstArrayView<FColor>();
-        return TConstArrayView<FColor>(VertexColors.GetData() + Element.FirstColor, Element.NumPoints);
+        return Run(VertexColors, Element.FirstColor, Element.NumPoints);
     }
     TConstArrayView<uint32> GetIndices(const FRZ_WorldDebugDrawElement& Element) const
     {
-        return TConstArrayView<uint32>(Indices.GetData() + Element.FirstIndex, Element.NumIndices);
+        return Run(Indices, Element.FirstIndex, Element.NumIndices);
     }
     TArrayView<uint32> GetIndices(const FRZ_WorldDebugDrawElement& Element)
     {
+        if (!HoldsRun(Indices.Num(), Element.FirstIndex, Element.NumIndices)) return TArrayView<uint32>();
         return TArrayView<uint32>(Indices.GetData() + Element.FirstIndex, Element.NumIndices);
+    }
+    static bool HoldsRun(int32 PoolSize, int32 First, int32 Count)
+    {
+        return First >= 0 && Count >= 0 && First <= PoolSize && Count <= PoolSize - First;
     }
     // The element's clip; an invalid box when it has none.
     FBox2D GetClip(const FRZ_WorldDebugDrawElement& Element) const
     {
         return Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FBox2D();
+    }
+    template <typename T>
+    static TConstArrayView<T> Run(const TArray<T>& Pool, int32 First, int32 Count)
+    {
+        if (!HoldsRun(Pool.Num(), First, Count)) return TConstArrayView<T>();
+        return TConstArrayView<T>(Pool.GetData() + First, Count);
     }
     // The index of a clip rectangle in Clips, added when it differs from the last one.
     int32 FindOrAddClip(const FBox2D& Clip)

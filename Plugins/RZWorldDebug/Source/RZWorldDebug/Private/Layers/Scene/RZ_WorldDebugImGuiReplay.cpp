@@ -73,7 +73,8 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
                  const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints)
 {
-    if (Element.NumPoints < 2) return;
+    // A run outside the pool (an element not recorded by a painter) draws nothing.
+    if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(static_cast<int32>(WindowPoints.size()), Element.FirstPoint, Element.NumPoints)) return;
     const ImVec2* Points = WindowPoints.data() + Element.FirstPoint;
     int Count = Element.NumPoints;
     // A closed outline (rectangle outlines, whole circles: the last point back on the first, to well
