@@ -244,26 +244,26 @@ struct FPlainPrimitives
             }
             case ERZ_WorldDebugDrawKind::Lines:
             {
-                if (Element.Points.Num() < 2) break;
+                if (Element.NumPoints < 2) break;
                 FPolyline& Line = Polylines.emplace_back();
-                for (const FVector2D& Point : Element.Points) Line.Points.push_back(ToIm(Geometry.LocalToWindow(Point)));
+                for (const FVector2D& Point : List.GetPoints(Element)) Line.Points.push_back(ToIm(Geometry.LocalToWindow(Point)));
                 Line.Color = Color;
                 Line.Thickness = static_cast<float>(Element.Thickness * Geometry.Scale);
                 Line.bAntialias = Element.bAntialias;
                 break;
             }
             case ERZ_WorldDebugDrawKind::Text:
-                if (Element.Text.IsEmpty()) break;
+                if (List.GetText(Element).IsEmpty()) break;
                 Texts.push_back({ToIm(Geometry.LocalToWindow(Element.Position)), Color,
-                                 static_cast<float>(RZWorldDebugImGui::FontPixels(Element.FontSize) * Geometry.Scale), Element.Text.ToStdString()});
+                                 static_cast<float>(RZWorldDebugImGui::FontPixels(Element.FontSize) * Geometry.Scale), List.GetText(Element).ToStdString()});
                 break;
             case ERZ_WorldDebugDrawKind::CustomVerts:
             {
-                if (Element.Points.IsEmpty() || Element.VertexColors.Num() != Element.Points.Num()) break;
+                if (Element.NumPoints == 0 || List.GetVertexColors(Element).Num() != Element.NumPoints) break;
                 FVertices& Verts = Vertices.emplace_back();
-                for (const FVector2D& Point : Element.Points) Verts.Positions.push_back(ToIm(Point));
-                for (const FColor& Vertex : Element.VertexColors) Verts.Colors.push_back(RZWorldDebugImGui::ToImColor(Vertex));
-                for (const uint32 Index : Element.Indices) Verts.Indices.push_back(static_cast<ImDrawIdx>(Index));
+                for (const FVector2D& Point : List.GetPoints(Element)) Verts.Positions.push_back(ToIm(Point));
+                for (const FColor& Vertex : List.GetVertexColors(Element)) Verts.Colors.push_back(RZWorldDebugImGui::ToImColor(Vertex));
+                for (const uint32 Index : List.GetIndices(Element)) Verts.Indices.push_back(static_cast<ImDrawIdx>(Index));
                 break;
             }
             }
@@ -380,17 +380,18 @@ void BM_PaintMapFrameGoal(benchmark::State& State)
     Context.BeginFrame();
     const FRZ_WorldDebugGeometry Geometry = MapGeometry();
     FRZ_WorldDebugScene Scene(*Frame.Session, *Frame.View);
-    FRZ_WorldDebugDrawList Warm;
-    Scene.PaintMap(Geometry, Warm, 0);
+    std::unique_ptr<ImDrawList> DrawList = MakeDrawList();
+    // As the window does: its element list is kept and emptied before each paint, and its draw list
+    // is kept too; the frames before the timed ones have grown both.
+    FRZ_WorldDebugDrawList List;
+    Scene.PaintMap(Geometry, List, 0);
+    ReplayWorldDebugDrawList(*DrawList, List, Geometry);
     std::mt19937 Random(81);
     std::uniform_real_distribution<double> X(0.0, Geometry.LocalSize.X);
     std::uniform_real_distribution<double> Y(0.0, Geometry.LocalSize.Y);
     TW::Bench::FStopwatch Paint;
     TW::Bench::FStopwatch Replay;
     TW::Bench::FStopwatch Hit;
-    std::unique_ptr<ImDrawList> DrawList = MakeDrawList();
-    // As the window does: its element list is kept and emptied before each paint.
-    FRZ_WorldDebugDrawList List;
     int64 Hits = 0;
     for (auto _ : State)
     {

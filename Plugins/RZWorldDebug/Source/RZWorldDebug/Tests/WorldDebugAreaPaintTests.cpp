@@ -19,20 +19,20 @@ protected:
         if (!FocusedOriginal.IsEmpty()) Scene.FocusedPCGOriginal = FocusedOriginal;
         FRZ_WorldDebugPainter Painter = MakePainter();
         Scene.PaintAreas(Painter, ViewSize);
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements) EXPECT_EQ(Element.LayerId, 10u) << "one layer for the whole stage";
+        for (const FPaintedElement& Element : PaintedOf(List)) EXPECT_EQ(Element.LayerId, 10u) << "one layer for the whole stage";
     }
-    TArray<const FRZ_WorldDebugDrawElement*> Fills() const
+    TArray<const FPaintedElement*> Fills() const
     {
-        return Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::CustomVerts; });
+        return Where([](const FPaintedElement& E) { return E.Kind == EKind::CustomVerts; });
     }
     // Closed solid polygons: five points, the last the first.
-    TArray<const FRZ_WorldDebugDrawElement*> SolidOutlines() const
+    TArray<const FPaintedElement*> SolidOutlines() const
     {
-        return Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 5 && E.Points[0] == E.Points[4]; });
+        return Where([](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 5 && E.Points[0] == E.Points[4]; });
     }
     int32 Dashes() const
     {
-        return Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 2; }).Num();
+        return Where([](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 2; }).Num();
     }
     static FLinearColor LabelHue(const FString& Label) { return MakeWorldDebugHashColor(WorldDebugTextCrc32(Label), 180, 230); }
 
@@ -51,7 +51,7 @@ TEST_F(FWorldDebugAreaPaintTest, ARotatedBiomeFillsADiamondAndIsCulledByItsRotat
     PaintAreas();
 
     ASSERT_EQ(Fills().Num(), 1);
-    const FRZ_WorldDebugDrawElement& Fill = *Fills()[0];
+    const FPaintedElement& Fill = *Fills()[0];
     ASSERT_EQ(Fill.Points.Num(), 4);
     const double Diagonal = 100.0 * std::sqrt(2.0);
     EXPECT_TRUE(SamePaintPoint(Fill.Points[0], FVector2D(500.0, 500.0 - Diagonal))) << "(-ex, -ey) turned 45 degrees toward +Y";
@@ -71,7 +71,7 @@ TEST_F(FWorldDebugAreaPaintTest, ARotatedBiomeFillsADiamondAndIsCulledByItsRotat
     EXPECT_EQ(Fills().Num(), 1);
     Session->CurrentFrame.Entries[0].Yaw = 0.0;
     PaintAreas();
-    EXPECT_TRUE(List.Elements.IsEmpty());
+    EXPECT_TRUE(PaintedOf(List).IsEmpty());
     Session->CurrentFrame.Entries[0].Position = WorldAt(-104, 500);
     PaintAreas();
     EXPECT_EQ(Fills().Num(), 1) << "the view grown by 4 px";
@@ -84,7 +84,7 @@ TEST_F(FWorldDebugAreaPaintTest, AnAreaWithoutBothExtentsDrawsNothing)
     FRZ_WorldDebugEntry& Marker = Add(ELayer::Population, TEXT("pawn"), 500, 500);
     Marker.Extent = FVector2D(500.0, 500.0);
     PaintAreas();
-    EXPECT_TRUE(List.Elements.IsEmpty());
+    EXPECT_TRUE(PaintedOf(List).IsEmpty());
 }
 
 TEST_F(FWorldDebugAreaPaintTest, PCGAreasAreOutlinedSolidOnlyWhenGeneratedAndNeitherLocalNorADomainNorPartitionBoundsOnly)
@@ -130,7 +130,7 @@ TEST_F(FWorldDebugAreaPaintTest, PCGAreasAreOutlinedSolidOnlyWhenGeneratedAndNei
             EXPECT_TRUE(SolidOutlines().IsEmpty()) << Case.Name;
             // Four 120 px edges of ten dashes each.
             ASSERT_EQ(Dashes(), 40) << Case.Name;
-            EXPECT_NEAR(List.Elements.Last().Tint.A, 0.8f * Alpha, 1e-5f) << Case.Name;
+            EXPECT_NEAR(PaintedOf(List).Last().Tint.A, 0.8f * Alpha, 1e-5f) << Case.Name;
         }
     }
 }
@@ -155,7 +155,7 @@ TEST_F(FWorldDebugAreaPaintTest, WithAStampSelectedItsSiblingsShowInTheirHueAndO
     EXPECT_NEAR(Fills()[1]->Tint.A, 0.2f, 1e-5f) << "its sibling too";
     EXPECT_NEAR(Fills()[2]->Tint.A, 0.2f * 0.5f * 0.3f, 1e-5f) << "an unrelated biome at 0.3";
 
-    const TArray<const FRZ_WorldDebugDrawElement*> Outlines = SolidOutlines();
+    const TArray<const FPaintedElement*> Outlines = SolidOutlines();
     // Selected: outline and white emphasis; sibling: outline and its 2.5 px emphasis; unrelated: outline.
     ASSERT_EQ(Outlines.Num(), 5);
     EXPECT_TRUE(SamePaintColor(Outlines[1]->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f)));
@@ -193,7 +193,7 @@ TEST_F(FWorldDebugAreaPaintTest, APopulationCellFillsWithItsTypesHueAndTheFocuse
     Session->FocusedLayer = ELayer::Biomes;
     FocusedOriginal = TEXT("/game/forest.pcg");
     PaintAreas();
-    const TArray<const FRZ_WorldDebugDrawElement*> Outlines = SolidOutlines();
+    const TArray<const FPaintedElement*> Outlines = SolidOutlines();
     ASSERT_EQ(Outlines.Num(), 2);
     EXPECT_NEAR(Outlines[0]->Tint.A, 0.65f * 0.85f * 0.16f, 1e-5f);
     EXPECT_NEAR(Outlines[1]->Tint.A, 0.45f, 1e-5f);

@@ -3,6 +3,7 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Map/RZ_WorldDebugPainter.h"
+#include "WorldDebugPaintedElements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,16 @@ const FLinearColor Tint(0.5f, 0.6f, 0.7f, 1.f);
 const FVector2D Centre(100.0, 100.0);
 
 // What a drawing recorded, in a 200 × 200 view.
-TArray<FRZ_WorldDebugDrawElement> Draw(const std::function<void(FRZ_WorldDebugPainter&)>& Paint)
+TArray<FPaintedElement> Draw(const std::function<void(FRZ_WorldDebugPainter&)>& Paint)
 {
     FRZ_WorldDebugGeometry Geometry{FVector2D(200.0, 200.0), FVector2D(0.0, 0.0), 1.0};
     FRZ_WorldDebugDrawList List;
     FRZ_WorldDebugPainter Painter(Geometry, List);
     Paint(Painter);
-    return List.Elements;
+    return CopyPaintedElements(List);
 }
 
-bool SameDrawing(const TArray<FRZ_WorldDebugDrawElement>& A, const TArray<FRZ_WorldDebugDrawElement>& B)
+bool SameDrawing(const TArray<FPaintedElement>& A, const TArray<FPaintedElement>& B)
 {
     if (A.Num() != B.Num()) return false;
     for (int32 Index = 0; Index < A.Num(); ++Index)
@@ -37,26 +38,26 @@ bool SameDrawing(const TArray<FRZ_WorldDebugDrawElement>& A, const TArray<FRZ_Wo
     return true;
 }
 
-bool HasText(const TArray<FRZ_WorldDebugDrawElement>& Elements, const TCHAR* Text, FVector2D At)
+bool HasText(const TArray<FPaintedElement>& Elements, const TCHAR* Text, FVector2D At)
 {
-    for (const FRZ_WorldDebugDrawElement& Element : Elements)
+    for (const FPaintedElement& Element : Elements)
         if (Element.Kind == EKind::Text && Element.Text.Equals(FString(Text)) && Element.Position == At) return true;
     return false;
 }
 
-TArray<FRZ_WorldDebugDrawElement> Layer(ERZ_WorldDebugLayer Value, double Size = 10.0)
+TArray<FPaintedElement> Layer(ERZ_WorldDebugLayer Value, double Size = 10.0)
 {
     return Draw([&](FRZ_WorldDebugPainter& P) { P.DrawLayerGlyph(Centre, Value, Size, Tint, 1.5f); });
 }
-TArray<FRZ_WorldDebugDrawElement> Character(const TCHAR* Tag)
+TArray<FPaintedElement> Character(const TCHAR* Tag)
 {
     return Draw([&](FRZ_WorldDebugPainter& P) { P.DrawCharacterIcon(Centre, FString(Tag), 10.0, Tint, 1.5f); });
 }
-TArray<FRZ_WorldDebugDrawElement> Net(ERZ_WorldDebugNetKind Value)
+TArray<FPaintedElement> Net(ERZ_WorldDebugNetKind Value)
 {
     return Draw([&](FRZ_WorldDebugPainter& P) { P.DrawNetKindIcon(Centre, Value, 10.0, Tint, 1.5f); });
 }
-TArray<FRZ_WorldDebugDrawElement> GlyphKind(uint8 Kind, ERZ_WorldDebugLayer LayerValue = ERZ_WorldDebugLayer::Caves)
+TArray<FPaintedElement> GlyphKind(uint8 Kind, ERZ_WorldDebugLayer LayerValue = ERZ_WorldDebugLayer::Caves)
 {
     return Draw([&](FRZ_WorldDebugPainter& P) {
         FRZ_WorldDebugGlyphSettings Settings;
@@ -79,9 +80,9 @@ TEST(WorldDebugGlyphs, EveryLayerHasItsShapes)
                               FCase{L::Campsites, 2}, FCase{L::SpatialSources, 3}, FCase{L::PopulationSources, 3},
                               FCase{L::LocationSources, 2}, FCase{L::Caves, 1}, FCase{L::Streams, 1}, FCase{L::Paths, 2}})
     {
-        const TArray<FRZ_WorldDebugDrawElement> Elements = Layer(Case.Layer);
+        const TArray<FPaintedElement> Elements = Layer(Case.Layer);
         EXPECT_EQ(Elements.Num(), Case.Elements) << "layer " << static_cast<int>(Case.Layer);
-        for (const FRZ_WorldDebugDrawElement& Element : Elements)
+        for (const FPaintedElement& Element : Elements)
         {
             EXPECT_EQ(Element.Tint, Tint);
             EXPECT_FLOAT_EQ(Element.Thickness, 1.5f);
@@ -94,19 +95,19 @@ TEST(WorldDebugGlyphs, EveryLayerHasItsShapes)
     EXPECT_EQ(Layer(L::Construction)[0].Points, Square);
     const TArray<FVector2D> Stream{FVector2D(90, 90), FVector2D(104, 96), FVector2D(96, 104), FVector2D(110, 110)};
     EXPECT_EQ(Layer(L::Streams)[0].Points, Stream);
-    const TArray<FRZ_WorldDebugDrawElement> Clients = Layer(L::Clients);
+    const TArray<FPaintedElement> Clients = Layer(L::Clients);
     ASSERT_EQ(Clients[0].Points.Num(), 6) << "a closed pentagon repeats its first vertex";
     EXPECT_NEAR(Clients[0].Points[0].Y, 90.0, 1e-9) << "the first vertex points up";
     EXPECT_NEAR(FVector2D::Distance(Clients[0].Points[5], Clients[0].Points[0]), 0.0, 1e-9);
     // PopulationSources: the upper half arc of radius 1.35 s.
-    const TArray<FRZ_WorldDebugDrawElement> Sources = Layer(L::PopulationSources);
+    const TArray<FPaintedElement> Sources = Layer(L::PopulationSources);
     for (const FVector2D& Point : Sources.Last().Points)
     {
         EXPECT_NEAR(FVector2D::Distance(Point, Centre), 13.5, 1e-9);
         EXPECT_LE(Point.Y, 100.0 + 1e-9);
     }
     // SpatialSources: its cross is a fixed 8 px whatever the size.
-    const TArray<FRZ_WorldDebugDrawElement> Spatial = Layer(L::SpatialSources, 30.0);
+    const TArray<FPaintedElement> Spatial = Layer(L::SpatialSources, 30.0);
     EXPECT_EQ(Spatial[1].Points, (TArray<FVector2D>{FVector2D(96, 100), FVector2D(104, 100)}));
 }
 
@@ -117,11 +118,11 @@ TEST(WorldDebugGlyphs, UnknownValuesFallBackToTheirDefaultGlyphs)
     EXPECT_TRUE(SameDrawing(Net(static_cast<ERZ_WorldDebugNetKind>(15)), Layer(ERZ_WorldDebugLayer::Clients)));
     EXPECT_TRUE(SameDrawing(Net(ERZ_WorldDebugNetKind::Other), Layer(ERZ_WorldDebugLayer::Clients)));
 
-    const TArray<FRZ_WorldDebugDrawElement> Scope =
+    const TArray<FPaintedElement> Scope =
         Draw([](FRZ_WorldDebugPainter& P) { P.DrawPCGScopeGlyph(Centre, static_cast<ERZ_WorldDebugPCGScope>(9), 10.0, Tint, 1.5f); });
     ASSERT_EQ(Scope.Num(), 2);
     EXPECT_TRUE(HasText(Scope, TEXT("?"), FVector2D(97, 93)));
-    const TArray<FRZ_WorldDebugDrawElement> Trigger =
+    const TArray<FPaintedElement> Trigger =
         Draw([](FRZ_WorldDebugPainter& P) { P.DrawPCGTriggerGlyph(Centre, ERZ_WorldDebugPCGTrigger::Unknown, Tint); });
     ASSERT_EQ(Trigger.Num(), 1);
     EXPECT_TRUE(HasText(Trigger, TEXT("?"), FVector2D(97, 93)));
@@ -134,19 +135,19 @@ TEST(WorldDebugGlyphs, ScopesAndTriggersHaveTheirShapes)
     for (const FTrigger& Case : {FTrigger{ERZ_WorldDebugPCGTrigger::OnLoad, 3}, FTrigger{ERZ_WorldDebugPCGTrigger::OnDemand, 1},
                                  FTrigger{ERZ_WorldDebugPCGTrigger::Runtime, 2}})
     {
-        const TArray<FRZ_WorldDebugDrawElement> Elements =
+        const TArray<FPaintedElement> Elements =
             Draw([&](FRZ_WorldDebugPainter& P) { P.DrawPCGTriggerGlyph(Centre, Case.Trigger, Tint); });
         ASSERT_EQ(Elements.Num(), Case.Elements) << static_cast<int>(Case.Trigger);
-        for (const FRZ_WorldDebugDrawElement& Element : Elements) EXPECT_FLOAT_EQ(Element.Thickness, 2.f);
+        for (const FPaintedElement& Element : Elements) EXPECT_FLOAT_EQ(Element.Thickness, 2.f);
     }
-    const TArray<FRZ_WorldDebugDrawElement> OnDemand =
+    const TArray<FPaintedElement> OnDemand =
         Draw([](FRZ_WorldDebugPainter& P) { P.DrawPCGTriggerGlyph(Centre, ERZ_WorldDebugPCGTrigger::OnDemand, Tint); });
     EXPECT_EQ(OnDemand[0].Points, (TArray<FVector2D>{FVector2D(95, 92), FVector2D(108, 100), FVector2D(95, 108), FVector2D(95, 92)}));
 
-    const TArray<FRZ_WorldDebugDrawElement> Grid =
+    const TArray<FPaintedElement> Grid =
         Draw([](FRZ_WorldDebugPainter& P) { P.DrawPCGScopeGlyph(Centre, ERZ_WorldDebugPCGScope::GlobalGrid, 10.0, Tint, 1.5f); });
     EXPECT_EQ(Grid.Num(), 3);
-    const TArray<FRZ_WorldDebugDrawElement> Local =
+    const TArray<FPaintedElement> Local =
         Draw([](FRZ_WorldDebugPainter& P) { P.DrawPCGScopeGlyph(Centre, ERZ_WorldDebugPCGScope::LocalComponent, 10.0, Tint, 1.5f); });
     EXPECT_TRUE(SameDrawing(Local, Layer(ERZ_WorldDebugLayer::PCG)));
 }
@@ -214,7 +215,7 @@ TEST(WorldDebugGlyphs, GlyphWidgetKindsPaintIntoTheirBox)
     // Kind 16: four dashed sides of 18 px, two dashes each.
     EXPECT_EQ(GlyphKind(16).Num(), 8);
     // Kind 12: the fill in the second colour under the outline.
-    const TArray<FRZ_WorldDebugDrawElement> Biome = Draw([](FRZ_WorldDebugPainter& P) {
+    const TArray<FPaintedElement> Biome = Draw([](FRZ_WorldDebugPainter& P) {
         FRZ_WorldDebugGlyphSettings Settings;
         Settings.Kind = 12;
         Settings.SecondColor = FLinearColor(0.1f, 0.2f, 0.3f, 1.f);
@@ -224,7 +225,7 @@ TEST(WorldDebugGlyphs, GlyphWidgetKindsPaintIntoTheirBox)
     EXPECT_EQ(Biome[0].Tint, FLinearColor(0.1f, 0.2f, 0.3f, 1.f));
     EXPECT_EQ(Biome[1].Tint, FLinearColor(0.28f, 0.84f, 1.f, 1.f)) << "the default colour is the accent";
     // Kind 1: the character icon at its marker scale.
-    const TArray<FRZ_WorldDebugDrawElement> Moss = Draw([](FRZ_WorldDebugPainter& P) {
+    const TArray<FPaintedElement> Moss = Draw([](FRZ_WorldDebugPainter& P) {
         FRZ_WorldDebugGlyphSettings Settings;
         Settings.Kind = 1;
         Settings.Text = TEXT("Character.Troll.Moss");
@@ -243,11 +244,11 @@ TEST(WorldDebugGlyphs, IconCodePointsTheFontLacksAreDrawn)
     {
         EXPECT_TRUE(FRZ_WorldDebugPainter::IsPaintedIconCodePoint(Case.CodePoint));
         bool bDrawn = false;
-        const TArray<FRZ_WorldDebugDrawElement> Elements =
+        const TArray<FPaintedElement> Elements =
             Draw([&](FRZ_WorldDebugPainter& P) { bDrawn = P.DrawIconCodePoint(Centre, Case.CodePoint, 12.0, Tint); });
         EXPECT_TRUE(bDrawn);
         ASSERT_EQ(Elements.Num(), Case.Elements) << std::hex << Case.CodePoint;
-        for (const FRZ_WorldDebugDrawElement& Element : Elements)
+        for (const FPaintedElement& Element : Elements)
         {
             EXPECT_EQ(Element.Kind, Case.Kind);
             EXPECT_EQ(Element.Tint, Tint);

@@ -182,7 +182,7 @@ TEST_F(FWorldDebugReplayTest, VertexListsAreSubmittedAsRecorded)
     for (int32 Index = 0; Index < 6; ++Index) EXPECT_EQ(DrawList->IdxBuffer[Index], Fan[Index]);
 
     // An index past the vertices leaves the list out whole.
-    List.Elements[0].Indices[5] = 4;
+    List.GetIndices(List.Elements[0])[5] = 4;
     const int32 Before = Vertices().Size;
     Replay();
     EXPECT_EQ(Vertices().Size, Before);
@@ -273,4 +273,134 @@ TEST_F(FWorldDebugReplayTest, TheFontMetricMeasuresNonZeroAndGrowsWithTheText)
     PaintWorldDebugLabels(Painter);
     const FRZ_WorldDebugDrawElement& Background = List.Elements[List.Elements.Num() - 2];
     EXPECT_DOUBLE_EQ(Background.Size.X, Short.X + 10.0);
+}
+
+TEST_F(FWorldDebugReplayTest, LayersOutOfOrderAreDrawnLowestFirstEachInItsRecordingOrder)
+{
+    // Rectangles at x = 0, 10, 20, ... on the given layers; drawn in layer order, and in recording
+    // order within a layer, however far apart the layers lie.
+    struct FCase
+    {
+        const char* Name;
+        TArray<uint32> Layers;
+        TArray<int32> DrawnOrder;
+    };
+    const FCase Cases[] = {
+        {"in order", {1, 1, 2, 5}, {0, 1, 2, 3}},
+        {"a few layers out of order", {3, 1, 2, 1, 3}, {1, 3, 2, 0, 4}},
+        {"layers far apart", {100000, 7, 50000, 7, 0}, {4, 1, 3, 2, 0}},
+        {"the largest layer ids", {0xFFFFFFFFu, 0, 0xFFFFFFFEu}, {1, 2, 0}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        List.Reset();
+        DrawList->_ResetForNewFrame();
+        DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        DrawList->PushClipRectFullScreen();
+        FRZ_WorldDebugPainter Painter(Geometry, List);
+        for (int32 Index = 0; Index < Case.Layers.Num(); ++Index)
+        {
+            Painter.LayerId = Case.Layers[Index];
+            Painter.DrawRect(FVector2D(10.0 * Index, 0.0), FVector2D(5.0, 5.0), Red);
+        }
+        Replay();
+        ASSERT_EQ(Vertices().Size, 4 * Case.Layers.Num()) << Case.Name;
+        for (int32 Drawn = 0; Drawn < Case.DrawnOrder.Num(); ++Drawn)
+        {
+            // The first vertex of a rectangle is its top-left corner: x = 100 + 2 * 10 * index.
+            EXPECT_FLOAT_EQ(Vertices()[4 * Drawn].pos.x, 100.f + 20.f * Case.DrawnOrder[Drawn]) << Case.Name << ", rectangle " << Drawn;
+        }
+    }
+}
+
+TEST_F(FWorldDebugReplayTest, ClosedOutlinesAreDrawnAsClosedPolylinesAndOpenOnesStayOpen)
+{
+    // What ImGui draws for the given window points as one polyline, on a list of the same flags.
+    const auto Drawn = [this](std::initializer_list<ImVec2> Points, ImDrawFlags Shape) {
+        ImDrawList Expected(ImGui::GetDrawListSharedData());
+        Expected._ResetForNewFrame();
+        Expected.Flags = DrawList->Flags | ImDrawListFlags_AntiAliasedLines;
+        Expected.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        Expected.PushClipRectFullScreen();
+        const std::vector<ImVec2> Copy(Points);
+        Expected.AddPolyline(Copy.data(), static_cast<int>(Copy.size()), IM_COL32(255, 0, 0, 255), Shape, 2.f);
+        std::vector<ImVec2> Positions;
+        for (const ImDrawVert& Vertex : Expected.VtxBuffer) Positions.push_back(Vertex.pos);
+        return Positions;
+    };
+    const auto Replayed = [this] {
+        std::vector<ImVec2> Positions;
+        for (const ImDrawVert& Vertex : Vertices()) Positions.push_back(Vertex.pos);
+        return Positions;
+    };
+    const auto Same = [](const std::vector<ImVec2>& A, const std::vector<ImVec2>& B) {
+        if (A.size() != B.size()) return false;
+        for (size_t Index = 0; Index < A.size(); ++Index)
+        {
+            if (std::abs(A[Index].x - B[Index].x) > 1e-4f || std::abs(A[Index].y - B[Index].y) > 1e-4f) return false;
+        }
+        return true;
+    };
+    // The canvas is at (100, 50) at scale 2: map (10, 10) is window (120, 70).
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawRectOutline(FVector2D(10.0, 10.0), FVector2D(20.0, 10.0), Red, 1.f);
+    Replay();
+    EXPECT_TRUE(Same(Replayed(), Drawn({ImVec2(120, 70), ImVec2(160, 70), ImVec2(160, 90), ImVec2(120, 90)}, ImDrawFlags_Closed)))
+        << "the outline joined at its first corner";
+
+    List.Reset();
+    DrawList->_ResetForNewFrame();
+    DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawList->PushClipRectFullScreen();
+    FRZ_WorldDebugPainter Open(Geometry, List);
+    Open.DrawLines({FVector2D(10.0, 10.0), FVector2D(30.0, 10.0), FVector2D(30.0, 20.0), FVector2D(10.0, 20.1)}, Red, 1.f);
+    Replay();
+    EXPECT_TRUE(Same(Replayed(), Drawn({ImVec2(120, 70), ImVec2(160, 70), ImVec2(160, 90), ImVec2(120, 90.2f)}, ImDrawFlags_None)))
+        << "a polyline that does not come back to its start stays open";
+}
+
+TEST_F(FWorldDebugReplayTest, ElementsWhoseRunsLieOutsideTheListsPoolsAreLeftOut)
+{
+    // A polyline and a fan recorded by a painter, then elements made by hand whose runs reach past the
+    // pools or start before them: those draw nothing and the recorded ones draw as before.
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawLines({FVector2D(10.0, 10.0), FVector2D(50.0, 10.0)}, Red, 1.f);
+    Painter.DrawPolygonFill({FVector2D(0, 0), FVector2D(10, 0), FVector2D(10, 10)}, HalfGreen);
+    Replay();
+    const int32 Recorded = Vertices().Size;
+    ASSERT_GT(Recorded, 0);
+
+    struct FCase
+    {
+        const char* Name;
+        ERZ_WorldDebugDrawKind Kind;
+        int32 FirstPoint;
+        int32 NumPoints;
+        int32 FirstIndex;
+        int32 NumIndices;
+    };
+    const FCase Cases[] = {
+        {"a polyline past the pool's end", ERZ_WorldDebugDrawKind::Lines, 4, 3, 0, 0},
+        {"a polyline before the pool's start", ERZ_WorldDebugDrawKind::Lines, -1, 2, 0, 0},
+        {"a polyline of a negative count", ERZ_WorldDebugDrawKind::Lines, 0, -2, 0, 0},
+        {"a fan past the points", ERZ_WorldDebugDrawKind::CustomVerts, 3, 3, 0, 3},
+        {"a fan past the indices", ERZ_WorldDebugDrawKind::CustomVerts, 2, 3, 1, 3},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRZ_WorldDebugDrawElement& Made = List.Elements.AddDefaulted_GetRef();
+        Made.Kind = Case.Kind;
+        Made.FirstPoint = Case.FirstPoint;
+        Made.NumPoints = Case.NumPoints;
+        Made.FirstColor = 0;
+        Made.FirstIndex = Case.FirstIndex;
+        Made.NumIndices = Case.NumIndices;
+        EXPECT_TRUE(List.GetPoints(Made).IsEmpty() || List.GetIndices(Made).IsEmpty() || List.GetVertexColors(Made).IsEmpty()) << Case.Name;
+        DrawList->_ResetForNewFrame();
+        DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        DrawList->PushClipRectFullScreen();
+        Replay();
+        EXPECT_EQ(Vertices().Size, Recorded) << Case.Name;
+        List.Elements.Pop();
+    }
 }

@@ -6,6 +6,7 @@
 #include "Map/RZ_WorldDebugLivePaint.h"
 #include "Map/RZ_WorldDebugPainter.h"
 #include "WorldDebugMapTestSupport.h"
+#include "WorldDebugPaintedElements.h"
 #include "WorldDebugTestSupport.h"
 
 #include <cmath>
@@ -14,9 +15,9 @@ namespace
 {
 using EKind = ERZ_WorldDebugDrawKind;
 
-const FRZ_WorldDebugDrawElement* FindElement(const FRZ_WorldDebugDrawList& List, EKind Kind, const FLinearColor& RGB)
+const FPaintedElement* FindElement(const FRZ_WorldDebugDrawList& List, EKind Kind, const FLinearColor& RGB)
 {
-    for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+    for (const FPaintedElement& Element : PaintedOf(List))
     {
         if (Element.Kind == Kind && Element.Tint.R == RGB.R && Element.Tint.G == RGB.G && Element.Tint.B == RGB.B) return &Element;
     }
@@ -26,7 +27,7 @@ const FRZ_WorldDebugDrawElement* FindElement(const FRZ_WorldDebugDrawList& List,
 int32 CountKind(const FRZ_WorldDebugDrawList& List, EKind Kind)
 {
     int32 Count = 0;
-    for (const FRZ_WorldDebugDrawElement& Element : List.Elements) Count += Element.Kind == Kind ? 1 : 0;
+    for (const FPaintedElement& Element : PaintedOf(List)) Count += Element.Kind == Kind ? 1 : 0;
     return Count;
 }
 
@@ -68,7 +69,7 @@ TEST_F(FWorldDebugLivePaintTest, AFlashOutlinesTheRotatedBoxAndFadesOverTheCompl
     Entry.Yaw = 90.0;
     // Captured 1 s ago, completed 1 s before that: 2 of 4 seconds gone.
     EXPECT_EQ(Paint(101.0, 100.0), 11u) << "the labels' layer";
-    const FRZ_WorldDebugDrawElement* Flash = FindElement(List, EKind::Lines, Accent);
+    const FPaintedElement* Flash = FindElement(List, EKind::Lines, Accent);
     ASSERT_NE(Flash, nullptr);
     EXPECT_FLOAT_EQ(Flash->Tint.A, 0.5f);
     EXPECT_EQ(Flash->Thickness, 2.f);
@@ -114,14 +115,14 @@ TEST_F(FWorldDebugLivePaintTest, WhichCompletionsFlash)
     for (const FCase& Case : Cases)
     {
         Session->CurrentFrame.Entries.Reset();
-        List.Elements.Reset();
+        List.Reset();
         FRZ_WorldDebugEntry& Entry = AddCompleted(TEXT("pcg:case"), Case.PixelX, 500.0, Case.Half, Case.Age);
         Entry.Layer = Case.Layer;
         Entry.PCG.bPCGPartitionBoundsOnly = Case.bBoundsOnly;
         Entry.Population.bPopulationCell = Case.bPopulationCell;
         // The capture is in the future: its age counts as 0.
         Paint(100.0, 200.0);
-        const FRZ_WorldDebugDrawElement* Flash = FindElement(List, EKind::Lines, Accent);
+        const FPaintedElement* Flash = FindElement(List, EKind::Lines, Accent);
         EXPECT_EQ(Flash != nullptr, Case.bDrawn) << Case.Name;
         if (!Case.bDrawn) continue;
         ASSERT_NE(Flash, nullptr) << Case.Name;
@@ -134,7 +135,7 @@ TEST_F(FWorldDebugLivePaintTest, AGeneratingPointTurnsItsArcAtFourRadiansASecond
     FRZ_WorldDebugEntry& Entry = Add(ERZ_WorldDebugLayer::PCG, TEXT("pcg:busy"), 300.0, 200.0);
     Entry.State = ERZ_WorldDebugState::Generating;
     Paint(0.25);
-    const FRZ_WorldDebugDrawElement* Arc = FindElement(List, EKind::Lines, Orange);
+    const FPaintedElement* Arc = FindElement(List, EKind::Lines, Orange);
     ASSERT_NE(Arc, nullptr);
     EXPECT_FLOAT_EQ(Arc->Tint.A, 1.f);
     EXPECT_EQ(Arc->Thickness, 2.5f);
@@ -167,7 +168,7 @@ TEST_F(FWorldDebugLivePaintTest, OnlyWhatGetsAPointMarkerGetsAnArc)
     for (const FCase& Case : Cases)
     {
         Session->CurrentFrame.Entries.Reset();
-        List.Elements.Reset();
+        List.Reset();
         FRZ_WorldDebugEntry& Entry = Add(ERZ_WorldDebugLayer::PCG, TEXT("pcg:busy"), 400.0, 400.0);
         Entry.State = ERZ_WorldDebugState::Generating;
         Case.Setup(Entry);
@@ -191,7 +192,7 @@ TEST_F(FWorldDebugLivePaintTest, AFocusedOriginalDimsTheOtherPCGWork)
     Select({TEXT("pcg:focus")});
     Paint();
     TArray<float> Alphas;
-    for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+    for (const FPaintedElement& Element : PaintedOf(List))
     {
         if (Element.Kind == EKind::Lines && Element.Tint.R == Orange.R && Element.Tint.G == Orange.G) Alphas.Add(Element.Tint.A);
     }
@@ -254,10 +255,10 @@ protected:
         FRZ_WorldDebugScene Scene(*Session, *View);
         Scene.PaintLiveMap(Geometry, List, 0, nullptr, 0.0);
     }
-    TArray<const FRZ_WorldDebugDrawElement*> AccentLines() const
+    TArray<const FPaintedElement*> AccentLines() const
     {
-        TArray<const FRZ_WorldDebugDrawElement*> Lines;
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+        TArray<const FPaintedElement*> Lines;
+        for (const FPaintedElement& Element : PaintedOf(List))
         {
             if (Element.Kind == EKind::Lines && Element.Tint.R == Accent.R && Element.Tint.B == Accent.B) Lines.Add(&Element);
         }
@@ -273,16 +274,16 @@ TEST_F(FWorldDebugLiveCameraTest, TheCameraSquareItsLabelAndThePawnTrianglePoint
 {
     PlaceCamera(FVector(3000.0, -2000.0, 500.0), FRotator(0.0, 0.0, 0.0));
     Paint();
-    const FRZ_WorldDebugDrawElement* Square = FindElement(List, EKind::Box, White);
+    const FPaintedElement* Square = FindElement(List, EKind::Box, White);
     ASSERT_NE(Square, nullptr);
     EXPECT_EQ(Square->Position, FVector2D(527.0, 477.0));
     EXPECT_EQ(Square->Size, FVector2D(6.0, 6.0));
-    const FRZ_WorldDebugDrawElement* Label = FindElement(List, EKind::Text, White);
+    const FPaintedElement* Label = FindElement(List, EKind::Text, White);
     ASSERT_NE(Label, nullptr);
     EXPECT_EQ(Label->Text, TEXT("Camera"));
     EXPECT_GT(Label->LayerId, Square->LayerId) << "labels go on their own layer above";
 
-    const FRZ_WorldDebugDrawElement* Triangle = FindElement(List, EKind::Lines, White);
+    const FPaintedElement* Triangle = FindElement(List, EKind::Lines, White);
     ASSERT_NE(Triangle, nullptr);
     const TArray<FVector2D> Expected = {FVector2D(495, 505), FVector2D(500, 493), FVector2D(505, 505), FVector2D(495, 505)};
     EXPECT_EQ(Triangle->Points, Expected);
@@ -297,10 +298,10 @@ TEST_F(FWorldDebugLiveCameraTest, ACameraLookingDownOutlinesTheGroundItSees)
     GiveViewport();
     PlaceCamera(FVector(2000.0, 1000.0, 1000.0), FRotator(-90.0, 0.0, 0.0));
     Paint();
-    const TArray<const FRZ_WorldDebugDrawElement*> Lines = AccentLines();
+    const TArray<const FPaintedElement*> Lines = AccentLines();
     ASSERT_EQ(Lines.Num(), 2);
-    const FRZ_WorldDebugDrawElement& Wedge = *Lines[0];
-    const FRZ_WorldDebugDrawElement& Outline = *Lines[1];
+    const FPaintedElement& Wedge = *Lines[0];
+    const FPaintedElement& Outline = *Lines[1];
     EXPECT_FLOAT_EQ(Wedge.Tint.A, 0.15f);
     EXPECT_FLOAT_EQ(Outline.Tint.A, 0.6f);
     ASSERT_EQ(Wedge.Points.Num(), 3);
@@ -316,7 +317,7 @@ TEST_F(FWorldDebugLiveCameraTest, ACameraLookingDownOutlinesTheGroundItSees)
     EXPECT_NEAR(Bounds.Max.Y, 520.0, 1e-6);
 
     View->bCamera = false;
-    List.Elements.Reset();
+    List.Reset();
     Paint();
     EXPECT_TRUE(AccentLines().IsEmpty()) << "the footprint is off";
 }
@@ -328,7 +329,7 @@ TEST_F(FWorldDebugLiveCameraTest, ACameraLookingUpDrawsNoFootprintButStillItsSqu
     Paint();
     EXPECT_TRUE(AccentLines().IsEmpty());
     EXPECT_NE(FindElement(List, EKind::Box, White), nullptr);
-    const FRZ_WorldDebugDrawElement* Label = FindElement(List, EKind::Text, White);
+    const FPaintedElement* Label = FindElement(List, EKind::Text, White);
     ASSERT_NE(Label, nullptr);
     EXPECT_EQ(Label->Text, TEXT("Camera"));
 }

@@ -4,15 +4,16 @@
 // origin and the element list the paint records, with lookups over the recorded elements.
 
 #include "Map/RZ_WorldDebugPainter.h"
+#include "WorldDebugPaintedElements.h"
 #include "WorldDebugMapTestSupport.h"
 
 #include <functional>
 
-inline TArray<const FRZ_WorldDebugDrawElement*> PaintElementsWhere(const FRZ_WorldDebugDrawList& List,
-                                                                   const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate)
+inline TArray<const FPaintedElement*> PaintElementsWhere(const FRZ_WorldDebugDrawList& List,
+                                                                   const std::function<bool(const FPaintedElement&)>& Predicate)
 {
-    TArray<const FRZ_WorldDebugDrawElement*> Found;
-    for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+    TArray<const FPaintedElement*> Found;
+    for (const FPaintedElement& Element : PaintedOf(List))
     {
         if (Predicate(Element)) Found.Add(&Element);
     }
@@ -59,33 +60,33 @@ protected:
 
     uint32 Paint(FRZ_WorldDebugScene& Scene, uint32 First = 10)
     {
-        List.Elements.Reset();
+        List.Reset();
         return Scene.PaintMap(Geometry, List, First);
     }
 
     // A painter over the test's list for one stage, starting at layer 10.
     FRZ_WorldDebugPainter MakePainter()
     {
-        List.Elements.Reset();
+        List.Reset();
         return FRZ_WorldDebugPainter(Geometry, List, FRZ_WorldDebugFixedTextMetrics::Get(), 10);
     }
 
-    TArray<const FRZ_WorldDebugDrawElement*> Where(const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate) const
+    TArray<const FPaintedElement*> Where(const std::function<bool(const FPaintedElement&)>& Predicate) const
     {
         return PaintElementsWhere(List, Predicate);
     }
 
     // The fills of the cells: white boxes other than the full-view ones.
-    TArray<const FRZ_WorldDebugDrawElement*> CellFills() const
+    TArray<const FPaintedElement*> CellFills() const
     {
-        return Where([](const FRZ_WorldDebugDrawElement& E) {
+        return Where([](const FPaintedElement& E) {
             return E.Kind == EKind::Box && E.Brush == ERZ_WorldDebugBrush::White && E.Size != ViewSize && E.Text.IsEmpty();
         });
     }
-    const FRZ_WorldDebugDrawElement* Darkening() const
+    const FPaintedElement* Darkening() const
     {
-        TArray<const FRZ_WorldDebugDrawElement*> Full =
-            Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == ViewSize && E.Tint.R == 0.f && E.Tint.G == 0.f; });
+        TArray<const FPaintedElement*> Full =
+            Where([](const FPaintedElement& E) { return E.Kind == EKind::Box && E.Size == ViewSize && E.Tint.R == 0.f && E.Tint.G == 0.f; });
         return Full.Num() == 1 ? Full[0] : nullptr;
     }
 

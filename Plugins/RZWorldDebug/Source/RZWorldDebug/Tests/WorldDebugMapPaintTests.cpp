@@ -17,8 +17,8 @@ TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWhe
     {
         FRZ_WorldDebugScene Scene = MakeScene();
         const uint32 Last = Paint(Scene);
-        ASSERT_FALSE(List.Elements.IsEmpty());
-        const FRZ_WorldDebugDrawElement& Background = List.Elements[0];
+        ASSERT_FALSE(PaintedOf(List).IsEmpty());
+        const FPaintedElement& Background = PaintedOf(List)[0];
         EXPECT_EQ(Background.LayerId, 10u);
         EXPECT_EQ(Background.Position, FVector2D(0.0, 0.0));
         EXPECT_EQ(Background.Size, ViewSize);
@@ -28,7 +28,7 @@ TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWhe
         ASSERT_NE(Darkening(), nullptr);
         EXPECT_EQ(Darkening()->LayerId, 12u);
         EXPECT_TRUE(SamePaintColor(Darkening()->Tint, FLinearColor(0.f, 0.f, 0.f, static_cast<float>(View->GridDarkening))));
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements) EXPECT_LT(Element.LayerId, Last);
+        for (const FPaintedElement& Element : PaintedOf(List)) EXPECT_LT(Element.LayerId, Last);
     }
 
     // On, with a material and valid bounds: one more layer, even when the image lies outside the view.
@@ -39,7 +39,7 @@ TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWhe
     {
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
-        EXPECT_TRUE(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; }).IsEmpty());
+        EXPECT_TRUE(PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; }).IsEmpty());
         ASSERT_EQ(CellFills().Num(), 1);
         EXPECT_EQ(CellFills()[0]->LayerId, 12u);
     }
@@ -51,8 +51,8 @@ TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWhe
     {
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
-        const TArray<const FRZ_WorldDebugDrawElement*> Images =
-            PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; });
+        const TArray<const FPaintedElement*> Images =
+            PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; });
         ASSERT_EQ(Images.Num(), 1);
         EXPECT_EQ(Images[0]->LayerId, 11u);
         EXPECT_EQ(Images[0]->Resource, Material);
@@ -67,7 +67,7 @@ TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWhe
     {
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
-        EXPECT_TRUE(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; }).IsEmpty());
+        EXPECT_TRUE(PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Brush == ERZ_WorldDebugBrush::Image; }).IsEmpty());
         EXPECT_EQ(CellFills()[0]->LayerId, 11u);
     }
     Session->BackgroundMapMaterial = NewObject<UMaterialInstanceDynamic>();
@@ -124,13 +124,13 @@ TEST_F(FWorldDebugMapPaintTest, CellOpacityFollowsSelectionTargetsLoadsAndTheLay
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
 
-        const TArray<const FRZ_WorldDebugDrawElement*> Fills = CellFills();
+        const TArray<const FPaintedElement*> Fills = CellFills();
         ASSERT_EQ(Fills.Num(), 1) << Case.Name;
         EXPECT_EQ(Fills[0]->Position, FVector2D(480.0, 480.0)) << Case.Name;
         EXPECT_EQ(Fills[0]->Size, FVector2D(40.0, 40.0)) << Case.Name;
         EXPECT_TRUE(SamePaintColor(Fills[0]->Tint, FLinearColor(0.8f, 0.25f, 0.28f, static_cast<float>(Case.Opacity * View->AreaOpacity)))) << Case.Name;
-        const TArray<const FRZ_WorldDebugDrawElement*> Outlines =
-            PaintElementsWhere(List, [Fills](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.LayerId == Fills[0]->LayerId; });
+        const TArray<const FPaintedElement*> Outlines =
+            PaintElementsWhere(List, [Fills](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.LayerId == Fills[0]->LayerId; });
         ASSERT_EQ(Outlines.Num(), 1) << Case.Name;
         EXPECT_EQ(Outlines[0]->Points.Num(), 5) << Case.Name;
         EXPECT_EQ(Outlines[0]->Points[0], Outlines[0]->Points[4]) << Case.Name;
@@ -171,7 +171,7 @@ TEST_F(FWorldDebugMapPaintTest, CellsTakeTheirStateColourAndThoseMissingTheViewA
     AddCell(TEXT("beyond"), 500, 1021);
     FRZ_WorldDebugScene Scene = MakeScene();
     Paint(Scene);
-    const TArray<const FRZ_WorldDebugDrawElement*> Fills = CellFills();
+    const TArray<const FPaintedElement*> Fills = CellFills();
     ASSERT_EQ(Fills.Num(), 2);
     EXPECT_EQ(Fills[0]->Position, FVector2D(-40.0, 480.0));
     EXPECT_EQ(Fills[1]->Position, FVector2D(480.0, 1000.0));
@@ -204,8 +204,8 @@ TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsF
         Session->ViewCenter = FVector2D(WorldAt(Case.CentreX, Case.CentreY));
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
-        const TArray<const FRZ_WorldDebugDrawElement*> Outlines =
-            PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 5; });
+        const TArray<const FPaintedElement*> Outlines =
+            PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.Points.Num() == 5; });
         ASSERT_EQ(Outlines.Num(), 2) << Case.Name;
         EXPECT_FLOAT_EQ(Outlines[0]->Thickness, 7.f) << Case.Name;
         EXPECT_TRUE(SamePaintColor(Outlines[0]->Tint, FLinearColor(0.05f, 0.f, 0.f, 0.9f))) << Case.Name;
@@ -219,8 +219,8 @@ TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsF
             EXPECT_EQ(Outlines[1]->Points[2], FVector2D(800.0, 800.0) + Shift) << Case.Name;
         }
 
-        const TArray<const FRZ_WorldDebugDrawElement*> Labels =
-            PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); });
+        const TArray<const FPaintedElement*> Labels =
+            PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); });
         ASSERT_EQ(Labels.Num(), Case.bLabel ? 1 : 0) << Case.Name;
         if (!Case.bLabel) continue;
         // Nothing else competes for the place: the label's text sits 5, 2 into its box.
@@ -237,7 +237,7 @@ TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsF
         Session->ViewCenter = FVector2D(0.0, 0.0);
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
-        EXPECT_TRUE(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines; }).IsEmpty());
+        EXPECT_TRUE(PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Kind == EKind::Lines; }).IsEmpty());
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(FWorldDebugMapPaintTest, TheBoundaryAddsALayerAndLabelsGetShadowsOnlyWhen
     FRZ_WorldDebugScene With = MakeScene();
     EXPECT_EQ(Paint(With), Plain + 1);
     const auto Shadows = [this]() {
-        return PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && SamePaintColor(E.Tint, FLinearColor(0.f, 0.f, 0.f, 0.65f)); });
+        return PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Kind == EKind::Box && SamePaintColor(E.Tint, FLinearColor(0.f, 0.f, 0.f, 0.65f)); });
     };
     EXPECT_EQ(Shadows().Num(), 1);
 
@@ -261,7 +261,7 @@ TEST_F(FWorldDebugMapPaintTest, TheBoundaryAddsALayerAndLabelsGetShadowsOnlyWhen
     Session->ViewScale = 150.0;
     FRZ_WorldDebugScene Simplified = MakeScene();
     Paint(Simplified);
-    EXPECT_EQ(PaintElementsWhere(List, [](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text; }).Num(), 1);
+    EXPECT_EQ(PaintElementsWhere(List, [](const FPaintedElement& E) { return E.Kind == EKind::Text; }).Num(), 1);
     EXPECT_TRUE(Shadows().IsEmpty());
 }
 
@@ -378,31 +378,31 @@ TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBe
 
     FRZ_WorldDebugScene Scene = MakeScene();
     EXPECT_EQ(Paint(Scene), 29u);
-    const auto LayersOf = [this](const std::function<bool(const FRZ_WorldDebugDrawElement&)>& Predicate) {
+    const auto LayersOf = [this](const std::function<bool(const FPaintedElement&)>& Predicate) {
         TSet<uint32> Layers;
-        for (const FRZ_WorldDebugDrawElement* Element : PaintElementsWhere(List, Predicate)) Layers.Add(Element->LayerId);
+        for (const FPaintedElement* Element : PaintElementsWhere(List, Predicate)) Layers.Add(Element->LayerId);
         return Layers.Array();
     };
     using FLayers = TArray<uint32>;
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.48f, 0.43f, 0.52f, 0.08f)); }), FLayers({13u}))
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.48f, 0.43f, 0.52f, 0.08f)); }), FLayers({13u}))
         << "the overlap preview right above the darkening";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::CustomVerts; }), FLayers({14u})) << "areas";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.65f, 0.39f, 0.68f, 0.6f)); }),
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return E.Kind == EKind::CustomVerts; }), FLayers({14u})) << "areas";
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return SamePaintColor(E.Tint, FLinearColor(0.65f, 0.39f, 0.68f, 0.6f)); }),
               FLayers({17u}))
         << "PCG ranges, above the first marker pass";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) {
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) {
                   return E.Kind == EKind::Lines && SamePaintColor(E.Tint, WithAlphaOf(GetWorldDebugDistanceThresholdColor(), 0.18));
               }),
               FLayers({18u}))
         << "location sources";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); }), FLayers({20u}))
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); }), FLayers({20u}))
         << "population sources";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, GetWorldDebugNetKindColor(ERZ_WorldDebugNetKind::Vehicle)); }),
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return SamePaintColor(E.Tint, GetWorldDebugNetKindColor(ERZ_WorldDebugNetKind::Vehicle)); }),
               FLayers({22u}))
         << "replicated actors";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.Thickness == 3.5f; }), FLayers({23u}))
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.Thickness == 3.5f; }), FLayers({23u}))
         << "the world boundary";
-    EXPECT_EQ(LayersOf([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({28u}))
+    EXPECT_EQ(LayersOf([](const FPaintedElement& E) { return E.Kind == EKind::Text && E.Text == TEXT("Gloom boundary"); }), FLayers({28u}))
         << "labels, above the selection overlays, the second marker pass and the legend highlight";
 }
 
@@ -422,13 +422,73 @@ TEST_F(FWorldDebugMapPaintTest, APaintIntoAKeptListRecordsWhatAPaintIntoAFreshOn
     for (int32 Index = 0; Index < 64; ++Index) Before.DrawRect(FVector2D(1.0, 1.0), FVector2D(2.0, 2.0), FLinearColor::White);
     Kept.Reset();
     EXPECT_EQ(Scene.PaintMap(Geometry, Kept, 10), FreshLayer);
-    ASSERT_EQ(Kept.Elements.Num(), Fresh.Elements.Num());
-    for (int32 Index = 0; Index < Fresh.Elements.Num(); ++Index)
+    ASSERT_EQ(PaintedOf(Kept).Num(), PaintedOf(Fresh).Num());
+    for (int32 Index = 0; Index < PaintedOf(Fresh).Num(); ++Index)
     {
-        const FRZ_WorldDebugDrawElement& A = Kept.Elements[Index];
-        const FRZ_WorldDebugDrawElement& B = Fresh.Elements[Index];
+        const FPaintedElement& A = PaintedOf(Kept)[Index];
+        const FPaintedElement& B = PaintedOf(Fresh)[Index];
         EXPECT_TRUE(A.Kind == B.Kind && A.LayerId == B.LayerId && A.Tint == B.Tint && A.Position == B.Position && A.Size == B.Size
                     && A.Points == B.Points && A.Text.Equals(B.Text))
             << "element " << Index;
+    }
+}
+
+TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
+{
+    // A live identity is emphasised (drawn by the second marker pass), an idle one is not.
+    FRZ_WorldDebugEntry& Live = Add(ELayer::Identities, TEXT("identity:live"), 300.0, 300.0);
+    Live.bActive = true;
+    Live.bHasPosition = true;
+    Add(ELayer::Identities, TEXT("identity:idle"), 600.0, 600.0).bHasPosition = true;
+    const FVector2D LiveAt(300.0, 300.0);
+    const FVector2D IdleAt(600.0, 600.0);
+
+    // The marker drawings near a point (lines and discs; the labels' layer aside), by layer.
+    const auto MarkerLayersNear = [this](const FVector2D& At, int32& Count) {
+        TSet<uint32> TextLayers;
+        for (const FPaintedElement& Element : PaintedOf(List))
+        {
+            if (Element.Kind == EKind::Text) TextLayers.Add(Element.LayerId);
+        }
+        TSet<uint32> Layers;
+        Count = 0;
+        for (const FPaintedElement& Element : PaintedOf(List))
+        {
+            if (TextLayers.Contains(Element.LayerId)) continue;
+            bool bNear = Element.Brush == ERZ_WorldDebugBrush::Disc && FVector2D::Distance(Element.Position + Element.Size / 2.0, At) < 1.0;
+            for (const FVector2D& Point : Element.Points) bNear = bNear || FVector2D::Distance(Point, At) <= 20.0;
+            if (!bNear) continue;
+            Layers.Add(Element.LayerId);
+            ++Count;
+        }
+        return Layers.Array();
+    };
+
+    FRZ_WorldDebugScene Scene = MakeScene();
+    for (int32 Repaint = 0; Repaint < 2; ++Repaint)
+    {
+        Paint(Scene);
+        int32 LiveCount = 0;
+        int32 IdleCount = 0;
+        const TArray<uint32> LiveLayers = MarkerLayersNear(LiveAt, LiveCount);
+        const TArray<uint32> IdleLayers = MarkerLayersNear(IdleAt, IdleCount);
+        // The live marker's glyph shadow lies one layer below it.
+        ASSERT_FALSE(LiveLayers.IsEmpty()) << "repaint " << Repaint;
+        ASSERT_EQ(IdleLayers.Num(), 1);
+        for (const uint32 Layer : LiveLayers) EXPECT_GT(Layer, IdleLayers[0]) << "the second pass lies above the first";
+
+        // As many drawings as the second pass draws on its own, and the first pass's as its own.
+        for (const uint8 Pass : {uint8(1), uint8(0)})
+        {
+            FRZ_WorldDebugScene Alone = MakeScene();
+            Alone.LayoutBrushes(ViewSize);
+            Alone.LayoutPoints(ViewSize);
+            FRZ_WorldDebugPainter Painter = MakePainter();
+            Alone.PaintMarkers(Painter, ViewSize, Pass);
+            int32 AloneCount = 0;
+            MarkerLayersNear(Pass == 1 ? LiveAt : IdleAt, AloneCount);
+            EXPECT_EQ(AloneCount, Pass == 1 ? LiveCount : IdleCount) << "pass " << int32(Pass);
+            EXPECT_GT(AloneCount, 0);
+        }
     }
 }

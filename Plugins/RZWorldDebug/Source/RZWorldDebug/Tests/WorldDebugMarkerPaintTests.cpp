@@ -27,14 +27,14 @@ TEST_F(FWorldDebugMarkerPaintTest, EachObservationIsDrawnInTheOnePassItsEmphasis
     EXPECT_GT(CountNear(FVector2D(300.0, 300.0), 20.0), 0);
     EXPECT_EQ(CountNear(FVector2D(700.0, 700.0), 30.0), 0);
     EXPECT_NE(Line({FVector2D(100.0, 900.0), FVector2D(400.0, 900.0)}), nullptr);
-    for (const FRZ_WorldDebugDrawElement& Element : Elements()) EXPECT_EQ(Element.LayerId, StartLayer + 1);
+    for (const FPaintedElement& Element : Elements()) EXPECT_EQ(Element.LayerId, StartLayer + 1);
 
     Paint(1);
     EXPECT_EQ(Painter->LayerId, StartLayer + 1);
     EXPECT_EQ(CountNear(FVector2D(300.0, 300.0), 20.0), 0);
     EXPECT_EQ(Line({FVector2D(100.0, 900.0), FVector2D(400.0, 900.0)}), nullptr);
     // The emphasised marker gets its dark backdrop in the second pass.
-    const FRZ_WorldDebugDrawElement* Backdrop = Box(FVector2D(700.0, 700.0) - 11.75, FVector2D(23.5, 23.5));
+    const FPaintedElement* Backdrop = Box(FVector2D(700.0, 700.0) - 11.75, FVector2D(23.5, 23.5));
     ASSERT_NE(Backdrop, nullptr);
     EXPECT_TRUE(SamePaintColor(Backdrop->Tint, FLinearColor(0.009f, 0.013f, 0.02f, 0.95f)));
     EXPECT_EQ(Backdrop->Brush, ERZ_WorldDebugBrush::Disc);
@@ -86,7 +86,7 @@ TEST_F(FWorldDebugMarkerPaintTest, FeaturePathsTakeTheirOpacityAndWidthFromSelec
         Paint(0);
         int32 Halos = 0;
         int32 Paths = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : Elements())
+        for (const FPaintedElement& Element : Elements())
         {
             if (Element.Points.Num() != 3 || !SamePaintPoint(Element.Points[2], Points[2])) continue;
             if (SamePaintColor(Element.Tint, Halo) && Element.Thickness == 5.f) ++Halos;
@@ -118,10 +118,10 @@ TEST_F(FWorldDebugMarkerPaintTest, StackLeaderLinesJoinEachMarkerToItsFannedOutP
         Scene.StackPositions.Add(FVector2D(560.0, 470.0));
     };
     Paint(0, Fan);
-    const FRZ_WorldDebugDrawElement* Leader = Line({FVector2D(500.0, 500.0), FVector2D(560.0, 470.0)});
+    const FPaintedElement* Leader = Line({FVector2D(500.0, 500.0), FVector2D(560.0, 470.0)});
     ASSERT_NE(Leader, nullptr);
     EXPECT_TRUE(SamePaintColor(Leader->Tint, WithAlphaOf(FindWorldDebugLayerDefinition(ELayer::Clients)->Color, 0.35)));
-    const FRZ_WorldDebugDrawElement* Dot = Box(FVector2D(498.0, 498.0), FVector2D(4.0, 4.0));
+    const FPaintedElement* Dot = Box(FVector2D(498.0, 498.0), FVector2D(4.0, 4.0));
     ASSERT_NE(Dot, nullptr);
     EXPECT_TRUE(SamePaintColor(Dot->Tint, FLinearColor(0.3f, 0.38f, 0.46f, 1.f)));
 
@@ -194,7 +194,7 @@ TEST_F(FWorldDebugMarkerPaintTest, CellBordersFollowTheStateAndVanishBelowFourPi
         const FLinearColor Base = StyleColor(Cell);
         Paint(0);
         const double Q = Case.HalfPixels;
-        const FRZ_WorldDebugDrawElement* Border = Outline(FVector2D(500.0 - Q + 1.0, 500.0 - Q + 1.0), FVector2D(2.0 * Q - 2.0, 2.0 * Q - 2.0));
+        const FPaintedElement* Border = Outline(FVector2D(500.0 - Q + 1.0, 500.0 - Q + 1.0), FVector2D(2.0 * Q - 2.0, 2.0 * Q - 2.0));
         if (!Case.bBorder)
         {
             EXPECT_EQ(Border, nullptr);
@@ -237,7 +237,7 @@ TEST_F(FWorldDebugMarkerPaintTest, CellsWithoutTargetsOrUnloadedFadeUnlessEmphas
         Session->HoveredKey = Case.bHover ? TEXT("cell") : TEXT("");
         const FLinearColor Base = StyleColor(Cell);
         Paint(0);
-        const FRZ_WorldDebugDrawElement* Border = Outline(FVector2D(451.0, 451.0), FVector2D(98.0, 98.0));
+        const FPaintedElement* Border = Outline(FVector2D(451.0, 451.0), FVector2D(98.0, 98.0));
         ASSERT_NE(Border, nullptr);
         EXPECT_NEAR(Border->Tint.A, Base.A * Case.Opacity, 1e-4);
     }
@@ -255,7 +255,7 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     // Demanded by nobody known: a thin muted frame at the demand opacity.
     Cell.bDemanded = true;
     Paint(0);
-    const FRZ_WorldDebugDrawElement* Frame = Outline(Inset, Size);
+    const FPaintedElement* Frame = Outline(Inset, Size);
     ASSERT_NE(Frame, nullptr);
     EXPECT_TRUE(SamePaintColor(Frame->Tint, FLinearColor(0.3f, 0.38f, 0.46f, 0.45f)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 0.65f);
@@ -266,7 +266,7 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     Frame = Outline(Inset, Size);
     ASSERT_NE(Frame, nullptr);
     EXPECT_TRUE(SamePaintColor(Frame->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:1")), 0.45)));
-    const FRZ_WorldDebugDrawElement* Share = Line({FVector2D(455.0, 455.0), FVector2D(500.0, 455.0)});
+    const FPaintedElement* Share = Line({FVector2D(455.0, 455.0), FVector2D(500.0, 455.0)});
     ASSERT_NE(Share, nullptr);
     EXPECT_TRUE(SamePaintColor(Share->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:2")), 0.45)));
 
@@ -278,7 +278,7 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     ASSERT_NE(Frame, nullptr);
     EXPECT_TRUE(SamePaintColor(Frame->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:2")), 1.0)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 3.5f);
-    const FRZ_WorldDebugDrawElement* Fill = Box(Inset, Size);
+    const FPaintedElement* Fill = Box(Inset, Size);
     ASSERT_NE(Fill, nullptr);
     EXPECT_TRUE(SamePaintColor(Fill->Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:2")), 0.13)));
 
@@ -327,7 +327,7 @@ TEST_F(FWorldDebugMarkerPaintTest, EmphasisedCellsGetTheirFrameAndTheTargetsLabe
 
     Select({TEXT("cell")});
     Paint(0);
-    const FRZ_WorldDebugDrawElement* Frame = Outline(FVector2D(450.0, 450.0), FVector2D(100.0, 100.0));
+    const FPaintedElement* Frame = Outline(FVector2D(450.0, 450.0), FVector2D(100.0, 100.0));
     ASSERT_NE(Frame, nullptr);
     EXPECT_TRUE(SamePaintColor(Frame->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f)));
     EXPECT_FLOAT_EQ(Frame->Thickness, 2.5f);
@@ -403,7 +403,7 @@ TEST_F(FWorldDebugMarkerPaintTest, NativeSourcesShowTheirCrosshairAndRangesOnlyW
         EXPECT_TRUE(HasDrawing([&](FRZ_WorldDebugPainter& P) { P.DrawCrosshairCircle(FVector2D(500.0, 500.0), 5.0, Base, true, 1.f); }));
         EXPECT_EQ(Ring(FVector2D(500.0, 500.0), 200.0).Num() > 0, Case.bRange);
         EXPECT_EQ(Ring(FVector2D(500.0, 500.0), 300.0).Num() > 1, Case.bRange);
-        const TArray<const FRZ_WorldDebugDrawElement*> Big = Ring(FVector2D(500.0, 500.0), 10.0);
+        const TArray<const FPaintedElement*> Big = Ring(FVector2D(500.0, 500.0), 10.0);
         ASSERT_EQ(Big.Num(), Case.bBigCircle ? 1 : 0);
         if (Case.bBigCircle) { EXPECT_TRUE(SamePaintColor(Big[0]->Tint, FLinearColor(1.f, 1.f, 1.f, 1.f))); }
     }
@@ -429,10 +429,10 @@ TEST_F(FWorldDebugMarkerPaintTest, CampRangesShowOnlyWhileTheCampIsEmphasisedAnd
         const FLinearColor Base = StyleColor(Camp);
         Paint(0);
         const bool bShown = Case.bCampRanges && Case.bSelect;
-        const TArray<const FRZ_WorldDebugDrawElement*> Range = Ring(FVector2D(500.0, 500.0), 100.0);
+        const TArray<const FPaintedElement*> Range = Ring(FVector2D(500.0, 500.0), 100.0);
         ASSERT_EQ(Range.Num(), bShown ? 1 : 0);
         if (bShown) { EXPECT_TRUE(SamePaintColor(Range[0]->Tint, WithAlphaOf(Base, Base.A * 0.5))); }
-        const TArray<const FRZ_WorldDebugDrawElement*> Outer = Ring(FVector2D(500.0, 500.0), 150.0);
+        const TArray<const FPaintedElement*> Outer = Ring(FVector2D(500.0, 500.0), 150.0);
         EXPECT_EQ(Outer.Num() > 1, bShown);
         if (bShown) { EXPECT_TRUE(SamePaintColor(Outer[0]->Tint, WithAlphaOf(Base, Base.A * 0.4))); }
     }
@@ -447,7 +447,7 @@ TEST_F(FWorldDebugMarkerPaintTest, FarZoomTurnsUnemphasisedConstructionIntoDotsW
     Piece.Position = FVector(20000.0, 0.0, 0.0);
     const FLinearColor Base = StyleColor(Piece);
     Paint(0);
-    const FRZ_WorldDebugDrawElement* Dot = Box(FVector2D(598.5, 498.5), FVector2D(3.0, 3.0));
+    const FPaintedElement* Dot = Box(FVector2D(598.5, 498.5), FVector2D(3.0, 3.0));
     ASSERT_NE(Dot, nullptr);
     EXPECT_TRUE(SamePaintColor(Dot->Tint, WithAlphaOf(Base, Base.A * 0.65)));
     EXPECT_EQ(Elements().Num(), 1);
@@ -529,18 +529,18 @@ TEST_F(FWorldDebugMarkerPaintTest, SelectedAndRelatedLocationsGetTheirRings)
     Paint(0);
 
     const double Selected = 7.0 * 1.65;
-    const TArray<const FRZ_WorldDebugDrawElement*> White = Ring(FVector2D(300.0, 500.0), Selected + 5.0);
+    const TArray<const FPaintedElement*> White = Ring(FVector2D(300.0, 500.0), Selected + 5.0);
     ASSERT_EQ(White.Num(), 1);
     EXPECT_FLOAT_EQ(White[0]->Thickness, 3.f);
     for (const FVector2D& Direction : {FVector2D(1.0, 0.0), FVector2D(-1.0, 0.0), FVector2D(0.0, 1.0), FVector2D(0.0, -1.0)})
     {
         const FVector2D Centre(300.0, 500.0);
-        const FRZ_WorldDebugDrawElement* Tick = Line({Centre + Direction * (Selected + 9.0), Centre + Direction * (Selected + 15.0)});
+        const FPaintedElement* Tick = Line({Centre + Direction * (Selected + 9.0), Centre + Direction * (Selected + 15.0)});
         ASSERT_NE(Tick, nullptr);
         EXPECT_FLOAT_EQ(Tick->Thickness, 2.5f);
     }
 
-    const TArray<const FRZ_WorldDebugDrawElement*> Related = Ring(FVector2D(700.0, 500.0), 7.0 * 1.35 + 4.0);
+    const TArray<const FPaintedElement*> Related = Ring(FVector2D(700.0, 500.0), 7.0 * 1.35 + 4.0);
     ASSERT_EQ(Related.Num(), 1);
     EXPECT_TRUE(SamePaintColor(Related[0]->Tint, FLinearColor(0.7f, 0.5f, 0.9f, 1.f)));
     EXPECT_FLOAT_EQ(Related[0]->Thickness, 2.5f);
@@ -561,7 +561,7 @@ TEST_F(FWorldDebugMarkerPaintTest, UnreachedLocationsAndTheSelectionsRequestsAre
 
     Select({TEXT("player:1")});
     Paint(0);
-    const TArray<const FRZ_WorldDebugDrawElement*> Requested = Ring(FVector2D(700.0, 500.0), 3.2 + 4.0);
+    const TArray<const FPaintedElement*> Requested = Ring(FVector2D(700.0, 500.0), 3.2 + 4.0);
     ASSERT_EQ(Requested.Num(), 1);
     EXPECT_TRUE(SamePaintColor(Requested[0]->Tint, FLinearColor(0.28f, 0.86f, 0.56f, 1.f)));
 }
@@ -586,7 +586,7 @@ TEST_F(FWorldDebugMarkerPaintTest, ThePCGAndPopulationLayersDrawTheirOwnIcons)
         P.DrawRect(FVector2D(298.5, 498.5), FVector2D(3.0, 3.0), PCGColor);
     }));
     // The shadow lies one layer below the marker.
-    for (const FRZ_WorldDebugDrawElement& Element : Elements())
+    for (const FPaintedElement& Element : Elements())
     {
         if (SamePaintColor(Element.Tint, Black)) { EXPECT_EQ(Element.LayerId, StartLayer); }
     }
@@ -605,7 +605,7 @@ TEST_F(FWorldDebugMarkerPaintTest, TheParentLineOfAnEmphasisedMarkerLiesOneLayer
     Child.Parent = TEXT("PARENT");
     const FLinearColor Base = StyleColor(Child);
     Paint(1);
-    const FRZ_WorldDebugDrawElement* Link = Line({FVector2D(600.0, 700.0), FVector2D(300.0, 300.0)});
+    const FPaintedElement* Link = Line({FVector2D(600.0, 700.0), FVector2D(300.0, 300.0)});
     ASSERT_NE(Link, nullptr);
     EXPECT_TRUE(SamePaintColor(Link->Tint, WithAlphaOf(Base, 0.45)));
     EXPECT_EQ(Link->LayerId, StartLayer);
@@ -630,7 +630,7 @@ TEST_F(FWorldDebugMarkerPaintTest, NativeTargetsLinkToTheirSourcesWhenTiedToTheF
 
     const auto Dashes = [this](const FVector2D& From) {
         int32 Count = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : Elements())
+        for (const FPaintedElement& Element : Elements())
         {
             Count += Element.Points.Num() == 2 && SamePaintPoint(Element.Points[0], From) && SamePaintColor(Element.Tint, WithAlphaOf(MarkerKeyColor(TEXT("player:1")), 0.5));
         }

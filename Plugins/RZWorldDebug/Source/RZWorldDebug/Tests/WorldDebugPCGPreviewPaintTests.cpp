@@ -31,7 +31,7 @@ protected:
         Scene.PaintPCGPreview(*Session, Painter);
     }
     // Cells of 100 px have 98 px edges of nine dashes: 36 dashes a cell.
-    int32 LargeCells() const { return List.Elements.Num() / 36; }
+    int32 LargeCells() const { return PaintedOf(List).Num() / 36; }
 };
 }
 
@@ -40,13 +40,13 @@ TEST_F(FWorldDebugPCGPreviewTest, TheCellsARangeReachesAreOutlinedOneInsideTheir
     View->PCGOverlapOpacity = 0.08;
     AddSource(TEXT("source"), 5000.0, 5000.0, 4000.0, 10000);
     Preview();
-    ASSERT_EQ(List.Elements.Num(), 36);
-    const FRZ_WorldDebugDrawElement& First = List.Elements[0];
+    ASSERT_EQ(PaintedOf(List).Num(), 36);
+    const FPaintedElement& First = PaintedOf(List)[0];
     EXPECT_TRUE(SamePaintPoint(First.Points[0], FVector2D(501.0, 501.0))) << "the top edge of cell (0, 0), shrunk by a pixel";
     EXPECT_TRUE(SamePaintColor(First.Tint, FLinearColor(0.48f, 0.43f, 0.52f, 0.08f)));
     EXPECT_FLOAT_EQ(First.Thickness, 0.6f);
-    EXPECT_TRUE(SamePaintPoint(List.Elements[8].Points[1], FVector2D(501.0 + 98.0 * 8.55 / 9.0, 501.0)));
-    EXPECT_TRUE(SamePaintPoint(List.Elements[9].Points[0], FVector2D(599.0, 501.0))) << "then the right edge";
+    EXPECT_TRUE(SamePaintPoint(PaintedOf(List)[8].Points[1], FVector2D(501.0 + 98.0 * 8.55 / 9.0, 501.0)));
+    EXPECT_TRUE(SamePaintPoint(PaintedOf(List)[9].Points[0], FVector2D(599.0, 501.0))) << "then the right edge";
 }
 
 TEST_F(FWorldDebugPCGPreviewTest, ACellCountsWhenItsNearestPointIsInRange)
@@ -74,17 +74,17 @@ TEST_F(FWorldDebugPCGPreviewTest, OverlappingSourcesDrawSharedCellsOnceAndGridsW
     AddSource(TEXT("b"), 5000.0, 5000.0, 4000.0, 10000);
     Preview();
     EXPECT_EQ(LargeCells(), 1);
-    EXPECT_EQ(List.Elements.Num(), 36);
+    EXPECT_EQ(PaintedOf(List).Num(), 36);
 
     // Another grid size is another cell, even at the same place.
     AddSource(TEXT("c"), 5000.0, 5000.0, 4000.0, 20000);
     Preview();
-    EXPECT_EQ(List.Elements.Num(), 36 + 4 * 17);
+    EXPECT_EQ(PaintedOf(List).Num(), 36 + 4 * 17);
 
     Session->CurrentFrame.Entries.Reset();
     AddSource(TEXT("unbounded"), 5000.0, 5000.0, 4000.0, 10000).PCG.PCGPreviewGrids.Reset();
     Preview();
-    EXPECT_TRUE(List.Elements.IsEmpty());
+    EXPECT_TRUE(PaintedOf(List).IsEmpty());
 }
 
 TEST_F(FWorldDebugPCGPreviewTest, CellsUnderEightPixelsAndGridsOverFourThousandCellsAreSkipped)
@@ -110,7 +110,7 @@ TEST_F(FWorldDebugPCGPreviewTest, CellsUnderEightPixelsAndGridsOverFourThousandC
         Session->CurrentFrame.Entries.Reset();
         AddSource(TEXT("wide"), 32000.0, 32000.0, 1e6, Case.GridSize, FVector2D(0.0, 0.0), Case.Max);
         Preview();
-        EXPECT_EQ(List.Elements.Num(), Case.Elements) << Case.Name;
+        EXPECT_EQ(PaintedOf(List).Num(), Case.Elements) << Case.Name;
     }
 }
 
@@ -124,14 +124,14 @@ TEST_F(FWorldDebugPCGPreviewTest, TheProfileMatchesEitherProfileAndTheFocusTheOr
     Other.PCG.PCGPreviewGrids[0].Profile = TEXT("Sparse");
     Preview();
     ASSERT_EQ(LargeCells(), 1);
-    EXPECT_TRUE(SamePaintPoint(List.Elements[0].Points[0], FVector2D(501.0, 501.0)));
+    EXPECT_TRUE(SamePaintPoint(PaintedOf(List)[0].Points[0], FVector2D(501.0, 501.0)));
 
     View->PCGProfile.Reset();
     View->bPCGOverlapPreview = false;
     Preview();
-    EXPECT_TRUE(List.Elements.IsEmpty());
+    EXPECT_TRUE(PaintedOf(List).IsEmpty());
     View->bPCGOverlapPreview = true;
     View->PCGOverlapOpacity = 0.0;
     Preview();
-    EXPECT_TRUE(List.Elements.IsEmpty());
+    EXPECT_TRUE(PaintedOf(List).IsEmpty());
 }

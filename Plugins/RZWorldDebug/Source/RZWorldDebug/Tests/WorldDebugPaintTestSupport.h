@@ -37,19 +37,19 @@ protected:
     void PaintStage(const TFunction<void(FRZ_WorldDebugScene&, FRZ_WorldDebugPainter&)>& Stage,
                     const TFunction<void(FRZ_WorldDebugScene&)>& Prepare = nullptr)
     {
-        List.Elements.Reset();
+        List.Reset();
         Painter = std::make_unique<FRZ_WorldDebugPainter>(Geometry, List, FRZ_WorldDebugFixedTextMetrics::Get(), StartLayer);
         FRZ_WorldDebugScene Scene = MakeScene();
         if (Prepare) Prepare(Scene);
         Stage(Scene, *Painter);
     }
-    const TArray<FRZ_WorldDebugDrawElement>& Elements() const { return List.Elements; }
+    const TArray<FPaintedElement>& Elements() const { return PaintedOf(List); }
 
     // Elements with a point or a box within Distance of Centre.
     int32 CountNear(const FVector2D& Centre, double Distance) const
     {
         int32 Count = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+        for (const FPaintedElement& Element : PaintedOf(List))
         {
             bool bNear = Element.Kind == EKind::Box && FVector2D::Distance(Element.Position + Element.Size / 2.0, Centre) <= Distance;
             for (const FVector2D& Point : Element.Points) bNear = bNear || FVector2D::Distance(Point, Centre) <= Distance;
@@ -58,10 +58,10 @@ protected:
         return Count;
     }
     // Line elements that lie on a circle (at least three points, all at Radius from Centre).
-    TArray<const FRZ_WorldDebugDrawElement*> Ring(const FVector2D& Centre, double Radius) const
+    TArray<const FPaintedElement*> Ring(const FVector2D& Centre, double Radius) const
     {
-        TArray<const FRZ_WorldDebugDrawElement*> Pieces;
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+        TArray<const FPaintedElement*> Pieces;
+        for (const FPaintedElement& Element : PaintedOf(List))
         {
             if (Element.Kind != EKind::Lines || Element.Points.Num() < 3) continue;
             bool bOnCircle = true;
@@ -70,9 +70,9 @@ protected:
         }
         return Pieces;
     }
-    const FRZ_WorldDebugDrawElement* Line(const TArray<FVector2D>& Points) const
+    const FPaintedElement* Line(const TArray<FVector2D>& Points) const
     {
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+        for (const FPaintedElement& Element : PaintedOf(List))
         {
             if (Element.Kind != EKind::Lines || Element.Points.Num() != Points.Num()) continue;
             bool bSame = true;
@@ -81,13 +81,13 @@ protected:
         }
         return nullptr;
     }
-    const FRZ_WorldDebugDrawElement* Outline(const FVector2D& Position, const FVector2D& Size) const
+    const FPaintedElement* Outline(const FVector2D& Position, const FVector2D& Size) const
     {
         return Line({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position});
     }
-    const FRZ_WorldDebugDrawElement* Box(const FVector2D& Position, const FVector2D& Size) const
+    const FPaintedElement* Box(const FVector2D& Position, const FVector2D& Size) const
     {
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+        for (const FPaintedElement& Element : PaintedOf(List))
         {
             if (Element.Kind == EKind::Box && SamePaintPoint(Element.Position, Position) && SamePaintPoint(Element.Size, Size)) return &Element;
         }
@@ -99,14 +99,14 @@ protected:
         FRZ_WorldDebugDrawList Expected;
         FRZ_WorldDebugPainter Reference(Geometry, Expected);
         Draw(Reference);
-        const int32 Count = Expected.Elements.Num();
-        for (int32 Start = 0; Count > 0 && Start + Count <= List.Elements.Num(); ++Start)
+        const int32 Count = PaintedOf(Expected).Num();
+        for (int32 Start = 0; Count > 0 && Start + Count <= PaintedOf(List).Num(); ++Start)
         {
             bool bSame = true;
             for (int32 Index = 0; Index < Count && bSame; ++Index)
             {
-                const FRZ_WorldDebugDrawElement& A = List.Elements[Start + Index];
-                const FRZ_WorldDebugDrawElement& B = Expected.Elements[Index];
+                const FPaintedElement& A = PaintedOf(List)[Start + Index];
+                const FPaintedElement& B = PaintedOf(Expected)[Index];
                 bSame = A.Kind == B.Kind && SamePaintColor(A.Tint, B.Tint) && A.Points.Num() == B.Points.Num() && std::abs(A.Thickness - B.Thickness) < 1e-4f
                         && SamePaintPoint(A.Position, B.Position) && SamePaintPoint(A.Size, B.Size);
                 for (int32 P = 0; bSame && P < A.Points.Num(); ++P) bSame = SamePaintPoint(A.Points[P], B.Points[P]);

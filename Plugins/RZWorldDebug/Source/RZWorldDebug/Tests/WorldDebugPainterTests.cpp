@@ -1,6 +1,7 @@
 // The map painter: what each primitive records, the culling and the capped counts, and label placement.
 
 #include "Map/RZ_WorldDebugPainter.h"
+#include "WorldDebugPaintedElements.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ struct FPaintFixture
         : Geometry{Size, FVector2D(0.0, 0.0), 1.0}, Painter(Geometry, List)
     {
     }
-    const TArray<FRZ_WorldDebugDrawElement>& Elements() const { return List.Elements; }
+    const TArray<FPaintedElement>& Elements() const { return PaintedOf(List); }
     int32 CountOf(EKind Kind) const
     {
         int32 Count = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : List.Elements) Count += Element.Kind == Kind ? 1 : 0;
+        for (const FPaintedElement& Element : PaintedOf(List)) Count += Element.Kind == Kind ? 1 : 0;
         return Count;
     }
 };
@@ -59,7 +60,7 @@ TEST(WorldDebugPainter, DashedLinesCoverFiftyFivePercentOfEachPeriod)
         Paint.Painter.LayerId = 7;
         Paint.Painter.DrawDashedLine(FVector2D(0, 50), FVector2D(5000, 50), Red, 2.f);
         ASSERT_EQ(Paint.Elements().Num(), 256);
-        for (const FRZ_WorldDebugDrawElement& Dash : Paint.Elements())
+        for (const FPaintedElement& Dash : Paint.Elements())
         {
             ASSERT_EQ(Dash.Points.Num(), 2);
             EXPECT_NEAR(FVector2D::Distance(Dash.Points[0], Dash.Points[1]), 0.55 * 5000.0 / 256.0, 1e-9);
@@ -148,7 +149,7 @@ TEST(WorldDebugPainter, BoxesOutlinesDiscsCrosshairsAndTexts)
     Paint.Painter.DrawDisc(FVector2D(50, 60), 5.0, Red);
     Paint.Painter.DrawText(FVector2D(7, 8), TEXT("abc"), Red);
     Paint.Painter.DrawCrosshairCircle(FVector2D(100, 100), 10.0, Red, false, 1.f);
-    const TArray<FRZ_WorldDebugDrawElement>& E = Paint.Elements();
+    const TArray<FPaintedElement>& E = Paint.Elements();
     ASSERT_EQ(E.Num(), 4 + 2 + 2) << "a dashed circle of 8 segments is two dashes, then the cross's two lines";
 
     EXPECT_EQ(E[0].Kind, EKind::Box);
@@ -174,7 +175,7 @@ TEST(WorldDebugPainter, BoxesOutlinesDiscsCrosshairsAndTexts)
     const TArray<FVector2D> Vertical{FVector2D(100, 96), FVector2D(100, 104)};
     EXPECT_EQ(E[6].Points, Horizontal);
     EXPECT_EQ(E[7].Points, Vertical);
-    for (const FRZ_WorldDebugDrawElement& Element : E) EXPECT_EQ(Element.LayerId, 3u);
+    for (const FPaintedElement& Element : E) EXPECT_EQ(Element.LayerId, 3u);
 }
 
 TEST(WorldDebugPainter, TheFixedMetricMeasuresTheLongestLineInCharactersAndCountsEveryLine)
@@ -207,8 +208,8 @@ TEST(WorldDebugPainter, PolygonFillsAreTriangleFansInWindowSpace)
     FRZ_WorldDebugDrawList List;
     FRZ_WorldDebugPainter Painter(Geometry, List);
     Painter.DrawPolygonFill({FVector2D(0, 0), FVector2D(10, 0), FVector2D(10, 10), FVector2D(0, 10), FVector2D(-5, 5)}, Red);
-    ASSERT_EQ(List.Elements.Num(), 1);
-    const FRZ_WorldDebugDrawElement& Fan = List.Elements[0];
+    ASSERT_EQ(PaintedOf(List).Num(), 1);
+    const FPaintedElement& Fan = PaintedOf(List)[0];
     EXPECT_EQ(Fan.Kind, EKind::CustomVerts);
     EXPECT_EQ(Fan.Brush, ERZ_WorldDebugBrush::White);
     const TArray<uint32> Indices{0, 1, 2, 0, 2, 3, 0, 3, 4};
@@ -221,7 +222,7 @@ TEST(WorldDebugPainter, PolygonFillsAreTriangleFansInWindowSpace)
 
     Painter.DrawPolygonFill({FVector2D(0, 0), FVector2D(10, 0)}, Red);
     Painter.DrawPolygonFill({FVector2D(0, 0), FVector2D(10, 0), FVector2D(10, 10)}, FLinearColor(1.f, 0.f, 0.f, 0.f));
-    EXPECT_EQ(List.Elements.Num(), 1) << "fewer than three points or a clear colour draw nothing";
+    EXPECT_EQ(PaintedOf(List).Num(), 1) << "fewer than three points or a clear colour draw nothing";
 }
 
 TEST(WorldDebugPainter, LabelsOutsideTheViewAreNotQueued)
@@ -260,11 +261,11 @@ struct FPlacedLabel
     bool bLeader = false;
 };
 // The labels a paint drew, in order: each is [leader line], [shadow], background box, text.
-TArray<FPlacedLabel> PlacedLabels(const TArray<FRZ_WorldDebugDrawElement>& Elements)
+TArray<FPlacedLabel> PlacedLabels(const TArray<FPaintedElement>& Elements)
 {
     TArray<FPlacedLabel> Placed;
     FPlacedLabel Current;
-    for (const FRZ_WorldDebugDrawElement& Element : Elements)
+    for (const FPaintedElement& Element : Elements)
     {
         if (Element.Kind == EKind::Lines) Current.bLeader = true;
         else if (Element.Kind == EKind::Box && Element.Tint.A < 0.7f) Current.bShadow = true;
@@ -295,12 +296,12 @@ TEST(WorldDebugPainter, LabelsArePlacedWithoutOverlap)
     const double SecondWidth = FRZ_WorldDebugFixedTextMetrics::Get().Measure(TEXT("Second"), 9).X + 10.0;
     EXPECT_EQ(Placed[1].Corner, FVector2D(300 - SecondWidth - 12.0, 200)) << "the same spot taken: left of it";
     EXPECT_TRUE(Placed[1].bLeader);
-    for (const FRZ_WorldDebugDrawElement& Element : Paint.Elements()) EXPECT_EQ(Element.LayerId, 5u);
+    for (const FPaintedElement& Element : Paint.Elements()) EXPECT_EQ(Element.LayerId, 5u);
     EXPECT_EQ(Paint.Painter.LayerId, 5u);
 
-    const FRZ_WorldDebugDrawElement* Text = nullptr;
-    const FRZ_WorldDebugDrawElement* Leader = nullptr;
-    for (const FRZ_WorldDebugDrawElement& Element : Paint.Elements())
+    const FPaintedElement* Text = nullptr;
+    const FPaintedElement* Leader = nullptr;
+    for (const FPaintedElement& Element : Paint.Elements())
     {
         if (Element.Kind == EKind::Text && !Text) Text = &Element;
         if (Element.Kind == EKind::Lines) Leader = &Element;
@@ -325,7 +326,7 @@ TEST(WorldDebugPainter, LabelsFollowPriorityObstaclesAndTheCap)
         Paint.Painter.AddLabel(FVector2D(520, 120), TEXT("Blocked"), Red, 0);
         PaintWorldDebugLabels(Paint.Painter);
         TArray<FString> Texts;
-        for (const FRZ_WorldDebugDrawElement& Element : Paint.Elements())
+        for (const FPaintedElement& Element : Paint.Elements())
             if (Element.Kind == EKind::Text) Texts.Add(Element.Text);
         ASSERT_EQ(Texts.Num(), 3);
         EXPECT_EQ(Texts[0], TEXT("High"));
@@ -343,7 +344,7 @@ TEST(WorldDebugPainter, LabelsFollowPriorityObstaclesAndTheCap)
         PaintWorldDebugLabels(Paint.Painter);
         int32 Texts = 0;
         bool bLastDrawn = false;
-        for (const FRZ_WorldDebugDrawElement& Element : Paint.Elements())
+        for (const FPaintedElement& Element : Paint.Elements())
         {
             Texts += Element.Kind == EKind::Text ? 1 : 0;
             bLastDrawn |= Element.Kind == EKind::Text && Element.Text.Equals(TEXT("L256"));
@@ -363,4 +364,81 @@ TEST(WorldDebugPainter, LabelsFollowPriorityObstaclesAndTheCap)
         PaintWorldDebugLabels(Full.Painter);
         EXPECT_EQ(Full.Elements().Num(), 0);
     }
+}
+
+TEST(WorldDebugPainter, ElementsTileTheListsPoolsBackToBackWithNothingLeftOver)
+{
+    // Dashed arcs take the points of their gaps back off the pool; every other primitive adds exactly
+    // its own run. Whatever was drawn, the runs cover the pools in recording order without gaps.
+    const auto Drawings = {
+        +[](FRZ_WorldDebugPainter& P) { P.DrawArc(FVector2D(100, 100), 30.0, Red, 1.f, true); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawArc(FVector2D(100, 100), 2.0, Red, 1.f, true, 0.3, 1.0); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawArc(FVector2D(100, 100), 400.0, Red, 1.f, false); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawDashedLine(FVector2D(0, 0), FVector2D(300, 40), Red, 1.f); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawCrosshairCircle(FVector2D(50, 50), 6.0, Red, false, 1.f); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawPolygonFill({FVector2D(0, 0), FVector2D(9, 0), FVector2D(9, 9), FVector2D(0, 9)}, Red); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawRectOutline(FVector2D(5, 5), FVector2D(20, 10), Red, 1.f); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawLayerGlyph(FVector2D(60, 60), ERZ_WorldDebugLayer::Population, 8.0, Red, 1.f); },
+        +[](FRZ_WorldDebugPainter& P) { P.DrawRect(FVector2D(1, 1), FVector2D(2, 2), Red); },
+    };
+    FRZ_WorldDebugGeometry Geometry{FVector2D(800, 600), FVector2D(0, 0), 1.0};
+    FRZ_WorldDebugDrawList List;
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    for (const auto Draw : Drawings) Draw(Painter);
+    int32 Points = 0;
+    int32 Colours = 0;
+    int32 Indices = 0;
+    for (const FRZ_WorldDebugDrawElement& Element : List.Elements)
+    {
+        if (Element.Kind == EKind::Box || Element.Kind == EKind::Text) continue;
+        EXPECT_EQ(Element.FirstPoint, Points) << "element runs follow each other";
+        Points += Element.NumPoints;
+        if (Element.Kind != EKind::CustomVerts) continue;
+        EXPECT_EQ(Element.FirstColor, Colours);
+        EXPECT_EQ(Element.FirstIndex, Indices);
+        Colours += Element.NumPoints;
+        Indices += Element.NumIndices;
+    }
+    EXPECT_EQ(List.Points.Num(), Points) << "no point left in the pool that no element draws";
+    EXPECT_EQ(List.VertexColors.Num(), Colours);
+    EXPECT_EQ(List.Indices.Num(), Indices);
+    // 30 px: 18 segments; dashes over segments 0-2, 4-6, 8-10, 12-14 and 16-18, three points each.
+    EXPECT_EQ(PaintedOf(List)[0].Points.Num(), 3);
+    EXPECT_NEAR(FVector2D::Distance(PaintedOf(List)[4].Points[2], FVector2D(130, 100)), 0.0, 1e-4) << "the last dash ends on the start";
+
+    // Emptied, the list keeps nothing of the paint before.
+    List.Reset();
+    EXPECT_TRUE(List.Elements.IsEmpty() && List.Points.IsEmpty() && List.VertexColors.IsEmpty() && List.Indices.IsEmpty() && List.Clips.IsEmpty());
+}
+
+TEST(WorldDebugPainter, LabelsBeyondTheFirstTwoHundredFiftySixPlaceAsIfAllWereQueued)
+{
+    // Many more labels than are ever placed, of mixed priorities (later ones outranking earlier ones):
+    // what AddLabel keeps places exactly as the whole queue does.
+    FRZ_WorldDebugGeometry Geometry{FVector2D(6000.0, 6000.0), FVector2D(0.0, 0.0), 1.0};
+    TArray<FRZ_WorldDebugLabelRecord> Everything;
+    uint32 Seed = 81;
+    for (int32 Index = 0; Index < 900; ++Index)
+    {
+        Seed = Seed * 1664525u + 1013904223u;
+        FRZ_WorldDebugLabelRecord& Record = Everything.AddDefaulted_GetRef();
+        Record.Position = FVector2D(static_cast<double>(Seed % 5800u), static_cast<double>((Seed / 5800u) % 5800u));
+        Record.Text = FString::Printf(TEXT("Label %d"), Index);
+        Record.Color = Red;
+        Record.Priority = static_cast<int32>((Seed >> 7) % 4u) + (Index > 700 ? 2 : 0);
+    }
+    FRZ_WorldDebugDrawList Queued;
+    FRZ_WorldDebugPainter ThroughAddLabel(Geometry, Queued);
+    for (const FRZ_WorldDebugLabelRecord& Record : Everything)
+    {
+        ThroughAddLabel.AddLabel(Record.Position, Record.Text, Record.Color, Record.Priority);
+    }
+    PaintWorldDebugLabels(ThroughAddLabel);
+    FRZ_WorldDebugDrawList Whole;
+    FRZ_WorldDebugPainter AllAtOnce(Geometry, Whole);
+    AllAtOnce.Labels = Everything;
+    PaintWorldDebugLabels(AllAtOnce);
+
+    ASSERT_GT(PaintedOf(Whole).Num(), 3 * 200) << "most of the first 256 find room";
+    EXPECT_TRUE(PaintedOf(Queued) == PaintedOf(Whole));
 }

@@ -29,17 +29,17 @@ protected:
         Labels = Painter.Labels;
         EndLayer = Painter.LayerId;
     }
-    TArray<const FRZ_WorldDebugDrawElement*> Texts() const
+    TArray<const FPaintedElement*> Texts() const
     {
-        return Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Text; });
+        return Where([](const FPaintedElement& E) { return E.Kind == EKind::Text; });
     }
     // The glyph of a net kind alone, drawn at a point, for comparing with what the stage drew.
-    TArray<FRZ_WorldDebugDrawElement> GlyphAlone(const FVector2D& At, ENetKind Kind, double Size, const FLinearColor& Tint, float Thickness) const
+    TArray<FPaintedElement> GlyphAlone(const FVector2D& At, ENetKind Kind, double Size, const FLinearColor& Tint, float Thickness) const
     {
         FRZ_WorldDebugDrawList Alone;
         FRZ_WorldDebugPainter Painter(Geometry, Alone, FRZ_WorldDebugFixedTextMetrics::Get(), 0);
         Painter.DrawNetKindIcon(At, Kind, Size, Tint, Thickness);
-        return Alone.Elements;
+        return CopyPaintedElements(Alone);
     }
 
     TArray<FRZ_WorldDebugLabelRecord> Labels;
@@ -53,18 +53,18 @@ TEST_F(FWorldDebugReplicationPaintTest, AGlyphHasItsShadowOneLayerBelowAndNoBadg
     PaintReplication();
     EXPECT_EQ(EndLayer, 11u);
     const FLinearColor Kind = GetWorldDebugNetKindColor(ENetKind::Item);
-    const TArray<FRZ_WorldDebugDrawElement> Shadow = GlyphAlone(FVector2D(300.0, 402.0), ENetKind::Item, 7.0, FLinearColor(0.f, 0.f, 0.f, 1.f), 3.f);
-    const TArray<FRZ_WorldDebugDrawElement> Glyph = GlyphAlone(FVector2D(300.0, 400.0), ENetKind::Item, 6.0, Kind, 1.5f);
-    ASSERT_EQ(List.Elements.Num(), Shadow.Num() + Glyph.Num()) << "glyph and shadow only: no badge, no label";
+    const TArray<FPaintedElement> Shadow = GlyphAlone(FVector2D(300.0, 402.0), ENetKind::Item, 7.0, FLinearColor(0.f, 0.f, 0.f, 1.f), 3.f);
+    const TArray<FPaintedElement> Glyph = GlyphAlone(FVector2D(300.0, 400.0), ENetKind::Item, 6.0, Kind, 1.5f);
+    ASSERT_EQ(PaintedOf(List).Num(), Shadow.Num() + Glyph.Num()) << "glyph and shadow only: no badge, no label";
     for (int32 Index = 0; Index < Shadow.Num(); ++Index)
     {
-        EXPECT_EQ(List.Elements[Index].LayerId, 10u);
-        EXPECT_EQ(List.Elements[Index].Points, Shadow[Index].Points);
-        EXPECT_FLOAT_EQ(List.Elements[Index].Thickness, 3.f);
+        EXPECT_EQ(PaintedOf(List)[Index].LayerId, 10u);
+        EXPECT_EQ(PaintedOf(List)[Index].Points, Shadow[Index].Points);
+        EXPECT_FLOAT_EQ(PaintedOf(List)[Index].Thickness, 3.f);
     }
     for (int32 Index = 0; Index < Glyph.Num(); ++Index)
     {
-        const FRZ_WorldDebugDrawElement& Drawn = List.Elements[Shadow.Num() + Index];
+        const FPaintedElement& Drawn = PaintedOf(List)[Shadow.Num() + Index];
         EXPECT_EQ(Drawn.LayerId, 11u);
         EXPECT_EQ(Drawn.Points, Glyph[Index].Points);
         EXPECT_TRUE(SamePaintColor(Drawn.Tint, Kind));
@@ -75,7 +75,7 @@ TEST_F(FWorldDebugReplicationPaintTest, AGlyphHasItsShadowOneLayerBelowAndNoBadg
     Session->CurrentFrame.Entries.Reset();
     AddActor(TEXT("net:2"), 300, 400, static_cast<ENetKind>(20));
     PaintReplication();
-    EXPECT_TRUE(SamePaintColor(List.Elements.Last().Tint, GetWorldDebugNetKindColor(ENetKind::Effect)));
+    EXPECT_TRUE(SamePaintColor(PaintedOf(List).Last().Tint, GetWorldDebugNetKindColor(ENetKind::Effect)));
 }
 
 TEST_F(FWorldDebugReplicationPaintTest, TheBadgeComparesTheSelectedClientsChannel)
@@ -111,7 +111,7 @@ TEST_F(FWorldDebugReplicationPaintTest, TheBadgeComparesTheSelectedClientsChanne
         Actor.Replication.NetConnectionState = Case.Connection;
         PaintReplication();
         // G = 6: the badge at (309, 394).
-        const TArray<const FRZ_WorldDebugDrawElement*> Text = Texts();
+        const TArray<const FPaintedElement*> Text = Texts();
         if (Case.Badge == TEXT("H") || Case.Badge == TEXT("?"))
         {
             ASSERT_EQ(Text.Num(), 1) << Case.Name;
@@ -121,8 +121,8 @@ TEST_F(FWorldDebugReplicationPaintTest, TheBadgeComparesTheSelectedClientsChanne
             continue;
         }
         EXPECT_TRUE(Text.IsEmpty()) << Case.Name;
-        const TArray<const FRZ_WorldDebugDrawElement*> Badge =
-            Where([&Case](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && SamePaintColor(E.Tint, Case.Color) && E.Thickness == 2.f; });
+        const TArray<const FPaintedElement*> Badge =
+            Where([&Case](const FPaintedElement& E) { return E.Kind == EKind::Lines && SamePaintColor(E.Tint, Case.Color) && E.Thickness == 2.f; });
         if (Case.Badge == TEXT("pause"))
         {
             ASSERT_EQ(Badge.Num(), 2) << Case.Name;
@@ -153,8 +153,8 @@ TEST_F(FWorldDebugReplicationPaintTest, ASelectedActorShowsItsConfiguredCullOnly
     PaintReplication();
 
     const FLinearColor Kind = GetWorldDebugNetKindColor(ENetKind::Item);
-    const TArray<const FRZ_WorldDebugDrawElement*> Cull =
-        Where([&Kind](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.45)); });
+    const TArray<const FPaintedElement*> Cull =
+        Where([&Kind](const FPaintedElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.45)); });
     ASSERT_FALSE(Cull.IsEmpty());
     EXPECT_GT(Cull.Num(), 1) << "dashed";
     EXPECT_TRUE(SamePaintPoint(Cull[0]->Points[0], FVector2D(350.0, 400.0))) << "radius 50 px around the actor";
@@ -166,12 +166,12 @@ TEST_F(FWorldDebugReplicationPaintTest, ASelectedActorShowsItsConfiguredCullOnly
     EXPECT_EQ(Labels[1].Position, FVector2D(321.0, 390.0));
     EXPECT_EQ(Labels[1].Priority, 2);
     // The selection outline and the dashed line from the player.
-    EXPECT_EQ(Where([](const FRZ_WorldDebugDrawElement& E) { return E.Points.Num() == 5 && E.Points[0] == FVector2D(291.0, 391.0); }).Num(), 1);
-    EXPECT_FALSE(Where([&Kind](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.5)); }).IsEmpty());
+    EXPECT_EQ(Where([](const FPaintedElement& E) { return E.Points.Num() == 5 && E.Points[0] == FVector2D(291.0, 391.0); }).Num(), 1);
+    EXPECT_FALSE(Where([&Kind](const FPaintedElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.5)); }).IsEmpty());
 
     Session->CurrentFrame.Entries[1].Replication.NetRelevancyPolicy = TEXT("Always relevant");
     PaintReplication();
-    EXPECT_TRUE(Where([&Kind](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.45)); }).IsEmpty());
+    EXPECT_TRUE(Where([&Kind](const FPaintedElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.45)); }).IsEmpty());
     ASSERT_EQ(Labels.Num(), 1);
     EXPECT_EQ(Labels[0].Text, TEXT("Crate"));
 }
@@ -192,7 +192,7 @@ TEST_F(FWorldDebugReplicationPaintTest, ZoomedOutActorsBecomeDotsAndConstruction
     Item.Replication.bNetActor = true;
     Item.Replication.NetKind = ENetKind::Item;
     PaintReplication();
-    const auto Dots = [this]() { return Where([](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Disc; }); };
+    const auto Dots = [this]() { return Where([](const FPaintedElement& E) { return E.Brush == ERZ_WorldDebugBrush::Disc; }); };
     ASSERT_EQ(Dots().Num(), 1);
     EXPECT_EQ(Dots()[0]->Position, FVector2D(500.0 - 1.5, 500.0 - 1.5));
     EXPECT_TRUE(SamePaintColor(Dots()[0]->Tint, WithAlphaOf(GetWorldDebugNetKindColor(ENetKind::Construction), 0.65)));
@@ -203,7 +203,7 @@ TEST_F(FWorldDebugReplicationPaintTest, ZoomedOutActorsBecomeDotsAndConstruction
     PaintReplication();
     ASSERT_EQ(Dots().Num(), 1);
     EXPECT_EQ(Dots()[0]->Size, FVector2D(3.0, 3.0)) << "the construction dot";
-    EXPECT_FALSE(Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines; }).IsEmpty()) << "the selected item keeps its glyph";
+    EXPECT_FALSE(Where([](const FPaintedElement& E) { return E.Kind == EKind::Lines; }).IsEmpty()) << "the selected item keeps its glyph";
 }
 
 TEST_F(FWorldDebugReplicationPaintTest, ZoomedOutAnActorOfTheFannedOutStackKeepsItsGlyphAndLeavesItsLabelToTheStack)
@@ -217,7 +217,7 @@ TEST_F(FWorldDebugReplicationPaintTest, ZoomedOutAnActorOfTheFannedOutStackKeeps
     // 1.5 m per pixel: simplified; the pixel positions above shrink towards the centre but stay 3 px apart.
     Session->ViewScale = 150.0;
     PaintReplication();
-    const TArray<const FRZ_WorldDebugDrawElement*> Dots = Where([](const FRZ_WorldDebugDrawElement& E) { return E.Brush == ERZ_WorldDebugBrush::Disc; });
+    const TArray<const FPaintedElement*> Dots = Where([](const FPaintedElement& E) { return E.Brush == ERZ_WorldDebugBrush::Disc; });
     ASSERT_EQ(Dots.Num(), 1) << "only the actor outside the stack is a dot";
     EXPECT_TRUE(SamePaintPoint(Dots[0]->Position + FVector2D(2.0, 2.0), FVector2D(500.0 + 20000.0 / 150.0, 500.0 + 20000.0 / 150.0)));
     EXPECT_TRUE(Labels.IsEmpty()) << "stacked actors are labelled by the stack, the dot by nothing";

@@ -46,12 +46,12 @@ protected:
     int32 CountBoxes(const FLinearColor& Tint) const
     {
         int32 Count = 0;
-        for (const FRZ_WorldDebugDrawElement& Element : Elements()) Count += Element.Kind == EKind::Box && SamePaintColor(Element.Tint, Tint);
+        for (const FPaintedElement& Element : Elements()) Count += Element.Kind == EKind::Box && SamePaintColor(Element.Tint, Tint);
         return Count;
     }
-    const FRZ_WorldDebugDrawElement* Text(const FString& Wanted) const
+    const FPaintedElement* Text(const FString& Wanted) const
     {
-        for (const FRZ_WorldDebugDrawElement& Element : Elements())
+        for (const FPaintedElement& Element : Elements())
         {
             if (Element.Kind == EKind::Text && Element.Text == Wanted) return &Element;
         }
@@ -118,9 +118,9 @@ TEST_F(FWorldDebugSelectionOverlayTest, GeneratedOutputsOfTheSelectionAreMarkedO
     EXPECT_EQ(Painter->LayerId, StartLayer + 1);
     // tree:1 once, rock:1 on the view's corner, bush:1 on its origin; "far" is outside.
     EXPECT_EQ(CountBoxes(FLinearColor(0.009f, 0.013f, 0.02f, 1.f)), 3);
-    const FRZ_WorldDebugDrawElement* Back = Box(FVector2D(316.0, 296.0), FVector2D(8.0, 8.0));
+    const FPaintedElement* Back = Box(FVector2D(316.0, 296.0), FVector2D(8.0, 8.0));
     ASSERT_NE(Back, nullptr);
-    const FRZ_WorldDebugDrawElement* Diamond =
+    const FPaintedElement* Diamond =
         Line({FVector2D(320.0, 296.0), FVector2D(324.0, 300.0), FVector2D(320.0, 304.0), FVector2D(316.0, 300.0), FVector2D(320.0, 296.0)});
     ASSERT_NE(Diamond, nullptr);
     EXPECT_TRUE(SamePaintColor(Diamond->Tint, FLinearColor(0.28f, 0.84f, 1.f, 1.f)));
@@ -143,29 +143,29 @@ TEST_F(FWorldDebugSelectionOverlayTest, PlacementRulesDrawLinesRingsAndBoxesInTh
                     Rule(4, 200.0, 200.0, 0.0, FVector2D(500.0, 500.0))});
     Overlays();
     EXPECT_EQ(Painter->LayerId, StartLayer + 2);
-    for (const FRZ_WorldDebugDrawElement& Element : Elements()) EXPECT_EQ(Element.LayerId, StartLayer + 2);
+    for (const FPaintedElement& Element : Elements()) EXPECT_EQ(Element.LayerId, StartLayer + 2);
 
     const FLinearColor Origin = GetWorldDebugRelationColor(0);
-    const FRZ_WorldDebugDrawElement* Link = Line({FVector2D(500.0, 500.0), FVector2D(600.0, 500.0)});
+    const FPaintedElement* Link = Line({FVector2D(500.0, 500.0), FVector2D(600.0, 500.0)});
     ASSERT_NE(Link, nullptr);
     EXPECT_TRUE(SamePaintColor(Link->Tint, WithAlphaOf(Origin, 0.12)));
-    const TArray<const FRZ_WorldDebugDrawElement*> Dot = Ring(FVector2D(600.0, 500.0), 4.0);
+    const TArray<const FPaintedElement*> Dot = Ring(FVector2D(600.0, 500.0), 4.0);
     ASSERT_EQ(Dot.Num(), 1);
     EXPECT_TRUE(SamePaintColor(Dot[0]->Tint, WithAlphaOf(Origin, 0.5)));
-    const TArray<const FRZ_WorldDebugDrawElement*> Reach = Ring(FVector2D(600.0, 500.0), 50.0);
+    const TArray<const FPaintedElement*> Reach = Ring(FVector2D(600.0, 500.0), 50.0);
     ASSERT_GT(Reach.Num(), 1);
     EXPECT_TRUE(SamePaintColor(Reach[0]->Tint, WithAlphaOf(Origin, 0.65)));
 
-    const FRZ_WorldDebugDrawElement* Own = Outline(FVector2D(480.0, 490.0), FVector2D(40.0, 20.0));
+    const FPaintedElement* Own = Outline(FVector2D(480.0, 490.0), FVector2D(40.0, 20.0));
     ASSERT_NE(Own, nullptr);
     EXPECT_TRUE(SamePaintColor(Own->Tint, FLinearColor(1.f, 1.f, 1.f, 0.85f)));
     EXPECT_FLOAT_EQ(Own->Thickness, 2.5f);
-    const FRZ_WorldDebugDrawElement* Overlap = Outline(FVector2D(195.0, 195.0), FVector2D(10.0, 10.0));
+    const FPaintedElement* Overlap = Outline(FVector2D(195.0, 195.0), FVector2D(10.0, 10.0));
     ASSERT_NE(Overlap, nullptr);
     EXPECT_TRUE(SamePaintColor(Overlap->Tint, GetWorldDebugRelationColor(4)));
     EXPECT_FLOAT_EQ(Overlap->Thickness, 1.5f);
     // No same-type rule: no distance.
-    for (const FRZ_WorldDebugDrawElement& Element : Elements()) EXPECT_NE(Element.Kind, EKind::Text);
+    for (const FPaintedElement& Element : Elements()) EXPECT_NE(Element.Kind, EKind::Text);
 }
 
 TEST_F(FWorldDebugSelectionOverlayTest, TheDistanceToTheNearestSameTypeLocationIsWrittenWithOneSelection)
@@ -174,12 +174,12 @@ TEST_F(FWorldDebugSelectionOverlayTest, TheDistanceToTheNearestSameTypeLocationI
     SelectLocation({Rule(2, 800.0, 500.0), Rule(2, 500.0, 600.0), Rule(2, 500.0, 400.0)});
     Add(ELayer::Foliage, TEXT("other"), 100.0, 100.0);
     Overlays();
-    const FRZ_WorldDebugDrawElement* Distance = Text(TEXT("100 m"));
+    const FPaintedElement* Distance = Text(TEXT("100 m"));
     ASSERT_NE(Distance, nullptr);
     EXPECT_TRUE(SamePaintPoint(Distance->Position, FVector2D(506.0, 536.0)));
     EXPECT_TRUE(SamePaintColor(Distance->Tint, WithAlphaOf(GetWorldDebugRelationColor(2), 0.6)));
     int32 Texts = 0;
-    for (const FRZ_WorldDebugDrawElement& Element : Elements()) Texts += Element.Kind == EKind::Text;
+    for (const FPaintedElement& Element : Elements()) Texts += Element.Kind == EKind::Text;
     EXPECT_EQ(Texts, 1);
     EXPECT_TRUE(Painter->Labels.IsEmpty());
 
@@ -211,14 +211,14 @@ TEST_F(FWorldDebugSelectionOverlayTest, HighlightedCellsShowTheirRectangleAndPoi
     Highlight();
 
     EXPECT_EQ(Painter->LayerId, StartLayer + 1);
-    const FRZ_WorldDebugDrawElement* Rectangle =
+    const FPaintedElement* Rectangle =
         Line({FVector2D(250.0, 275.0), FVector2D(350.0, 275.0), FVector2D(350.0, 325.0), FVector2D(250.0, 325.0), FVector2D(250.0, 275.0)});
     ASSERT_NE(Rectangle, nullptr);
     EXPECT_TRUE(SamePaintColor(Rectangle->Tint, OverlayHighlight));
     EXPECT_FLOAT_EQ(Rectangle->Thickness, 2.5f);
     EXPECT_EQ(CountNear(FVector2D(300.0, 300.0), 20.0), 0);
 
-    const TArray<const FRZ_WorldDebugDrawElement*> Marker = Ring(FVector2D(700.0, 700.0), 3.2 + 3.0);
+    const TArray<const FPaintedElement*> Marker = Ring(FVector2D(700.0, 700.0), 3.2 + 3.0);
     ASSERT_EQ(Marker.Num(), 1);
     EXPECT_TRUE(SamePaintColor(Marker[0]->Tint, OverlayHighlight));
     EXPECT_EQ(CountNear(FVector2D(700.0, 300.0), 30.0), 0);
@@ -238,7 +238,7 @@ TEST_F(FWorldDebugSelectionOverlayTest, HighlightedPathsAreRetracedWiderAndUnhig
 
     Session->SetLegendHighlight({TEXT("cave")});
     Highlight(Laid);
-    const FRZ_WorldDebugDrawElement* Path = Line({FVector2D(100.0, 500.0), FVector2D(400.0, 500.0)});
+    const FPaintedElement* Path = Line({FVector2D(100.0, 500.0), FVector2D(400.0, 500.0)});
     ASSERT_NE(Path, nullptr);
     EXPECT_TRUE(SamePaintColor(Path->Tint, OverlayHighlight));
     EXPECT_FLOAT_EQ(Path->Thickness, 4.f);
@@ -325,13 +325,13 @@ TEST_F(FWorldDebugSelectionOverlayTest, DisplacedBrushLabelsGetATagAndAStemUnles
 
     EXPECT_EQ(Painter->LayerId, StartLayer);
     // Offset max(7 + 5, 14) = 14: the box 19 px right of the label's reference, the text 24.
-    const FRZ_WorldDebugDrawElement* Stem = Line({FVector2D(300.0, 300.0), FVector2D(300.0, 340.0)});
+    const FPaintedElement* Stem = Line({FVector2D(300.0, 300.0), FVector2D(300.0, 340.0)});
     ASSERT_NE(Stem, nullptr);
     EXPECT_TRUE(SamePaintColor(Stem->Tint, WithAlphaOf(Color, 0.2)));
-    const FRZ_WorldDebugDrawElement* Back = Box(FVector2D(319.0, 331.5), FVector2D(60.0, 17.0));
+    const FPaintedElement* Back = Box(FVector2D(319.0, 331.5), FVector2D(60.0, 17.0));
     ASSERT_NE(Back, nullptr);
     EXPECT_TRUE(SamePaintColor(Back->Tint, OverlayTag));
-    const FRZ_WorldDebugDrawElement* Words = Text(TEXT("pcg:moved"));
+    const FPaintedElement* Words = Text(TEXT("pcg:moved"));
     ASSERT_NE(Words, nullptr);
     EXPECT_TRUE(SamePaintPoint(Words->Position, FVector2D(324.0, 333.5)));
     EXPECT_TRUE(SamePaintColor(Words->Tint, Color));
@@ -358,7 +358,7 @@ TEST_F(FWorldDebugSelectionOverlayTest, UnfocusedPCGTagsFadeWithTheFocusOpacity)
         Made.Text = TEXT("other");
         Made.bDisplaced = true;
     });
-    const FRZ_WorldDebugDrawElement* Words = Text(TEXT("other"));
+    const FPaintedElement* Words = Text(TEXT("other"));
     ASSERT_NE(Words, nullptr);
     EXPECT_NEAR(Words->Tint.A, Color.A * View->PCGUnfocusedOpacity, 1e-4);
 }
@@ -373,10 +373,10 @@ TEST_F(FWorldDebugSelectionOverlayTest, StackLabelsGetATagInTheirMarkersFillColo
         Label.Text = TEXT("Player 1");
         Label.Box = FBox2D(FVector2D(520.0, 480.0), FVector2D(600.0, 497.0));
     });
-    const FRZ_WorldDebugDrawElement* Back = Box(FVector2D(520.0, 480.0), FVector2D(80.0, 17.0));
+    const FPaintedElement* Back = Box(FVector2D(520.0, 480.0), FVector2D(80.0, 17.0));
     ASSERT_NE(Back, nullptr);
     EXPECT_TRUE(SamePaintColor(Back->Tint, OverlayTag));
-    const FRZ_WorldDebugDrawElement* Words = Text(TEXT("Player 1"));
+    const FPaintedElement* Words = Text(TEXT("Player 1"));
     ASSERT_NE(Words, nullptr);
     EXPECT_TRUE(SamePaintPoint(Words->Position, FVector2D(525.0, 482.0)));
     EXPECT_TRUE(SamePaintColor(Words->Tint, Fill));

@@ -46,9 +46,9 @@ protected:
         Labels = Painter.Labels;
         EndLayer = Painter.LayerId;
     }
-    TArray<const FRZ_WorldDebugDrawElement*> LinesOn(uint32 Layer) const
+    TArray<const FPaintedElement*> LinesOn(uint32 Layer) const
     {
-        return Where([Layer](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.LayerId == Layer; });
+        return Where([Layer](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.LayerId == Layer; });
     }
     FLinearColor PopulationFill(const FRZ_WorldDebugEntry& Entry) const
     {
@@ -67,7 +67,7 @@ TEST_F(FWorldDebugSourceRangePaintTest, APCGSourceDrawsItsCleanupRingOnlyWhenItD
     AddPCGSource(TEXT("same"), 500, 500, 5000.0, 5000.0);
     PaintSources();
     EXPECT_EQ(EndLayer, 13u) << "PCG rings, location sources and population sources each raise the layer";
-    TArray<const FRZ_WorldDebugDrawElement*> Rings = LinesOn(11);
+    TArray<const FPaintedElement*> Rings = LinesOn(11);
     ASSERT_EQ(Rings.Num(), 1);
     EXPECT_EQ(Rings[0]->Points.Num(), 31) << "one solid ring of 30 segments at 50 px";
     EXPECT_TRUE(SamePaintPoint(Rings[0]->Points[0], FVector2D(550.0, 500.0)));
@@ -95,7 +95,7 @@ TEST_F(FWorldDebugSourceRangePaintTest, PCGRangesOfOtherPlayersFadeWhileAPlayerI
     AddPCGSource(TEXT("mine"), 500, 500, 5000.0, 0.0).Parent = TEXT("PLAYER:1");
     AddPCGSource(TEXT("theirs"), 500, 500, 5000.0, 0.0).Parent = TEXT("player:2");
     PaintSources();
-    TArray<const FRZ_WorldDebugDrawElement*> Rings = LinesOn(11);
+    TArray<const FPaintedElement*> Rings = LinesOn(11);
     ASSERT_EQ(Rings.Num(), 2);
     EXPECT_NEAR(Rings[0]->Tint.A, 0.6f, 1e-5f) << "no focus key: nothing dimmed";
     EXPECT_NEAR(Rings[1]->Tint.A, 0.6f, 1e-5f);
@@ -118,12 +118,12 @@ TEST_F(FWorldDebugSourceRangePaintTest, LocationSourcesFollowTheFocusedLocations
     AddLocationSource(TEXT("other"), 400, 400, 1000.0, 7);
     Session->HoveredKey = TEXT("loc");
     PaintSources();
-    const TArray<const FRZ_WorldDebugDrawElement*> Layer = LinesOn(12);
-    const TArray<const FRZ_WorldDebugDrawElement*> Links =
-        Where([&Locations](const FRZ_WorldDebugDrawElement& E) { return E.LayerId == 12 && SamePaintColor(E.Tint, WithAlphaOf(Locations, 0.5)); });
+    const TArray<const FPaintedElement*> Layer = LinesOn(12);
+    const TArray<const FPaintedElement*> Links =
+        Where([&Locations](const FPaintedElement& E) { return E.LayerId == 12 && SamePaintColor(E.Tint, WithAlphaOf(Locations, 0.5)); });
     ASSERT_FALSE(Links.IsEmpty()) << "the near source reaches the location";
     EXPECT_TRUE(SamePaintPoint(Links[0]->Points[0], FVector2D(520.0, 500.0)));
-    const TArray<const FRZ_WorldDebugDrawElement*> Circles = Where([](const FRZ_WorldDebugDrawElement& E) { return E.LayerId == 12 && E.Points.Num() > 5 && E.Thickness != 1.5f; });
+    const TArray<const FPaintedElement*> Circles = Where([](const FPaintedElement& E) { return E.LayerId == 12 && E.Points.Num() > 5 && E.Thickness != 1.5f; });
     ASSERT_EQ(Circles.Num(), 3);
     EXPECT_NEAR(Circles[0]->Tint.A, 0.8f, 1e-5f);
     EXPECT_FLOAT_EQ(Circles[0]->Thickness, 1.75f);
@@ -137,11 +137,11 @@ TEST_F(FWorldDebugSourceRangePaintTest, LocationSourcesFollowTheFocusedLocations
     // An always-loaded location matches nothing: every source fades and none is linked.
     Session->CurrentFrame.Entries[0].Location.bLocationAlwaysLoaded = true;
     PaintSources();
-    for (const FRZ_WorldDebugDrawElement* Circle : Where([](const FRZ_WorldDebugDrawElement& E) { return E.LayerId == 12 && E.Points.Num() > 5 && E.Thickness != 1.5f; }))
+    for (const FPaintedElement* Circle : Where([](const FPaintedElement& E) { return E.LayerId == 12 && E.Points.Num() > 5 && E.Thickness != 1.5f; }))
     {
         EXPECT_NEAR(Circle->Tint.A, 0.06f, 1e-5f);
     }
-    EXPECT_TRUE(Where([&Locations](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Locations, 0.5)); }).IsEmpty());
+    EXPECT_TRUE(Where([&Locations](const FPaintedElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Locations, 0.5)); }).IsEmpty());
     EXPECT_GT(Layer.Num(), 0);
 }
 
@@ -151,21 +151,21 @@ TEST_F(FWorldDebugSourceRangePaintTest, APopulationSourceWithoutARadiusStillGets
     FRZ_WorldDebugEntry& Source = AddPopulationSource(TEXT("src"), 500, 500, TEXT("Character.Animal.Fox"));
     PaintSources();
     const FLinearColor Fill = PopulationFill(Source);
-    EXPECT_TRUE(Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && E.LayerId == 13 && E.Points.Num() == 2 && E.Points[1].X == 550.0; }).IsEmpty())
+    EXPECT_TRUE(Where([](const FPaintedElement& E) { return E.Kind == EKind::Lines && E.LayerId == 13 && E.Points.Num() == 2 && E.Points[1].X == 550.0; }).IsEmpty())
         << "no ticks without a spawn circle";
-    const TArray<const FRZ_WorldDebugDrawElement*> HalfRing = Where([](const FRZ_WorldDebugDrawElement& E) {
+    const TArray<const FPaintedElement*> HalfRing = Where([](const FPaintedElement& E) {
         return E.Kind == EKind::Lines && E.LayerId == 13 && E.Points.Num() == 9 && E.Thickness == 1.f;
     });
     ASSERT_EQ(HalfRing.Num(), 1) << "an unnamed type's icon is size 5: a half ring of radius 9";
     EXPECT_TRUE(SamePaintPoint(HalfRing[0]->Points[0], FVector2D(491.0, 500.0)));
     EXPECT_TRUE(SamePaintPoint(HalfRing[0]->Points[8], FVector2D(509.0, 500.0)));
     EXPECT_TRUE(SamePaintColor(HalfRing[0]->Tint, WithAlphaOf(Fill, 0.8)));
-    const TArray<const FRZ_WorldDebugDrawElement*> Status =
-        Where([](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); });
+    const TArray<const FPaintedElement*> Status =
+        Where([](const FPaintedElement& E) { return E.Kind == EKind::Box && E.Size == FVector2D(4.0, 4.0); });
     ASSERT_EQ(Status.Num(), 1);
     EXPECT_EQ(Status[0]->Position, FVector2D(509.0, 497.0));
     EXPECT_TRUE(SamePaintColor(Status[0]->Tint, FLinearColor(0.28f, 0.64f, 0.75f, 0.8f)));
-    EXPECT_FALSE(Where([](const FRZ_WorldDebugDrawElement& E) { return E.LayerId == 12 && E.Kind == EKind::Lines && E.Thickness == 3.f; }).IsEmpty())
+    EXPECT_FALSE(Where([](const FPaintedElement& E) { return E.LayerId == 12 && E.Kind == EKind::Lines && E.Thickness == 3.f; }).IsEmpty())
         << "the icon's shadow one layer below";
 }
 
@@ -183,24 +183,24 @@ TEST_F(FWorldDebugSourceRangePaintTest, AHighlightedSourceDrawsItsRangeBoxAndLin
     PaintSources();
     const FLinearColor Fill = PopulationFill(EntryOf(TEXT("src")));
 
-    const TArray<const FRZ_WorldDebugDrawElement*> Ticks = Where([](const FRZ_WorldDebugDrawElement& E) {
+    const TArray<const FPaintedElement*> Ticks = Where([](const FPaintedElement& E) {
         return E.Kind == EKind::Lines && E.Points.Num() == 2 && SamePaintPoint(E.Points[0], FVector2D(545.0, 500.0));
     });
     ASSERT_EQ(Ticks.Num(), 1);
     EXPECT_TRUE(SamePaintPoint(Ticks[0]->Points[1], FVector2D(550.0, 500.0)));
     EXPECT_FLOAT_EQ(Ticks[0]->Thickness, 2.f) << "highlighted: half a pixel wider";
 
-    const TArray<const FRZ_WorldDebugDrawElement*> Box = Where(
-        [&Fill](const FRZ_WorldDebugDrawElement& E) { return E.Kind == EKind::Lines && SamePaintColor(E.Tint, WithAlphaOf(Fill, 0.45)); });
+    const TArray<const FPaintedElement*> Box = Where(
+        [&Fill](const FPaintedElement& E) { return E.Kind == EKind::Lines && SamePaintColor(E.Tint, WithAlphaOf(Fill, 0.45)); });
     ASSERT_FALSE(Box.IsEmpty());
     EXPECT_TRUE(SamePaintPoint(Box[0]->Points[0], FVector2D(470.0, 480.0))) << "the retention box's top edge, |extent| around the source";
 
-    const TArray<const FRZ_WorldDebugDrawElement*> Rings = Where([](const FRZ_WorldDebugDrawElement& E) {
+    const TArray<const FPaintedElement*> Rings = Where([](const FPaintedElement& E) {
         return E.Kind == EKind::Lines && E.Thickness == 2.f && E.Points.Num() > 2 && SamePaintPoint(E.Points[0], FVector2D(710.0, 500.0));
     });
     ASSERT_EQ(Rings.Num(), 1) << "one requester ring, around the asking cell only";
     EXPECT_TRUE(SamePaintColor(Rings[0]->Tint, FLinearColor(0.28f, 0.86f, 0.56f, 1.f))) << "the source's status colour";
-    EXPECT_FALSE(Where([&Fill](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Fill, 0.4)); }).IsEmpty());
+    EXPECT_FALSE(Where([&Fill](const FPaintedElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Fill, 0.4)); }).IsEmpty());
 
     ASSERT_EQ(Labels.Num(), 1);
     EXPECT_EQ(Labels[0].Text, TEXT("Character.Troll.Moss"));

@@ -2,10 +2,12 @@
 
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Containers/StringConv.h"
+#include "Internationalization/TextCase.h"
 #include "Session/RZ_WorldDebugSession.h"
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 TRZ_WorldDebugRegistry<FRZ_WorldDebugLayerDefinition>& GetWorldDebugLayerRegistry()
 {
@@ -246,9 +248,14 @@ FLinearColor MakeWorldDebugHashColor(uint32 Hash, uint8 Saturation, uint8 Value)
 
 double GetCharacterMarkerScale(const FString& PopulationType)
 {
-    if (PopulationType.Equals(TEXT("Character.Troll.Moss"), ESearchCase::IgnoreCase)) return 1.65;
-    if (PopulationType.Equals(TEXT("Character.Troll.Hasl"), ESearchCase::IgnoreCase)) return 1.35;
-    if (PopulationType.Equals(TEXT("Character.Vaettir.Lilvaett"), ESearchCase::IgnoreCase)) return 0.75;
+    // Compared in place, as FString's case-insensitive Equals compares: the marker style of every
+    // population observation asks, and building an FString of each name would allocate.
+    const auto Is = [&PopulationType](std::string_view Name) {
+        return PopulationType.View().size() == Name.size() && TW::TextCase::EqualsIgnoreCase(PopulationType.View(), Name);
+    };
+    if (Is("Character.Troll.Moss")) return 1.65;
+    if (Is("Character.Troll.Hasl")) return 1.35;
+    if (Is("Character.Vaettir.Lilvaett")) return 0.75;
     return 1.0;
 }
 

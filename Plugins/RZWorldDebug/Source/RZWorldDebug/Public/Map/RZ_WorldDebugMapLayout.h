@@ -101,6 +101,53 @@ struct FRZ_WorldDebugPickShape
     bool bVisible = false;
 };
 
+// Within one map paint: the frame's observations each paint stage can draw (by index, in frame order),
+// sorted out by their own flags in one walk over the frame, so a stage walks its own few instead of
+// reading every observation again.
+struct FRZ_WorldDebugPaintLists
+{
+    bool bValid = false;
+    TArray<int32> Cells;
+    // PCG sources with a range (the overlap preview and the PCG range rings).
+    TArray<int32> PCGRanges;
+    TArray<int32> Areas;
+    TArray<int32> Markers;
+    TArray<int32> LocationSources;
+    TArray<int32> PopulationSources;
+    TArray<int32> NetActors;
+};
+
+// The observations a stage walks: a list of the paint's (when the paint has one for those entries),
+// else every observation of the entries.
+class FRZ_WorldDebugPaintEntries
+{
+public:
+    FRZ_WorldDebugPaintEntries(const TArray<FRZ_WorldDebugEntry>& InEntries, const TArray<int32>* InIndices)
+        : Entries(InEntries.GetData()), Indices(InIndices ? InIndices->GetData() : nullptr), Count(InIndices ? InIndices->Num() : InEntries.Num())
+    {
+    }
+    struct FIterator
+    {
+        const FRZ_WorldDebugEntry* Entries;
+        const int32* Indices;
+        int32 Position;
+        const FRZ_WorldDebugEntry& operator*() const { return Indices ? Entries[Indices[Position]] : Entries[Position]; }
+        FIterator& operator++()
+        {
+            ++Position;
+            return *this;
+        }
+        bool operator!=(const FIterator& Other) const { return Position != Other.Position; }
+    };
+    FIterator begin() const { return FIterator{Entries, Indices, 0}; }
+    FIterator end() const { return FIterator{Entries, Indices, Count}; }
+
+private:
+    const FRZ_WorldDebugEntry* Entries = nullptr;
+    const int32* Indices = nullptr;
+    int32 Count = 0;
+};
+
 class FRZ_WorldDebugScene
 {
 public:
@@ -224,6 +271,18 @@ private:
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
     mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
     mutable FRZ_WorldDebugPickShape LoosePickShape;
-    // How many elements the last paint recorded: the next one reserves as many up front.
+    // How many elements and points the last paint recorded: the next one reserves as many up front.
     int32 LastPaintElementCount = 0;
+    int32 LastPaintPointCount = 0;
+    // Within one map paint: the first marker pass lists the frame's observations the second pass
+    // draws (indices in frame order), so the second walks only those.
+    TArray<int32> SecondPassMarkers;
+    FRZ_WorldDebugPaintLists PaintLists;
+    // Sorts the frame's observations into the paint's lists.
+    void BuildPaintLists();
+    // The observations of Entries a stage walks: its list of the paint's when the paint has them for
+    // these entries, else all of them.
+    FRZ_WorldDebugPaintEntries PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries, const TArray<int32> FRZ_WorldDebugPaintLists::*List) const;
+    bool bListSecondPassMarkers = false;
+    bool bSecondPassMarkersListed = false;
 };

@@ -6,6 +6,7 @@
 // drawn with. The recorded elements are what the window replays into its draw list.
 
 #include "Containers/Array.h"
+#include "Containers/ArrayView.h"
 #include "Containers/UnrealString.h"
 #include "Math/Box2D.h"
 #include "Math/Color.h"
@@ -37,36 +38,109 @@ enum class ERZ_WorldDebugBrush : uint8
     Image = 3,
 };
 
-// One recorded draw element. Boxes and texts keep their position and size; lines their points; vertex
-// lists their transformed positions, colours and triangle indices.
+// One recorded draw element. Boxes and texts keep their position and size; polylines and vertex lists
+// name their run of the list's shared point pool (vertex lists also their runs of the colour and
+// index pools), so an element owns no array of its own: read them through the list's GetPoints,
+// GetVertexColors, GetIndices, GetClip and GetText.
 struct FRZ_WorldDebugDrawElement
 {
     ERZ_WorldDebugDrawKind Kind = ERZ_WorldDebugDrawKind::Box;
-    uint32 LayerId = 0;
     ERZ_WorldDebugBrush Brush = ERZ_WorldDebugBrush::None;
+    bool bAntialias = true;
+    uint32 LayerId = 0;
     FLinearColor Tint = FLinearColor(1.f, 1.f, 1.f, 1.f);
-    // The clip rectangle of the allotted geometry, in the same space as the vertex positions.
-    FBox2D Clip;
     FVector2D Position = FVector2D(0.0, 0.0);
     FVector2D Size = FVector2D(0.0, 0.0);
-    TArray<FVector2D> Points;
     float Thickness = 1.f;
-    bool bAntialias = true;
-    FString Text;
     int32 FontSize = 0;
-    TArray<FColor> VertexColors;
-    TArray<uint32> Indices;
+    // Polylines: their points, map pixels. Vertex lists: their vertex positions, already in the space
+    // of the clip; their colours at FirstColor (one per point) and their triangle indices.
+    int32 FirstPoint = 0;
+    int32 NumPoints = 0;
+    int32 FirstColor = 0;
+    int32 FirstIndex = 0;
+    int32 NumIndices = 0;
+    // The clip rectangle of the allotted geometry (an index into the list's clips; none when negative).
+    int32 ClipIndex = -1;
+    // Texts: the text (an index into the list's texts; none when negative).
+    int32 TextIndex = -1;
     // The image brush's resource object; valid for the paint that recorded it.
     const UObject* Resource = nullptr;
 };
 
-// The element list of one paint. A window keeps its list from frame to frame and empties it with
-// Reset, so the element array keeps its storage instead of growing again each frame.
+// The element list of one paint with the pools its elements' runs live in. A window keeps its list
+// from frame to frame and empties it with Reset, so the element array and the pools keep their
+// storage instead of growing again each frame.
 struct FRZ_WorldDebugDrawList
 {
     TArray<FRZ_WorldDebugDrawElement> Elements;
+    TArray<FVector2D> Points;
+    TArray<FColor> VertexColors;
+    TArray<uint32> Indices;
+    // The distinct clip rectangles of the painters that recorded into the list.
+    TArray<FBox2D> Clips;
+    TArray<FString> Texts;
 
-    void Reset() { Elements.Reset(); }
+    void Reset()
+    {
+        Elements.Reset();
+        Points.Reset();
+        VertexColors.Reset();
+        Indices.Reset();
+        Clips.Reset();
+        Texts.Reset();
+    }
+
+    // The text element's text; empty for any other element.
+    const FString& GetText(const FRZ_WorldDebugDrawElement& Element) const
+    {
+        static const FString None;
+        return Texts.IsValidIndex(Element.TextIndex) ? Texts[Element.TextIndex] : None;
+    }
+
+    // An element's runs; empty when a run does not lie within its pool.
+    TConstArrayView<FVector2D> GetPoints(const FRZ_WorldDebugDrawElement& Element) const
+    {
+        return Run(Points, Element.FirstPoint, Element.NumPoints);
+    }
+    TConstArrayView<FColor> GetVertexColors(const FRZ_WorldDebugDrawElement& Element) const
+    {
+        if (Element.Kind != ERZ_WorldDebugDrawKind::CustomVerts) return TConstArrayView<FColor>();
+        return Run(VertexColors, Element.FirstColor, Element.NumPoints);
+    }
+    TConstArrayView<uint32> GetIndices(const FRZ_WorldDebugDrawElement& Element) const
+    {
+        return Run(Indices, Element.FirstIndex, Element.NumIndices);
+    }
+    TArrayView<uint32> GetIndices(const FRZ_WorldDebugDrawElement& Element)
+    {
+        if (!HoldsRun(Indices.Num(), Element.FirstIndex, Element.NumIndices)) return TArrayView<uint32>();
+        return TArrayView<uint32>(Indices.GetData() + Element.FirstIndex, Element.NumIndices);
+    }
+    static bool HoldsRun(int32 PoolSize, int32 First, int32 Count)
+    {
+        return First >= 0 && Count >= 0 && First <= PoolSize && Count <= PoolSize - First;
+    }
+    // The element's clip; an invalid box when it has none.
+    FBox2D GetClip(const FRZ_WorldDebugDrawElement& Element) const
+    {
+        return Clips.IsValidIndex(Element.ClipIndex) ? Clips[Element.ClipIndex] : FBox2D();
+    }
+    template <typename T>
+    static TConstArrayView<T> Run(const TArray<T>& Pool, int32 First, int32 Count)
+    {
+        if (!HoldsRun(Pool.Num(), First, Count)) return TConstArrayView<T>();
+        return TConstArrayView<T>(Pool.GetData() + First, Count);
+    }
+    // The index of a clip rectangle in Clips, added when it differs from the last one.
+    int32 FindOrAddClip(const FBox2D& Clip)
+    {
+        if (Clips.IsEmpty() || !(Clips.Last().Min == Clip.Min && Clips.Last().Max == Clip.Max && Clips.Last().bIsValid == Clip.bIsValid))
+        {
+            Clips.Add(Clip);
+        }
+        return Clips.Num() - 1;
+    }
 };
 
 // The allotted geometry of the map widget: its local size (the view used for culling) and the render
@@ -148,7 +222,8 @@ struct FRZ_WorldDebugPainter
     FRZ_WorldDebugPainter(const FRZ_WorldDebugGeometry& InGeometry, FRZ_WorldDebugDrawList& InElementList,
                           const IRZ_WorldDebugTextMetrics& InMetrics = FRZ_WorldDebugFixedTextMetrics::Get(),
                           uint32 InLayerId = 0)
-        : Geometry(InGeometry), ElementList(InElementList), Metrics(InMetrics), LayerId(InLayerId)
+        : Geometry(InGeometry), ElementList(InElementList), Metrics(InMetrics), LayerId(InLayerId),
+          ClipIndex(InElementList.FindOrAddClip(InGeometry.WindowClip()))
     {
     }
     FRZ_WorldDebugPainter(const FRZ_WorldDebugPainter&) = delete;
@@ -167,14 +242,15 @@ struct FRZ_WorldDebugPainter
     void DrawArc(const FVector2D& Centre, double Radius, const FLinearColor& Color, float Thickness, bool bDashed,
                  double StartAngle = 0.0, double Sweep = RZWorldDebugPaint::FullSweep);
     void DrawDashedLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Thickness);
-    void DrawLines(const TArray<FVector2D>& Points, const FLinearColor& Color, float Thickness);
-    // The same, taking the points over instead of copying them.
-    void DrawLines(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness);
+    // The points go straight into the list's point pool (a braced list of points builds no array).
+    void DrawLines(TConstArrayView<FVector2D> Points, const FLinearColor& Color, float Thickness);
     void DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness);
     // A filled convex polygon as a triangle fan; nothing for fewer than 3 points or a clear colour.
-    void DrawPolygonFill(const TArray<FVector2D>& Points, const FLinearColor& Color);
+    void DrawPolygonFill(TConstArrayView<FVector2D> Points, const FLinearColor& Color);
     void DrawText(const FVector2D& Position, const FString& Text, const FLinearColor& Color);
-    // Queues a label unless its position lies outside the view (edges kept).
+    // Queues a label unless its position lies outside the view (edges kept), or unless 256 labels of
+    // at least its priority are queued already: only the first 256 by priority (then queue order) are
+    // ever placed, and nothing queued later can move it among them.
     void AddLabel(const FVector2D& Position, const FString& Text, const FLinearColor& Color, int32 Priority,
                   const TOptional<FVector2D>& Anchor = TOptional<FVector2D>());
 
@@ -192,9 +268,20 @@ struct FRZ_WorldDebugPainter
     static bool IsPaintedIconCodePoint(uint32 CodePoint);
 
 private:
+    friend struct FRZ_WorldDebugPolyline;
+
+    // The geometry's clip in the list's clips.
+    int32 ClipIndex = -1;
+    // How many labels of each priority AddLabel has queued (priorities in the order first seen).
+    TArray<int32> QueuedPriorities;
+    TArray<int32> QueuedCounts;
+
     // A new element of the kind on the current layer, with the brush, tint and the geometry's clip.
     FRZ_WorldDebugDrawElement& AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint);
-    void AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness);
+    // Count more points at the end of the list's pool, to be written through the pointer returned.
+    FVector2D* GrowPoints(int32 Count);
+    // A polyline element over the pool's points from First to its end.
+    void AddLinesElement(int32 First, const FLinearColor& Color, float Thickness);
 };
 
 // The drawing callable of the glyph painters: maps each glyph-local point p to Origin + Scale·p and draws

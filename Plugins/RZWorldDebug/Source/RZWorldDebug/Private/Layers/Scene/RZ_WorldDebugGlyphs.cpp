@@ -2,7 +2,10 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 
+#include "Internationalization/TextCase.h"
+
 #include <cmath>
+#include <string_view>
 #include <numbers>
 
 namespace
@@ -28,9 +31,17 @@ void GlyphQuestionMark(FRZ_WorldDebugPainter& Painter, const FVector2D& At, cons
     Painter.DrawText(At, TEXT("?"), Tint);
 }
 
-bool GlyphNameIs(const FString& Name, const TCHAR* Expected)
+// Names compared in place (as FString's case-insensitive Equals and StartsWith compare them): a
+// character icon is drawn for every population marker of a paint, and building an FString of each
+// name it is compared with would allocate.
+bool GlyphNameIs(const FString& Name, std::string_view Expected)
 {
-    return Name.Equals(FString(Expected), ESearchCase::IgnoreCase);
+    return Name.View().size() == Expected.size() && TW::TextCase::EqualsIgnoreCase(Name.View(), Expected);
+}
+
+bool GlyphNameStarts(const FString& Name, std::string_view Prefix)
+{
+    return Name.View().size() >= Prefix.size() && TW::TextCase::EqualsIgnoreCase(Name.View().substr(0, Prefix.size()), Prefix);
 }
 }
 
@@ -147,7 +158,7 @@ void FRZ_WorldDebugPainter::DrawCharacterIcon(const FVector2D& Centre, const FSt
         else Line({GlyphV(-0.7, -0.3), GlyphV(-0.5, -1.2), GlyphV(0, -0.85), GlyphV(0.5, -1.2), GlyphV(0.7, -0.3)});
         return;
     }
-    if (TagName.StartsWith(TEXT("Character.Faerie."), ESearchCase::IgnoreCase))
+    if (GlyphNameStarts(TagName, TEXT("Character.Faerie.")))
     {
         GlyphCircle(*this, Centre, Size, GlyphV(0, -0.5), 0.25, Tint, Thickness);
         Line({GlyphV(0, -0.1), GlyphV(-0.8, -0.9), GlyphV(-1, 0.1), GlyphV(-0.3, 0.4), GlyphV(0, -0.1), GlyphV(0.8, -0.9), GlyphV(1, 0.1), GlyphV(0.3, 0.4), GlyphV(0, -0.1), GlyphV(0, 0.7)});
@@ -162,7 +173,7 @@ void FRZ_WorldDebugPainter::DrawCharacterIcon(const FVector2D& Centre, const FSt
         Line({GlyphV(-0.5, -0.2), GlyphV(0, -1), GlyphV(0.5, -0.2), GlyphV(-0.5, -0.2), GlyphV(-0.8, 0.8), GlyphV(0, 0.5), GlyphV(0.8, 0.8), GlyphV(0.5, -0.2)});
         return;
     }
-    if (TagName.StartsWith(TEXT("Character.Animal."), ESearchCase::IgnoreCase))
+    if (GlyphNameStarts(TagName, TEXT("Character.Animal.")))
     {
         Line({GlyphV(-0.6, 1), GlyphV(-0.8, 0.3), GlyphV(-0.5, -0.5), GlyphV(0.5, -0.5), GlyphV(0.8, 0.3), GlyphV(0.6, 1), GlyphV(-0.6, 1)});
         if (GlyphNameIs(TagName, TEXT("Character.Animal.Moose")) || GlyphNameIs(TagName, TEXT("Character.Animal.Moose.Crouching")))
@@ -203,7 +214,7 @@ void FRZ_WorldDebugPainter::DrawCharacterIcon(const FVector2D& Centre, const FSt
         return;
     }
     DrawLayerGlyph(Centre, ERZ_WorldDebugLayer::Population, Size, Tint, Thickness);
-    if (TagName.StartsWith(TEXT("Character.Gnome."), ESearchCase::IgnoreCase)) Line({GlyphV(-0.4, -0.8), GlyphV(0, -1.4), GlyphV(0.4, -0.8)});
+    if (GlyphNameStarts(TagName, TEXT("Character.Gnome."))) Line({GlyphV(-0.4, -0.8), GlyphV(0, -1.4), GlyphV(0.4, -0.8)});
 }
 
 void FRZ_WorldDebugPainter::DrawNetKindIcon(const FVector2D& Centre, ERZ_WorldDebugNetKind NetKind, double Size, const FLinearColor& Tint, float Thickness)

@@ -3,6 +3,8 @@
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cfloat>
 #include <numeric>
 #include <vector>
@@ -19,21 +21,34 @@ const ImFont* FontOrCurrent(const ImFont* Font)
     return Font ? Font : ImGui::GetFont();
 }
 
-// The display colour of the last tint converted: neighbouring elements mostly share their tint, and
-// the conversion to display bytes is the costly part of a small element.
+// Display colours of the tints converted so far, one slot per hash of the tint: the conversion to
+// display bytes is the costly part of a small element, and a map paint uses a few dozen tints.
 struct FReplayTintCache
 {
-    FLinearColor Tint = FLinearColor(0.f, 0.f, 0.f, 0.f);
-    ImU32 Color = RZWorldDebugImGui::ToImColor(FLinearColor(0.f, 0.f, 0.f, 0.f));
+    struct FSlot
+    {
+        FLinearColor Tint = FLinearColor(0.f, 0.f, 0.f, 0.f);
+        ImU32 Color = 0;
+        bool bSet = false;
+    };
+    std::array<FSlot, 64> Slots;
 
     ImU32 operator()(const FLinearColor& Wanted)
     {
-        if (!(Wanted == Tint))
+        uint32 Bits[4];
+        std::memcpy(Bits, &Wanted.R, sizeof(float));
+        std::memcpy(Bits + 1, &Wanted.G, sizeof(float));
+        std::memcpy(Bits + 2, &Wanted.B, sizeof(float));
+        std::memcpy(Bits + 3, &Wanted.A, sizeof(float));
+        const uint32 Hash = (Bits[0] * 0x9E3779B1u) ^ (Bits[1] * 0x85EBCA77u) ^ (Bits[2] * 0xC2B2AE3Du) ^ (Bits[3] * 0x27D4EB2Fu);
+        FSlot& Slot = Slots[(Hash >> 26) & 63u];
+        if (!Slot.bSet || !(Slot.Tint == Wanted))
         {
-            Tint = Wanted;
-            Color = RZWorldDebugImGui::ToImColor(Wanted);
+            Slot.Tint = Wanted;
+            Slot.Color = RZWorldDebugImGui::ToImColor(Wanted);
+            Slot.bSet = true;
         }
-        return Color;
+        return Slot.Color;
     }
 };
 
@@ -56,46 +71,111 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 }
 
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
-                 std::vector<ImVec2>& Points, FReplayTintCache& Tints)
+                 const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints)
 {
-    if (Element.Points.Num() < 2) return;
-    Points.clear();
-    for (const FVector2D& Point : Element.Points) Points.push_back(ToImVec(Geometry.LocalToWindow(Point)));
+    // A run outside the pool (an element not recorded by a painter) draws nothing.
+    if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(static_cast<int32>(WindowPoints.size()), Element.FirstPoint, Element.NumPoints)) return;
+    const ImVec2* Points = WindowPoints.data() + Element.FirstPoint;
+    int Count = Element.NumPoints;
+    // A closed outline (rectangle outlines, whole circles: the last point back on the first, to well
+    // under a pixel) is drawn as a closed polyline, joined at its first point: no seam where its two
+    // ends would overlap, and a point fewer.
+    ImDrawFlags Shape = ImDrawFlags_None;
+    if (Count >= 4)
+    {
+        const float Dx = Points[Count - 1].x - Points[0].x;
+        const float Dy = Points[Count - 1].y - Points[0].y;
+        if (Dx * Dx + Dy * Dy < 1e-6f)
+        {
+            --Count;
+            Shape = ImDrawFlags_Closed;
+        }
+    }
     const ImDrawListFlags Saved = DrawList.Flags;
     if (Element.bAntialias) DrawList.Flags |= ImDrawListFlags_AntiAliasedLines;
     else DrawList.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
-    DrawList.AddPolyline(Points.data(), static_cast<int>(Points.size()), Tints(Element.Tint), ImDrawFlags_None,
-                         static_cast<float>(Element.Thickness * Geometry.Scale));
+    DrawList.AddPolyline(Points, Count, Tints(Element.Tint), Shape, static_cast<float>(Element.Thickness * Geometry.Scale));
     DrawList.Flags = Saved;
 }
 
-void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, const ImFont* Font)
+void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
+                const ImFont* Font)
 {
-    if (Element.Text.IsEmpty() || !Font) return;
-    const std::string& Utf8 = Element.Text.ToStdString();
+    const FString& Text = List.GetText(Element);
+    if (Text.IsEmpty() || !Font) return;
+    const std::string& Utf8 = Text.ToStdString();
     const float Pixels = static_cast<float>(RZWorldDebugImGui::FontPixels(Element.FontSize) * Geometry.Scale);
     DrawList.AddText(Font, Pixels, ToImVec(Geometry.LocalToWindow(Element.Position)), RZWorldDebugImGui::ToImColor(Element.Tint),
                      Utf8.data(), Utf8.data() + Utf8.size());
 }
 
-void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element)
+void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element)
 {
-    const int32 Count = Element.Points.Num();
-    if (Count == 0 || Element.Indices.IsEmpty() || Element.VertexColors.Num() != Count) return;
+    const TConstArrayView<FVector2D> Points = List.GetPoints(Element);
+    const TConstArrayView<FColor> Colors = List.GetVertexColors(Element);
+    const TConstArrayView<uint32> Indices = List.GetIndices(Element);
+    const int32 Count = Points.Num();
+    if (Count == 0 || Indices.IsEmpty() || Colors.Num() != Count) return;
     // One list holds at most what its index type can reach.
     if (sizeof(ImDrawIdx) == 2 && Count > 0xFFFF) return;
-    for (const uint32 Index : Element.Indices)
+    for (const uint32 Index : Indices)
     {
         if (Index >= static_cast<uint32>(Count)) return;
     }
-    DrawList.PrimReserve(Element.Indices.Num(), Count);
+    DrawList.PrimReserve(Indices.Num(), Count);
     const ImDrawIdx Base = static_cast<ImDrawIdx>(DrawList._VtxCurrentIdx);
     const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
+    // A fill's vertices mostly share one colour: it is converted once.
+    FColor Last = Colors[0];
+    ImU32 LastDisplay = RZWorldDebugImGui::ToImColor(Last);
     for (int32 Vertex = 0; Vertex < Count; ++Vertex)
     {
-        DrawList.PrimWriteVtx(ToImVec(Element.Points[Vertex]), WhiteUv, RZWorldDebugImGui::ToImColor(Element.VertexColors[Vertex]));
+        if (!(Colors[Vertex] == Last))
+        {
+            Last = Colors[Vertex];
+            LastDisplay = RZWorldDebugImGui::ToImColor(Last);
+        }
+        DrawList.PrimWriteVtx(ToImVec(Points[Vertex]), WhiteUv, LastDisplay);
     }
-    for (const uint32 Index : Element.Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
+    for (const uint32 Index : Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
+}
+
+// The elements' indices by layer, in recording order within a layer. The layer ids are read from
+// the elements once, into a compact array the later passes scan (an element is a cache line of its
+// own). Layers span a small range (a paint raises its layer id a few dozen times), so the indices are
+// counted into per-layer buckets; a list whose layers span more than the buckets allow is sorted.
+void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<uint32>& Layers,
+                      std::vector<int32>& LayerStarts)
+{
+    constexpr uint32 MaxBuckets = 4096;
+    const int32 Count = List.Num();
+    Order.resize(static_cast<size_t>(Count));
+    Layers.resize(static_cast<size_t>(Count));
+    if (Count == 0) return;
+    uint32 Low = List[0].LayerId;
+    uint32 High = Low;
+    bool bSorted = true;
+    uint32 Previous = Low;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const uint32 Layer = List[Index].LayerId;
+        Layers[static_cast<size_t>(Index)] = Layer;
+        bSorted = bSorted && Layer >= Previous;
+        Previous = Layer;
+        Low = std::min(Low, Layer);
+        High = std::max(High, Layer);
+    }
+    std::iota(Order.begin(), Order.end(), 0);
+    if (bSorted) return;
+    if (High - Low >= MaxBuckets)
+    {
+        std::stable_sort(Order.begin(), Order.end(), [&Layers](int32 A, int32 B) { return Layers[static_cast<size_t>(A)] < Layers[static_cast<size_t>(B)]; });
+        return;
+    }
+    LayerStarts.assign(static_cast<size_t>(High - Low) + 2, 0);
+    for (const uint32 Layer : Layers) ++LayerStarts[Layer - Low + 1];
+    for (size_t Bucket = 1; Bucket < LayerStarts.size(); ++Bucket) LayerStarts[Bucket] += LayerStarts[Bucket - 1];
+    for (int32 Index = 0; Index < Count; ++Index) Order[static_cast<size_t>(LayerStarts[Layers[static_cast<size_t>(Index)] - Low]++)] = Index;
 }
 }
 
@@ -131,39 +211,54 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Replay");
     const TArray<FRZ_WorldDebugDrawElement>& List = Elements.Elements;
-    std::vector<int32> Order(static_cast<size_t>(List.Num()));
-    std::iota(Order.begin(), Order.end(), 0);
-    const auto ByLayer = [&List](int32 A, int32 B) { return List[A].LayerId < List[B].LayerId; };
-    if (!std::is_sorted(Order.begin(), Order.end(), ByLayer)) std::stable_sort(Order.begin(), Order.end(), ByLayer);
+    // The drawing order and the points in window space are scratch kept by the thread from replay to
+    // replay: a map's replay needs megabytes of them, and allocating them anew would map fresh pages
+    // every frame.
+    thread_local std::vector<int32> Order;
+    thread_local std::vector<uint32> Layers;
+    thread_local std::vector<int32> LayerStarts;
+    thread_local std::vector<ImVec2> WindowPoints;
+    ReplayLayerOrder(List, Order, Layers, LayerStarts);
+    // Every point of the pool once through the transform; polylines draw straight from their run.
+    const TArray<FVector2D>& Pool = Elements.Points;
+    WindowPoints.resize(static_cast<size_t>(Pool.Num()));
+    for (int32 Index = 0; Index < Pool.Num(); ++Index) WindowPoints[static_cast<size_t>(Index)] = ToImVec(Geometry.LocalToWindow(Pool[Index]));
 
     const ImFont* TextFont = FontOrCurrent(Font);
-    std::vector<ImVec2> Points;
     FReplayTintCache Tints;
     // Runs of elements with the same clip share one pushed clip rectangle: popping and pushing it
     // again between them would only open and merge empty draw commands.
     bool bClipPushed = false;
     FBox2D PushedClip;
+    // The clip index of the last element (none yet: no element has a clip index below -1); neighbours
+    // mostly share it, and then nothing changes.
+    int32 PushedIndex = -2;
     for (const int32 Index : Order)
     {
         const FRZ_WorldDebugDrawElement& Element = List[Index];
-        const bool bClipped = Element.Clip.bIsValid;
-        if (bClipPushed && (!bClipped || Element.Clip.Min != PushedClip.Min || Element.Clip.Max != PushedClip.Max))
+        if (Element.ClipIndex != PushedIndex)
         {
-            DrawList.PopClipRect();
-            bClipPushed = false;
-        }
-        if (bClipped && !bClipPushed)
-        {
-            DrawList.PushClipRect(ToImVec(Element.Clip.Min), ToImVec(Element.Clip.Max), true);
-            PushedClip = Element.Clip;
-            bClipPushed = true;
+            const FBox2D Clip = Elements.GetClip(Element);
+            const bool bClipped = Clip.bIsValid;
+            if (bClipPushed && (!bClipped || Clip.Min != PushedClip.Min || Clip.Max != PushedClip.Max))
+            {
+                DrawList.PopClipRect();
+                bClipPushed = false;
+            }
+            if (bClipped && !bClipPushed)
+            {
+                DrawList.PushClipRect(ToImVec(Clip.Min), ToImVec(Clip.Max), true);
+                PushedClip = Clip;
+                bClipPushed = true;
+            }
+            PushedIndex = Element.ClipIndex;
         }
         switch (Element.Kind)
         {
         case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints); break;
-        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, Points, Tints); break;
-        case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Element, Geometry, TextFont); break;
-        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Element); break;
+        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints); break;
+        case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Elements, Element, Geometry, TextFont); break;
+        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element); break;
         }
     }
     if (bClipPushed) DrawList.PopClipRect();

@@ -50,6 +50,45 @@ double FRZ_WorldDebugScene::GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry)
     return 1.0;
 }
 
+void FRZ_WorldDebugScene::BuildPaintLists()
+{
+    FRZ_WorldDebugPaintLists& Lists = PaintLists;
+    Lists.Cells.Reset();
+    Lists.PCGRanges.Reset();
+    Lists.Areas.Reset();
+    Lists.Markers.Reset();
+    Lists.LocationSources.Reset();
+    Lists.PopulationSources.Reset();
+    Lists.NetActors.Reset();
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        // Each list holds what its stage's own first test on the observation's flags lets through.
+        const FRZ_WorldDebugEntry& Entry = Entries[Index];
+        const bool bPCG = Entry.Layer == ERZ_WorldDebugLayer::PCG;
+        const bool bPCGRange = bPCG && Entry.Radius > 0.0;
+        const bool bNetActor = Entry.Replication.bNetActor;
+        const bool bPopulationSource = Entry.Population.bPopulationSource;
+        const bool bPopulationCell = Entry.Population.bPopulationCell;
+        const bool bLocationSource = Entry.Layer == ERZ_WorldDebugLayer::LocationSources;
+        if (Entry.bCell) Lists.Cells.Add(Index);
+        if (bPCGRange) Lists.PCGRanges.Add(Index);
+        if ((bPCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || bPopulationCell) && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0) Lists.Areas.Add(Index);
+        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource) Lists.Markers.Add(Index);
+        if (bLocationSource) Lists.LocationSources.Add(Index);
+        if (bPopulationSource) Lists.PopulationSources.Add(Index);
+        if (bNetActor) Lists.NetActors.Add(Index);
+    }
+    Lists.bValid = true;
+}
+
+FRZ_WorldDebugPaintEntries FRZ_WorldDebugScene::PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries,
+                                                            const TArray<int32> FRZ_WorldDebugPaintLists::*List) const
+{
+    const bool bListed = PaintLists.bValid && Session && &Entries == &Session->CurrentFrame.Entries;
+    return FRZ_WorldDebugPaintEntries(Entries, bListed ? &(PaintLists.*List) : nullptr);
+}
+
 uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapPaint");
@@ -57,8 +96,30 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     LayoutBrushes(ViewSize);
     LayoutPoints(ViewSize);
 
+    // For this paint only: the stages' lists of observations, and the second marker pass drawing what
+    // the first one listed.
+    struct FSecondPassListing
+    {
+        FRZ_WorldDebugScene& Scene;
+        explicit FSecondPassListing(FRZ_WorldDebugScene& InScene) : Scene(InScene)
+        {
+            Scene.bListSecondPassMarkers = true;
+            Scene.BuildPaintLists();
+        }
+        ~FSecondPassListing()
+        {
+            Scene.bListSecondPassMarkers = false;
+            Scene.bSecondPassMarkersListed = false;
+            Scene.PaintLists.bValid = false;
+        }
+        FSecondPassListing(const FSecondPassListing&) = delete;
+        FSecondPassListing& operator=(const FSecondPassListing&) = delete;
+    } SecondPassListing(*this);
+
     const int32 FirstElement = ElementList.Elements.Num();
+    const int32 FirstPoint = ElementList.Points.Num();
     ElementList.Elements.Reserve(FirstElement + LastPaintElementCount);
+    ElementList.Points.Reserve(FirstPoint + LastPaintPointCount);
     FRZ_WorldDebugPainter Painter(Geometry, ElementList, *Metrics, LayerId);
     Painter.bDetailed = !ShouldSimplify();
 
@@ -86,7 +147,7 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     }
     for (const FRZ_WorldDebugStackLabel& Label : StackLabels) Painter.LabelObstacles.Add(Label.Box);
 
-    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::Cells))
     {
         if (!Entry.bCell || !IsEntryVisible(Entry)) continue;
         const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
@@ -183,5 +244,6 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     PaintTags(Painter);
 
     LastPaintElementCount = ElementList.Elements.Num() - FirstElement;
+    LastPaintPointCount = ElementList.Points.Num() - FirstPoint;
     return Painter.LayerId;
 }

@@ -26,13 +26,14 @@ const FRZ_WorldDebugLayerDefinition& MarkerPaintDefinition(ERZ_WorldDebugLayer L
     return Definition ? *Definition : Fallback;
 }
 
-// Whether the marker paint draws the observation at all, in either pass.
+// Whether the marker paint draws the observation at all, in either pass (the observation's own flags
+// first: they are cheaper to read than the scene's visibility).
 bool MarkerPaintAdmits(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEntry& Entry)
 {
-    if (!Scene.IsEntryVisible(Entry) || Scene.ShouldDrawOutline(Entry)) return false;
     if (Entry.Replication.bNetActor || Entry.Population.bPopulationSource || Entry.Population.bPopulationCell) return false;
     if (Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius > 0.0) return false;
-    return Entry.Layer != ERZ_WorldDebugLayer::LocationSources;
+    if (Entry.Layer == ERZ_WorldDebugLayer::LocationSources) return false;
+    return Scene.IsEntryVisible(Entry) && !Scene.ShouldDrawOutline(Entry);
 }
 
 void MarkerPaintChevron(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugPathArrow& Arrow, double Size, const FLinearColor& Color, double Thickness)
@@ -97,11 +98,23 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
     const bool bRelatedTypes = RelatedLocationTypes.Num() > 0;
     const bool bStamp = !StampPrefix.IsEmpty();
     const FRZ_WorldDebugEntry* L = Focus.Focused;
-    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+    // Within a map paint the first pass lists what the second draws, and the second walks only that.
+    const bool bListing = Pass == 0 && bListSecondPassMarkers;
+    const bool bListed = Pass == 1 && bSecondPassMarkersListed;
+    if (bListing) SecondPassMarkers.Reset();
+    // The paint's list of what the marker paint may draw, else every observation.
+    const TArray<int32>* Walk = bListed ? &SecondPassMarkers : (PaintLists.bValid ? &PaintLists.Markers : nullptr);
+    const int32 Count = Walk ? Walk->Num() : Entries.Num();
+    for (int32 Walked = 0; Walked < Count; ++Walked)
     {
-        if (!MarkerPaintAdmits(*this, Entry)) continue;
+        const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
+        if (!Entries.IsValidIndex(EntryIndex)) continue;
+        const FRZ_WorldDebugEntry& Entry = Entries[EntryIndex];
+        if (!bListed && !MarkerPaintAdmits(*this, Entry)) continue;
         const FRZ_WorldDebugLayerDefinition& Definition = MarkerPaintDefinition(Entry.Layer);
         const FRZ_WorldDebugMarkerStyle Style = GetWorldDebugMarkerStyle(Definition, Entry);
+        if (bListing && Style.bEmphasized) SecondPassMarkers.Add(EntryIndex);
         if (Style.bEmphasized != (Pass == 1) || Pass > 1) continue;
 
         Focus.Entry = &Entry;
@@ -165,6 +178,7 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
         if (Entry.bCell) PaintCellFrame(Painter, Focus);
         else PaintPointMarker(Painter, Focus);
     }
+    if (bListing) bSecondPassMarkersListed = true;
 }
 
 void FRZ_WorldDebugScene::PaintCellFrame(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugMarkerFocus& Focus) const

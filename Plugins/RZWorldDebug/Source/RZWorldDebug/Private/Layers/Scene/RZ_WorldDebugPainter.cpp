@@ -115,19 +115,20 @@ FString RZWorldDebugPaint::WrapLabelText(const FString& Text)
 
 FRZ_WorldDebugDrawElement& FRZ_WorldDebugPainter::AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.AddDefaulted_GetRef();
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.Emplace_GetRef();
     Element.Kind = Kind;
     Element.LayerId = LayerId;
     Element.Brush = Brush;
     Element.Tint = Tint;
-    Element.Clip = Geometry.WindowClip();
+    Element.ClipIndex = ClipIndex;
     return Element;
 }
 
-void FRZ_WorldDebugPainter::AddLinesElement(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
+void FRZ_WorldDebugPainter::AddLinesElement(int32 First, const FLinearColor& Color, float Thickness)
 {
     FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
-    Element.Points = MoveTemp(Points);
+    Element.FirstPoint = First;
+    Element.NumPoints = ElementList.Points.Num() - First;
     Element.Thickness = Thickness;
     Element.bAntialias = true;
 }
@@ -141,8 +142,8 @@ void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D&
 
 void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness)
 {
-    AddLinesElement({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position},
-                    Color, Thickness);
+    DrawLines({Position, FVector2D(Position.X + Size.X, Position.Y), Position + Size, FVector2D(Position.X, Position.Y + Size.Y), Position}, Color,
+              Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D& Size, const UObject* Resource, const FLinearColor& Tint)
@@ -166,43 +167,58 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     const FVector2D View = ViewSize();
     const double Dx = std::max({0.0 - Centre.X, 0.0, Centre.X - View.X});
     const double Dy = std::max({0.0 - Centre.Y, 0.0, Centre.Y - View.Y});
-    // hypot, not the root of the squares: a huge ring must not overflow into being culled.
-    const double Near = std::hypot(Dx, Dy);
-    if (Near > Radius + Thickness) return;
     const double Fx = std::max(std::abs(Centre.X), std::abs(Centre.X - View.X));
     const double Fy = std::max(std::abs(Centre.Y), std::abs(Centre.Y - View.Y));
-    const double Far = std::hypot(Fx, Fy);
-    if (Far < std::max(Radius - Thickness, 0.0)) return;
+    const double Reach = Radius + Thickness;
+    const double Hole = std::max(Radius - Thickness, 0.0);
+    // Squared distances while nothing can overflow (the common case, and cheaper); hypot otherwise,
+    // not the root of the squares: a huge ring must not overflow into being culled.
+    constexpr double Safe = 1e150;
+    if (Fx < Safe && Fy < Safe && Reach >= 0.0 && Reach < Safe && Hole < Safe)
+    {
+        if (Dx * Dx + Dy * Dy > Reach * Reach) return;
+        if (Fx * Fx + Fy * Fy < Hole * Hole) return;
+    }
+    else
+    {
+        if (std::hypot(Dx, Dy) > Reach) return;
+        if (std::hypot(Fx, Fy) < Hole) return;
+    }
 
     const int32 Segments = RZWorldDebugPaint::ArcSegmentCount(Radius);
     // Whole circles, by far the most, take their directions from the table.
     const FVector2D* Directions = (StartAngle == 0.0 && Sweep == RZWorldDebugPaint::FullSweep) ? PainterCircleDirections(Segments) : nullptr;
-    TArray<FVector2D> Run;
-    Run.Reserve(bDashed ? 3 : Segments + 1);
-    for (int32 Index = 0; Index <= Segments; ++Index)
+    const auto PointAt = [&](int32 Index) {
+        if (Directions) return Centre + Directions[Index] * Radius;
+        const double Angle = StartAngle + Index * Sweep / Segments;
+        return Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius;
+    };
+    // The points are written straight into the pool. Solid: all Segments + 1 of them, one polyline.
+    // Dashed: the runs of points 4k to 4k + 2 (two segments drawn, two left out), the last run cut at
+    // the end of the arc and drawn when it still has two points.
+    if (!bDashed)
     {
-        if (Directions)
-        {
-            Run.Add(Centre + Directions[Index] * Radius);
-        }
-        else
-        {
-            const double Angle = StartAngle + Index * Sweep / Segments;
-            Run.Add(Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius);
-        }
-        if (!bDashed) continue;
-        if (Index % 4 == 2)
-        {
-            AddLinesElement(MoveTemp(Run), Color, Thickness);
-            Run = TArray<FVector2D>();
-            Run.Reserve(3);
-        }
-        else if (Index % 4 == 3)
-        {
-            Run.Reset();
-        }
+        FVector2D* Out = GrowPoints(Segments + 1);
+        for (int32 Index = 0; Index <= Segments; ++Index) Out[Index] = PointAt(Index);
+        AddLinesElement(ElementList.Points.Num() - (Segments + 1), Color, Thickness);
+        return;
     }
-    if (Run.Num() >= 2) AddLinesElement(MoveTemp(Run), Color, Thickness);
+    for (int32 Start = 0; Start + 1 <= Segments; Start += 4)
+    {
+        const int32 Count = std::min(3, Segments - Start + 1);
+        FVector2D* Out = GrowPoints(Count);
+        for (int32 Index = 0; Index < Count; ++Index) Out[Index] = PointAt(Start + Index);
+        AddLinesElement(ElementList.Points.Num() - Count, Color, Thickness);
+    }
+}
+
+FVector2D* FRZ_WorldDebugPainter::GrowPoints(int32 Count)
+{
+    TArray<FVector2D>& Pool = ElementList.Points;
+    const int32 First = Pool.Num();
+    // Growing by a count keeps the pool's geometric growth (a reserve of an exact end would not).
+    Pool.AddUninitialized(Count);
+    return Pool.GetData() + First;
 }
 
 void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2D& To, const FLinearColor& Color, float Thickness)
@@ -214,22 +230,27 @@ void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2
 
     const FVector2D Delta = To - From;
     const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
+    FVector2D* Out = GrowPoints(2 * Dashes);
+    const int32 First = ElementList.Points.Num() - 2 * Dashes;
     for (int32 Index = 0; Index < Dashes; ++Index)
     {
-        AddLinesElement({From + Delta * (static_cast<double>(Index) / Dashes), From + Delta * ((Index + PainterDashFill) / Dashes)}, Color,
-                        Thickness);
+        Out[2 * Index] = From + Delta * (static_cast<double>(Index) / Dashes);
+        Out[2 * Index + 1] = From + Delta * ((Index + PainterDashFill) / Dashes);
+    }
+    for (int32 Index = 0; Index < Dashes; ++Index)
+    {
+        FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
+        Element.FirstPoint = First + 2 * Index;
+        Element.NumPoints = 2;
+        Element.Thickness = Thickness;
     }
 }
 
-void FRZ_WorldDebugPainter::DrawLines(const TArray<FVector2D>& Points, const FLinearColor& Color, float Thickness)
+void FRZ_WorldDebugPainter::DrawLines(TConstArrayView<FVector2D> Points, const FLinearColor& Color, float Thickness)
 {
-    TArray<FVector2D> Copy = Points;
-    AddLinesElement(MoveTemp(Copy), Color, Thickness);
-}
-
-void FRZ_WorldDebugPainter::DrawLines(TArray<FVector2D>&& Points, const FLinearColor& Color, float Thickness)
-{
-    AddLinesElement(MoveTemp(Points), Color, Thickness);
+    FVector2D* Out = GrowPoints(Points.Num());
+    for (int32 Index = 0; Index < Points.Num(); ++Index) Out[Index] = Points[Index];
+    AddLinesElement(ElementList.Points.Num() - Points.Num(), Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
@@ -239,21 +260,26 @@ void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double 
     DrawLines({FVector2D(Centre.X, Centre.Y - 4.0), FVector2D(Centre.X, Centre.Y + 4.0)}, Color, Thickness);
 }
 
-void FRZ_WorldDebugPainter::DrawPolygonFill(const TArray<FVector2D>& Points, const FLinearColor& Color)
+void FRZ_WorldDebugPainter::DrawPolygonFill(TConstArrayView<FVector2D> Points, const FLinearColor& Color)
 {
     if (Points.Num() < 3 || !(Color.A > 0.f)) return;
     FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::CustomVerts, ERZ_WorldDebugBrush::White, Color);
     const FColor VertexColor = Color.ToFColor(false);
+    Element.FirstPoint = ElementList.Points.Num();
+    Element.NumPoints = Points.Num();
+    Element.FirstColor = ElementList.VertexColors.Num();
+    Element.FirstIndex = ElementList.Indices.Num();
+    Element.NumIndices = 3 * (Points.Num() - 2);
     for (const FVector2D& Point : Points)
     {
-        Element.Points.Add(Geometry.LocalToWindow(Point));
-        Element.VertexColors.Add(VertexColor);
+        ElementList.Points.Add(Geometry.LocalToWindow(Point));
+        ElementList.VertexColors.Add(VertexColor);
     }
     for (int32 Index = 2; Index < Points.Num(); ++Index)
     {
-        Element.Indices.Add(0);
-        Element.Indices.Add(static_cast<uint32>(Index - 1));
-        Element.Indices.Add(static_cast<uint32>(Index));
+        ElementList.Indices.Add(0);
+        ElementList.Indices.Add(static_cast<uint32>(Index - 1));
+        ElementList.Indices.Add(static_cast<uint32>(Index));
     }
 }
 
@@ -262,7 +288,7 @@ void FRZ_WorldDebugPainter::DrawText(const FVector2D& Position, const FString& T
     FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Text, ERZ_WorldDebugBrush::None, Color);
     Element.Position = Position;
     Element.Size = Metrics.Measure(Text, RZWorldDebugPaint::FontSize);
-    Element.Text = Text;
+    Element.TextIndex = ElementList.Texts.Add(Text);
     Element.FontSize = RZWorldDebugPaint::FontSize;
 }
 
@@ -271,6 +297,20 @@ void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& T
 {
     const FVector2D View = ViewSize();
     if (!(Position.X >= 0.0 && Position.X <= View.X && Position.Y >= 0.0 && Position.Y <= View.Y)) return;
+    int32 Ahead = 0;
+    int32 Slot = INDEX_NONE;
+    for (int32 Index = 0; Index < QueuedPriorities.Num(); ++Index)
+    {
+        if (QueuedPriorities[Index] >= Priority) Ahead += QueuedCounts[Index];
+        if (QueuedPriorities[Index] == Priority) Slot = Index;
+    }
+    if (Ahead >= RZWorldDebugPaint::MaxLabels) return;
+    if (Slot == INDEX_NONE)
+    {
+        Slot = QueuedPriorities.Add(Priority);
+        QueuedCounts.Add(0);
+    }
+    ++QueuedCounts[Slot];
     FRZ_WorldDebugLabelRecord& Record = Labels.AddDefaulted_GetRef();
     Record.Position = Position;
     Record.Text = Text;
@@ -281,10 +321,10 @@ void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& T
 
 void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPoints) const
 {
-    TArray<FVector2D> Points;
-    Points.Reserve(static_cast<int32>(LocalPoints.size()));
-    for (const FVector2D& Point : LocalPoints) Points.Add(Origin + Point * Scale);
-    Painter.DrawLines(MoveTemp(Points), Tint, Thickness);
+    const int32 Count = static_cast<int32>(LocalPoints.size());
+    FVector2D* Out = Painter.GrowPoints(Count);
+    for (const FVector2D& Point : LocalPoints) *Out++ = Origin + Point * Scale;
+    Painter.AddLinesElement(Painter.ElementList.Points.Num() - Count, Tint, Thickness);
 }
 
 FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,

@@ -9,7 +9,10 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "Session/RZ_WorldDebugSession.h"
 
+#include "Internationalization/TextCase.h"
+
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 #include <numbers>
 
@@ -24,9 +27,13 @@ const FLinearColor SourceRangeIdle(0.28f, 0.64f, 0.75f, 1.f);
 
 double SourceRangeIconSize(const FString& PopulationType)
 {
-    if (PopulationType.Equals(TEXT("Character.Troll.Moss"), ESearchCase::IgnoreCase)) return 8.25;
-    if (PopulationType.Equals(TEXT("Character.Troll.Hasl"), ESearchCase::IgnoreCase)) return 6.75;
-    if (PopulationType.Equals(TEXT("Character.Vaettir.Lilvaett"), ESearchCase::IgnoreCase)) return 3.75;
+    // Compared in place, as FString's case-insensitive Equals compares: no name is built per source.
+    const auto Is = [&PopulationType](std::string_view Name) {
+        return PopulationType.View().size() == Name.size() && TW::TextCase::EqualsIgnoreCase(PopulationType.View(), Name);
+    };
+    if (Is("Character.Troll.Moss")) return 8.25;
+    if (Is("Character.Troll.Hasl")) return 6.75;
+    if (Is("Character.Vaettir.Lilvaett")) return 3.75;
     return 5.0;
 }
 
@@ -44,7 +51,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
 
     Painter.LayerId += 1;
     const FString FocusKey = GetWorldDebugFocusKey(*Session);
-    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::PCGRanges))
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsEntryVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
@@ -72,7 +79,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
     const FRZ_WorldDebugEntry* Focused = FocusedKey.IsEmpty() ? nullptr : Session->FindEntry(FocusedKey);
     if (Focused && Focused->Layer != ERZ_WorldDebugLayer::Locations) Focused = nullptr;
     const FLinearColor LocationColor = GetWorldDebugDistanceThresholdColor();
-    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::LocationSources))
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsEntryVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
@@ -110,7 +117,7 @@ void FRZ_WorldDebugScene::PaintPopulationSources(const URZ_WorldDebugSession& In
     const FRZ_WorldDebugEntry* Focus = (Hovered && Hovered->Population.bPopulationSource) ? Hovered : InSession.GetSelectedEntry();
     const bool bFocusIsSource = Focus && Focus->Population.bPopulationSource;
 
-    for (const FRZ_WorldDebugEntry& Entry : InSession.CurrentFrame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(InSession.CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::PopulationSources))
     {
         if (!Entry.Population.bPopulationSource || !IsEntryVisible(Entry)) continue;
         const bool bHighlighted = IsSelected(Entry) || (Focus && Focus->Key.Equals(Entry.Key, ESearchCase::IgnoreCase));
