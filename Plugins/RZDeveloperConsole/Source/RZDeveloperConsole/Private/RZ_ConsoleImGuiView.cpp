@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "Components/MenuAnchor.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -158,7 +159,8 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
     // With the preferences pop-up open, keys are the pop-up's.
     if (Console.IsViewOpen())
     {
-        if (!bPreferencesOpen) RouteKeys(Console);
+        // A script layout's pop-up routes its own keys (RouteKeys).
+        if (Console.View || !bPreferencesOpen) RouteKeys(Console);
     }
     else if (!ImGui::GetIO().WantTextInput && HasViewport(Console))
     {
@@ -215,7 +217,20 @@ void FRZ_ConsoleImGuiView::RouteKeys(URZ_ConsoleSubsystem& Console)
     for (const FKeyPress& Press : CollectKeyPresses(true))
     {
         if (!Console.IsViewOpen()) break;
-        if (!Console.HandleViewKey(Press.Chord, Press.bRepeat)) continue;
+        bool bHandled = false;
+        if (URZ_ConsoleView* Script = Console.View)
+        {
+            // A script layout's view sees the key first; while its pop-up is open the keys are the
+            // pop-up's, and Escape closes it.
+            if (Script->IsPreferencesOpen())
+            {
+                URZ_ConsolePreferences* PopUp = Cast<URZ_ConsolePreferences>(Script->Preferences->GetMenuWidget());
+                bHandled = PopUp && PopUp->HandleKeyDown(Press.Chord);
+            }
+            else bHandled = Script->HandlePreviewKeyDown(Press.Chord, Press.bRepeat);
+        }
+        else bHandled = Console.HandleViewKey(Press.Chord, Press.bRepeat);
+        if (!bHandled) continue;
         // Handled: the input line does not see this press (nor Enter's end of editing, nor
         // Escape's undoing of it). The key counts as held since just before this frame (a new
         // press) or as not yet repeating (a repeat), so holding it on repeats as before.
@@ -249,6 +264,11 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
                 Console.HandleViewMouseWheel(List, Wheel);
             }
         }
+        // A press in the view that none of its widgets took gives the input line the keyboard.
+        if (Console.View && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered())
+        {
+            Console.View->HandleMouseButtonDown();
+        }
     }
     else if (bShown)
     {
@@ -262,9 +282,12 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
         DrawInput(Console);
         DrawSuggestions(Console);
     }
-    const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || bPreferencesOpen;
+    // A script layout's pop-up is a window of its own: the keyboard there is still the view's.
+    const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || bPreferencesOpen || (Console.View && Console.View->IsPreferencesOpen());
     ImGui::End();
-    CheckFocus(Console, bFocused);
+    if (!Console.IsViewOpen()) return;
+    if (Console.View) Console.View->NoteFocusWithin(bFocused);
+    else CheckFocus(Console, bFocused);
 }
 
 void FRZ_ConsoleImGuiView::CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocused)
@@ -275,7 +298,7 @@ void FRZ_ConsoleImGuiView::CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocus
     bViewFocused = bFocused;
     if (!FocusCheckFrame || ImGui::GetFrameCount() <= *FocusCheckFrame) return;
     FocusCheckFrame.Reset();
-    if (bCloseOnFocusLost && !bPreferencesOpen && !bFocused) Console.CloseView();
+    if (bCloseOnFocusLost && !bPreferencesOpen && !bFocused) Console.CloseViewRestoringFocus(false);
 }
 
 void FRZ_ConsoleImGuiView::DrawPreferences(URZ_ConsoleSubsystem& Console)

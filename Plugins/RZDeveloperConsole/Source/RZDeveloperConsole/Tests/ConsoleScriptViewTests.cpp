@@ -162,9 +162,11 @@ protected:
         ImGui::End();
         Gui.EndFrame();
     }
-    // A press and release over the widget, then the frame that declares the click.
+    // A press and release over the widget, then the frame that declares the click. A frame goes
+    // first, in which a keyboard focus the input line was given lands (it would take the press).
     void Click(const UWidget* Widget)
     {
+        Frame();
         const TOptional<FMMDrawnRect> Rect = Console->View->GetDrawnRect(Widget);
         ASSERT_TRUE(Rect.IsSet());
         const ImVec2 At(float(Rect->GetCenter().X), float(Rect->GetCenter().Y));
@@ -239,6 +241,8 @@ TEST_F(FTwConsoleScriptViewTest, TheLayoutsButtonsAndThePreferencesPopUpAnswerCl
 {
     Console->ToggleView();
     ASSERT_NE(Console->View, nullptr);
+    Frame();
+    // The input line takes the keyboard in the frame after the layout first drew it.
     Frame();
     const TArray<FRZ_ConsoleCommonCommand> Commands = Console->View->GetCommonCommands();
     ASSERT_FALSE(Commands.IsEmpty());
@@ -407,6 +411,8 @@ TEST_F(FTwConsoleScriptViewTest, TheWheelOverTheLayoutsSuggestionRegionScrollsTh
 {
     Console->ToggleView();
     ASSERT_NE(Console->View, nullptr);
+    // Tall enough for the whole layout: the input line taking the keyboard scrolls nothing.
+    Console->PanelHeight = 700.0f;
     Console->SetInput(TEXT("t"));
     Console->UpdateSuggestions();
     ASSERT_GT(Console->GetSuggestionCount(), 5);
