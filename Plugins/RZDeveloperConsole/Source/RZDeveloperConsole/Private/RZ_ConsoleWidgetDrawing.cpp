@@ -72,6 +72,50 @@ FVector2D ConsoleWidgetsPiecesSize(const TArray<FRZ_ConsoleRichPiece>& Pieces)
 
 // No wrapping: lines break only at line breaks.
 constexpr float ConsoleWidgetsNoWrap = 1.0e9f;
+
+// A rich text's runs laid out line by line: each of its lines (split at line breaks) wrapped at
+// WrapWidth, below the one before.
+TArray<FRZ_ConsoleRichPiece> ConsoleWidgetsLayOut(const FString& Markup, float WrapWidth)
+{
+    TArray<TArray<FRZ_ConsoleRichRun>> Lines;
+    Lines.AddDefaulted();
+    for (const FRZ_ConsoleRichRun& Run : RZ_Console::ParseRichText(Markup))
+    {
+        TArray<FString> Parts;
+        Run.Text.ParseIntoArray(Parts, TEXT("\n"), false);
+        if (Parts.IsEmpty()) Parts.Add(FString());
+        for (int32 Part = 0; Part < Parts.Num(); ++Part)
+        {
+            if (Part > 0) Lines.AddDefaulted();
+            if (!Parts[Part].IsEmpty()) Lines.Last().Add({Run.Style, Parts[Part]});
+        }
+    }
+    // Lines break between words only: a word wider than the width runs past it.
+    float WidestWord = 0.0f;
+    for (const TArray<FRZ_ConsoleRichRun>& Line : Lines)
+    {
+        for (const FRZ_ConsoleRichRun& Run : Line)
+        {
+            TArray<FString> Words;
+            Run.Text.ParseIntoArray(Words, TEXT(" "), true);
+            for (const FString& Word : Words) WidestWord = std::max(WidestWord, ConsoleWidgetsMeasure(Word));
+        }
+    }
+    const float WrapAt = std::max(WrapWidth, WidestWord + 1.0f);
+    TArray<FRZ_ConsoleRichPiece> Pieces;
+    int32 FirstLine = 0;
+    for (const TArray<FRZ_ConsoleRichRun>& Line : Lines)
+    {
+        TArray<FRZ_ConsoleRichPiece> Wrapped = RZ_Console::WrapRichText(Line, WrapAt, &ConsoleWidgetsMeasure);
+        for (FRZ_ConsoleRichPiece& Piece : Wrapped)
+        {
+            Piece.Line += FirstLine;
+            Pieces.Add(MoveTemp(Piece));
+        }
+        FirstLine = Pieces.IsEmpty() ? FirstLine + 1 : FMath::Max(FirstLine + 1, Pieces.Last().Line + 1);
+    }
+    return Pieces;
+}
 }
 
 void URZ_ConsoleInput::DrawImmediate(const FMMImmediateArea& Area)
@@ -155,8 +199,7 @@ void URZ_ConsoleOutputLabel::DrawImmediate(const FMMImmediateArea& Area)
     Drawn.Reset();
     bDrawnEllipsis = false;
     const float Width = std::max(Area.Width, 1.0f);
-    TArray<FRZ_ConsoleRichPiece> Pieces =
-        RZ_Console::WrapRichText(RZ_Console::ParseRichText(Markup), bAutoWrap ? Width : ConsoleWidgetsNoWrap, &ConsoleWidgetsMeasure);
+    TArray<FRZ_ConsoleRichPiece> Pieces = ConsoleWidgetsLayOut(Markup, bAutoWrap ? Width : ConsoleWidgetsNoWrap);
     if (!bAutoWrap && bEllipsis)
     {
         // Each line ends with an ellipsis where it would run past the width.
@@ -193,16 +236,15 @@ void URZ_ConsoleCommandLabel::DrawImmediate(const FMMImmediateArea& Area)
     if (!ConsoleWidgetsCanDraw()) return;
     Drawn.Reset();
     const float Allotted = std::max(Area.Width, 0.0f);
-    // A new width wraps the text again (at least 1 wide) or leaves it unwrapped.
-    if (!bMeasured || Allotted != ArrangedWidth)
+    // A new width (or wrap flag) wraps the text again (at least 1 wide) or leaves it unwrapped.
+    if (!bMeasured || Allotted != ArrangedWidth || (WrapWidth > 0.0f) != bWrap)
     {
         ArrangedWidth = Allotted;
         WrapWidth = bWrap ? std::max(Allotted, 1.0f) : 0.0f;
         bMeasured = true;
     }
     const float NameSize = RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Name"))->Size;
-    const TArray<FRZ_ConsoleRichPiece> Pieces =
-        RZ_Console::WrapRichText(RZ_Console::ParseRichText(Markup), WrapWidth > 0.0f ? WrapWidth : ConsoleWidgetsNoWrap, &ConsoleWidgetsMeasure);
+    const TArray<FRZ_ConsoleRichPiece> Pieces = ConsoleWidgetsLayOut(Markup, WrapWidth > 0.0f ? WrapWidth : ConsoleWidgetsNoWrap);
     TextSize = ConsoleWidgetsPiecesSize(Pieces);
     Scale = RZ_Console::FittedTextScale(ArrangedWidth, float(TextSize.X));
     Height = RZ_Console::FittedTextHeight(MinHeight, float(TextSize.Y), Scale);
