@@ -81,6 +81,9 @@ public:
     FString LabelText = TEXT("tw.Test.Widgets.Echo");
     bool bLabelWraps = false;
     int32 MovedFrom = -1;
+    URZ_ConsoleExecuteButton* Run = nullptr;
+    TArray<bool> RunClicks;
+    void HandleRun() { RunClicks.Add(Run && Run->bKeepOpenOnClick); }
 
     void DrawWidget_Implementation() override
     {
@@ -144,11 +147,13 @@ public:
         UMM::BeginSizeBox(500.0f, -1.0f);
         Line = Cast<URZ_ConsoleInput>(UMM::AddWidget(URZ_ConsoleInput::StaticClass(), TEXT("Input")));
         Line->BindConsole(Console);
+        Run = Cast<URZ_ConsoleExecuteButton>(UMM::AddWidget(URZ_ConsoleExecuteButton::StaticClass(), TEXT("Run")));
+        if (Run) Run->OnClicked.AddUniqueDynamic(this, &UTwWidgetLayoutView::HandleRun);
         UMM::Spacer(10.0f, 40.0f);
         UMM::End();
     }
 };
-IMPLEMENT_CLASS(UTwWidgetLayoutView);
+IMPLEMENT_CLASS(UTwWidgetLayoutView).Function("HandleRun", &ThisClass::HandleRun, FUNC_None);
 
 namespace
 {
@@ -310,6 +315,20 @@ TEST_F(FTwConsoleWidgetLayoutTest, TypingIntoTheLayoutsInputLineIsTheConsolesInp
     ASSERT_EQ(Console->GetHistory().Num(), Records + 1) << "the first favourite ran";
     EXPECT_EQ(Console->GetHistory()[0].Command, TEXT("tw.Test.Widgets.Echo one"));
     EXPECT_FALSE(Console->GetInput().Contains(TEXT("1"))) << "the shortcut's digit was dropped: " << TCHAR_TO_UTF8(*Console->GetInput());
+}
+
+// The execute button in the layout tells its click once the layout is drawn, with whether Ctrl was
+// held (the layout then keeps the view open).
+TEST_F(FTwConsoleWidgetLayoutTest, TheLayoutsExecuteButtonTellsWhetherCtrlWasHeld)
+{
+    UTwWidgetLayoutView* View = Open();
+    ASSERT_NE(View, nullptr);
+    ASSERT_NE(View->Run, nullptr);
+    ClickAt(CentreOf(View->Run));
+    Gui.GetIO().KeyCtrl = true;
+    ClickAt(CentreOf(View->Run));
+    Gui.GetIO().KeyCtrl = false;
+    EXPECT_EQ(View->RunClicks, (TArray<bool>{false, true}));
 }
 
 // Dragging the layout's resize grip 100 pixels up makes the panel 100 taller and writes the height
