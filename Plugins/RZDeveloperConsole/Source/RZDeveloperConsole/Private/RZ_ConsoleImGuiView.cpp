@@ -249,9 +249,8 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
     const bool bShown = ImGui::Begin(WindowName, nullptr, ViewFlags);
     if (bShown && Console.View)
     {
-        // A script layout draws the view's content through the widget kit; the wheel over its
-        // suggestion or history region scrolls that list.
-        DrawResizeGrip(Console);
+        // A script layout draws the view's content through the widget kit, the resize grip among its
+        // widgets where it places it; the wheel over its suggestion or history region scrolls that list.
         Console.View->DrawFrame();
         const float Wheel = ImGui::GetIO().MouseWheel;
         const ImVec2 Mouse = ImGui::GetIO().MousePos;

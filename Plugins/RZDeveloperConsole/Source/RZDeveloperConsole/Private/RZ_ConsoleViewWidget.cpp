@@ -191,11 +191,6 @@ bool URZ_ConsoleView::HandlePreviewKeyDown(const FInputChord& Chord, bool bRepea
     return Console->HandleViewKey(Chord, bRepeat);
 }
 
-bool URZ_ConsoleView::HandleKeyDown() const
-{
-    return Console && Console->IsViewOpen();
-}
-
 bool URZ_ConsoleView::HandleMouseButtonDown()
 {
     if (!Console || !Console->IsViewOpen()) return false;

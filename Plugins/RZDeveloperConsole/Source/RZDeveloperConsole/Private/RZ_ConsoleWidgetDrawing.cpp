@@ -4,12 +4,15 @@
 #include "RZ_ConsoleWidgetClasses.h"
 
 #include "Components/TextBlock.h"
+#include "Engine/Texture2D.h"
 #include "ImGuiIntegration.h"
+#include "ImGuiTextures.h"
 #include "MMWidget.h"
 #include "RZ_ConsoleImGuiPieces.h"
 #include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsoleStateWidget.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleThumbnail.h"
 
 #include <imgui_stdlib.h>
 
@@ -345,4 +348,22 @@ void URZ_ConsoleExecuteButton::DrawImmediate(const FMMImmediateArea& Area)
     };
     if (Area.Owner) Area.Owner->DeliverAfterDraw(Deliver);
     else Deliver();
+}
+
+void URZ_ConsoleThumbnail::DrawImmediate(const FMMImmediateArea& Area)
+{
+    if (!ConsoleWidgetsCanDraw()) return;
+    const FVector2D Box(Area.Width > 0.0f ? (Area.Height ? Area.Width : std::min(Area.Width, 20.0f)) : 20.0f, Area.Height ? *Area.Height : 20.0f);
+    const ImVec2 Start = ImGui::GetCursorScreenPos();
+    DrawnSize = FVector2D::ZeroVector;
+    // Only textures with pixels the window could upload are drawn; a material has none here.
+    const UTexture2D* Texture = DrawsImage() ? Cast<UTexture2D>(GetBrushResource()) : nullptr;
+    if (const ImTextureID Id = FImGuiTextureCache::Get().Find(Texture))
+    {
+        const FVector2D Size = FitToBox(GetBrush().ImageSize, Box);
+        const ImVec2 Min(Start.x + float(Box.X - Size.X) * 0.5f, Start.y + float(Box.Y - Size.Y) * 0.5f);
+        ImGui::GetWindowDrawList()->AddImage(Id, Min, ImVec2(Min.x + float(Size.X), Min.y + float(Size.Y)));
+        DrawnSize = Size;
+    }
+    ImGui::Dummy(ImVec2(float(Box.X), float(Box.Y)));
 }

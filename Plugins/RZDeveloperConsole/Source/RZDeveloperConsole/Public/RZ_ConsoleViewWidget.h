@@ -76,8 +76,6 @@ public:
     // input line, Escape gives the line the keyboard and other keys are left alone; otherwise the
     // console's switches, shortcuts and keys. True when handled.
     bool HandlePreviewKeyDown(const FInputChord& Chord, bool bRepeat);
-    // A key press no widget of the view handled: kept from the game while the view is open.
-    bool HandleKeyDown() const;
     // A press of the pointer that no widget of the view took: the input line gets the keyboard.
     bool HandleMouseButtonDown();
     // Whether the keyboard is inside the view (its widgets or its pop-up), told each frame: leaving

@@ -13,7 +13,9 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/PlayerController.h"
+#include "Engine/Texture2D.h"
 #include "ImGuiIntegration.h"
+#include "ImGuiTextures.h"
 #include "MM.h"
 #include "RZ_ConsoleArgumentBuilder.h"
 #include "RZ_ConsoleCommandBuilder.h"
@@ -21,6 +23,7 @@
 #include "RZ_ConsoleEditorSettings.h"
 #include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsoleSubsystem.h"
+#include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleTransport.h"
 #include "RZ_ConsoleViewWidget.h"
 #include "RZ_ConsoleWidgetClasses.h"
@@ -28,6 +31,8 @@
 #include "Widgets/SWidget.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 class ATwWidgetLayoutController : public APlayerController
 {
@@ -81,6 +86,7 @@ public:
     FString LabelText = TEXT("tw.Test.Widgets.Echo");
     bool bLabelWraps = false;
     int32 MovedFrom = -1;
+    URZ_ConsoleThumbnail* Picture = nullptr;
     URZ_ConsoleExecuteButton* Run = nullptr;
     TArray<bool> RunClicks;
     void HandleRun() { RunClicks.Add(Run && Run->bKeepOpenOnClick); }
@@ -124,6 +130,8 @@ public:
             Console->MoveFavourite(From, Index);
             break;
         }
+        UMM::BeginSizeBox(40.0f, 40.0f);
+        Picture = Cast<URZ_ConsoleThumbnail>(UMM::AddWidget(URZ_ConsoleThumbnail::StaticClass(), TEXT("Picture")));
         Route = Cast<URZ_ConsoleRouteIcon>(UMM::AddWidget(URZ_ConsoleRouteIcon::StaticClass(), TEXT("Route")));
         Route->SetRoute(TEXT("server | there"), White);
         UMM::BeginSizeBox(300.0f, -1.0f);
@@ -329,6 +337,34 @@ TEST_F(FTwConsoleWidgetLayoutTest, TheLayoutsExecuteButtonTellsWhetherCtrlWasHel
     ClickAt(CentreOf(View->Run));
     Gui.GetIO().KeyCtrl = false;
     EXPECT_EQ(View->RunClicks, (TArray<bool>{false, true}));
+}
+
+// The thumbnail in the layout draws its texture fitted into its size box, once the window can draw it.
+TEST_F(FTwConsoleWidgetLayoutTest, TheLayoutsThumbnailDrawsItsTextureFittedToItsBox)
+{
+    UTwWidgetLayoutView* View = Open();
+    ASSERT_NE(View, nullptr);
+    ASSERT_NE(View->Picture, nullptr);
+    EXPECT_EQ(View->Picture->DrawnSize, FVector2D::ZeroVector) << "no picture";
+    UTexture2D* Texture = UTexture2D::CreateTransient(8, 4, PF_B8G8R8A8);
+    Texture->AddToRoot();
+    FByteBulkData& Data = Texture->GetPlatformData()->Mips[0].BulkData;
+    Data.Lock(LOCK_READ_WRITE);
+    std::memset(Data.Realloc(8 * 4 * 4), 0x7F, 8 * 4 * 4);
+    Data.Unlock();
+    Texture->UpdateResource();
+    View->Picture->SetPreview(TSoftObjectPtr<UObject>(Texture));
+    Frame();
+    EXPECT_EQ(View->Picture->DrawnSize, FVector2D::ZeroVector) << "the window cannot upload textures yet";
+    int32 Uploads = 0;
+    FImGuiTextureCache::Get().SetUploader({[&Uploads](int32, int32, const TArray<uint8>&) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(++Uploads)); },
+                                           [](ImTextureID) {}});
+    Frame();
+    EXPECT_EQ(View->Picture->DrawnSize, FVector2D(40.0, 20.0));
+    EXPECT_EQ(Uploads, 1);
+    FImGuiTextureCache::Get().Shutdown();
+    View->Picture->SetPreview(TSoftObjectPtr<UObject>());
+    Texture->RemoveFromRoot();
 }
 
 // Dragging the layout's resize grip 100 pixels up makes the panel 100 taller and writes the height
