@@ -18,7 +18,7 @@
 #include "Misc/CoreDelegates.h"
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleExecutionToast.h"
-#include "RZ_ConsoleImGuiPieces.h"
+#include "RZ_ConsoleImGuiDraw.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleView.h"

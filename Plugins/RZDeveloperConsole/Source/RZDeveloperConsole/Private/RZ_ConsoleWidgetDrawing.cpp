@@ -8,7 +8,7 @@
 #include "ImGuiIntegration.h"
 #include "ImGuiTextures.h"
 #include "MMWidget.h"
-#include "RZ_ConsoleImGuiPieces.h"
+#include "RZ_ConsoleImGuiDraw.h"
 #include "RZ_ConsoleImGuiView.h"
 #include "RZ_ConsoleStateWidget.h"
 #include "RZ_ConsoleSubsystem.h"
@@ -84,13 +84,13 @@ TArray<FRZ_ConsoleRichPiece> ConsoleWidgetsLayOut(const FString& Markup, float W
     Lines.AddDefaulted();
     for (const FRZ_ConsoleRichRun& Run : RZ_Console::ParseRichText(Markup))
     {
-        TArray<FString> Parts;
-        Run.Text.ParseIntoArray(Parts, TEXT("\n"), false);
-        if (Parts.IsEmpty()) Parts.Add(FString());
-        for (int32 Part = 0; Part < Parts.Num(); ++Part)
+        TArray<FString> Segments;
+        Run.Text.ParseIntoArray(Segments, TEXT("\n"), false);
+        if (Segments.IsEmpty()) Segments.Add(FString());
+        for (int32 Segment = 0; Segment < Segments.Num(); ++Segment)
         {
-            if (Part > 0) Lines.AddDefaulted();
-            if (!Parts[Part].IsEmpty()) Lines.Last().Add({Run.Style, Parts[Part]});
+            if (Segment > 0) Lines.AddDefaulted();
+            if (!Segments[Segment].IsEmpty()) Lines.Last().Add({Run.Style, Segments[Segment]});
         }
     }
     // Lines break between words only: a word wider than the width runs past it.

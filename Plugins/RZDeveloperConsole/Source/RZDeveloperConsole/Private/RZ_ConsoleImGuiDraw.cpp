@@ -1,4 +1,4 @@
-#include "RZ_ConsoleImGuiPieces.h"
+#include "RZ_ConsoleImGuiDraw.h"
 
 #include "ImGuiIntegration.h"
 #include "RZ_ConsoleSubsystem.h"
@@ -39,22 +39,22 @@ int32 BytesOf(const std::string& Text, int32 Characters)
 
 void PaintRouteGlyph(int32 Kind, const ImVec4& Color, const ImVec2& Origin)
 {
-    struct FPart
+    struct FGlyphRect
     {
         float X, Y, W, H;
     };
-    static constexpr FPart Server[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
+    static constexpr FGlyphRect Server[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
                                        {3.5f, 8.25f, 11, 1.5f}, {5, 5, 1.5f, 1.5f}, {5, 11.5f, 1.5f, 1.5f}};
-    static constexpr FPart Local[] = {{2, 2, 14, 1.5f}, {2, 10.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 7}, {14.5f, 3.5f, 1.5f, 7},
+    static constexpr FGlyphRect Local[] = {{2, 2, 14, 1.5f}, {2, 10.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 7}, {14.5f, 3.5f, 1.5f, 7},
                                       {8.25f, 12, 1.5f, 2.5f}, {5, 14.5f, 8, 1.5f}};
-    static constexpr FPart Other[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
+    static constexpr FGlyphRect Other[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
                                       {5, 8.25f, 1.5f, 1.5f}, {8.25f, 8.25f, 1.5f, 1.5f}, {11.5f, 8.25f, 1.5f, 1.5f}};
     ImDrawList* List = ImGui::GetWindowDrawList();
     const ImU32 Fill = ImGui::ColorConvertFloat4ToU32(Color);
-    auto Paint = [&](const auto& Parts) {
-        for (const FPart& Part : Parts)
+    auto Paint = [&](const auto& Rects) {
+        for (const FGlyphRect& Rect : Rects)
         {
-            List->AddRectFilled(ImVec2(Origin.x + Part.X, Origin.y + Part.Y), ImVec2(Origin.x + Part.X + Part.W, Origin.y + Part.Y + Part.H), Fill);
+            List->AddRectFilled(ImVec2(Origin.x + Rect.X, Origin.y + Rect.Y), ImVec2(Origin.x + Rect.X + Rect.W, Origin.y + Rect.Y + Rect.H), Fill);
         }
     };
     if (Kind == 1) Paint(Server);

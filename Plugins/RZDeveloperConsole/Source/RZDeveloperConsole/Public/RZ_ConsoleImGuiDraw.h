@@ -11,7 +11,7 @@
 
 class URZ_ConsoleSubsystem;
 
-// The pieces the console draws with Dear ImGui wherever it is drawn: in its native layout and, for
+// What the console draws with Dear ImGui wherever it is drawn: in its native layout and, for
 // a script layout, inside the retained widgets the layout places. Each draws one item at the cursor
 // of the current ImGui window. Game thread only.
 namespace RZ_ConsoleImGui
