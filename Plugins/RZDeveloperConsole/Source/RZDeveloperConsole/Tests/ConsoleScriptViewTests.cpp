@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class ATwScriptViewController : public APlayerController
 {
     DECLARE_CLASS(ATwScriptViewController, APlayerController)
@@ -403,6 +405,38 @@ TEST(ConsoleScriptView, TheRetainedWidgetsRebuildOnlyOnChange)
     Input->SwallowNextCharacter();
     Input->HandleKeyDown();
     EXPECT_TRUE(Input->HandleCharacter(TEXT('a')));
+}
+
+// In the window's console, characters typed go into the script layout's own input line and become
+// the console's input; the console's own change shows in the line and typing goes on from it.
+TEST_F(FTwConsoleScriptViewTest, TypingReachesTheConsoleThroughTheScriptLayoutsInputLine)
+{
+    Console->ToggleView();
+    ASSERT_NE(Console->View, nullptr);
+    Console->PanelHeight = 700.0f;
+    FRZ_ConsoleImGuiView Window;
+    const auto WindowFrame = [&] {
+        FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
+        Gui.BeginFrame();
+        Window.Tick(*Console);
+        Gui.EndFrame();
+    };
+    WindowFrame();
+    WindowFrame();
+    ASSERT_NE(Console->InputWidget, nullptr);
+    EXPECT_TRUE(Console->InputWidget->IsEditing());
+    for (const char Character : std::string("hel"))
+    {
+        Gui.GetIO().AddInputCharacter(static_cast<unsigned int>(Character));
+        WindowFrame();
+    }
+    EXPECT_EQ(Console->GetInput(), TEXT("hel"));
+    Console->Insert(TEXT("stat"));
+    WindowFrame();
+    Gui.GetIO().AddInputCharacter('s');
+    WindowFrame();
+    WindowFrame();
+    EXPECT_EQ(Console->GetInput(), TEXT("stats"));
 }
 
 // In the window's console, the wheel over the layout's suggestion region moves the suggestions three
