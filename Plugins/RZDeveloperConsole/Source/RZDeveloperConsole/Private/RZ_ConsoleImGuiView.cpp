@@ -67,7 +67,6 @@ TArray<FKey> FindRoutedKeys()
     return Keys;
 }
 
-
 // A rich text's runs wrapped at WrapWidth in the current font.
 TArray<FRZ_ConsoleRichPiece> WrapForImGui(const FString& Markup, float WrapWidth)
 {
