@@ -15,6 +15,7 @@
 #include "Components/WrapBox.h"
 #include "ImGuiIntegration.h"
 #include "ImGuiWidgetDrawer.h"
+#include "MMImmediateWidget.h"
 #include "MMWidgets.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -839,6 +840,13 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
         break;
     case EMMDeclarationKind::Widget:
         if (UMMWidget* Nested = Cast<UMMWidget>(D.Widget)) Nested->Render();
+        else if (IMMImmediateWidget* Own = dynamic_cast<IMMImmediateWidget*>(D.Widget))
+        {
+            // It draws itself in its slot's width, and in the height of a size box it sits in.
+            FMMImmediateArea Area{this, Inner, {}};
+            if (Declarations.IsValidIndex(D.Parent) && Declarations[D.Parent].Kind == EMMDeclarationKind::SizeBox) Area.Height = Declarations[D.Parent].HeightOverride;
+            Own->DrawImmediate(Area);
+        }
         else if (D.Widget) FImGuiWidgetDrawer::Draw(D.Widget);
         break;
     default:

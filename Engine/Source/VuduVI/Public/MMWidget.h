@@ -216,6 +216,8 @@ public:
     TOptional<bool> TakeCheck(const FString& Identity) const;
     TOptional<double> TakeValue(const FString& Identity) const;
     TOptional<int32> TakeSelection(const FString& Identity) const;
+    // Runs Event once the layout being drawn is drawn whole (after the clicks of this frame).
+    void DeliverAfterDraw(TFunction<void()> Event) { EventsToDeliver.Add(MoveTemp(Event)); }
 
 private:
     struct FOpenPanel

@@ -12,6 +12,7 @@
 #include "ImGuiIntegration.h"
 #include "MM.h"
 #include "MMWidget.h"
+#include "MMImmediateWidget.h"
 #include "MMWidgets.h"
 #include "Blueprint/IUserObjectListEntry.h"
 #include "Components/ComboBoxString.h"
@@ -60,6 +61,28 @@ class UTwMMTestCombo : public UComboBoxString
     DECLARE_CLASS(UTwMMTestCombo, UComboBoxString)
 };
 IMPLEMENT_CLASS(UTwMMTestCombo);
+
+// Draws itself: a square of its area, pressed by the pointer; its press is told after the layout.
+class UTwMMSelfDrawn : public UWidget, public IMMImmediateWidget
+{
+    DECLARE_CLASS(UTwMMSelfDrawn, UWidget)
+
+public:
+    void DrawImmediate(const FMMImmediateArea& Area) override
+    {
+        Areas.Add(Area);
+        const float Height = Area.Height ? *Area.Height : 10.0f;
+        if (ImGui::InvisibleButton("##self", ImVec2(std::max(1.0f, Area.Width), Height)) && Area.Owner)
+        {
+            bPressedDuringDraw = true;
+            Area.Owner->DeliverAfterDraw([this] { ++Delivered; });
+        }
+    }
+    TArray<FMMImmediateArea> Areas;
+    bool bPressedDuringDraw = false;
+    int32 Delivered = 0;
+};
+IMPLEMENT_CLASS(UTwMMSelfDrawn);
 
 namespace
 {
@@ -297,6 +320,47 @@ TEST(VuduVI, AClickIsReportedInTheNextFrameOnly)
     DrawFrame(Context, *Widget, At, false);
     DrawFrame(Context, *Widget, At, false);
     EXPECT_EQ(Clicks, (TArray<bool>{false, false, false}));
+    Widget->RemoveFromRoot();
+}
+
+// A widget that draws itself gets its slot's width and its size box's height, takes the pointer
+// there, and its handler runs once the whole layout is drawn.
+TEST(VuduVI, AWidgetThatDrawsItselfGetsItsAreaAndDeliversAfterTheLayout)
+{
+    FImGuiOffscreenContext Context;
+    UTwMMSelfDrawn* Boxed = nullptr;
+    UTwMMSelfDrawn* Loose = nullptr;
+    int32 DeliveredWhenLayoutEnded = -1;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginSizeBox(120.0f, 30.0f);
+        Boxed = Cast<UTwMMSelfDrawn>(UMM::AddWidget(UTwMMSelfDrawn::StaticClass(), TEXT("boxed")));
+        Loose = Cast<UTwMMSelfDrawn>(UMM::AddWidget(UTwMMSelfDrawn::StaticClass(), TEXT("loose")));
+        UMM::Text(TEXT("after"), 10.0f, White, false, false);
+        if (Boxed) DeliveredWhenLayoutEnded = Boxed->Delivered;
+    });
+    DrawFrame(Context, *Widget);
+    ASSERT_NE(Boxed, nullptr);
+    ASSERT_NE(Loose, nullptr);
+    ASSERT_EQ(Boxed->Areas.Num(), 1);
+    EXPECT_EQ(Boxed->Areas[0].Owner, Widget);
+    EXPECT_FLOAT_EQ(Boxed->Areas[0].Width, 120.0f);
+    EXPECT_EQ(Boxed->Areas[0].Height, TOptional<float>(30.0f));
+    ASSERT_EQ(Loose->Areas.Num(), 1);
+    EXPECT_FALSE(Loose->Areas[0].Height.IsSet());
+    EXPECT_GT(Loose->Areas[0].Width, 120.0f) << "the window's width";
+    const TOptional<FMMDrawnRect> Rect = Widget->GetDrawnRect(Boxed);
+    ASSERT_TRUE(Rect.IsSet());
+    EXPECT_NEAR(Rect->GetSize().Y, 30.0, 0.5);
+
+    const ImVec2 At = CenterOf(*Widget, Boxed);
+    DrawFrame(Context, *Widget, At, true);
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_TRUE(Boxed->bPressedDuringDraw);
+    EXPECT_FALSE(Loose->bPressedDuringDraw);
+    EXPECT_EQ(Boxed->Delivered, 1);
+    // The handler waited for the layout: the next frame's declarations saw it, not the frame's own.
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(DeliveredWhenLayoutEnded, 1);
     Widget->RemoveFromRoot();
 }
 

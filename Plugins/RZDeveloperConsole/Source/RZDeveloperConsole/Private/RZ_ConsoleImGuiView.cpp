@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "Components/MenuAnchor.h"
 #include "Engine/Engine.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -17,6 +18,7 @@
 #include "Misc/CoreDelegates.h"
 #include "RZ_ConsoleCommands.h"
 #include "RZ_ConsoleExecutionToast.h"
+#include "RZ_ConsoleImGuiDraw.h"
 #include "RZ_ConsoleSubsystem.h"
 #include "RZ_ConsoleThumbnail.h"
 #include "RZ_ConsoleView.h"
@@ -36,47 +38,13 @@ namespace
 constexpr float SidePanelWidth = 260.0f;
 constexpr float StatePanelWidth = 360.0f;
 constexpr float GripHeight = 6.0f;
-constexpr float ReorderGripWidth = 16.0f;
 constexpr float ReorderGripHeight = 24.0f;
-constexpr float ScrollBarWidth = 8.0f;
+constexpr float ScrollBarWidth = RZ_ConsoleImGui::ScrollBarWidth;
 // The fitted label's least height (a suggestion row's height).
 constexpr float LabelMinHeight = 20.0f;
 constexpr float HistoryRowHeight = 22.0f;
-constexpr const char* ReorderPayload = "FReorderDrag";
 constexpr ImGuiWindowFlags ViewFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar;
-
-ImVec4 ToImGui(const FLinearColor& Color)
-{
-    return ImVec4(Color.R, Color.G, Color.B, Color.A);
-}
-
-std::string ToUtf8(const FString& Text)
-{
-    return std::string(TCHAR_TO_UTF8(*Text));
-}
-
-// Characters (code points) in the first Bytes bytes of a UTF-8 text.
-int32 CharactersIn(const std::string& Text, int32 Bytes)
-{
-    int32 Count = 0;
-    for (int32 Index = 0; Index < Bytes && Index < static_cast<int32>(Text.size()); ++Index)
-    {
-        if ((static_cast<unsigned char>(Text[Index]) & 0xC0) != 0x80) ++Count;
-    }
-    return Count;
-}
-
-// Bytes of the first Characters code points of a UTF-8 text.
-int32 BytesOf(const std::string& Text, int32 Characters)
-{
-    int32 Seen = 0;
-    for (int32 Index = 0; Index < static_cast<int32>(Text.size()); ++Index)
-    {
-        if ((static_cast<unsigned char>(Text[Index]) & 0xC0) != 0x80 && Seen++ == Characters) return Index;
-    }
-    return static_cast<int32>(Text.size());
-}
 
 void AddKey(TArray<FKey>& Keys, const FKey& Key)
 {
@@ -99,35 +67,6 @@ TArray<FKey> FindRoutedKeys()
     return Keys;
 }
 
-// The input line's callback: shows the console's input when the console changed it, drops a
-// character a shortcut consumed, and reports the caret.
-struct FInputCallbackData
-{
-    URZ_ConsoleSubsystem* Console = nullptr;
-    const std::string* Replacement = nullptr;
-    int32 ReplacementCaret = 0;
-    int32 CaretBytes = 0;
-};
-
-int InputCallback(ImGuiInputTextCallbackData* Data)
-{
-    FInputCallbackData& Self = *static_cast<FInputCallbackData*>(Data->UserData);
-    if (Data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) return Self.Console->TakeSwallowedCharacter() ? 1 : 0;
-    // One callback a frame: on Tab, Up or Down the completion or history one stands for the
-    // per-frame one, so every kind shows the console's input.
-    {
-        if (Self.Replacement)
-        {
-            Data->DeleteChars(0, Data->BufTextLen);
-            Data->InsertChars(0, Self.Replacement->c_str());
-            Data->CursorPos = Data->SelectionStart = Data->SelectionEnd = Self.ReplacementCaret;
-            Self.Replacement = nullptr;
-        }
-        Self.CaretBytes = Data->CursorPos;
-    }
-    return 0;
-}
-
 // A rich text's runs wrapped at WrapWidth in the current font.
 TArray<FRZ_ConsoleRichPiece> WrapForImGui(const FString& Markup, float WrapWidth)
 {
@@ -148,23 +87,8 @@ void DrawRichPieces(const TArray<FRZ_ConsoleRichPiece>& Pieces, const ImVec2& Or
     for (const FRZ_ConsoleRichPiece& Piece : Pieces)
     {
         const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * ImGui::GetTextLineHeight());
-        List->AddText(At, ImGui::ColorConvertFloat4ToU32(ToImGui(RZ_Console::GetStateStyleColor(Piece.Style))), TCHAR_TO_UTF8(*Piece.Text));
+        List->AddText(At, ImGui::ColorConvertFloat4ToU32(RZ_ConsoleImGui::ToImGui(RZ_Console::GetStateStyleColor(Piece.Style))), TCHAR_TO_UTF8(*Piece.Text));
     }
-}
-
-// A label shrunk to fit Width (never enlarged), centred in the least height, as the fitted-text
-// box places it.
-void DrawFittedText(const FString& Text, const ImVec2& Min, float Width, float MinHeight, const ImVec4& Color)
-{
-    const std::string Utf8 = ToUtf8(Text);
-    const ImVec2 Size = ImGui::CalcTextSize(Utf8.c_str());
-    const float Scale = RZ_Console::FittedTextScale(Width, Size.x);
-    if (Scale <= 0.0f) return;
-    const float Offset = RZ_Console::FittedTextOffset(MinHeight, Size.y, Scale);
-    ImDrawList* List = ImGui::GetWindowDrawList();
-    List->PushClipRect(Min, ImVec2(Min.x + Width, Min.y + RZ_Console::FittedTextHeight(MinHeight, Size.y, Scale)), true);
-    List->AddText(ImGui::GetFont(), ImGui::GetFontSize() * Scale, ImVec2(Min.x, Min.y + Offset), ImGui::ColorConvertFloat4ToU32(Color), Utf8.c_str());
-    List->PopClipRect();
 }
 
 // The line that runs a group from the window: by its name when the name selects it, else by its
@@ -176,32 +100,10 @@ FString GroupRunLine(const FRZ_ConsoleCommandGroup& Group, int32 Index)
     return TEXT("group.run ") + (bByName ? Name : FString::FromInt(Index + 1));
 }
 
-// The route glyph of a history row: filled rectangles in glyph units of an 18 by 18 square.
+// The route glyph of a history row in an 18 by 18 square at the cursor.
 void DrawRouteIcon(const FString& Route, const ImVec4& Color)
 {
-    struct FRect
-    {
-        float X, Y, W, H;
-    };
-    static constexpr FRect Server[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
-                                       {3.5f, 8.25f, 11, 1.5f}, {5, 5, 1.5f, 1.5f}, {5, 11.5f, 1.5f, 1.5f}};
-    static constexpr FRect Local[] = {{2, 2, 14, 1.5f}, {2, 10.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 7}, {14.5f, 3.5f, 1.5f, 7},
-                                      {8.25f, 12, 1.5f, 2.5f}, {5, 14.5f, 8, 1.5f}};
-    static constexpr FRect Other[] = {{2, 2, 14, 1.5f}, {2, 14.5f, 14, 1.5f}, {2, 3.5f, 1.5f, 11}, {14.5f, 3.5f, 1.5f, 11},
-                                      {5, 8.25f, 1.5f, 1.5f}, {8.25f, 8.25f, 1.5f, 1.5f}, {11.5f, 8.25f, 1.5f, 1.5f}};
-    const int32 Kind = RZ_Console::RouteIconKind(Route);
-    const ImVec2 Origin = ImGui::GetCursorScreenPos();
-    ImDrawList* List = ImGui::GetWindowDrawList();
-    const ImU32 Fill = ImGui::ColorConvertFloat4ToU32(Color);
-    auto Paint = [&](const auto& Rects) {
-        for (const FRect& Rect : Rects)
-        {
-            List->AddRectFilled(ImVec2(Origin.x + Rect.X, Origin.y + Rect.Y), ImVec2(Origin.x + Rect.X + Rect.W, Origin.y + Rect.Y + Rect.H), Fill);
-        }
-    };
-    if (Kind == 1) Paint(Server);
-    else if (Kind == 2) Paint(Local);
-    else Paint(Other);
+    RZ_ConsoleImGui::PaintRouteGlyph(RZ_Console::RouteIconKind(Route), Color, ImGui::GetCursorScreenPos());
     ImGui::Dummy(ImVec2(18.0f, 18.0f));
 }
 } // namespace
@@ -256,7 +158,8 @@ void FRZ_ConsoleImGuiView::Tick(URZ_ConsoleSubsystem& Console)
     // With the preferences pop-up open, keys are the pop-up's.
     if (Console.IsViewOpen())
     {
-        if (!bPreferencesOpen) RouteKeys(Console);
+        // A script layout's pop-up routes its own keys (RouteKeys).
+        if (Console.View || !bPreferencesOpen) RouteKeys(Console);
     }
     else if (!ImGui::GetIO().WantTextInput && HasViewport(Console))
     {
@@ -313,7 +216,20 @@ void FRZ_ConsoleImGuiView::RouteKeys(URZ_ConsoleSubsystem& Console)
     for (const FKeyPress& Press : CollectKeyPresses(true))
     {
         if (!Console.IsViewOpen()) break;
-        if (!Console.HandleViewKey(Press.Chord, Press.bRepeat)) continue;
+        bool bHandled = false;
+        if (URZ_ConsoleView* Script = Console.View)
+        {
+            // A script layout's view sees the key first; while its pop-up is open the keys are the
+            // pop-up's, and Escape closes it.
+            if (Script->IsPreferencesOpen())
+            {
+                URZ_ConsolePreferences* PopUp = Cast<URZ_ConsolePreferences>(Script->Preferences->GetMenuWidget());
+                bHandled = PopUp && PopUp->HandleKeyDown(Press.Chord);
+            }
+            else bHandled = Script->HandlePreviewKeyDown(Press.Chord, Press.bRepeat);
+        }
+        else bHandled = Console.HandleViewKey(Press.Chord, Press.bRepeat);
+        if (!bHandled) continue;
         // Handled: the input line does not see this press (nor Enter's end of editing, nor
         // Escape's undoing of it). The key counts as held since just before this frame (a new
         // press) or as not yet repeating (a repeat), so holding it on repeats as before.
@@ -332,9 +248,8 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
     const bool bShown = ImGui::Begin(WindowName, nullptr, ViewFlags);
     if (bShown && Console.View)
     {
-        // A script layout draws the view's content through the widget kit; the wheel over its
-        // suggestion or history region scrolls that list.
-        DrawResizeGrip(Console);
+        // A script layout draws the view's content through the widget kit, the resize grip among its
+        // widgets where it places it; the wheel over its suggestion or history region scrolls that list.
         Console.View->DrawFrame();
         const float Wheel = ImGui::GetIO().MouseWheel;
         const ImVec2 Mouse = ImGui::GetIO().MousePos;
@@ -346,6 +261,11 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
             {
                 Console.HandleViewMouseWheel(List, Wheel);
             }
+        }
+        // A press in the view that none of its widgets took gives the input line the keyboard.
+        if (Console.View && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) && !ImGui::IsAnyItemHovered())
+        {
+            Console.View->HandleMouseButtonDown();
         }
     }
     else if (bShown)
@@ -360,9 +280,12 @@ void FRZ_ConsoleImGuiView::Draw(URZ_ConsoleSubsystem& Console)
         DrawInput(Console);
         DrawSuggestions(Console);
     }
-    const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || bPreferencesOpen;
+    // A script layout's pop-up is a window of its own: the keyboard there is still the view's.
+    const bool bFocused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || bPreferencesOpen || (Console.View && Console.View->IsPreferencesOpen());
     ImGui::End();
-    CheckFocus(Console, bFocused);
+    if (!Console.IsViewOpen()) return;
+    if (Console.View) Console.View->NoteFocusWithin(bFocused);
+    else CheckFocus(Console, bFocused);
 }
 
 void FRZ_ConsoleImGuiView::CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocused)
@@ -373,7 +296,7 @@ void FRZ_ConsoleImGuiView::CheckFocus(URZ_ConsoleSubsystem& Console, bool bFocus
     bViewFocused = bFocused;
     if (!FocusCheckFrame || ImGui::GetFrameCount() <= *FocusCheckFrame) return;
     FocusCheckFrame.Reset();
-    if (bCloseOnFocusLost && !bPreferencesOpen && !bFocused) Console.CloseView();
+    if (bCloseOnFocusLost && !bPreferencesOpen && !bFocused) Console.CloseViewRestoringFocus(false);
 }
 
 void FRZ_ConsoleImGuiView::DrawPreferences(URZ_ConsoleSubsystem& Console)
@@ -465,7 +388,7 @@ void FRZ_ConsoleImGuiView::DrawToolbar(URZ_ConsoleSubsystem& Console)
     // The children in order: the context word, the switches with a label, the alignment gap, the
     // preferences button (pushed to the right edge while the row fits).
     const ImGuiStyle& Style = ImGui::GetStyle();
-    const std::string Context = ToUtf8(Console.GetContext());
+    const std::string Context = RZ_ConsoleImGui::ToUtf8(Console.GetContext());
     TArray<std::string> Labels;
     TArray<FToggleEntry> Toggles;
     TArray<RZ_Console::FRZ_ConsoleToolbarChild> Children;
@@ -474,7 +397,7 @@ void FRZ_ConsoleImGuiView::DrawToolbar(URZ_ConsoleSubsystem& Console)
     {
         const FString Label = FRZ_ConsoleCommands::GetToggleLabel(Entry.Toggle);
         if (Label.IsEmpty()) continue;
-        Labels.Add(ToUtf8(Label));
+        Labels.Add(RZ_ConsoleImGui::ToUtf8(Label));
         Toggles.Add(Entry);
         Children.Add({ImGui::GetFrameHeight() + Style.ItemInnerSpacing.x + ImGui::CalcTextSize(Labels.Last().c_str()).x, ImGui::GetFrameHeight(), false});
     }
@@ -508,8 +431,7 @@ void FRZ_ConsoleImGuiView::DrawSidePanels(URZ_ConsoleSubsystem& Console, float H
 {
     if (!Console.bCommon && !Console.bFavourites && !Console.bGroups) return;
     // A drag that ended (dropped or let go) is over.
-    const ImGuiPayload* Payload = ImGui::GetDragDropPayload();
-    if (!Payload || !Payload->IsDataType(ReorderPayload)) ActiveDrag.Reset();
+    RZ_ConsoleImGui::ForgetEndedReorderDrag(ActiveDrag);
     ImGui::BeginChild("##Side", ImVec2(SidePanelWidth, Height), true);
     TOptional<FString> Run;
     if (Console.bFavourites && ImGui::CollapsingHeader("Favourites", ImGuiTreeNodeFlags_DefaultOpen)) Run = DrawFavourites(Console);
@@ -597,66 +519,12 @@ TOptional<FString> FRZ_ConsoleImGuiView::DrawGroups(URZ_ConsoleSubsystem& Consol
 
 void FRZ_ConsoleImGuiView::DrawReorderGrip(FRZ_ConsoleReorderGrip& Grip, FRect& OutRect)
 {
-    const ImVec2 Min = ImGui::GetCursorScreenPos();
-    ImGui::InvisibleButton("##Grip", ImVec2(ReorderGripWidth, ReorderGripHeight));
-    OutRect = FRect{Min, ImGui::GetItemRectMax()};
-    const bool bPointer = ImGui::IsItemHovered() || ImGui::IsItemActive();
-    if (bPointer) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (ImGui::BeginDragDropSource())
-    {
-        if (!ActiveDrag) ActiveDrag = Grip.BeginDrag();
-        if (ActiveDrag)
-        {
-            ImGui::SetDragDropPayload(ReorderPayload, &ActiveDrag->Index, sizeof(ActiveDrag->Index));
-            ImGui::TextUnformatted(TCHAR_TO_UTF8(*ActiveDrag->Label));
-        }
-        ImGui::EndDragDropSource();
-    }
-    bool bOver = false;
-    if (ActiveDrag && ImGui::BeginDragDropTarget())
-    {
-        constexpr ImGuiDragDropFlags Flags = ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect;
-        if (const ImGuiPayload* Payload = ImGui::AcceptDragDropPayload(ReorderPayload, Flags))
-        {
-            bOver = Grip.DragEnter(*ActiveDrag);
-            if (Payload->IsDelivery()) Grip.Drop(*ActiveDrag);
-        }
-        ImGui::EndDragDropTarget();
-    }
-    if (!bOver) Grip.DragLeave();
-    // Six dots in two columns: amber under an accepted drop, white under the pointer.
-    const ImVec4 Color = Grip.IsDropHover() ? ImVec4(1.0f, 0.75f, 0.2f, 1.0f) : bPointer ? ImVec4(1.0f, 1.0f, 1.0f, 1.0f) : ImVec4(0.35f, 0.45f, 0.5f, 1.0f);
-    ImDrawList* List = ImGui::GetWindowDrawList();
-    for (const float X : {4.0f, 9.0f})
-    {
-        for (const float Y : {5.0f, 10.0f, 15.0f})
-        {
-            List->AddRectFilled(ImVec2(Min.x + X, Min.y + Y), ImVec2(Min.x + X + 2.0f, Min.y + Y + 2.0f), ImGui::ColorConvertFloat4ToU32(Color));
-        }
-    }
+    RZ_ConsoleImGui::DrawReorderGrip(Grip, ActiveDrag, OutRect.Min, OutRect.Max);
 }
 
 TOptional<int32> FRZ_ConsoleImGuiView::DrawScrollBar(const char* Id, int32 Offset, int32 Page, int32 Total, const ImVec2& Min, float Height)
 {
-    if (Total <= Page || Height <= 0.0f) return {};
-    const RZ_Console::FRZ_ConsoleScrollState State = RZ_Console::GetScrollState(Offset, Page, Total);
-    const ImVec2 Cursor = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(Min);
-    ImGui::InvisibleButton(Id, ImVec2(ScrollBarWidth, Height));
-    TOptional<int32> Scrolled;
-    if (ImGui::IsItemActive())
-    {
-        // The thumb follows the pointer, centred on it.
-        const float Fraction = (ImGui::GetIO().MousePos.y - Min.y) / Height - State.ThumbFraction * 0.5f;
-        Scrolled = RZ_Console::ScrollOffsetFor(Fraction, Page, Total);
-    }
-    ImDrawList* List = ImGui::GetWindowDrawList();
-    List->AddRectFilled(Min, ImVec2(Min.x + ScrollBarWidth, Min.y + Height), ImGui::ColorConvertFloat4ToU32(ImVec4(0.10f, 0.13f, 0.16f, 1.0f)), 4.0f);
-    const float Top = Min.y + State.OffsetFraction * Height;
-    List->AddRectFilled(ImVec2(Min.x, Top), ImVec2(Min.x + ScrollBarWidth, Top + State.ThumbFraction * Height),
-                        ImGui::ColorConvertFloat4ToU32(ImVec4(0.35f, 0.45f, 0.5f, 1.0f)), 4.0f);
-    ImGui::SetCursorScreenPos(Cursor);
-    return Scrolled;
+    return RZ_ConsoleImGui::DrawScrollBar(Id, Offset, Page, Total, Min, Height);
 }
 
 void FRZ_ConsoleImGuiView::ScrollList(URZ_ConsoleSubsystem& Console, ERZ_ConsoleViewList List)
@@ -733,7 +601,7 @@ void FRZ_ConsoleImGuiView::DrawOutputLabel(const FRZ_ConsoleOutputMessage& Messa
         const float Size = ImGui::GetFontSize() * Style.Size / Plain.Size;
         const float LineHeight = ImGui::GetTextLineHeight();
         const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * LineHeight + (ImGui::GetFontSize() - Size));
-        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
+        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(RZ_ConsoleImGui::ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
         DrawnOutput.Add({Piece.Text, Style});
     }
     const float Height = Pieces.IsEmpty() ? ImGui::GetTextLineHeight() : static_cast<float>(Pieces.Last().Line + 1) * ImGui::GetTextLineHeight();
@@ -784,14 +652,14 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     const FString Completion = bInputActive ? Console.GetInlineCompletion() : FString();
     const FString& Input = Console.GetInput();
     const bool bConsoleChanged = !Input.Equals(Shown, ESearchCase::CaseSensitive) || Console.GetCaret() != ShownCaret;
-    const std::string Wanted = ToUtf8(Input);
-    FInputCallbackData Callback;
+    const std::string Wanted = RZ_ConsoleImGui::ToUtf8(Input);
+    RZ_ConsoleImGui::FInputCallbackData Callback;
     Callback.Console = &Console;
     if (!bInputActive) Buffer = Wanted;
     else if (bConsoleChanged)
     {
         Callback.Replacement = &Wanted;
-        Callback.ReplacementCaret = BytesOf(Wanted, Console.GetCaret());
+        Callback.ReplacementCaret = RZ_ConsoleImGui::BytesOf(Wanted, Console.GetCaret());
     }
     // The input line takes the keyboard when the view opens, when the preferences close and when
     // anything else in the view had it (a click on the view); not while the focus is elsewhere.
@@ -804,9 +672,8 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     const char* const RunLabel = "Run";
     const float RunWidth = ImGui::CalcTextSize(RunLabel).x + ImGui::GetStyle().FramePadding.x * 2.0f;
     ImGui::SetNextItemWidth(-(RunWidth + ImGui::GetStyle().ItemSpacing.x));
-    const ImGuiInputTextFlags Flags = ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_CallbackCharFilter | ImGuiInputTextFlags_CallbackCompletion |
-                                      ImGuiInputTextFlags_CallbackHistory;
-    ImGui::InputText("##ConsoleInput", &Buffer, Flags, &InputCallback, &Callback);
+    const ImGuiInputTextFlags Flags = RZ_ConsoleImGui::InputFlags;
+    ImGui::InputText("##ConsoleInput", &Buffer, Flags, &RZ_ConsoleImGui::InputCallback, &Callback);
     bInputActive = ImGui::IsItemActive();
     if (bInputActive && !Completion.IsEmpty() && Completion == Console.GetInlineCompletion()) DrawInlineCompletion(Completion);
     if (Font) ImGui::PopFont();
@@ -824,7 +691,7 @@ void FRZ_ConsoleImGuiView::DrawInput(URZ_ConsoleSubsystem& Console)
     if (bInputActive)
     {
         const FString Typed = UTF8_TO_TCHAR(Buffer.c_str());
-        const int32 Caret = CharactersIn(Buffer, Callback.CaretBytes);
+        const int32 Caret = RZ_ConsoleImGui::CharactersIn(Buffer, Callback.CaretBytes);
         if (!Typed.Equals(Input, ESearchCase::CaseSensitive) || Caret != Console.GetCaret()) Console.UpdateInputFromView(Typed, Caret);
     }
     Shown = Console.GetInput();
@@ -865,7 +732,7 @@ void FRZ_ConsoleImGuiView::DrawCommandLabel(const FString& Label, const FString&
         const FRZ_ConsoleTextStyle& Style = Tagged ? *Tagged : Plain;
         const float Size = ImGui::GetFontSize() * Style.Size / NameSize;
         const ImVec2 At(Origin.x + Piece.X, Origin.y + static_cast<float>(Piece.Line) * ImGui::GetTextLineHeight() + (ImGui::GetFontSize() - Size));
-        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
+        List->AddText(ImGui::GetFont(), Size, At, ImGui::ColorConvertFloat4ToU32(RZ_ConsoleImGui::ToImGui(Style.Color)), TCHAR_TO_UTF8(*Piece.Text));
         OutDrawn.Add({Piece.Text, Style});
     }
     const int32 Lines = Pieces.IsEmpty() ? 1 : Pieces.Last().Line + 1;
@@ -909,15 +776,15 @@ void FRZ_ConsoleImGuiView::DrawSuggestions(URZ_ConsoleSubsystem& Console)
         // The label in the first three fifths, shrunk when too wide; the detail or status after it.
         const float LabelWidth = Width * 0.6f - 8.0f - IconWidth;
         const ImVec4 Text = ImGui::GetStyle().Colors[ImGuiCol_Text];
-        DrawFittedText(Option.Label.IsEmpty() ? Option.Value : Option.Label, ImVec2(Min.x + 4.0f + IconWidth, Min.y), LabelWidth, LabelMinHeight, Text);
+        RZ_ConsoleImGui::DrawFittedText(Option.Label.IsEmpty() ? Option.Value : Option.Label, ImVec2(Min.x + 4.0f + IconWidth, Min.y), LabelWidth, LabelMinHeight, Text);
         const FString& Side = Option.Detail.IsEmpty() ? Option.Status : Option.Detail;
         if (!Side.IsEmpty())
         {
             // A command's usage is in the command label's Arguments colour.
             const ImVec4 SideColor = Console.GetSuggestions().IsListingCommands() && !Option.Detail.IsEmpty()
-                                         ? ToImGui(RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Arguments"))->Color)
+                                         ? RZ_ConsoleImGui::ToImGui(RZ_Console::FindTextStyle(RZ_Console::CommandLabelStyleSet, TEXT("Arguments"))->Color)
                                          : ImGui::GetStyle().Colors[ImGuiCol_TextDisabled];
-            DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, SideColor);
+            RZ_ConsoleImGui::DrawFittedText(Side, ImVec2(Min.x + Width * 0.6f, Min.y), Width * 0.4f - 4.0f, LabelMinHeight, SideColor);
         }
     }
     const float Height = FMath::Min(static_cast<float>(Page), static_cast<float>(Count)) * Row;
@@ -964,7 +831,7 @@ void FRZ_ConsoleImGuiView::DrawStateSummary(URZ_ConsoleSubsystem& Console, float
         const TArray<FRZ_ConsoleRichPiece> Pieces = WrapForImGui(Row->Text, TextWidth(RowWidth));
         const ImVec2 Start = ImGui::GetCursorScreenPos();
         const ImVec2 End(Start.x + RowWidth, Start.y + WrappedHeight(Pieces) + Padding + FRZ_ConsoleStateWidget::RowMarginY * 2.0f);
-        List->AddRectFilled(Start, End, ImGui::ColorConvertFloat4ToU32(ToImGui(Row->Background)));
+        List->AddRectFilled(Start, End, ImGui::ColorConvertFloat4ToU32(RZ_ConsoleImGui::ToImGui(Row->Background)));
         DrawRichPieces(Pieces, ImVec2(Start.x + FRZ_ConsoleStateWidget::RowMarginX, Start.y + FRZ_ConsoleStateWidget::RowMarginY));
         ImGui::Dummy(ImVec2(RowWidth, End.y - Start.y));
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", TCHAR_TO_UTF8(*Row->Tooltip));
@@ -990,7 +857,7 @@ void FRZ_ConsoleImGuiView::DrawToast(const URZ_ConsoleSubsystem& Console)
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, FCard::CornerRadius);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(FCard::BorderPadding.Left, FCard::BorderPadding.Top));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleColor(ImGuiCol_WindowBg, ToImGui(FCard::BackgroundColor));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, RZ_ConsoleImGui::ToImGui(FCard::BackgroundColor));
     constexpr ImGuiWindowFlags CardFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
                                            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
     if (ImGui::Begin(ToastWindowName, nullptr, CardFlags))
@@ -998,7 +865,7 @@ void FRZ_ConsoleImGuiView::DrawToast(const URZ_ConsoleSubsystem& Console)
         // The default font at the card's sizes (its base size is 13).
         const auto DrawText = [](const FCard::FText& Text, float WrapWidth) {
             ImGui::SetWindowFontScale(static_cast<float>(FMath::Max(Text.Size, 1)) / 13.0f);
-            ImGui::PushStyleColor(ImGuiCol_Text, ToImGui(Text.Color));
+            ImGui::PushStyleColor(ImGuiCol_Text, RZ_ConsoleImGui::ToImGui(Text.Color));
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + WrapWidth);
             ImGui::TextUnformatted(TCHAR_TO_UTF8(*Text.Text));
             ImGui::PopTextWrapPos();
@@ -1024,29 +891,10 @@ void FRZ_ConsoleImGuiView::DrawToast(const URZ_ConsoleSubsystem& Console)
 
 void FRZ_ConsoleImGuiView::TakeInlineCompletion(URZ_ConsoleSubsystem& Console, const FString& Completion)
 {
-    ImGuiIO& IO = ImGui::GetIO();
-    const int32 Right = FImGuiIntegration::ToImGuiKey(FKey(TEXT("Right")));
-    if (Completion.IsEmpty() || IO.KeyCtrl || IO.KeyShift || IO.KeyAlt || IO.KeySuper || !ImGui::IsKeyPressed(Right, true)) return;
-    Console.Select(*Console.GetSuggestions().Selected);
-    // The input line does not move its caret for this press.
-    float& Held = IO.KeysDownDuration[Right];
-    Held = Held <= 0.0f ? 1.0e-6f : std::min(Held, IO.KeyRepeatDelay);
+    RZ_ConsoleImGui::TakeInlineCompletion(Console, Completion);
 }
 
 void FRZ_ConsoleImGuiView::DrawInlineCompletion(const FString& Completion)
 {
-    // After the typed text (the caret is at its end), in the text colour times the completion's
-    // factor, clipped to the field; a line longer than the field scrolls, and shows none.
-    const ImVec2 Min = ImGui::GetItemRectMin();
-    const ImVec2 Max = ImGui::GetItemRectMax();
-    const ImGuiStyle& Style = ImGui::GetStyle();
-    const float TypedWidth = ImGui::CalcTextSize(Buffer.c_str()).x;
-    if (Min.x + Style.FramePadding.x + TypedWidth >= Max.x - Style.FramePadding.x) return;
-    const ImVec4 Text = Style.Colors[ImGuiCol_Text];
-    const ImVec4 Color(Text.x * 0.30f, Text.y * 0.53f, Text.z * 0.67f, Text.w * 0.65f);
-    ImDrawList* List = ImGui::GetWindowDrawList();
-    List->PushClipRect(Min, Max, true);
-    List->AddText(ImVec2(Min.x + Style.FramePadding.x + TypedWidth, Min.y + Style.FramePadding.y), ImGui::ColorConvertFloat4ToU32(Color),
-                  TCHAR_TO_UTF8(*Completion));
-    List->PopClipRect();
+    RZ_ConsoleImGui::DrawInlineCompletion(Buffer, Completion);
 }

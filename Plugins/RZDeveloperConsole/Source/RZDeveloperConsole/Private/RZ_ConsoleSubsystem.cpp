@@ -359,6 +359,8 @@ void URZ_ConsoleSubsystem::SetLine(const FString& Text, int32 InCaret)
 {
     Input = Text;
     Caret = InCaret < 0 ? Input.Len() : FMath::Min(InCaret, Input.Len());
+    // The script layout's input line shows it.
+    if (InputWidget) InputWidget->SetInputText(Input, Caret);
 }
 
 void URZ_ConsoleSubsystem::SetInput(const FString& Text, int32 InCaret)
@@ -701,6 +703,9 @@ void URZ_ConsoleSubsystem::OpenView()
     bVisible = true;
     ViewWorld = GetWorld();
     RefreshHistory();
+    const ULocalPlayer* Player = GetLocalPlayer();
+    FSlateUser* User = FSlateApplication::IsInitialized() ? FSlateApplication::Get().GetUser(Player ? FMath::Max(Player->GetControllerId(), 0) : 0) : nullptr;
+    FocusBeforeOpening = User ? User->GetFocusedWidget() : TSharedPtr<SWidget>();
     OpenScriptLayout();
     UpdateSuggestions();
     StartStateSummaryDriver();
@@ -752,7 +757,7 @@ void URZ_ConsoleSubsystem::CloseScriptLayout()
     }
 }
 
-void URZ_ConsoleSubsystem::CloseView()
+void URZ_ConsoleSubsystem::CloseViewRestoringFocus(bool bRestoreFocus)
 {
     FlushPanelHeight();
     StopStateSummaryDriver();
@@ -760,6 +765,16 @@ void URZ_ConsoleSubsystem::CloseView()
     if (!bVisible) return;
     bVisible = false;
     CloseScriptLayout();
+    // The keyboard goes back where it was before the view opened, else to the game's viewport.
+    const ULocalPlayer* Player = GetLocalPlayer();
+    const UGameViewportClient* Viewport = Player ? Player->ViewportClient.Get() : nullptr;
+    if (bRestoreFocus && !bShuttingDown && Viewport && FSlateApplication::IsInitialized())
+    {
+        TSharedPtr<SWidget> Back = FocusBeforeOpening.lock();
+        if (!Back) Back = Viewport->GetGameViewportWidget();
+        if (Back) FSlateApplication::Get().SetUserFocus(FMath::Max(Player->GetControllerId(), 0), Back, EFocusCause::SetDirectly);
+    }
+    FocusBeforeOpening.reset();
     RZConsole_SnapshotHistory();
 }
 

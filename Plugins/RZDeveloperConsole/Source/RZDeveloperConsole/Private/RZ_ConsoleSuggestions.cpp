@@ -25,6 +25,27 @@ const URZ_ConsoleValueProvider* FindProvider(const UClass* ProviderClass)
 {
     return ProviderClass ? URZ_ConsoleRegistry::Get()->FindProvider(ProviderClass) : nullptr;
 }
+
+bool SameSuggestionOption(const FRZ_ConsoleOption& A, const FRZ_ConsoleOption& B)
+{
+    return A.Value.Equals(B.Value, ESearchCase::CaseSensitive) && A.Label.Equals(B.Label, ESearchCase::CaseSensitive) &&
+           A.Detail.Equals(B.Detail, ESearchCase::CaseSensitive) && A.Status.Equals(B.Status, ESearchCase::CaseSensitive) && A.Icon == B.Icon &&
+           A.Provider == B.Provider && A.Identity == B.Identity && A.AssetPath == B.AssetPath && A.Resolution == B.Resolution &&
+           A.Destination == B.Destination && A.Origin == B.Origin && A.ContextRevision == B.ContextRevision;
+}
+
+// The same answer: the very list handed out before, or one equal to it option by option.
+bool SameSuggestionAnswer(const TSharedPtr<const TArray<FRZ_ConsoleOption>>& Held, const TSharedRef<const TArray<FRZ_ConsoleOption>>& Offered)
+{
+    if (!Held) return false;
+    if (Held.get() == &Offered.Get()) return true;
+    if (Held->Num() != Offered->Num()) return false;
+    for (int32 Index = 0; Index < Held->Num(); ++Index)
+    {
+        if (!SameSuggestionOption((*Held)[Index], (*Offered)[Index])) return false;
+    }
+    return true;
+}
 }
 
 namespace RZ_Console
@@ -138,6 +159,8 @@ void FRZ_ConsoleSuggestions::RebuildCatalogue(APlayerController* Player, UWorld*
     CatalogueIndex.Reset();
     CommandOptions.Reset();
     ValueRequestKey.Reset();
+    ++CatalogueRevision;
+    ++ListedRevision;
     for (int32 Position = 0; Position < Catalogue.Num(); ++Position)
     {
         const FRZ_ConsoleCommandLookup& Entry = Catalogue[Position];
@@ -244,8 +267,54 @@ void FRZ_ConsoleSuggestions::Update(APlayerController* Player, UWorld* World, co
 
 void FRZ_ConsoleSuggestions::RefreshValues(const FRZ_ConsoleValueContext& Query, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument)
 {
-    ValueOptions.Reset();
     bProviderPending = false;
+    bValueListRebuilt = false;
+    // The providers' answers first: when they and the argument are what the list was made from, the
+    // list stands as it is.
+    TArray<TPair<const URZ_ConsoleValueProvider*, TSharedRef<const TArray<FRZ_ConsoleOption>>>> Answers;
+    bool bAnyPending = false;
+    const URZ_ConsoleArgumentBuilder* Builder = Argument ? Argument->Builder.Get() : nullptr;
+    if (Entry && Builder)
+    {
+        for (const URZ_ConsoleValueProvider* Provider : {FindProvider(Builder->ValueProvider.Get()), FindProvider(Builder->ExampleProvider.Get())})
+        {
+            if (!Provider) continue;
+            const bool bPending = Provider->IsPending(Query);
+            bProviderPending |= bPending;
+            bAnyPending |= bPending;
+            Answers.Emplace(Provider, Provider->CompleteShared(Query));
+        }
+    }
+    FValueSource Source;
+    Source.Catalogue = CatalogueRevision;
+    if (Argument)
+    {
+        Source.bArgument = true;
+        Source.bNumeric = Argument->bNumeric;
+        Source.Declared = Argument->Options;
+        Source.Default = Argument->DefaultValue;
+    }
+    for (const auto& Answer : Answers) Source.Providers.Add(Answer.Key);
+    // A pending provider's list may still grow in place: it is never held, so the next update
+    // builds the list again.
+    if (!bAnyPending)
+    {
+        for (const auto& Answer : Answers) Source.Answers.Add(Answer.Value.ToSharedPtr());
+    }
+    if (bIncremental && ValuesMadeFrom && !bAnyPending && ValuesMadeFrom->Catalogue == Source.Catalogue && ValuesMadeFrom->bArgument == Source.bArgument &&
+        ValuesMadeFrom->bNumeric == Source.bNumeric && ValuesMadeFrom->Default == Source.Default && ValuesMadeFrom->Providers == Source.Providers &&
+        ValuesMadeFrom->Declared.Num() == Source.Declared.Num() && ValuesMadeFrom->Answers.Num() == Answers.Num())
+    {
+        bool bSame = true;
+        for (int32 Index = 0; bSame && Index < Source.Declared.Num(); ++Index) bSame = SameSuggestionOption(ValuesMadeFrom->Declared[Index], Source.Declared[Index]);
+        for (int32 Index = 0; bSame && Index < Answers.Num(); ++Index) bSame = SameSuggestionAnswer(ValuesMadeFrom->Answers[Index], Answers[Index].Value);
+        if (bSame) return;
+    }
+
+    bValueListRebuilt = true;
+    ++ListedRevision;
+    ValuesMadeFrom = MoveTemp(Source);
+    ValueOptions.Reset();
     if (!Argument) return;
     ValueOptions = Argument->Options;
     if (Argument->DefaultValue.IsSet())
@@ -256,22 +325,14 @@ void FRZ_ConsoleSuggestions::RefreshValues(const FRZ_ConsoleValueContext& Query,
             ValueOptions.Add({Default, Default.IsEmpty() ? FString(TEXT("Default (empty)")) : Default, TEXT("Default")});
         }
     }
-    const URZ_ConsoleArgumentBuilder* Builder = Argument->Builder.Get();
-    if (Entry && Builder)
+    for (const auto& [Provider, Offered] : Answers)
     {
-        const FRZ_ConsoleValueContext& Context = Query;
-        for (const URZ_ConsoleValueProvider* Provider : {FindProvider(Builder->ValueProvider.Get()), FindProvider(Builder->ExampleProvider.Get())})
+        ValueOptions.Reserve(ValueOptions.Num() + Offered->Num());
+        for (const FRZ_ConsoleOption& Offer : *Offered)
         {
-            if (!Provider) continue;
-            bProviderPending |= Provider->IsPending(Context);
-            const TSharedRef<const TArray<FRZ_ConsoleOption>> Offered = Provider->CompleteShared(Context);
-            ValueOptions.Reserve(ValueOptions.Num() + Offered->Num());
-            for (const FRZ_ConsoleOption& Offer : *Offered)
-            {
-                FRZ_ConsoleOption& Option = ValueOptions.Add_GetRef(Offer);
-                if (!Option.Provider) Option.Provider = Provider->GetClass();
-                if (Option.Label.IsEmpty()) Option.Label = Option.Value;
-            }
+            FRZ_ConsoleOption& Option = ValueOptions.Add_GetRef(Offer);
+            if (!Option.Provider) Option.Provider = Provider->GetClass();
+            if (Option.Label.IsEmpty()) Option.Label = Option.Value;
         }
     }
     if (Argument->bNumeric) RZ_Console::RemoveDuplicateOptionValues(ValueOptions);
@@ -286,21 +347,45 @@ void FRZ_ConsoleSuggestions::Rank(const FRZ_ConsoleArgumentSpec* Argument)
     TArray<int32> Buckets[NumBuckets];
     const TArray<FRZ_ConsoleOption>& Options = Listed();
     const bool bTypedRow = !Rows.IsEmpty() && !Rows[0].bIsOption;
-    for (int32 Index = 0; Index < Options.Num(); ++Index)
+    LastRankVisits = 0;
+    if (Argument && Argument->bNumeric)
     {
-        const FRZ_ConsoleOption& Option = Options[Index];
-        if (Argument && Argument->bNumeric)
+        Ranked.Reset();
+        for (int32 Index = 0; Index < Options.Num(); ++Index)
         {
+            ++LastRankVisits;
+            const FRZ_ConsoleOption& Option = Options[Index];
             if (bTypedRow && Option.Value.Equals(TypedValueOption.Value, ESearchCase::IgnoreCase)) continue;
             const bool bDefault = Argument->DefaultValue.IsSet() && Option.Value.Equals(Argument->DefaultValue.GetValue(), ESearchCase::IgnoreCase);
             Buckets[bDefault ? 0 : 1].Add(Index);
-            continue;
         }
-        if (!TypedText.IsEmpty() && !Option.Label.Contains(TypedText, ESearchCase::IgnoreCase) && !Option.Value.Contains(TypedText, ESearchCase::IgnoreCase)) continue;
-        const bool bExact = Option.Value.Equals(TypedText, ESearchCase::IgnoreCase) || Option.Label.Equals(TypedText, ESearchCase::IgnoreCase);
-        const bool bPrefix = Option.Value.StartsWith(TypedText, ESearchCase::IgnoreCase) || Option.Label.StartsWith(TypedText, ESearchCase::IgnoreCase);
-        const int32 Tier = bExact ? 0 : bPrefix ? 1 : 2;
-        Buckets[9 * static_cast<int32>(Option.Destination) + 3 * static_cast<int32>(Option.Resolution) + Tier].Add(Index);
+    }
+    else
+    {
+        // A word that extends the last one matches only options that matched it (each match of the
+        // longer word contains the shorter); anything else walks the whole list.
+        const bool bNarrowing = bIncremental && Ranked && Ranked->Revision == ListedRevision && Ranked->bCommands == bListingCommands &&
+                                TypedText.StartsWith(Ranked->Typed, ESearchCase::IgnoreCase);
+        TArray<int32> Matched;
+        const auto Visit = [&](int32 Index) {
+            ++LastRankVisits;
+            const FRZ_ConsoleOption& Option = Options[Index];
+            if (!TypedText.IsEmpty() && !Option.Label.Contains(TypedText, ESearchCase::IgnoreCase) && !Option.Value.Contains(TypedText, ESearchCase::IgnoreCase)) return;
+            Matched.Add(Index);
+            const bool bExact = Option.Value.Equals(TypedText, ESearchCase::IgnoreCase) || Option.Label.Equals(TypedText, ESearchCase::IgnoreCase);
+            const bool bPrefix = Option.Value.StartsWith(TypedText, ESearchCase::IgnoreCase) || Option.Label.StartsWith(TypedText, ESearchCase::IgnoreCase);
+            const int32 Tier = bExact ? 0 : bPrefix ? 1 : 2;
+            Buckets[9 * static_cast<int32>(Option.Destination) + 3 * static_cast<int32>(Option.Resolution) + Tier].Add(Index);
+        };
+        if (bNarrowing)
+        {
+            for (const int32 Index : Ranked->Matched) Visit(Index);
+        }
+        else
+        {
+            for (int32 Index = 0; Index < Options.Num(); ++Index) Visit(Index);
+        }
+        Ranked = FRanked{ListedRevision, bListingCommands, TypedText, MoveTemp(Matched)};
     }
     for (const TArray<int32>& Bucket : Buckets)
     {

@@ -72,7 +72,7 @@ void URZ_ConsoleView::HandlePreferencesClicked()
     {
         Preferences->Close();
         // The input line takes the keyboard back.
-        if (Console->InputWidget) Console->InputWidget->bHasKeyboardFocus = true;
+        if (Console->InputWidget) Console->InputWidget->RequestKeyboardFocus();
     }
 }
 
@@ -164,10 +164,67 @@ void URZ_ConsoleView::ToggleUI_Implementation(uint8 Toggle)
 
 void URZ_ConsoleView::ReleaseSlateResources(bool bReleaseChildren)
 {
+    if (FocusCheck.IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(FocusCheck);
+    FocusCheck.Reset();
+    bFocusWithin = false;
     if (Preferences) Preferences->Close();
     SuggestionRegion = nullptr;
     HistoryRegion = nullptr;
     Super::ReleaseSlateResources(bReleaseChildren);
+}
+
+bool URZ_ConsoleView::IsInputFocused() const
+{
+    return Console && Console->InputWidget && Console->InputWidget->bHasKeyboardFocus;
+}
+
+bool URZ_ConsoleView::HandlePreviewKeyDown(const FInputChord& Chord, bool bRepeat)
+{
+    if (!Console || !Console->IsViewOpen() || IsPreferencesOpen()) return false;
+    if (!IsInputFocused() && !Console->IsToggleConsoleKey(Chord))
+    {
+        // The keyboard is on another of the view's widgets: Escape brings it back to the line.
+        if (Chord.Key != FKey(TEXT("Escape"))) return false;
+        if (Console->InputWidget) Console->InputWidget->RequestKeyboardFocus();
+        return true;
+    }
+    return Console->HandleViewKey(Chord, bRepeat);
+}
+
+bool URZ_ConsoleView::HandleMouseButtonDown()
+{
+    if (!Console || !Console->IsViewOpen()) return false;
+    if (Console->InputWidget) Console->InputWidget->RequestKeyboardFocus();
+    return true;
+}
+
+void URZ_ConsoleView::NoteFocusWithin(bool bFocused)
+{
+    const bool bLeft = bFocusWithin && !bFocused;
+    bFocusWithin = bFocused;
+    if (!bLeft || !Console || !Console->IsViewOpen() || !URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost || FocusCheck.IsValid()) return;
+    TWeakObjectPtr<URZ_ConsoleView> WeakThis(this);
+    FocusCheck = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([WeakThis](float) {
+        if (URZ_ConsoleView* This = WeakThis.Get()) This->RunFocusCheck();
+        return false;
+    }));
+}
+
+void URZ_ConsoleView::RunFocusCheck()
+{
+    FocusCheck.Reset();
+    if (!URZ_ConsoleEditorSettings::Get()->bAutoCloseOnFocusLost || IsPreferencesOpen() || bFocusWithin) return;
+    if (Console && Console->IsViewOpen() && Console->View == this) Console->CloseViewRestoringFocus(false);
+}
+
+bool URZ_ConsolePreferences::HandleKeyDown(const FInputChord& Chord)
+{
+    URZ_ConsoleView* Owner = View.Get();
+    URZ_ConsoleSubsystem* Console = GetConsole();
+    if (Chord.Key != FKey(TEXT("Escape")) || !Owner || !Console || !Console->IsViewOpen() || !Owner->IsPreferencesOpen()) return false;
+    Owner->Preferences->Close();
+    if (Console->InputWidget) Console->InputWidget->RequestKeyboardFocus();
+    return true;
 }
 
 void URZ_ConsoleInputLayer::NativeOnDeactivated()

@@ -46,7 +46,7 @@ void URZ_ConsoleInput::SetInputText(const FString& Text, int32 Caret)
 {
     ShownText = Text;
     ShownCaret = std::clamp(Caret, 0, Text.Len());
-    bHasKeyboardFocus = true;
+    bHasKeyboardFocus = bFocusRequested = true;
 }
 
 bool URZ_ConsoleInput::HandleCharacter(TCHAR Character)

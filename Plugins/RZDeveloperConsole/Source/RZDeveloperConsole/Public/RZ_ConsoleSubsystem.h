@@ -27,6 +27,7 @@ class URZ_ConsoleInput;
 class URZ_ConsoleInputLayer;
 class URZ_ConsoleView;
 class UWorld;
+class SWidget;
 
 namespace RZ_DeveloperConsole
 {
@@ -159,14 +160,20 @@ public:
     // there is none or it is older than 10 seconds.
     TArray<FRZ_ConsoleOption> GetCachedAsyncOptions(const FString& RootFolder);
 
-    // The view: opening refreshes the history; closing takes a snapshot.
+    // The view: opening refreshes the history and remembers which widget had the keyboard; closing
+    // takes a snapshot and gives the keyboard back to that widget (the game viewport's when it is gone).
     void OpenView();
-    void CloseView();
+    void CloseView() { CloseViewRestoringFocus(true); }
+    // Closing that gives the keyboard back only when bRestoreFocus (the focus-loss check does not).
+    void CloseViewRestoringFocus(bool bRestoreFocus);
     void ToggleView();
     bool IsViewOpen() const { return bVisible; }
     // Closes the view for another tool that takes the screen (the world debugger opening): its widgets
-    // and input layer go, nothing else of the console's state changes.
-    void HideConsole() { CloseView(); }
+    // and input layer go, the keyboard stays where that tool put it, nothing else of the console's
+    // state changes.
+    void HideConsole() { CloseViewRestoringFocus(false); }
+    // The widget that had the user's keyboard focus when the view opened (while it is open).
+    TSharedPtr<SWidget> GetFocusBeforeOpening() const { return FocusBeforeOpening.lock(); }
 
     // The view reports a typed line and caret (caret at the end when negative): the suggestions
     // follow on the next tick.
@@ -400,7 +407,14 @@ private:
 
     // The command line a favourite or common chord runs, if any.
     TOptional<FString> FindPanelShortcut(const FInputChord& Chord) const;
+    TWeakPtr<SWidget> FocusBeforeOpening;
+
+public:
+    // Whether a key event is the toggle-console key (the console key with the override, or the
+    // ToggleConsole chord).
     bool IsToggleConsoleKey(const FInputChord& Chord) const;
+
+private:
     bool bSwallowCharacter = false;
     bool bResizingPanel = false;
     FString CachedLog;

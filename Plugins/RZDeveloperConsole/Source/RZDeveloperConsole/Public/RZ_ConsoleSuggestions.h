@@ -91,6 +91,16 @@ public:
     const TArray<FRZ_ConsoleCommandLookup>& GetCatalogue() const { return Catalogue; }
     const FRZ_ConsoleCommandLookup* FindEntry(const FString& Name) const;
 
+    // An update costs what changed: a provider's answer equal to the one the rows were made from is
+    // neither copied nor sorted again, and a typed word that extends the last one ranks only the
+    // options that matched it. Off, every update copies, sorts and ranks everything afresh (the same
+    // rows; tests hold the fast path against it).
+    void SetIncrementalRefresh(bool bOn) { bIncremental = bOn; }
+    // What the last update did: how many options its ranking looked at, and whether it built the
+    // value list again from the providers' answers.
+    int32 GetLastRankVisits() const { return LastRankVisits; }
+    bool WasValueListRebuilt() const { return bValueListRebuilt; }
+
 private:
     void RebuildCatalogue(APlayerController* Player, UWorld* World);
     void RefreshValues(const FRZ_ConsoleValueContext& Context, const FRZ_ConsoleCommandLookup* Entry, const FRZ_ConsoleArgumentSpec* Argument);
@@ -119,4 +129,35 @@ private:
     bool bProviderPending = false;
     FString SuggestionBaseInput;
     bool bSuggestionApplied = false;
+
+    bool bIncremental = true;
+    // Counts every change of the listed arrays (commands or values).
+    int32 ListedRevision = 0;
+    int32 CatalogueRevision = 0;
+    // What the value list was made from: the catalogue, the argument's own options, default and
+    // providers, and the answers of providers that had finished (a pending provider's answer is not held, so it may go on growing
+    // its list in place).
+    struct FValueSource
+    {
+        int32 Catalogue = -1;
+        bool bArgument = false;
+        bool bNumeric = false;
+        TArray<FRZ_ConsoleOption> Declared;
+        TOptional<FString> Default;
+        TArray<const UObject*> Providers;
+        TArray<TSharedPtr<const TArray<FRZ_ConsoleOption>>> Answers;
+    };
+    TOptional<FValueSource> ValuesMadeFrom;
+    // The last ranking: the listed array's revision, the typed word, and the options that matched it
+    // (ascending), which are all a longer word can still match.
+    struct FRanked
+    {
+        int32 Revision = -1;
+        bool bCommands = true;
+        FString Typed;
+        TArray<int32> Matched;
+    };
+    TOptional<FRanked> Ranked;
+    int32 LastRankVisits = 0;
+    bool bValueListRebuilt = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Components/Image.h"
 #include "CoreMinimal.h"
+#include "MMImmediateWidget.h"
 #include "Math/Vector2D.h"
 #include "RZ_ConsoleValueProvider.h"
 #include "UObject/GCObject.h"
@@ -14,12 +15,18 @@ struct FStreamableHandle;
 // A preview that is not loaded yet is loaded through the asset manager's streamable manager and shown
 // when it arrives, unless another preview was set meanwhile (a new preview, clearing it or releasing
 // the widget's Slate side cancels the pending load). Game thread only.
-class URZ_ConsoleThumbnail : public UImage
+class URZ_ConsoleThumbnail : public UImage, public IMMImmediateWidget
 {
     DECLARE_CLASS(URZ_ConsoleThumbnail, UImage)
 
 public:
     URZ_ConsoleThumbnail() = default;
+
+    // In a kit layout: the picture fitted into its slot's width and its size box's height (20 square
+    // without them), when the window can draw the texture; the room is kept either way.
+    void DrawImmediate(const FMMImmediateArea& Area) override;
+    // The size the picture was drawn at in the last drawing (zero: nothing drawn).
+    FVector2D DrawnSize = FVector2D::ZeroVector;
 
     // Shows Texture (a texture or a material, loaded when it is not in memory); null clears. Setting
     // the preview already shown does nothing.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CommonActivatableWidget.h"
+#include "Containers/Ticker.h"
+#include "Framework/Commands/InputChord.h"
 #include "CoreMinimal.h"
 #include "MMWidget.h"
 #include "Math/Color.h"
@@ -64,8 +66,32 @@ public:
     void ToggleUI(uint8 Toggle);
     virtual void ToggleUI_Implementation(uint8 Toggle);
 
-    // The pop-up is closed and the regions forgotten with the kept widgets.
+    // The pop-up is closed, a pending focus check cancelled and the regions forgotten with the kept
+    // widgets.
     void ReleaseSlateResources(bool bReleaseChildren) override;
+
+    // What the view does with its input (the window's host calls them; not script-callable).
+    // A key press inside the view before the focused widget sees it: nothing while the pop-up is
+    // open; the toggle-console key closes the view; with the keyboard elsewhere in the view than the
+    // input line, Escape gives the line the keyboard and other keys are left alone; otherwise the
+    // console's switches, shortcuts and keys. True when handled.
+    bool HandlePreviewKeyDown(const FInputChord& Chord, bool bRepeat);
+    // A press of the pointer that no widget of the view took: the input line gets the keyboard.
+    bool HandleMouseButtonDown();
+    // Whether the keyboard is inside the view (its widgets or its pop-up), told each frame: leaving
+    // it while the view is open schedules a check on the next tick, which closes the view (the
+    // keyboard left where it went) when the focus is still outside, the setting asks for it and the
+    // pop-up is not open.
+    void NoteFocusWithin(bool bFocused);
+    bool IsFocusCheckPending() const { return FocusCheck.IsValid(); }
+    bool HasFocusWithin() const { return bFocusWithin; }
+    // The input line holds the keyboard.
+    bool IsInputFocused() const;
+
+private:
+    void RunFocusCheck();
+    FTSTicker::FDelegateHandle FocusCheck;
+    bool bFocusWithin = false;
 };
 
 // The input layer the console's view sits in while it is open: modal, so that it owns the keyboard;
@@ -97,4 +123,8 @@ public:
     URZ_ConsoleView* GetView() const { return View.Get(); }
     URZ_ConsoleSubsystem* GetConsole() const;
     TWeakObjectPtr<URZ_ConsoleView> View;
+
+    // A key its content left alone: Escape closes the pop-up and gives the input line the keyboard
+    // while the view is open. True when handled.
+    bool HandleKeyDown(const FInputChord& Chord);
 };

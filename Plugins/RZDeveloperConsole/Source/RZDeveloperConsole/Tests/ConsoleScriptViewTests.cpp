@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 class ATwScriptViewController : public APlayerController
 {
     DECLARE_CLASS(ATwScriptViewController, APlayerController)
@@ -162,9 +164,11 @@ protected:
         ImGui::End();
         Gui.EndFrame();
     }
-    // A press and release over the widget, then the frame that declares the click.
+    // A press and release over the widget, then the frame that declares the click. A frame goes
+    // first, in which a keyboard focus the input line was given lands (it would take the press).
     void Click(const UWidget* Widget)
     {
+        Frame();
         const TOptional<FMMDrawnRect> Rect = Console->View->GetDrawnRect(Widget);
         ASSERT_TRUE(Rect.IsSet());
         const ImVec2 At(float(Rect->GetCenter().X), float(Rect->GetCenter().Y));
@@ -239,6 +243,8 @@ TEST_F(FTwConsoleScriptViewTest, TheLayoutsButtonsAndThePreferencesPopUpAnswerCl
 {
     Console->ToggleView();
     ASSERT_NE(Console->View, nullptr);
+    Frame();
+    // The input line takes the keyboard in the frame after the layout first drew it.
     Frame();
     const TArray<FRZ_ConsoleCommonCommand> Commands = Console->View->GetCommonCommands();
     ASSERT_FALSE(Commands.IsEmpty());
@@ -401,12 +407,46 @@ TEST(ConsoleScriptView, TheRetainedWidgetsRebuildOnlyOnChange)
     EXPECT_TRUE(Input->HandleCharacter(TEXT('a')));
 }
 
+// In the window's console, characters typed go into the script layout's own input line and become
+// the console's input; the console's own change shows in the line and typing goes on from it.
+TEST_F(FTwConsoleScriptViewTest, TypingReachesTheConsoleThroughTheScriptLayoutsInputLine)
+{
+    Console->ToggleView();
+    ASSERT_NE(Console->View, nullptr);
+    Console->PanelHeight = 700.0f;
+    FRZ_ConsoleImGuiView Window;
+    const auto WindowFrame = [&] {
+        FTSTicker::GetCoreTicker().Tick(1.0f / 60.0f);
+        Gui.BeginFrame();
+        Window.Tick(*Console);
+        Gui.EndFrame();
+    };
+    WindowFrame();
+    WindowFrame();
+    ASSERT_NE(Console->InputWidget, nullptr);
+    EXPECT_TRUE(Console->InputWidget->IsEditing());
+    for (const char Character : std::string("hel"))
+    {
+        Gui.GetIO().AddInputCharacter(static_cast<unsigned int>(Character));
+        WindowFrame();
+    }
+    EXPECT_EQ(Console->GetInput(), TEXT("hel"));
+    Console->Insert(TEXT("stat"));
+    WindowFrame();
+    Gui.GetIO().AddInputCharacter('s');
+    WindowFrame();
+    WindowFrame();
+    EXPECT_EQ(Console->GetInput(), TEXT("stats"));
+}
+
 // In the window's console, the wheel over the layout's suggestion region moves the suggestions three
 // rows a notch; elsewhere it moves nothing.
 TEST_F(FTwConsoleScriptViewTest, TheWheelOverTheLayoutsSuggestionRegionScrollsTheSuggestions)
 {
     Console->ToggleView();
     ASSERT_NE(Console->View, nullptr);
+    // Tall enough for the whole layout: the input line taking the keyboard scrolls nothing.
+    Console->PanelHeight = 700.0f;
     Console->SetInput(TEXT("t"));
     Console->UpdateSuggestions();
     ASSERT_GT(Console->GetSuggestionCount(), 5);
