@@ -8,9 +8,10 @@
 // - the same idle brains in the world's own frame, whose level walks the tick functions registered with
 //   it (here only those of the first 1,000 or 10,000 brains), against the plain loop that checks a
 //   stopped flag; per creature.
-// The first two cases dispatch the brains as the engine's tick does: a brain whose tick is off is not
-// called. The cost per creature at 10,000 over the cost at 1,000 shows whether a brain costs the same in
-// a larger world ("engine_ns" of the two sizes).
+// The first two cases call each brain whose tick is on and read the flag of every one (as the level's
+// walk did while it kept switched-off functions among the others); the third is the level's own walk,
+// which visits only the enabled functions. The cost per creature at 10,000 over the cost at 1,000 shows
+// whether a brain costs the same in a larger world ("engine_ns" of the two sizes).
 #include "BenchPair.h"
 
 #include "AISystem/Components/RZ_BtCharacterComponent.h"
