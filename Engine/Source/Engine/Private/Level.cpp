@@ -35,8 +35,9 @@ void ULevel::BeginDestroy()
 
 namespace
 {
-// The place of Function in a list ordered by registration serial (where it would go when absent).
-int32 SerialPlace(const TArray<FTickFunction*>& List, const FTickFunction* Function, uint64 Serial)
+// The place of the function with this registration serial in a list ordered by serial (where it would go
+// when absent).
+int32 SerialPlace(const TArray<FTickFunction*>& List, uint64 Serial)
 {
     FTickFunction* const* Begin = List.GetData();
     FTickFunction* const* End = Begin + List.Num();
@@ -47,7 +48,7 @@ int32 SerialPlace(const TArray<FTickFunction*>& List, const FTickFunction* Funct
 
 void RemoveBySerial(TArray<FTickFunction*>& List, FTickFunction* Function)
 {
-    const int32 Place = SerialPlace(List, Function, Function->GetRegistrationSerial());
+    const int32 Place = SerialPlace(List, Function->GetRegistrationSerial());
     if (List.IsValidIndex(Place) && List[Place] == Function) List.RemoveAt(Place);
 }
 }
@@ -68,7 +69,7 @@ void ULevel::RemoveTickFunction(FTickFunction* Function)
 
 void ULevel::SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled)
 {
-    const int32 Place = SerialPlace(EnabledTickFunctions, Function, Function->GetRegistrationSerial());
+    const int32 Place = SerialPlace(EnabledTickFunctions, Function->GetRegistrationSerial());
     const bool bListed = EnabledTickFunctions.IsValidIndex(Place) && EnabledTickFunctions[Place] == Function;
     if (bEnabled && !bListed) EnabledTickFunctions.Insert(Function, Place);
     if (!bEnabled && bListed) EnabledTickFunctions.RemoveAt(Place);
