@@ -5,9 +5,13 @@
 //   over plain structs that keeps the same rate accumulators and does the same task arithmetic; per creature;
 // - the same brains held by a stop reason of their own (dead), against a plain loop that checks a
 //   stopped flag; per creature.
-// The brains are dispatched as the engine's tick does: a brain whose tick is off is not called. The
-// cost per creature at 10,000 over the cost at 1,000 shows whether a brain costs the same in a larger
-// world ("engine_ns" of the two sizes).
+// - the same idle brains in the world's own frame, whose level walks the tick functions registered with
+//   it (here only those of the first 1,000 or 10,000 brains), against the plain loop that checks a
+//   stopped flag; per creature.
+// The first two cases call each brain whose tick is on and read the flag of every one (as the level's
+// walk did while it kept switched-off functions among the others); the third is the level's own walk,
+// which visits only the enabled functions. The cost per creature at 10,000 over the cost at 1,000 shows
+// whether a brain costs the same in a larger world ("engine_ns" of the two sizes).
 #include "BenchPair.h"
 
 #include "AISystem/Components/RZ_BtCharacterComponent.h"
@@ -20,6 +24,7 @@
 #include "Components/TarnwickSignificanceComponent.h"
 #include "CoreMinimal.h"
 #include "Engine/EngineLoop.h"
+#include "Engine/Level.h"
 #include "Engine/World.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectionBuilder.h"
@@ -167,6 +172,32 @@ struct FBrainWorld
         }
     }
 
+    // Leaves only the tick functions of the first Count brains registered with the level (the others,
+    // and every other actor's and component's, are put back by the returned guard's end).
+    struct FLevelOfBrains
+    {
+        FLevelOfBrains(FBrainWorld& InWorld, size_t Count) : Level(*InWorld.Loop.GetWorld()->PersistentLevel)
+        {
+            std::vector<FTickFunction*> Kept;
+            for (size_t Index = 0; Index < std::min(Count, InWorld.Brains.size()); ++Index) Kept.push_back(&InWorld.Brains[Index]->PrimaryComponentTick);
+            const TArray<FTickFunction*> Registered = Level.GetTickFunctions();
+            for (FTickFunction* Function : Registered)
+            {
+                if (std::find(Kept.begin(), Kept.end(), Function) != Kept.end()) continue;
+                Function->UnRegisterTickFunction();
+                Removed.push_back(Function);
+            }
+        }
+        ~FLevelOfBrains()
+        {
+            for (FTickFunction* Function : Removed) Function->RegisterTickFunction(&Level);
+        }
+        FLevelOfBrains(const FLevelOfBrains&) = delete;
+        FLevelOfBrains& operator=(const FLevelOfBrains&) = delete;
+        ULevel& Level;
+        std::vector<FTickFunction*> Removed;
+    };
+
     FEngineLoop Loop;
     std::vector<URZ_BtCharacterComponent*> Brains;
     std::vector<FPlainBrain> PlainBrains;
@@ -223,6 +254,37 @@ void BM_ThousandIdleBrainsOneServerFrame(benchmark::State& State)
     FrameCase(State, true);
 }
 BENCHMARK(BM_ThousandIdleBrainsOneServerFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_IdleBrainsInTheWorldFrame(benchmark::State& State)
+{
+    const int32 Creatures = static_cast<int32>(State.range(0));
+    FBrainWorld& World = BrainWorld();
+    World.SetIdle(true);
+    const size_t Count = static_cast<size_t>(Creatures);
+    int32 Ticking = 0;
+    for (size_t Index = 0; Index < Count; ++Index) Ticking += World.Brains[Index]->IsComponentTickEnabled() ? 1 : 0;
+    State.counters["ticking_brains"] = Ticking;
+    {
+        const FBrainWorld::FLevelOfBrains Level(World, Count);
+        State.counters["registered_tick_functions"] = Level.Level.GetTickFunctions().Num();
+        UWorld* Frame = World.Loop.GetWorld();
+        RunPaired(
+            State, Creatures,
+            [&](FStopwatch& Watch) {
+                Watch.Start();
+                Frame->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
+                Watch.Stop();
+            },
+            [&](FStopwatch& Watch) {
+                Watch.Start();
+                for (size_t Index = 0; Index < Count; ++Index) AdvancePlain(World.PlainBrains[Index], FrameSeconds);
+                benchmark::DoNotOptimize(World.PlainBrains.data());
+                Watch.Stop();
+            });
+    }
+    World.SetIdle(false);
+}
+BENCHMARK(BM_IdleBrainsInTheWorldFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

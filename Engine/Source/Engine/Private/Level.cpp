@@ -4,6 +4,8 @@
 #include "GameFramework/Actor.h"
 #include "GameFramework/WorldSettings.h"
 
+#include <algorithm>
+
 IMPLEMENT_CLASS(ULevel)
     .CastFlags(CASTCLASS_ULevel)
     .Property("Actors", &ThisClass::ActorSlots, CPF_Transient)
@@ -31,15 +33,46 @@ void ULevel::BeginDestroy()
     Super::BeginDestroy();
 }
 
+namespace
+{
+// The place of the function with this registration serial in a list ordered by serial (where it would go
+// when absent).
+int32 SerialPlace(const TArray<FTickFunction*>& List, uint64 Serial)
+{
+    FTickFunction* const* Begin = List.GetData();
+    FTickFunction* const* End = Begin + List.Num();
+    FTickFunction* const* Found =
+        std::lower_bound(Begin, End, Serial, [](const FTickFunction* Entry, uint64 Value) { return Entry->GetRegistrationSerial() < Value; });
+    return static_cast<int32>(Found - Begin);
+}
+
+void RemoveBySerial(TArray<FTickFunction*>& List, FTickFunction* Function)
+{
+    const int32 Place = SerialPlace(List, Function->GetRegistrationSerial());
+    if (List.IsValidIndex(Place) && List[Place] == Function) List.RemoveAt(Place);
+}
+}
+
 void ULevel::AddTickFunction(FTickFunction* Function)
 {
+    // Serials only grow, so appending keeps both lists ordered.
     Function->RegistrationSerial = NextTickSerial++;
     TickFunctions.Add(Function);
+    if (Function->IsTickFunctionEnabled()) EnabledTickFunctions.Add(Function);
 }
 
 void ULevel::RemoveTickFunction(FTickFunction* Function)
 {
-    TickFunctions.RemoveSingle(Function);
+    RemoveBySerial(TickFunctions, Function);
+    RemoveBySerial(EnabledTickFunctions, Function);
+}
+
+void ULevel::SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled)
+{
+    const int32 Place = SerialPlace(EnabledTickFunctions, Function->GetRegistrationSerial());
+    const bool bListed = EnabledTickFunctions.IsValidIndex(Place) && EnabledTickFunctions[Place] == Function;
+    if (bEnabled && !bListed) EnabledTickFunctions.Insert(Function, Place);
+    if (!bEnabled && bListed) EnabledTickFunctions.RemoveAt(Place);
 }
 
 void ULevel::UnregisterAllTickFunctions()
@@ -49,6 +82,7 @@ void ULevel::UnregisterAllTickFunctions()
         Function->RegisteredLevel = nullptr;
     }
     TickFunctions.Empty();
+    EnabledTickFunctions.Empty();
 }
 
 void ULevel::AddActor(AActor* Actor)

@@ -57,6 +57,7 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
         LastTickGameTimeSeconds = -1.0;
         NextDueGameTimeSeconds = 0.0;
     }
+    if (RegisteredLevel && bEnabled != bInEnabled) RegisteredLevel->SetTickFunctionListedEnabled(this, bInEnabled);
     bEnabled = bInEnabled;
 }
 

@@ -559,9 +559,8 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
     for (ULevel* Level : Levels)
     {
         if (!Level) continue;
-        for (FTickFunction* Function : Level->GetTickFunctions())
+        for (FTickFunction* Function : Level->GetEnabledTickFunctions())
         {
-            if (!Function->IsTickFunctionEnabled()) continue;
             if (Frame.bPaused && !Function->bTickEvenWhenPaused) continue;
             if (Frame.bDedicatedServer && !Function->bAllowTickOnDedicatedServer) continue;
             Function->VisitedFrame = Frame.Frame;

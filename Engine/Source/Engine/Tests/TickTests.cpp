@@ -230,3 +230,76 @@ TEST_F(FTickTest, TimeAdvancesWithTicksAndStopsWhilePaused)
     EXPECT_NEAR(World->GetRealTimeSeconds(), 1.5, 1e-6);
     EXPECT_EQ(World->GetFrameCounter(), 15u);
 }
+
+// The world walks only the enabled functions, still in registration order however they were switched;
+// a function switched on during a frame starts at the next one, one switched off during a frame does
+// not run in it.
+TEST_F(FTickTest, SwitchedFunctionsKeepRegistrationOrderAndOnlyEnabledOnesAreWalked)
+{
+    MakeWorld(true);
+    struct FSwitchingTick : public FNamedTick
+    {
+        using FNamedTick::FNamedTick;
+        TArray<std::pair<FTickFunction*, bool>> Switches;
+        void ExecuteTick(float DeltaTime, ELevelTick TickType) override
+        {
+            FNamedTick::ExecuteTick(DeltaTime, TickType);
+            for (const auto& [Function, bEnabled] : Switches) Function->SetTickFunctionEnable(bEnabled);
+            Switches.Reset();
+        }
+    };
+    FSwitchingTick A("A");
+    FNamedTick B("B"), C("C"), D("D"), E("E");
+    C.SetTickFunctionEnable(false);
+    for (FNamedTick* Tick : {static_cast<FNamedTick*>(&A), &B, &C, &D, &E}) Tick->RegisterTickFunction(World->PersistentLevel);
+    ULevel* Level = World->PersistentLevel;
+    EXPECT_EQ(Level->GetTickFunctions().Num(), 5);
+    EXPECT_EQ(Level->GetEnabledTickFunctions().Num(), 4);
+
+    struct FCase
+    {
+        std::vector<std::pair<FTickFunction*, bool>> Before;
+        std::vector<std::pair<FTickFunction*, bool>> DuringA;
+        std::vector<std::string> Expected;
+        std::vector<std::string> NextFrame;
+    };
+    const FCase Cases[] = {
+        {{}, {}, {"A", "B", "D", "E"}, {"A", "B", "D", "E"}},
+        // Switched in an order other than registration's.
+        {{{&E, false}, {&B, false}, {&C, true}, {&B, true}, {&E, true}}, {}, {"A", "B", "C", "D", "E"}, {"A", "B", "C", "D", "E"}},
+        {{{&D, false}, {&D, false}, {&A, false}}, {}, {"B", "C", "E"}, {"B", "C", "E"}},
+        {{{&A, true}, {&D, true}}, {{&C, false}, {&B, true}}, {"A", "B", "D", "E"}, {"A", "B", "D", "E"}},
+        // Switched on during the frame: runs from the next one.
+        {{{&B, false}}, {{&B, true}, {&C, true}}, {"A", "D", "E"}, {"A", "B", "C", "D", "E"}},
+    };
+    for (int32 Index = 0; Index < static_cast<int32>(std::size(Cases)); ++Index)
+    {
+        const FCase& Case = Cases[Index];
+        for (const auto& [Function, bEnabled] : Case.Before) Function->SetTickFunctionEnable(bEnabled);
+        for (const auto& Switch : Case.DuringA) A.Switches.Add(Switch);
+        WorldTestEvents().clear();
+        TickFrames(1);
+        EXPECT_EQ(WorldTestEvents(), Case.Expected) << "case " << Index;
+        A.Switches.Reset();
+        WorldTestEvents().clear();
+        TickFrames(1);
+        EXPECT_EQ(WorldTestEvents(), Case.NextFrame) << "case " << Index << ", next frame";
+        int32 Enabled = 0;
+        for (const FTickFunction* Function : Level->GetTickFunctions()) Enabled += Function->IsTickFunctionEnabled() ? 1 : 0;
+        EXPECT_EQ(Level->GetEnabledTickFunctions().Num(), Enabled) << "case " << Index;
+    }
+
+    // Unregistered, a function leaves both lists, and switching it then changes neither; registered
+    // again it comes last.
+    B.UnRegisterTickFunction();
+    B.SetTickFunctionEnable(false);
+    B.SetTickFunctionEnable(true);
+    EXPECT_EQ(Level->GetTickFunctions().Num(), 4);
+    EXPECT_EQ(Level->GetEnabledTickFunctions().Num(), 4);
+    B.RegisterTickFunction(Level);
+    WorldTestEvents().clear();
+    TickFrames(1);
+    const std::vector<std::string> Again = {"A", "C", "D", "E", "B"};
+    EXPECT_EQ(WorldTestEvents(), Again);
+    EXPECT_EQ(Level->GetEnabledTickFunctions().Last(), &B);
+}

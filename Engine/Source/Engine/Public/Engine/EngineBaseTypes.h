@@ -127,6 +127,8 @@ struct FTickFunction
     void RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction);
     const TArray<FTickPrerequisite>& GetPrerequisites() const { return Prerequisites; }
 
+    // Its order among the functions of its level (set when it registers).
+    uint64 GetRegistrationSerial() const { return RegistrationSerial; }
     // Game time of the previous run, -1 before the first.
     double GetLastTickGameTimeSeconds() const { return LastTickGameTimeSeconds; }
 

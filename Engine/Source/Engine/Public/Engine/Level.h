@@ -111,6 +111,9 @@ public:
 
     // Tick functions registered with this level, in registration order.
     const TArray<FTickFunction*>& GetTickFunctions() const { return TickFunctions; }
+    // The registered ones whose tick is enabled, in registration order: the world's tick walks these,
+    // so a function switched off costs a frame nothing.
+    const TArray<FTickFunction*>& GetEnabledTickFunctions() const { return EnabledTickFunctions; }
 
     void BeginDestroy() override;
 
@@ -118,9 +121,14 @@ private:
     friend struct FTickFunction;
     void AddTickFunction(FTickFunction* Function);
     void RemoveTickFunction(FTickFunction* Function);
+    // Moves a registered function into or out of EnabledTickFunctions as its tick is switched.
+    void SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled);
     void UnregisterAllTickFunctions();
 
+    // Both lists are in registration order, that is ordered by the functions' registration serials,
+    // so a function is found in either by a binary search.
     TArray<FTickFunction*> TickFunctions;
+    TArray<FTickFunction*> EnabledTickFunctions;
     uint64 NextTickSerial = 1;
 
     friend class FLevelActorList;
