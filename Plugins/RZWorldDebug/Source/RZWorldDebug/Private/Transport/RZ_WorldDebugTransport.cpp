@@ -8,6 +8,7 @@
 #include "GameFramework/PlayerState.h"
 #include "RZWorldDebugLog.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "TransportPacketReassembly.h"
 #include "UObject/Class.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -376,17 +377,11 @@ bool URZ_WorldDebugTransport::QueueReportBytes(const FGuid& Request, TArray<uint
 
 void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, bool bAsServer)
 {
-    const int32 Payload = Packet.Bytes.Num();
-    if (!IsWorldDebugEnabled() || Transport_IsZero(Packet.Transfer) || Payload < 1 || Payload > RZWorldDebugTransport::MaxPacketBytes ||
-        Packet.Total < 1 || Packet.Total > RZWorldDebugTransport::MaxReportBytes || Packet.Offset < 0 || Packet.Offset > Packet.Total - Payload)
-    {
-        return;
-    }
+    if (!IsWorldDebugEnabled() || !RZWorldDebugTransport::IsPacketInBounds(Packet)) return;
     const double Time = Now();
-    const FRZ_WorldDebugForwardedRequest* Forwarded = nullptr;
     if (bAsServer)
     {
-        Forwarded = ForwardedRequests.Find(Packet.Request);
+        const FRZ_WorldDebugForwardedRequest* Forwarded = ForwardedRequests.Find(Packet.Request);
         if (!Forwarded || Forwarded->Deadline <= Time || !Forwarded->Requester.IsValid() || Packet.bAuthority)
         {
             ClientAck(Packet.Transfer, 0, true);
@@ -395,34 +390,15 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
     }
     else if (Packet.Request != RequestId || !LastRequestTime)
     {
+        // A late report, or one for an older request: the sender drops it.
         ServerAck(Packet.Transfer, 0, true);
         return;
     }
-
-    if (Packet.Offset == 0)
-    {
-        if (IncomingTransfers.Num() >= RZWorldDebugTransport::MaxIncoming || IncomingTransfers.Contains(Packet.Transfer)) return;
-        FRZ_WorldDebugIncomingTransfer& Started = IncomingTransfers.Add(Packet.Transfer);
-        Started.Header = Packet;
-        Started.Header.Bytes.Empty();
-        Started.Deadline = Time + RZWorldDebugTransport::TransferLifetime;
-        SetComponentTickEnabled(true);
-    }
-    FRZ_WorldDebugIncomingTransfer* Incoming = IncomingTransfers.Find(Packet.Transfer);
-    if (!Incoming || Incoming->Header.Request != Packet.Request || Incoming->Header.Total != Packet.Total ||
-        Incoming->Header.bAuthority != Packet.bAuthority || Packet.Offset != Incoming->Received.Num())
-    {
-        return;
-    }
-    if (Incoming->Received.IsEmpty()) Incoming->Received.Reserve(Packet.Total);
-    Incoming->Received.Append(Packet.Bytes);
     TArray<uint8> Report;
-    if (Incoming->Received.Num() == Packet.Total)
-    {
-        Report = MoveTemp(Incoming->Received);
-        IncomingTransfers.Remove(Packet.Transfer);
-    }
-    const int32 EndOffset = Packet.Offset + Payload;
+    const RZWorldDebugTransport::EReassembly Result = RZWorldDebugTransport::ReassemblePacket(IncomingTransfers, Packet, Time, Report);
+    if (Result == RZWorldDebugTransport::EReassembly::Ignored) return;
+    if (!IncomingTransfers.IsEmpty()) SetComponentTickEnabled(true);
+    const int32 EndOffset = Packet.Offset + Packet.Bytes.Num();
     if (bAsServer)
     {
         ClientAck(Packet.Transfer, EndOffset, false);
@@ -431,7 +407,7 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
     {
         ServerAck(Packet.Transfer, EndOffset, false);
     }
-    if (Report.IsEmpty()) return;
+    if (Result != RZWorldDebugTransport::EReassembly::Complete) return;
 
     FRZ_WorldDebugFrame Frame;
     const bool bDecoded = DecodeReport(Report, Frame);
@@ -456,6 +432,7 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
         ClientReportFailed_Implementation(Packet.Request, Packet.bAuthority, TransportText_Rejected);
         return;
     }
+    if (Packet.Request != RequestId || !LastRequestTime) return;
     Frame.Observer = Packet.bAuthority ? FString(TEXT("Server report")) : RequestKey + TEXT(" report");
     // How old the report is cannot be known here: its request's dispatch bounds it.
     Frame.CapturedAt = *LastRequestTime;
