@@ -173,6 +173,15 @@ APlayerController* URZ_WorldDebugTransport::FindPlayerController(int32 PlayerId)
     return nullptr;
 }
 
+bool URZ_WorldDebugTransport::TakeRefusalLogAllowance()
+{
+    // A peer that keeps asking for what it may not have fills no log: one line a second.
+    const double Time = Now();
+    if (LastRefusalLogged && Time - *LastRefusalLogged < 1.0) return false;
+    LastRefusalLogged = Time;
+    return true;
+}
+
 void URZ_WorldDebugTransport::UpdateTickEnabled()
 {
     const bool bWork = ObserveUntil.has_value() || !OutgoingTransfers.IsEmpty() || !IncomingTransfers.IsEmpty() || !ForwardedRequests.IsEmpty();
@@ -270,8 +279,11 @@ void URZ_WorldDebugTransport::ServerRequest_Implementation(const FGuid& InReques
     {
         ++RefusedRequests;
         const APlayerController* Owner = GetOwningController();
-        UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: refused for %s (%s)"),
-               Owner ? *Owner->GetName() : TEXT("None"), CanServeReports() ? TEXT("bad request") : TEXT("player not authorised"));
+        if (TakeRefusalLogAllowance())
+        {
+            UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: refused for %s (%s)"),
+                   Owner ? *Owner->GetName() : TEXT("None"), CanServeReports() ? TEXT("bad request") : TEXT("player not authorised"));
+        }
         ClientFeedback(TransportText_Unavailable);
         return;
     }
@@ -309,8 +321,11 @@ void URZ_WorldDebugTransport::ServerRequest_Implementation(const FGuid& InReques
     APlayerController* Owner = GetOwningController();
     if (Target != Owner && !IsOwnerLocal())
     {
-        UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: %s may not inspect %s's world; refused"), *Owner->GetName(),
-               *Target->GetName());
+        if (TakeRefusalLogAllowance())
+        {
+            UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: %s may not inspect %s's world; refused"),
+                   *Owner->GetName(), *Target->GetName());
+        }
         ClientReportFailed(InRequestId, false, TransportText_OthersRefused);
         return;
     }
@@ -439,6 +454,17 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
     Frame.CoverageCenter = RequestCenter;
     Frame.CoverageExtent = RequestExtent;
     Frame.Availability.Emplace(TEXT("Remote age"), TEXT("Upper bound from request dispatch"));
+    // The first report after none is told in the log; the ones after it only verbosely.
+    const bool bFirst = Packet.bAuthority ? !ServerReport : !ClientReport;
+    if (bFirst)
+    {
+        UE_LOG(LogRZWorldDebugTransport, Log, TEXT("%s received: %d observations in %d bytes"), *Frame.Observer, Frame.Entries.Num(), Report.Num());
+    }
+    else
+    {
+        UE_LOG(LogRZWorldDebugTransport, Verbose, TEXT("%s received: %d observations in %d bytes"), *Frame.Observer, Frame.Entries.Num(),
+               Report.Num());
+    }
     if (Packet.bAuthority)
     {
         ServerReport = std::make_shared<const FRZ_WorldDebugFrame>(MoveTemp(Frame));
@@ -606,9 +632,12 @@ void URZ_WorldDebugTransport::ServerTeleport_Implementation(const FVector2D& Pos
     if (!CanServeReports() || !bInRange || (bAll && !IsOwnerLocal()))
     {
         ++RefusedTeleports;
-        UE_LOG(LogRZWorldDebugTravel, Warning, TEXT("URZ_WorldDebugTransport::ServerTeleport: refused for %s (%s)"),
-               Owner ? *Owner->GetName() : TEXT("None"),
-               !CanServeReports() ? TEXT("player not authorised") : (!bInRange ? TEXT("bad destination") : TEXT("only the host moves everyone")));
+        if (TakeRefusalLogAllowance())
+        {
+            UE_LOG(LogRZWorldDebugTravel, Warning, TEXT("URZ_WorldDebugTransport::ServerTeleport: refused for %s (%s)"),
+                   Owner ? *Owner->GetName() : TEXT("None"),
+                   !CanServeReports() ? TEXT("player not authorised") : (!bInRange ? TEXT("bad destination") : TEXT("only the host moves everyone")));
+        }
         ClientTravelFeedback(TEXT("Fast travel rejected: debug authority or valid destination required."));
         return;
     }

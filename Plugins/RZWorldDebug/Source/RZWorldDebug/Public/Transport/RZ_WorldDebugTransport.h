@@ -234,6 +234,9 @@ private:
     double Now() const;
     APlayerController* GetOwningController() const;
     bool IsOwnerLocal() const;
+    // Whether a refusal may be logged now (at most one line a second).
+    bool TakeRefusalLogAllowance();
+    std::optional<double> LastRefusalLogged;
     // Keeps ticking while there is work.
     void UpdateTickEnabled();
     void SendPackets();
