@@ -12,8 +12,9 @@
 # reader (FUZZ_BINARY_SECONDS, 5 by default; BoundedBinaryReaderFuzz, corpus in Engine/Source/Core/Fuzz/Corpus), and the
 # quest and dialogue asset loaders (FUZZ_QUEST_SECONDS and FUZZ_DIALOGUE_SECONDS, 5 by default; QuestAssetLoaderFuzz and
 # DialogueAssetLoaderFuzz, corpora in the Fuzz/Corpus folders of VorbyQuestEditorRuntime and RZDialogue, graphs whose
-# nodes lead back to themselves among the seeds), and the world debugger's report reassembly from a peer's chunks
-# (FUZZ_TRANSPORT_SECONDS, 5 by default; TransportReassemblyFuzz, corpus in
+# nodes lead back to themselves among the seeds), the world debugger's report decoder (FUZZ_WORLD_DEBUG_SECONDS, 5 by
+# default; WorldDebugReportDecoderFuzz, corpus in Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/Corpus), and its report
+# reassembly from a peer's chunks (FUZZ_TRANSPORT_SECONDS, 5 by default; TransportReassemblyFuzz, corpus in
 # Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/TransportReassembly/Corpus).
 # Exits non-zero when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
@@ -28,6 +29,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
   SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz BoundedBinaryReaderFuzz QuestAssetLoaderFuzz DialogueAssetLoaderFuzz \
   TransportReassemblyFuzz
+cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target WorldDebugReportDecoderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
 mkdir -p "$ARTIFACTS"
@@ -133,6 +135,13 @@ DIALOGUE_CORPUS="$BUILD_DIR/corpus-dialogue-asset"
 mkdir -p "$DIALOGUE_CORPUS"
 run_fuzzer "$BUILD_DIR/Plugins/RZDialogue/Source/RZDialogue/DialogueAssetLoaderFuzz" -max_len=65536 \
   -max_total_time="${FUZZ_DIALOGUE_SECONDS:-5}" "$DIALOGUE_CORPUS" Plugins/RZDialogue/Source/RZDialogue/Fuzz/Corpus
+# The world debugger's report decoder over reports from a host, for FUZZ_WORLD_DEBUG_SECONDS (5 by default), from the
+# corpus kept in the repository (seeds written by TW_FUZZ_WRITE_SEEDS=<folder> WorldDebugReportDecoderFuzz -runs=0);
+# new inputs go to the build's corpus. No single allocation may pass 64 MiB (the decode budget is 24 MiB).
+REPORT_CORPUS="$BUILD_DIR/corpus-world-debug-report"
+mkdir -p "$REPORT_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/WorldDebugReportDecoderFuzz" -max_len=65536 -malloc_limit_mb=64 \
+  -max_total_time="${FUZZ_WORLD_DEBUG_SECONDS:-5}" "$REPORT_CORPUS" Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/Corpus
 # The world debugger's report reassembly over sequences of a peer's chunks, for FUZZ_TRANSPORT_SECONDS (5 by default),
 # from the corpus kept in the repository (whole, split, repeated, reordered, expired and out-of-bounds transfers); new
 # inputs go to the build's corpus.

@@ -1,0 +1,390 @@
+#pragma once
+
+// The debugger's binary report: how a captured frame travels from the host to a client, and the
+// archive every record of it is read and written with.
+//
+// A report is a 16-byte header (the bytes "WDBG", the version 19, the frame body's length and the
+// number of entries, all little-endian u32), the frame body record, then per entry its u32 length
+// and its entry record. A report is 16 to 786,432 bytes; the encoder writes at most 1536 entries,
+// the decoder takes up to 1537. There is no padding anywhere.
+//
+// Every record is a changed-field mask (1, 2 or 4 bytes for up to 8, 16 or 32 fields; bit i for
+// field i) followed by the fields that differ from a default-constructed record, in field order:
+// a record at its defaults is its mask alone. Texts go through a string table per record stream
+// (the frame body, and each entry): 0 is the empty text, a new text is (table size + 1) with bit 31
+// set followed by its u32 UTF-8 length and bytes, a repeated one its 1-based position; texts that
+// differ only in ASCII letter case share one entry and read back in the first one's case.
+//
+// Bytes from a peer are bounded before use: every primitive checks the record's limit and the bytes
+// left, every array and string is charged against one decode budget of 24 MiB per report before
+// anything is allocated, counts are checked against the bytes that remain, doubles must be finite,
+// bools 0 or 1 and names at most 128 characters. A decoded frame is then validated as a whole
+// (ValidateFrame, in RZ_WorldDebugReportValidation.cpp) before it replaces the caller's frame.
+//
+// Everything here runs on the calling thread and keeps no state between calls; the default records
+// the record coders compare against are function-local constants built on first use.
+
+#include "Containers/Array.h"
+#include "Containers/ArrayView.h"
+#include "Containers/Map.h"
+#include "Containers/UnrealString.h"
+#include "CoreMinimal.h"
+#include "Math/Vector.h"
+#include "Math/Vector2D.h"
+#include "Model/RZ_WorldDebugTypes.h"
+#include "Serialization/BoundedBinary.h"
+#include "UObject/NameTypes.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+// One symmetric reader or writer of one record stream, with its own string table. Writing appends
+// to its own byte buffer up to Limit; reading works on a private copy of exactly the bytes of one
+// stream and draws on the report's shared decode budget. The first failure clears bOk for good:
+// every primitive after it does nothing (a reader leaves the field as it was).
+class FRZ_WorldDebugReportArchive
+{
+public:
+    // The largest cursor a record stream may reach, and the largest array count.
+    static constexpr int32 RecordLimit = 786432;
+    static constexpr int32 MaxArrayCount = 65536;
+    // A name's text may have at most this many characters.
+    static constexpr int32 MaxNameLength = 128;
+    // Layer maps hold fewer pairs than this.
+    static constexpr int32 LayerMapCountLimit = 20;
+    // What one element of the plain arrays costs the decode budget when read.
+    static constexpr int64 StringElementCost = 16;
+    static constexpr int64 VectorElementCost = 24;
+    static constexpr int64 NameElementCost = 8;
+    static constexpr int64 ByteElementCost = 1;
+    static constexpr int64 FactElementCost = 48;
+    static constexpr int64 StatGroupElementCost = 224;
+
+    // A writer: appends at most InLimit bytes (negative limits count as 0).
+    explicit FRZ_WorldDebugReportArchive(int32 InLimit = RecordLimit);
+    // A reader of a copy of Stream, charging InBudget.
+    FRZ_WorldDebugReportArchive(TConstArrayView<uint8> Stream, FBinaryDecodeBudget& InBudget, int32 InLimit = RecordLimit);
+    FRZ_WorldDebugReportArchive(const FRZ_WorldDebugReportArchive&) = delete;
+    FRZ_WorldDebugReportArchive& operator=(const FRZ_WorldDebugReportArchive&) = delete;
+
+    bool IsLoading() const { return bLoading; }
+    bool IsSaving() const { return !bLoading; }
+    bool IsOk() const { return bOk; }
+    // Fails the archive, for a check of a record coder's own.
+    void SetError() { bOk = false; }
+    int32 GetCursor() const { return Cursor; }
+    int32 GetLimit() const { return Limit; }
+    // Reading: the bytes not read yet.
+    int32 GetBytesLeft() const { return Bytes.Num() - Cursor; }
+    // Writing: what was written; reading: the copy being read.
+    const TArray<uint8>& GetBytes() const { return Bytes; }
+    // Writing: moves the written bytes out (the archive is empty afterwards).
+    TArray<uint8> TakeBytes();
+    // Reading: true when the archive is good and stands exactly at the end of its bytes.
+    bool IsConsumed() const { return bOk && Cursor == Bytes.Num(); }
+    // Reading: takes Amount from the decode budget; fails the archive when it cannot pay. Writing:
+    // always true.
+    bool TakeBudget(int64 Amount);
+    // Reading: takes Count x Cost without overflow; fails the archive when the budget cannot pay.
+    bool TakeBudgetElements(int64 Count, int64 Cost);
+    // The texts of the string table (writing and reading), in order of arrival.
+    int32 GetStringTableNum() const;
+
+    // bool: 0 or 1; reading any other byte fails.
+    void SerializeBool(bool& Value);
+    // A raw byte (enumerations and unsigned 8-bit fields); ranges are the validation's business.
+    void SerializeByte(uint8& Value);
+    template <typename EnumT>
+        requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
+    void SerializeByte(EnumT& Value)
+    {
+        uint8 Raw = static_cast<uint8>(Value);
+        SerializeByte(Raw);
+        if (bLoading && bOk) Value = static_cast<EnumT>(Raw);
+    }
+    void SerializeInt32(int32& Value);
+    void SerializeUInt32(uint32& Value);
+    // IEEE-754 binary64; a value that is not finite fails, writing or reading.
+    void SerializeDouble(double& Value);
+    // Three doubles X, Y, Z; two doubles X, Y.
+    void SerializeVector(FVector& Value);
+    void SerializeVector2(FVector2D& Value);
+    // A reference into the string table, and for a new text its length and UTF-8 bytes. Writing
+    // fails for a text that is not clean UTF-8 (or holds a NUL), which no reader would take.
+    void SerializeString(FString& Value);
+    // The name's text as a string: the empty name as the empty text; more than 128 characters
+    // fails, writing or reading.
+    void SerializeName(FName& Value);
+    // Num raw bytes, no count.
+    void SerializeBytes(void* Data, int32 Num);
+    // An int32 count then one raw byte per element (1 budget byte each).
+    void SerializeByteArray(TArray<uint8>& Values);
+    template <typename EnumT>
+        requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
+    void SerializeByteArray(TArray<EnumT>& Values)
+    {
+        if (!SerializeArrayCount(Values, ByteElementCost)) return;
+        if (Values.Num() > 0) SerializeBytes(Values.GetData(), Values.Num());
+    }
+    void SerializeStrings(TArray<FString>& Values);
+    void SerializeNames(TArray<FName>& Values);
+    void SerializeVectors(TArray<FVector>& Values);
+    // An array of fact records.
+    void SerializeFacts(TArray<FRZ_WorldDebugFact>& Values) { SerializeArray(Values, FactElementCost); }
+    // An int32 count below 20, then per pair a layer byte (below 19) and an int32 that is not
+    // negative, in the map's order; reading, a layer already read fails.
+    void SerializeLayerMap(TMap<ERZ_WorldDebugLayer, int32>& Values);
+
+    // An array of records: its count, then each element as a whole record through its
+    // SerializeRecord overload. Reading charges Count x ElementCost first and makes the elements
+    // default-constructed; it stops at the first element that fails.
+    template <typename RecordT>
+    void SerializeArray(TArray<RecordT>& Values, int64 ElementCost)
+    {
+        if (!SerializeArrayCount(Values, ElementCost)) return;
+        for (RecordT& Value : Values)
+        {
+            if (!bOk) return;
+            SerializeRecord(*this, Value);
+        }
+    }
+
+    // The count of an array. Writing: fails above MaxArrayCount. Reading: the count must be 0 to
+    // MaxArrayCount (compared unsigned), not above the bytes left and payable at Count x
+    // ElementCost; the array then holds Count default-constructed elements. False when failed.
+    template <typename ElementT>
+    bool SerializeArrayCount(TArray<ElementT>& Values, int64 ElementCost)
+    {
+        int32 Count = Values.Num();
+        if (!SerializeCount(Count, ElementCost)) return false;
+        if (bLoading)
+        {
+            Values.Reset();
+            Values.SetNum(Count);
+        }
+        return true;
+    }
+
+    // The kind rules of the changed-field mask: whether a field differs from its default.
+    static bool Differs(bool Value, bool Default) { return Value != Default; }
+    static bool Differs(uint8 Value, uint8 Default) { return Value != Default; }
+    static bool Differs(int32 Value, int32 Default) { return Value != Default; }
+    static bool Differs(uint32 Value, uint32 Default) { return Value != Default; }
+    template <typename EnumT>
+        requires std::is_enum_v<EnumT>
+    static bool Differs(EnumT Value, EnumT Default)
+    {
+        return Value != Default;
+    }
+    static bool Differs(const FName& Value, const FName& Default) { return !(Value == Default); }
+    // Ordered-unequal: a NaN never differs, so it is not written and reads back as the default.
+    static bool Differs(double Value, double Default) { return Value < Default || Value > Default; }
+    static bool Differs(const FVector& Value, const FVector& Default)
+    {
+        return Differs(Value.X, Default.X) || Differs(Value.Y, Default.Y) || Differs(Value.Z, Default.Z);
+    }
+    static bool Differs(const FVector2D& Value, const FVector2D& Default) { return Differs(Value.X, Default.X) || Differs(Value.Y, Default.Y); }
+    // Texts compare ignoring the case of ASCII letters.
+    static bool Differs(const FString& Value, const FString& Default) { return !TextsEqualIgnoringAsciiCase(Value.View(), Default.View()); }
+    // Arrays and maps differ when they are not empty; their elements are never compared.
+    template <typename ElementT>
+    static bool Differs(const TArray<ElementT>& Value, const TArray<ElementT>&)
+    {
+        return Value.Num() > 0;
+    }
+    template <typename KeyT, typename ValueT>
+    static bool Differs(const TMap<KeyT, ValueT>& Value, const TMap<KeyT, ValueT>&)
+    {
+        return Value.Num() > 0;
+    }
+
+    // The plain kinds by type, for the mask's Field: bool, byte, enumeration, int32, uint32, double,
+    // vector, vector2, string, name, and arrays of strings, names, vectors, bytes and facts.
+    void SerializeField(bool& Value) { SerializeBool(Value); }
+    void SerializeField(uint8& Value) { SerializeByte(Value); }
+    template <typename EnumT>
+        requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
+    void SerializeField(EnumT& Value)
+    {
+        SerializeByte(Value);
+    }
+    void SerializeField(int32& Value) { SerializeInt32(Value); }
+    void SerializeField(uint32& Value) { SerializeUInt32(Value); }
+    void SerializeField(double& Value) { SerializeDouble(Value); }
+    void SerializeField(FVector& Value) { SerializeVector(Value); }
+    void SerializeField(FVector2D& Value) { SerializeVector2(Value); }
+    void SerializeField(FString& Value) { SerializeString(Value); }
+    void SerializeField(FName& Value) { SerializeName(Value); }
+    void SerializeField(TArray<FString>& Values) { SerializeStrings(Values); }
+    void SerializeField(TArray<FName>& Values) { SerializeNames(Values); }
+    void SerializeField(TArray<FVector>& Values) { SerializeVectors(Values); }
+    void SerializeField(TArray<uint8>& Values) { SerializeByteArray(Values); }
+    template <typename EnumT>
+        requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
+    void SerializeField(TArray<EnumT>& Values)
+    {
+        SerializeByteArray(Values);
+    }
+    void SerializeField(TArray<FRZ_WorldDebugFact>& Values) { SerializeFacts(Values); }
+    void SerializeField(TMap<ERZ_WorldDebugLayer, int32>& Values) { SerializeLayerMap(Values); }
+
+    static bool TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B);
+
+private:
+    // Room for Width more bytes within the limit (writing: appended; reading: available); null and
+    // the archive failed otherwise.
+    uint8* Claim(int32 Width);
+    template <typename T>
+    void SerializeInteger(T& Value)
+    {
+        if (uint8* At = Claim(sizeof(T)))
+        {
+            if (bLoading) Value = BoundedBinary::Private::LoadLittleEndian<T>(At);
+            else BoundedBinary::Private::StoreLittleEndian(At, Value);
+        }
+    }
+    bool SerializeCount(int32& Count, int64 ElementCost);
+    void WriteString(std::string_view Text);
+    void ReadString(FString& Value);
+
+    // Keys ignore the case of ASCII letters; lookups take views, so a written text is copied once.
+    struct FFoldedHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view Text) const;
+    };
+    struct FFoldedEqual
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view A, std::string_view B) const { return TextsEqualIgnoringAsciiCase(A, B); }
+    };
+    struct FReadText
+    {
+        FString Text;
+        int32 Characters = 0;
+    };
+
+    TArray<uint8> Bytes;
+    FBinaryDecodeBudget* Budget = nullptr;
+    int32 Limit = 0;
+    int32 Cursor = 0;
+    bool bLoading = false;
+    bool bOk = true;
+    std::unordered_map<std::string, int32, FFoldedHash, FFoldedEqual> WriteTable;
+    TArray<FReadText> ReadTable;
+};
+
+// The changed-field mask of one record, 1, 2 or 4 bytes wide for up to 8, 16 or 32 fields. A record
+// coder marks every field against its default record (writing), serializes the mask (writing it, or
+// reading it and failing on a bit at or above the field count), then codes the fields whose bit is
+// set in bit order:
+//
+//     static const FRZ_WorldDebugFact Default;
+//     FRZ_WorldDebugReportMask Mask(Ar, 6);
+//     Mask.Mark(0, Fact.Id, Default.Id);
+//     ...
+//     Mask.Serialize();
+//     Mask.Field(0, Fact.Id);
+//     ...
+class FRZ_WorldDebugReportMask
+{
+public:
+    FRZ_WorldDebugReportMask(FRZ_WorldDebugReportArchive& InArchive, int32 InFieldCount);
+
+    // Writing: sets the bit when the field differs from its default by the kind's rule. Reading:
+    // nothing.
+    template <typename T>
+    void Mark(int32 Bit, const T& Value, const T& Default)
+    {
+        if (Archive.IsSaving()) Set(Bit, FRZ_WorldDebugReportArchive::Differs(Value, Default));
+    }
+    // Writing: sets the bit when bChanged (for a field whose own rule decides).
+    void Set(int32 Bit, bool bChanged);
+    // Writes the mask in its width, or reads it; false when the archive failed.
+    bool Serialize();
+    bool Has(int32 Bit) const { return Bit >= 0 && Bit < 32 && (Bits >> Bit & 1u) != 0; }
+    // Codes the field through the archive's plain kind when its bit is set.
+    template <typename T>
+    void Field(int32 Bit, T& Value)
+    {
+        if (Has(Bit)) Archive.SerializeField(Value);
+    }
+    uint32 GetBits() const { return Bits; }
+    int32 GetWidth() const { return Width; }
+    // 1 byte for up to 8 fields, 2 for up to 16, else 4.
+    static int32 WidthFor(int32 FieldCount) { return FieldCount <= 8 ? 1 : FieldCount <= 16 ? 2 : 4; }
+
+private:
+    FRZ_WorldDebugReportArchive& Archive;
+    int32 FieldCount = 0;
+    int32 Width = 1;
+    uint32 Bits = 0;
+};
+
+// The record coders, one per record kind: the same call writes or reads, as the archive's direction
+// says. Writing reads the record and appends it; reading fills a default-constructed record. A
+// failure clears the archive's bOk and every later primitive does nothing. Their bodies are with
+// the record coders (RZ_WorldDebugReportRecords.cpp).
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugFact& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugPCGData& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugPCGGridPreview& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugPCGOutput& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugReplicationData& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugLocationData& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugLocationRule& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugPopulationData& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugSpatialData& Record);
+// The entry record: the five parts, then the entry's own fields.
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugEntry& Record);
+// The frame body: every member of the frame but its entries.
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugFrame& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugQuery& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugStatGroup& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugStatColumn& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugStatRow& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugStatFinding& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugCaptureIssue& Record);
+void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugCaptureSource& Record);
+
+// Turns a frame into a report and back.
+struct FRZ_WorldDebugReportCodec
+{
+    static constexpr uint32 Magic = 0x47424457; // "WDBG"
+    static constexpr uint32 Version = 19;
+    static constexpr int32 HeaderBytes = 16;
+    static constexpr int32 MinReportBytes = 16;
+    static constexpr int32 MaxReportBytes = 786432;
+    static constexpr int32 MaxEncodedEntries = 1536;
+    static constexpr int32 MaxDecodedEntries = 1537;
+    static constexpr int64 DecodeBudgetBytes = 25165824;
+    // What each announced entry costs the budget before any entry is read.
+    static constexpr int64 EntryCost = 928;
+    // A frame body longer than this loses its statistics rows.
+    static constexpr int32 StatsRowsBodyLimit = 262144;
+    // Room kept for the frame body written again at the end.
+    static constexpr int32 FinalBodySlack = 256;
+
+    // A report of the frame (taken by value: the encoder trims it). With bStripDetails every entry,
+    // the selected ones too, travels without its details. False when no valid report can be made:
+    // OutReport must then not be sent, and OutFailure (when given) names why (the validation rule
+    // the report would break, or the step that failed).
+    static bool Encode(FRZ_WorldDebugFrame Frame, TArray<uint8>& OutReport, bool bStripDetails, FString* OutFailure = nullptr);
+    // Replaces OutFrame with the frame of a valid report; on failure OutFrame is untouched and
+    // OutFailure (when given) names the first check that failed.
+    static bool Decode(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& OutFrame, FString* OutFailure = nullptr);
+
+    // Decode's steps. ReadFrameBody reads the frame body of BodyLength bytes at Cursor, ReadEntry one
+    // entry record of Length bytes at Cursor; each into a fresh archive of its own sharing Budget,
+    // and each must consume its bytes exactly; Cursor then moves past them.
+    static bool ReadFrameBody(TConstArrayView<uint8> Report, uint32 BodyLength, int32& Cursor, FBinaryDecodeBudget& Budget, FRZ_WorldDebugFrame& Frame);
+    static bool ReadEntry(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FBinaryDecodeBudget& Budget, FRZ_WorldDebugEntry& Entry);
+
+    // Every bound and consistency rule of a decoded frame; false at the first failed rule, which
+    // OutFailedRule (when given) names, e.g. "Stats[2].CaptureIssues: bComplete".
+    static bool ValidateFrame(const FRZ_WorldDebugFrame& Frame, FString* OutFailedRule = nullptr);
+    // Severities at most Error; ids at most 256 characters and unique (an empty id always passes).
+    static bool ValidateFacts(const TArray<FRZ_WorldDebugFact>& Facts, FString* OutFailedRule = nullptr);
+};
