@@ -49,7 +49,7 @@ public:
         ++Packets;
         URZ_WorldDebugTransport::ClientPacket_Implementation(Packet);
     }
-    bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame) override
+    bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame, FString& OutFailure) override
     {
         Completed += Bytes.Num();
         return true;

@@ -68,10 +68,10 @@ public:
         Requests.Add(InRequestId);
         if (bServeRequests) URZ_WorldDebugTransport::ServerRequest_Implementation(InRequestId, Center, Extent, Query);
     }
-    bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame) override
+    bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame, FString& OutFailure) override
     {
         Decoded.Add(Bytes);
-        if (bRealDecoding) return URZ_WorldDebugTransport::DecodeReport(Bytes, OutFrame);
+        if (bRealDecoding) return URZ_WorldDebugTransport::DecodeReport(Bytes, OutFrame, OutFailure);
         OutFrame = FRZ_WorldDebugFrame();
         return bDecodes;
     }

@@ -425,7 +425,13 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
     if (Result != RZWorldDebugTransport::EReassembly::Complete) return;
 
     FRZ_WorldDebugFrame Frame;
-    const bool bDecoded = DecodeReport(Report, Frame);
+    FString Failure;
+    const bool bDecoded = DecodeReport(Report, Frame, Failure);
+    if (!bDecoded && TakeRefusalLogAllowance())
+    {
+        UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ReceivePacket: a report of %d bytes was refused: %s"), Report.Num(),
+               *Failure);
+    }
     if (bAsServer)
     {
         // The forwarded request may have gone while the acknowledgement went out.
