@@ -132,7 +132,7 @@ struct FMapFrame
         View->AddToRoot();
         Session->ViewScale = 100.0;
         View->bWorldBounds = true;
-        Session->Frame.WorldSize = 150000.0;
+        Session->CurrentFrame.WorldSize = 150000.0;
         // Out of every 16: one streaming cell, one PCG area, three locations, three population, three
         // spawnpoints, two camps, one construction and two location sources with a range.
         const ERZ_WorldDebugLayer Mix[16] = {
@@ -147,10 +147,10 @@ struct FMapFrame
         std::uniform_real_distribution<double> X(-80000.0, 80000.0);
         std::uniform_real_distribution<double> Y(-50000.0, 50000.0);
         std::uniform_real_distribution<double> Unit(0.0, 1.0);
-        Session->Frame.Entries.Reserve(Count);
+        Session->CurrentFrame.Entries.Reserve(Count);
         for (int32 Index = 0; Index < Count; ++Index)
         {
-            FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+            FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
             Entry.Layer = Mix[Index % 16];
             Entry.State = States[Index % 4];
             Entry.Key = FString::Printf(TEXT("observation:%d"), Index);

@@ -56,11 +56,11 @@ struct FPickingScene
             Seed = Seed * 1664525u + 1013904223u;
             return static_cast<double>(Seed >> 8) / static_cast<double>(1u << 24);
         };
-        Session->Frame.Entries.Reserve(Observations);
+        Session->CurrentFrame.Entries.Reserve(Observations);
         Plain.reserve(Observations);
         for (int32 Index = 0; Index < Observations; ++Index)
         {
-            FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+            FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
             Entry.Layer = Layers[Index % 4];
             Entry.Key = FString::Printf(TEXT("entry:%d"), Index);
             Entry.Label = Entry.Key;

@@ -84,8 +84,8 @@ void BM_StatsPanelRebuild(benchmark::State& State)
     std::vector<FPlainRow> Plain;
     URZ_WorldDebugSession* Session = NewObject<URZ_WorldDebugSession>();
     Session->AddToRoot();
-    Session->Frame.Stats.Add(MakeTable(Plain));
-    Session->Frame.StatsCapturedAt = 1.0;
+    Session->CurrentFrame.Stats.Add(MakeTable(Plain));
+    Session->CurrentFrame.StatsCapturedAt = 1.0;
     URZ_WorldDebugStatsState* Panel = NewObject<URZ_WorldDebugStatsState>();
     Panel->AddToRoot();
     Panel->Sync(Session);

@@ -63,16 +63,16 @@ TEST_F(FWorldDebugAreaPaintTest, ARotatedBiomeFillsADiamondAndIsCulledByItsRotat
     EXPECT_TRUE(SamePaintColor(SolidOutlines()[0]->Tint, FLinearColor(0.65f, 0.42f, 0.9f, static_cast<float>(0.65 * 0.62))));
 
     // Centred 105 px left of the view: the unturned box would end at x = -5 (culled), the diamond reaches 36.
-    Session->Frame.Entries.Reset();
+    Session->CurrentFrame.Entries.Reset();
     FRZ_WorldDebugEntry& Left = Add(ELayer::Biomes, TEXT("left"), -105, 500);
     Left.Extent = FVector2D(10000.0, 10000.0);
     Left.Yaw = 45.0;
     PaintAreas();
     EXPECT_EQ(Fills().Num(), 1);
-    Session->Frame.Entries[0].Yaw = 0.0;
+    Session->CurrentFrame.Entries[0].Yaw = 0.0;
     PaintAreas();
     EXPECT_TRUE(List.Elements.IsEmpty());
-    Session->Frame.Entries[0].Position = WorldAt(-104, 500);
+    Session->CurrentFrame.Entries[0].Position = WorldAt(-104, 500);
     PaintAreas();
     EXPECT_EQ(Fills().Num(), 1) << "the view grown by 4 px";
 }
@@ -107,7 +107,7 @@ TEST_F(FWorldDebugAreaPaintTest, PCGAreasAreOutlinedSolidOnlyWhenGeneratedAndNei
     };
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         FRZ_WorldDebugEntry& Cell = Add(ELayer::PCG, TEXT("pcg"), 500, 500);
         Cell.Extent = FVector2D(6000.0, 6000.0);
         Cell.bCell = true;
@@ -180,7 +180,7 @@ TEST_F(FWorldDebugAreaPaintTest, APopulationCellFillsWithItsTypesHueAndTheFocuse
 
     // A generated PCG cell of the focused original, outside the focused layer: dimmed to 0.16 of its alpha,
     // but its focus outline stays at 0.45 and is drawn with the border width.
-    Session->Frame.Entries.Reset();
+    Session->CurrentFrame.Entries.Reset();
     View->BorderWidth = 3.0;
     FRZ_WorldDebugEntry& PCGCell = Add(ELayer::PCG, TEXT("cell"), 500, 500);
     PCGCell.Extent = FVector2D(2000.0, 2000.0);

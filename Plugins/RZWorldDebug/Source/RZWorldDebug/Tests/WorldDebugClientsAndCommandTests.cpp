@@ -338,7 +338,7 @@ TEST_F(FWorldDebugTravelTest, AClosedWindowSendsNothingAndAPlayerWithoutTranspor
     AddTransport(Controller);
     Session->QueueTravel(false);
     ASSERT_TRUE(Session->bTravelPending);
-    Session->bActive = false;
+    Session->bWindowOpen = false;
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_TRUE(Actions->Travels.IsEmpty());
     EXPECT_EQ(Session->FeedbackText, TEXT("Fast travel: queued."));
@@ -608,7 +608,7 @@ TEST_F(FWorldDebugTravelActionsTest, AnEditorWorldOffersTheCameraRowsAndQueuesAC
     Click(TEXT("Move Editor Camera"));
     EXPECT_TRUE(Session->bTravelPending);
     EXPECT_EQ(Session->FeedbackText, TEXT("Camera move: queued."));
-    Session->bActive = false;
+    Session->bWindowOpen = false;
     FTSTicker::GetCoreTicker().Tick(0.0f);
     EXPECT_TRUE(Session->bTravelPending) << "a closed debugger cancels the request";
     EXPECT_TRUE(Actions->Travellers.IsEmpty());

@@ -154,8 +154,8 @@ protected:
     {
         Session = NewObject<URZ_WorldDebugSession>();
         Session->AddToRoot();
-        Session->Frame.bLocalCapture = true;
-        Session->Frame.Observer = TEXT("Host");
+        Session->CurrentFrame.bLocalCapture = true;
+        Session->CurrentFrame.Observer = TEXT("Host");
         for (const TCHAR* Name : {RunCommand, OtherCommand})
         {
             IConsoleManager::Get().RegisterConsoleCommand(Name, TEXT("A test command."), FConsoleCommandWithArgsDelegate::CreateLambda([](const TArray<FString>&) {}));
@@ -174,7 +174,7 @@ protected:
     }
     void SetEntries(TArray<FRZ_WorldDebugEntry> Entries)
     {
-        Session->Frame.Entries = MoveTemp(Entries);
+        Session->CurrentFrame.Entries = MoveTemp(Entries);
         Session->RebuildEntryIndex();
     }
     void Select(const FString& Key)
@@ -278,7 +278,7 @@ TEST_F(FWorldDebugInspectorPanelTest, RunIsOfferedForALocalFrameOrAnAllowedComma
     };
     for (const FCase& Case : Cases)
     {
-        Session->Frame.bLocalCapture = Case.bLocal;
+        Session->CurrentFrame.bLocalCapture = Case.bLocal;
         const FRZ_WorldDebugEntry Entry = WithCommand(Case.Command, Case.Arguments);
         EXPECT_EQ(CanRunWorldDebugEntryCommand(*Session, Entry, Case.Argument), Case.bRuns) << Case.Name;
     }
@@ -291,14 +291,14 @@ TEST_F(FWorldDebugInspectorPanelTest, TheConsoleSectionShowsOnlyKnownCommandsAnd
     FString Lines = Details();
     EXPECT_TRUE(HasLine(Lines, TEXT("# Console commands"))) << *Lines;
     EXPECT_TRUE(HasLine(Lines, RunCommand));
-    EXPECT_EQ(Session->CommandArgument, TEXT("Elsewhere")) << "the first argument is chosen when none was";
+    EXPECT_EQ(Session->CommandArguments, TEXT("Elsewhere")) << "the first argument is chosen when none was";
     EXPECT_TRUE(HasLine(Lines, FString(TEXT("[Run](run:camp:1:")) + RunCommand + TEXT(":Elsewhere)"))) << *Lines;
 
     // A peer's frame: the argument the peer sent is not known here, so no Run; the known one is.
-    Session->Frame.bLocalCapture = false;
+    Session->CurrentFrame.bLocalCapture = false;
     Lines = Details();
     EXPECT_EQ(Lines.Find(TEXT("[Run]")), INDEX_NONE) << *Lines;
-    Session->CommandArgument = TEXT("Camp");
+    Session->CommandArguments = TEXT("Camp");
     EXPECT_TRUE(HasLine(Details(), FString(TEXT("[Run](run:camp:1:")) + RunCommand + TEXT(":Camp)")));
 
     SetEntries({WithCommand(TEXT("tw.Test.WorldDebugInspector.Missing"), {})});
@@ -318,8 +318,8 @@ TEST_F(FWorldDebugInspectorPanelTest, TheDetailsListTheSelectionInOrderThenOmiss
     Hidden.bShowInInspector = false;
     Camp.Facts.Add(Hidden);
     SetEntries({Camp});
-    Session->Frame.LayerOmissions.Add(ERZ_WorldDebugLayer::Construction, 4);
-    Session->Frame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
+    Session->CurrentFrame.LayerOmissions.Add(ERZ_WorldDebugLayer::Construction, 4);
+    Session->CurrentFrame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
     Select(TEXT("camp:1"));
 
     const FString Lines = Details();
@@ -356,8 +356,8 @@ TEST_F(FWorldDebugInspectorPanelTest, TheFilterHidesAndCountsValueRowsButNeverHe
     FRZ_WorldDebugEntry Tent = Observation(TEXT("tent:1"), TEXT("Tent"));
     Tent.Parent = TEXT("camp:1");
     SetEntries({Camp, Tent});
-    Session->Frame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
-    Session->Frame.Availability.Emplace(TEXT("Load queue"), TEXT("Idle"));
+    Session->CurrentFrame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
+    Session->CurrentFrame.Availability.Emplace(TEXT("Load queue"), TEXT("Idle"));
     Select(TEXT("camp:1"));
 
     Session->FilterText = TEXT("  LOAD ");
@@ -412,7 +412,7 @@ TEST_F(FWorldDebugInspectorPanelTest, RelatedObservationsFollowParentsRequesters
 
 TEST_F(FWorldDebugInspectorPanelTest, WithoutASelectionTheHeaderSaysSoAndTheDetailsStillListAvailability)
 {
-    Session->Frame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
+    Session->CurrentFrame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
     const FString Top = Header();
     EXPECT_TRUE(HasLine(Top, TEXT("Nothing selected"))) << *Top;
     EXPECT_TRUE(HasLine(Top, TEXT("Use map or Quick-Select.")));
@@ -436,7 +436,7 @@ TEST_F(FWorldDebugInspectorPanelTest, AStatisticsSummaryShowsOnlyItsTypeStatisti
     Summary.bStatsSummary = true;
     Summary.AddFact(TEXT("Count"), TEXT("12"));
     SetEntries({Summary});
-    Session->Frame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
+    Session->CurrentFrame.Availability.Emplace(TEXT("Camp registry"), TEXT("Available"));
     Select(Summary.Key);
     EXPECT_EQ(Details(), WorldDebugTest::Lines({TEXT("# Type statistics"), TEXT("Count|12")}));
 }
@@ -629,7 +629,7 @@ protected:
         FWorldDebugInspectorPanelTest::SetUp();
         SavedLayers = GetWorldDebugPreferences().VisibleLayers;
         GetWorldDebugPreferences().VisibleLayers = FRZ_WorldDebugLayerSet::FromMask(RZWorldDebug::AllLayersMask);
-        Session->Frame.CapturedAt = Clock.Now - 2.5;
+        Session->CurrentFrame.CapturedAt = Clock.Now - 2.5;
     }
     void TearDown() override
     {

@@ -58,7 +58,7 @@ protected:
         Session = NewObject<URZ_WorldDebugSession>();
         Session->AddToRoot();
         Session->Initialize(LocalPlayer->PlayerController);
-        Session->Frame.bLocalCapture = true;
+        Session->CurrentFrame.bLocalCapture = true;
     }
     void TearDown() override
     {
@@ -74,10 +74,10 @@ protected:
         Entry.Key = TEXT("loc:1");
         Entry.Command = InspectorRunCommand;
         Entry.Arguments = MoveTemp(Arguments);
-        Session->Frame.Entries = {Entry};
+        Session->CurrentFrame.Entries = {Entry};
         Session->RebuildEntryIndex();
         Session->SelectKey(TEXT("loc:1"));
-        Session->CommandArgument = Argument;
+        Session->CommandArguments = Argument;
         const int32 Before = Console->GetHistory().Num();
         RunWorldDebugEntryCommand(*Session);
         if (Console->GetHistory().Num() == Before) return std::nullopt;
@@ -100,7 +100,7 @@ TEST_F(FWorldDebugInspectorRunTest, ALocalCommandRunsThroughTheConsoleWithItsArg
 
 TEST_F(FWorldDebugInspectorRunTest, APeersCommandRunsOnlyWithAnArgumentKnownHere)
 {
-    Session->Frame.bLocalCapture = false;
+    Session->CurrentFrame.bLocalCapture = false;
     struct FCase
     {
         const char* Name;
@@ -123,7 +123,7 @@ TEST_F(FWorldDebugInspectorRunTest, APeersCommandRunsOnlyWithAnArgumentKnownHere
     EXPECT_EQ(Heard, TArray<FString>{TEXT("old ruins")});
 
     // Without a console object of that name nothing runs, even for a local frame.
-    Session->Frame.bLocalCapture = true;
+    Session->CurrentFrame.bLocalCapture = true;
     IConsoleManager::Get().UnregisterConsoleObject(InspectorRunCommand, false);
     EXPECT_FALSE(Run({TEXT("Old Ruins")}, TEXT("Old Ruins")).has_value());
 }

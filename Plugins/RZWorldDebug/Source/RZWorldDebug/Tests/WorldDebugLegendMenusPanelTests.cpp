@@ -119,7 +119,7 @@ TEST_F(FWorldDebugLegendMenusPanelTest, ThePointerOverALegendRowSpotlightsItsObs
 {
     Preferences().VisibleLayers = {ELayer::Streaming};
     Preferences().bWorldBounds = false;
-    FRZ_WorldDebugEntry& Cell = Session->Frame.Entries.AddDefaulted_GetRef();
+    FRZ_WorldDebugEntry& Cell = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
     Cell.Key = TEXT("cell:1");
     Cell.bCell = true;
     Cell.State = ERZ_WorldDebugState::Present;
@@ -235,7 +235,7 @@ TEST_F(FWorldDebugLegendMenusPanelTest, FitWorldShowsOnlyWithAWorldSizeAndFitsTh
     EXPECT_EQ(Widget->FindText(TEXT("Authored world")), nullptr);
     EXPECT_EQ(Widget->FindText(TEXT("Fit world")), nullptr);
 
-    Session->Frame.WorldSize = 2000000.0;
+    Session->CurrentFrame.WorldSize = 2000000.0;
     Session->ViewCenter = FVector2D(5000.0, -300.0);
     Session->ViewScale = 3.0;
     Frame();

@@ -60,7 +60,7 @@ protected:
     }
     FRZ_WorldDebugEntry& Add(ELayer Layer, const TCHAR* Key)
     {
-        FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Entry.Layer = Layer;
         Entry.Key = Key;
         Entry.Label = Key;
@@ -331,8 +331,8 @@ TEST_F(FWorldDebugLegendTest, EachRowStandsForTheObservationsItsTestAccepts)
         Cell.State = State;
     }
     Add(ELayer::Streaming, TEXT("not-a-cell")).State = ERZ_WorldDebugState::Present;
-    Session->Frame.Entries[0].bDemanded = true;
-    Session->Frame.Entries[1].Requesters = {TEXT("source:a")};
+    Session->CurrentFrame.Entries[0].bDemanded = true;
+    Session->CurrentFrame.Entries[1].Requesters = {TEXT("source:a")};
     FRZ_WorldDebugEntry& Running = Add(ELayer::SpatialSources, TEXT("source:running"));
     Running.Spatial.bNativeSource = true;
     Running.bActive = true;
@@ -475,7 +475,7 @@ TEST_F(FWorldDebugLegendTest, ChannelRowsCompareTheSelectedPlayersConnection)
     {
         EXPECT_TRUE(CollectWorldDebugLegendMatches(*Session, *FindRow(Items, Label)).IsEmpty()) << Label;
     }
-    Session->SelectedClient = TEXT("player:4");
+    Session->SelectedNetClient = TEXT("player:4");
     Items = Build();
     EXPECT_EQ(Joined(CollectWorldDebugLegendMatches(*Session, *FindRow(Items, TEXT("Ring: open channel")))), TEXT("net:open"));
     EXPECT_EQ(Joined(CollectWorldDebugLegendMatches(*Session, *FindRow(Items, TEXT("Pause: dormant")))), TEXT("net:dormant"));

@@ -52,7 +52,7 @@ protected:
     // Paints the overlay at Now, the frame captured at CapturedAt.
     uint32 Paint(double Now = 100.0, double CapturedAt = 100.0)
     {
-        Session->Frame.CapturedAt = CapturedAt;
+        Session->CurrentFrame.CapturedAt = CapturedAt;
         FRZ_WorldDebugScene Scene = MakeScene();
         return Scene.PaintLiveMap(Geometry, List, 10, nullptr, Now);
     }
@@ -113,7 +113,7 @@ TEST_F(FWorldDebugLivePaintTest, WhichCompletionsFlash)
     };
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         List.Elements.Reset();
         FRZ_WorldDebugEntry& Entry = AddCompleted(TEXT("pcg:case"), Case.PixelX, 500.0, Case.Half, Case.Age);
         Entry.Layer = Case.Layer;
@@ -166,7 +166,7 @@ TEST_F(FWorldDebugLivePaintTest, OnlyWhatGetsAPointMarkerGetsAnArc)
     };
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         List.Elements.Reset();
         FRZ_WorldDebugEntry& Entry = Add(ERZ_WorldDebugLayer::PCG, TEXT("pcg:busy"), 400.0, 400.0);
         Entry.State = ERZ_WorldDebugState::Generating;

@@ -110,7 +110,7 @@ TEST_F(FWorldDebugMapPaintTest, CellOpacityFollowsSelectionTargetsLoadsAndTheLay
     };
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         FRZ_WorldDebugEntry& Cell = AddCell(TEXT("cell"), 500, 500);
         Cell.State = ERZ_WorldDebugState::Absent;
         Cell.Spatial.bTargetsObserved = Case.bObserved;
@@ -153,7 +153,7 @@ TEST_F(FWorldDebugMapPaintTest, CellsTakeTheirStateColourAndThoseMissingTheViewA
     };
     for (const FStateCase& Case : States)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         AddCell(TEXT("cell"), 500, 500).State = Case.State;
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
@@ -164,7 +164,7 @@ TEST_F(FWorldDebugMapPaintTest, CellsTakeTheirStateColourAndThoseMissingTheViewA
     }
 
     // The right edge exactly on the view's left border still touches it; one pixel further does not.
-    Session->Frame.Entries.Reset();
+    Session->CurrentFrame.Entries.Reset();
     AddCell(TEXT("touching"), -20, 500);
     AddCell(TEXT("outside"), -21, 500);
     AddCell(TEXT("below"), 500, 1020);
@@ -200,7 +200,7 @@ TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsF
     View->bWorldBounds = true;
     for (const FCase& Case : Cases)
     {
-        Session->Frame.WorldSize = Case.WorldSize;
+        Session->CurrentFrame.WorldSize = Case.WorldSize;
         Session->ViewCenter = FVector2D(WorldAt(Case.CentreX, Case.CentreY));
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
@@ -233,7 +233,7 @@ TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsF
     for (const auto& [bOn, Size] : {std::pair{false, 60000.0}, std::pair{true, 0.0}})
     {
         View->bWorldBounds = bOn;
-        Session->Frame.WorldSize = Size;
+        Session->CurrentFrame.WorldSize = Size;
         Session->ViewCenter = FVector2D(0.0, 0.0);
         FRZ_WorldDebugScene Scene = MakeScene();
         Paint(Scene);
@@ -244,11 +244,11 @@ TEST_F(FWorldDebugMapPaintTest, TheWorldBoundaryIsOutlinedTwiceAndLabelledOnItsF
 TEST_F(FWorldDebugMapPaintTest, TheBoundaryAddsALayerAndLabelsGetShadowsOnlyWhenTheViewIsDetailed)
 {
     View->bWorldBounds = true;
-    Session->Frame.WorldSize = 60000.0;
+    Session->CurrentFrame.WorldSize = 60000.0;
     FRZ_WorldDebugScene Without = MakeScene();
-    Session->Frame.WorldSize = 0.0;
+    Session->CurrentFrame.WorldSize = 0.0;
     const uint32 Plain = Paint(Without);
-    Session->Frame.WorldSize = 60000.0;
+    Session->CurrentFrame.WorldSize = 60000.0;
     FRZ_WorldDebugScene With = MakeScene();
     EXPECT_EQ(Paint(With), Plain + 1);
     const auto Shadows = [this]() {
@@ -360,7 +360,7 @@ TEST_F(FWorldDebugMapPaintTest, TheStagesPaintInTheirFixedOrderEachAboveTheOneBe
     View->bMapBackground = false;
     View->bWorldBounds = true;
     View->PCGOverlapOpacity = 0.08;
-    Session->Frame.WorldSize = 60000.0;
+    Session->CurrentFrame.WorldSize = 60000.0;
 
     FRZ_WorldDebugEntry& Source = Add(ELayer::PCG, TEXT("pcg-source"), 550, 550);
     Source.Radius = 4000.0;
@@ -411,7 +411,7 @@ TEST_F(FWorldDebugMapPaintTest, APaintIntoAKeptListRecordsWhatAPaintIntoAFreshOn
     AddCell(TEXT("cell:1"), 200.0, 200.0);
     Add(ERZ_WorldDebugLayer::Locations, TEXT("location:1"), 300.0, 250.0);
     View->bWorldBounds = true;
-    Session->Frame.WorldSize = 20000.0;
+    Session->CurrentFrame.WorldSize = 20000.0;
     FRZ_WorldDebugScene Scene(*Session, *View);
     FRZ_WorldDebugDrawList Fresh;
     const uint32 FreshLayer = Scene.PaintMap(Geometry, Fresh, 10);

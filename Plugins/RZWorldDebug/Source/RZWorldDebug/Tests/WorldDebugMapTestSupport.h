@@ -36,7 +36,7 @@ protected:
 
     FRZ_WorldDebugEntry& Add(ERZ_WorldDebugLayer Layer, const FString& Key, double PixelX, double PixelY)
     {
-        FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Entry.Layer = Layer;
         Entry.Key = Key;
         Entry.Label = Key;

@@ -52,22 +52,22 @@ TEST_F(FWorldDebugMapViewTest, AnOpenDebuggerCapturesOnItsCadenceAndDrawsItsMapB
 
     Frame();
     EXPECT_GE(CountVerticesOfColour(Background), 4) << "the map's background";
-    EXPECT_GE(WorldDebugTest::CountOf(Session.Frame, ERZ_WorldDebugLayer::Clients), 1) << "the world was captured around the pawn";
+    EXPECT_GE(WorldDebugTest::CountOf(Session.CurrentFrame, ERZ_WorldDebugLayer::Clients), 1) << "the world was captured around the pawn";
     EXPECT_GT(Session.ViewSize.X, 254.0) << "the map's canvas size reached the session";
     // The first capture brought statistics, so the query changed: the next frame captures again.
     Frame();
     const double Next = Session.NextCaptureTime;
     EXPECT_DOUBLE_EQ(Next, Clock.Now + FMath::Clamp(GetWorldDebugPreferences().CaptureInterval, 0.25, 5.0));
 
-    Session.Frame.Entries.Reset();
+    Session.CurrentFrame.Entries.Reset();
     Clock.Now += 0.1;
     Frame();
     EXPECT_EQ(Session.NextCaptureTime, Next) << "not again within the cadence";
-    EXPECT_TRUE(Session.Frame.Entries.IsEmpty());
+    EXPECT_TRUE(Session.CurrentFrame.Entries.IsEmpty());
     EXPECT_GE(CountVerticesOfColour(Background), 4) << "drawn every frame";
     Clock.Now = Next;
     Frame();
-    EXPECT_GE(WorldDebugTest::CountOf(Session.Frame, ERZ_WorldDebugLayer::Clients), 1) << "captured again once due";
+    EXPECT_GE(WorldDebugTest::CountOf(Session.CurrentFrame, ERZ_WorldDebugLayer::Clients), 1) << "captured again once due";
 }
 
 TEST_F(FWorldDebugMapViewTest, WithoutAFrameInProgressNothingIsCapturedOrDrawn)

@@ -436,7 +436,12 @@ TEST_F(FWorldDebugMapWidgetTest, TheSceneIsRebuiltOnlyWhenItsStampIsStaleAndTheR
         {"the hovered key in other case", [this] { Session->HoveredKey = TEXT("A"); }, false},
         {"the focused layer", [this] { Session->FocusedLayer = ELayer::Spawnpoints; }, true},
         {"the legend revision", [this] { ++Session->LegendRevision; }, true},
-        {"a new frame", [this] { Session->Frame = FRZ_WorldDebugFrame(); }, true},
+        {"the hovered layer row", [this] { Session->HoveredLayer = ELayer::Foliage; }, true},
+        {"the same hovered layer row", [this] { Session->HoveredLayer = ELayer::Foliage; }, false},
+        {"no hovered layer row", [this] { Session->HoveredLayer.reset(); }, true},
+        {"the session's revision", [this] { ++Session->Revision; }, true},
+        {"the canvas size", [this] { Session->ViewSize.X += 10.0; }, false},
+        {"a new frame", [this] { Session->CurrentFrame = FRZ_WorldDebugFrame(); }, true},
     };
     for (const auto& Case : Cases)
     {

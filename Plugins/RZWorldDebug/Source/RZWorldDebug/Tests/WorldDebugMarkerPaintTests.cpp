@@ -114,7 +114,7 @@ TEST_F(FWorldDebugMarkerPaintTest, StackLeaderLinesJoinEachMarkerToItsFannedOutP
 {
     Add(ELayer::Clients, TEXT("player:1"), 500.0, 500.0);
     const auto Fan = [](FRZ_WorldDebugScene& Scene) {
-        Scene.StackEntries.Add(&Scene.GetSession().Frame.Entries[0]);
+        Scene.StackEntries.Add(&Scene.GetSession().CurrentFrame.Entries[0]);
         Scene.StackPositions.Add(FVector2D(560.0, 470.0));
     };
     Paint(0, Fan);
@@ -186,7 +186,7 @@ TEST_F(FWorldDebugMarkerPaintTest, CellBordersFollowTheStateAndVanishBelowFourPi
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         FRZ_WorldDebugEntry& Cell = Add(ELayer::Streaming, TEXT("cell"), 500.0, 500.0);
         Cell.bCell = true;
         Cell.State = Case.State;
@@ -226,7 +226,7 @@ TEST_F(FWorldDebugMarkerPaintTest, CellsWithoutTargetsOrUnloadedFadeUnlessEmphas
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         FRZ_WorldDebugEntry& Cell = Add(ELayer::Streaming, TEXT("cell"), 500.0, 500.0);
         Cell.bCell = true;
         Cell.State = ERZ_WorldDebugState::Present;
@@ -261,7 +261,7 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
     EXPECT_FLOAT_EQ(Frame->Thickness, 0.65f);
 
     // Two requesters: the first's colour around, the second's over the first half of the top edge.
-    Session->Frame.Entries[0].Requesters = {TEXT("player:1"), TEXT("player:2")};
+    Session->CurrentFrame.Entries[0].Requesters = {TEXT("player:1"), TEXT("player:2")};
     Paint(0);
     Frame = Outline(Inset, Size);
     ASSERT_NE(Frame, nullptr);
@@ -284,7 +284,7 @@ TEST_F(FWorldDebugMarkerPaintTest, DemandFramesShowWhoAsksForACell)
 
     // A focused player who did not ask: no frame.
     Select({});
-    Session->Frame.Entries[1].Key = TEXT("player:3");
+    Session->CurrentFrame.Entries[1].Key = TEXT("player:3");
     Select({TEXT("player:3")});
     Paint(0);
     EXPECT_EQ(Outline(Inset, Size), nullptr);
@@ -363,7 +363,7 @@ TEST_F(FWorldDebugMarkerPaintTest, AMarkerIsDrawnUpToItsMarginOutsideTheMap)
     for (const FCase& Case : {FCase{-31.0, 500.0, true}, FCase{-33.0, 500.0, false}, FCase{500.0, 1031.0, true}, FCase{500.0, 1033.0, false}})
     {
         SCOPED_TRACE(testing::Message() << Case.X << ", " << Case.Y);
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         Add(ELayer::Foliage, TEXT("tree"), Case.X, Case.Y);
         Paint(0);
         EXPECT_EQ(Elements().Num() > 0, Case.bDrawn);
@@ -388,7 +388,7 @@ TEST_F(FWorldDebugMarkerPaintTest, NativeSourcesShowTheirCrosshairAndRangesOnlyW
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         FRZ_WorldDebugEntry& Source = Add(ELayer::SpatialSources, TEXT("source"), 500.0, 500.0);
         Source.Spatial.bNativeSource = true;
         Source.bActive = true;
@@ -419,7 +419,7 @@ TEST_F(FWorldDebugMarkerPaintTest, CampRangesShowOnlyWhileTheCampIsEmphasisedAnd
     for (const FCase& Case : {FCase{false, false}, FCase{false, true}, FCase{true, false}, FCase{true, true}})
     {
         SCOPED_TRACE(testing::Message() << Case.bCampRanges << Case.bSelect);
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         FRZ_WorldDebugEntry& Camp = Add(ELayer::Campsites, TEXT("camp"), 500.0, 500.0);
         Camp.Radius = 10000.0;
         Camp.OuterRadius = 15000.0;
@@ -482,7 +482,7 @@ TEST_F(FWorldDebugMarkerPaintTest, NameLabelsTakeTheirPriorityFromHoverSelection
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         Add(Case.Layer, TEXT("thing"), 500.0, 500.0);
         View->bLabels = Case.bLabels;
         Select({});
@@ -491,9 +491,9 @@ TEST_F(FWorldDebugMarkerPaintTest, NameLabelsTakeTheirPriorityFromHoverSelection
         Paint(0, [&Case](FRZ_WorldDebugScene& Scene) {
             if (!Case.bDisplaced) return;
             Scene.BrushRecords.AddDefaulted();
-            Scene.BrushRecords[0].Entry = &Scene.GetSession().Frame.Entries[0];
+            Scene.BrushRecords[0].Entry = &Scene.GetSession().CurrentFrame.Entries[0];
             Scene.BrushRecords[0].Position = FVector2D(500.0, 500.0);
-            Scene.DisplacedBrushes[&Scene.GetSession().Frame.Entries[0]] = 0;
+            Scene.DisplacedBrushes[&Scene.GetSession().CurrentFrame.Entries[0]] = 0;
         });
         if (Case.Priority < 0)
         {

@@ -35,7 +35,7 @@ protected:
     }
     FRZ_WorldDebugEntry& Add(const TCHAR* Key)
     {
-        FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Entry.Key = Key;
         return Entry;
     }
@@ -116,18 +116,18 @@ TEST_F(FWorldDebugMenusTest, GridChooserListsTheFramesGridsAndKeepsAnUnobservedC
     for (const auto& Case : Cases)
     {
         Prefs->Grid = Case.ViewGrid;
-        const FRZ_WorldDebugGridChoices Choices = BuildWorldDebugGridChoices(Session->Frame, *Prefs);
+        const FRZ_WorldDebugGridChoices Choices = BuildWorldDebugGridChoices(Session->CurrentFrame, *Prefs);
         EXPECT_EQ(Joined(Choices.Labels), Case.Labels) << Case.ViewGrid;
         EXPECT_EQ(Choices.Current, Case.Current) << Case.ViewGrid;
     }
 
     Prefs->Grid = TEXT("");
-    FRZ_WorldDebugGridChoices Choices = BuildWorldDebugGridChoices(Session->Frame, *Prefs);
+    FRZ_WorldDebugGridChoices Choices = BuildWorldDebugGridChoices(Session->CurrentFrame, *Prefs);
     EXPECT_FALSE(ApplyWorldDebugGridChoice(*Prefs, Choices, TEXT("All spatial grids")));
     EXPECT_TRUE(ApplyWorldDebugGridChoice(*Prefs, Choices, TEXT("Spatial streaming grid")));
     EXPECT_EQ(Prefs->Grid, TEXT("PCGStreamGrid"));
     EXPECT_TRUE(Prefs->Grid.Equals(TEXT("PCGStreamGrid"), ESearchCase::CaseSensitive));
-    Choices = BuildWorldDebugGridChoices(Session->Frame, *Prefs);
+    Choices = BuildWorldDebugGridChoices(Session->CurrentFrame, *Prefs);
     EXPECT_TRUE(ApplyWorldDebugGridChoice(*Prefs, Choices, TEXT("All spatial grids")));
     EXPECT_TRUE(Prefs->Grid.IsEmpty());
 }
@@ -139,7 +139,7 @@ TEST_F(FWorldDebugMenusTest, ProfileChooserShowsAnUnobservedProfileAsCurrentAndC
     Add(TEXT("c"));
     Add(TEXT("d")).PCG.PCGProfile = TEXT("Bush");
     Prefs->PCGProfile = TEXT("");
-    FRZ_WorldDebugProfileChoices Choices = BuildWorldDebugProfileChoices(Session->Frame, *Prefs);
+    FRZ_WorldDebugProfileChoices Choices = BuildWorldDebugProfileChoices(Session->CurrentFrame, *Prefs);
     EXPECT_EQ(Joined(Choices.Items), TEXT("All PCG graphs / grids|Forest|Bush"));
     EXPECT_EQ(Choices.Current, TEXT("All PCG graphs / grids"));
     EXPECT_FALSE(ApplyWorldDebugProfileChoice(*Prefs, Choices, TEXT("All PCG graphs / grids")));
@@ -147,7 +147,7 @@ TEST_F(FWorldDebugMenusTest, ProfileChooserShowsAnUnobservedProfileAsCurrentAndC
     EXPECT_EQ(Prefs->PCGProfile, TEXT("Bush"));
 
     Prefs->PCGProfile = TEXT("Gone");
-    Choices = BuildWorldDebugProfileChoices(Session->Frame, *Prefs);
+    Choices = BuildWorldDebugProfileChoices(Session->CurrentFrame, *Prefs);
     EXPECT_EQ(Joined(Choices.Items), TEXT("All PCG graphs / grids|Forest|Bush"));
     EXPECT_EQ(Choices.Current, TEXT("Gone"));
     EXPECT_TRUE(ApplyWorldDebugProfileChoice(*Prefs, Choices, TEXT("all pcg graphs / grids")));

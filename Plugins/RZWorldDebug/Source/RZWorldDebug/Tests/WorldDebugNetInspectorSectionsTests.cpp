@@ -136,7 +136,7 @@ TEST_F(FWorldDebugNetSectionsTest, TheSelectedPlayersChannelAndItsFreshReportSho
 {
     Session->SelectedKey = TEXT("player:3");
     const FRZ_WorldDebugEntry Actor = NetActor(TEXT("net:7"), TEXT("player:3"), TEXT("Open acknowledged"));
-    Session->SetRemoteReport(ReportOf({TEXT("NET:7")}), TEXT("PLAYER:3"));
+    Session->UpdateReceipt(ReportOf({TEXT("NET:7")}), TEXT("PLAYER:3"), WorldDebugNow());
     FString Rows = DrawReplication(Actor);
     EXPECT_NE(Rows.Find(TEXT("Connection|player:3")), INDEX_NONE) << *Rows;
     EXPECT_NE(Rows.Find(TEXT("Channel|Open acknowledged")), INDEX_NONE) << *Rows;
@@ -146,24 +146,24 @@ TEST_F(FWorldDebugNetSectionsTest, TheSelectedPlayersChannelAndItsFreshReportSho
     Rows = DrawReplication(NetActor(TEXT("net:7"), TEXT("player:4"), TEXT("Open acknowledged")));
     EXPECT_NE(Rows.Find(TEXT("Channel|Awaiting client capture")), INDEX_NONE) << *Rows;
     // A stale report, or one from another client, says nothing of presence.
-    Session->RemoteReportAge = 5.01;
+    Session->ReceiptAge = 5.01;
     EXPECT_NE(DrawReplication(Actor).Find(TEXT("Client presence|Unknown")), INDEX_NONE);
-    Session->SetRemoteReport(ReportOf({TEXT("net:7")}), TEXT("player:4"));
+    Session->UpdateReceipt(ReportOf({TEXT("net:7")}), TEXT("player:4"), WorldDebugNow());
     EXPECT_NE(DrawReplication(Actor).Find(TEXT("Client presence|Unknown")), INDEX_NONE);
 }
 
 TEST_F(FWorldDebugNetSectionsTest, AClientObservationCountsTheChannelsShownForIt)
 {
     Session->SelectedKey = TEXT("player:3");
-    TArray<FRZ_WorldDebugEntry>& Entries = Session->Frame.Entries;
+    TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
     Entries.Add(NetActor(TEXT("net:10"), TEXT("player:3"), TEXT("Open acknowledged")));
     Entries.Add(NetActor(TEXT("net:11"), TEXT("PLAYER:3"), TEXT("open ACKNOWLEDGED")));
     Entries.Add(NetActor(TEXT("net:12"), TEXT("player:3"), TEXT("Dormant")));
     Entries.Add(NetActor(TEXT("net:13"), TEXT("player:3"), TEXT("Opening")));
     Entries.Add(NetActor(TEXT("net:14"), TEXT("player:4"), TEXT("Open acknowledged")));
     Entries.Add(ClientEntry(TEXT("player:3")));
-    Session->SetRemoteReport(ReportOf({TEXT("net:10"), TEXT("net:13"), TEXT("net:14")}), TEXT("player:3"));
-    EXPECT_EQ(DrawReplication(*Session->Frame.FindEntry(TEXT("player:3"))),
+    Session->UpdateReceipt(ReportOf({TEXT("net:10"), TEXT("net:13"), TEXT("net:14")}), TEXT("player:3"), WorldDebugNow());
+    EXPECT_EQ(DrawReplication(*Session->CurrentFrame.FindEntry(TEXT("player:3"))),
               WorldDebugTest::Lines({
                   TEXT("# Client replication"),
                   TEXT("Connection|player:3"),
@@ -181,17 +181,17 @@ TEST_F(FWorldDebugNetSectionsTest, AClientObservationCountsTheChannelsShownForIt
 
 TEST_F(FWorldDebugNetSectionsTest, TheSelectedPlayerIsTheHoveredClientThenAPlayerSelectionThenTheSelectedClient)
 {
-    Session->Frame.Entries.Add(ClientEntry(TEXT("player:5")));
-    Session->Frame.Entries.Add(NetActor(TEXT("net:20"), TEXT("player:6"), TEXT("Dormant")));
+    Session->CurrentFrame.Entries.Add(ClientEntry(TEXT("player:5")));
+    Session->CurrentFrame.Entries.Add(NetActor(TEXT("net:20"), TEXT("player:6"), TEXT("Dormant")));
     Session->SelectedKey = TEXT("PLAYER:2");
-    Session->SelectedClient = TEXT("player:7");
+    Session->SelectedNetClient = TEXT("player:7");
     Session->HoveredKey = TEXT("player:5");
     EXPECT_EQ(Session->GetSelectedPlayerKey(), TEXT("player:5"));
     Session->HoveredKey = TEXT("net:20");
     EXPECT_EQ(Session->GetSelectedPlayerKey(), TEXT("PLAYER:2")) << "a hovered actor is no player";
     Session->SelectedKey = TEXT("net:20");
     EXPECT_EQ(Session->GetSelectedPlayerKey(), TEXT("player:7"));
-    Session->SelectedClient.Empty();
+    Session->SelectedNetClient.Empty();
     EXPECT_EQ(Session->GetSelectedPlayerKey(), TEXT(""));
 }
 
@@ -199,7 +199,7 @@ TEST_F(FWorldDebugNetSectionsTest, AReportIsFreshWithinThreeCaptureIntervalsOrFi
 {
     const FRZ_WorldDebugEntry Actor = NetActor(TEXT("net:7"), TEXT("player:3"), TEXT("Open acknowledged"));
     EXPECT_FALSE(Session->HasFreshRemoteReport()) << "no report";
-    Session->SetRemoteReport(ReportOf({TEXT("net:7")}), TEXT("player:3"));
+    Session->UpdateReceipt(ReportOf({TEXT("net:7")}), TEXT("player:3"), WorldDebugNow());
     GetWorldDebugPreferences().CaptureInterval = 2.0;
     struct FCase
     {
@@ -208,24 +208,27 @@ TEST_F(FWorldDebugNetSectionsTest, AReportIsFreshWithinThreeCaptureIntervalsOrFi
     };
     for (const FCase Case : {FCase{0.0, true}, FCase{6.0, true}, FCase{6.01, false}, FCase{std::nan(""), false}})
     {
-        Session->RemoteReportAge = Case.Age;
+        Session->ReceiptAge = Case.Age;
         EXPECT_EQ(Session->HasFreshRemoteReport(), Case.bFresh) << Case.Age;
         EXPECT_EQ(Session->IsReportedByClient(Actor, TEXT("player:3")), Case.bFresh) << Case.Age;
     }
-    Session->RemoteReportAge = 0.0;
+    Session->ReceiptAge = 0.0;
     EXPECT_FALSE(Session->IsReportedByClient(Actor, TEXT(""))) << "no client key";
     FRZ_WorldDebugEntry Unreceived = Actor;
     Unreceived.ReceiptKey = TEXT("net:8");
     EXPECT_FALSE(Session->IsReportedByClient(Unreceived, TEXT("player:3")));
-    Session->SetRemoteReport(nullptr, TEXT("player:3"));
+    // The request's player stays while its report is missing.
+    Session->UpdateReceipt(nullptr, TEXT("player:3"), WorldDebugNow());
     EXPECT_FALSE(Session->IsReportedByClient(Actor, TEXT("player:3")));
-    EXPECT_TRUE(Session->RemoteReportClient.IsEmpty());
+    EXPECT_EQ(Session->Receipt, nullptr);
+    EXPECT_FALSE(Session->ReceiptAge.has_value());
+    EXPECT_EQ(Session->ReceiptPlayerKey, TEXT("player:3"));
 }
 
 TEST_F(FWorldDebugNetSectionsTest, TheClientReportSectionSummarisesTheLastReport)
 {
     EXPECT_EQ(DrawReport(), TEXT("")) << "no client named";
-    Session->RemoteReportClient = TEXT("player:3");
+    Session->ReceiptPlayerKey = TEXT("player:3");
     EXPECT_EQ(DrawReport(), WorldDebugTest::Lines({
                                 TEXT("# Client report"),
                                 TEXT("Client|player:3"),
@@ -238,7 +241,7 @@ TEST_F(FWorldDebugNetSectionsTest, TheClientReportSectionSummarisesTheLastReport
     Report->CoverageExtent = FVector2D(5000.0, 2500.0);
     Report->Omitted = 17;
     Report->CapturedAt = Clock.Now - 1.5;
-    Session->SetRemoteReport(Report, TEXT("player:3"));
+    Session->UpdateReceipt(Report, TEXT("player:3"), WorldDebugNow());
     EXPECT_EQ(DrawReport(), WorldDebugTest::Lines({
                                 TEXT("# Client report"),
                                 TEXT("Client|player:3"),
@@ -265,7 +268,7 @@ protected:
     void SetUp() override
     {
         FWorldDebugNetSectionsTest::SetUp();
-        Session->Frame.CapturedAt = Clock.Now;
+        Session->CurrentFrame.CapturedAt = Clock.Now;
         Cell.Key = TEXT("cell:a");
         Cell.Label = TEXT("Cell A");
         Cell.Grid = TEXT("Props");
@@ -297,9 +300,9 @@ protected:
             Target.Spatial.NativeSources = {TEXT("SOURCE:P")};
             Targets.Add(Target);
         }
-        Session->Frame.Entries.Add(Cell);
-        Session->Frame.Entries.Add(Source);
-        for (const FRZ_WorldDebugEntry& Target : Targets) Session->Frame.Entries.Add(Target);
+        Session->CurrentFrame.Entries.Add(Cell);
+        Session->CurrentFrame.Entries.Add(Source);
+        for (const FRZ_WorldDebugEntry& Target : Targets) Session->CurrentFrame.Entries.Add(Target);
     }
     FString Draw(const FRZ_WorldDebugEntry& Entry, std::optional<FString>* OutSelected = nullptr, TSet<FString> Pressed = {})
     {

@@ -12,7 +12,7 @@ protected:
     FRZ_WorldDebugEntry& AddSource(const FString& Key, double WorldX, double WorldY, double Radius, uint32 GridSize,
                                    const FVector2D& Min = FVector2D(-1e6, -1e6), const FVector2D& Max = FVector2D(1e6, 1e6))
     {
-        FRZ_WorldDebugEntry& Source = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Source = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Source.Layer = ERZ_WorldDebugLayer::PCG;
         Source.Key = Key;
         Source.Position = FVector(WorldX, WorldY, 0.0);
@@ -61,7 +61,7 @@ TEST_F(FWorldDebugPCGPreviewTest, ACellCountsWhenItsNearestPointIsInRange)
     const FCase Cases[] = {{"the corner cell out of reach", 200.0, 3}, {"the corner cell just reached", 220.0, 4}};
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         AddSource(TEXT("source"), -150.0, -150.0, Case.Radius, 10000);
         Preview();
         EXPECT_EQ(LargeCells(), Case.Cells) << Case.Name;
@@ -81,7 +81,7 @@ TEST_F(FWorldDebugPCGPreviewTest, OverlappingSourcesDrawSharedCellsOnceAndGridsW
     Preview();
     EXPECT_EQ(List.Elements.Num(), 36 + 4 * 17);
 
-    Session->Frame.Entries.Reset();
+    Session->CurrentFrame.Entries.Reset();
     AddSource(TEXT("unbounded"), 5000.0, 5000.0, 4000.0, 10000).PCG.PCGPreviewGrids.Reset();
     Preview();
     EXPECT_TRUE(List.Elements.IsEmpty());
@@ -107,7 +107,7 @@ TEST_F(FWorldDebugPCGPreviewTest, CellsUnderEightPixelsAndGridsOverFourThousandC
     Session->ViewCenter = FVector2D(32000.0, 32000.0);
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
+        Session->CurrentFrame.Entries.Reset();
         AddSource(TEXT("wide"), 32000.0, 32000.0, 1e6, Case.GridSize, FVector2D(0.0, 0.0), Case.Max);
         Preview();
         EXPECT_EQ(List.Elements.Num(), Case.Elements) << Case.Name;

@@ -30,7 +30,7 @@ protected:
     {
         FWorldDebugMapPaintTest::SetUp();
         // References returned by Add stay valid while a test adds more observations.
-        Session->Frame.Entries.Reserve(32);
+        Session->CurrentFrame.Entries.Reserve(32);
     }
 
     // Runs one stage on a fresh scene and a fresh painter; Prepare may edit the scene's layout data first.

@@ -128,7 +128,7 @@ protected:
         FRZ_WorldDebugQuery Query;
         Query.SelectedKey = WorldDebugObjectKey(Object);
         Query.LayerMask = RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Persistence);
-        Session->Frame = CaptureAll(Query);
+        Session->CurrentFrame = CaptureAll(Query);
         Session->SelectedKey = Query.SelectedKey;
         return Session;
     }

@@ -224,7 +224,7 @@ TEST_F(FWorldDebugMapTest, OverlapChoicesListWhatTouchesTheSelectedMarker)
     FRZ_WorldDebugEntry& Path = Add(ELayer::Streams, TEXT("path"), 900, 900);
     Path.FeaturePath = {WorldAt(400, 506), WorldAt(600, 506)};
     Select({TEXT("selected")});
-    FRZ_WorldDebugEntry& Selected = Session->Frame.Entries[0];
+    FRZ_WorldDebugEntry& Selected = Session->CurrentFrame.Entries[0];
     FRZ_WorldDebugScene Scene = MakeScene();
     EXPECT_STREQ(*FString::Join(Scene.OverlapChoices(Selected, ViewSize), TEXT(",")), TEXT("near,ring,cell,path"));
 

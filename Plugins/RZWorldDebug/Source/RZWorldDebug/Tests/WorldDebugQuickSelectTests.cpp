@@ -56,8 +56,8 @@ protected:
         Session->AddToRoot();
         Session->ViewCenter = FVector2D(0.0, 0.0);
         Session->ViewScale = 100.0;
-        Session->Frame.CapturedAt = 10.0;
-        Session->Frame.Entries.Reserve(32);
+        Session->CurrentFrame.CapturedAt = 10.0;
+        Session->CurrentFrame.Entries.Reserve(32);
         Select = NewObject<URZ_WorldDebugQuickSelect>();
         Select->AddToRoot();
     }
@@ -69,7 +69,7 @@ protected:
     }
     FRZ_WorldDebugEntry& Add(EL Layer, const FString& Key, const FString& Label)
     {
-        FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Entry.Layer = Layer;
         Entry.Key = Key;
         Entry.Label = Label;
@@ -88,9 +88,9 @@ protected:
     {
         TArray<FRZ_WorldDebugEntry> Entries;
         Entries.Reserve(32);
-        Entries.Append(Session->Frame.Entries);
-        Session->Frame.Entries = MoveTemp(Entries);
-        Session->Frame.CapturedAt = CapturedAt;
+        Entries.Append(Session->CurrentFrame.Entries);
+        Session->CurrentFrame.Entries = MoveTemp(Entries);
+        Session->CurrentFrame.CapturedAt = CapturedAt;
         Session->RebuildEntryIndex();
     }
     static TArray<FString> Options(const URZ_WorldDebugQuickSelect& Select)
@@ -202,7 +202,7 @@ TEST_F(FWorldDebugQuickSelectTest, APerLayerListChangesOnlyWithANewCaptureAndNev
     EXPECT_EQ(Select->GetTitle(), GetWorldDebugLayerLabel(EL::Locations) + TEXT(" (2)"));
 
     // The observation gone: its option and its glyph go with it; nothing left disables the list.
-    Session->Frame.Entries.Reset();
+    Session->CurrentFrame.Entries.Reset();
     NewCapture(12.0);
     Select->Refresh(Session, EL::Locations);
     EXPECT_EQ(Options(*Select), TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey}));
@@ -229,7 +229,7 @@ TEST_F(FWorldDebugQuickSelectTest, OverlapsListTheOtherVisibleObservationsAtTheS
     EXPECT_EQ(GlyphKeys(*Select), TArray<FString>({TEXT("loc:under")}));
 
     // An observation renamed in place within the same capture: nothing it watches changed, no rebuild.
-    Session->Frame.Entries[1].Label = TEXT("Renamed");
+    Session->CurrentFrame.Entries[1].Label = TEXT("Renamed");
     Select->ShowOverlaps(Session, ViewSize);
     EXPECT_EQ(*Select->FindOptionLabel(TEXT("loc:under")), TEXT("Under"));
     // Each input it watches makes it look again.
@@ -248,7 +248,7 @@ TEST_F(FWorldDebugQuickSelectTest, OverlapsListTheOtherVisibleObservationsAtTheS
     };
     for (const FChange& Change : Changes)
     {
-        Session->Frame.Entries[1].Label = Change.Name;
+        Session->CurrentFrame.Entries[1].Label = Change.Name;
         Change.Apply();
         Select->ShowOverlaps(Session, Size);
         const bool bCaseOnly = FString(Change.Name) == TEXT("the selected key's case only");
@@ -338,12 +338,12 @@ TEST_F(FWorldDebugQuickSelectTest, PickingAnExpiredObservationLeavesTheSelection
     SelectKeys({TEXT("loc:1")}, TEXT("loc:1"));
     Select->Refresh(Session, EL::Locations);
     // The observation is gone from the frame while the list still offers it.
-    Session->Frame.Entries.RemoveAt(1);
+    Session->CurrentFrame.Entries.RemoveAt(1);
     Session->RebuildEntryIndex();
     Select->SelectOption(TEXT("loc:2"), 0);
     EXPECT_EQ(Session->SelectedKey, TEXT("loc:1"));
     EXPECT_EQ(Session->SelectedKeys, TArray<FString>({TEXT("loc:1")}));
-    EXPECT_EQ(Session->FeedbackText, TEXT("Observation expired. Refresh."));
+    EXPECT_EQ(Session->StatusText, TEXT("Observation expired. Refresh."));
 }
 
 TEST_F(FWorldDebugQuickSelectTest, TheMenuShowsAListPerLayerThatHasOptionsAndIsVisible)

@@ -72,7 +72,7 @@ TEST_F(FWorldDebugReplicationPaintTest, AGlyphHasItsShadowOneLayerBelowAndNoBadg
     EXPECT_TRUE(Labels.IsEmpty());
 
     // A kind beyond the table takes the colour of the last (Effect).
-    Session->Frame.Entries.Reset();
+    Session->CurrentFrame.Entries.Reset();
     AddActor(TEXT("net:2"), 300, 400, static_cast<ENetKind>(20));
     PaintReplication();
     EXPECT_TRUE(SamePaintColor(List.Elements.Last().Tint, GetWorldDebugNetKindColor(ENetKind::Effect)));
@@ -103,8 +103,8 @@ TEST_F(FWorldDebugReplicationPaintTest, TheBadgeComparesTheSelectedClientsChanne
     };
     for (const FCase& Case : Cases)
     {
-        Session->Frame.Entries.Reset();
-        Session->SelectedClient = TEXT("player:1");
+        Session->CurrentFrame.Entries.Reset();
+        Session->SelectedNetClient = TEXT("player:1");
         FRZ_WorldDebugEntry& Actor = AddActor(TEXT("net:1"), 300, 400);
         Actor.State = Case.State;
         Actor.Replication.NetClient = Case.Client;
@@ -143,7 +143,7 @@ TEST_F(FWorldDebugReplicationPaintTest, ASelectedActorShowsItsConfiguredCullOnly
     View->bReplicationRanges = true;
     FRZ_WorldDebugEntry& Player = Add(ELayer::Clients, TEXT("player:1"), 100, 100);
     Player.Label = TEXT("Player 1");
-    Session->SelectedClient = TEXT("player:1");
+    Session->SelectedNetClient = TEXT("player:1");
     FRZ_WorldDebugEntry& Actor = AddActor(TEXT("net:1"), 300, 400);
     Actor.Label = TEXT("Crate");
     Actor.Replication.bNetDistanceRelevancy = true;
@@ -169,7 +169,7 @@ TEST_F(FWorldDebugReplicationPaintTest, ASelectedActorShowsItsConfiguredCullOnly
     EXPECT_EQ(Where([](const FRZ_WorldDebugDrawElement& E) { return E.Points.Num() == 5 && E.Points[0] == FVector2D(291.0, 391.0); }).Num(), 1);
     EXPECT_FALSE(Where([&Kind](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.5)); }).IsEmpty());
 
-    Session->Frame.Entries[1].Replication.NetRelevancyPolicy = TEXT("Always relevant");
+    Session->CurrentFrame.Entries[1].Replication.NetRelevancyPolicy = TEXT("Always relevant");
     PaintReplication();
     EXPECT_TRUE(Where([&Kind](const FRZ_WorldDebugDrawElement& E) { return SamePaintColor(E.Tint, WithAlphaOf(Kind, 0.45)); }).IsEmpty());
     ASSERT_EQ(Labels.Num(), 1);

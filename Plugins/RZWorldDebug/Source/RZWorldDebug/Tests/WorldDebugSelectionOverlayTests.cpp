@@ -283,7 +283,7 @@ TEST(WorldDebugLegendRevision, RisesOnlyWhenTheHighlightChanges)
     Session->SetLegendHighlight({TEXT("a")});
     EXPECT_EQ(Session->LegendRevision, 2u);
     // An empty highlight is a highlight: set, and different from none.
-    Session->SetLegendHighlight({});
+    Session->SetLegendHighlight(TArray<FString>());
     EXPECT_EQ(Session->LegendRevision, 3u);
     Session->ClearLegendHighlight();
     EXPECT_EQ(Session->LegendRevision, 4u);
@@ -306,9 +306,9 @@ TEST_F(FWorldDebugSelectionOverlayTest, DisplacedBrushLabelsGetATagAndAStemUnles
     Add(ELayer::PCG, TEXT("pcg:moved"), 300.0, 300.0);
     Add(ELayer::PCG, TEXT("pcg:still"), 600.0, 300.0);
     Add(ELayer::PCG, TEXT("pcg:kept"), 600.0, 700.0);
-    const FLinearColor Color = GetPCGEntryColor(Session->Frame.Entries[0], false);
+    const FLinearColor Color = GetPCGEntryColor(Session->CurrentFrame.Entries[0], false);
     Tags([](FRZ_WorldDebugScene& Scene) {
-        const TArray<FRZ_WorldDebugEntry>& Entries = Scene.GetSession().Frame.Entries;
+        const TArray<FRZ_WorldDebugEntry>& Entries = Scene.GetSession().CurrentFrame.Entries;
         const auto Record = [&Scene](const FRZ_WorldDebugEntry& Entry, FVector2D Anchor, FVector2D Position, bool bDisplaced) {
             FRZ_WorldDebugBrushRecord& Made = Scene.BrushRecords.AddDefaulted_GetRef();
             Made.Entry = &Entry;
@@ -352,7 +352,7 @@ TEST_F(FWorldDebugSelectionOverlayTest, UnfocusedPCGTagsFadeWithTheFocusOpacity)
     Tags([](FRZ_WorldDebugScene& Scene) {
         Scene.FocusedPCGOriginal = TEXT("pcg:focus");
         FRZ_WorldDebugBrushRecord& Made = Scene.BrushRecords.AddDefaulted_GetRef();
-        Made.Entry = &Scene.GetSession().Frame.Entries[1];
+        Made.Entry = &Scene.GetSession().CurrentFrame.Entries[1];
         Made.Position = Made.Anchor = FVector2D(600.0, 300.0);
         Made.Size = FVector2D(60.0, 17.0);
         Made.Text = TEXT("other");
@@ -366,10 +366,10 @@ TEST_F(FWorldDebugSelectionOverlayTest, UnfocusedPCGTagsFadeWithTheFocusOpacity)
 TEST_F(FWorldDebugSelectionOverlayTest, StackLabelsGetATagInTheirMarkersFillColour)
 {
     Add(ELayer::Clients, TEXT("player:1"), 500.0, 500.0);
-    const FLinearColor Fill = GetWorldDebugMarkerStyle(*FindWorldDebugLayerDefinition(ELayer::Clients), Session->Frame.Entries[0]).Fill;
+    const FLinearColor Fill = GetWorldDebugMarkerStyle(*FindWorldDebugLayerDefinition(ELayer::Clients), Session->CurrentFrame.Entries[0]).Fill;
     Tags([](FRZ_WorldDebugScene& Scene) {
         FRZ_WorldDebugStackLabel& Label = Scene.StackLabels.AddDefaulted_GetRef();
-        Label.Entry = &Scene.GetSession().Frame.Entries[0];
+        Label.Entry = &Scene.GetSession().CurrentFrame.Entries[0];
         Label.Text = TEXT("Player 1");
         Label.Box = FBox2D(FVector2D(520.0, 480.0), FVector2D(600.0, 497.0));
     });

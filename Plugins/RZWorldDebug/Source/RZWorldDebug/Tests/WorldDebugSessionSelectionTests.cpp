@@ -39,7 +39,7 @@ protected:
     }
     FRZ_WorldDebugEntry& Add(ELayer Layer, const TCHAR* Key)
     {
-        FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Entry.Layer = Layer;
         Entry.Key = Key;
         return Entry;
@@ -48,12 +48,12 @@ protected:
     void Dirty()
     {
         Session->HoveredKey = TEXT("spawn");
-        Session->CommandArgument = TEXT("arg");
+        Session->CommandArguments = TEXT("arg");
         Session->ComparisonText = TEXT("Equal");
         Session->bHasContextPoint = true;
         Session->NextCaptureTime = 100.0;
         Session->SelectedLocation = TEXT("stale");
-        Session->SelectedClient = TEXT("stale");
+        Session->SelectedNetClient = TEXT("stale");
     }
 
     URZ_WorldDebugSession* Session = nullptr;
@@ -95,9 +95,9 @@ TEST_F(FWorldDebugSelectionTest, SetSelectedKeyNarrowsWithinTheSelectionAndRefre
         const FString Name(Case.Key);
         EXPECT_EQ(Session->SelectedKey, Case.Key) << *Name;
         EXPECT_EQ(Session->SelectedLocation, Case.Location) << *Name;
-        EXPECT_EQ(Session->SelectedClient, Case.Client) << *Name;
+        EXPECT_EQ(Session->SelectedNetClient, Case.Client) << *Name;
         EXPECT_TRUE(Session->HoveredKey.IsEmpty()) << *Name;
-        EXPECT_TRUE(Session->CommandArgument.IsEmpty()) << *Name;
+        EXPECT_TRUE(Session->CommandArguments.IsEmpty()) << *Name;
         EXPECT_TRUE(Session->ComparisonText.IsEmpty()) << *Name;
         EXPECT_FALSE(Session->bHasContextPoint) << *Name;
         EXPECT_EQ(Session->NextCaptureTime, 0.0) << *Name;
@@ -122,7 +122,7 @@ TEST_F(FWorldDebugSelectionTest, SelectKeyReplacesTheSelectionByOneKeyOrClearsIt
     ASSERT_EQ(Session->SelectedKeys.Num(), 1);
     EXPECT_EQ(Session->SelectedKeys[0], TEXT("net:7"));
     EXPECT_EQ(Session->SelectedKey, TEXT("net:7"));
-    EXPECT_EQ(Session->SelectedClient, TEXT("player:2"));
+    EXPECT_EQ(Session->SelectedNetClient, TEXT("player:2"));
     EXPECT_TRUE(Session->HoveredKey.IsEmpty());
     EXPECT_EQ(Session->NextCaptureTime, 0.0);
 
@@ -131,7 +131,7 @@ TEST_F(FWorldDebugSelectionTest, SelectKeyReplacesTheSelectionByOneKeyOrClearsIt
     EXPECT_TRUE(Session->SelectedKeys.IsEmpty());
     EXPECT_TRUE(Session->SelectedKey.IsEmpty());
     EXPECT_TRUE(Session->SelectedLocation.IsEmpty());
-    EXPECT_TRUE(Session->SelectedClient.IsEmpty());
+    EXPECT_TRUE(Session->SelectedNetClient.IsEmpty());
 }
 
 TEST_F(FWorldDebugSelectionTest, SetSelectionKeepsKnownKeysOnceInOrderUpToTheLimit)
@@ -141,7 +141,7 @@ TEST_F(FWorldDebugSelectionTest, SetSelectionKeepsKnownKeysOnceInOrderUpToTheLim
     Session->SetSelection({TEXT("net:7"), TEXT("NET:7"), TEXT("gone"), TEXT("Spawn"), TEXT("")});
     EXPECT_EQ(Session->SelectedKeys, TArray<FString>({TEXT("net:7"), TEXT("Spawn")}));
     EXPECT_EQ(Session->SelectedKey, TEXT("spawn"));
-    EXPECT_TRUE(Session->FeedbackText.IsEmpty());
+    EXPECT_TRUE(Session->StatusText.IsEmpty());
 
     // A key already selected stays even when the frame no longer holds it; the first key becomes
     // the primary once the old one is gone.
@@ -158,17 +158,17 @@ TEST_F(FWorldDebugSelectionTest, SetSelectionKeepsKnownKeysOnceInOrderUpToTheLim
     ASSERT_EQ(Session->SelectedKeys.Num(), 512);
     EXPECT_EQ(Session->SelectedKeys.Last(), TEXT("many:511"));
     EXPECT_EQ(Session->SelectedKey, TEXT("many:0"));
-    EXPECT_EQ(Session->FeedbackText, TEXT("Selection limit: 8 items omitted"));
+    EXPECT_EQ(Session->StatusText, TEXT("Selection limit: 8 items omitted"));
 
     Session->SetSelection({});
     EXPECT_TRUE(Session->SelectedKeys.IsEmpty());
     EXPECT_TRUE(Session->SelectedKey.IsEmpty());
-    EXPECT_TRUE(Session->FeedbackText.IsEmpty());
+    EXPECT_TRUE(Session->StatusText.IsEmpty());
 }
 
 TEST_F(FWorldDebugSelectionTest, TheFocusedPCGOriginalNeedsASelectedPositionedComponentWithoutRange)
 {
-    FRZ_WorldDebugEntry& Pcg = Session->Frame.Entries[4];
+    FRZ_WorldDebugEntry& Pcg = Session->CurrentFrame.Entries[4];
     Session->SelectedKey = TEXT("PCG:A");
     EXPECT_EQ(Session->GetFocusedPCGOriginal(), TEXT("/Game/Map.Map:Forest.PCG"));
 
@@ -207,7 +207,7 @@ TEST_F(FWorldDebugSelectionTest, LayerFocusAndLegendHighlightFilterOnlyWhileSet)
     EXPECT_TRUE(Session->IsInFocusedLayer(Net));
 
     EXPECT_FALSE(Session->IsLegendHighlighted(Spawn));
-    Session->SetLegendHighlight({});
+    Session->SetLegendHighlight(TArray<FString>());
     EXPECT_FALSE(Session->IsLegendHighlighted(Spawn)) << "an empty highlight spotlights nothing";
     Session->SetLegendHighlight({TEXT("SPAWN")});
     EXPECT_TRUE(Session->IsLegendHighlighted(Spawn));
@@ -233,7 +233,7 @@ namespace
 // What FindEntry must give: the first observation whose key equals Key, case ignored.
 const FRZ_WorldDebugEntry* FindByWalk(const URZ_WorldDebugSession& Session, const FString& Key)
 {
-    for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries)
     {
         if (Entry.Key.Equals(Key, ESearchCase::IgnoreCase)) return &Entry;
     }
@@ -272,18 +272,18 @@ TEST_F(FWorldDebugSelectionTest, EntryIndexIsLeftForTheWalkOnceTheFrameChanges)
     // A replaced frame: the index no longer matches it until the next rebuild.
     FRZ_WorldDebugFrame Next;
     Next.Entries.AddDefaulted_GetRef().Key = TEXT("next:1");
-    Session->Frame = MoveTemp(Next);
+    Session->CurrentFrame = MoveTemp(Next);
     EXPECT_FALSE(Session->HasEntryIndex());
     ASSERT_NE(Session->FindEntry(TEXT("NEXT:1")), nullptr);
     EXPECT_EQ(Session->FindEntry(TEXT("net:7")), nullptr);
     Session->RebuildEntryIndex();
     EXPECT_TRUE(Session->HasEntryIndex());
-    EXPECT_EQ(Session->FindEntry(TEXT("next:1")), &Session->Frame.Entries[0]);
+    EXPECT_EQ(Session->FindEntry(TEXT("next:1")), &Session->CurrentFrame.Entries[0]);
 
     // An observation added after the rebuild and a key renamed in place are still found.
     Add(ELayer::Spawnpoints, TEXT("added"));
     EXPECT_NE(Session->FindEntry(TEXT("ADDED")), nullptr);
     Session->RebuildEntryIndex();
-    Session->Frame.Entries[0].Key = TEXT("renamed");
+    Session->CurrentFrame.Entries[0].Key = TEXT("renamed");
     EXPECT_EQ(Session->FindEntry(TEXT("next:1")), nullptr);
 }

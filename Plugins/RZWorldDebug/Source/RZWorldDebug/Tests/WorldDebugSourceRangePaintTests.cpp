@@ -74,7 +74,7 @@ TEST_F(FWorldDebugSourceRangePaintTest, APCGSourceDrawsItsCleanupRingOnlyWhenItD
     EXPECT_TRUE(SamePaintColor(Rings[0]->Tint, WithAlphaOf(PCGRangeColor, 0.6)));
     EXPECT_FLOAT_EQ(Rings[0]->Thickness, 1.5f);
 
-    Session->Frame.Entries[0].OuterRadius = 8000.0;
+    Session->CurrentFrame.Entries[0].OuterRadius = 8000.0;
     Select({TEXT("same")});
     PaintSources();
     Rings = LinesOn(11);
@@ -135,7 +135,7 @@ TEST_F(FWorldDebugSourceRangePaintTest, LocationSourcesFollowTheFocusedLocations
     EXPECT_EQ(Labels.Num(), 2) << "the two emphasised sources are labelled";
 
     // An always-loaded location matches nothing: every source fades and none is linked.
-    Session->Frame.Entries[0].Location.bLocationAlwaysLoaded = true;
+    Session->CurrentFrame.Entries[0].Location.bLocationAlwaysLoaded = true;
     PaintSources();
     for (const FRZ_WorldDebugDrawElement* Circle : Where([](const FRZ_WorldDebugDrawElement& E) { return E.LayerId == 12 && E.Points.Num() > 5 && E.Thickness != 1.5f; }))
     {

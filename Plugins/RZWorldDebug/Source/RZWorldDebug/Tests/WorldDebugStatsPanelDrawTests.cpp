@@ -143,8 +143,8 @@ protected:
     }
     void Show(TArray<FRZ_WorldDebugStatGroup> Tables, double At = 10.0)
     {
-        Session->Frame.Stats = MoveTemp(Tables);
-        Session->Frame.StatsCapturedAt = At;
+        Session->CurrentFrame.Stats = MoveTemp(Tables);
+        Session->CurrentFrame.StatsCapturedAt = At;
         Panel->State->Sync(Session);
     }
 
@@ -451,8 +451,8 @@ TEST(WorldDebugHealthDraw, TheToolbarTotalsSumEveryTableAndNeverShowHealthy)
     AddRow(First, TEXT("h"), TEXT("H"), Healthy, 1);
     FRZ_WorldDebugStatGroup Second = MakeTable(TEXT("b"), TEXT("Beta"));
     AddRow(Second, TEXT("e"), TEXT("E"), Error, 1);
-    Session->Frame.Stats = {First, Second};
-    Session->Frame.StatsCapturedAt = 5.0;
+    Session->CurrentFrame.Stats = {First, Second};
+    Session->CurrentFrame.StatsCapturedAt = 5.0;
 
     URZ_WorldDebugStatsTotals* Totals = NewObject<URZ_WorldDebugStatsTotals>();
     Totals->AddToRoot();
@@ -472,10 +472,10 @@ TEST(WorldDebugHealthDraw, TheToolbarTotalsSumEveryTableAndNeverShowHealthy)
     EXPECT_EQ(Icons, (TArray<uint8>{Error})) << "the badge's health icon";
 
     // The same capture keeps the totals; a new one sums again.
-    Session->Frame.Stats.RemoveAt(1);
+    Session->CurrentFrame.Stats.RemoveAt(1);
     Totals->Refresh(Session);
     EXPECT_EQ(Totals->Totals.Errors, 2);
-    Session->Frame.StatsCapturedAt = 6.0;
+    Session->CurrentFrame.StatsCapturedAt = 6.0;
     Totals->Refresh(Session);
     EXPECT_EQ(Totals->Totals.Errors, 1);
 

@@ -57,13 +57,13 @@ protected:
     // Replaces the session's frame by one carrying these tables (and observations).
     void Capture(TArray<FRZ_WorldDebugStatGroup> Tables, double StatsCapturedAt)
     {
-        Session->Frame.Stats = MoveTemp(Tables);
-        Session->Frame.StatsCapturedAt = StatsCapturedAt;
+        Session->CurrentFrame.Stats = MoveTemp(Tables);
+        Session->CurrentFrame.StatsCapturedAt = StatsCapturedAt;
         Session->RebuildEntryIndex();
     }
     FRZ_WorldDebugEntry& AddEntry(ELayer Layer, const TCHAR* Key)
     {
-        FRZ_WorldDebugEntry& Entry = Session->Frame.Entries.AddDefaulted_GetRef();
+        FRZ_WorldDebugEntry& Entry = Session->CurrentFrame.Entries.AddDefaulted_GetRef();
         Entry.Layer = Layer;
         Entry.Key = Key;
         Session->RebuildEntryIndex();

@@ -299,7 +299,7 @@ TEST_F(FWorldDebugWindowTest, OpeningMakesTheWindowTheLayersRootOnThePlayersScre
     EXPECT_FALSE(Layer->IsActivated());
     EXPECT_EQ(Layer->GetRootWidget(), nullptr);
     EXPECT_EQ(Layer->FocusTarget, nullptr);
-    EXPECT_FALSE(Session->bActive);
+    EXPECT_FALSE(Session->bWindowOpen);
     EXPECT_FALSE(Session->bWindowVisible);
     EXPECT_EQ(FSlateApplication::Get().GetUser(0)->GetFocusedWidget(), Before) << "focus went back";
 }
@@ -401,13 +401,13 @@ TEST_F(FWorldDebugWindowTest, TheToolbarAndStatusBarShowTheirControlsAndKeyHelp)
     EXPECT_EQ(Window->GetDeclarations()[Window->GetDeclarations().IndexOfByPredicate([](const FMMDeclaration& D) {
                   return D.Kind == EMMDeclarationKind::Text && D.Text.StartsWith(TEXT(" / "));
               })].Text,
-              FString::Printf(TEXT(" / %d observations"), Window->Session->Frame.Entries.Num()));
+              FString::Printf(TEXT(" / %d observations"), Window->Session->CurrentFrame.Entries.Num()));
     const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
     ASSERT_TRUE(Map.IsSet());
     EXPECT_GT(Map->GetSize().X, 254.0);
     EXPECT_GT(Map->GetSize().Y, 240.0);
 
-    Window->Session->Frame.Omitted = 7;
+    Window->Session->CurrentFrame.Omitted = 7;
     Frame();
     ASSERT_TRUE(HasText(TEXT("7 omitted")));
     EXPECT_EQ(Window->FindText(TEXT("7 omitted"))->ToolTip, TEXT("Capture limit reached. Zoom in or filter layers."));
@@ -450,7 +450,7 @@ TEST_F(FWorldDebugWindowTest, PauseDimsTheCaptureControlsAndResumingCapturesAtOn
     Settle();
     Click(TEXT("\uF04C"));
     URZ_WorldDebugSession& Session = *Window->Session;
-    ASSERT_TRUE(Session.bPaused);
+    ASSERT_TRUE(Session.bCapturePaused);
     Frame();
     EXPECT_TRUE(HasText(TEXT("\uF04B"))) << "the play glyph";
     ASSERT_TRUE(HasText(TEXT("PAUSED")));
@@ -460,15 +460,15 @@ TEST_F(FWorldDebugWindowTest, PauseDimsTheCaptureControlsAndResumingCapturesAtOn
     const double Next = Session.NextCaptureTime;
     Click(TEXT("Refresh"));
     EXPECT_EQ(Session.NextCaptureTime, Next) << "a disabled Refresh does nothing";
-    EXPECT_FALSE(Session.bStatsRequested);
+    EXPECT_FALSE(Session.bStatsRefreshRequested);
 
     Session.NextCaptureTime = 1.0e12;
     Click(TEXT("\uF04B"));
-    EXPECT_FALSE(Session.bPaused);
+    EXPECT_FALSE(Session.bCapturePaused);
     EXPECT_LT(Session.NextCaptureTime, 1.0e12) << "resuming captured at once";
     Session.NextCaptureTime = 1.0e12;
     Click(TEXT("Refresh"));
-    EXPECT_TRUE(Session.bStatsRequested);
+    EXPECT_TRUE(Session.bStatsRefreshRequested);
     EXPECT_LT(Session.NextCaptureTime, 1.0e12);
 }
 
@@ -518,7 +518,7 @@ TEST_F(FWorldDebugWindowTest, AClickOnTheMapSelectsWhatIsUnderIt)
     Settle();
     URZ_WorldDebugSession& Session = *Window->Session;
     const FRZ_WorldDebugEntry* Pawn = nullptr;
-    for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries) Pawn = Entry.Layer == ERZ_WorldDebugLayer::Clients && Entry.bHasPosition ? &Entry : Pawn;
+    for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries) Pawn = Entry.Layer == ERZ_WorldDebugLayer::Clients && Entry.bHasPosition ? &Entry : Pawn;
     ASSERT_NE(Pawn, nullptr);
     const FString Key = Pawn->Key;
     const TOptional<FMMDrawnRect> Map = Window->GetMapRect();

@@ -146,7 +146,7 @@ FRZ_WorldDebugInspectorAdapter PopulationAdapter()
         std::optional<FString> Selected;
         DrawWorldDebugSectionHeader(TEXT("Overlapping population cells"));
         DrawWorldDebugMutedText(TEXT("Click again: cycle"), TEXT("Cells covering this center\nClick again to cycle; select below for details"));
-        for (const FRZ_WorldDebugEntry& Cell : Session.Frame.Entries)
+        for (const FRZ_WorldDebugEntry& Cell : Session.CurrentFrame.Entries)
         {
             if (!Cell.Population.bPopulationCell || !CellCovers(Cell, Entry.Position)) continue;
             if (DrawWorldDebugToggleButton(Cell.Label, TEXT("population-overlap:") + Cell.Key)) Selected = Cell.Key;
@@ -156,7 +156,7 @@ FRZ_WorldDebugInspectorAdapter PopulationAdapter()
     });
     Adapter.Sections.Add(2, [](URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry) -> std::optional<FString> {
         if (!Entry.Population.bHasSampleAge) return std::nullopt;
-        const double SinceCapture = FMath::Max(0.0, WorldDebugNow() - Session.Frame.CapturedAt);
+        const double SinceCapture = FMath::Max(0.0, WorldDebugNow() - Session.CurrentFrame.CapturedAt);
         DrawWorldDebugInfoRow(TEXT("Population sample age"), FString::Printf(TEXT("%.1f s"), Entry.Population.PopulationSampleAge + SinceCapture));
         return std::nullopt;
     });

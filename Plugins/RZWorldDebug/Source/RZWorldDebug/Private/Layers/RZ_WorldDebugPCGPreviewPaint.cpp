@@ -34,7 +34,7 @@ void FRZ_WorldDebugScene::PaintPCGPreview(const URZ_WorldDebugSession& InSession
     const FLinearColor Color(0.48f, 0.43f, 0.52f, static_cast<float>(View->PCGOverlapOpacity));
     std::set<std::tuple<uint32, int64, int64>> Drawn;
 
-    for (const FRZ_WorldDebugEntry& Entry : InSession.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : InSession.CurrentFrame.Entries)
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsEntryVisible(Entry)) continue;
         const double R = Entry.Radius;

@@ -34,7 +34,7 @@ void FRZ_WorldDebugScene::PaintReplication(const URZ_WorldDebugSession& InSessio
         Construction && Construction->DotThresholdSetting && View->*(Construction->DotThresholdSetting) <= MetersPerPixel();
     const bool bSimplified = ShouldSimplify();
 
-    for (const FRZ_WorldDebugEntry& Entry : InSession.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : InSession.CurrentFrame.Entries)
     {
         const FRZ_WorldDebugReplicationData& Net = Entry.Replication;
         if (!Net.bNetActor || !IsEntryVisible(Entry)) continue;

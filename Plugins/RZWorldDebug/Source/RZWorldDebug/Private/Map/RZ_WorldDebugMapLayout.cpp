@@ -55,7 +55,7 @@ FRZ_WorldDebugScene::FRZ_WorldDebugScene(const URZ_WorldDebugSession& InSession,
         if (Selected && !Selected->Location.LocationType.IsEmpty()) RelatedLocationTypes.Add(Selected->Location.LocationType.ToLower());
     }
 
-    const TArray<FRZ_WorldDebugEntry>& Entries = Session->Frame.Entries;
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
     for (const FString& Key : Session->SelectedKeys)
     {
         const FRZ_WorldDebugEntry* Selected = Session->FindEntry(Key);
@@ -244,7 +244,7 @@ void FRZ_WorldDebugScene::LayoutBrushes(const FVector2D& ViewSize)
     if (Session->SelectedKeys.Num() > 1) return;
 
     const double M = std::max(BaseMarkerSize(ERZ_WorldDebugLayer::PCG) * View->MarkerSize + 5.0, 14.0);
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !Entry.PCG.bPCGBrushBounds || !(Entry.Radius <= 0.0)) continue;
         if (!IsEntryVisible(Entry) || !IsPCGBoundsVisible(Entry) || !UsesCornerRule(Entry)) continue;
@@ -296,7 +296,7 @@ void FRZ_WorldDebugScene::LayoutPaths(const FVector2D& ViewSize)
     const FBox2D ViewRect(FVector2D(0.0, 0.0), ViewSize);
     constexpr int32 MaxArrows = 128;
 
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         if (Entry.FeaturePath.Num() < 2 || !IsEntryVisible(Entry)) continue;
         FRZ_WorldDebugPointRecord Record;
@@ -367,7 +367,7 @@ void FRZ_WorldDebugScene::LayoutPoints(const FVector2D& ViewSize)
         double StyleScale;
     };
     TArray<FCandidate> Candidates;
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         const FRZ_WorldDebugLayerDefinition* Definition = FindWorldDebugLayerDefinition(Entry.Layer);
         if (!Definition) continue;

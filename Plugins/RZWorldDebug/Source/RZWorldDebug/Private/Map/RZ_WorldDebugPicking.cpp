@@ -49,7 +49,7 @@ const FRZ_WorldDebugPickShape* FRZ_WorldDebugScene::GetPickShape(const FRZ_World
         Out.Options = GetWorldDebugShapeOptions(*Out.Definition, Of, GetView());
         Out.bVisible = IsEntryVisible(Of);
     };
-    const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().Frame.Entries;
+    const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().CurrentFrame.Entries;
     const FRZ_WorldDebugEntry* First = Entries.GetData();
     if (Entries.IsEmpty() || &Entry < First || &Entry >= First + Entries.Num())
     {
@@ -146,7 +146,7 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     }
 
     const URZ_WorldDebugViewState& View = GetView();
-    const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().Frame.Entries;
+    const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().CurrentFrame.Entries;
     const double Scale = GetSession().ViewScale;
     const FRZ_WorldDebugPickShape* Shape = nullptr;
 
@@ -291,7 +291,7 @@ TArray<FString> FRZ_WorldDebugScene::CollectHitKeys(const FBox2D& Rect, const FV
         const FRZ_WorldDebugEntry* Entry;
     };
     std::vector<FHit> Hits;
-    for (const FRZ_WorldDebugEntry& Entry : GetSession().Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : GetSession().CurrentFrame.Entries)
     {
         const FRZ_WorldDebugPickShape* Shape = GetPickShape(Entry);
         if (Shape && Shape->bVisible && IsEntryHit(Entry, Rect, ViewSize, GetSession().ViewScale)) Hits.push_back({Shape->Definition->PickOrderOf(Entry), &Entry});
@@ -312,7 +312,7 @@ TArray<FString> FRZ_WorldDebugScene::CollectPopulationCellKeysAt(const FVector2D
 {
     const FVector World = MapToWorld(Point, ViewSize);
     TArray<FString> Keys;
-    for (const FRZ_WorldDebugEntry& Entry : GetSession().Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : GetSession().CurrentFrame.Entries)
     {
         if (!Entry.Population.bPopulationCell || !IsEntryVisible(Entry)) continue;
         const FVector2D Local = ToEntryFrame(Entry, World);
@@ -334,7 +334,7 @@ TArray<FString> FRZ_WorldDebugScene::OverlapChoices(const FRZ_WorldDebugEntry& S
     const FVector OriginWorld = MapToWorld(Origin, ViewSize);
     const double Reach = std::max(View.MarkerSize * 18.0, 16.0);
     const FRZ_WorldDebugPickShape* Shape = nullptr;
-    for (const FRZ_WorldDebugEntry& Entry : GetSession().Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : GetSession().CurrentFrame.Entries)
     {
         if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || RZWorldDebug::KeysEqual(Entry.Key, Selected.Key)) continue;
         const FRZ_WorldDebugShapeOptions& Options = Shape->Options;

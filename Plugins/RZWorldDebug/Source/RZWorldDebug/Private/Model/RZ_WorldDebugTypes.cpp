@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 int32 RZWorldDebug::ClampObservationLimit(int32 Limit)
 {
@@ -332,4 +333,35 @@ bool operator==(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B)
         if (!A.SelectedKeys[Index].Equals(B.SelectedKeys[Index], ESearchCase::IgnoreCase)) return false;
     }
     return true;
+}
+
+// ---- Frame assignment
+
+FRZ_WorldDebugFrame& FRZ_WorldDebugFrame::operator=(FRZ_WorldDebugFrame&& Other) noexcept
+{
+    if (this == &Other) return *this;
+    CaptureContext = std::move(Other.CaptureContext);
+    Other.CaptureContext.reset();
+    Stats = MoveTemp(Other.Stats);
+    Other.Stats.Reset();
+    StatsCapturedAt = std::exchange(Other.StatsCapturedAt, 0.0);
+    Swap(EntrySink, Other.EntrySink);
+    Entries = MoveTemp(Other.Entries);
+    Other.Entries.Reset();
+    Availability = MoveTemp(Other.Availability);
+    Other.Availability.Reset();
+    Observer = MoveTemp(Other.Observer);
+    Other.Observer.Reset();
+    CapturedAt = std::exchange(Other.CapturedAt, 0.0);
+    CoverageCenter = std::exchange(Other.CoverageCenter, FVector2D(0.0, 0.0));
+    CoverageExtent = std::exchange(Other.CoverageExtent, FVector2D(0.0, 0.0));
+    WorldSize = std::exchange(Other.WorldSize, 0.0);
+    Omitted = std::exchange(Other.Omitted, 0);
+    LayerOmissions = MoveTemp(Other.LayerOmissions);
+    Other.LayerOmissions.Reset();
+    Query = MoveTemp(Other.Query);
+    Other.Query = FRZ_WorldDebugQuery();
+    bLocalCapture = std::exchange(Other.bLocalCapture, false);
+    LayerCounts = std::exchange(Other.LayerCounts, {});
+    return *this;
 }

@@ -57,7 +57,7 @@ void DrawReplicationEntryDetails(URZ_WorldDebugSession& Session, const FRZ_World
     int32 Dormant = 0;
     int32 Other = 0;
     int32 Reported = 0;
-    for (const FRZ_WorldDebugEntry& Each : Session.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Each : Session.CurrentFrame.Entries)
     {
         if (!Each.Replication.bNetActor || !RZWorldDebug::KeysEqual(Each.Replication.NetClient, Player)) continue;
         const FString& State = Each.Replication.NetConnectionState;
@@ -80,7 +80,7 @@ std::optional<FString> DrawSpatialEntryDetails(URZ_WorldDebugSession& Session, c
     const bool bSource = Spatial.bNativeSource;
     if (!bTarget && !bSource && !Entry.bCell) return std::nullopt;
     std::optional<FString> Selected;
-    const FRZ_WorldDebugFrame& Frame = Session.Frame;
+    const FRZ_WorldDebugFrame& Frame = Session.CurrentFrame;
 
     DrawSectionTitle(TEXT("Spatial streaming"));
     DrawWorldDebugInfoRow(TEXT("System"), TEXT("RZSpatialStreaming"));
@@ -156,11 +156,11 @@ std::optional<FString> DrawWorldDebugPathDirection(const FRZ_WorldDebugEntry& En
 
 void DrawWorldDebugClientReport(URZ_WorldDebugSession& Session)
 {
-    if (!IsReplicationLayerShown() || Session.RemoteReportClient.IsEmpty()) return;
-    const FRZ_WorldDebugFrame* Report = Session.RemoteReport.get();
+    if (!IsReplicationLayerShown() || Session.ReceiptPlayerKey.IsEmpty()) return;
+    const FRZ_WorldDebugFrame* Report = Session.Receipt.get();
     DrawWorldDebugSectionHeader(TEXT("Client report"));
-    DrawWorldDebugInfoRow(TEXT("Client"), Session.RemoteReportClient);
-    DrawWorldDebugInfoRow(TEXT("Capture age"), Report && Session.RemoteReportAge ? FString::Printf(TEXT("At most %.1f s"), *Session.RemoteReportAge)
+    DrawWorldDebugInfoRow(TEXT("Client"), Session.ReceiptPlayerKey);
+    DrawWorldDebugInfoRow(TEXT("Capture age"), Report && Session.ReceiptAge ? FString::Printf(TEXT("At most %.1f s"), *Session.ReceiptAge)
                                                                                   : FString(TEXT("No report")));
     if (Report)
     {

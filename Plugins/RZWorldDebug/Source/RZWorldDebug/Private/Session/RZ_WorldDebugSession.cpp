@@ -10,6 +10,9 @@
 #include "Internationalization/TextCase.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "GameFramework/GameStateBase.h"
+#include "RZ_MapManager.h"
+#include "Transport/RZ_WorldDebugTransport.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "RZWorldDebugLog.h"
@@ -25,9 +28,11 @@
 #include "MMWidget.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
+#include <limits>
+
 IMPLEMENT_CLASS(URZ_WorldDebugSession)
     .Property("BackgroundMapMaterial", &ThisClass::BackgroundMapMaterial, CPF_None);
-IMPLEMENT_CLASS(URZ_WorldDebugNetwork);
+IMPLEMENT_CLASS(URZ_WorldDebugNetwork).Function("WorldDebugConnect", &ThisClass::WorldDebugConnect, FUNC_Exec);
 IMPLEMENT_CLASS(URZ_WorldDebugInputLayer)
     .Property("FocusTarget", &ThisClass::FocusTarget, CPF_None);
 IMPLEMENT_CLASS(URZ_WorldDebugSubsystem)
@@ -40,28 +45,52 @@ DEFINE_LOG_CATEGORY(LogRZWorldDebugTravel);
 
 namespace
 {
-bool WorldDebugSession_SameQuery(const FRZ_WorldDebugQuery& A, const FRZ_WorldDebugQuery& B)
+// The number after "player:": an optional sign and decimal digits, anything after them ignored; no
+// digits give 0, and a number beyond int32 stops at its bound.
+int32 WorldDebugSession_PlayerId(const FString& Key)
 {
-    if (A.bStats != B.bStats || A.ObservationLimit != B.ObservationLimit || A.LayerMask != B.LayerMask || A.bHasClient != B.bHasClient
-        || A.ClientId != B.ClientId || !A.SelectedKey.Equals(B.SelectedKey, ESearchCase::IgnoreCase)
-        || !A.SelectedLocation.Equals(B.SelectedLocation, ESearchCase::IgnoreCase) || !A.Grid.Equals(B.Grid, ESearchCase::IgnoreCase)
-        || A.SelectedKeys.Num() != B.SelectedKeys.Num())
+    constexpr int32 PrefixLength = 7;
+    int32 Index = PrefixLength;
+    bool bNegative = false;
+    if (Index < Key.Len() && (Key[Index] == TEXT('-') || Key[Index] == TEXT('+')))
     {
-        return false;
+        bNegative = Key[Index] == TEXT('-');
+        ++Index;
     }
-    for (int32 Index = 0; Index < A.SelectedKeys.Num(); ++Index)
+    int64 Value = 0;
+    for (; Index < Key.Len() && Key[Index] >= TEXT('0') && Key[Index] <= TEXT('9'); ++Index)
     {
-        if (!A.SelectedKeys[Index].Equals(B.SelectedKeys[Index], ESearchCase::IgnoreCase)) return false;
+        Value = FMath::Min<int64>(Value * 10 + (Key[Index] - TEXT('0')), int64(std::numeric_limits<int32>::max()) + 1);
+    }
+    if (bNegative) Value = -Value;
+    return static_cast<int32>(FMath::Clamp<int64>(Value, std::numeric_limits<int32>::min(), std::numeric_limits<int32>::max()));
+}
+
+double WorldDebugSession_CaptureInterval(const URZ_WorldDebugPreferences& Preferences)
+{
+    // A NaN interval is taken as the shortest.
+    const double Interval = Preferences.CaptureInterval;
+    return Interval >= 0.25 ? FMath::Min(Interval, 5.0) : 0.25;
+}
+
+bool WorldDebugSession_SameHighlight(const std::optional<TSet<FString>>& A, const std::optional<TSet<FString>>& B)
+{
+    if (A.has_value() != B.has_value()) return false;
+    if (!A) return true;
+    if (A->Num() != B->Num()) return false;
+    for (const FString& Key : *A)
+    {
+        if (!B->Contains(Key)) return false;
     }
     return true;
 }
 }
 
-void URZ_WorldDebugSession::Initialize(APlayerController* InController, UWorld* InHost)
+void URZ_WorldDebugSession::Initialize(APlayerController* InController, UWorld* InOverride)
 {
-    Controller = InController;
-    Host = InHost;
-    bHasHost = InHost != nullptr;
+    PlayerController = InController;
+    WorldOverride = InOverride;
+    bHasWorldOverride = InOverride != nullptr;
     // The map opens on the player's pawn.
     if (const APawn* Pawn = InController ? InController->GetPawn() : nullptr)
     {
@@ -73,51 +102,51 @@ void URZ_WorldDebugSession::Initialize(APlayerController* InController, UWorld* 
 
 APlayerController* URZ_WorldDebugSession::GetPlayerController() const
 {
-    return Controller.Get();
+    return PlayerController.Get();
 }
 
 UWorld* URZ_WorldDebugSession::GetWorld() const
 {
-    if (bHasHost) return Host.Get();
-    const APlayerController* Owner = Controller.Get();
+    if (bHasWorldOverride) return WorldOverride.Get();
+    const APlayerController* Owner = PlayerController.Get();
     return Owner ? Owner->GetWorld() : nullptr;
 }
 
 FString URZ_WorldDebugSession::GetSelectedPlayerKey() const
 {
-    if (const FRZ_WorldDebugEntry* Hovered = Frame.FindEntry(HoveredKey); Hovered && Hovered->Layer == ERZ_WorldDebugLayer::Clients) return Hovered->Key;
+    if (const FRZ_WorldDebugEntry* Hovered = GetHoveredEntry(); Hovered && Hovered->Layer == ERZ_WorldDebugLayer::Clients) return Hovered->Key;
     if (SelectedKey.StartsWith(TEXT("player:"), ESearchCase::IgnoreCase)) return SelectedKey;
-    return SelectedClient;
+    return SelectedNetClient;
 }
 
 void URZ_WorldDebugSession::RebuildEntryIndex()
 {
-    EntryIndex.clear();
-    EntryIndex.reserve(static_cast<size_t>(Frame.Entries.Num()));
-    for (int32 Index = 0; Index < Frame.Entries.Num(); ++Index)
+    KeyToIndex.clear();
+    KeyToIndex.reserve(static_cast<size_t>(CurrentFrame.Entries.Num()));
+    for (int32 Index = 0; Index < CurrentFrame.Entries.Num(); ++Index)
     {
-        EntryIndex.emplace(TW::TextCase::Folded(Frame.Entries[Index].Key.ToStdString()), Index);
+        KeyToIndex.emplace(TW::TextCase::Folded(CurrentFrame.Entries[Index].Key.ToStdString()), Index);
     }
-    IndexedEntries = Frame.Entries.GetData();
-    IndexedCount = Frame.Entries.Num();
+    IndexedEntries = CurrentFrame.Entries.GetData();
+    IndexedCount = CurrentFrame.Entries.Num();
 }
 
 bool URZ_WorldDebugSession::HasEntryIndex() const
 {
-    return IndexedCount == Frame.Entries.Num() && IndexedEntries == Frame.Entries.GetData();
+    return IndexedCount == CurrentFrame.Entries.Num() && IndexedEntries == CurrentFrame.Entries.GetData();
 }
 
 const FRZ_WorldDebugEntry* URZ_WorldDebugSession::FindEntry(const FString& Key) const
 {
     if (HasEntryIndex())
     {
-        const auto Found = EntryIndex.find(TW::TextCase::Folded(Key.ToStdString()));
-        if (Found == EntryIndex.end()) return nullptr;
-        const FRZ_WorldDebugEntry& Entry = Frame.Entries[Found->second];
+        const auto Found = KeyToIndex.find(TW::TextCase::Folded(Key.ToStdString()));
+        if (Found == KeyToIndex.end()) return nullptr;
+        const FRZ_WorldDebugEntry& Entry = CurrentFrame.Entries[Found->second];
         if (RZWorldDebug::KeysEqual(Entry.Key, Key)) return &Entry;
         // Renamed in place since the rebuild: walk.
     }
-    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : CurrentFrame.Entries)
     {
         if (RZWorldDebug::KeysEqual(Entry.Key, Key)) return &Entry;
     }
@@ -129,7 +158,7 @@ void URZ_WorldDebugSession::SelectKey(const FString& Key)
     SelectedKeys.Reset();
     if (!Key.IsEmpty()) SelectedKeys.Add(Key);
     SelectedKey = Key;
-    SelectedClient.Reset();
+    SelectedNetClient.Reset();
     HoveredKey.Reset();
     SetSelectedKey(Key);
 }
@@ -158,7 +187,7 @@ void URZ_WorldDebugSession::SetSelection(const TArray<FString>& Keys)
                                                                                      : Selection[0];
     SelectedKeys = MoveTemp(Selection);
     SetSelectedKey(Primary);
-    FeedbackText = Omitted > 0 ? FString::Printf(TEXT("Selection limit: %d items omitted"), Omitted) : FString();
+    StatusText = Omitted > 0 ? FString::Printf(TEXT("Selection limit: %d items omitted"), Omitted) : FString();
 }
 
 void URZ_WorldDebugSession::SetSelectedKey(const FString& Key)
@@ -172,10 +201,11 @@ void URZ_WorldDebugSession::SetSelectedKey(const FString& Key)
     else SelectedLocation = Entry->Layer == ERZ_WorldDebugLayer::Locations ? Entry->Key : Entry->Location.LocationContext;
     FString Client = Entry && Entry->Replication.bNetActor ? Entry->Replication.NetClient : FString();
     SelectedKey = Key;
-    SelectedClient = MoveTemp(Client);
+    SelectedNetClient = MoveTemp(Client);
     HoveredKey.Reset();
     NextCaptureTime = 0.0;
-    CommandArgument.Reset();
+    CommandArguments.Reset();
+    InspectorMessage.Reset();
     ComparisonText.Reset();
     bHasContextPoint = false;
 }
@@ -202,54 +232,71 @@ bool URZ_WorldDebugSession::IsLegendHighlighted(const FRZ_WorldDebugEntry& Entry
     return LegendHighlight && LegendHighlight->Contains(Entry.Key.ToLower());
 }
 
+void URZ_WorldDebugSession::SetLegendHighlight(std::optional<TSet<FString>>&& Highlight)
+{
+    std::optional<TSet<FString>> Folded;
+    if (Highlight)
+    {
+        Folded.emplace();
+        for (const FString& Key : *Highlight) Folded->Add(Key.ToLower());
+    }
+    Highlight.reset();
+    if (WorldDebugSession_SameHighlight(LegendHighlight, Folded)) return;
+    LegendHighlight = MoveTemp(Folded);
+    ++LegendRevision;
+}
+
 void URZ_WorldDebugSession::SetLegendHighlight(const TArray<FString>& Keys)
 {
-    TSet<FString> Highlight;
-    for (const FString& Key : Keys) Highlight.Add(Key.ToLower());
-    if (LegendHighlight && LegendHighlight->Num() == Highlight.Num())
-    {
-        bool bSame = true;
-        for (const FString& Key : Highlight) bSame = bSame && LegendHighlight->Contains(Key);
-        if (bSame) return;
-    }
-    LegendHighlight = MoveTemp(Highlight);
-    ++LegendRevision;
+    SetLegendHighlight(std::optional<TSet<FString>>(TSet<FString>(Keys)));
 }
 
 void URZ_WorldDebugSession::ClearLegendHighlight()
 {
-    if (!LegendHighlight) return;
-    LegendHighlight.reset();
-    ++LegendRevision;
+    SetLegendHighlight(std::optional<TSet<FString>>());
 }
 
-void URZ_WorldDebugSession::SetRemoteReport(std::shared_ptr<const FRZ_WorldDebugFrame> Report, const FString& Client)
+void URZ_WorldDebugSession::UpdateReceipt(TSharedPtr<const FRZ_WorldDebugFrame> Candidate, const FString& PlayerKey, double Now)
 {
-    RemoteReport = MoveTemp(Report);
-    RemoteReportClient = RemoteReport ? Client : FString();
-    RemoteReportAge.reset();
-    RemoteReceiptKeys.Reset();
-    if (!RemoteReport) return;
-    RemoteReportAge = WorldDebugNow() - RemoteReport->CapturedAt;
-    for (const FRZ_WorldDebugEntry& Entry : RemoteReport->Entries)
+    if (Candidate != Receipt || !PlayerKey.Equals(ReceiptPlayerKey, ESearchCase::IgnoreCase))
     {
-        if (Entry.Replication.bNetClientObserved && !Entry.ReceiptKey.IsEmpty()) RemoteReceiptKeys.Add(Entry.ReceiptKey.ToLower());
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_ConsumeReceipt");
+        Receipt = MoveTemp(Candidate);
+        ReceiptPlayerKey = PlayerKey;
+        ClientObservedKeys.Reset();
+        if (Receipt)
+        {
+            for (const FRZ_WorldDebugEntry& Entry : Receipt->Entries)
+            {
+                if (Entry.Replication.bNetClientObserved && !Entry.ReceiptKey.IsEmpty()) ClientObservedKeys.Add(Entry.ReceiptKey.ToLower());
+            }
+        }
+        ++Revision;
+    }
+    ReceiptAge.reset();
+    if (Receipt) ReceiptAge = Now - Receipt->CapturedAt;
+    const bool bFresh = HasFreshRemoteReport();
+    if (bFresh != bReceiptFresh)
+    {
+        bReceiptFresh = bFresh;
+        ++Revision;
     }
 }
 
 bool URZ_WorldDebugSession::HasFreshRemoteReport() const
 {
-    if (!RemoteReport || !RemoteReportAge) return false;
+    if (!Receipt || !ReceiptAge) return false;
+    // The freshness limit takes the interval as set, not as the capture cycle clamps it.
     const double Limit = FMath::Max(3.0 * GetWorldDebugPreferences().CaptureInterval, 5.0);
     // A NaN age fails the comparison.
-    return *RemoteReportAge <= Limit;
+    return *ReceiptAge <= Limit;
 }
 
 bool URZ_WorldDebugSession::IsReportedByClient(const FRZ_WorldDebugEntry& Entry, const FString& ClientKey) const
 {
     if (!Entry.Replication.bNetActor || ClientKey.IsEmpty() || Entry.ReceiptKey.IsEmpty()) return false;
-    if (!RZWorldDebug::KeysEqual(ClientKey, RemoteReportClient) || !HasFreshRemoteReport()) return false;
-    return RemoteReceiptKeys.Contains(Entry.ReceiptKey.ToLower());
+    if (!RZWorldDebug::KeysEqual(ClientKey, ReceiptPlayerKey) || !HasFreshRemoteReport()) return false;
+    return ClientObservedKeys.Contains(Entry.ReceiptKey.ToLower());
 }
 
 // ---- Capture cycle
@@ -258,23 +305,23 @@ FRZ_WorldDebugQuery URZ_WorldDebugSession::BuildQuery() const
 {
     const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     FRZ_WorldDebugQuery Query;
+    Query.bStats = Preferences.bStats || bStatsRefreshRequested || CurrentFrame.StatsCapturedAt == 0.0;
     Query.ObservationLimit = FMath::Clamp(Preferences.ObservationLimit, 1024, 65536);
     Query.LayerMask = Preferences.VisibleLayers.GetMask() | RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Clients);
     Query.SelectedKey = SelectedKey;
     Query.SelectedKeys = SelectedKeys;
     Query.SelectedLocation = SelectedLocation;
-    Query.Grid = Preferences.Grid;
     const FString Player = GetSelectedPlayerKey();
     if (Player.StartsWith(TEXT("player:"), ESearchCase::IgnoreCase))
     {
         Query.bHasClient = true;
-        Query.ClientId = FCString::Atoi(*Player.Mid(7));
+        Query.ClientId = WorldDebugSession_PlayerId(Player);
     }
-    Query.bStats = Preferences.bStats || bStatsRequested || Frame.StatsCapturedAt == 0.0;
+    Query.Grid = Preferences.Grid;
     return Query;
 }
 
-FBox2D URZ_WorldDebugSession::GetCaptureBounds(bool* bClipped) const
+FVector2D URZ_WorldDebugSession::GetCaptureHalfExtent(bool* bClipped) const
 {
     constexpr double MaxHalf = 2000000.0;
     double HalfX = FMath::Abs(ViewSize.X) * ViewScale * 0.65;
@@ -284,43 +331,175 @@ FBox2D URZ_WorldDebugSession::GetCaptureBounds(bool* bClipped) const
     HalfX = HalfX <= MaxHalf ? HalfX : MaxHalf;
     HalfY = HalfY <= MaxHalf ? HalfY : MaxHalf;
     if (bClipped) *bClipped = bCut;
-    const FVector2D Half(HalfX, HalfY);
+    return FVector2D(HalfX, HalfY);
+}
+
+FBox2D URZ_WorldDebugSession::GetCaptureBounds(bool* bClipped) const
+{
+    const FVector2D Half = GetCaptureHalfExtent(bClipped);
     return FBox2D(ViewCenter - Half, ViewCenter + Half);
+}
+
+void URZ_WorldDebugSession::UpdateMapBackground()
+{
+    const UWorld* World = GetWorld();
+    const AGameStateBase* GameState = World ? World->GetGameState() : nullptr;
+    const URZ_MapManager* Manager = GameState ? GameState->FindComponentByClass<URZ_MapManager>() : nullptr;
+
+    MapStatus = TEXT("Unavailable");
+    UMaterialInstanceDynamic* Source = nullptr;
+    FBox2D Bounds(ForceInit);
+    UMaterialInstanceDynamic* ManagerMaterial = IsValid(Manager) ? Manager->MapMaterialInstance.Get() : nullptr;
+    if (IsValid(ManagerMaterial) && FMath::IsFinite(Manager->MapWorldSize) && Manager->MapWorldSize > 0.0f)
+    {
+        MapStatus = Manager->IsGenerated() ? TEXT("Ready") : TEXT("Generating");
+        if (Manager->IsGenerated())
+        {
+            Source = ManagerMaterial;
+            Bounds = Manager->GetMapBounds();
+        }
+    }
+
+    const bool bBoundsChanged = Bounds.bIsValid != MapBounds.bIsValid
+                                || (Bounds.bIsValid
+                                    && (Bounds.Min.X != MapBounds.Min.X || Bounds.Min.Y != MapBounds.Min.Y || Bounds.Max.X != MapBounds.Max.X
+                                        || Bounds.Max.Y != MapBounds.Max.Y));
+    if (Source != MapMaterialSource.Get() || bBoundsChanged)
+    {
+        MapMaterialSource = Source;
+        BackgroundMapMaterial = Source ? UMaterialInstanceDynamic::Create(Source->Parent.Get(), this) : nullptr;
+        ++Revision;
+        MapBounds = Bounds;
+        NextMapRefresh = 0.0;
+    }
+
+    const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    UMaterialInstanceDynamic* Background = BackgroundMapMaterial.Get();
+    UMaterialInstanceDynamic* From = MapMaterialSource.Get();
+    if (!Preferences.bMapBackground || !IsValid(Background) || !From) return;
+    const double Now = WorldDebugNow();
+    if (Now < NextMapRefresh && LastRevealRevision && *LastRevealRevision == Preferences.Revision) return;
+
+    // The map manager's instance carries the reveal and the generated textures as overrides.
+    for (const TPair<FName, float>& Value : From->ScalarParameterValues) Background->SetScalarParameterValue(Value.Key, Value.Value);
+    for (const TPair<FName, FLinearColor>& Value : From->VectorParameterValues) Background->SetVectorParameterValue(Value.Key, Value.Value);
+    for (const TPair<FName, TObjectPtr<UTexture>>& Value : From->TextureParameterValues) Background->SetTextureParameterValue(Value.Key, Value.Value.Get());
+    const FName Reveal(TEXT("RevealMapValue"));
+    Background->SetScalarParameterValue(Reveal, Preferences.bMapBackgroundReveal ? 1.0f : From->K2_GetScalarParameterValue(Reveal));
+    LastRevealRevision = Preferences.Revision;
+    NextMapRefresh = Now + WorldDebugSession_CaptureInterval(Preferences);
 }
 
 void URZ_WorldDebugSession::Tick()
 {
-    if (!bActive || !bWindowVisible || bPaused) return;
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_SessionTick");
+    if (!bWindowOpen || !bWindowVisible || bCapturePaused) return;
     UWorld* World = GetWorld();
     if (!World || World->IsTearingDown()) return;
     URZ_WorldDebugObserver::ObserveWorld(World, 0.75);
-    const FRZ_WorldDebugQuery Query = BuildQuery();
-    if (!LastQuery || !WorldDebugSession_SameQuery(*LastQuery, Query)) NextCaptureTime = 0.0;
-    const double Now = WorldDebugNow();
-    if (Now < NextCaptureTime) return;
+    UpdateMapBackground();
 
-    bool bClipped = false;
-    const FBox2D Bounds = GetCaptureBounds(&bClipped);
-    Frame = FRZ_WorldDebugCapture::Capture(World, Bounds, Query);
-    if (bClipped) Frame.Availability.Add(FRZ_WorldDebugFact(TEXT("Coverage"), TEXT("Limited to 20 km half-extent")));
-    // Players are drawn over everything else: their observations go last, in their order.
+    const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    const double Now = WorldDebugNow();
+    const FRZ_WorldDebugQuery Query = BuildQuery();
+
+    // The transport: found on the controller; an authority controller makes its own at most every
+    // 2 s. A client's comes from the host, which gives one to every player it lets use cheats (see
+    // URZ_WorldDebugNetwork): the client has nothing to send for it.
+    APlayerController* Controller = PlayerController.Get();
+    URZ_WorldDebugTransport* Transport = Controller ? GetWorldDebugTransport(Controller) : nullptr;
+    if (!Transport && Controller && Now >= NextTransportAttempt)
     {
-        TRACE_CPUPROFILER_EVENT_SCOPE(WorldDebug_PlayerOrder);
+        NextTransportAttempt = Now + 2.0;
+        if (Controller->GetLocalRole() == ROLE_Authority) Transport = GetOrCreateWorldDebugTransport(Controller);
+    }
+    if (Transport && IsWorldDebugEnabled() && (!Query.bHasClient || Query.ClientId >= 0))
+    {
+        const double ObserveTime = WorldDebugNow();
+        Transport->ObserveUntil = ObserveTime + 6.0;
+        Transport->SetComponentTickEnabled(true);
+        if (!Transport->LastObserveSent || ObserveTime - *Transport->LastObserveSent >= 1.0)
+        {
+            Transport->LastObserveSent = ObserveTime;
+            Transport->ServerObserve(Query.bHasClient, Query.bHasClient ? Query.ClientId : 0);
+        }
+    }
+
+    const bool bUseServerReport = Preferences.bServerObservations && World->GetNetMode() == NM_Client && Transport && Transport->ServerReport;
+    if (!(Query == LastQuery) || bUseServerReport != bShowingServerReport || (bUseServerReport && Transport->ServerReport != ShownServerReport))
+    {
+        NextCaptureTime = 0.0;
+    }
+
+    if (Now >= NextCaptureTime)
+    {
+        bool bClipped = false;
+        const FVector2D Half = GetCaptureHalfExtent(&bClipped);
+        const FBox2D Bounds(ViewCenter - Half, ViewCenter + Half);
+        if (Transport)
+        {
+            Transport->RequestReport(ViewCenter, Half, Query);
+            if (Transport->TravelFeedback.IsEmpty()) StatusText = Transport->TransportStatus;
+        }
+        if (!(bUseServerReport && bShowingServerReport && ShownServerReport == Transport->ServerReport))
+        {
+            TakeOverFrame(*World, Transport, bUseServerReport, Bounds, bClipped, Query);
+        }
+        bShowingServerReport = bUseServerReport;
+        static const FName ServerCapture(TEXT("capture.server"));
+        CurrentFrame.Availability.RemoveAll([](const FRZ_WorldDebugFact& Fact) { return Fact.Id == ServerCapture; });
+        if (bUseServerReport && !(CurrentFrame.Query == Query))
+        {
+            FRZ_WorldDebugFact& Pending = CurrentFrame.Availability.Emplace_GetRef(TEXT("Server capture"), TEXT("Previous snapshot; update pending"));
+            Pending.Id = ServerCapture;
+        }
+        LastQuery = Query;
+        NextCaptureTime = Now + WorldDebugSession_CaptureInterval(Preferences);
+    }
+
+    if (Transport && !Transport->TravelFeedback.IsEmpty()) StatusText = Transport->TravelFeedback;
+    UpdateReceipt(Transport ? Transport->ClientReport : nullptr, Transport ? Transport->RequestKey : FString(), Now);
+}
+
+void URZ_WorldDebugSession::TakeOverFrame(UWorld& World, URZ_WorldDebugTransport* Transport, bool bUseServerReport, const FBox2D& Bounds,
+                                          bool bClipped, const FRZ_WorldDebugQuery& Query)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_ConsumeSnapshot");
+    if (bUseServerReport)
+    {
+        // The transport's report stays as it arrived: the session works on its own copy.
+        ShownServerReport = Transport->ServerReport;
+        CurrentFrame = *ShownServerReport;
+    }
+    else
+    {
+        CurrentFrame = FRZ_WorldDebugCapture::Capture(&World, Bounds, Query);
+    }
+    // The notes go into the session's copy only.
+    if (!Transport && !IsEditorWorld())
+    {
+        CurrentFrame.Availability.Emplace(TEXT("Transport"), TEXT("No local controller; travel and reports unavailable"));
+    }
+    if (bClipped) CurrentFrame.Availability.Emplace(TEXT("Coverage"), TEXT("Limited to 20 km half-extent"));
+    // Players are drawn over everything else: their observations go last, each group in its order.
+    {
+        TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_PlayerOrder");
         TArray<FRZ_WorldDebugEntry> Players;
         TArray<FRZ_WorldDebugEntry> Others;
-        Others.Reserve(Frame.Entries.Num());
-        for (FRZ_WorldDebugEntry& Entry : Frame.Entries)
+        Others.Reserve(CurrentFrame.Entries.Num());
+        for (FRZ_WorldDebugEntry& Entry : CurrentFrame.Entries)
         {
             (Entry.Layer == ERZ_WorldDebugLayer::Clients ? Players : Others).Add(MoveTemp(Entry));
         }
         for (FRZ_WorldDebugEntry& Entry : Players) Others.Add(MoveTemp(Entry));
-        Frame.Entries = MoveTemp(Others);
+        CurrentFrame.Entries = MoveTemp(Others);
     }
     RebuildEntryIndex();
-    ++FrameRevision;
-    if (bStatsRequested && Frame.StatsCapturedAt > 0.0 && Frame.StatsCapturedAt != StatsRequestedSeen) bStatsRequested = false;
-    NextCaptureTime = Now + FMath::Clamp(GetWorldDebugPreferences().CaptureInterval, 0.25, 5.0);
-    LastQuery = Query;
+    if (CurrentFrame.Query.bStats && CurrentFrame.StatsCapturedAt > 0.0 && CurrentFrame.StatsCapturedAt != StatsRefreshBaseline)
+    {
+        bStatsRefreshRequested = false;
+    }
+    ++Revision;
 }
 
 // ---- Camera and travel actions
@@ -385,7 +564,7 @@ void URZ_WorldDebugSession::DrawTravelActions()
 
 void URZ_WorldDebugSession::QueueTravel(bool bAll)
 {
-    if (!bActive || bTravelPending) return;
+    if (!bWindowOpen || bTravelPending) return;
     bTravelPending = true;
     FeedbackText = IsEditorWorld() ? TEXT("Camera move: queued.") : TEXT("Fast travel: queued.");
     FRZ_WorldDebugQueuedTravel Task;
@@ -398,7 +577,7 @@ void URZ_WorldDebugSession::QueueTravel(bool bAll)
 bool RunWorldDebugQueuedTravel(const FRZ_WorldDebugQueuedTravel& Task)
 {
     URZ_WorldDebugSession* Session = Task.Session.Get();
-    if (!Session || !Session->bActive) return false;
+    if (!Session || !Session->bWindowOpen) return false;
     Session->bTravelPending = false;
     // The window's menus are immediate-mode and close with the next frame's declarations.
     const UWorld* World = Session->GetWorld();
@@ -424,13 +603,29 @@ TArray<TWeakObjectPtr<URZ_WorldDebugNetwork>>& WorldDebugNetworkExtensions()
 }
 }
 
+void URZ_WorldDebugNetwork::WorldDebugConnect()
+{
+    APlayerController* Controller = GetPlayerController();
+    if (!Controller || !Controller->HasAuthority()) return;
+    GetOrCreateWorldDebugTransport(Controller);
+}
+
+void URZ_WorldDebugNetwork::AddedToCheatManager()
+{
+    // Only the host makes cheat managers for its players: the authorised player gets its transport now.
+    WorldDebugConnect();
+}
+
 void RegisterWorldDebugCheatExtension()
 {
     if (GWorldDebugCheatCreation.IsValid()) return;
     GWorldDebugCheatCreation = UCheatManager::RegisterForOnCheatManagerCreated(FOnCheatManagerCreated::FDelegate::CreateLambda([](UCheatManager* CheatManager) {
-        if (!CheatManager || CheatManager->FindCheatManagerExtension(URZ_WorldDebugNetwork::StaticClass())) return;
+        if (!CheatManager || !IsWorldDebugEnabled() || CheatManager->IsTemplate()) return;
+        if (CheatManager->FindCheatManagerExtension(URZ_WorldDebugNetwork::StaticClass())) return;
         URZ_WorldDebugNetwork* Extension = NewObject<URZ_WorldDebugNetwork>(CheatManager);
-        if (CheatManager->AddCheatManagerExtension(Extension)) WorldDebugNetworkExtensions().Add(Extension);
+        TArray<TWeakObjectPtr<URZ_WorldDebugNetwork>>& Extensions = WorldDebugNetworkExtensions();
+        Extensions.RemoveAll([](const TWeakObjectPtr<URZ_WorldDebugNetwork>& Weak) { return !Weak.IsValid(); });
+        if (CheatManager->AddCheatManagerExtension(Extension)) Extensions.Add(Extension);
     }));
 }
 
@@ -460,6 +655,11 @@ UClass* ResolveWorldDebugInputLayerClass(const FString& Path)
     if (UClass* Class = FindObject<UClass>(nullptr, *Path)) return Class;
     // Without a script class at the default path the debugger's own layer stands in for it.
     return Path.Equals(URZ_WorldDebugSubsystem::DefaultInputLayerClassPath) ? URZ_WorldDebugInputLayer::StaticClass() : nullptr;
+}
+
+bool URZ_WorldDebugSubsystem::ShouldCreateSubsystem(UObject* /*Outer*/) const
+{
+    return IsWorldDebugEnabled();
 }
 
 URZ_WorldDebugSession* URZ_WorldDebugSubsystem::GetSession() const
@@ -532,7 +732,7 @@ void URZ_WorldDebugSubsystem::ToggleWindow()
         InputLayer = nullptr;
         OldLayer->OnDeactivated().Remove(DeactivatedHandle);
         DeactivatedHandle.Reset();
-        if (OldWindow->Session) OldWindow->Session->bActive = false;
+        if (OldWindow->Session) OldWindow->Session->bWindowOpen = false;
         OldWindow->NativeDestruct();
         OldLayer->RemoveFromParent();
         OldLayer->SetRootWidget(nullptr);
@@ -558,7 +758,7 @@ void URZ_WorldDebugSubsystem::CloseWindow(bool bRestoreFocus)
         OldWindow->bContextMenuVisible = false;
         if (URZ_WorldDebugSession* Session = OldWindow->Session)
         {
-            Session->bActive = false;
+            Session->bWindowOpen = false;
             Session->bWindowVisible = false;
         }
     }

@@ -271,6 +271,15 @@ struct FRZ_WorldDebugFrame
     // Observations admitted per layer.
     std::array<int32, RZWorldDebug::LayerCount> LayerCounts{};
 
+    FRZ_WorldDebugFrame() = default;
+    FRZ_WorldDebugFrame(const FRZ_WorldDebugFrame&) = default;
+    FRZ_WorldDebugFrame(FRZ_WorldDebugFrame&&) = default;
+    ~FRZ_WorldDebugFrame() = default;
+    // Shares the capture context, copies the entry sink and deep-copies everything else.
+    FRZ_WorldDebugFrame& operator=(const FRZ_WorldDebugFrame& Other) = default;
+    // Takes everything over, swaps the entry sinks and leaves the source an empty frame.
+    FRZ_WorldDebugFrame& operator=(FRZ_WorldDebugFrame&& Other) noexcept;
+
     // Admits or drops one observation (selection, layer mask, grid, per-layer limit); true when kept.
     bool AddEntry(FRZ_WorldDebugEntry&& Entry);
     // Whether an observation of this layer and key would be kept; counts an omission when not (but not

@@ -47,7 +47,7 @@ bool IsKnownWorldDebugConsoleObject(const FString& Command);
 // a known console object, the argument one of the observation's (when it has any), and the frame
 // captured here or the command on the allow-list with an argument its provider knows.
 bool CanRunWorldDebugEntryCommand(URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry, const FString& Argument);
-// Runs the selected observation's command with the session's CommandArgument through the player's
+// Runs the selected observation's command with the session's CommandArguments through the player's
 // developer console, when CanRunWorldDebugEntryCommand allows it; nothing otherwise.
 void RunWorldDebugEntryCommand(URZ_WorldDebugSession& Session);
 

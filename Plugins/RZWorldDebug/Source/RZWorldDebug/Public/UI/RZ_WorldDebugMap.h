@@ -71,6 +71,7 @@ struct FRZ_WorldDebugMapSceneStamp
     FString SelectedKey;
     FString HoveredKey;
     TArray<FString> SelectedKeys;
+    std::optional<ERZ_WorldDebugLayer> HoveredLayer;
     std::optional<ERZ_WorldDebugLayer> FocusedLayer;
     uint64 LegendRevision = 0;
     TWeakObjectPtr<URZ_WorldDebugSession> Session;

@@ -39,7 +39,7 @@ FLinearColor AreaPaintLabelHue(const FRZ_WorldDebugEntry& Entry)
 void FRZ_WorldDebugScene::PaintAreas(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_AreaPaint");
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         const bool bBiome = Entry.Layer == ERZ_WorldDebugLayer::Biomes;
         const bool bPCG = Entry.Layer == ERZ_WorldDebugLayer::PCG;

@@ -245,7 +245,7 @@ uint32 FRZ_WorldDebugScene::PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry,
 
     const FString Focused = Session->GetFocusedPCGOriginal();
     const double Time = Now.value_or(FPlatformTime::Seconds());
-    const FRZ_WorldDebugFrame& Frame = Session->Frame;
+    const FRZ_WorldDebugFrame& Frame = Session->CurrentFrame;
     for (const int32 Index : ActivePCGEntries)
     {
         if (!Frame.Entries.IsValidIndex(Index)) continue;

@@ -86,7 +86,7 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     }
     for (const FRZ_WorldDebugStackLabel& Label : StackLabels) Painter.LabelObstacles.Add(Label.Box);
 
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         if (!Entry.bCell || !IsEntryVisible(Entry)) continue;
         const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
@@ -138,10 +138,10 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
 
     PaintReplication(*Session, Painter);
 
-    if (View->bWorldBounds && Session->Frame.WorldSize > 0.0)
+    if (View->bWorldBounds && Session->CurrentFrame.WorldSize > 0.0)
     {
         Painter.LayerId += 1;
-        const double Half = Session->Frame.WorldSize / 2.0;
+        const double Half = Session->CurrentFrame.WorldSize / 2.0;
         const FVector2D A = WorldToMap(-Half, -Half, ViewSize);
         const FVector2D B = WorldToMap(Half, Half, ViewSize);
         const FVector2D Min(std::min(A.X, B.X), std::min(A.Y, B.Y));

@@ -97,7 +97,7 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
     const bool bRelatedTypes = RelatedLocationTypes.Num() > 0;
     const bool bStamp = !StampPrefix.IsEmpty();
     const FRZ_WorldDebugEntry* L = Focus.Focused;
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         if (!MarkerPaintAdmits(*this, Entry)) continue;
         const FRZ_WorldDebugLayerDefinition& Definition = MarkerPaintDefinition(Entry.Layer);

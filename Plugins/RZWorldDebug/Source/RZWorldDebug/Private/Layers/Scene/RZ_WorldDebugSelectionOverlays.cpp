@@ -117,7 +117,7 @@ void FRZ_WorldDebugScene::PaintSelectionOverlays(FRZ_WorldDebugPainter& Painter,
 
 void FRZ_WorldDebugScene::PaintLegendHighlight(FRZ_WorldDebugPainter& Painter, const FVector2D& MapSize) const
 {
-    const TArray<FRZ_WorldDebugEntry>& Entries = Session->Frame.Entries;
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
     if (OverlayLegendTraceEnabled())
     {
         const double Now = FPlatformTime::Seconds();

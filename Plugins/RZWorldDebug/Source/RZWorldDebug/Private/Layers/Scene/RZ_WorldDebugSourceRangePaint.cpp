@@ -44,7 +44,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
 
     Painter.LayerId += 1;
     const FString FocusKey = GetWorldDebugFocusKey(*Session);
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsEntryVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
@@ -72,7 +72,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
     const FRZ_WorldDebugEntry* Focused = FocusedKey.IsEmpty() ? nullptr : Session->FindEntry(FocusedKey);
     if (Focused && Focused->Layer != ERZ_WorldDebugLayer::Locations) Focused = nullptr;
     const FLinearColor LocationColor = GetWorldDebugDistanceThresholdColor();
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsEntryVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
@@ -110,7 +110,7 @@ void FRZ_WorldDebugScene::PaintPopulationSources(const URZ_WorldDebugSession& In
     const FRZ_WorldDebugEntry* Focus = (Hovered && Hovered->Population.bPopulationSource) ? Hovered : InSession.GetSelectedEntry();
     const bool bFocusIsSource = Focus && Focus->Population.bPopulationSource;
 
-    for (const FRZ_WorldDebugEntry& Entry : InSession.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : InSession.CurrentFrame.Entries)
     {
         if (!Entry.Population.bPopulationSource || !IsEntryVisible(Entry)) continue;
         const bool bHighlighted = IsSelected(Entry) || (Focus && Focus->Key.Equals(Entry.Key, ESearchCase::IgnoreCase));
@@ -175,7 +175,7 @@ void FRZ_WorldDebugScene::PaintPopulationSources(const URZ_WorldDebugSession& In
 
         if (bHighlighted)
         {
-            for (const FRZ_WorldDebugEntry& Cell : InSession.Frame.Entries)
+            for (const FRZ_WorldDebugEntry& Cell : InSession.CurrentFrame.Entries)
             {
                 if (Cell.Layer != ERZ_WorldDebugLayer::Population || !ContainsKey(Cell.Requesters, Entry.Key) || !IsEntryVisible(Cell)) continue;
                 const FVector2D CellAt = GetDrawnPosition(Cell, ViewSize);

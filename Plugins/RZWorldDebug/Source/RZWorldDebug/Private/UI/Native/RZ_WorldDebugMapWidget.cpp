@@ -86,21 +86,21 @@ void RebuildWorldDebugMapScene(const SRZ_WorldDebugMap& Canvas)
     }
 
     const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
-    const FRZ_WorldDebugFrame& Frame = Session->Frame;
+    const FRZ_WorldDebugFrame& Frame = Session->CurrentFrame;
     const FRZ_WorldDebugMapSceneStamp& Stamp = Canvas.Stamp;
-    const bool bSame = Canvas.Scene && Stamp.Session.Get() == Session && Stamp.FrameRevision == Session->FrameRevision
+    const bool bSame = Canvas.Scene && Stamp.Session.Get() == Session && Stamp.FrameRevision == Session->Revision
                        && Stamp.FrameEntries == Frame.Entries.GetData() && Stamp.FrameEntryCount == Frame.Entries.Num()
                        && Stamp.FrameCapturedAt == Frame.CapturedAt && Stamp.ViewRevision == Preferences.Revision
                        && Stamp.ViewCenter == Session->ViewCenter && Stamp.ViewScale == Session->ViewScale
                        && Stamp.SelectedKey.Equals(Session->SelectedKey, ESearchCase::IgnoreCase)
                        && MapWidget_SameKeys(Stamp.SelectedKeys, Session->SelectedKeys)
-                       && Stamp.HoveredKey.Equals(Session->HoveredKey, ESearchCase::IgnoreCase) && Stamp.FocusedLayer == Session->FocusedLayer
-                       && Stamp.LegendRevision == Session->LegendRevision;
+                       && Stamp.HoveredKey.Equals(Session->HoveredKey, ESearchCase::IgnoreCase) && Stamp.HoveredLayer == Session->HoveredLayer
+                       && Stamp.FocusedLayer == Session->FocusedLayer && Stamp.LegendRevision == Session->LegendRevision;
     if (bSame) return;
 
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapSceneRebuild");
     FRZ_WorldDebugMapSceneStamp& NewStamp = Canvas.Stamp;
-    NewStamp.FrameRevision = Session->FrameRevision;
+    NewStamp.FrameRevision = Session->Revision;
     NewStamp.FrameEntries = Frame.Entries.GetData();
     NewStamp.FrameEntryCount = Frame.Entries.Num();
     NewStamp.FrameCapturedAt = Frame.CapturedAt;
@@ -110,6 +110,7 @@ void RebuildWorldDebugMapScene(const SRZ_WorldDebugMap& Canvas)
     NewStamp.SelectedKey = Session->SelectedKey;
     NewStamp.SelectedKeys = Session->SelectedKeys;
     NewStamp.HoveredKey = Session->HoveredKey;
+    NewStamp.HoveredLayer = Session->HoveredLayer;
     NewStamp.FocusedLayer = Session->FocusedLayer;
     NewStamp.LegendRevision = Session->LegendRevision;
     NewStamp.Session = Session;

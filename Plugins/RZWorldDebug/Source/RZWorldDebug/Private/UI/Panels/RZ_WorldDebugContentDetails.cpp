@@ -137,11 +137,11 @@ std::optional<FString> DrawWorldDebugContentDetails(URZ_WorldDebugSession& Sessi
     }
     const FString& Profile = GetWorldDebugPreferences().PCGProfile;
     if (!Profile.IsEmpty()) DrawWorldDebugInfoRow(TEXT("Map profile filter"), Profile);
-    DrawWorldDebugInfoRow(TEXT("PCG capture omissions"), FString::FromInt(Session.Frame.GetLayerOmissions(ERZ_WorldDebugLayer::PCG)));
+    DrawWorldDebugInfoRow(TEXT("PCG capture omissions"), FString::FromInt(Session.CurrentFrame.GetLayerOmissions(ERZ_WorldDebugLayer::PCG)));
     ContentDetails_Note(TEXT("Counts: captured cells"), TEXT("Captured cells, including profile-hidden cells\nTasks may overlap generated results"));
 
     std::map<uint32, TArray<const FRZ_WorldDebugEntry*>> BySize;
-    for (const FRZ_WorldDebugEntry& Cell : Session.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Cell : Session.CurrentFrame.Entries)
     {
         if (!Cell.PCG.bPCGCell || !Cell.bHasPosition || Cell.PCG.bPCGPartitionBoundsOnly) continue;
         if (!RZWorldDebug::KeysEqual(Cell.PCG.PCGOriginal, PCG.PCGOriginal)) continue;

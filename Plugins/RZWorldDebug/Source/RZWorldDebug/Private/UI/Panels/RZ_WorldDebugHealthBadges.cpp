@@ -262,7 +262,7 @@ void DrawWorldDebugHealthTotalsTooltip(const TWeakObjectPtr<URZ_WorldDebugSessio
 {
     const URZ_WorldDebugSession* Live = Session.Get();
     if (!Live) return;
-    const TArray<FRZ_WorldDebugStatGroup>& Tables = Live->Frame.Stats;
+    const TArray<FRZ_WorldDebugStatGroup>& Tables = Live->CurrentFrame.Stats;
     DrawWorldDebugHealthLevelDetails(Tables, FRZ_WorldDebugHealthCounts::Sum(Tables), FRZ_WorldDebugHealthScope(), Level);
 }
 
@@ -321,11 +321,11 @@ URZ_WorldDebugStatsTotals::URZ_WorldDebugStatsTotals()
 
 void URZ_WorldDebugStatsTotals::Refresh(URZ_WorldDebugSession* InSession)
 {
-    const std::optional<double> CapturedAt = InSession ? std::optional<double>(InSession->Frame.StatsCapturedAt) : std::nullopt;
+    const std::optional<double> CapturedAt = InSession ? std::optional<double>(InSession->CurrentFrame.StatsCapturedAt) : std::nullopt;
     if (Session.Get() == InSession && StatsCapturedAt == CapturedAt) return;
     Session = InSession;
     StatsCapturedAt = CapturedAt;
-    Totals = InSession ? FRZ_WorldDebugHealthCounts::Sum(InSession->Frame.Stats) : FRZ_WorldDebugHealthCounts();
+    Totals = InSession ? FRZ_WorldDebugHealthCounts::Sum(InSession->CurrentFrame.Stats) : FRZ_WorldDebugHealthCounts();
     if (!InSession) Totals.bComplete = true;
 }
 

@@ -60,7 +60,7 @@ FString HoverCard_Metres(double Centimetres)
 
 double HoverCard_CaptureAge(const URZ_WorldDebugSession& Session)
 {
-    return FMath::Max(0.0, WorldDebugNow() - Session.Frame.CapturedAt);
+    return FMath::Max(0.0, WorldDebugNow() - Session.CurrentFrame.CapturedAt);
 }
 
 void HoverCard_Content(const URZ_WorldDebugSession& Session, const FRZ_WorldDebugEntry& Entry, const FString& ContentKey)

@@ -124,7 +124,7 @@ bool CanRunWorldDebugEntryCommand(URZ_WorldDebugSession& Session, const FRZ_Worl
         if (!bListed) return false;
     }
     if (!MakeWorldDebugCommandLine(Entry.Command, Argument)) return false;
-    if (Session.Frame.bLocalCapture) return true;
+    if (Session.CurrentFrame.bLocalCapture) return true;
     // A peer's frame: only a command a local provider vouches for, with an argument it knows here.
     for (const FRZ_WorldDebugCommandPermit& Permit : GetWorldDebugCommandPermitRegistry().GetSorted())
     {
@@ -140,10 +140,10 @@ void RunWorldDebugEntryCommand(URZ_WorldDebugSession& Session)
     APlayerController* Controller = Session.GetPlayerController();
     const FRZ_WorldDebugEntry* Entry = Session.GetSelectedEntry();
     if (!Controller || !Entry || Entry->Command.IsEmpty()) return;
-    if (!CanRunWorldDebugEntryCommand(Session, *Entry, Session.CommandArgument)) return;
+    if (!CanRunWorldDebugEntryCommand(Session, *Entry, Session.CommandArguments)) return;
     URZ_ConsoleSubsystem* Console = URZ_ConsoleSubsystem::ForPlayer(Controller);
     if (!Console) return;
-    const std::optional<FString> Line = MakeWorldDebugCommandLine(Entry->Command, Session.CommandArgument);
+    const std::optional<FString> Line = MakeWorldDebugCommandLine(Entry->Command, Session.CommandArguments);
     if (!Line) return;
     Console->Execute(*Line, TEXT("World Debug"), true);
 }
@@ -240,7 +240,7 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
         Section(1, Entry);
         DrawWorldDebugSectionHeader(TEXT("Observed data"));
         Section(2, Entry);
-        DrawWorldDebugInfoRow(TEXT("Observer"), Session.Frame.Observer);
+        DrawWorldDebugInfoRow(TEXT("Observer"), Session.CurrentFrame.Observer);
         InspectorPanel_FactRow(GetWorldDebugEntryPositionFact(Entry));
         if (!Entry.bDetailsAvailable)
         {
@@ -254,7 +254,7 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
         }
         Section(3, Entry);
         DrawWorldDebugSectionHeader(Entry.bCell ? TEXT("XY overlaps") : TEXT("Related observations"));
-        for (const FRZ_WorldDebugEntry& Other : Session.Frame.Entries)
+        for (const FRZ_WorldDebugEntry& Other : Session.CurrentFrame.Entries)
         {
             if (&Other == Found || !ListsWorldDebugRelatedObservation(Entry, Other)) continue;
             if (DrawWorldDebugToggleButton(Other.Label, TEXT("select:") + Other.Key))
@@ -268,30 +268,30 @@ std::optional<FString> InspectorPanel_DrawDetails(URZ_WorldDebugSession& Session
             DrawWorldDebugSectionHeader(TEXT("Console commands"));
             UMM::PaddingHV(0.0f, 3.0f);
             InspectorPanel_LabelRow(Entry.Command, 9.0f, InspectorPanel_Muted);
-            if (Session.CommandArgument.IsEmpty() && !Entry.Arguments.IsEmpty()) Session.CommandArgument = Entry.Arguments[0];
+            if (Session.CommandArguments.IsEmpty() && !Entry.Arguments.IsEmpty()) Session.CommandArguments = Entry.Arguments[0];
             if (!Entry.Arguments.IsEmpty())
             {
-                Session.CommandArgument = UMM::ComboBox(TEXT("argument:") + Entry.Key, Entry.Arguments, Session.CommandArgument);
+                Session.CommandArguments = UMM::ComboBox(TEXT("argument:") + Entry.Key, Entry.Arguments, Session.CommandArguments);
                 if (UMMWidget* Widget = UMM::GetCurrentWidget())
                 {
                     if (const FMMDeclaration* Combo = Widget->GetLastDeclaration()) ApplyWorldDebugComboBoxStyle(Combo->Widget);
                 }
             }
             // Run only where it would run: a peer's command and argument are not offered.
-            if (CanRunWorldDebugEntryCommand(Session, Entry, Session.CommandArgument) &&
-                DrawWorldDebugToggleButton(TEXT("Run"), TEXT("run:") + Entry.Key + TEXT(":") + Entry.Command + TEXT(":") + Session.CommandArgument))
+            if (CanRunWorldDebugEntryCommand(Session, Entry, Session.CommandArguments) &&
+                DrawWorldDebugToggleButton(TEXT("Run"), TEXT("run:") + Entry.Key + TEXT(":") + Entry.Command + TEXT(":") + Session.CommandArguments))
             {
                 RunWorldDebugEntryCommand(Session);
             }
         }
     }
     NotifyWorldDebugInspectorAdaptersForSession(Session);
-    for (const TPair<ERZ_WorldDebugLayer, int32>& Omission : Session.Frame.LayerOmissions)
+    for (const TPair<ERZ_WorldDebugLayer, int32>& Omission : Session.CurrentFrame.LayerOmissions)
     {
         if (Omission.Value > 0) DrawWorldDebugInfoRow(GetWorldDebugLayerLabel(Omission.Key) + TEXT(" omitted"), FString::FromInt(Omission.Value));
     }
     DrawWorldDebugSectionHeader(TEXT("Availability"));
-    for (const FRZ_WorldDebugFact& Fact : Session.Frame.Availability)
+    for (const FRZ_WorldDebugFact& Fact : Session.CurrentFrame.Availability)
     {
         if (!PassesWorldDebugPropertyFilter(Fact.Label, Fact.Value)) continue;
         UMM::Padding(0.0f, 3.0f, 0.0f, 5.0f);

@@ -170,7 +170,7 @@ void Legend_Locations(FLegendBuilder& B)
           });
 
     TArray<int32> Distances;
-    for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries)
     {
         const bool bSource = Entry.Layer == ELayer::LocationSources;
         const bool bLocation = Entry.Layer == ELayer::Locations && !Entry.Location.bLocationAlwaysLoaded;
@@ -234,7 +234,7 @@ void Legend_PCG(FLegendBuilder& B, const URZ_WorldDebugViewState& View)
     // The first observation of each identity (case ignored), then the identities in order.
     TArray<const FRZ_WorldDebugEntry*> Firsts;
     TSet<FString> Seen;
-    for (const FRZ_WorldDebugEntry& Entry : B.Session.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : B.Session.CurrentFrame.Entries)
     {
         if (Entry.PCG.PCGIdentity.IsEmpty() || !Entry.bHasPosition || Entry.PCG.bPCGPartitionBoundsOnly) continue;
         bool bAlready = false;
@@ -291,7 +291,7 @@ void Legend_PopulationTypes(FLegendBuilder& B)
 {
     B.Header(TEXT("Population types"));
     const TArray<FString> Types =
-        Legend_SortedDistinct(B.Session.Frame, [](const FRZ_WorldDebugEntry& Entry) { return &Entry.Population.PopulationType; });
+        Legend_SortedDistinct(B.Session.CurrentFrame, [](const FRZ_WorldDebugEntry& Entry) { return &Entry.Population.PopulationType; });
     for (const FString& Type : Types)
     {
         FRZ_WorldDebugLegendItem& Row = B.Row(1, Type, GetWorldDebugPopulationTypeColor(Type),
@@ -307,7 +307,7 @@ void Legend_Replication(FLegendBuilder& B)
     const URZ_WorldDebugSession* Session = &B.Session;
     const FString PlayerKey = Session->GetSelectedPlayerKey();
     bool bKinds[static_cast<int32>(ERZ_WorldDebugNetKind::Count)] = {};
-    for (const FRZ_WorldDebugEntry& Entry : Session->Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
     {
         const int32 Kind = static_cast<int32>(Entry.Replication.NetKind);
         if (Entry.Replication.bNetActor && Kind < static_cast<int32>(ERZ_WorldDebugNetKind::Count)) bKinds[Kind] = true;
@@ -346,7 +346,7 @@ void Legend_Replication(FLegendBuilder& B)
 void Legend_Biomes(FLegendBuilder& B)
 {
     B.Header(TEXT("Micro-biome types"));
-    const TArray<FString> Labels = Legend_SortedDistinct(B.Session.Frame, [](const FRZ_WorldDebugEntry& Entry)
+    const TArray<FString> Labels = Legend_SortedDistinct(B.Session.CurrentFrame, [](const FRZ_WorldDebugEntry& Entry)
                                                          { return Entry.Layer == ELayer::Biomes ? &Entry.Label : nullptr; });
     const FRZ_WorldDebugLayerDefinition* Biomes = FindWorldDebugLayerDefinition(ELayer::Biomes);
     const FLinearColor LayerColor = Biomes ? Biomes->Color : Legend_Accent;
@@ -474,7 +474,7 @@ TArray<FString> CollectWorldDebugLegendMatches(const URZ_WorldDebugSession& Sess
 {
     TArray<FString> Keys;
     if (!Row.Predicate) return Keys;
-    for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries)
+    for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries)
     {
         if (Row.Predicate(Entry)) Keys.Add(Entry.Key);
     }
@@ -515,7 +515,7 @@ void TraceWorldDebugLegendRow(const URZ_WorldDebugSession& Session, const FRZ_Wo
     const FString* First = nullptr;
     if (Row.Predicate)
     {
-        for (const FRZ_WorldDebugEntry& Entry : Session.Frame.Entries)
+        for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries)
         {
             if (!Row.Predicate(Entry)) continue;
             if (!First) First = &Entry.Label;

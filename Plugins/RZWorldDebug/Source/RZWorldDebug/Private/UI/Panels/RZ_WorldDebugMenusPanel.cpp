@@ -50,7 +50,7 @@ bool MenusPanel_LayersBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPrefere
 bool MenusPanel_CanvasBody(URZ_WorldDebugSession& Session, URZ_WorldDebugPreferences& Prefs, const FVector2D& MapSize)
 {
     bool bChanged = false;
-    const FRZ_WorldDebugFrame& Frame = Session.Frame;
+    const FRZ_WorldDebugFrame& Frame = Session.CurrentFrame;
     for (const FRZ_WorldDebugCanvasRow& Row : GetWorldDebugCanvasMenuRows())
     {
         switch (Row.Kind)

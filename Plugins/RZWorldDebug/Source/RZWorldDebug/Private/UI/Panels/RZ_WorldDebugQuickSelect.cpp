@@ -100,7 +100,7 @@ void URZ_WorldDebugQuickSelect::AddGlyph(const FRZ_WorldDebugEntry& Entry)
 void URZ_WorldDebugQuickSelect::Refresh(URZ_WorldDebugSession* InSession, ERZ_WorldDebugLayer InLayer)
 {
     if (bListOpen) return;
-    const std::optional<double> CaptureTime = InSession ? std::optional<double>(InSession->Frame.CapturedAt) : std::nullopt;
+    const std::optional<double> CaptureTime = InSession ? std::optional<double>(InSession->CurrentFrame.CapturedAt) : std::nullopt;
     if (!bOverlaps && !bSelection && Layer == InLayer && Session == InSession && RememberedSession == InSession
         && RememberedCaptureTime == CaptureTime)
     {
@@ -118,7 +118,7 @@ void URZ_WorldDebugQuickSelect::Refresh(URZ_WorldDebugSession* InSession, ERZ_Wo
     TMap<FString, FString> Labels;
     if (InSession)
     {
-        for (const FRZ_WorldDebugEntry& Entry : InSession->Frame.Entries)
+        for (const FRZ_WorldDebugEntry& Entry : InSession->CurrentFrame.Entries)
         {
             if (Entry.Layer != InLayer || (Entry.bHasPosition && !bAll)) continue;
             Labels.Add(Entry.Key, Entry.Label);
@@ -144,8 +144,8 @@ void URZ_WorldDebugQuickSelect::ShowOverlaps(URZ_WorldDebugSession* InSession, c
     if (bListOpen) return;
     const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     if (bOverlaps && InSession && Session == InSession && RememberedSession == InSession
-        && RememberedCaptureTime == std::optional<double>(InSession->Frame.CapturedAt)
-        && RememberedEntries == InSession->Frame.Entries.GetData() && RememberedEntryCount == InSession->Frame.Entries.Num()
+        && RememberedCaptureTime == std::optional<double>(InSession->CurrentFrame.CapturedAt)
+        && RememberedEntries == InSession->CurrentFrame.Entries.GetData() && RememberedEntryCount == InSession->CurrentFrame.Entries.Num()
         && RememberedPreferencesRevision == std::optional<uint64>(Preferences.Revision)
         && RememberedSelectedKey.Equals(InSession->SelectedKey, ESearchCase::IgnoreCase) && RememberedViewScale == InSession->ViewScale
         && RememberedViewSize == ViewSize)
@@ -157,9 +157,9 @@ void URZ_WorldDebugQuickSelect::ShowOverlaps(URZ_WorldDebugSession* InSession, c
     bOverlaps = true;
     bSelection = false;
     Layer = ERZ_WorldDebugLayer::Count;
-    RememberedCaptureTime = InSession ? std::optional<double>(InSession->Frame.CapturedAt) : std::nullopt;
-    RememberedEntries = InSession ? InSession->Frame.Entries.GetData() : nullptr;
-    RememberedEntryCount = InSession ? InSession->Frame.Entries.Num() : -1;
+    RememberedCaptureTime = InSession ? std::optional<double>(InSession->CurrentFrame.CapturedAt) : std::nullopt;
+    RememberedEntries = InSession ? InSession->CurrentFrame.Entries.GetData() : nullptr;
+    RememberedEntryCount = InSession ? InSession->CurrentFrame.Entries.Num() : -1;
     RememberedPreferencesRevision = Preferences.Revision;
     RememberedSelectedKey = InSession ? InSession->SelectedKey : FString();
     RememberedViewScale = InSession ? InSession->ViewScale : 0.0;
@@ -191,8 +191,8 @@ void URZ_WorldDebugQuickSelect::ShowSelection(URZ_WorldDebugSession* InSession)
 {
     if (bListOpen) return;
     if (bSelection && InSession && Session == InSession && RememberedSession == InSession
-        && RememberedCaptureTime == std::optional<double>(InSession->Frame.CapturedAt)
-        && RememberedEntries == InSession->Frame.Entries.GetData() && RememberedEntryCount == InSession->Frame.Entries.Num()
+        && RememberedCaptureTime == std::optional<double>(InSession->CurrentFrame.CapturedAt)
+        && RememberedEntries == InSession->CurrentFrame.Entries.GetData() && RememberedEntryCount == InSession->CurrentFrame.Entries.Num()
         && QuickSelect_SameKeys(RememberedSelectedKeys, InSession->SelectedKeys)
         && RememberedSelectedKey.Equals(InSession->SelectedKey, ESearchCase::IgnoreCase))
     {
@@ -203,9 +203,9 @@ void URZ_WorldDebugQuickSelect::ShowSelection(URZ_WorldDebugSession* InSession)
     bOverlaps = false;
     bSelection = true;
     Layer = ERZ_WorldDebugLayer::Count;
-    RememberedCaptureTime = InSession ? std::optional<double>(InSession->Frame.CapturedAt) : std::nullopt;
-    RememberedEntries = InSession ? InSession->Frame.Entries.GetData() : nullptr;
-    RememberedEntryCount = InSession ? InSession->Frame.Entries.Num() : -1;
+    RememberedCaptureTime = InSession ? std::optional<double>(InSession->CurrentFrame.CapturedAt) : std::nullopt;
+    RememberedEntries = InSession ? InSession->CurrentFrame.Entries.GetData() : nullptr;
+    RememberedEntryCount = InSession ? InSession->CurrentFrame.Entries.Num() : -1;
     RememberedSelectedKeys = InSession ? InSession->SelectedKeys : TArray<FString>();
     RememberedSelectedKey = InSession ? InSession->SelectedKey : FString();
 
@@ -246,7 +246,7 @@ void URZ_WorldDebugQuickSelect::SelectOption(FString Key, uint8 /*Type*/)
     }
     else
     {
-        Session->FeedbackText = FString(TEXT("Observation expired. Refresh."));
+        Session->StatusText = FString(TEXT("Observation expired. Refresh."));
         return;
     }
     ResetToSentinel();

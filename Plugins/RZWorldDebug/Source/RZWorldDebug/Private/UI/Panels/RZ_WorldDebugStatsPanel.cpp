@@ -106,7 +106,7 @@ FRZ_WorldDebugHealthCounts URZ_WorldDebugStatsState::GetHealthCounts(int32 Index
 void URZ_WorldDebugStatsState::Sync(URZ_WorldDebugSession* InSession)
 {
     if (!InSession) return;
-    const FRZ_WorldDebugFrame& Frame = InSession->Frame;
+    const FRZ_WorldDebugFrame& Frame = InSession->CurrentFrame;
     const bool bChanged = Session.Get() != InSession || !StatsCapturedAt || *StatsCapturedAt != Frame.StatsCapturedAt;
     Session = InSession;
     if (bChanged)
@@ -278,7 +278,7 @@ void URZ_WorldDebugStatsState::ClickItem(UObject* Item)
     FString Key = Row.SelectionKey;
     if (Key.IsEmpty() && !Row.ObjectPath.IsEmpty())
     {
-        for (const FRZ_WorldDebugEntry& Entry : Target->Frame.Entries)
+        for (const FRZ_WorldDebugEntry& Entry : Target->CurrentFrame.Entries)
         {
             if (static_cast<int32>(Entry.Layer) != Table->Layer) continue;
             const UObject* Object = Entry.Object.Get();

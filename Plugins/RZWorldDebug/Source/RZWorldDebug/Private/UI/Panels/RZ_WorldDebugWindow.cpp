@@ -437,7 +437,7 @@ std::optional<FString> URZ_WorldDebugWindow::DrawChoice(const FString& Key, cons
 void URZ_WorldDebugWindow::DrawCaptureControls(URZ_WorldDebugSession& InSession)
 {
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
-    const bool bPaused = InSession.bPaused;
+    const bool bPaused = InSession.bCapturePaused;
     const double Time = Now();
     UMM::VAlign(EVerticalAlignment::VAlign_Center);
     UMM::BeginBorder(bPaused ? GetWorldDebugPausedColor(Time) : FLinearColor(0.34f, 0.43f, 0.52f, 0.3f));
@@ -456,8 +456,8 @@ void URZ_WorldDebugWindow::DrawCaptureControls(URZ_WorldDebugSession& InSession)
     if (FMMDeclaration* Declared = Window_LastButton()) Declared->ToolTip = bPaused ? TEXT("Resume capture") : TEXT("Pause capture (generation continues)");
     if (UMM::WasClicked(Pause))
     {
-        InSession.bPaused = !InSession.bPaused;
-        if (!InSession.bPaused) InSession.NextCaptureTime = 0.0;
+        InSession.bCapturePaused = !InSession.bCapturePaused;
+        if (!InSession.bCapturePaused) InSession.NextCaptureTime = 0.0;
     }
 
     // Refresh, cadence and limit: dimmed and disabled while paused.
@@ -472,8 +472,8 @@ void URZ_WorldDebugWindow::DrawCaptureControls(URZ_WorldDebugSession& InSession)
     if (Window_Button(TEXT("Refresh"), TEXT("refresh-now"), FString(), TEXT("Update the map and cached statistics"), !bPaused))
     {
         InSession.NextCaptureTime = 0.0;
-        InSession.bStatsRequested = true;
-        InSession.StatsRequestedSeen = InSession.Frame.StatsCapturedAt;
+        InSession.bStatsRefreshRequested = true;
+        InSession.StatsRefreshBaseline = InSession.CurrentFrame.StatsCapturedAt;
     }
     UMM::BeginHorizontalBox();
     UMM::Padding(0.0f, 0.0f, 4.0f, 0.0f);
@@ -533,16 +533,16 @@ void URZ_WorldDebugWindow::DrawStatusBar(URZ_WorldDebugSession& InSession)
     UMM::VAlign(EVerticalAlignment::VAlign_Center);
     UMM::BeginHorizontalBox();
     UMM::Text(InSession.StatusText, 9.0f, Accent, false, false);
-    const bool bPaused = InSession.bPaused;
-    const FString Capture = FormatWorldDebugCaptureText(bPaused, Width, WorldDebugNow() - InSession.Frame.CapturedAt);
+    const bool bPaused = InSession.bCapturePaused;
+    const FString Capture = FormatWorldDebugCaptureText(bPaused, Width, WorldDebugNow() - InSession.CurrentFrame.CapturedAt);
     UMM::Padding(8.0f, 0.0f, 0.0f, 0.0f);
     UMM::Text(Capture, 9.0f, bPaused ? GetWorldDebugPausedColor(Now()) : MutedText, false, bPaused);
     UMM::ToolTip(bPaused ? FString(TEXT("Capture paused")) : Capture);
-    UMM::Text(FormatWorldDebugObservationCount(InSession.Frame.Entries.Num(), Width), 9.0f, MutedText, false, false);
-    if (InSession.Frame.Omitted > 0)
+    UMM::Text(FormatWorldDebugObservationCount(InSession.CurrentFrame.Entries.Num(), Width), 9.0f, MutedText, false, false);
+    if (InSession.CurrentFrame.Omitted > 0)
     {
         UMM::Padding(8.0f, 0.0f, 0.0f, 0.0f);
-        UMM::Text(FString::Printf(TEXT("%d omitted"), InSession.Frame.Omitted), 9.0f, WarningText, false, false);
+        UMM::Text(FString::Printf(TEXT("%d omitted"), InSession.CurrentFrame.Omitted), 9.0f, WarningText, false, false);
         UMM::ToolTip(TEXT("Capture limit reached. Zoom in or filter layers."));
     }
     UMM::End();
