@@ -956,3 +956,21 @@ TEST_F(FWorldDebugTransportNetTest, TheHostGetsAPlayersOwnCaptureForwardedAndAPl
     ASSERT_TRUE(Session.TickUntil([&] { return First->ServerReport != nullptr; })) << "its own report still comes";
     EXPECT_EQ(First->ClientReport, nullptr);
 }
+
+TEST_F(FWorldDebugTransportNetTest, APlayerWhoseTransportIsMadeForTheRequestIsAskedOnceTheTransportHasReachedIt)
+{
+    URZ_WorldDebugTransport* OnHost = GetOrCreateWorldDebugTransport(Host);
+    ASSERT_NE(OnHost, nullptr);
+    ASSERT_EQ(GetWorldDebugTransport(Session.ServerControllerOf(1)), nullptr) << "the control: the player has none yet";
+    FRZ_WorldDebugQuery Query;
+    Query.bHasClient = true;
+    Query.ClientId = PlayerIdOf(1);
+    OnHost->RequestReport(FVector2D(0.0, 0.0), FVector2D(100000.0, 100000.0), Query);
+    EXPECT_EQ(OnHost->TransportStatus, TEXT("Selected client's debug transport is starting; retry in a moment."));
+    EXPECT_FALSE(OnHost->bAwaitingClientReport) << "told at once, not left waiting 30 s";
+    EXPECT_NE(GetWorldDebugTransport(Session.ServerControllerOf(1)), nullptr) << "made for the next request";
+    ASSERT_TRUE(Session.TickUntil([&] {
+        OnHost->RequestReport(FVector2D(0.0, 0.0), FVector2D(100000.0, 100000.0), Query);
+        return OnHost->ClientReport != nullptr;
+    }, 100000)) << *OnHost->TransportStatus;
+}

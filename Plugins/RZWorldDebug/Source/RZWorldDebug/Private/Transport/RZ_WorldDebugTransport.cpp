@@ -67,6 +67,7 @@ const TCHAR* const TransportText_AuthorityFailed =
     TEXT("Authority report unavailable: full selected details exceed the byte limit or transport queue is full.");
 const TCHAR* const TransportText_ClientGone = TEXT("Selected client is no longer connected or has no debug transport.");
 const TCHAR* const TransportText_NoTransport = TEXT("Selected controller has no debug transport.");
+const TCHAR* const TransportText_Starting = TEXT("Selected client's debug transport is starting; retry in a moment.");
 const TCHAR* const TransportText_QueueFull = TEXT("Client report queue full.");
 const TCHAR* const TransportText_OthersRefused = TEXT("Client report refused: only the host inspects other players.");
 const TCHAR* const TransportText_ClientFailed = TEXT("Client report unavailable: byte limit or full capture queue.");
@@ -329,10 +330,18 @@ void URZ_WorldDebugTransport::ServerRequest_Implementation(const FGuid& InReques
         ClientReportFailed(InRequestId, false, TransportText_OthersRefused);
         return;
     }
+    const bool bHadTransport = GetWorldDebugTransport(Target) != nullptr;
     URZ_WorldDebugTransport* TargetTransport = GetOrCreateWorldDebugTransport(Target);
     if (!TargetTransport)
     {
         ClientReportFailed(InRequestId, false, TransportText_NoTransport);
+        return;
+    }
+    // A transport made just now reaches its player with the next replication: a capture call sent
+    // before it would be dropped there and the requester would wait out the whole lifetime.
+    if (!bHadTransport && Target->GetNetConnection())
+    {
+        ClientReportFailed(InRequestId, false, TransportText_Starting);
         return;
     }
     for (auto It = TargetTransport->ForwardedRequests.CreateIterator(); It; ++It)
