@@ -263,11 +263,12 @@ FRONTEND_OUTSIDE="60 60 360 270"
 # (1018, 675) (its background (0.009, 0.013, 0.02) linear under the grid darkening: 0e1318 on the
 # screen). The map is centred on the player's pawn, where the camera's square and the pawn's
 # triangle are drawn in white. In the world of seed 7 a location's pin (the Locations layer's
-# colour (0.3, 0.7, 0.9): 95daf4) is drawn up and to the right of the pawn.
+# colour (0.3, 0.7, 0.9): 95daf4) is drawn up and to the right of the pawn at the map's first zoom
+# (200 world units a pixel).
 MAP_BACKGROUND=0e1318
 MAP_REGION="345 190 1010 670"
 MAP_MIDDLE="664 413 694 443"
-MAP_LOCATION="712 352 728 376"
+MAP_LOCATION="694 386 706 402"
 MAP_LOCATION_COLOUR=95daf4
 # The debugger's window: 1180 x 696 at the top right, 12 from the top and right; its colours are the
 # linear values times 255 (the darkest background 020305, the panel background 05070b, the accent
@@ -480,10 +481,11 @@ world-debug)
     # shellcheck disable=SC2086
     # The creatures walk the paths their navigation queries answer on worker threads, so where they
     # stand at one frame varies by some hundred pixels between runs (a few of them beside the pawn, in
-    # the middle); everything else is the same (the map of another seed differs by some 18,000).
+    # the middle, and at this zoom some beside the location's pin); everything else is the same (the
+    # map of another seed differs by some 18,000), and the pin is where it was.
     # shellcheck disable=SC2086
     "$CHECK" "$SAVED/debug-second.png" 1280 720 same=$SAVED/debug-first.png $MAP_REGION 4000 \
-        same=$SAVED/debug-first.png $MAP_LOCATION 0 same=$SAVED/debug-first.png $MAP_MIDDLE 60 || fail "the same seed drew another map"
+        colour=$MAP_LOCATION_COLOUR $MAP_LOCATION 5 same=$SAVED/debug-first.png $MAP_MIDDLE 60 || fail "the same seed drew another map"
     ;;
 world-debug-window)
     inside_xvfb world-debug-window
