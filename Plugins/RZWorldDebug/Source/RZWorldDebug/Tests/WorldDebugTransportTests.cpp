@@ -8,6 +8,7 @@
 #include "Engine/NetTestSession.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerState.h"
+#include "TempSavedFolder.h"
 #include "Transport/RZ_WorldDebugReportCodec.h"
 #include "Transport/RZ_WorldDebugTransport.h"
 #include "WorldDebugTestSupport.h"
@@ -165,6 +166,8 @@ protected:
         return Packet;
     }
 
+    // Made before the engine starts in SetUp.
+    FTempSavedFolder Saved{"tw-world-debug-transport"};
     APlayerController* Guest = nullptr;
     UTwTransportPeer* Server = nullptr;
     UTwTransportPeer* Client = nullptr;
@@ -894,6 +897,7 @@ protected:
         return Session.ServerControllerOf(ClientIndex)->GetPlayerState<APlayerState>()->GetPlayerId();
     }
 
+    FTempSavedFolder Saved{"tw-world-debug-transport-net"};
     FNetTestSession Session{FNetTestSession::FParams{.NumClients = 2}};
     APlayerController* Host = nullptr;
 };
