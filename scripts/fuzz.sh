@@ -12,8 +12,10 @@
 # reader (FUZZ_BINARY_SECONDS, 5 by default; BoundedBinaryReaderFuzz, corpus in Engine/Source/Core/Fuzz/Corpus), and the
 # quest and dialogue asset loaders (FUZZ_QUEST_SECONDS and FUZZ_DIALOGUE_SECONDS, 5 by default; QuestAssetLoaderFuzz and
 # DialogueAssetLoaderFuzz, corpora in the Fuzz/Corpus folders of VorbyQuestEditorRuntime and RZDialogue, graphs whose
-# nodes lead back to themselves among the seeds), and the world debugger's report decoder (FUZZ_WORLD_DEBUG_SECONDS, 5 by
-# default; WorldDebugReportDecoderFuzz, corpus in Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/Corpus).
+# nodes lead back to themselves among the seeds), the world debugger's report decoder (FUZZ_WORLD_DEBUG_SECONDS, 5 by
+# default; WorldDebugReportDecoderFuzz, corpus in Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/Corpus), and its report
+# reassembly from a peer's chunks (FUZZ_TRANSPORT_SECONDS, 5 by default; TransportReassemblyFuzz, corpus in
+# Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/TransportReassembly/Corpus).
 # Exits non-zero when a fuzzer finds a crash or a hang; the input that caused it is left in build/fuzz/artifacts/.
 # Builds with FUZZ_JOBS parallel jobs (4 by default). On a fresh machine, run scripts/setup.sh first
 # (scripts/test.sh does).
@@ -25,7 +27,8 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTW_BUILD_FUZZ=ON -DTW_ENGINE_ONLY=ON -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCH=OFF \
   >/dev/null
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target NetPacketReaderFuzz NetDriverFuzz SaveDocumentReaderFuzz SaveLoadFuzz \
-  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz BoundedBinaryReaderFuzz QuestAssetLoaderFuzz DialogueAssetLoaderFuzz
+  SnapshotPacketReaderFuzz ConsoleResolveFuzz RecipeListReaderFuzz BoundedBinaryReaderFuzz QuestAssetLoaderFuzz DialogueAssetLoaderFuzz \
+  TransportReassemblyFuzz
 cmake --build "$BUILD_DIR" -j "${FUZZ_JOBS:-4}" --target WorldDebugReportDecoderFuzz
 
 ARTIFACTS="$BUILD_DIR/artifacts"
@@ -139,4 +142,11 @@ REPORT_CORPUS="$BUILD_DIR/corpus-world-debug-report"
 mkdir -p "$REPORT_CORPUS"
 run_fuzzer "$BUILD_DIR/Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/WorldDebugReportDecoderFuzz" -max_len=65536 -malloc_limit_mb=64 \
   -max_total_time="${FUZZ_WORLD_DEBUG_SECONDS:-5}" "$REPORT_CORPUS" Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/Corpus
+# The world debugger's report reassembly over sequences of a peer's chunks, for FUZZ_TRANSPORT_SECONDS (5 by default),
+# from the corpus kept in the repository (whole, split, repeated, reordered, expired and out-of-bounds transfers); new
+# inputs go to the build's corpus.
+TRANSPORT_CORPUS="$BUILD_DIR/corpus-transport-reassembly"
+mkdir -p "$TRANSPORT_CORPUS"
+run_fuzzer "$BUILD_DIR/Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/TransportReassembly/TransportReassemblyFuzz" -max_len=65536 \
+  -max_total_time="${FUZZ_TRANSPORT_SECONDS:-5}" "$TRANSPORT_CORPUS" Plugins/RZWorldDebug/Source/RZWorldDebug/Fuzz/TransportReassembly/Corpus
 finish_fuzzers

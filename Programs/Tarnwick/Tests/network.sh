@@ -52,6 +52,9 @@
 #   creatures   a joined player sees the creatures the host's population spawned around the players:
 #               each one the client sees stands where the host has one of its class, and every one
 #               of the host's within 140 m of the client's gnome reaches the client
+#   world-debug  a joined player whom the host lets cheat opens the world debugger in its window
+#               (-exec "tw.WorldDebug"): the host's capture around the player reaches it in
+#               acknowledged chunks and is decoded there ("Server report received: <n> observations")
 #   flood-silent  links that never say hello, reopened as the host drops or refuses them, 64 from one
 #               address and then 8 from each of 8 addresses (TarnwickNetPeers silent): real clients
 #               that join meanwhile all get in, and the flood's links over an address's limit are
@@ -311,6 +314,24 @@ join)
     [ -s "$OUT/client-saved/PlayerIdentity.key" ] || fail "the client kept no player identity in its saved-data folder"
     # Nobody pressed anything: no ability ran.
     ! grep -q "^Ability " "$OUT/client" "$OUT/host" || fail "an ability ran without its input"
+    echo "PASSED"
+    ;;
+world-debug)
+    command -v xvfb-run >/dev/null 2>&1 || fail "xvfb-run is not installed (scripts/setup.sh installs xvfb)"
+    # The host lets its clients cheat, so each gets the debugger's transport on the host.
+    mkdir -p "$OUT/host-saved/Config"
+    printf '[/Script/TarnwickGame.TarnwickGameMode]\nbAllowCheatsForClients=True\n' >"$OUT/host-saved/Config/Game.ini"
+    start_host 83
+    # The debugger's window draws only on a screen: the client plays in a window under a virtual one.
+    xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" "$PROGRAM" -window -join "127.0.0.1:$PORT" -time 12 \
+        -exec tw.WorldDebug -saved "$OUT/client-saved" >"$OUT/client" 2>&1
+    STATUS=$?
+    [ "$STATUS" -eq 0 ] || { cat "$OUT/client"; fail "the client gave exit status $STATUS"; }
+    COUNT=$(sed -n 's/.*Server report received: \([0-9]*\) observations in [0-9]* bytes$/\1/p' "$OUT/client" | head -n 1)
+    [ -n "$COUNT" ] && [ "$COUNT" -gt 0 ] || { cat "$OUT/client"; fail "the client took no report of the host's world"; }
+    echo "the client took the host's report of $COUNT observations"
+    stop_with TERM "$HOST_PID"
+    HOST_PID=""
     echo "PASSED"
     ;;
 ability)

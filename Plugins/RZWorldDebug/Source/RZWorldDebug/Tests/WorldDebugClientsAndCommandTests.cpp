@@ -13,6 +13,8 @@
 #include "Session/RZ_WorldDebugSession.h"
 #include "WorldDebugTestSupport.h"
 
+#include <limits>
+
 namespace
 {
 const FRZ_WorldDebugEntry* Find(const FRZ_WorldDebugFrame& Frame, const TCHAR* Key)
@@ -382,6 +384,43 @@ TEST_F(FWorldDebugTravelTest, TheHostServesOnlyPlayersItAuthorisesAndMovesEveryo
         EXPECT_EQ(Transport->ServedRequests, Case.Owner == Guest ? 0 : 1) << Case.Name;
         Transport->DestroyComponent();
     }
+}
+
+TEST_F(FWorldDebugTravelTest, EveryPlayerWithAPawnTravels150UnitsApartAndEachAnswerComesBack)
+{
+    World->SetNetMode(NM_ListenServer);
+    URZ_WorldDebugTransport* Transport = AddTransport(Controller);
+    AddPawn(FVector(0.0, 0.0, 0.0), Controller);
+    APlayerController* Walker = AddRemoteController(4, TEXT("Walker"));
+    AddPawn(FVector(0.0, 0.0, 0.0), Walker);
+    APlayerController* Ghost = AddRemoteController(5, TEXT("Ghost"));
+    APlayerController* Third = AddRemoteController(6, TEXT("Third"));
+    AddPawn(FVector(0.0, 0.0, 0.0), Third);
+    Transport->ServerTeleport_Implementation(FVector2D(100.0, 200.0), true, true);
+    EXPECT_EQ(Actions->Travels, TArray<FVector>({FVector(100.0, 200.0, 0.0), FVector(250.0, 200.0, 0.0), FVector(400.0, 200.0, 0.0)}));
+    EXPECT_EQ(Actions->Travellers, TArray<APlayerController*>({Controller, Walker, Third})) << "a player without a pawn stays";
+    EXPECT_EQ(Transport->TravelFeedback, Third->GetName() + TEXT(": Fast travel: arrived."));
+
+    // Too soon after the last, then in time again.
+    Now += 0.4;
+    Transport->ServerTeleport_Implementation(FVector2D(100.0, 200.0), false, false);
+    EXPECT_EQ(Transport->TravelFeedback, TEXT("Fast travel: retry in a moment."));
+    Now += 0.1;
+    Transport->ServerTeleport_Implementation(FVector2D(100.0, 200.0), false, false);
+    EXPECT_EQ(Actions->Travels.Num(), 4);
+
+    // A player of its own without a pawn, and destinations beyond the map.
+    Ghost->CheatManager = NewObject<UCheatManager>(Ghost);
+    URZ_WorldDebugTransport* Ghostly = AddTransport(Ghost);
+    Ghostly->ServerTeleport_Implementation(FVector2D(0.0, 0.0), false, false);
+    EXPECT_EQ(Ghostly->TravelFeedback, Ghost->GetName() + TEXT(": fast travel unavailable: no controlled pawn."));
+    for (const FVector2D& Position : {FVector2D(1.0e9 + 1.0, 0.0), FVector2D(0.0, std::numeric_limits<double>::infinity())})
+    {
+        Now += 1.0;
+        Transport->ServerTeleport_Implementation(Position, false, false);
+        EXPECT_EQ(Transport->TravelFeedback, TEXT("Fast travel rejected: debug authority or valid destination required.")) << Position.X;
+    }
+    EXPECT_EQ(Actions->Travels.Num(), 4);
 }
 
 TEST_F(FWorldDebugTravelTest, APeersRequestsAreSpacedAndItsQueriesBounded)

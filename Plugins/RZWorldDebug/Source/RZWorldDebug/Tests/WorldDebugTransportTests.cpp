@@ -4,9 +4,12 @@
 // refuses, and whole requests over a listen server with clients joined through the loopback network.
 
 #include "Capture/RZ_WorldDebugCapture.h"
+#include "Capture/RZ_WorldDebugServices.h"
 #include "Engine/NetTestSession.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerState.h"
+#include "TempSavedFolder.h"
+#include "Transport/RZ_WorldDebugReportCodec.h"
 #include "Transport/RZ_WorldDebugTransport.h"
 #include "WorldDebugTestSupport.h"
 
@@ -68,10 +71,15 @@ public:
         Requests.Add(InRequestId);
         if (bServeRequests) URZ_WorldDebugTransport::ServerRequest_Implementation(InRequestId, Center, Extent, Query);
     }
-    bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame) override
+    void ClientObserve_Implementation() override
+    {
+        ++Observes;
+        URZ_WorldDebugTransport::ClientObserve_Implementation();
+    }
+    bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame, FString& OutFailure) override
     {
         Decoded.Add(Bytes);
-        if (bRealDecoding) return URZ_WorldDebugTransport::DecodeReport(Bytes, OutFrame);
+        if (bRealDecoding) return URZ_WorldDebugTransport::DecodeReport(Bytes, OutFrame, OutFailure);
         OutFrame = FRZ_WorldDebugFrame();
         return bDecodes;
     }
@@ -96,6 +104,7 @@ public:
     TArray<FString> Failures;
     TArray<FGuid> Requests;
     int32 Captures = 0;
+    int32 Observes = 0;
 };
 IMPLEMENT_CLASS(UTwTransportPeer);
 
@@ -157,6 +166,8 @@ protected:
         return Packet;
     }
 
+    // Made before the engine starts in SetUp.
+    FTempSavedFolder Saved{"tw-world-debug-transport"};
     APlayerController* Guest = nullptr;
     UTwTransportPeer* Server = nullptr;
     UTwTransportPeer* Client = nullptr;
@@ -746,6 +757,83 @@ TEST_F(FWorldDebugTransportTest, ForwardedReportsAreRefusedWithoutTheirRequestAn
     EXPECT_TRUE(Server->ForwardedRequests.IsEmpty());
 }
 
+TEST_F(FWorldDebugTransportTest, AForwardedReportTravelsOnWithEveryDetailStrippedEvenTheSelectedOnes)
+{
+    UTwTransportPeer* Requester = Make(Controller);
+    Requester->bDeliver = false;
+    Server->bRealDecoding = true;
+    Server->ForwardedRequests.Add(TransportTest_Request, FRZ_WorldDebugForwardedRequest{Requester, 30.0});
+    // The client's own report, as it would come if it kept its selection's details.
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.SelectedKey = TEXT("player:4");
+    FRZ_WorldDebugEntry& Entry = Frame.Entries.AddDefaulted_GetRef();
+    Entry.Key = TEXT("player:4");
+    Entry.Layer = ERZ_WorldDebugLayer::Clients;
+    Entry.Command = TEXT("tw.Debug.Something");
+    Entry.AddFact(TEXT("Detail"), TEXT("only for the selection"));
+    FRZ_WorldDebugFact Summary(TEXT("Summary"), TEXT("kept"));
+    Summary.bRetainInSummary = true;
+    Entry.Facts.Add(Summary);
+    TArray<uint8> Report;
+    ASSERT_TRUE(FRZ_WorldDebugReportCodec::Encode(Frame, Report, false, nullptr));
+    FRZ_WorldDebugFrame Check;
+    ASSERT_TRUE(FRZ_WorldDebugReportCodec::Decode(Report, Check, nullptr));
+    ASSERT_EQ(Check.Entries.Num(), 1);
+    ASSERT_EQ(Check.Entries[0].Facts.Num(), 2) << "the control: the selection's details were in the client's report";
+
+    for (int32 Offset = 0; Offset < Report.Num(); Offset += 1024)
+    {
+        FRZ_WorldDebugPacket Packet = PacketOf(Offset, 0, Report.Num());
+        Packet.bAuthority = false;
+        Packet.Bytes.Append(Report.GetData() + Offset, FMath::Min(1024, Report.Num() - Offset));
+        Server->ReceivePacket(Packet, true);
+    }
+    ASSERT_EQ(Requester->OutgoingTransfers.Num(), 1);
+    FRZ_WorldDebugFrame Forwarded;
+    ASSERT_TRUE(FRZ_WorldDebugReportCodec::Decode(Requester->OutgoingTransfers[0].Report, Forwarded, nullptr));
+    ASSERT_EQ(Forwarded.Entries.Num(), 1);
+    const FRZ_WorldDebugEntry& Stripped = Forwarded.Entries[0];
+    EXPECT_TRUE(Stripped.Command.IsEmpty());
+    EXPECT_FALSE(Stripped.bDetailsAvailable);
+    ASSERT_EQ(Stripped.Facts.Num(), 1);
+    EXPECT_EQ(Stripped.Facts[0].Label, TEXT("Summary"));
+}
+
+TEST_F(FWorldDebugTransportTest, KeepAliveObservesTheHostsWorldAndTheChosenPlayersAtMostEvery800Milliseconds)
+{
+    UTwTransportPeer* Host = Make(Controller);
+    ASSERT_FALSE(URZ_WorldDebugObserver::IsWorldObserved(World));
+    struct FCase
+    {
+        const char* Name;
+        double Now;
+        bool bHasClient;
+        int32 ClientId;
+        int32 ObservesAfter;
+    };
+    // In this order: the chosen player is told; too soon; a negative id; in time without a client;
+    // in time with one.
+    const FCase Cases[] = {
+        {"chosen", 0.0, true, 4, 1}, {"too soon", 0.79, true, 4, 1}, {"negative", 2.0, true, -1, 1}, {"no client", 2.0, false, 4, 1},
+        {"again", 3.0, true, 4, 2},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Host->Now = Case.Now;
+        Host->ServerObserve_Implementation(Case.bHasClient, Case.ClientId);
+        EXPECT_EQ(Server->Observes, Case.ObservesAfter) << Case.Name;
+    }
+    EXPECT_TRUE(URZ_WorldDebugObserver::IsWorldObserved(World));
+    EXPECT_EQ(Host->LastObserveServed, 3.0);
+
+    // A player the host does not serve keeps nothing observed and reaches nobody.
+    APlayerController* Stranger = AddRemoteController(5, TEXT("Stranger"));
+    UTwTransportPeer* Unserved = Make(Stranger);
+    Unserved->ServerObserve_Implementation(true, 4);
+    EXPECT_EQ(Server->Observes, 2);
+    EXPECT_FALSE(Unserved->LastObserveServed.has_value());
+}
+
 TEST_F(FWorldDebugTransportTest, APeersTextsAreClampedAndStrippedOfControlCharacters)
 {
     FString Long = TEXT("a\nb\tc\x1b[31m");
@@ -809,6 +897,7 @@ protected:
         return Session.ServerControllerOf(ClientIndex)->GetPlayerState<APlayerState>()->GetPlayerId();
     }
 
+    FTempSavedFolder Saved{"tw-world-debug-transport-net"};
     FNetTestSession Session{FNetTestSession::FParams{.NumClients = 2}};
     APlayerController* Host = nullptr;
 };
@@ -870,4 +959,22 @@ TEST_F(FWorldDebugTransportNetTest, TheHostGetsAPlayersOwnCaptureForwardedAndAPl
     EXPECT_FALSE(First->bAwaitingClientReport);
     ASSERT_TRUE(Session.TickUntil([&] { return First->ServerReport != nullptr; })) << "its own report still comes";
     EXPECT_EQ(First->ClientReport, nullptr);
+}
+
+TEST_F(FWorldDebugTransportNetTest, APlayerWhoseTransportIsMadeForTheRequestIsAskedOnceTheTransportHasReachedIt)
+{
+    URZ_WorldDebugTransport* OnHost = GetOrCreateWorldDebugTransport(Host);
+    ASSERT_NE(OnHost, nullptr);
+    ASSERT_EQ(GetWorldDebugTransport(Session.ServerControllerOf(1)), nullptr) << "the control: the player has none yet";
+    FRZ_WorldDebugQuery Query;
+    Query.bHasClient = true;
+    Query.ClientId = PlayerIdOf(1);
+    OnHost->RequestReport(FVector2D(0.0, 0.0), FVector2D(100000.0, 100000.0), Query);
+    EXPECT_EQ(OnHost->TransportStatus, TEXT("Selected client's debug transport is starting; retry in a moment."));
+    EXPECT_FALSE(OnHost->bAwaitingClientReport) << "told at once, not left waiting 30 s";
+    EXPECT_NE(GetWorldDebugTransport(Session.ServerControllerOf(1)), nullptr) << "made for the next request";
+    ASSERT_TRUE(Session.TickUntil([&] {
+        OnHost->RequestReport(FVector2D(0.0, 0.0), FVector2D(100000.0, 100000.0), Query);
+        return OnHost->ClientReport != nullptr;
+    }, 100000)) << *OnHost->TransportStatus;
 }

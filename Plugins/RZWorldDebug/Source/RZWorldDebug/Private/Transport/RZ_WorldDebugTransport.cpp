@@ -8,6 +8,7 @@
 #include "GameFramework/PlayerState.h"
 #include "RZWorldDebugLog.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "TransportPacketReassembly.h"
 #include "UObject/Class.h"
 #include "UObject/ReflectedCall.h"
 #include "UObject/ReflectionBuilder.h"
@@ -66,6 +67,7 @@ const TCHAR* const TransportText_AuthorityFailed =
     TEXT("Authority report unavailable: full selected details exceed the byte limit or transport queue is full.");
 const TCHAR* const TransportText_ClientGone = TEXT("Selected client is no longer connected or has no debug transport.");
 const TCHAR* const TransportText_NoTransport = TEXT("Selected controller has no debug transport.");
+const TCHAR* const TransportText_Starting = TEXT("Selected client's debug transport is starting; retry in a moment.");
 const TCHAR* const TransportText_QueueFull = TEXT("Client report queue full.");
 const TCHAR* const TransportText_OthersRefused = TEXT("Client report refused: only the host inspects other players.");
 const TCHAR* const TransportText_ClientFailed = TEXT("Client report unavailable: byte limit or full capture queue.");
@@ -172,6 +174,15 @@ APlayerController* URZ_WorldDebugTransport::FindPlayerController(int32 PlayerId)
     return nullptr;
 }
 
+bool URZ_WorldDebugTransport::TakeRefusalLogAllowance()
+{
+    // A peer that keeps asking for what it may not have fills no log: one line a second.
+    const double Time = Now();
+    if (LastRefusalLogged && Time - *LastRefusalLogged < 1.0) return false;
+    LastRefusalLogged = Time;
+    return true;
+}
+
 void URZ_WorldDebugTransport::UpdateTickEnabled()
 {
     const bool bWork = ObserveUntil.has_value() || !OutgoingTransfers.IsEmpty() || !IncomingTransfers.IsEmpty() || !ForwardedRequests.IsEmpty();
@@ -269,8 +280,11 @@ void URZ_WorldDebugTransport::ServerRequest_Implementation(const FGuid& InReques
     {
         ++RefusedRequests;
         const APlayerController* Owner = GetOwningController();
-        UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: refused for %s (%s)"),
-               Owner ? *Owner->GetName() : TEXT("None"), CanServeReports() ? TEXT("bad request") : TEXT("player not authorised"));
+        if (TakeRefusalLogAllowance())
+        {
+            UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: refused for %s (%s)"),
+                   Owner ? *Owner->GetName() : TEXT("None"), CanServeReports() ? TEXT("bad request") : TEXT("player not authorised"));
+        }
         ClientFeedback(TransportText_Unavailable);
         return;
     }
@@ -308,15 +322,26 @@ void URZ_WorldDebugTransport::ServerRequest_Implementation(const FGuid& InReques
     APlayerController* Owner = GetOwningController();
     if (Target != Owner && !IsOwnerLocal())
     {
-        UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: %s may not inspect %s's world; refused"), *Owner->GetName(),
-               *Target->GetName());
+        if (TakeRefusalLogAllowance())
+        {
+            UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ServerRequest: %s may not inspect %s's world; refused"),
+                   *Owner->GetName(), *Target->GetName());
+        }
         ClientReportFailed(InRequestId, false, TransportText_OthersRefused);
         return;
     }
+    const bool bHadTransport = GetWorldDebugTransport(Target) != nullptr;
     URZ_WorldDebugTransport* TargetTransport = GetOrCreateWorldDebugTransport(Target);
     if (!TargetTransport)
     {
         ClientReportFailed(InRequestId, false, TransportText_NoTransport);
+        return;
+    }
+    // A transport made just now reaches its player with the next replication: a capture call sent
+    // before it would be dropped there and the requester would wait out the whole lifetime.
+    if (!bHadTransport && Target->GetNetConnection())
+    {
+        ClientReportFailed(InRequestId, false, TransportText_Starting);
         return;
     }
     for (auto It = TargetTransport->ForwardedRequests.CreateIterator(); It; ++It)
@@ -376,17 +401,11 @@ bool URZ_WorldDebugTransport::QueueReportBytes(const FGuid& Request, TArray<uint
 
 void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, bool bAsServer)
 {
-    const int32 Payload = Packet.Bytes.Num();
-    if (!IsWorldDebugEnabled() || Transport_IsZero(Packet.Transfer) || Payload < 1 || Payload > RZWorldDebugTransport::MaxPacketBytes ||
-        Packet.Total < 1 || Packet.Total > RZWorldDebugTransport::MaxReportBytes || Packet.Offset < 0 || Packet.Offset > Packet.Total - Payload)
-    {
-        return;
-    }
+    if (!IsWorldDebugEnabled() || !RZWorldDebugTransport::IsPacketInBounds(Packet)) return;
     const double Time = Now();
-    const FRZ_WorldDebugForwardedRequest* Forwarded = nullptr;
     if (bAsServer)
     {
-        Forwarded = ForwardedRequests.Find(Packet.Request);
+        const FRZ_WorldDebugForwardedRequest* Forwarded = ForwardedRequests.Find(Packet.Request);
         if (!Forwarded || Forwarded->Deadline <= Time || !Forwarded->Requester.IsValid() || Packet.bAuthority)
         {
             ClientAck(Packet.Transfer, 0, true);
@@ -395,34 +414,15 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
     }
     else if (Packet.Request != RequestId || !LastRequestTime)
     {
+        // A late report, or one for an older request: the sender drops it.
         ServerAck(Packet.Transfer, 0, true);
         return;
     }
-
-    if (Packet.Offset == 0)
-    {
-        if (IncomingTransfers.Num() >= RZWorldDebugTransport::MaxIncoming || IncomingTransfers.Contains(Packet.Transfer)) return;
-        FRZ_WorldDebugIncomingTransfer& Started = IncomingTransfers.Add(Packet.Transfer);
-        Started.Header = Packet;
-        Started.Header.Bytes.Empty();
-        Started.Deadline = Time + RZWorldDebugTransport::TransferLifetime;
-        SetComponentTickEnabled(true);
-    }
-    FRZ_WorldDebugIncomingTransfer* Incoming = IncomingTransfers.Find(Packet.Transfer);
-    if (!Incoming || Incoming->Header.Request != Packet.Request || Incoming->Header.Total != Packet.Total ||
-        Incoming->Header.bAuthority != Packet.bAuthority || Packet.Offset != Incoming->Received.Num())
-    {
-        return;
-    }
-    if (Incoming->Received.IsEmpty()) Incoming->Received.Reserve(Packet.Total);
-    Incoming->Received.Append(Packet.Bytes);
     TArray<uint8> Report;
-    if (Incoming->Received.Num() == Packet.Total)
-    {
-        Report = MoveTemp(Incoming->Received);
-        IncomingTransfers.Remove(Packet.Transfer);
-    }
-    const int32 EndOffset = Packet.Offset + Payload;
+    const RZWorldDebugTransport::EReassembly Result = RZWorldDebugTransport::ReassemblePacket(IncomingTransfers, Packet, Time, Report);
+    if (Result == RZWorldDebugTransport::EReassembly::Ignored) return;
+    if (!IncomingTransfers.IsEmpty()) SetComponentTickEnabled(true);
+    const int32 EndOffset = Packet.Offset + Packet.Bytes.Num();
     if (bAsServer)
     {
         ClientAck(Packet.Transfer, EndOffset, false);
@@ -431,10 +431,16 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
     {
         ServerAck(Packet.Transfer, EndOffset, false);
     }
-    if (Report.IsEmpty()) return;
+    if (Result != RZWorldDebugTransport::EReassembly::Complete) return;
 
     FRZ_WorldDebugFrame Frame;
-    const bool bDecoded = DecodeReport(Report, Frame);
+    FString Failure;
+    const bool bDecoded = DecodeReport(Report, Frame, Failure);
+    if (!bDecoded && TakeRefusalLogAllowance())
+    {
+        UE_LOG(LogRZWorldDebugTransport, Warning, TEXT("URZ_WorldDebugTransport::ReceivePacket: a report of %d bytes was refused: %s"), Report.Num(),
+               *Failure);
+    }
     if (bAsServer)
     {
         // The forwarded request may have gone while the acknowledgement went out.
@@ -456,12 +462,24 @@ void URZ_WorldDebugTransport::ReceivePacket(const FRZ_WorldDebugPacket& Packet, 
         ClientReportFailed_Implementation(Packet.Request, Packet.bAuthority, TransportText_Rejected);
         return;
     }
+    if (Packet.Request != RequestId || !LastRequestTime) return;
     Frame.Observer = Packet.bAuthority ? FString(TEXT("Server report")) : RequestKey + TEXT(" report");
     // How old the report is cannot be known here: its request's dispatch bounds it.
     Frame.CapturedAt = *LastRequestTime;
     Frame.CoverageCenter = RequestCenter;
     Frame.CoverageExtent = RequestExtent;
     Frame.Availability.Emplace(TEXT("Remote age"), TEXT("Upper bound from request dispatch"));
+    // The first report after none is told in the log; the ones after it only verbosely.
+    const bool bFirst = Packet.bAuthority ? !ServerReport : !ClientReport;
+    if (bFirst)
+    {
+        UE_LOG(LogRZWorldDebugTransport, Log, TEXT("%s received: %d observations in %d bytes"), *Frame.Observer, Frame.Entries.Num(), Report.Num());
+    }
+    else
+    {
+        UE_LOG(LogRZWorldDebugTransport, Verbose, TEXT("%s received: %d observations in %d bytes"), *Frame.Observer, Frame.Entries.Num(),
+               Report.Num());
+    }
     if (Packet.bAuthority)
     {
         ServerReport = std::make_shared<const FRZ_WorldDebugFrame>(MoveTemp(Frame));
@@ -629,9 +647,12 @@ void URZ_WorldDebugTransport::ServerTeleport_Implementation(const FVector2D& Pos
     if (!CanServeReports() || !bInRange || (bAll && !IsOwnerLocal()))
     {
         ++RefusedTeleports;
-        UE_LOG(LogRZWorldDebugTravel, Warning, TEXT("URZ_WorldDebugTransport::ServerTeleport: refused for %s (%s)"),
-               Owner ? *Owner->GetName() : TEXT("None"),
-               !CanServeReports() ? TEXT("player not authorised") : (!bInRange ? TEXT("bad destination") : TEXT("only the host moves everyone")));
+        if (TakeRefusalLogAllowance())
+        {
+            UE_LOG(LogRZWorldDebugTravel, Warning, TEXT("URZ_WorldDebugTransport::ServerTeleport: refused for %s (%s)"),
+                   Owner ? *Owner->GetName() : TEXT("None"),
+                   !CanServeReports() ? TEXT("player not authorised") : (!bInRange ? TEXT("bad destination") : TEXT("only the host moves everyone")));
+        }
         ClientTravelFeedback(TEXT("Fast travel rejected: debug authority or valid destination required."));
         return;
     }

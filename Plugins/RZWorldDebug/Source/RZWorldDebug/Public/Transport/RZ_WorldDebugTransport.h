@@ -228,12 +228,15 @@ public:
 protected:
     // The report codec, through which every report goes out and comes in.
     virtual bool EncodeReport(FRZ_WorldDebugFrame& Frame, TArray<uint8>& OutBytes, bool bClientReport, FString& OutFailure);
-    virtual bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame);
+    virtual bool DecodeReport(const TArray<uint8>& Bytes, FRZ_WorldDebugFrame& OutFrame, FString& OutFailure);
 
 private:
     double Now() const;
     APlayerController* GetOwningController() const;
     bool IsOwnerLocal() const;
+    // Whether a refusal may be logged now (at most one line a second).
+    bool TakeRefusalLogAllowance();
+    std::optional<double> LastRefusalLogged;
     // Keeps ticking while there is work.
     void UpdateTickEnabled();
     void SendPackets();
