@@ -353,6 +353,16 @@ void BM_EncodeMaximalFrameAgainstMemcpy(benchmark::State& State)
 }
 BENCHMARK(BM_EncodeMaximalFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One timed decode of the fixture's report; bOk stays true only while every decode succeeds whole.
+void TimeDecode(FStopwatch& Watch, const FFixture& Fixture, bool& bOk)
+{
+    FRZ_WorldDebugFrame Frame;
+    Watch.Start();
+    bOk = FRZ_WorldDebugReportCodec::Decode(Fixture.Report, Frame) && Frame.Entries.Num() == Entries && bOk;
+    Watch.Stop();
+    benchmark::DoNotOptimize(Frame.Entries.GetData());
+}
+
 void BM_DecodeMaximalFrameAgainstMemcpy(benchmark::State& State)
 {
     const FFixture& Fixture = GetFixture();
@@ -360,13 +370,7 @@ void BM_DecodeMaximalFrameAgainstMemcpy(benchmark::State& State)
     bool bOk = true;
     RunPaired(
         State, 1,
-        [&](FStopwatch& Watch) {
-            FRZ_WorldDebugFrame Frame;
-            Watch.Start();
-            bOk = FRZ_WorldDebugReportCodec::Decode(Fixture.Report, Frame) && Frame.Entries.Num() == Entries && bOk;
-            Watch.Stop();
-            benchmark::DoNotOptimize(Frame.Entries.GetData());
-        },
+        [&](FStopwatch& Watch) { TimeDecode(Watch, Fixture, bOk); },
         [&](FStopwatch& Watch) {
             Watch.Start();
             std::memcpy(Plain.data(), Fixture.Report.GetData(), Plain.size());
@@ -406,13 +410,7 @@ void BM_DecodeMaximalFrameAgainstCbor(benchmark::State& State)
     bool bOk = true;
     RunPaired(
         State, 1,
-        [&](FStopwatch& Watch) {
-            FRZ_WorldDebugFrame Frame;
-            Watch.Start();
-            bOk = FRZ_WorldDebugReportCodec::Decode(Fixture.Report, Frame) && Frame.Entries.Num() == Entries && bOk;
-            Watch.Stop();
-            benchmark::DoNotOptimize(Frame.Entries.GetData());
-        },
+        [&](FStopwatch& Watch) { TimeDecode(Watch, Fixture, bOk); },
         [&](FStopwatch& Watch) {
             FRZ_WorldDebugFrame Frame;
             Watch.Start();

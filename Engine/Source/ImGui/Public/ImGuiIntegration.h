@@ -86,6 +86,31 @@ public:
     ImGuiIO& GetIO();
     ImGuiContext* Get() const { return Context; }
 
+    // A key held for one frame with the modifiers, then let go; Frame draws one whole frame.
+    template <typename FFrame>
+    void PressKey(int32 Key, bool bCtrl, bool bAlt, FFrame&& Frame)
+    {
+        ImGuiIO& IO = GetIO();
+        IO.KeyCtrl = bCtrl;
+        IO.KeyAlt = bAlt;
+        IO.KeysDown[Key] = true;
+        Frame();
+        IO.KeysDown[Key] = false;
+        IO.KeyCtrl = IO.KeyAlt = false;
+        Frame();
+    }
+    // Characters as a person types them, one a frame, then one frame more.
+    template <typename FFrame>
+    void TypeText(const char* Text, FFrame&& Frame)
+    {
+        for (const char* Character = Text; *Character; ++Character)
+        {
+            GetIO().AddInputCharacter(static_cast<unsigned int>(*Character));
+            Frame();
+        }
+        Frame();
+    }
+
 private:
     ImGuiContext* Context = nullptr;
     ImGuiContext* PreviousIntegrationContext = nullptr;

@@ -116,27 +116,9 @@ protected:
         Gui.EndFrame();
     }
     // A key held for one frame with the modifiers, then let go.
-    void Press(int32 Key, bool bCtrl = false, bool bAlt = false)
-    {
-        ImGuiIO& IO = Gui.GetIO();
-        IO.KeyCtrl = bCtrl;
-        IO.KeyAlt = bAlt;
-        IO.KeysDown[Key] = true;
-        Frame();
-        IO.KeysDown[Key] = false;
-        IO.KeyCtrl = IO.KeyAlt = false;
-        Frame();
-    }
+    void Press(int32 Key, bool bCtrl = false, bool bAlt = false) { Gui.PressKey(Key, bCtrl, bAlt, [this] { Frame(); }); }
     // Characters as a person types them, one a frame.
-    void Type(const char* Text)
-    {
-        for (const char* Character = Text; *Character; ++Character)
-        {
-            Gui.GetIO().AddInputCharacter(static_cast<unsigned int>(*Character));
-            Frame();
-        }
-        Frame();
-    }
+    void Type(const char* Text) { Gui.TypeText(Text, [this] { Frame(); }); }
     void Open()
     {
         Press(TildeKey, false, true);

@@ -219,26 +219,8 @@ protected:
         Window.Tick(*Console);
         Gui.EndFrame();
     }
-    void Press(int32 Key, bool bCtrl = false, bool bAlt = false)
-    {
-        ImGuiIO& IO = Gui.GetIO();
-        IO.KeyCtrl = bCtrl;
-        IO.KeyAlt = bAlt;
-        IO.KeysDown[Key] = true;
-        Frame();
-        IO.KeysDown[Key] = false;
-        IO.KeyCtrl = IO.KeyAlt = false;
-        Frame();
-    }
-    void Type(const char* Text)
-    {
-        for (const char* Character = Text; *Character; ++Character)
-        {
-            Gui.GetIO().AddInputCharacter(static_cast<unsigned int>(*Character));
-            Frame();
-        }
-        Frame();
-    }
+    void Press(int32 Key, bool bCtrl = false, bool bAlt = false) { Gui.PressKey(Key, bCtrl, bAlt, [this] { Frame(); }); }
+    void Type(const char* Text) { Gui.TypeText(Text, [this] { Frame(); }); }
     // Opens the view with its layout, the input line holding the keyboard.
     UTwWidgetLayoutView* Open()
     {
