@@ -37,7 +37,7 @@ public:
     virtual void SetOption_Implementation(const FRZ_ConsoleOption& Option);
 
     // Dropping the Slate side: the pending load is cancelled, the preview forgotten and the image cleared.
-    virtual void ReleaseSlateResources(bool bReleaseChildren);
+    void ReleaseSlateResources(bool bReleaseChildren) override;
 
     const TSoftObjectPtr<UObject>& GetPreview() const { return Preview; }
     bool IsLoading() const;
