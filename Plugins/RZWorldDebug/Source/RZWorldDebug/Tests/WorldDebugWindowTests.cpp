@@ -749,6 +749,8 @@ TEST_F(FWorldDebugWindowTest, ARightClickOnTheMapOpensItsContextMenuWhoseTravelR
     URZ_WorldDebugSession& Session = *Window->Session;
     const FRZ_WorldDebugEntry* Pawn = WindowTest_Pawn(Session);
     ASSERT_NE(Pawn, nullptr);
+    // A copy: the frames below may capture a new frame and let the old observations go.
+    const double PawnX = Pawn->Position.X;
     const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
     ASSERT_TRUE(Map.IsSet());
     // Right of the pawn, on empty map: the menu is for the clicked point.
@@ -763,7 +765,7 @@ TEST_F(FWorldDebugWindowTest, ARightClickOnTheMapOpensItsContextMenuWhoseTravelR
     EXPECT_TRUE(Window->bContextMenuVisible);
     EXPECT_TRUE(WindowTest_IsPushed(Menu));
     ASSERT_TRUE(Session.bHasContextPoint);
-    EXPECT_NE(Session.ContextPoint.X, Pawn->Position.X);
+    EXPECT_NE(Session.ContextPoint.X, PawnX);
     const FString Point = FormatWorldDebugCompactVector(Session.ContextPoint);
     for (const FString& Row : {FString(TEXT("WORLD POSITION")), Point, FString(TEXT("Fast travel: terrain surface")),
                                FString(TEXT("Teleport Local Player")), FString(TEXT("Teleport All Players"))})
@@ -823,6 +825,8 @@ TEST_F(FWorldDebugWindowTest, HoveringAnObservationOnTheMapShowsItsHoverCard)
     URZ_WorldDebugSession& Session = *Window->Session;
     const FRZ_WorldDebugEntry* Pawn = WindowTest_Pawn(Session);
     ASSERT_NE(Pawn, nullptr);
+    // Copies: the frames below may capture a new frame and let the old observations go.
+    const FString Key = Pawn->Key;
     const FString Label = Pawn->Label;
     const FString State = DescribeWorldDebugEntryState(*Pawn);
     const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
@@ -830,7 +834,7 @@ TEST_F(FWorldDebugWindowTest, HoveringAnObservationOnTheMapShowsItsHoverCard)
     const ImVec2 Centre(float(Map->GetCenter().X), float(Map->GetCenter().Y));
     Frame(Centre);
     Frame(Centre);
-    ASSERT_EQ(Session.HoveredKey, Pawn->Key);
+    ASSERT_EQ(Session.HoveredKey, Key);
     ASSERT_NE(Window->Map->MyMap, nullptr);
     const TSharedPtr<SToolTip> Tip = Window->Map->MyMap->GetToolTip();
     ASSERT_NE(Tip, nullptr) << "the hovered pawn has a tool tip";
