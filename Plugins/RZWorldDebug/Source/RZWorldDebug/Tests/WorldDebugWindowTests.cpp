@@ -916,3 +916,225 @@ TEST_F(FWorldDebugWindowTest, ThePlacementInsetShowsOnlyForASelectionWithPlaceme
     Frame();
     EXPECT_FALSE(InsetShown()) << "nothing selected: collapsed";
 }
+
+// ---- Dimming, scrolling panels and closing with menus open
+
+namespace
+{
+// The nearest declaration of that kind around Index (INDEX_NONE when none).
+int32 WindowTest_Enclosing(const UMMWidget& Drawn, int32 Index, EMMDeclarationKind Kind)
+{
+    const TArray<FMMDeclaration>& All = Drawn.GetDeclarations();
+    for (int32 At = Index == INDEX_NONE ? INDEX_NONE : All[Index].Parent; At != INDEX_NONE; At = All[At].Parent)
+    {
+        if (All[At].Kind == Kind) return At;
+    }
+    return INDEX_NONE;
+}
+
+int32 WindowTest_IndexOf(const UMMWidget& Drawn, const FMMDeclaration* Declared)
+{
+    return Drawn.GetDeclarations().IndexOfByPredicate([Declared](const FMMDeclaration& D) { return &D == Declared; });
+}
+}
+
+TEST_F(FWorldDebugWindowTest, PausingDrawsTheCaptureControlsAtReducedOpacityAndResumingRestoresThem)
+{
+    Open();
+    Settle();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    const auto Controls = [&]() -> const FMMDeclaration* {
+        UWidget* Refresh = ButtonOf(TEXT("Refresh"));
+        const int32 Wrap = WindowTest_Enclosing(*Window, WindowTest_IndexOf(*Window, Window->FindDeclaration(Refresh)), EMMDeclarationKind::WrapBox);
+        return Wrap == INDEX_NONE ? nullptr : &Window->GetDeclarations()[Wrap];
+    };
+    for (const bool bPaused : {true, false})
+    {
+        SCOPED_TRACE(bPaused ? "paused" : "capturing");
+        Session.bCapturePaused = bPaused;
+        Frame();
+        const FMMDeclaration* Wrap = Controls();
+        ASSERT_NE(Wrap, nullptr);
+        EXPECT_FLOAT_EQ(Wrap->RenderOpacity, bPaused ? 0.45f : 1.0f);
+        ASSERT_NE(Wrap->Widget, nullptr);
+        EXPECT_EQ(Wrap->Widget->GetIsEnabled(), !bPaused);
+        // The opacity dims the labels; their own colour is not dimmed a second time.
+        const FMMDeclaration* Cadence = Window->FindText(TEXT("Cadence"));
+        ASSERT_NE(Cadence, nullptr);
+        EXPECT_FLOAT_EQ(Cadence->Color.A, 1.0f);
+        // The pause button beside them stays at full opacity, so it can resume.
+        const FMMDeclaration* Pause = Window->FindDeclaration(ButtonOf(bPaused ? TEXT("\uF04B") : TEXT("\uF04C")));
+        ASSERT_NE(Pause, nullptr);
+        EXPECT_FLOAT_EQ(Pause->RenderOpacity, 1.0f);
+    }
+}
+
+TEST_F(FWorldDebugWindowTest, ThePlacementInsetIsAtMost500TallAndScrollsItsRules)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    const bool bExpanded = Preferences.bPlacementRulesExpanded;
+    Preferences.bPlacementRulesExpanded = true;
+    Open();
+    Settle();
+    URZ_WorldDebugSession& Session = *Window->Session;
+    Session.bCapturePaused = true;
+    FRZ_WorldDebugEntry& Ruled = Session.CurrentFrame.Entries.AddDefaulted_GetRef();
+    Ruled.Key = TEXT("location:many-rules");
+    Ruled.Layer = ERZ_WorldDebugLayer::Locations;
+    for (int32 Index = 0; Index < 60; ++Index)
+    {
+        Ruled.Location.LocationRuleSummary.Add(FRZ_WorldDebugFact(FString::Printf(TEXT("Rule %d"), Index), TEXT("ok")));
+    }
+    Session.RebuildEntryIndex();
+    ++Session.Revision;
+    Session.SelectKey(Ruled.Key);
+    Frame();
+    ASSERT_NE(Window->Map, nullptr);
+    URZ_WorldDebugEmmsView* Inset = Window->Map->PlacementInset;
+    ASSERT_NE(Inset, nullptr);
+    // The first drawing measures the rules whole, the next ones show what fits.
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Context.BeginFrame();
+        Inset->DrawFrame();
+        Context.EndFrame();
+    }
+    ASSERT_FALSE(Inset->GetDeclarations().IsEmpty());
+    const FMMDeclaration& Box = Inset->GetDeclarations()[0];
+    ASSERT_EQ(Box.Kind, EMMDeclarationKind::SizeBox);
+    ASSERT_TRUE(Box.MaxHeight.IsSet());
+    EXPECT_EQ(*Box.MaxHeight, 500.0f);
+    ASSERT_TRUE(Box.WidthOverride.IsSet());
+    EXPECT_EQ(*Box.WidthOverride, 410.0f);
+
+    const FMMDeclaration* Last = Inset->FindText(TEXT("Rule 59"));
+    ASSERT_NE(Last, nullptr);
+    const int32 Scroll = WindowTest_Enclosing(*Inset, WindowTest_IndexOf(*Inset, Last), EMMDeclarationKind::ScrollBox);
+    ASSERT_NE(Scroll, INDEX_NONE) << "the rules are in a scroll box";
+    EXPECT_EQ(WindowTest_Enclosing(*Inset, WindowTest_IndexOf(*Inset, Inset->FindText(TEXT("PLACEMENT RULES / current config"))), EMMDeclarationKind::ScrollBox),
+              INDEX_NONE)
+        << "the toggle stays above it";
+    const TOptional<FMMDrawnRect> Drawn = Inset->GetDrawnRect(Box.Widget);
+    ASSERT_TRUE(Drawn.IsSet());
+    EXPECT_LE(Drawn->GetSize().Y, 500.5);
+    const UMMScrollBox* Rules = Cast<UMMScrollBox>(Inset->GetDeclarations()[Scroll].Widget);
+    ASSERT_NE(Rules, nullptr);
+    EXPECT_GT(Rules->GetScrollOffsetOfEnd(), 0.0f) << "60 rules do not fit: the rest scrolls";
+    Preferences.bPlacementRulesExpanded = bExpanded;
+}
+
+TEST_F(FWorldDebugWindowTest, TheLegendAndInspectorScrollTheirContentInsideTheirPanels)
+{
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    Preferences.bLegend = true;
+    Preferences.bInspector = true;
+    Preferences.bStats = false;
+    Open();
+    Settle();
+    struct FCase
+    {
+        const TCHAR* Name;
+        const TCHAR* HeaderText;
+    };
+    const FCase Cases[] = {{TEXT("legend"), TEXT("LEGEND")}, {TEXT("inspector"), TEXT("Selected")}};
+    const TArray<FMMDeclaration>& All = Window->GetDeclarations();
+    // A panel's column: the vertical list in its border in its size box.
+    const auto IsColumn = [&All](int32 Index) {
+        const int32 Border = Index == INDEX_NONE ? INDEX_NONE : All[Index].Parent;
+        const int32 Box = Border == INDEX_NONE ? INDEX_NONE : All[Border].Parent;
+        return Box != INDEX_NONE && All[Index].Kind == EMMDeclarationKind::VerticalBox && All[Border].Kind == EMMDeclarationKind::Border &&
+               All[Box].Kind == EMMDeclarationKind::SizeBox;
+    };
+    const auto Within = [&All](int32 Index, int32 Ancestor) {
+        for (int32 At = Index; At != INDEX_NONE; At = All[At].Parent)
+        {
+            if (At == Ancestor) return true;
+        }
+        return false;
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        // The scroll box of the column that holds the panel's header text outside it.
+        int32 Scroll = INDEX_NONE;
+        for (int32 Index = 0; Index < All.Num(); ++Index)
+        {
+            if (All[Index].Kind != EMMDeclarationKind::ScrollBox || !IsColumn(All[Index].Parent)) continue;
+            const int32 Column = All[Index].Parent;
+            for (int32 Text = 0; Text < All.Num(); ++Text)
+            {
+                if (All[Text].Kind == EMMDeclarationKind::Text && All[Text].Text == Case.HeaderText && Within(Text, Column) && !Within(Text, Index)) Scroll = Index;
+            }
+        }
+        ASSERT_NE(Scroll, INDEX_NONE) << "the content is the kit's scroll box, under the header";
+        const int32 Column = All[Scroll].Parent;
+        const int32 Panel = All[All[Column].Parent].Parent;
+        EXPECT_GT(All[Scroll].FillWeight, 0.0f) << "filling the rest of the panel";
+        EXPECT_FALSE(Window->GetChildren(Scroll).IsEmpty()) << "with the panel's content declared in it";
+        for (int32 Child : Window->GetChildren(Column))
+        {
+            EXPECT_NE(All[Child].Kind, EMMDeclarationKind::Paint) << "no region of the window's own";
+        }
+        const TOptional<FMMDrawnRect> PanelRect = Window->GetDrawnRect(All[Panel].Widget);
+        const TOptional<FMMDrawnRect> ScrollRect = Window->GetDrawnRect(All[Scroll].Widget);
+        ASSERT_TRUE(PanelRect.IsSet());
+        ASSERT_TRUE(ScrollRect.IsSet());
+        EXPECT_LE(ScrollRect->Max.Y, PanelRect->Max.Y + 0.5) << "the content stays inside its panel";
+        EXPECT_GE(ScrollRect->Min.Y, PanelRect->Min.Y);
+    }
+}
+
+TEST_F(FWorldDebugWindowTest, ClosingWithAMenuOpenDestructsItAndLeavesNoMenuOnTheStack)
+{
+    enum class EMenu { Toolbar, Context };
+    for (const EMenu Kind : {EMenu::Toolbar, EMenu::Context})
+    {
+        SCOPED_TRACE(Kind == EMenu::Toolbar ? "toolbar menu" : "context menu");
+        Open();
+        Settle();
+        URZ_WorldDebugSession* Session = Window->Session;
+        UMMWidget* Menu = nullptr;
+        UMenuAnchor* Anchor = nullptr;
+        if (Kind == EMenu::Toolbar)
+        {
+            Click(TEXT("Layers"));
+            UWidget* Button = ButtonOf(TEXT("Layers"));
+            ASSERT_NE(Button, nullptr);
+            Anchor = Cast<UMenuAnchor>(Window->GetDeclarations()[Window->FindDeclaration(Button)->Parent].Widget);
+            ASSERT_NE(Anchor, nullptr);
+            Menu = Cast<UMMWidget>(Anchor->GetMenuWidget());
+        }
+        else
+        {
+            const TOptional<FMMDrawnRect> Map = Window->GetMapRect();
+            ASSERT_TRUE(Map.IsSet());
+            const ImVec2 At(float(Map->GetCenter().X) + 80.0f, float(Map->GetCenter().Y) + 40.0f);
+            FrameWith(At, ImGuiMouseButton_Right, true);
+            FrameWith(At, ImGuiMouseButton_Right, false);
+            Frame();
+            Menu = Window->ContextMenu.Get();
+        }
+        ASSERT_NE(Menu, nullptr);
+        Frame();
+        // The toolbar's menus open from their anchors, the map's menu on the application's stack.
+        const auto IsOpen = [&] { return Anchor ? Anchor->IsOpen() : !FSlateApplication::Get().GetMenus().IsEmpty(); };
+        ASSERT_TRUE(IsOpen()) << "the menu is open";
+        ASSERT_FALSE(Menu->GetDeclarations().IsEmpty()) << "and drawn";
+        // What a destructed menu shows: a toolbar menu has ended the layer spotlight, the map's
+        // menu has let its drawn content go.
+        // An open menu's spotlight ends only when the menu is destructed.
+        Session->FocusedLayer = ERZ_WorldDebugLayer::Biomes;
+        const auto Destructed = [&] { return Anchor ? !Session->FocusedLayer.has_value() : Menu->GetDeclarations().IsEmpty(); };
+        ASSERT_FALSE(Destructed());
+
+        URZ_WorldDebugWindow* Closing = Window;
+        EXPECT_TRUE(Closing->NativeOnKeyDown(FGeometry(), FName(TEXT("Escape"))).IsEventHandled());
+        Frame();
+        EXPECT_FALSE(Subsystem->IsOpen());
+        EXPECT_FALSE(IsOpen());
+        EXPECT_TRUE(FSlateApplication::Get().GetMenus().IsEmpty()) << "no menu left on the stack";
+        EXPECT_EQ(Closing->ContextMenu, nullptr);
+        EXPECT_FALSE(Closing->bContextMenuVisible);
+        EXPECT_TRUE(Destructed()) << "the menu was destructed";
+    }
+}

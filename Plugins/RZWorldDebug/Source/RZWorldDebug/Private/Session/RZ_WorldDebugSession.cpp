@@ -751,11 +751,9 @@ void URZ_WorldDebugSubsystem::CloseWindow(bool bRestoreFocus)
     URZ_WorldDebugInputLayer* OldLayer = InputLayer;
     Window = nullptr;
     InputLayer = nullptr;
-    // The window's menus close with it.
+    // The window's menus close with it, as it destructs below.
     if (OldWindow)
     {
-        OldWindow->ContextMenu = nullptr;
-        OldWindow->bContextMenuVisible = false;
         if (URZ_WorldDebugSession* Session = OldWindow->Session)
         {
             Session->bWindowOpen = false;

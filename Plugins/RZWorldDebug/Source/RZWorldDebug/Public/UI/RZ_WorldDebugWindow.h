@@ -207,9 +207,7 @@ private:
     TMap<FString, FString> ChoicesShown;
     double LastDrawTime = 0.0;
     // Panels drawn in scrolling regions of their own (the legend's content, the statistics panel).
-    TObjectPtr<URZ_WorldDebugEmmsView> LegendContent;
     TObjectPtr<URZ_WorldDebugStatsPanel> StatsPanel;
-    TObjectPtr<URZ_WorldDebugEmmsView> InspectorContent;
     // The map's place in the layout (kept by the kit between frames).
     TWeakObjectPtr<UWidget> MapCanvas;
     // The window's width as laid out this frame, for the handles' largest widths.

@@ -38,9 +38,7 @@ IMPLEMENT_CLASS(URZ_WorldDebugWindow)
     .Property("StatsHandle", &ThisClass::StatsHandle, CPF_Transient)
     .Property("LegendHandle", &ThisClass::LegendHandle, CPF_Transient)
     .Property("InspectorHandle", &ThisClass::InspectorHandle, CPF_Transient)
-    .Property("LegendContent", &ThisClass::LegendContent, CPF_Transient)
     .Property("StatsPanel", &ThisClass::StatsPanel, CPF_Transient)
-    .Property("InspectorContent", &ThisClass::InspectorContent, CPF_Transient)
     .Function("CreateCanvasMenu", &ThisClass::CreateCanvasMenu, FUNC_None)
     .Function("CreateLayersMenu", &ThisClass::CreateLayersMenu, FUNC_None)
     .Function("CreateQuickSelectMenu", &ThisClass::CreateQuickSelectMenu, FUNC_None);
@@ -240,6 +238,7 @@ void DrawWorldDebugPlacementInset(URZ_WorldDebugSession* Session)
     const TArray<FRZ_WorldDebugFact> Rules = Entry->Location.LocationRuleSummary;
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     UMM::BeginSizeBox(410.0f, -1.0f);
+    UMM::MaxHeight(500.0f);
     UMM::BeginRoundedBorder(FLinearColor(0.012f, 0.022f, 0.035f, 0.95f), 3.0f, FLinearColor(0.0f, 0.0f, 0.0f, 0.0f), 0.0f);
     UMM::PaddingUniform(10.0f);
     UMM::BeginVerticalBox();
@@ -249,7 +248,7 @@ void DrawWorldDebugPlacementInset(URZ_WorldDebugSession* Session)
     }
     if (Preferences.bPlacementRulesExpanded)
     {
-        UMM::BeginVerticalBox();
+        UMM::BeginScrollBox(TEXT("placement.rules"));
         UMM::PaddingHV(0.0f, 6.0f);
         UMM::Text(TEXT("Origin ring: selected Z | No history"), 9.0f, FLinearColor(0.5f, 0.6f, 0.68f, 1.0f), false, false);
         for (const FRZ_WorldDebugFact& Rule : Rules)
@@ -292,14 +291,26 @@ void URZ_WorldDebugWindow::NativeConstruct()
 void URZ_WorldDebugWindow::NativeDestruct()
 {
     GetWorldDebugPreferences().FlushPendingSave();
-    // The map's context menu goes with the window.
-    if (ContextMenu && FSlateApplication::IsInitialized())
+    // An open toolbar menu closes with the window: its anchor lets it go and destructs it.
+    for (const FMMDeclaration& Declared : GetDeclarations())
     {
-        const TSharedPtr<SWidget> Content = ContextMenu->TakeWidget().ToSharedPtr();
-        if (FSlateApplication::Get().GetMenus().ContainsByPredicate([&Content](const FSlateMenu& Menu) { return Menu.Content == Content; }))
+        UMenuAnchor* Anchor = Cast<UMenuAnchor>(Declared.Widget);
+        if (Anchor && Anchor->IsOpen()) Anchor->Close();
+    }
+    // So does the map's context menu, taken off the menu stack first.
+    if (UMMWidget* Menu = ContextMenu.Get())
+    {
+        ContextMenu = nullptr;
+        if (FSlateApplication::IsInitialized())
         {
-            FSlateApplication::Get().DismissAllMenus();
+            const TSharedPtr<SWidget> Content = Menu->TakeWidget().ToSharedPtr();
+            if (FSlateApplication::Get().GetMenus().ContainsByPredicate([&Content](const FSlateMenu& Pushed) { return Pushed.Content == Content; }))
+            {
+                FSlateApplication::Get().DismissAllMenus();
+            }
         }
+        Menu->NativeDestruct();
+        Menu->ReleaseSlateResources(true);
     }
     ContextMenu = nullptr;
     bContextMenuVisible = false;
@@ -519,7 +530,8 @@ void URZ_WorldDebugWindow::DrawCaptureControls(URZ_WorldDebugSession& InSession)
     }
 
     // Refresh, cadence and limit: dimmed and disabled while paused.
-    const FLinearColor Label = bPaused ? FLinearColor(MutedText.R, MutedText.G, MutedText.B, 0.45f) : MutedText;
+    const FLinearColor Label = MutedText;
+    UMM::RenderOpacity(bPaused ? 0.45f : 1.0f);
     if (UWrapBox* Controls = Cast<UWrapBox>(UMM::BeginWrapBox(TEXT("capture.controls"))))
     {
         Controls->SetInnerSlotPadding(FVector2D(8.0, 4.0));
@@ -652,8 +664,9 @@ URZ_WorldDebugMenu* URZ_WorldDebugWindow::CreateQuickSelectMenu()
 
 namespace
 {
-// A region of Width x Height that scrolls its panel's own layout when it is taller.
-void Window_ScrollRegion(const FString& Key, float Width, float Height, UMMWidget* Panel)
+// The statistics panel, a widget of its own, drawn in a region of Width x Height (its list of rows
+// scrolls in it when taller).
+void Window_StatsRegion(const FString& Key, float Width, float Height, UMMWidget* Panel)
 {
     TWeakObjectPtr<UMMWidget> Weak(Panel);
     const std::string Id = TCHAR_TO_UTF8(*Key);
@@ -676,23 +689,19 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
     {
         if (!Preferences.bInspector || Widths.Inspector <= 0.0) return;
         DrawResizeHandle(InspectorHandle, false, false, Widths.Inspector, Widths.Stats + Widths.Legend, Height);
-        if (!InspectorContent) InspectorContent = NewObject<URZ_WorldDebugEmmsView>(this);
-        TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
-        InspectorContent->DrawCallback = [WeakSession] {
-            if (URZ_WorldDebugSession* Live = WeakSession.Get()) DrawWorldDebugInspectorDetails(*Live);
-        };
         const float PanelWidth = float(Widths.Inspector);
         UMM::BeginSizeBox(PanelWidth, Height);
         UMM::BeginBorder(InSession.SelectedKeys.Num() > 1 ? FLinearColor(0.02f, 0.045f, 0.062f, 1.0f) : PanelBackground);
         UMM::PaddingUniform(10.0f);
         UMM::BeginVerticalBox();
-        UPanelWidget* Header = UMM::BeginVerticalBox();
+        UMM::BeginVerticalBox();
         DrawWorldDebugInspectorHeader(InSession);
         UMM::End();
-        const float Footer = InSession.FilterText.TrimStartAndEnd().IsEmpty() ? 0.0f : 32.0f;
-        const TOptional<FMMDrawnRect> HeaderRect = GetDrawnRect(Header);
-        const float HeaderHeight = HeaderRect ? float(HeaderRect->GetSize().Y) : 60.0f;
-        Window_ScrollRegion(TEXT("inspector.content"), PanelWidth - 20.0f, Height - 20.0f - HeaderHeight - Footer - 4.0f, InspectorContent);
+        // The content scrolls in what the header and the footer leave of the panel's height.
+        UMM::Fill(1.0f);
+        UMM::BeginScrollBox(TEXT("inspector.content"));
+        DrawWorldDebugInspectorDetails(InSession);
+        UMM::End();
         DrawWorldDebugInspectorFilterFooter(InSession);
         UMM::End();
         return;
@@ -705,22 +714,20 @@ void URZ_WorldDebugWindow::DrawPanels(URZ_WorldDebugSession& InSession, const FR
         UMM::BeginSizeBox(float(Widths.Stats), Height);
         UMM::BeginBorder(PanelBackground);
         UMM::PaddingUniform(10.0f);
-        Window_ScrollRegion(TEXT("stats.panel"), float(Widths.Stats) - 20.0f, Height - 20.0f, StatsPanel);
+        Window_StatsRegion(TEXT("stats.panel"), float(Widths.Stats) - 20.0f, Height - 20.0f, StatsPanel);
         DrawResizeHandle(StatsHandle, false, true, Widths.Stats, Widths.Inspector + Widths.Legend, Height);
     }
     if (Preferences.bLegend && Widths.Legend > 0.0)
     {
-        if (!LegendContent) LegendContent = NewObject<URZ_WorldDebugEmmsView>(this);
-        TWeakObjectPtr<URZ_WorldDebugSession> WeakSession(&InSession);
-        LegendContent->DrawCallback = [WeakSession] {
-            if (URZ_WorldDebugSession* Live = WeakSession.Get()) DrawWorldDebugLegend(*Live);
-        };
         UMM::BeginSizeBox(float(Widths.Legend), Height);
         UMM::BeginRoundedBorder(PanelBackground, 0.0f, FLinearColor(0.34f, 0.43f, 0.52f, 0.15f), 1.0f);
         UMM::PaddingUniform(10.0f);
         UMM::BeginVerticalBox();
         if (DrawWorldDebugPanelHeader(TEXT("LEGEND"), Preferences.bLegend)) InSession.ClearLegendHighlight();
-        Window_ScrollRegion(TEXT("legend.content"), float(Widths.Legend) - 20.0f, Height - 20.0f - 48.0f, LegendContent);
+        UMM::Fill(1.0f);
+        UMM::BeginScrollBox(TEXT("legend.content"));
+        DrawWorldDebugLegend(InSession);
+        UMM::End();
         UMM::End();
         DrawResizeHandle(LegendHandle, true, false, Widths.Legend, Widths.Stats + Widths.Inspector, Height);
     }
