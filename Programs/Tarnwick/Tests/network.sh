@@ -335,6 +335,7 @@ world-debug)
     # on display is then the host's answer to an older query, which its availability says.
     SHOWN=$(grep -c "Server report shown: [1-9][0-9]* observations; availability: .*capture\.server" "$OUT/client")
     [ "$SHOWN" -gt 0 ] || { grep "Server report shown" "$OUT/client"; fail "the client never showed a host report marked as an older query's (capture.server)"; }
+    echo "the client showed $SHOWN host report(s) marked as an older query's"
     stop_with TERM "$HOST_PID"
     HOST_PID=""
     echo "PASSED"
