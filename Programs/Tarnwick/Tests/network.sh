@@ -54,7 +54,8 @@
 #               of the host's within 140 m of the client's gnome reaches the client
 #   world-debug  a joined player whom the host lets cheat opens the world debugger in its window
 #               (-exec "tw.WorldDebug"): the host's capture around the player reaches it in
-#               acknowledged chunks and is decoded there ("Server report received: <n> observations")
+#               acknowledged chunks and is decoded there ("Server report received: <n> observations");
+#               shown after the query moved on, it carries the fact "capture.server"
 #   flood-silent  links that never say hello, reopened as the host drops or refuses them, 64 from one
 #               address and then 8 from each of 8 addresses (TarnwickNetPeers silent): real clients
 #               that join meanwhile all get in, and the flood's links over an address's limit are
@@ -330,6 +331,11 @@ world-debug)
     COUNT=$(sed -n 's/.*Server report received: \([0-9]*\) observations in [0-9]* bytes$/\1/p' "$OUT/client" | head -n 1)
     [ -n "$COUNT" ] && [ "$COUNT" -gt 0 ] || { cat "$OUT/client"; fail "the client took no report of the host's world"; }
     echo "the client took the host's report of $COUNT observations"
+    # Once the statistics asked for at the start have come, the next query asks for none: the report
+    # on display is then the host's answer to an older query, which its availability says.
+    SHOWN=$(grep -c "Server report shown: [1-9][0-9]* observations; availability: .*capture\.server" "$OUT/client")
+    [ "$SHOWN" -gt 0 ] || { grep "Server report shown" "$OUT/client"; fail "the client never showed a host report marked as an older query's (capture.server)"; }
+    echo "the client showed $SHOWN host report(s) marked as an older query's"
     stop_with TERM "$HOST_PID"
     HOST_PID=""
     echo "PASSED"

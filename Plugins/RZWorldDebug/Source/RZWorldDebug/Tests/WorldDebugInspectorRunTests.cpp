@@ -10,6 +10,7 @@
 #include "RZ_ConsoleTransport.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugInspectorPanel.h"
+#include "WorldDebugTestSupport.h"
 
 #include <optional>
 
@@ -40,6 +41,9 @@ constexpr const TCHAR* InspectorRunCommand = TEXT("tw.Test.WorldDebugRun.Go");
 class FWorldDebugInspectorRunTest : public FTwConsolePlayerTest
 {
 protected:
+    // The session's start applies the saved view to the live preferences; they are put back.
+    FWorldDebugPreferencesSnapshot PreferencesBefore;
+
     void SetUp() override
     {
         FOptions Options;

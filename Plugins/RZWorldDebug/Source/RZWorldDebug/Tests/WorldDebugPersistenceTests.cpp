@@ -179,8 +179,8 @@ TEST_F(FWorldDebugPersistenceTest, ASavedWorldChangedInMemoryReportsTheChangedRe
     EXPECT_FALSE(Session->StartPersistenceComparison());
     FinishJobs();
     EXPECT_FALSE(Session->bComparisonRunning);
-    EXPECT_TRUE(Session->ComparisonText.StartsWith(Counts(0, 0, 0))) << *Session->ComparisonText;
-    EXPECT_TRUE(Session->ComparisonText.Contains(TEXT(" Snapshot captured ")));
+    EXPECT_TRUE(Session->InspectorMessage.StartsWith(Counts(0, 0, 0))) << *Session->InspectorMessage;
+    EXPECT_TRUE(Session->InspectorMessage.Contains(TEXT(" Snapshot captured ")));
 
     // The snapshot changes: one record differs, one is new; the rest stays equal.
     const int32 Members = Save->SerializedData->Values.Num();
@@ -189,13 +189,13 @@ TEST_F(FWorldDebugPersistenceTest, ASavedWorldChangedInMemoryReportsTheChangedRe
     Save->SerializedData->SetStringField(TEXT("OnlyInMemory"), TEXT("x"));
     ASSERT_TRUE(Session->StartPersistenceComparison());
     FinishJobs();
-    EXPECT_TRUE(Session->ComparisonText.StartsWith(Counts(1, 0, 1))) << *Session->ComparisonText;
+    EXPECT_TRUE(Session->InspectorMessage.StartsWith(Counts(1, 0, 1))) << *Session->InspectorMessage;
 
     // The file goes: absent, with the time sentence.
     std::filesystem::remove(std::string(*Save->GetSaveFilePath()));
     ASSERT_TRUE(Session->StartPersistenceComparison());
     FinishJobs();
-    EXPECT_TRUE(Session->ComparisonText.StartsWith(TEXT("Disk file absent. No equality claim. Snapshot captured "))) << *Session->ComparisonText;
+    EXPECT_TRUE(Session->InspectorMessage.StartsWith(TEXT("Disk file absent. No equality claim. Snapshot captured "))) << *Session->InspectorMessage;
 }
 
 TEST_F(FWorldDebugPersistenceTest, NoSnapshotNoJobAndAStaleSelectionKeepsTheText)
@@ -206,16 +206,16 @@ TEST_F(FWorldDebugPersistenceTest, NoSnapshotNoJobAndAStaleSelectionKeepsTheText
     ASSERT_NE(Session->GetSelectedEntry(), nullptr);
     EXPECT_FALSE(Session->StartPersistenceComparison());
     EXPECT_FALSE(Session->bComparisonRunning);
-    EXPECT_EQ(Session->ComparisonText, TEXT("No serialized memory snapshot available. Live state was not serialized or modified."));
+    EXPECT_EQ(Session->InspectorMessage, TEXT("No serialized memory snapshot available. Live state was not serialized or modified."));
 
     URZ_LevelSaveLoadObject* Save = SaveWorld(TEXT("StaleSlot"));
     Session = SessionSelecting(Save);
-    Session->ComparisonText = TEXT("earlier");
+    Session->InspectorMessage = TEXT("earlier");
     ASSERT_TRUE(Session->StartPersistenceComparison());
     Session->SelectedKey = TEXT("something else");
     FinishJobs();
     EXPECT_FALSE(Session->bComparisonRunning);
-    EXPECT_EQ(Session->ComparisonText, TEXT("earlier"));
+    EXPECT_EQ(Session->InspectorMessage, TEXT("earlier"));
 
     // A session gone before its result arrives: the completion does nothing.
     FRZ_WorldDebugPersistenceResult Orphan;

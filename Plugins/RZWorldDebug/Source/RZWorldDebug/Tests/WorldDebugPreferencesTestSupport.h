@@ -24,36 +24,17 @@ protected:
     void SetUp() override
     {
         Folder.emplace("tw_wd_preferences");
-        URZ_WorldDebugPreferences& P = Preferences();
-        for (FProperty* Property : P.GetClass()->GetPropertyLink())
-        {
-            FString Text;
-            Property->ExportText_InContainer(0, Text, &P, nullptr, &P, PPF_None);
-            Saved.Add(Property, Text);
-        }
-        SavedLayers = P.VisibleLayers;
-        SavedRevision = P.Revision;
-        DropPendingSave();
+        Snapshot.emplace();
     }
     void TearDown() override
     {
-        DropPendingSave();
-        URZ_WorldDebugPreferences& P = Preferences();
-        for (const auto& [Property, Text] : Saved) Property->ImportText_InContainer(*Text, &P, &P, PPF_None);
-        P.VisibleLayers = SavedLayers;
-        P.Revision = SavedRevision;
+        Snapshot.reset();
         Folder.reset();
     }
 
     static URZ_WorldDebugPreferences& Preferences() { return GetWorldDebugPreferences(); }
     // Forgets a scheduled save without saving.
-    static void DropPendingSave()
-    {
-        URZ_WorldDebugPreferences& P = Preferences();
-        if (P.SaveTicker.IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(P.SaveTicker);
-        P.SaveTicker.Reset();
-        P.bSaveDirty = false;
-    }
+    static void DropPendingSave() { FWorldDebugPreferencesSnapshot::DropPendingSave(); }
     // One core tick at the test clock's time Now.
     void TickAt(double Now)
     {
@@ -77,7 +58,5 @@ protected:
 
 private:
     std::optional<FTempSavedFolder> Folder;
-    TMap<FProperty*, FString> Saved;
-    FRZ_WorldDebugLayerSet SavedLayers;
-    uint64 SavedRevision = 0;
+    std::optional<FWorldDebugPreferencesSnapshot> Snapshot;
 };

@@ -49,7 +49,7 @@ protected:
     {
         Session->HoveredKey = TEXT("spawn");
         Session->CommandArguments = TEXT("arg");
-        Session->ComparisonText = TEXT("Equal");
+        Session->InspectorMessage = TEXT("Equal");
         Session->bHasContextPoint = true;
         Session->NextCaptureTime = 100.0;
         Session->SelectedLocation = TEXT("stale");
@@ -98,7 +98,7 @@ TEST_F(FWorldDebugSelectionTest, SetSelectedKeyNarrowsWithinTheSelectionAndRefre
         EXPECT_EQ(Session->SelectedNetClient, Case.Client) << *Name;
         EXPECT_TRUE(Session->HoveredKey.IsEmpty()) << *Name;
         EXPECT_TRUE(Session->CommandArguments.IsEmpty()) << *Name;
-        EXPECT_TRUE(Session->ComparisonText.IsEmpty()) << *Name;
+        EXPECT_TRUE(Session->InspectorMessage.IsEmpty()) << *Name;
         EXPECT_FALSE(Session->bHasContextPoint) << *Name;
         EXPECT_EQ(Session->NextCaptureTime, 0.0) << *Name;
         EXPECT_EQ(Session->SelectedKeys.Num(), 5) << *Name;

@@ -170,6 +170,43 @@ TEST_F(FWorldDebugSessionTickTest, TheQueryCarriesThePreferencesTheSelectionAndT
     }
 }
 
+TEST_F(FWorldDebugSessionTickTest, AStartingSessionCentresOnThePawnAndAppliesTheSavedView)
+{
+    URZ_WorldDebugPreferences& Saved = GetWorldDebugPreferences();
+    AddPawn(FVector(1200.0, -3400.0, 50.0), Controller);
+    // The custom view: its layers come back, whatever was shown before.
+    Saved.View = TEXT("custom");
+    Saved.CustomLayers = {ERZ_WorldDebugLayer::Foliage, ERZ_WorldDebugLayer::Clients};
+    Saved.VisibleLayers = FRZ_WorldDebugLayerSet::FromSet(TSet<ERZ_WorldDebugLayer>{ERZ_WorldDebugLayer::Caves});
+    // An older settings file's construction dot size.
+    Saved.ConstructionDetailVersion = 0;
+    Saved.ConstructionDotMetersPerPixel = 1.0;
+    const uint64 Before = Saved.Revision;
+
+    URZ_WorldDebugSession* Started = NewObject<URZ_WorldDebugSession>();
+    Started->Initialize(Controller);
+    EXPECT_EQ(Started->ViewCenter, FVector2D(1200.0, -3400.0));
+    EXPECT_EQ(Saved.View, TEXT("custom"));
+    EXPECT_EQ(Saved.VisibleLayers.GetMask(), FRZ_WorldDebugLayerSet::FromSet(Saved.CustomLayers).GetMask());
+    EXPECT_TRUE(Saved.VisibleLayers.Contains(ERZ_WorldDebugLayer::Foliage));
+    EXPECT_FALSE(Saved.VisibleLayers.Contains(ERZ_WorldDebugLayer::Caves));
+    EXPECT_EQ(Saved.ConstructionDetailVersion, 1);
+    EXPECT_DOUBLE_EQ(Saved.ConstructionDotMetersPerPixel, 0.1);
+    EXPECT_GT(Saved.Revision, Before) << "the map redraws with the restored view";
+
+    // A preset named in another case is that preset again, its layers applied over what was shown.
+    const FRZ_WorldDebugViewPreset& First = GetWorldDebugViewPresetRegistry().GetSorted()[0];
+    Saved.View = First.Id.ToString().ToUpper();
+    Saved.VisibleLayers = FRZ_WorldDebugLayerSet();
+    URZ_WorldDebugSession* Again = NewObject<URZ_WorldDebugSession>();
+    Again->Initialize(Controller);
+    URZ_WorldDebugViewState* Expected = NewObject<URZ_WorldDebugViewState>();
+    Expected->VisibleLayers = FRZ_WorldDebugLayerSet();
+    First.Apply(*Expected);
+    EXPECT_EQ(Saved.VisibleLayers.GetMask(), Expected->VisibleLayers.GetMask()) << *Saved.View;
+    EXPECT_GT(Saved.VisibleLayers.GetMask(), 0u);
+}
+
 TEST_F(FWorldDebugSessionTickTest, StatisticsAreAskedForUntilAFrameWithNewerStatisticsArrives)
 {
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();

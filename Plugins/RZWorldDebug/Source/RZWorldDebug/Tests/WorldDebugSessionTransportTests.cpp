@@ -7,6 +7,7 @@
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerState.h"
 #include "Misc/OutputDevice.h"
+#include "Misc/OutputDeviceRedirector.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "TempSavedFolder.h"
 #include "Transport/RZ_WorldDebugTransport.h"
@@ -271,6 +272,56 @@ TEST_F(FWorldDebugSessionTransportTest, AnOutdatedServerReportSaysSoOnceUntilOne
     EXPECT_TRUE(SessionTransport_HasLabel(Session->CurrentFrame, TEXT("Host")));
 }
 
+TEST_F(FWorldDebugSessionTransportTest, EachShownServerReportIsLoggedWithItsObservationsAndAvailability)
+{
+    // The lines of the session's log category, in order.
+    struct FSessionLines : public FOutputDevice
+    {
+        TArray<FString> Lines;
+        void Serialize(const TCHAR* Text, ELogVerbosity::Type, const FName& Category) override
+        {
+            if (Category == FName(TEXT("LogRZWorldDebugSession"))) Lines.Add(Text);
+        }
+    } Log;
+    GLog->AddOutputDevice(&Log);
+    struct FDetach
+    {
+        FOutputDevice* Device;
+        ~FDetach() { GLog->RemoveOutputDevice(Device); }
+    } Detach{&Log};
+
+    World->SetNetMode(NM_Client);
+    Session->Tick();
+    URZ_WorldDebugTransport* Transport = GetWorldDebugTransport(Controller);
+    ASSERT_NE(Transport, nullptr);
+    auto First = std::make_shared<FRZ_WorldDebugFrame>(*SessionTransport_Report(Session->LastQuery, TEXT("first"), Clock.Now));
+    First->Availability.Emplace_GetRef(TEXT("Streaming"), TEXT("ready")).Id = FName(TEXT("world.streaming"));
+    Transport->ServerReport = First;
+    NextCycle();
+    NextCycle();
+    ASSERT_EQ(Log.Lines.Num(), 1) << "one line for a report shown cycle after cycle";
+    EXPECT_EQ(Log.Lines[0], TEXT("Server report shown: 2 observations; availability: world.streaming"));
+
+    // The query moves on (another selection) while the same report is on display: it is now an
+    // older query's, and the line says so once.
+    Session->SelectKey(TEXT("first"));
+    NextCycle();
+    NextCycle();
+    ASSERT_EQ(Log.Lines.Num(), 2);
+    EXPECT_EQ(Log.Lines[1], TEXT("Server report shown: 2 observations; availability: world.streaming, capture.server"));
+
+    // The answer to the current query: a line without the note.
+    Transport->ServerReport = SessionTransport_Report(Session->LastQuery, TEXT("second"), Clock.Now);
+    NextCycle();
+    ASSERT_EQ(Log.Lines.Num(), 3);
+    EXPECT_EQ(Log.Lines[2], TEXT("Server report shown: 2 observations; availability: "));
+
+    // A local capture is not logged.
+    GetWorldDebugPreferences().bServerObservations = false;
+    NextCycle();
+    EXPECT_EQ(Log.Lines.Num(), 3);
+}
+
 TEST_F(FWorldDebugSessionTransportTest, TheReceiptComesFromTheTransportAndGoesWithIt)
 {
     Session->Tick();
@@ -361,6 +412,7 @@ protected:
     }
 
     FTempSavedFolder Saved{"tw-world-debug-session-net"};
+    FWorldDebugPreferencesSnapshot PreferencesBefore;
     FSessionTransport_PreferencesGuard Guard;
     FWorldDebugTestClock Clock;
     FNetTestSession Net{FNetTestSession::FParams{.NumClients = 2}};

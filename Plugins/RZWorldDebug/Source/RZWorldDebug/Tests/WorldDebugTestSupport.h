@@ -14,6 +14,9 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "Layers/RZ_WorldDebugViewState.h"
+#include "TempSavedFolder.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,51 @@ public:
     double Now = 1000.0;
 };
 
+// The live preferences object as it was when made, put back (every reflected property, the visible
+// layers and the revision) when it goes, with no save left pending either time. A fixture whose
+// session starts (which applies the saved view) keeps one beside its own saved-data folder.
+class FWorldDebugPreferencesSnapshot
+{
+public:
+    FWorldDebugPreferencesSnapshot()
+    {
+        URZ_WorldDebugPreferences& P = GetWorldDebugPreferences();
+        for (FProperty* Property : P.GetClass()->GetPropertyLink())
+        {
+            FString Text;
+            Property->ExportText_InContainer(0, Text, &P, nullptr, &P, PPF_None);
+            Saved.Add(Property, Text);
+        }
+        SavedLayers = P.VisibleLayers;
+        SavedRevision = P.Revision;
+        DropPendingSave();
+    }
+    ~FWorldDebugPreferencesSnapshot()
+    {
+        DropPendingSave();
+        URZ_WorldDebugPreferences& P = GetWorldDebugPreferences();
+        for (const auto& [Property, Text] : Saved) Property->ImportText_InContainer(*Text, &P, &P, PPF_None);
+        P.VisibleLayers = SavedLayers;
+        P.Revision = SavedRevision;
+    }
+    FWorldDebugPreferencesSnapshot(const FWorldDebugPreferencesSnapshot&) = delete;
+    FWorldDebugPreferencesSnapshot& operator=(const FWorldDebugPreferencesSnapshot&) = delete;
+
+    // Forgets a scheduled save without saving.
+    static void DropPendingSave()
+    {
+        URZ_WorldDebugPreferences& P = GetWorldDebugPreferences();
+        if (P.SaveTicker.IsValid()) FTSTicker::GetCoreTicker().RemoveTicker(P.SaveTicker);
+        P.SaveTicker.Reset();
+        P.bSaveDirty = false;
+    }
+
+private:
+    TMap<FProperty*, FString> Saved;
+    FRZ_WorldDebugLayerSet SavedLayers;
+    uint64 SavedRevision = 0;
+};
+
 class FWorldDebugWorldTest : public ::testing::Test
 {
 protected:
@@ -79,6 +127,11 @@ protected:
         ASSERT_NE(Controller, nullptr);
     }
     void TearDown() override { Loop.Exit(); }
+
+    // Every world test has its own saved-data folder and puts the preferences back: a session
+    // started in it applies (and may save) the saved view.
+    FTempSavedFolder WorldTestSaved{"tw-world-debug-world"};
+    FWorldDebugPreferencesSnapshot WorldTestPreferences;
 
     // A pawn at Location possessed by Owner (when given), with Owner's player state.
     APawn* AddPawn(const FVector& Location, APlayerController* Owner = nullptr)

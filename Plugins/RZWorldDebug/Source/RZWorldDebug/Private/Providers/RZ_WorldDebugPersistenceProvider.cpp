@@ -70,7 +70,7 @@ std::optional<FString> DrawWorldDebugPersistenceInspector(URZ_WorldDebugSession&
     {
         StartWorldDebugPersistenceComparison(Session);
     }
-    DrawWorldDebugMutedText(Session.bComparisonRunning ? FString(TEXT("Comparing captured snapshot...")) : Session.ComparisonText, FString());
+    DrawWorldDebugMutedText(Session.bComparisonRunning ? FString(TEXT("Comparing captured snapshot...")) : Session.InspectorMessage, FString());
     return std::nullopt;
 }
 
@@ -82,7 +82,7 @@ bool StartWorldDebugPersistenceComparison(URZ_WorldDebugSession& Session)
     FString Snapshot;
     if (!Object->HasSerializedData() || !URZ_SaveLoadObject::SerializeSaveDocument(Object->SerializedData, Snapshot) || Snapshot.IsEmpty())
     {
-        Session.ComparisonText = NoSnapshotMessage;
+        Session.InspectorMessage = NoSnapshotMessage;
         return false;
     }
     FRZ_WorldDebugPersistenceRequest Request;
@@ -170,6 +170,6 @@ void FinishWorldDebugPersistenceComparison(const FRZ_WorldDebugPersistenceResult
     if (!Session) return;
     Session->bComparisonRunning = false;
     if (!Session->SelectedKey.Equals(Result.Key, ESearchCase::IgnoreCase)) return;
-    Session->ComparisonText =
+    Session->InspectorMessage =
         Result.Message + FString::Printf(TEXT(" Snapshot captured %.1f s before comparison completed."), FMath::Max(0.0, WorldDebugNow() - Result.CapturedAt));
 }

@@ -40,6 +40,7 @@ IMPLEMENT_CLASS(URZ_WorldDebugSubsystem)
     .Property("InputLayer", &ThisClass::InputLayer, CPF_Transient);
 
 DEFINE_LOG_CATEGORY(LogRZWorldDebugTravel);
+DEFINE_LOG_CATEGORY_STATIC(LogRZWorldDebugSession, Log, All);
 
 // ---- Session
 
@@ -98,6 +99,9 @@ void URZ_WorldDebugSession::Initialize(APlayerController* InController, UWorld* 
         const FVector Location = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
         ViewCenter = FVector2D(Location.X, Location.Y);
     }
+    // The window opens on the view the user left: older saved settings are brought up to date and
+    // the saved preset (or the custom layers) applied again.
+    RestoreWorldDebugSavedView(GetWorldDebugPreferences());
 }
 
 APlayerController* URZ_WorldDebugSession::GetPlayerController() const
@@ -206,7 +210,6 @@ void URZ_WorldDebugSession::SetSelectedKey(const FString& Key)
     NextCaptureTime = 0.0;
     CommandArguments.Reset();
     InspectorMessage.Reset();
-    ComparisonText.Reset();
     bHasContextPoint = false;
 }
 
@@ -453,12 +456,30 @@ void URZ_WorldDebugSession::Tick()
             FRZ_WorldDebugFact& Pending = CurrentFrame.Availability.Emplace_GetRef(TEXT("Server capture"), TEXT("Previous snapshot; update pending"));
             Pending.Id = ServerCapture;
         }
+        if (bUseServerReport) LogShownServerReport();
         LastQuery = Query;
         NextCaptureTime = Now + WorldDebugSession_CaptureInterval(Preferences);
     }
 
     if (Transport && !Transport->TravelFeedback.IsEmpty()) StatusText = Transport->TravelFeedback;
     UpdateReceipt(Transport ? Transport->ClientReport : nullptr, Transport ? Transport->RequestKey : FString(), Now);
+}
+
+void URZ_WorldDebugSession::LogShownServerReport()
+{
+    static const FName ServerCapture(TEXT("capture.server"));
+    const bool bPending = CurrentFrame.Availability.ContainsByPredicate([](const FRZ_WorldDebugFact& Fact) { return Fact.Id == ServerCapture; });
+    if (LoggedServerReport == ShownServerReport && bLoggedServerPending == bPending) return;
+    LoggedServerReport = ShownServerReport;
+    bLoggedServerPending = bPending;
+    FString Ids;
+    for (const FRZ_WorldDebugFact& Fact : CurrentFrame.Availability)
+    {
+        if (Fact.Id.IsNone()) continue;
+        if (!Ids.IsEmpty()) Ids += TEXT(", ");
+        Ids += Fact.Id.ToString();
+    }
+    UE_LOG(LogRZWorldDebugSession, Log, TEXT("Server report shown: %d observations; availability: %s"), CurrentFrame.Entries.Num(), *Ids);
 }
 
 void URZ_WorldDebugSession::TakeOverFrame(UWorld& World, URZ_WorldDebugTransport* Transport, bool bUseServerReport, const FBox2D& Bounds,

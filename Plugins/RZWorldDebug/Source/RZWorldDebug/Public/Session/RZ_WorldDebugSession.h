@@ -38,7 +38,8 @@ public:
     URZ_WorldDebugSession() = default;
 
     // Binds the session to its player and, when given, to the world it observes instead of the
-    // player's (its override).
+    // player's (its override), centres the map on the player's pawn and applies the saved view
+    // (RestoreWorldDebugSavedView on the live preferences).
     void Initialize(APlayerController* Controller, UWorld* Override = nullptr);
     APlayerController* GetPlayerController() const;
     // The override when one was given (null once it is gone: no fallback), else the player
@@ -67,7 +68,8 @@ public:
     TSharedPtr<const FRZ_WorldDebugFrame> Receipt;
     FString ReceiptPlayerKey;
     std::optional<double> ReceiptAge;
-    // The result text of an inspector action; cleared on selection.
+    // The result text of an inspector action (the snapshot comparison's verdict), shown by the
+    // inspector; cleared on selection.
     FString InspectorMessage;
     // The receipt keys (lower case) of the receipt's observations that its client has received.
     TSet<FString> ClientObservedKeys;
@@ -194,8 +196,8 @@ public:
     bool HasFreshRemoteReport() const;
     // The fresh receipt of that client lists the replicated actor under its receipt key.
     bool IsReportedByClient(const FRZ_WorldDebugEntry& Entry, const FString& ClientKey) const;
+    // A snapshot comparison runs; its result goes to InspectorMessage.
     bool bComparisonRunning = false;
-    FString ComparisonText;
     // Compares the selected save-load object's held snapshot with its file, on a worker
     // (Capture/RZ_WorldDebugPersistence.h); false when none started.
     bool StartPersistenceComparison();
@@ -212,6 +214,12 @@ public:
     void QueueTravel(bool bAll);
 
 private:
+    // Logs the shown server report (its observation count and availability fact ids) once when it
+    // is taken over and again when it turns into, or stops being, the snapshot of an older query.
+    void LogShownServerReport();
+    TSharedPtr<const FRZ_WorldDebugFrame> LoggedServerReport;
+    bool bLoggedServerPending = false;
+
     // Step 8.3 of the tick: the frame on display becomes the server's report (shared, copied) or a
     // capture of the session's world, with the session's notes, players last and the index rebuilt.
     void TakeOverFrame(UWorld& World, URZ_WorldDebugTransport* Transport, bool bUseServerReport, const FBox2D& Bounds, bool bClipped,
