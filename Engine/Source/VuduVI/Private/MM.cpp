@@ -311,6 +311,7 @@ UComboBoxString* UMM::AddComboBox(UClass* ComboClass, const FString& Key)
     FMMDeclaration* Declaration = Active->FindDeclarationMutable(Combo);
     const TOptional<int32> Chosen = Active->TakeSelection(Declaration->Identity);
     Declaration->bEdited = Chosen.IsSet();
+    Declaration->bOwnOptions = true;
     Declaration->Options = Combo->Options;
     Declaration->SelectedIndex = Combo->GetSelectedIndex();
     Declaration->Text = Combo->GetSelectedOption();

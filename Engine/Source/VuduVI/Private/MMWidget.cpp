@@ -134,6 +134,15 @@ void UMMWidget::Declare()
     ActiveStack().Pop();
     bDeclaring = false;
     Open.Reset();
+    // A drop-down that keeps its own options may have been given them after it was placed.
+    for (FMMDeclaration& Declaration : Declarations)
+    {
+        const UComboBoxString* Combo = Declaration.bOwnOptions ? Cast<UComboBoxString>(Declaration.Widget) : nullptr;
+        if (!Combo) continue;
+        Declaration.Options = Combo->Options;
+        Declaration.SelectedIndex = Combo->GetSelectedIndex();
+        Declaration.Text = Combo->GetSelectedOption();
+    }
 
     // Widgets not declared this frame are let go.
     TSet<FString> Declared;

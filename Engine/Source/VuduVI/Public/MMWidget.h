@@ -138,6 +138,9 @@ struct FMMDeclaration
     int32 SelectedIndex = INDEX_NONE;
     TFunction<void(const FString&, int32)> OnSelectionChanged;
     TOptional<FMMComboLook> ComboLook;
+    // A drop-down that keeps its own options (UMM::AddComboBox): its options and selection are
+    // recorded as the layout leaves the widget at the end of the pass.
+    bool bOwnOptions = false;
     // Declares the content of the row showing an option (its text and place) through the kit, for
     // the open list and for the drop-down's button (the selected option); unset: the option's text.
     TFunction<void(const FString& Option, int32 Index)> RowContent;

@@ -541,6 +541,7 @@ TEST(VuduVI, ADropDownsRowsAreDrawnThroughItsRowContent)
     FImGuiOffscreenContext Context;
     TArray<FString> Drawn;
     FString Heard;
+    FString Late;
     UComboBoxString* Combo = nullptr;
     UComboBoxString* Plain = nullptr;
     UTwMMTestLayout* Widget = MakeLayout([&] {
@@ -555,6 +556,7 @@ TEST(VuduVI, ADropDownsRowsAreDrawnThroughItsRowContent)
             UMM::End();
         });
         UMM::OnSelectionChanged([&](const FString& Option, int32) { Heard = Option; });
+        if (!Late.IsEmpty() && Combo->GetOptionCount() == 3) Combo->AddOption(Late);
         Plain = UMM::AddComboBox(UTwMMTestCombo::StaticClass(), TEXT("plain"));
         UMM::End();
     });
@@ -610,6 +612,14 @@ TEST(VuduVI, ADropDownsRowsAreDrawnThroughItsRowContent)
     Drawn.Reset();
     DrawFrame(Context, *Widget);
     EXPECT_EQ(Drawn, (TArray<FString>{TEXT("Rock_07@1")})) << "closed, the button shows the chosen row";
+
+    // Options the layout gives the drop-down after placing it are in the same pass's record.
+    Late = TEXT("Late_09");
+    Widget->DrawFrame();
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Options.Num(), 4);
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Text, TEXT("Rock_07"));
+    ASSERT_NE(Widget->GetComboRowView(Combo, 3), nullptr);
+    EXPECT_EQ(Widget->GetComboRowView(Combo, 3)->GetDeclarations()[2].Text, TEXT("Row Late_09"));
     Widget->RemoveFromRoot();
 }
 
