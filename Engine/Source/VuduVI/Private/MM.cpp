@@ -46,6 +46,7 @@ IMPLEMENT_CLASS(UMM)
     .Function("SliderLook", &UMM::SliderLook, FUNC_Static | FUNC_BlueprintCallable, {"BarColor", "HoveredBarColor", "ThumbColor", "ThumbSize", "BarThickness"})
     .Function("ComboBox", &UMM::ComboBox, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Options", "Selected"})
     .Function("AddComboBox", &UMM::AddComboBox, FUNC_Static | FUNC_BlueprintCallable, {"ComboClass", "Key"})
+    .Function("BindComboRowContent", &UMM::BindComboRowContent, FUNC_Static | FUNC_BlueprintCallable, {"Content"})
     .Function("ListView", &UMM::ListView, FUNC_Static | FUNC_BlueprintCallable, {"Key", "Items", "EntryClass"})
     .Function("MeasureText", &UMM::MeasureText, FUNC_Static | FUNC_BlueprintCallable, {"Text", "FontSize", "bBold"})
     .Function("TextOverflow", &UMM::TextOverflow, FUNC_Static | FUNC_BlueprintCallable, {"Policy", "bPerCharacter"})
@@ -310,6 +311,7 @@ UComboBoxString* UMM::AddComboBox(UClass* ComboClass, const FString& Key)
     FMMDeclaration* Declaration = Active->FindDeclarationMutable(Combo);
     const TOptional<int32> Chosen = Active->TakeSelection(Declaration->Identity);
     Declaration->bEdited = Chosen.IsSet();
+    Declaration->bOwnOptions = true;
     Declaration->Options = Combo->Options;
     Declaration->SelectedIndex = Combo->GetSelectedIndex();
     Declaration->Text = Combo->GetSelectedOption();
@@ -322,6 +324,20 @@ void UMM::OnSelectionChanged(TFunction<void(const FString& Option, int32 Index)>
     if (!Active) return;
     FMMDeclaration* Last = Active->GetLastDeclaration();
     if (Last && Last->Kind == EMMDeclarationKind::ComboBox) Last->OnSelectionChanged = MoveTemp(Handler);
+}
+
+void UMM::ComboRowContent(TFunction<void(const FString& Option, int32 Index)> Content)
+{
+    UMMWidget* Active = UMMWidget::GetActive();
+    if (!Active) return;
+    FMMDeclaration* Last = Active->GetLastDeclaration();
+    if (Last && Last->Kind == EMMDeclarationKind::ComboBox) Last->RowContent = MoveTemp(Content);
+}
+
+void UMM::BindComboRowContent(const FMMComboRowContent& Content)
+{
+    if (!Content.IsBound()) return;
+    ComboRowContent([Content](const FString& Option, int32 Index) { Content.ExecuteIfBound(Option, Index); });
 }
 
 UMMListView* UMM::ListView(const FString& Key, const TArray<UObject*>& Items, UClass* EntryClass)

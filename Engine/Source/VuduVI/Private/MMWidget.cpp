@@ -134,6 +134,15 @@ void UMMWidget::Declare()
     ActiveStack().Pop();
     bDeclaring = false;
     Open.Reset();
+    // A drop-down that keeps its own options may have been given them after it was placed.
+    for (FMMDeclaration& Declaration : Declarations)
+    {
+        const UComboBoxString* Combo = Declaration.bOwnOptions ? Cast<UComboBoxString>(Declaration.Widget) : nullptr;
+        if (!Combo) continue;
+        Declaration.Options = Combo->Options;
+        Declaration.SelectedIndex = Combo->GetSelectedIndex();
+        Declaration.Text = Combo->GetSelectedOption();
+    }
 
     // Widgets not declared this frame are let go.
     TSet<FString> Declared;
@@ -158,6 +167,10 @@ void UMMWidget::Declare()
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
     }
     for (auto It = ToolTipViews.CreateIterator(); It; ++It)
+    {
+        if (!Declared.Contains(It.Key())) It.RemoveCurrent();
+    }
+    for (auto It = ComboRowViews.CreateIterator(); It; ++It)
     {
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
     }
@@ -356,6 +369,21 @@ UMMCallbackView* UMMWidget::GetToolTipView(const UWidget* Widget)
     return View.Get();
 }
 
+UMMCallbackView* UMMWidget::GetComboRowView(const UWidget* Combo, int32 Index)
+{
+    const FMMDeclaration* Declaration = FindDeclaration(Combo);
+    if (!Declaration || Declaration->Kind != EMMDeclarationKind::ComboBox || !Declaration->RowContent) return nullptr;
+    const int32 Option = Index == INDEX_NONE ? Declaration->SelectedIndex : Index;
+    if (!Declaration->Options.IsValidIndex(Option)) return nullptr;
+    const FString Row = Index == INDEX_NONE ? FString(TEXT("#shown")) : FString::Printf(TEXT("#%d"), Index);
+    TObjectPtr<UMMCallbackView>& View = ComboRowViews.FindOrAdd(Declaration->Identity).FindOrAdd(Row);
+    if (!View) View = NewObject<UMMCallbackView>(this);
+    View->SetOwningLocalPlayer(GetOwningLocalPlayer());
+    View->Callback = [Content = Declaration->RowContent, Text = Declaration->Options[Option], Option] { Content(Text, Option); };
+    View->Declare();
+    return View.Get();
+}
+
 TOptional<FMMDrawnRect> UMMWidget::GetDrawnRect(const UWidget* Widget) const
 {
     const FMMDeclaration* Declaration = FindDeclaration(Widget);
@@ -440,6 +468,7 @@ void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
     }
     Kept.Reset();
     ToolTipViews.Reset();
+    ComboRowViews.Reset();
     EventsToDeliver.Reset();
     PendingChecks.Reset();
     PendingValues.Reset();
@@ -462,6 +491,10 @@ void UMMWidget::AddReferencedObjects(UObject* InThis, FReferenceCollector& Colle
     Collector.AddReferencedObject(This->RootBox);
     for (TObjectPtr<UWidget>& Widget : This->ClicksToDeliver) Collector.AddReferencedObject(Widget);
     for (auto& Pair : This->ToolTipViews) Collector.AddReferencedObject(Pair.Value);
+    for (auto& Pair : This->ComboRowViews)
+    {
+        for (auto& Row : Pair.Value) Collector.AddReferencedObject(Row.Value);
+    }
     Super::AddReferencedObjects(InThis, Collector);
 }
 
@@ -485,6 +518,39 @@ void UMMWidget::Render()
     TArray<TFunction<void()>> Events = MoveTemp(EventsToDeliver);
     EventsToDeliver.Reset();
     for (TFunction<void()>& Event : Events) Event();
+}
+
+bool UMMWidget::RenderComboRow(const FMMDeclaration& D, int32 Option, bool bSelected)
+{
+    // The row's content is drawn over the row's own selectable, which is as tall as the content.
+    UMMCallbackView* View = GetComboRowView(D.Widget, Option);
+    ImDrawList* DrawList = ImGui::GetWindowDrawList();
+    const ImVec2 Start = ImGui::GetCursorScreenPos();
+    const float Width = ImGui::GetContentRegionAvail().x;
+    ImDrawListSplitter Layers;
+    Layers.Split(DrawList, 2);
+    Layers.SetCurrentChannel(DrawList, 1);
+    ImGui::BeginGroup();
+    if (View) View->Render();
+    ImGui::EndGroup();
+    const float Height = std::max(ImGui::GetTextLineHeight(), ImGui::GetItemRectMax().y - Start.y);
+    Layers.SetCurrentChannel(DrawList, 0);
+    if (D.ComboLook) DrawList->AddRectFilled(Start, ImVec2(Start.x + Width, Start.y + Height), ToDrawColor(D.ComboLook->RowColor));
+    ImGui::SetCursorScreenPos(Start);
+    const bool bChosen = ImGui::Selectable("##row", bSelected, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0.0f, Height));
+    Layers.Merge(DrawList);
+    return bChosen;
+}
+
+void UMMWidget::DeliverComboChoice(const FMMDeclaration& D, int32 Option)
+{
+    PendingSelections.Add(D.Identity, Option);
+    TWeakObjectPtr<UComboBoxString> Weak(Cast<UComboBoxString>(D.Widget));
+    const FString Chosen = D.Options[Option];
+    EventsToDeliver.Add([Weak, Chosen, Option, Handler = D.OnSelectionChanged]() {
+        if (UComboBoxString* Target = Weak.Get()) Target->SetSelectedIndex(Option);
+        if (Handler) Handler(Chosen, Option);
+    });
 }
 
 void UMMWidget::RenderChildren(int32 Index, float AvailableWidth)
@@ -675,7 +741,6 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     }
     case EMMDeclarationKind::ComboBox:
     {
-        UComboBoxString* Combo = Cast<UComboBoxString>(D.Widget);
         ImGui::SetNextItemWidth(std::max(40.0f, Inner));
         int32 Colours = 0;
         int32 Vars = 0;
@@ -698,11 +763,24 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
             Colours = 10;
             Vars = 3;
         }
-        if (ImGui::BeginCombo("##combo", TCHAR_TO_UTF8(*D.Text)))
+        // With row content the button shows the selected option's row in place of its text.
+        const bool bRows = bool(D.RowContent);
+        const std::string Preview = bRows ? std::string() : std::string(TCHAR_TO_UTF8(*D.Text));
+        const ImVec2 FrameMin = ImGui::GetCursorScreenPos();
+        const ImVec2 FrameSize(std::max(40.0f, Inner), ImGui::GetFrameHeight());
+        const ImVec2 ContentPadding = ImGui::GetStyle().FramePadding;
+        if (ImGui::BeginCombo("##combo", Preview.c_str()))
         {
             for (int32 Option = 0; Option < D.Options.Num(); ++Option)
             {
                 ImGui::PushID(Option);
+                const bool bSelected = Option == D.SelectedIndex;
+                if (bRows)
+                {
+                    if (RenderComboRow(D, Option, bSelected)) DeliverComboChoice(D, Option);
+                    ImGui::PopID();
+                    continue;
+                }
                 if (D.ComboLook)
                 {
                     // Rows rest on the row fill; the selected one's text is its own colour.
@@ -711,23 +789,44 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
                     ImGui::GetWindowDrawList()->AddRectFilled(At, ImVec2(At.x + ImGui::GetContentRegionAvail().x, At.y + Height),
                                                               ToDrawColor(D.ComboLook->RowColor));
                 }
-                const bool bSelected = Option == D.SelectedIndex;
                 if (D.ComboLook && bSelected) ImGui::PushStyleColor(ImGuiCol_Text, ToImColor(D.ComboLook->SelectedTextColor));
                 const bool bChosen = ImGui::Selectable(TCHAR_TO_UTF8(*D.Options[Option]), bSelected);
                 if (D.ComboLook && bSelected) ImGui::PopStyleColor();
-                if (bChosen)
-                {
-                    PendingSelections.Add(D.Identity, Option);
-                    TWeakObjectPtr<UComboBoxString> Weak(Combo);
-                    const FString Chosen = D.Options[Option];
-                    EventsToDeliver.Add([Weak, Chosen, Option, Handler = D.OnSelectionChanged]() {
-                        if (UComboBoxString* Target = Weak.Get()) Target->SetSelectedIndex(Option);
-                        if (Handler) Handler(Chosen, Option);
-                    });
-                }
+                if (bChosen) DeliverComboChoice(D, Option);
                 ImGui::PopID();
             }
             ImGui::EndCombo();
+            // Rows of options that went away are let go.
+            if (TMap<FString, TObjectPtr<UMMCallbackView>>* Rows = ComboRowViews.Find(D.Identity))
+            {
+                for (auto It = Rows->CreateIterator(); It; ++It)
+                {
+                    const FString& Row = It.Key();
+                    if (Row != TEXT("#shown") && FCString::Atoi(*Row + 1) >= D.Options.Num()) It.RemoveCurrent();
+                }
+            }
+        }
+        if (bRows)
+        {
+            // The selected option's row, clipped to the button less its padding and its arrow.
+            const ImVec2 After = ImGui::GetCursorScreenPos();
+            const ImVec2 ContentMin(FrameMin.x + ContentPadding.x, FrameMin.y + ContentPadding.y);
+            const ImVec2 ContentMax(FrameMin.x + FrameSize.x - FrameSize.y, FrameMin.y + FrameSize.y - ContentPadding.y);
+            if (ContentMax.x > ContentMin.x)
+            {
+                if (UMMCallbackView* Shown = GetComboRowView(D.Widget, INDEX_NONE))
+                {
+                    ImGui::PushClipRect(ContentMin, ContentMax, true);
+                    ImGui::SetCursorScreenPos(ContentMin);
+                    ImGui::BeginGroup();
+                    ImGui::PushItemWidth(ContentMax.x - ContentMin.x);
+                    Shown->Render();
+                    ImGui::PopItemWidth();
+                    ImGui::EndGroup();
+                    ImGui::PopClipRect();
+                }
+            }
+            ImGui::SetCursorScreenPos(After);
         }
         if (Vars) ImGui::PopStyleVar(Vars);
         if (Colours) ImGui::PopStyleColor(Colours);

@@ -9,6 +9,7 @@
 #include "UObject/Object.h"
 
 struct FMMDrawnRect;
+class FMMComboRowContent;
 
 class UButton;
 class UComboBoxString;
@@ -95,6 +96,12 @@ public:
     static void ComboLook(const UWidget* Combo, const struct FMMComboLook& Look);
     // The handler of the drop-down declared last (native code).
     static void OnSelectionChanged(TFunction<void(const FString& Option, int32 Index)> Handler);
+    // The row content of the drop-down declared last (native code): Content declares, through the
+    // kit, what the row of an option (its text and place) shows, in the open list and in the
+    // drop-down's button for the selected option, in place of the option's text.
+    static void ComboRowContent(TFunction<void(const FString& Option, int32 Index)> Content);
+    // The same for scripts: the bound function declares the row's content.
+    static void BindComboRowContent(const FMMComboRowContent& Content);
     // A list of Items, one entry widget of EntryClass per item (entries implementing
     // IUserObjectListEntry are given their item; immediate-mode entries declare their own content).
     // A click on an entry selects its item and reaches the list's OnItemClicked after the layout is

@@ -10,6 +10,7 @@
 #include "Misc/Optional.h"
 #include "Templates/Function.h"
 #include "Types/SlateEnums.h"
+#include "UObject/DynamicDelegates.h"
 #include "UObject/ObjectPtr.h"
 
 #include <string>
@@ -17,6 +18,10 @@
 class UPanelWidget;
 class UVerticalBox;
 class UMMCallbackView;
+
+// What scripts give a drop-down to draw its rows: a function of the option's text and its place,
+// declaring the row's content through the kit (UMM::BindComboRowContent).
+DECLARE_DYNAMIC_DELEGATE_TwoParams(FMMComboRowContent, const FString&, Option, int32, Index);
 
 // Where a declared widget was drawn in the last frame, in screen coordinates.
 struct FMMDrawnRect
@@ -133,6 +138,12 @@ struct FMMDeclaration
     int32 SelectedIndex = INDEX_NONE;
     TFunction<void(const FString&, int32)> OnSelectionChanged;
     TOptional<FMMComboLook> ComboLook;
+    // A drop-down that keeps its own options (UMM::AddComboBox): its options and selection are
+    // recorded as the layout leaves the widget at the end of the pass.
+    bool bOwnOptions = false;
+    // Declares the content of the row showing an option (its text and place) through the kit, for
+    // the open list and for the drop-down's button (the selected option); unset: the option's text.
+    TFunction<void(const FString& Option, int32 Index)> RowContent;
     // Paint widgets.
     TFunction<void(const FMMDrawnRect&)> PaintCallback;
     // Size boxes: the largest height their child gets (unset: no limit).
@@ -182,6 +193,10 @@ public:
     // The widget that draws the rich tool tip of a declaration (its content declared now), or null
     // when the widget has none.
     UMMCallbackView* GetToolTipView(const UWidget* Widget);
+    // The widget that draws the row of option Index of a drop-down with row content (declared now),
+    // or with INDEX_NONE the content of its button (the selected option); null when the drop-down
+    // has no row content or no such option.
+    UMMCallbackView* GetComboRowView(const UWidget* Combo, int32 Index);
 
     // The stable number of a text key in this widget: keys are numbered from 1 in the order they are
     // first seen and never forgotten while the widget lives.
@@ -238,6 +253,10 @@ private:
     float GetSlotHeight(int32 Index) const;
     void RenderScrollBox(int32 Index, float Width);
     void RenderMaxHeightBox(int32 Index, float Width);
+    // One row of an open drop-down drawn through its row content; true when it was chosen.
+    bool RenderComboRow(const FMMDeclaration& D, int32 Option, bool bSelected);
+    // A choice in an open drop-down: selects the option and reaches the handler after the layout.
+    void DeliverComboChoice(const FMMDeclaration& D, int32 Option);
 
     // The kept widgets by identity.
     TMap<FString, TObjectPtr<UWidget>> Kept;
@@ -267,6 +286,9 @@ private:
     TArray<TFunction<void()>> EventsToDeliver;
     // The views that draw rich tool tips, by the identity of their widget.
     TMap<FString, TObjectPtr<UMMCallbackView>> ToolTipViews;
+    // The views that draw drop-downs' rows, by the drop-down's identity, then the row ("#" and its
+    // place, or "#shown" for the button).
+    TMap<FString, TMap<FString, TObjectPtr<UMMCallbackView>>> ComboRowViews;
     // Open menus that were given the focus as they opened.
     TSet<FString> FocusedMenus;
     TArray<TObjectPtr<UWidget>> ClicksToDeliver;

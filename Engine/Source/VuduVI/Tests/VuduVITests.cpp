@@ -531,6 +531,98 @@ TEST(VuduVI, ADropDownOfItsOwnClassKeepsItsOptionsAndHearsTheChoice)
     Widget->RemoveFromRoot();
 }
 
+// A drop-down given row content keeps it in its record; each row of its open list, and its button
+// for the selected option, is declared through the content with the option's text and place, and a
+// click on a row so drawn chooses that option.
+TEST(VuduVI, ADropDownsRowsAreDrawnThroughItsRowContent)
+{
+    UMM::ComboRowContent([](const FString&, int32) {});
+
+    FImGuiOffscreenContext Context;
+    TArray<FString> Drawn;
+    FString Heard;
+    FString Late;
+    UComboBoxString* Combo = nullptr;
+    UComboBoxString* Plain = nullptr;
+    UTwMMTestLayout* Widget = MakeLayout([&] {
+        UMM::BeginVerticalBox();
+        UMM::BeginSizeBox(220.0f, -1.0f);
+        Combo = UMM::AddComboBox(UTwMMTestCombo::StaticClass(), TEXT("rows"));
+        UMM::ComboRowContent([&](const FString& Option, int32 Index) {
+            Drawn.Add(FString::Printf(TEXT("%s@%d"), *Option, Index));
+            UMM::BeginHorizontalBox();
+            UMM::Spacer(24.0f, 24.0f);
+            UMM::Text(TEXT("Row ") + Option, 10.0f, Accent, false, false);
+            UMM::End();
+        });
+        UMM::OnSelectionChanged([&](const FString& Option, int32) { Heard = Option; });
+        if (!Late.IsEmpty() && Combo->GetOptionCount() == 3) Combo->AddOption(Late);
+        Plain = UMM::AddComboBox(UTwMMTestCombo::StaticClass(), TEXT("plain"));
+        UMM::End();
+    });
+    Widget->DrawFrame();
+    ASSERT_NE(Combo, nullptr);
+    for (const TCHAR* Option : {TEXT("__first__"), TEXT("Rock_07"), TEXT("Pine_02")}) Combo->AddOption(Option);
+    Combo->SetSelectedIndex(0);
+    Plain->AddOption(TEXT("a"));
+    Widget->DrawFrame();
+    EXPECT_TRUE(Drawn.IsEmpty()) << "rows are declared as they are drawn or asked for";
+    ASSERT_TRUE(bool(Widget->FindDeclaration(Combo)->RowContent));
+    EXPECT_FALSE(bool(Widget->FindDeclaration(Plain)->RowContent));
+    EXPECT_EQ(Widget->GetComboRowView(Plain, 0), nullptr) << "no row content";
+    EXPECT_EQ(Widget->GetComboRowView(Combo, 3), nullptr) << "no such option";
+
+    struct FRowCase
+    {
+        int32 Index;
+        const TCHAR* Expected;
+    };
+    for (const FRowCase& Case : {FRowCase{1, TEXT("Row Rock_07")}, FRowCase{2, TEXT("Row Pine_02")}, FRowCase{INDEX_NONE, TEXT("Row __first__")}})
+    {
+        UMMCallbackView* Row = Widget->GetComboRowView(Combo, Case.Index);
+        ASSERT_NE(Row, nullptr) << Case.Index;
+        ASSERT_EQ(Row->GetDeclarations().Num(), 3) << Case.Index;
+        EXPECT_EQ(Row->GetDeclarations()[1].Kind, EMMDeclarationKind::Spacer);
+        EXPECT_EQ(Row->GetDeclarations()[2].Text, Case.Expected) << Case.Index;
+        EXPECT_EQ(Row->GetDeclarations()[2].Color, Accent);
+    }
+    EXPECT_EQ(Drawn, (TArray<FString>{TEXT("Rock_07@1"), TEXT("Pine_02@2"), TEXT("__first__@0")}));
+
+    // Drawn: the button shows the selected option's row; open, every option's row.
+    Drawn.Reset();
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Drawn, (TArray<FString>{TEXT("__first__@0")}));
+    ClickAt(Context, *Widget, CenterOf(*Widget, Combo));
+    Drawn.Reset();
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Drawn, (TArray<FString>{TEXT("__first__@0"), TEXT("Rock_07@1"), TEXT("Pine_02@2"), TEXT("__first__@0")}));
+    UMMCallbackView* Second = Widget->GetComboRowView(Combo, 1);
+    ASSERT_NE(Second, nullptr);
+    const TOptional<FMMDrawnRect> SecondText = Second->GetDrawnRect(Second->GetDeclarations()[2].Widget);
+    ASSERT_TRUE(SecondText.IsSet()) << "the row's content was drawn in the open list";
+    const TOptional<FMMDrawnRect> ButtonRect = Widget->GetDrawnRect(Combo);
+    ASSERT_TRUE(ButtonRect.IsSet());
+    EXPECT_GT(SecondText->Min.Y, ButtonRect->Max.Y) << "below the button";
+    EXPECT_GE(SecondText->GetSize().Y, 1.0);
+    const ImVec2 At(float(SecondText->GetCenter().X), float(SecondText->GetCenter().Y));
+    DrawFrame(Context, *Widget, At, true);
+    DrawFrame(Context, *Widget, At, false);
+    EXPECT_EQ(Heard, TEXT("Rock_07")) << "a click on the row's content chooses it";
+    EXPECT_EQ(Combo->GetSelectedIndex(), 1);
+    Drawn.Reset();
+    DrawFrame(Context, *Widget);
+    EXPECT_EQ(Drawn, (TArray<FString>{TEXT("Rock_07@1")})) << "closed, the button shows the chosen row";
+
+    // Options the layout gives the drop-down after placing it are in the same pass's record.
+    Late = TEXT("Late_09");
+    Widget->DrawFrame();
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Options.Num(), 4);
+    EXPECT_EQ(Widget->FindDeclaration(Combo)->Text, TEXT("Rock_07"));
+    ASSERT_NE(Widget->GetComboRowView(Combo, 3), nullptr);
+    EXPECT_EQ(Widget->GetComboRowView(Combo, 3)->GetDeclarations()[2].Text, TEXT("Row Late_09"));
+    Widget->RemoveFromRoot();
+}
+
 // A list view makes one entry per item and gives each its item; an entry stays the same widget
 // when the items are reordered, and a click on an entry selects its item and reaches the list's
 // handler after the layout is drawn.
@@ -667,6 +759,7 @@ const FScriptNameEntry KitNames[] = {
     {"UMM", "SliderLook", EScriptName::Function},
     {"UMM", "ComboBox", EScriptName::Function},
     {"UMM", "AddComboBox", EScriptName::Function},
+    {"UMM", "BindComboRowContent", EScriptName::Function},
     {"UMM", "ListView", EScriptName::Function},
     {"UMM", "TextOverflow", EScriptName::Function},
     {"UMM", "MeasureText", EScriptName::Function},
@@ -760,6 +853,56 @@ TEST(VuduVI, AScriptLayoutDeclaresAndHearsItsClicks)
     DrawFrame(Context, *Panel, At, false);
     DrawFrame(Context, *Panel, At, false);
     EXPECT_EQ(*PanelClass->FindPropertyByName(TEXT("Clicks"))->ContainerPtrToValuePtr<int32>(Panel), 1);
+    Panel->RemoveFromRoot();
+}
+
+namespace
+{
+const char* const RowsScript = R"(
+class UScriptRows : UMMWidget
+{
+    void DrawWidget() override
+    {
+        array<FString> Options = {"Low", "High"};
+        MM::BeginSizeBox(200, -1);
+        MM::ComboBox("cadence", Options, "High");
+        FMMComboRowContent Rows;
+        Rows.BindUFunction(this, FName("DrawRow"));
+        MM::BindComboRowContent(Rows);
+    }
+    void DrawRow(const FString&in Option, int Index)
+    {
+        FLinearColor White;
+        White.R = 1; White.G = 1; White.B = 1; White.A = 1;
+        MM::Text(Option + " #" + Index, 10, White, false, false);
+    }
+}
+)";
+}
+
+// A script gives a drop-down its row content with a method of its own, and the rows show what it
+// declares.
+TEST(VuduVI, AScriptDrawsADropDownsRows)
+{
+    FScriptHost Host;
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("KitRows"), TEXT("KitRows.as"), RowsScript));
+    UClass* RowsClass = Host.FindScriptClass(TEXT("UScriptRows"));
+    ASSERT_NE(RowsClass, nullptr);
+    UMMWidget* Panel = NewObject<UMMWidget>(GetTransientPackage(), RowsClass);
+    Panel->AddToRoot();
+    FImGuiOffscreenContext Context;
+    DrawFrame(Context, *Panel);
+    const TArray<FMMDeclaration>& D = Panel->GetDeclarations();
+    ASSERT_EQ(D.Num(), 2);
+    EXPECT_EQ(D[1].Kind, EMMDeclarationKind::ComboBox);
+    ASSERT_TRUE(bool(D[1].RowContent));
+    for (const auto& [Index, Expected] : {std::pair{0, TEXT("Low #0")}, std::pair{INDEX_NONE, TEXT("High #1")}})
+    {
+        UMMCallbackView* Row = Panel->GetComboRowView(D[1].Widget, Index);
+        ASSERT_NE(Row, nullptr) << Index;
+        ASSERT_EQ(Row->GetDeclarations().Num(), 1) << Index;
+        EXPECT_EQ(Row->GetDeclarations()[0].Text, Expected) << Index;
+    }
     Panel->RemoveFromRoot();
 }
 

@@ -15,6 +15,7 @@
 #include "ImGuiIntegration.h"
 #include "MM.h"
 #include "MMWidget.h"
+#include "MMWidgets.h"
 
 #include <functional>
 #include <imgui.h>
@@ -894,6 +895,20 @@ TEST_F(FWorldDebugInspectorPanelTest, TheHeaderOffersTheMultiSelectionAndTheOver
         return Found;
     };
     const auto Shown = [](const FMMDeclaration* D) { return D && D->Widget->GetVisibility() != ESlateVisibility::Collapsed; };
+    // What each row of a list shows: the texts its row content declares.
+    const auto Rows = [&](const FMMDeclaration* D) {
+        TArray<FString> Texts;
+        for (int32 Index = 0; Index < D->Options.Num(); ++Index)
+        {
+            const UMMCallbackView* Row = Layout.Widget->GetComboRowView(D->Widget, Index);
+            if (!Row) return TArray<FString>({TEXT("no row content")});
+            for (const FMMDeclaration& Declared : Row->GetDeclarations())
+            {
+                if (Declared.Kind == EMMDeclarationKind::Text) Texts.Add(Declared.Text);
+            }
+        }
+        return Texts;
+    };
 
     Select(TEXT("camp:1"));
     Layout.Draw(Context);
@@ -907,12 +922,13 @@ TEST_F(FWorldDebugInspectorPanelTest, TheHeaderOffersTheMultiSelectionAndTheOver
     Found = Lists();
     const FMMDeclaration* Selection = Found.FindRef(TEXT("selection"));
     ASSERT_TRUE(Shown(Selection));
-    EXPECT_EQ(Selection->Options, TArray<FString>({TEXT("Selected (2)"), TEXT("Camp"), TEXT("Other camp")}));
+    EXPECT_EQ(Selection->Options, TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("camp:1"), TEXT("camp:2")}));
+    EXPECT_EQ(Rows(Selection), TArray<FString>({TEXT("Selected (2)"), TEXT("Camp"), TEXT("Other camp")}));
     EXPECT_EQ(Selection->ToolTip, TEXT("Inspect one item; keep the full selection"));
 
     // Picking a member inspects it and keeps the multi-selection.
     Cast<URZ_WorldDebugQuickSelect>(Selection->Widget)->SetSelectedIndex(2);
-    Selection->OnSelectionChanged(TEXT("Other camp"), 2);
+    Selection->OnSelectionChanged(TEXT("camp:2"), 2);
     EXPECT_EQ(Session->SelectedKey, TEXT("camp:2"));
     EXPECT_EQ(Session->SelectedKeys.Num(), 2);
 
@@ -924,6 +940,7 @@ TEST_F(FWorldDebugInspectorPanelTest, TheHeaderOffersTheMultiSelectionAndTheOver
     Found = Lists();
     const FMMDeclaration* Overlaps = Found.FindRef(TEXT("overlaps"));
     ASSERT_TRUE(Shown(Overlaps));
-    EXPECT_EQ(Overlaps->Options, TArray<FString>({TEXT("Overlaps (1)"), TEXT("Other camp")}));
+    EXPECT_EQ(Overlaps->Options, TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("camp:2")}));
+    EXPECT_EQ(Rows(Overlaps), TArray<FString>({TEXT("Overlaps (1)"), TEXT("Other camp")}));
     EXPECT_FALSE(Shown(Found.FindRef(TEXT("selection"))));
 }

@@ -3,7 +3,9 @@
 
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Layers/RZ_WorldDebugViewState.h"
+#include "ImGuiIntegration.h"
 #include "MMWidget.h"
+#include "MMWidgets.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugQuickSelect.h"
@@ -395,15 +397,23 @@ TEST_F(FWorldDebugQuickSelectTest, TheMenuShowsAListPerLayerThatHasOptionsAndIsV
     Menu->RemoveFromRoot();
 }
 
-TEST_F(FWorldDebugQuickSelectTest, TheMenusListsShowLabelsAndTheTitleAndAPickIsKnownByItsPlace)
+TEST_F(FWorldDebugQuickSelectTest, TheMenusListsDrawEachRowWithItsGlyphAndLabelAndAPickNamesTheKey)
 {
     Add(EL::Locations, TEXT("loc:2"), TEXT("Cairn"));
-    Add(EL::Locations, TEXT("loc:1"), TEXT("Barrow"));
+    FRZ_WorldDebugEntry& Barrow = Add(EL::Locations, TEXT("loc:1"), TEXT("Barrow"));
+    Barrow.Population.PopulationType = TEXT("Gnome");
     Session->RebuildEntryIndex();
     UTwWorldDebugQuickSelectMenuHost* Menu = NewObject<UTwWorldDebugQuickSelectMenuHost>();
     Menu->AddToRoot();
     Menu->Session = Session;
+    FImGuiOffscreenContext Context;
+    Context.BeginFrame();
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(700.0f, 500.0f));
+    ImGui::Begin("Menu", nullptr, ImGuiWindowFlags_NoTitleBar);
     Menu->DrawFrame();
+    ImGui::End();
+    Context.EndFrame();
     const FMMDeclaration* Declaration = nullptr;
     URZ_WorldDebugQuickSelect* Locations = nullptr;
     for (const FMMDeclaration& D : Menu->GetDeclarations())
@@ -412,17 +422,51 @@ TEST_F(FWorldDebugQuickSelectTest, TheMenusListsShowLabelsAndTheTitleAndAPickIsK
         if (List && List->GetLayer() == EL::Locations) Declaration = &D, Locations = List;
     }
     ASSERT_NE(Declaration, nullptr);
-    // The list keeps its keys; its rows show what they stand for.
-    EXPECT_EQ(Options(*Locations), TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("loc:1"), TEXT("loc:2")}));
-    EXPECT_EQ(Declaration->Options, TArray<FString>({Locations->GetTitle(), TEXT("Barrow"), TEXT("Cairn")}));
-    EXPECT_EQ(Declaration->Text, Locations->GetTitle()) << "at rest the list shows its title";
+    // The list and its record keep the keys; the rows draw what they stand for.
+    const TArray<FString> Keys({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("loc:1"), TEXT("loc:2")});
+    EXPECT_EQ(Options(*Locations), Keys);
+    EXPECT_EQ(Declaration->Options, Keys) << "filled in the same pass";
     EXPECT_EQ(Declaration->SelectedIndex, 0);
     EXPECT_EQ(Declaration->ToolTip, Locations->GetToolTipText());
+    ASSERT_TRUE(static_cast<bool>(Declaration->RowContent));
 
+    struct FCase
+    {
+        int32 Row;
+        FString Text;
+        bool bGlyph;
+        FString Tag;
+    };
+    const FCase Cases[] = {
+        {INDEX_NONE, Locations->GetTitle(), false, FString()}, // the button at rest: the title
+        {0, Locations->GetTitle(), false, FString()},
+        {1, TEXT("Barrow"), true, TEXT("Gnome")},
+        {2, TEXT("Cairn"), true, FString()},
+    };
+    for (const FCase& Case : Cases)
+    {
+        UMMCallbackView* Row = Menu->GetComboRowView(Locations, Case.Row);
+        ASSERT_NE(Row, nullptr) << Case.Row;
+        const FMMDeclaration* Text = Row->FindText(Case.Text);
+        ASSERT_NE(Text, nullptr) << Case.Row;
+        EXPECT_EQ(Text->ToolTip, Case.Text) << Case.Row;
+        const URZ_WorldDebugGlyph* Shown = nullptr;
+        for (const FMMDeclaration& D : Row->GetDeclarations())
+        {
+            if (const URZ_WorldDebugGlyph* Glyph = Cast<URZ_WorldDebugGlyph>(D.Widget)) Shown = Glyph;
+        }
+        ASSERT_EQ(Shown != nullptr, Case.bGlyph) << Case.Row;
+        if (!Case.bGlyph) continue;
+        const URZ_WorldDebugGlyph* Held = Locations->Glyphs.FindChecked(Locations->GetOptionAtIndex(Case.Row));
+        EXPECT_EQ(Shown->Layer, EL::Locations);
+        EXPECT_EQ(Shown->Color, Held->Color) << Case.Row;
+        EXPECT_EQ(Shown->Kind, Held->Kind) << Case.Row;
+        EXPECT_EQ(Shown->Text, Case.Tag) << "the observation's character tag, " << Case.Row;
+    }
     ASSERT_TRUE(Declaration->OnSelectionChanged);
     Locations->SetSelectedIndex(2);
-    Declaration->OnSelectionChanged(TEXT("Cairn"), 2);
-    EXPECT_EQ(Session->SelectedKey, TEXT("loc:2")) << "the row's place names the key";
+    Declaration->OnSelectionChanged(TEXT("loc:2"), 2);
+    EXPECT_EQ(Session->SelectedKey, TEXT("loc:2"));
     EXPECT_EQ(Locations->GetSelectedOption(), URZ_WorldDebugQuickSelect::SentinelKey);
     Menu->RemoveFromRoot();
 }

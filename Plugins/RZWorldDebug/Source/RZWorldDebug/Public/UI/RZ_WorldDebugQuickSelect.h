@@ -102,12 +102,12 @@ private:
 // names the label and the key. Nothing without a Quick-Select.
 void DrawWorldDebugQuickSelectOption(const URZ_WorldDebugQuickSelect* Select, const FString& Key);
 
-// A Quick-Select drop-down placed in the current panel under Key with the debugger's look; a pick in
-// its list reaches SelectOption after the layout is drawn. Null outside a drawing pass.
+// A Quick-Select drop-down placed in the current panel under Key with the debugger's look; its rows
+// and its button draw through DrawWorldDebugQuickSelectOption, and a pick in its list reaches
+// SelectOption after the layout is drawn. Null outside a drawing pass.
 URZ_WorldDebugQuickSelect* AddWorldDebugQuickSelect(const FString& Key);
-// What the list of a Quick-Select placed in this pass shows, once its mode has filled it: each
-// option's label, the title for the sentinel, and its tool tip.
-void ShowWorldDebugQuickSelectRows(URZ_WorldDebugQuickSelect& Select);
+// The tool tip of a Quick-Select placed in this pass, once its mode has filled it.
+void ShowWorldDebugQuickSelectToolTip(const URZ_WorldDebugQuickSelect& Select);
 
 // The content of the toolbar's Quick-Select menu, Width wide (the menu draws it 600 wide): one
 // Quick-Select per registered layer, shown for a layer whose definition keeps it always enabled, or

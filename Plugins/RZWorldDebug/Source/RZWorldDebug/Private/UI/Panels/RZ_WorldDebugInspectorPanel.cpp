@@ -216,13 +216,13 @@ void DrawWorldDebugInspectorHeader(URZ_WorldDebugSession& Session)
     {
         Selection->ShowSelection(&Session);
         Selection->SetVisibility(Session.SelectedKeys.Num() < 2 ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
-        ShowWorldDebugQuickSelectRows(*Selection);
+        ShowWorldDebugQuickSelectToolTip(*Selection);
     }
     if (URZ_WorldDebugQuickSelect* Overlaps = AddWorldDebugQuickSelect(TEXT("inspector.overlaps")))
     {
         Overlaps->ShowOverlaps(&Session, Session.ViewSize);
         Overlaps->SetVisibility(Overlaps->GetOptionLabelCount() == 0 ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
-        ShowWorldDebugQuickSelectRows(*Overlaps);
+        ShowWorldDebugQuickSelectToolTip(*Overlaps);
     }
     UMM::Padding(0.0f, 9.0f, 0.0f, 0.0f);
     UMM::BeginHorizontalBox();

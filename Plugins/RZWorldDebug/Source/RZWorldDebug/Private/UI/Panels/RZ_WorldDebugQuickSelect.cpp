@@ -313,29 +313,17 @@ URZ_WorldDebugQuickSelect* AddWorldDebugQuickSelect(const FString& Key)
     URZ_WorldDebugQuickSelect* Select = Cast<URZ_WorldDebugQuickSelect>(UMM::AddComboBox(URZ_WorldDebugQuickSelect::StaticClass(), Key));
     if (!Select) return nullptr;
     ApplyWorldDebugComboBoxStyle(Select);
-    // The list shows labels: the pick is known by its place among the options.
+    // Each row, and the button, shows its option's glyph and label (the title for the sentinel).
     const TWeakObjectPtr<URZ_WorldDebugQuickSelect> Weak(Select);
-    UMM::OnSelectionChanged([Weak](const FString&, int32 Index) {
-        if (URZ_WorldDebugQuickSelect* Picked = Weak.Get()) Picked->SelectOption(Picked->GetOptionAtIndex(Index), 0);
+    UMM::ComboRowContent([Weak](const FString& Option, int32) { DrawWorldDebugQuickSelectOption(Weak.Get(), Option); });
+    UMM::OnSelectionChanged([Weak](const FString& Option, int32) {
+        if (URZ_WorldDebugQuickSelect* Picked = Weak.Get()) Picked->SelectOption(Option, 0);
     });
     return Select;
 }
 
-void ShowWorldDebugQuickSelectRows(URZ_WorldDebugQuickSelect& Select)
+void ShowWorldDebugQuickSelectToolTip(const URZ_WorldDebugQuickSelect& Select)
 {
-    UMMWidget* Widget = UMM::GetCurrentWidget();
-    FMMDeclaration* Declared = Widget ? Widget->FindDeclarationMutable(&Select) : nullptr;
-    if (Declared && Declared->Kind == EMMDeclarationKind::ComboBox)
-    {
-        Declared->Options.Reset();
-        for (int32 Index = 0; Index < Select.GetOptionCount(); ++Index)
-        {
-            const FString* Label = Select.FindOptionLabel(Select.GetOptionAtIndex(Index));
-            Declared->Options.Add(Label ? *Label : Select.GetTitle());
-        }
-        Declared->SelectedIndex = Select.GetSelectedIndex();
-        Declared->Text = Declared->Options.IsValidIndex(Declared->SelectedIndex) ? Declared->Options[Declared->SelectedIndex] : FString();
-    }
     UMM::ToolTip(Select.GetToolTipText());
 }
 
@@ -363,7 +351,7 @@ void DrawWorldDebugQuickSelectMenu(URZ_WorldDebugSession* Session, float Width)
         Select->Refresh(Session, Definition.Layer);
         const bool bShown = Definition.bQuickSelectAlwaysEnabled || (Select->GetOptionLabelCount() > 0 && Preferences.IsLayerVisible(Definition.Layer));
         Select->SetVisibility(bShown ? ESlateVisibility::Visible : ESlateVisibility::Collapsed);
-        ShowWorldDebugQuickSelectRows(*Select);
+        ShowWorldDebugQuickSelectToolTip(*Select);
     }
     UMM::End();
 
