@@ -35,7 +35,7 @@ TMP_BEFORE=$(ls -A "$TMP_FOLDER" 2>/dev/null | sort || true)
 
 step "set-up: the Debian packages the build needs"
 bash scripts/setup.sh
-step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each, and the behaviour-tree snapshot packet, console resolution, recipe list and bounded binary readers and the quest and dialogue asset loaders, ${BT_FUZZ_SECONDS:-5} s, ${FUZZ_CONSOLE_SECONDS:-5} s, ${FUZZ_RECIPE_SECONDS:-5} s, ${FUZZ_BINARY_SECONDS:-5} s, ${FUZZ_QUEST_SECONDS:-5} s and ${FUZZ_DIALOGUE_SECONDS:-5} s"
+step "fuzz: the packet reader, the net driver, the save document reader and the save load, ${FUZZ_SECONDS:-45} s each, and the behaviour-tree snapshot packet, console resolution, recipe list and bounded binary readers, the quest and dialogue asset loaders and the world debugger's report decoder and transport reassembly, ${BT_FUZZ_SECONDS:-5} s, ${FUZZ_CONSOLE_SECONDS:-5} s, ${FUZZ_RECIPE_SECONDS:-5} s, ${FUZZ_BINARY_SECONDS:-5} s, ${FUZZ_QUEST_SECONDS:-5} s, ${FUZZ_DIALOGUE_SECONDS:-5} s, ${FUZZ_WORLD_DEBUG_SECONDS:-5} s and ${FUZZ_TRANSPORT_SECONDS:-5} s"
 FUZZ_SECONDS="${FUZZ_SECONDS:-45}" FUZZ_SEED="${FUZZ_SEED:-1}" FUZZ_JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" bash scripts/fuzz.sh
 checked fuzz
 step "tsan: the threading tests (every module's Tests/Threads/) under the thread sanitizer"
