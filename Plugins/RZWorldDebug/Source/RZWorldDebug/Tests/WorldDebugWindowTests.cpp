@@ -241,6 +241,16 @@ public:
         while (Index != INDEX_NONE && Declarations[Index].Kind != EMMDeclarationKind::Button) Index = Declarations[Index].Parent;
         return Index == INDEX_NONE ? nullptr : Declarations[Index].Widget;
     }
+    // Opens the window with placement rules expanded and capture paused, and adds an observation to
+    // its frame for the test to fill (the test puts the expanded flag back).
+    FRZ_WorldDebugEntry& OpenWithPausedLocation()
+    {
+        GetWorldDebugPreferences().bPlacementRulesExpanded = true;
+        Open();
+        Settle();
+        Window->Session->bCapturePaused = true;
+        return Window->Session->CurrentFrame.Entries.AddDefaulted_GetRef();
+    }
     // The first frames lay out from estimated sizes, the next ones from drawn ones until the places
     // stay put.
     void Settle()
@@ -858,12 +868,8 @@ TEST_F(FWorldDebugWindowTest, ThePlacementInsetShowsOnlyForASelectionWithPlaceme
 {
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     const bool bExpanded = Preferences.bPlacementRulesExpanded;
-    Preferences.bPlacementRulesExpanded = true;
-    Open();
-    Settle();
+    FRZ_WorldDebugEntry& Ruled = OpenWithPausedLocation();
     URZ_WorldDebugSession& Session = *Window->Session;
-    Session.bCapturePaused = true;
-    FRZ_WorldDebugEntry& Ruled = Session.CurrentFrame.Entries.AddDefaulted_GetRef();
     Ruled.Key = TEXT("location:ruled");
     Ruled.Label = TEXT("Ruled");
     Ruled.Layer = ERZ_WorldDebugLayer::Locations;
@@ -973,12 +979,8 @@ TEST_F(FWorldDebugWindowTest, ThePlacementInsetIsAtMost500TallAndScrollsItsRules
 {
     URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     const bool bExpanded = Preferences.bPlacementRulesExpanded;
-    Preferences.bPlacementRulesExpanded = true;
-    Open();
-    Settle();
+    FRZ_WorldDebugEntry& Ruled = OpenWithPausedLocation();
     URZ_WorldDebugSession& Session = *Window->Session;
-    Session.bCapturePaused = true;
-    FRZ_WorldDebugEntry& Ruled = Session.CurrentFrame.Entries.AddDefaulted_GetRef();
     Ruled.Key = TEXT("location:many-rules");
     Ruled.Layer = ERZ_WorldDebugLayer::Locations;
     for (int32 Index = 0; Index < 60; ++Index)
