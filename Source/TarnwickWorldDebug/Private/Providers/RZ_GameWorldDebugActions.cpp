@@ -1,0 +1,3 @@
+#include "Providers/RZ_GameWorldDebugActions.h"
+
+IMPLEMENT_CLASS(URZ_GameWorldDebugActions);
