@@ -353,17 +353,21 @@ public:
         Data.insert(Data.end(), std::make_move_iterator(Other.Data.begin()), std::make_move_iterator(Other.Data.end()));
         Other.Data.clear();
     }
+    // Grows by the vector's own policy, so appending a few elements at a time costs amortised
+    // constant time per element; a part of the array itself is copied out first.
     void Append(const T* Ptr, int32 Count)
     {
         check(Count >= 0);
-        Reserve(Num() + Count);
-        for (int32 I = 0; I < Count; ++I) Add(Ptr[I]);
+        if (Count == 0) return;
+        if (Ptr >= Data.data() && Ptr < Data.data() + Data.size())
+        {
+            const std::vector<T> Part(Ptr, Ptr + Count);
+            Data.insert(Data.end(), Part.begin(), Part.end());
+            return;
+        }
+        Data.insert(Data.end(), Ptr, Ptr + Count);
     }
-    void Append(std::initializer_list<T> Init)
-    {
-        Reserve(Num() + static_cast<int32>(Init.size()));
-        for (const T& E : Init) Add(E);
-    }
+    void Append(std::initializer_list<T> Init) { Data.insert(Data.end(), Init.begin(), Init.end()); }
     template <typename RangeT>
         requires(!TIsTArray<std::decay_t<RangeT>>::value && TW::Private::TContiguousRangeOf<RangeT, T>)
     void Append(const RangeT& Range)
