@@ -53,6 +53,33 @@ TEST(TArray, InsertArraysAndRanges)
     EXPECT_EQ(Array[1], 0);
     Array.Append(Array);
     EXPECT_EQ(Array.Num(), 32);
+    Array.Append(Array.GetData() + 30, 2); // its own last two
+    EXPECT_EQ(Array.Num(), 34);
+    EXPECT_EQ(Array[32], 4);
+    EXPECT_EQ(Array[33], 5);
+}
+
+// Appending a few elements at a time grows the storage geometrically, not to the exact size each
+// time (which copies the whole array on every append).
+TEST(TArray, AppendingPiecesGrowsTheStorageGeometrically)
+{
+    for (const int32 Piece : {1, 3})
+    {
+        TArray<int32> Array;
+        int32 Growths = 0;
+        int32 Capacity = Array.Max();
+        const int32 Values[3] = {7, 8, 9};
+        for (int32 I = 0; I < 10000; ++I)
+        {
+            if (Piece == 1) Array.Append({Values[0]});
+            else Array.Append(Values, Piece);
+            if (Array.Max() != Capacity) ++Growths;
+            Capacity = Array.Max();
+        }
+        EXPECT_EQ(Array.Num(), 10000 * Piece);
+        EXPECT_EQ(Array.Last(), Piece == 1 ? 7 : 9);
+        EXPECT_LE(Growths, 40) << "pieces of " << Piece;
+    }
 }
 
 TEST(TArray, RemoveAtSwapFillsTheHoleWithTheLastElements)

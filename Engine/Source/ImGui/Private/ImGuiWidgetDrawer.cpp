@@ -114,7 +114,9 @@ struct FDrawPass
         {
             ImGui::SetNextItemWidth(220.0f);
             const FString Preview = Combo->GetSelectedOption();
-            if (ImGui::BeginCombo("##Options", *Preview))
+            const bool bOpen = ImGui::BeginCombo("##Options", *Preview);
+            Combo->NoteDrawnOpen(bOpen);
+            if (bOpen)
             {
                 for (int32 Index = 0; Index < Combo->GetOptionCount(); ++Index)
                 {

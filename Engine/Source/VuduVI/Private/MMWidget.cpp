@@ -769,7 +769,9 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
         const ImVec2 FrameMin = ImGui::GetCursorScreenPos();
         const ImVec2 FrameSize(std::max(40.0f, Inner), ImGui::GetFrameHeight());
         const ImVec2 ContentPadding = ImGui::GetStyle().FramePadding;
-        if (ImGui::BeginCombo("##combo", Preview.c_str()))
+        const bool bOpen = ImGui::BeginCombo("##combo", Preview.c_str());
+        if (UComboBoxString* Combo = Cast<UComboBoxString>(D.Widget)) Combo->NoteDrawnOpen(bOpen);
+        if (bOpen)
         {
             for (int32 Option = 0; Option < D.Options.Num(); ++Option)
             {

@@ -497,7 +497,7 @@ TEST(VuduVI, ChoicesTheUserMakesComeBackInTheNextFrame)
 }
 
 // A drop-down widget of the game's own class keeps its options; a choice selects the option on the
-// widget and reaches its handler.
+// widget and reaches its handler; while its list is drawn open the widget says so.
 TEST(VuduVI, ADropDownOfItsOwnClassKeepsItsOptionsAndHearsTheChoice)
 {
     FImGuiOffscreenContext Context;
@@ -519,13 +519,16 @@ TEST(VuduVI, ADropDownOfItsOwnClassKeepsItsOptionsAndHearsTheChoice)
     EXPECT_EQ(Widget->FindDeclaration(Combo)->Text, TEXT("__first__"));
     const TOptional<FMMDrawnRect> Rect = Widget->GetDrawnRect(Combo);
     ASSERT_TRUE(Rect.IsSet());
+    EXPECT_FALSE(Combo->IsOpen());
     ClickAt(Context, *Widget, CenterOf(*Widget, Combo));
+    EXPECT_TRUE(Combo->IsOpen()) << "the drawn list is open";
     const ImVec2 Second(float(Rect->Min.X) + 20.0f, float(Rect->Max.Y) + ImGui::GetStyle().WindowPadding.y + ImGui::GetTextLineHeightWithSpacing() * 1.5f);
     DrawFrame(Context, *Widget, Second, true);
     DrawFrame(Context, *Widget, Second, false);
     EXPECT_EQ(Heard, TEXT("Rock_07"));
     EXPECT_EQ(Combo->GetSelectedIndex(), 1);
     DrawFrame(Context, *Widget);
+    EXPECT_FALSE(Combo->IsOpen()) << "a choice closes the list";
     EXPECT_EQ(Widget->FindDeclaration(Combo)->Text, TEXT("Rock_07"));
     EXPECT_EQ(UMM::AddComboBox(UTwMMTestEntry::StaticClass(), TEXT("x")), nullptr) << "not a drop-down class";
     Widget->RemoveFromRoot();

@@ -353,15 +353,24 @@ public:
         Data.insert(Data.end(), std::make_move_iterator(Other.Data.begin()), std::make_move_iterator(Other.Data.end()));
         Other.Data.clear();
     }
+    // Grows geometrically, so appending a few elements at a time costs amortised constant time per
+    // element; a part of the array itself is copied out before the storage may move.
     void Append(const T* Ptr, int32 Count)
     {
         check(Count >= 0);
-        Reserve(Num() + Count);
+        if (Count == 0) return;
+        if (Ptr >= GetData() && Ptr < GetData() + Num())
+        {
+            const TArray Part(Ptr, Count);
+            Append(Part.GetData(), Count);
+            return;
+        }
+        GrowFor(Count);
         for (int32 I = 0; I < Count; ++I) Add(Ptr[I]);
     }
     void Append(std::initializer_list<T> Init)
     {
-        Reserve(Num() + static_cast<int32>(Init.size()));
+        GrowFor(static_cast<int32>(Init.size()));
         for (const T& E : Init) Add(E);
     }
     template <typename RangeT>
@@ -655,6 +664,12 @@ public:
 #endif
 
 private:
+    // Room for More elements beyond Num, at least doubling the storage when it must grow.
+    void GrowFor(int32 More)
+    {
+        const size_t Needed = Data.size() + static_cast<size_t>(More);
+        if (Needed > Data.capacity()) Data.reserve(std::max(Needed, Data.capacity() * 2));
+    }
     template <typename U>
     static FStorage Wrap(U&& Value)
     {

@@ -20,9 +20,13 @@ public:
     void SetSelectedIndex(int32 Index) { SelectedIndex = Options.IsValidIndex(Index) ? Index : INDEX_NONE; }
     int32 GetSelectedIndex() const { return SelectedIndex; }
     FString GetSelectedOption() const { return GetOptionAtIndex(SelectedIndex); }
+    // Whether its list was open when it was last drawn; what draws it tells it each frame.
+    bool IsOpen() const { return bOpen; }
+    void NoteDrawnOpen(bool bIsOpen) { bOpen = bIsOpen; }
 
     TArray<FString> Options;
 
 private:
     int32 SelectedIndex = INDEX_NONE;
+    bool bOpen = false;
 };

@@ -195,10 +195,10 @@ TEST_F(FWorldDebugQuickSelectTest, APerLayerListChangesOnlyWithANewCaptureAndNev
 
     // While the list is open, not even a new capture changes it.
     NewCapture(11.0);
-    Select->SetListOpen(true);
+    Select->NoteDrawnOpen(true);
     Select->Refresh(Session, EL::Locations);
     EXPECT_EQ(Options(*Select), TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("loc:1")}));
-    Select->SetListOpen(false);
+    Select->NoteDrawnOpen(false);
     Select->Refresh(Session, EL::Locations);
     EXPECT_EQ(Options(*Select), TArray<FString>({URZ_WorldDebugQuickSelect::SentinelKey, TEXT("loc:1"), TEXT("loc:2")}));
     EXPECT_EQ(Select->GetTitle(), GetWorldDebugLayerLabel(EL::Locations) + TEXT(" (2)"));
@@ -281,10 +281,10 @@ TEST_F(FWorldDebugQuickSelectTest, SelectionListsTheSelectedKeysAndMarksThoseOut
 
     // Rebuilt when the selection changes, not before.
     Session->SelectedKeys.RemoveAt(1);
-    Select->SetListOpen(true);
+    Select->NoteDrawnOpen(true);
     Select->ShowSelection(Session);
     EXPECT_EQ(Select->GetTitle(), TEXT("Selected (3)"));
-    Select->SetListOpen(false);
+    Select->NoteDrawnOpen(false);
     Select->ShowSelection(Session);
     EXPECT_EQ(Select->GetTitle(), TEXT("Selected (2)"));
 }

@@ -49,9 +49,8 @@ public:
     // the list updates itself, without a session, and for a key that is no option (the sentinel).
     void SelectOption(FString Key, uint8 Type);
 
-    // Whether the drop-down list is open (set by what draws it); no rebuild happens while it is.
-    void SetListOpen(bool bOpen) { bListOpen = bOpen; }
-    bool IsListOpen() const { return bListOpen; }
+    // Whether the drop-down list is open (as it was last drawn); no rebuild happens while it is.
+    bool IsListOpen() const { return IsOpen(); }
     // The sentinel row's text: "Pawns (2)", "Overlaps (3)", "Selected (4)".
     const FString& GetTitle() const { return Title; }
     const FString& GetToolTipText() const { return ToolTipText; }
@@ -80,7 +79,6 @@ private:
     ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Count;
     FString Title;
     FString ToolTipText;
-    bool bListOpen = false;
     bool bUpdating = false;
 
     // The inputs of the last rebuild. The frame stands for its revision by its capture time and its

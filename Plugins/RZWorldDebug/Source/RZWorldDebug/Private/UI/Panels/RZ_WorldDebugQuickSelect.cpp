@@ -99,7 +99,7 @@ void URZ_WorldDebugQuickSelect::AddGlyph(const FRZ_WorldDebugEntry& Entry)
 
 void URZ_WorldDebugQuickSelect::Refresh(URZ_WorldDebugSession* InSession, ERZ_WorldDebugLayer InLayer)
 {
-    if (bListOpen) return;
+    if (IsListOpen()) return;
     const std::optional<double> CaptureTime = InSession ? std::optional<double>(InSession->CurrentFrame.CapturedAt) : std::nullopt;
     if (!bOverlaps && !bSelection && Layer == InLayer && Session == InSession && RememberedSession == InSession
         && RememberedCaptureTime == CaptureTime)
@@ -141,7 +141,7 @@ void URZ_WorldDebugQuickSelect::Refresh(URZ_WorldDebugSession* InSession, ERZ_Wo
 
 void URZ_WorldDebugQuickSelect::ShowOverlaps(URZ_WorldDebugSession* InSession, const FVector2D& ViewSize)
 {
-    if (bListOpen) return;
+    if (IsListOpen()) return;
     const URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
     if (bOverlaps && InSession && Session == InSession && RememberedSession == InSession
         && RememberedCaptureTime == std::optional<double>(InSession->CurrentFrame.CapturedAt)
@@ -189,7 +189,7 @@ void URZ_WorldDebugQuickSelect::ShowOverlaps(URZ_WorldDebugSession* InSession, c
 
 void URZ_WorldDebugQuickSelect::ShowSelection(URZ_WorldDebugSession* InSession)
 {
-    if (bListOpen) return;
+    if (IsListOpen()) return;
     if (bSelection && InSession && Session == InSession && RememberedSession == InSession
         && RememberedCaptureTime == std::optional<double>(InSession->CurrentFrame.CapturedAt)
         && RememberedEntries == InSession->CurrentFrame.Entries.GetData() && RememberedEntryCount == InSession->CurrentFrame.Entries.Num()
