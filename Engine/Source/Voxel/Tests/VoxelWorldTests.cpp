@@ -6,6 +6,7 @@
 #include "VoxelTestFixture.h"
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 TEST_F(FVoxelWorldFixture, TheKitsConsoleVariablesExistAndStartAtZero)
@@ -282,4 +283,27 @@ TEST_F(FVoxelWorldFixture, SplinePointsAreReadInWorldSpace)
     EXPECT_EQ(Bounds.Min, FVector(1000.0, -50.0, 0.0));
     EXPECT_EQ(Bounds.Max, FVector(1100.0, 0.0, 20.0));
     EXPECT_TRUE(AVoxelCharacter::StaticClass()->IsChildOf(ACharacter::StaticClass()));
+}
+
+TEST_F(FVoxelWorldFixture, SplineLengthAndDistanceFollowTheWorldPolylineAndItsClosingSegment)
+{
+    AVoxelStampActor* Holder = World->SpawnActor<AVoxelStampActor>(AVoxelStampActor::StaticClass(), FVector(1000.0, 0.0, 0.0), FRotator::ZeroRotator);
+    Holder->GetRootComponent()->SetWorldScale3D(FVector(2.0, 2.0, 2.0));
+    UVoxelSplineComponent* Spline = NewObject<UVoxelSplineComponent>(Holder, FName(TEXT("Loop")));
+    Spline->AttachToComponent(Holder->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform);
+    EXPECT_EQ(Spline->GetSplineLength(), 0.0);
+    EXPECT_EQ(Spline->GetWorldLocationAtDistanceAlongSpline(10.0), FVector::ZeroVector);
+    // An L of 30 and 40 units locally, 60 and 80 in the world.
+    Spline->SplinePoints = {FVector(0.0, 0.0, 0.0), FVector(30.0, 0.0, 0.0), FVector(30.0, 40.0, 0.0)};
+    EXPECT_NEAR(Spline->GetSplineLength(), 140.0, 1e-9);
+    EXPECT_EQ(Spline->GetWorldLocationAtDistanceAlongSpline(-5.0), FVector(1000.0, 0.0, 0.0));
+    EXPECT_TRUE(Spline->GetWorldLocationAtDistanceAlongSpline(100.0).Equals(FVector(1060.0, 40.0, 0.0), 1e-9));
+    EXPECT_TRUE(Spline->GetWorldLocationAtDistanceAlongSpline(1000.0).Equals(FVector(1060.0, 80.0, 0.0), 1e-9));
+    Spline->SetClosedLoop(true);
+    EXPECT_TRUE(Spline->IsClosedLoop());
+    EXPECT_NEAR(Spline->GetSplineLength(), 240.0, 1e-9) << "the closing hypotenuse of 100";
+    EXPECT_TRUE(Spline->GetWorldLocationAtDistanceAlongSpline(190.0).Equals(FVector(1030.0, 40.0, 0.0), 1e-9));
+    EXPECT_TRUE(Spline->GetWorldLocationAtDistanceAlongSpline(240.0).Equals(FVector(1000.0, 0.0, 0.0), 1e-9));
+    Spline->SplinePoints[1].X = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(FMath::IsFinite(Spline->GetSplineLength()));
 }

@@ -3,6 +3,8 @@
 #include "Components/BoxComponent.h"
 #include "UObject/ReflectionBuilder.h"
 
+IMPLEMENT_CLASS(ARZ_CaveHallActor);
+
 IMPLEMENT_CLASS(AARZ_CaveHallActor)
     .Property("SizeX", &ThisClass::SizeX, CPF_Edit | CPF_BlueprintVisible)
     .Property("SizeY", &ThisClass::SizeY, CPF_Edit | CPF_BlueprintVisible)

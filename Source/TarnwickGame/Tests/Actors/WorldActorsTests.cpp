@@ -201,4 +201,13 @@ TEST_F(FWorldActorsTest, TheDestroyedFlagReplicatesWithItsNotificationAndTheHall
     EXPECT_EQ(Hall->BoxComponent->GetFName(), FName(TEXT("BrushComponent")));
     EXPECT_EQ(Hall->BoxComponent->GetUnscaledBoxExtent(), FVector(5000.0, 5000.0, 5000.0));
     EXPECT_EQ(Hall->BoxComponent->GetAttachParent(), Hall->GetRootComponent());
+
+    // The stamp-only hall: content names it by its class path; it has a stamp component and no brush.
+    UClass* StampHall = FindObject<UClass>(nullptr, TEXT("/Script/TarnwickGame.RZ_CaveHallActor"));
+    ASSERT_EQ(StampHall, ARZ_CaveHallActor::StaticClass());
+    EXPECT_TRUE(StampHall->IsChildOf(AVoxelStampActor::StaticClass()));
+    ARZ_CaveHallActor* Stamped = Spawn<ARZ_CaveHallActor>();
+    ASSERT_NE(Stamped, nullptr);
+    EXPECT_NE(Stamped->GetStampComponent(), nullptr);
+    EXPECT_EQ(Stamped->FindComponentByClass<UBoxComponent>(), nullptr);
 }

@@ -1,0 +1,7 @@
+#include "Generation/RZ_WorldDebugGenerationSteps.h"
+
+TRZ_WorldDebugRegistry<FRZ_WorldDebugGenerationStep>& GetWorldDebugGenerationStepRegistry()
+{
+    static TRZ_WorldDebugRegistry<FRZ_WorldDebugGenerationStep> Registry;
+    return Registry;
+}

@@ -1,0 +1,3 @@
+#include "Providers/RZ_GameWorldDebugProvider.h"
+
+IMPLEMENT_CLASS(URZ_GameWorldDebugProvider).Abstract();
