@@ -75,6 +75,31 @@ void AddSpawnerDetails(FRZ_WorldDebugEntry& Entry, const FArrayProperty& Array, 
         Entry.AddFact(TEXT("Configured identity: ") + Description->IdentityName.ToString());
     }
 }
+
+// One group per identity key seen on an avatar anywhere in the world (keys compare ignoring case,
+// as FString's hash and equality do); a group's carriers are distinct actors.
+struct FIdentityGroup
+{
+    int32 Carriers = 0;
+    FString Sharing;
+};
+// One actor carrying the identity of a group.
+struct FCarrier
+{
+    const AActor* Avatar = nullptr;
+    int32 Group = INDEX_NONE;
+    bool operator==(const FCarrier& Other) const = default;
+    friend uint32 GetTypeHash(const FCarrier& Carrier) { return HashCombine(::GetTypeHash(Carrier.Avatar), ::GetTypeHash(Carrier.Group)); }
+};
+// An avatar inside the map, made into an observation once every carrier is known.
+struct FAvatarSeen
+{
+    const URZ_TovelkIdentityComponent* Component = nullptr;
+    const AActor* Avatar = nullptr;
+    int32 Group = INDEX_NONE;
+    FRZ_TovelkIdentityDescription Description;
+    FVector Position = FVector::ZeroVector;
+};
 }
 
 FString MakeWorldDebugIdentityKey(const FRZ_TovelkIdentityDescription& Description)
@@ -86,11 +111,11 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
 {
     if (!World) return;
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Identities");
-    // Keys compare ignoring case (FString's hash and equality do).
-    TSet<FString> SeenKeys;
-    TMap<FString, TSet<const AActor*>> Groups;
-    TMap<FString, FString> SharingTexts;
-    TArray<FRZ_WorldDebugEntry> Collected;
+    TMap<FString, int32> GroupOfKey;
+    TArray<FIdentityGroup> Groups;
+    TArray<FString> GroupKeys;
+    TSet<FCarrier> Carriers;
+    TArray<FAvatarSeen> Avatars;
 
     for (TObjectIterator<URZ_TovelkIdentityComponent> It; It; ++It)
     {
@@ -100,67 +125,82 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
         if (!IsValid(Avatar)) continue;
 
         const FRZ_TovelkIdentityDescription Description = Component->GetIdentityDescription();
-        const FString IdentityKey = MakeWorldDebugIdentityKey(Description);
-        SeenKeys.Add(IdentityKey);
-        TSet<const AActor*>& Group = Groups.FindOrAdd(IdentityKey);
-        if (Group.Contains(Avatar)) continue;
-        Group.Add(Avatar);
-
-        const bool bAssigned = Description.IsValid();
-        if (bAssigned && IsUniqueIdentityType(Description.IdentityType))
+        FString IdentityKey = MakeWorldDebugIdentityKey(Description);
+        int32 GroupIndex = INDEX_NONE;
+        if (const int32* Found = GroupOfKey.Find(IdentityKey))
         {
-            FString& Sharing = SharingTexts.FindOrAdd(IdentityKey);
-            const int32 Carriers = Group.Num();
-            if (Carriers <= SharingNamesShown)
+            GroupIndex = *Found;
+        }
+        else
+        {
+            GroupIndex = Groups.Num();
+            Groups.AddDefaulted();
+            GroupOfKey.Add(IdentityKey, GroupIndex);
+            GroupKeys.Add(MoveTemp(IdentityKey));
+        }
+        bool bAlreadyCarried = false;
+        Carriers.Add(FCarrier{Avatar, GroupIndex}, &bAlreadyCarried);
+        if (bAlreadyCarried) continue;
+        FIdentityGroup& Group = Groups[GroupIndex];
+        ++Group.Carriers;
+
+        if (Description.IsValid() && IsUniqueIdentityType(Description.IdentityType))
+        {
+            if (Group.Carriers <= SharingNamesShown)
             {
-                if (!Sharing.IsEmpty()) Sharing += TEXT("\n");
-                Sharing += Avatar->GetName();
+                if (!Group.Sharing.IsEmpty()) Group.Sharing += TEXT("\n");
+                Group.Sharing += Avatar->GetName();
             }
-            else if (Carriers == SharingNamesShown + 1)
+            else if (Group.Carriers == SharingNamesShown + 1)
             {
-                Sharing += TEXT("\nMore actors omitted; Count includes all.");
+                Group.Sharing += TEXT("\nMore actors omitted; Count includes all.");
             }
         }
 
         // Outside the map the actor still counts as a carrier of its identity.
         const FVector Position = RootLocation(*Avatar);
         if (!IsInside(Bounds, Position)) continue;
-
-        FRZ_WorldDebugEntry& Entry = Collected.Emplace_GetRef();
-        Entry.Key = WorldDebugObjectKey(Component);
-        Entry.Layer = ERZ_WorldDebugLayer::Identities;
-        Entry.Position = Position;
-        Entry.Object = const_cast<AActor*>(Avatar);
-        Entry.Parent = Avatar->GetOwner() ? WorldDebugObjectKey(Avatar->GetOwner()) : FString();
-        Entry.bActive = true;
-        Entry.StatsActive = true;
-        if (bAssigned)
-        {
-            Entry.Label = Description.IdentityName.ToString();
-            Entry.StatsRowKey = IdentityKey;
-            Entry.ContentSummary = TEXT("Valid identity; avatar observed in this world.");
-            Entry.State = ERZ_WorldDebugState::Present;
-        }
-        else
-        {
-            Entry.Label = TEXT("Unassigned / ") + Avatar->GetClass()->GetName();
-            Entry.StatsRowKey = TEXT("unassigned:") + Avatar->GetClass()->GetPathName();
-            Entry.ContentSummary = TEXT("Unassigned identity; grouped by actor class.");
-            Entry.State = ERZ_WorldDebugState::Unknown;
-        }
-        if (RZWorldDebug::KeysEqual(Entry.Key, Frame.Query.SelectedKey)) AddAvatarDetails(Entry, IdentityKey, *Avatar);
+        Avatars.Add(FAvatarSeen{Component, Avatar, GroupIndex, Description, Position});
     }
 
     // Every carrier is known now: the observations of unique identities carried more than once say so.
-    for (FRZ_WorldDebugEntry& Entry : Collected)
+    if (!Frame.EntrySink) Frame.Entries.Reserve(Frame.Entries.Num() + Avatars.Num());
+    for (const FAvatarSeen& Avatar : Avatars)
     {
-        const FString* Sharing = SharingTexts.Find(Entry.StatsRowKey);
-        const TSet<const AActor*>* Group = Groups.Find(Entry.StatsRowKey);
-        if (Sharing && Group && Group->Num() > 1)
+        const FString& IdentityKey = GroupKeys[Avatar.Group];
+        const FIdentityGroup& Group = Groups[Avatar.Group];
+        FRZ_WorldDebugEntry Entry;
+        Entry.Key = WorldDebugObjectKey(Avatar.Component);
+        Entry.Layer = ERZ_WorldDebugLayer::Identities;
+        Entry.Position = Avatar.Position;
+        Entry.Object = const_cast<AActor*>(Avatar.Avatar);
+        Entry.Parent = Avatar.Avatar->GetOwner() ? WorldDebugObjectKey(Avatar.Avatar->GetOwner()) : FString();
+        Entry.bActive = true;
+        Entry.StatsActive = true;
+        if (Avatar.Description.IsValid())
         {
-            Entry.RuleIds.Add(DuplicateIdentityRule);
-            Entry.ContentSummary = TEXT("Actors sharing this unique identity:\n") + *Sharing;
+            Entry.Label = Avatar.Description.IdentityName.ToString();
+            Entry.StatsRowKey = IdentityKey;
+            Entry.State = ERZ_WorldDebugState::Present;
+            if (!Group.Sharing.IsEmpty() && Group.Carriers > 1)
+            {
+                Entry.RuleIds.Add(DuplicateIdentityRule);
+                Entry.ContentSummary = TEXT("Actors sharing this unique identity:\n") + Group.Sharing;
+            }
+            else
+            {
+                Entry.ContentSummary = TEXT("Valid identity; avatar observed in this world.");
+            }
         }
+        else
+        {
+            const UClass* Class = Avatar.Avatar->GetClass();
+            Entry.Label = TEXT("Unassigned / ") + Class->GetName();
+            Entry.StatsRowKey = TEXT("unassigned:") + Class->GetPathName();
+            Entry.ContentSummary = TEXT("Unassigned identity; grouped by actor class.");
+            Entry.State = ERZ_WorldDebugState::Unknown;
+        }
+        if (RZWorldDebug::KeysEqual(Entry.Key, Frame.Query.SelectedKey)) AddAvatarDetails(Entry, IdentityKey, *Avatar.Avatar);
         Frame.AddEntry(MoveTemp(Entry));
     }
 
@@ -172,7 +212,7 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
         for (const TPair<FName, UClass*>& Definition : Identities->GetAllIdentitiesByType(Type))
         {
             const FString IdentityKey = MakeWorldDebugIdentityKey(FRZ_TovelkIdentityDescription{Type, Definition.Key});
-            if (SeenKeys.Contains(IdentityKey)) continue;
+            if (GroupOfKey.Contains(IdentityKey)) continue;
             FRZ_WorldDebugEntry Entry;
             Entry.Key = TEXT("identity:") + IdentityKey;
             Entry.Label = Definition.Key.ToString();
