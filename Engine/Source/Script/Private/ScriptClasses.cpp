@@ -1,5 +1,7 @@
 #include "ScriptClasses.h"
 
+#include "ScriptContainerRefs.h"
+
 #include "ScriptBindings.h"
 #include "ScriptMemory.h"
 #include "ScriptHost.h"
@@ -68,6 +70,10 @@ struct FScriptProperty
     const FPropertyKind* Kind = nullptr;
     // A struct-valued property (a kind a module resolves), laid out as its script value.
     UScriptStruct* Struct = nullptr;
+    // An array of handles of this class ("array<UObject@>"), reflected as a TArray of object references.
+    UClass* ElementClass = nullptr;
+    // The array's script type, worked out on the first read.
+    std::shared_ptr<FValueType> ContainerType;
     EPropertyFlags Flags = CPF_None;
     std::string DefaultText;
     UClass* Owner = nullptr;
@@ -430,6 +436,8 @@ struct FScriptClasses::FImpl
     std::vector<std::shared_ptr<void>> SingleDelegateBinders;
     // The script class names "StaticClass()" of a script class's namespace looks up, by id.
     std::vector<std::string> StaticClassNames;
+    // The element classes whose array accessor ("__ScriptArrayProperty_UObject") is registered.
+    std::vector<std::string> ArrayAccessorClasses;
 
     static uint64 KeyOf(const UObject* Object)
     {
@@ -630,6 +638,25 @@ void SetStructProperty(asIScriptGeneric* Gen)
     FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
     if (!Property || !Property->Struct) return;
     Property->Struct->CopyScriptStruct(Property->Property->ContainerPtrToValuePtr<void>(Object), StructArgument(Gen, *Impl, *Property));
+}
+
+// An array-of-handles property: the script array bound to the object's own array (ScriptContainerRefs.h),
+// so "Spawner.Settings.insertLast(X)" changes the object.
+void GetArrayProperty(asIScriptGeneric* Gen)
+{
+    auto* Impl = static_cast<FScriptClasses::FImpl*>(Gen->GetAuxiliary());
+    UObject* Object = nullptr;
+    FScriptProperty* Property = Impl->PropertyOf(Gen, Object);
+    if (!Property || !Property->ElementClass) return;
+    if (!Property->ContainerType)
+    {
+        auto Type = std::make_shared<FValueType>();
+        if (!DescribeProperty(Property->Property, *Type)) return;
+        ResolveScriptTypes(Gen->GetEngine(), *Type);
+        Property->ContainerType = std::move(Type);
+    }
+    void* Value = Property->Property->ContainerPtrToValuePtr<void>(Object);
+    Gen->SetReturnObject(BindContainerProperty(*Property->ContainerType, Value, Object, Property->ClassName + "." + Property->Name));
 }
 
 void ScriptEventThunk(UObject* Context, FFrame& Stack, RESULT_DECL)
@@ -991,18 +1018,49 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
             const std::string PropertyName = Decl[3].str();
             const FPropertyKind* Kind = FindPropertyKind(Type);
             UScriptStruct* Struct = Kind ? nullptr : Impl->Host->ResolvePropertyStruct(FString(Type));
+            // "array<UFoo@>": an array of handles of a reflected native class.
+            std::string ElementName;
+            UClass* ElementClass = nullptr;
             if (!Kind && !Struct)
             {
+                std::string Compact;
+                for (const char C : Type)
+                    if (!std::isspace(static_cast<unsigned char>(C))) Compact += C;
+                static const std::string Prefix = "array<";
+                static const std::string Suffix = "@>";
+                if (Compact.size() > Prefix.size() + Suffix.size() && Compact.compare(0, Prefix.size(), Prefix) == 0 &&
+                    Compact.compare(Compact.size() - Suffix.size(), Suffix.size(), Suffix) == 0)
+                {
+                    ElementName = Compact.substr(Prefix.size(), Compact.size() - Prefix.size() - Suffix.size());
+                    ElementClass = Impl->Bindings->FindClassByScriptName(ElementName);
+                }
+            }
+            if (!Kind && !Struct && !ElementClass)
+            {
                 int32 Line = 1 + static_cast<int32>(std::count(Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Open + Decl.position(0)), '\n'));
-                UE_LOG(LogAngelscript, Error, TEXT("%s(%d): error: a reflected property of a script class is bool, int, int64, float, double, FString or FName, not '%s'"),
+                UE_LOG(LogAngelscript, Error,
+                       TEXT("%s(%d): error: a reflected property of a script class is bool, int, int64, float, double, FString, FName, a struct "
+                            "scripts declare properties of, or an array of handles of a native class (array<UObject@>), not '%s'"),
                        *Section, Line, Type.c_str());
                 return false;
+            }
+            if (ElementClass &&
+                std::find(Impl->ArrayAccessorClasses.begin(), Impl->ArrayAccessorClasses.end(), ElementName) == Impl->ArrayAccessorClasses.end())
+            {
+                const std::string Declaration = "array<" + ElementName + "@>@ __ScriptArrayProperty_" + ElementName + "(const UObject@, int)";
+                if (Impl->Host->GetEngine()->RegisterGlobalFunction(Declaration.c_str(), asFUNCTION(GetArrayProperty), asCALL_GENERIC, Impl.get()) < 0)
+                {
+                    UE_LOG(LogAngelscript, Error, TEXT("%s: error: no array accessor for '%s'"), *Section, Type.c_str());
+                    return false;
+                }
+                Impl->ArrayAccessorClasses.push_back(ElementName);
             }
             auto Property = std::make_unique<FScriptProperty>();
             Property->ClassName = Name;
             Property->Name = PropertyName;
             Property->Kind = Kind;
             Property->Struct = Struct;
+            Property->ElementClass = ElementClass;
             Property->Flags = CPF_BlueprintVisible;
             Property->DefaultText = Decl[4].matched ? Decl[4].str() : std::string();
             std::string Flags = Decl[1].str();
@@ -1031,6 +1089,12 @@ bool FScriptClasses::Preprocess(const FString& Section, std::string& Text, FScri
             {
                 Rewritten += Type + " " + PropertyName + " { get const { return __ScriptProperty_" + Type + "(Self, " + IdText + "); } set { __ScriptPropertySet_" +
                              Type + "(Self, " + IdText + ", value); } }";
+            }
+            else if (ElementClass)
+            {
+                // Read only as a whole: the array itself is changed in place.
+                Rewritten += "array<" + ElementName + "@>@ " + PropertyName + " { get const { return __ScriptArrayProperty_" + ElementName + "(Self, " + IdText +
+                             "); } }";
             }
             else
             {
@@ -1286,7 +1350,8 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             {
                 const FScriptProperty& Old = *Impl->Properties[static_cast<size_t>(Info.PropertyIds[Index])];
                 FScriptProperty& New = *Impl->Properties[static_cast<size_t>(Ids[Index])];
-                bSameLayout = Old.Name == New.Name && Old.Kind == New.Kind && Old.Struct == New.Struct && Old.Flags == New.Flags;
+                bSameLayout = Old.Name == New.Name && Old.Kind == New.Kind && Old.Struct == New.Struct && Old.ElementClass == New.ElementClass &&
+                              Old.Flags == New.Flags;
                 New.Owner = Old.Owner;
                 New.Property = Old.Property;
             }
@@ -1334,12 +1399,32 @@ bool FScriptClasses::CreateClasses(const FString& ModuleName, asIScriptModule* M
             for (const int32 Id : Ids)
             {
                 FScriptProperty& Property = *Impl->Properties[static_cast<size_t>(Id)];
-                const int32 Size = Property.Kind ? Property.Kind->Size : Property.Struct->GetStructureSize();
-                const int32 PropertyAlignment = Property.Kind ? Property.Kind->Alignment : std::max(Property.Struct->GetMinAlignment(), 1);
+                using FHandleArray = TArray<TObjectPtr<UObject>>;
+                const int32 Size = Property.Kind          ? Property.Kind->Size
+                                   : Property.ElementClass ? static_cast<int32>(sizeof(FHandleArray))
+                                                           : Property.Struct->GetStructureSize();
+                const int32 PropertyAlignment = Property.Kind          ? Property.Kind->Alignment
+                                                : Property.ElementClass ? static_cast<int32>(alignof(FHandleArray))
+                                                                        : std::max(Property.Struct->GetMinAlignment(), 1);
                 Offset = ::TW::Reflection::AlignUp(Offset, PropertyAlignment);
                 const FName PropertyName(*FString(Property.Name));
-                Property.Property = Property.Kind ? Property.Kind->Create(Class, PropertyName, Offset, Property.Flags)
-                                                  : new FStructProperty(Class, PropertyName, Offset, Property.Flags, Property.Struct);
+                if (Property.Kind)
+                {
+                    Property.Property = Property.Kind->Create(Class, PropertyName, Offset, Property.Flags);
+                }
+                else if (Property.ElementClass)
+                {
+                    FProperty* Created = ::TW::Reflection::CreatePropertyFor<FHandleArray>(Class, PropertyName, Offset, Property.Flags);
+                    if (FObjectProperty* Element = CastField<FObjectProperty>(CastField<FArrayProperty>(Created)->Inner))
+                    {
+                        Element->PropertyClass = Property.ElementClass;
+                    }
+                    Property.Property = Created;
+                }
+                else
+                {
+                    Property.Property = new FStructProperty(Class, PropertyName, Offset, Property.Flags, Property.Struct);
+                }
                 Property.Owner = Class;
                 Class->AddCppProperty(Property.Property);
                 Offset += Size;

@@ -565,3 +565,65 @@ TEST_F(ScriptClassTest, CastsOfScriptObjectsThatAreNoNativeObjectsAreRefused)
     UObject* Fine = NewObject<UObject>(GetTransientPackage(), Host.FindScriptClass(TEXT("UFine")));
     EXPECT_EQ(RunScriptIntFunction(Host, TEXT("Fine"), "int Run(UObject@)", {Fine}), TOptional<int32>(11));
 }
+
+// A script class declares an array of handles ("UPROPERTY() array<UScriptTestCounter@> Items;"): a
+// reflected array of object references of that class, which its methods and native code change in
+// place, and which keeps its objects from the collector.
+TEST_F(ScriptClassTest, AnArrayOfHandlesIsAReflectedArrayOfObjectReferences)
+{
+    ASSERT_TRUE(Host.LoadModuleSource(TEXT("Shelves"), TEXT("Shelves.as"), R"(
+class UScriptShelf : UScriptTestCounter
+{
+    UPROPERTY() array<UScriptTestCounter@> Items;
+    UPROPERTY() array< UObject @ > Anything;
+
+    UFUNCTION() void Stock(int Num)
+    {
+        for (int I = 0; I < Num; ++I)
+        {
+            UScriptTestCounter@ Item = cast<UScriptTestCounter>(NewObject(this, ScriptTestCounter::StaticClass()));
+            Item.Count = I + 1;
+            Items.insertLast(Item);
+        }
+        Anything.insertLast(Items[0]);
+    }
+    UFUNCTION() int Total() const
+    {
+        int Sum = 0;
+        for (uint I = 0; I < Items.length(); ++I) Sum += Items[I] is null ? 100 : Items[I].Count;
+        return Sum;
+    }
+}
+)"));
+    UClass* Class = Host.FindScriptClass(TEXT("UScriptShelf"));
+    ASSERT_NE(Class, nullptr);
+    const FArrayProperty* Items = CastField<FArrayProperty>(Class->FindPropertyByName(FName(TEXT("Items"))));
+    ASSERT_NE(Items, nullptr);
+    const FObjectProperty* Element = CastField<FObjectProperty>(Items->Inner);
+    ASSERT_NE(Element, nullptr);
+    EXPECT_EQ(Element->PropertyClass, UScriptTestCounter::StaticClass());
+    const FArrayProperty* Anything = CastField<FArrayProperty>(Class->FindPropertyByName(FName(TEXT("Anything"))));
+    ASSERT_NE(Anything, nullptr);
+    EXPECT_EQ(CastField<FObjectProperty>(Anything->Inner)->PropertyClass, UObject::StaticClass());
+
+    UScriptTestCounter* Shelf = NewObject<UScriptTestCounter>(GetTransientPackage(), Class);
+    Shelf->AddToRoot();
+    ASSERT_TRUE(ProcessEventWithArgs(Shelf, TEXT("Stock"), 3).WasCalled());
+    auto& Stocked = *Items->ContainerPtrToValuePtr<TArray<TObjectPtr<UObject>>>(Shelf);
+    ASSERT_EQ(Stocked.Num(), 3);
+    EXPECT_EQ(Cast<UScriptTestCounter>(Stocked[2].Get())->Count, 3);
+    EXPECT_EQ(Anything->ContainerPtrToValuePtr<TArray<TObjectPtr<UObject>>>(Shelf)->Num(), 1);
+
+    // The array holds its objects through a collection; a native change is what the script reads next.
+    CollectGarbage();
+    ASSERT_EQ(Stocked.Num(), 3);
+    ASSERT_TRUE(IsValid(Stocked[0].Get()));
+    Stocked[1] = nullptr;
+    EXPECT_EQ(ProcessEventWithArgs<int32>(Shelf, TEXT("Total")).GetValue(), 1 + 100 + 3);
+    Shelf->RemoveFromRoot();
+
+    // An array of anything but handles of a native class is no property of a script class.
+    const FLogCapture Capture;
+    EXPECT_FALSE(Host.LoadModuleSource(TEXT("Bad"), TEXT("Bad.as"), "class UBad : UScriptTestCounter\n{\n    UPROPERTY() array<UNoSuchClass@> Values;\n}\n"));
+    EXPECT_TRUE(Capture.Contains("Bad.as(3): error: a reflected property", ELogVerbosity::Error));
+}
