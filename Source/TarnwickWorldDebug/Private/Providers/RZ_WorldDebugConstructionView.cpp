@@ -124,11 +124,12 @@ UClass* FindWorldDebugConstructionReaderClass()
 {
     using namespace RZConstructionView;
     UClass* Found = FindObject<UClass>(nullptr, ReaderClassPath);
-    if (!Found)
+    // Script classes live in the package of their script file under their host's root; a class of a
+    // host that has ended stays loaded, so the newest host's class wins. No object was ever named so
+    // while the name is unknown, and then nothing is searched.
+    const FName Wanted(ReaderClassName, FNAME_Find);
+    if (!Found && !Wanted.IsNone())
     {
-        // Script classes live in the package of their script file under their host's root; a class
-        // of a host that has ended stays loaded, so the newest host's class wins.
-        const FName Wanted(ReaderClassName);
         int32 Newest = 0;
         ForEachObjectOfClass(UClass::StaticClass(), [&](UObject* Object) {
             if (Object->GetFName() != Wanted) return;
