@@ -18,6 +18,7 @@
 #include "UObject/WeakObjectPtr.h"
 
 #include <functional>
+#include <memory>
 
 class AActor;
 class UObject;
@@ -51,6 +52,10 @@ struct FRZ_WorldDebugCaptureContext
     explicit FRZ_WorldDebugCaptureContext(UWorld* InWorld) : World(InWorld) {}
 
     UWorld* World = nullptr;
+    // What the game's views read of the world once per capture, by name: a view finds or adds its
+    // entry and fills an empty one, so the observation pass and the statistics pass of one capture
+    // share it. The entries die with the context.
+    TMap<FName, std::shared_ptr<void>> GameCaches;
 
     // The actors of the world's levels, skipping those being destroyed; built on first request.
     const TArray<AActor*>& GetActors();
