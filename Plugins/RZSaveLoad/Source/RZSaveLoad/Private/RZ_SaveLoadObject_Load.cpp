@@ -327,10 +327,17 @@ void URZ_SaveLoadObject::SkipRecordsOfRemovedClasses()
         }
         return bRemoved;
     };
+    // Every record an outer chain reaches is one of the entries: when none of them is of a class the
+    // game lacks, nothing is skipped, and the chains need no walk (the usual load).
+    const TArray<FRZ_SavedObjectEntry> Entries = GetSavedObjectEntries();
+    if (!Entries.ContainsByPredicate([&IsOfRemovedClass](const FRZ_SavedObjectEntry& Entry) { return IsOfRemovedClass(Entry.Record); }))
+    {
+        return;
+    }
     // Outer chains are short; one that loops or runs long ends the walk (the checks judge it).
     constexpr int32 MaxChain = 64;
     int32 NumSkipped = 0;
-    for (const FRZ_SavedObjectEntry& Entry : GetSavedObjectEntries())
+    for (const FRZ_SavedObjectEntry& Entry : Entries)
     {
         TArray<FGuid, TInlineAllocator<8>> Walked;
         bool bSkip = false;

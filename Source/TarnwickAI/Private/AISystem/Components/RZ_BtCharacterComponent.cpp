@@ -52,6 +52,76 @@ TSubclassOf<UBtDefinitionFactory> AsDefinitionFactory(UClass* Class)
 }
 }
 
+// The brains told of the save-load count, behind one binding of its delegate (bound while any brain
+// listens). Each brain holds its slot; one that leaves takes the last brain into its slot, so joining
+// and leaving cost the same however many creatures the worlds hold (one binding per brain made a
+// world's end of N creatures N scans of N bindings). The brains are told in no particular order.
+class FRZ_BrainLoadCountListeners
+{
+public:
+    static FRZ_BrainLoadCountListeners& Get()
+    {
+        static FRZ_BrainLoadCountListeners Listeners;
+        return Listeners;
+    }
+
+    void Add(URZ_BtCharacterComponent& Brain)
+    {
+        if (Brain.LoadCountSlot != INDEX_NONE) return;
+        Brain.LoadCountSlot = Brains.Add(&Brain);
+        if (!Binding.IsValid()) Binding = URZ_SaveLoadObject::OnActiveLoadCountChanged().AddStatic(&FRZ_BrainLoadCountListeners::Tell);
+    }
+
+    void Remove(URZ_BtCharacterComponent& Brain)
+    {
+        const int32 Slot = Brain.LoadCountSlot;
+        if (Slot == INDEX_NONE) return;
+        Brain.LoadCountSlot = INDEX_NONE;
+        if (ensure(Brains.IsValidIndex(Slot) && Brains[Slot].Get(true) == &Brain)) TakeOut(Slot);
+        UnbindIfEmpty();
+    }
+
+private:
+    void TakeOut(int32 Slot)
+    {
+        const int32 Last = Brains.Num() - 1;
+        if (Slot != Last)
+        {
+            Brains[Slot] = Brains[Last];
+            if (URZ_BtCharacterComponent* Moved = Brains[Slot].Get(true)) Moved->LoadCountSlot = Slot;
+        }
+        Brains.RemoveAt(Last);
+    }
+
+    void UnbindIfEmpty()
+    {
+        if (!Brains.IsEmpty() || !Binding.IsValid()) return;
+        URZ_SaveLoadObject::OnActiveLoadCountChanged().Remove(Binding);
+        Binding.Reset();
+    }
+
+    static void Tell(UWorld* World, int32 Count)
+    {
+        FRZ_BrainLoadCountListeners& Self = Get();
+        // A brain told may make others leave or join: the ones listening now are told, once each.
+        const TArray<TWeakObjectPtr<URZ_BtCharacterComponent>> Listening = Self.Brains;
+        for (const TWeakObjectPtr<URZ_BtCharacterComponent>& Entry : Listening)
+        {
+            URZ_BtCharacterComponent* Brain = Entry.Get();
+            if (Brain && Brain->LoadCountSlot != INDEX_NONE) Brain->OnActiveLoadCountChanged(World, Count);
+        }
+        // Brains gone without ending their play leave here.
+        for (int32 Slot = Self.Brains.Num() - 1; Slot >= 0; --Slot)
+        {
+            if (Slot < Self.Brains.Num() && !Self.Brains[Slot].Get(true)) Self.TakeOut(Slot);
+        }
+        Self.UnbindIfEmpty();
+    }
+
+    TArray<TWeakObjectPtr<URZ_BtCharacterComponent>> Brains;
+    FDelegateHandle Binding;
+};
+
 void URZ_BtCharacterComponent::HoldStop(FName Reason, int32 Count)
 {
     SetStopCount(Reason, Count);
@@ -114,7 +184,7 @@ void URZ_BtCharacterComponent::BeginPlay()
     StateTreeBrain = Owner->FindComponentByClass<URZ_StateTreeComponent>();
     AbilitySystem = Owner->GetTarnwickAbilitySystemComponent();
 
-    LoadCountHandle = URZ_SaveLoadObject::OnActiveLoadCountChanged().AddUObject(this, &ThisClass::OnActiveLoadCountChanged);
+    FRZ_BrainLoadCountListeners::Get().Add(*this);
     OnActiveLoadCountChanged(GetWorld(), URZ_SaveLoadObject::GetActiveLoadCount(GetWorld()));
 
     if (UAbilitySystemComponent* Abilities = AbilitySystem.Get())
@@ -307,7 +377,7 @@ bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
 {
     if (bRestoring || bSelectionPending || SelectedBrain != ERZ_BrainKind::ScriptableBehaviorTree) return false;
     // Told of every change since begin play; asked directly before that.
-    const int32 Loads = LoadCountHandle.IsValid() ? WorldLoadCount : URZ_SaveLoadObject::GetActiveLoadCount(GetWorld());
+    const int32 Loads = LoadCountSlot != INDEX_NONE ? WorldLoadCount : URZ_SaveLoadObject::GetActiveLoadCount(GetWorld());
     if (Loads != 0) return false;
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner || !Owner->HasActorBegunPlay() || !Owner->GetCharacterDataAsset()) return false;
@@ -334,8 +404,7 @@ void URZ_BtCharacterComponent::SetRestoring(bool bInRestoring)
 void URZ_BtCharacterComponent::Teardown()
 {
     ReleaseControllerBrain();
-    URZ_SaveLoadObject::OnActiveLoadCountChanged().Remove(LoadCountHandle);
-    LoadCountHandle.Reset();
+    FRZ_BrainLoadCountListeners::Get().Remove(*this);
     if (UAbilitySystemComponent* Abilities = AbilitySystem.Get())
     {
         const FGameplayTag StopTag = BrainStopTag();

@@ -81,8 +81,11 @@ private:
     TWeakObjectPtr<AAIController> ClaimedController;
     TWeakObjectPtr<UBrainComponent> PreviousBrain;
     FDelegateHandle BrainStopTagHandle;
-    FDelegateHandle LoadCountHandle;
-    // The active save-load count of this component's world, as last told through LoadCountHandle.
+    // This brain's place among the brains told of the save-load count (INDEX_NONE: not told, before
+    // begin play and after its end); the brains share one binding of the count's delegate.
+    friend class FRZ_BrainLoadCountListeners;
+    int32 LoadCountSlot = INDEX_NONE;
+    // The active save-load count of this component's world, as last told.
     int32 WorldLoadCount = 0;
     ERZ_BrainKind SelectedBrain = ERZ_BrainKind::LegacyStateTree;
     uint64 SelectionFrame = 0;

@@ -6,6 +6,7 @@
 #include "BrainTestWorld.h"
 #include "BtTestNodes.h"
 #include "Engine/World.h"
+#include "RZ_SaveLoadObject.h"
 #include "UObject/Package.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,48 @@ TEST_F(FCharacterBrainTest, SaveLoadsOfItsOwnWorldHoldTheBrain)
     Frame();
     EXPECT_TRUE(TreeRuns(Creature));
     OtherWorld->DestroyWorld(false);
+}
+
+TEST_F(FCharacterBrainTest, BrainsThatEndInAnyOrderLeaveTheSaveLoadCountAndTheOthersStillHearIt)
+{
+    FRZ_OnActiveLoadCountChanged& Count = URZ_SaveLoadObject::OnActiveLoadCountChanged();
+    const int32 BindingsBefore = Count.Num();
+    TArray<ATwBrainCreature*> Creatures;
+    for (int32 Index = 0; Index < 7; ++Index)
+    {
+        Creatures.Add(TreeCreature());
+        ASSERT_NE(Creatures.Last(), nullptr);
+    }
+    EXPECT_GT(Count.Num(), BindingsBefore);
+    // Ends from the middle, the front, the back and the middle again: each end moves another brain's place.
+    for (const int32 Ending : {3, 0, 6, 2, 5})
+    {
+        SCOPED_TRACE(Ending);
+        Creatures[Ending]->Destroy();
+        Creatures[Ending] = nullptr;
+        Count.Broadcast(World, 2);
+        for (const ATwBrainCreature* Creature : Creatures)
+        {
+            if (!Creature) continue;
+            EXPECT_EQ(Creature->TreeBrain->GetStopCount(SaveLoad), 2);
+        }
+        Count.Broadcast(World, 0);
+        for (const ATwBrainCreature* Creature : Creatures)
+        {
+            if (!Creature) continue;
+            EXPECT_EQ(Creature->TreeBrain->GetStopCount(SaveLoad), 0);
+        }
+    }
+    Count.Broadcast(World, 1);
+    ATwBrainCreature* Late = SpawnCreature(MakeBehaviour(ERZ_BrainKind::ScriptableBehaviorTree));
+    ASSERT_NE(Late, nullptr);
+    EXPECT_EQ(Late->TreeBrain->GetStopCount(SaveLoad), URZ_SaveLoadObject::GetActiveLoadCount(World)) << "a new brain asks the count";
+    Count.Broadcast(World, 4);
+    EXPECT_EQ(Late->TreeBrain->GetStopCount(SaveLoad), 4);
+    EXPECT_EQ(Creatures[1]->TreeBrain->GetStopCount(SaveLoad), 4);
+    Count.Broadcast(World, 0);
+    for (ATwBrainCreature* Creature : {Creatures[1], Creatures[4], Late}) Creature->Destroy();
+    EXPECT_EQ(Count.Num(), BindingsBefore) << "no binding stays once every brain ended";
 }
 
 TEST_F(FCharacterBrainTest, RestorationHoldsTheStateTreeAndRestartsItAfterwards)
