@@ -22,23 +22,38 @@ void WriteRuntimeGeneration(IConsoleVariable& Variable, int32 Value)
 }
 } // namespace RZ_ManualPCGSourceVariable
 
-using namespace RZ_ManualPCGSourceVariable;
+void URZ_ManualPCGSource::TakeScheduling()
+{
+    if (bReleased) return;
+    bControlsScheduling = true;
+    const IConsoleVariable* Variable = RZ_ManualPCGSourceVariable::FindRuntimeGenerationVariable();
+    if (Variable && !SavedRuntimeGeneration.IsSet()) SavedRuntimeGeneration = Variable->GetInt();
+}
 
 void URZ_ManualPCGSource::SetRuntimeGenerationEnabled(bool bEnable)
 {
-    if (!bControlsScheduling) return;
+    // A released source has given the engine's scheduling back.
+    if (!bControlsScheduling || bReleased) return;
     bSchedulingResumed |= bEnable;
-    IConsoleVariable* Variable = FindRuntimeGenerationVariable();
+    IConsoleVariable* Variable = RZ_ManualPCGSourceVariable::FindRuntimeGenerationVariable();
     if (!Variable) return;
     if (!SavedRuntimeGeneration.IsSet()) SavedRuntimeGeneration = Variable->GetInt();
     RequestedRuntimeGeneration = bEnable ? SavedRuntimeGeneration.GetValue() : 0;
-    WriteRuntimeGeneration(*Variable, RequestedRuntimeGeneration.GetValue());
+    RZ_ManualPCGSourceVariable::WriteRuntimeGeneration(*Variable, RequestedRuntimeGeneration.GetValue());
+}
+
+void URZ_ManualPCGSource::Release(UWorld* World)
+{
+    if (bReleased) return;
+    SetRuntimeGenerationEnabled(false);
+    bActive = false;
+    RestoreRuntimeGeneration();
+    bReleased = true;
 }
 
 void URZ_ManualPCGSource::RestoreRuntimeGeneration()
 {
-    if (!SavedRuntimeGeneration.IsSet()) return;
-    if (IConsoleVariable* Variable = FindRuntimeGenerationVariable()) WriteRuntimeGeneration(*Variable, SavedRuntimeGeneration.GetValue());
-    SavedRuntimeGeneration.Reset();
-    RequestedRuntimeGeneration.Reset();
+    IConsoleVariable* Variable = bControlsScheduling ? RZ_ManualPCGSourceVariable::FindRuntimeGenerationVariable() : nullptr;
+    if (Variable && SavedRuntimeGeneration.IsSet()) RZ_ManualPCGSourceVariable::WriteRuntimeGeneration(*Variable, SavedRuntimeGeneration.GetValue());
+    RequestedRuntimeGeneration = SavedRuntimeGeneration;
 }

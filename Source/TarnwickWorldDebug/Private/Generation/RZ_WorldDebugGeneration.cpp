@@ -38,8 +38,6 @@ bool IsEditorRuntimeGenerationPaused()
 }
 } // namespace RZ_PreviewGeneration
 
-using namespace RZ_PreviewGeneration;
-
 // ---- The run
 
 UWorld* URZ_ManualTasksRun::GetWorld() const
@@ -123,7 +121,7 @@ FRZ_WorldDebugGenerationStatus URZ_WorldDebugGeneration::GetStatus() const
     Status.bCanCancel = bRunning && !Run->bCleaningUp && !Run->bCancelling;
     // A running run is always shown, wherever it runs.
     const bool bEditorOnly = !bRunning && !CanHostPreview(World);
-    const bool bConfigured = IsTaskCollectionConfigured();
+    const bool bConfigured = RZ_PreviewGeneration::IsTaskCollectionConfigured();
     Status.bHasResults = Run && Run->bHasResults;
     Status.bCanCleanup = !bRunning && !bEditorOnly && Status.bHasResults;
     Status.bCanGenerate = !bRunning && !bEditorOnly && !Status.bHasResults && bConfigured;
@@ -155,17 +153,17 @@ FRZ_WorldDebugGenerationStatus URZ_WorldDebugGeneration::GetStatus() const
         }
     }
 
-    if (Source && Source->bControlsScheduling && IsEditorRuntimeGenerationPaused())
+    if (Source && Source->bControlsScheduling && RZ_PreviewGeneration::IsEditorRuntimeGenerationPaused())
     {
-        Status.Label = Join(Status.Label, TEXT(" - editor PCG scheduling paused"));
-        Status.Detail = Join(Status.Detail, TEXT("\nNative runtime PCG scheduling is paused globally in this editor session. Cleanup World or starting PIE restores the prior switches."));
+        Status.Label = RZ_PreviewGeneration::Join(Status.Label, TEXT(" - editor PCG scheduling paused"));
+        Status.Detail = RZ_PreviewGeneration::Join(Status.Detail, TEXT("\nNative runtime PCG scheduling is paused globally in this editor session. Cleanup World or starting PIE restores the prior switches."));
     }
     if (NavigationLock.IsValid())
     {
-        Status.Detail = Join(Status.Detail, TEXT("\nEditor navmesh builds are paused for the retained preview. Cleanup World or start PIE to release the preview lock."));
+        Status.Detail = RZ_PreviewGeneration::Join(Status.Detail, TEXT("\nEditor navmesh builds are paused for the retained preview. Cleanup World or start PIE to release the preview lock."));
     }
-    if (Status.bHasResults && !bRunning) Status.Detail = Join(Status.Detail, TEXT("\nCleanup World before generating again."));
-    if (!bConfigured) Status.Detail = Join(Status.Detail, TEXT("\nGeneration unavailable: VoxelTaskCollectionId is not configured."));
+    if (Status.bHasResults && !bRunning) Status.Detail = RZ_PreviewGeneration::Join(Status.Detail, TEXT("\nCleanup World before generating again."));
+    if (!bConfigured) Status.Detail = RZ_PreviewGeneration::Join(Status.Detail, TEXT("\nGeneration unavailable: VoxelTaskCollectionId is not configured."));
 
     using EState = ERZ_WorldDebugGenerationState;
     Status.State = Status.bCanGenerate ? EState::Ready : EState::Unavailable;
@@ -240,15 +238,6 @@ void URZ_WorldDebugGeneration::Shutdown()
 
 void URZ_WorldDebugGeneration::ReleaseManualSource()
 {
-    if (!Source) return;
-    // A released source has given the switch back and touches it no more.
-    if (!Source->bActive && !Source->SavedRuntimeGeneration.IsSet()) return;
-    Source->SetRuntimeGenerationEnabled(false);
-    if (Source->bActive)
-    {
-        Source->bActive = false;
-        Source->SetRuntimeGenerationEnabled(false);
-    }
-    // The pause was the preview's own: the engine's switch goes back to what the source found, once.
-    Source->RestoreRuntimeGeneration();
+    // The source gives the engine's scheduling back once and leaves the world's scheduler.
+    if (Source) Source->Release(GetWorld());
 }

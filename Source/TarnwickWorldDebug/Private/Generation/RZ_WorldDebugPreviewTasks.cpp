@@ -69,8 +69,6 @@ bool IsVoxelWorldTearingDown(const AVoxelWorld& VoxelWorld)
 }
 } // namespace RZ_PreviewTasks
 
-using namespace RZ_PreviewTasks;
-
 // ---- Memory release
 
 void URZ_WorldDebugPreviewGC::ConfigureFromTask(const URZ_Task* SourceTask)
@@ -104,7 +102,7 @@ bool URZ_WorldDebugPreviewVoxel::AreWorldsSettled() const
 {
     for (const AVoxelWorld* VoxelWorld : Worlds)
     {
-        if (IsVoxelWorldBusy(VoxelWorld)) return false;
+        if (RZ_PreviewTasks::IsVoxelWorldBusy(VoxelWorld)) return false;
     }
     return true;
 }
@@ -164,7 +162,7 @@ bool URZ_WorldDebugPreviewGenerateVoxel::CleanupStep()
             if (!IsValid(VoxelWorld)) continue;
             VoxelWorld->DestroyRuntime();
             // A world without a runtime before the preview stays without one.
-            if (PreviousRuntimes.Contains(VoxelWorld) && !IsVoxelWorldTearingDown(*VoxelWorld)) VoxelWorld->CreateRuntime();
+            if (PreviousRuntimes.Contains(VoxelWorld) && !RZ_PreviewTasks::IsVoxelWorldTearingDown(*VoxelWorld)) VoxelWorld->CreateRuntime();
         }
         bRuntimesRecreated = false;
         bRestoring = true;
@@ -174,7 +172,7 @@ bool URZ_WorldDebugPreviewGenerateVoxel::CleanupStep()
         for (const TWeakObjectPtr<AVoxelWorld>& Weak : PreviousRuntimes)
         {
             const AVoxelWorld* VoxelWorld = Weak.Get();
-            if (IsValid(VoxelWorld) && !IsVoxelWorldTearingDown(*VoxelWorld) && VoxelWorld->IsProcessingNewState()) return false;
+            if (IsValid(VoxelWorld) && !RZ_PreviewTasks::IsVoxelWorldTearingDown(*VoxelWorld) && VoxelWorld->IsProcessingNewState()) return false;
         }
         PreviousRuntimes.Reset();
         bRestoring = false;
@@ -197,7 +195,7 @@ void URZ_WorldDebugPreviewWaitStreaming::TickTask()
         FinishOnce();
         return;
     }
-    StreamOnceOutsideGame(*World);
+    RZ_PreviewTasks::StreamOnceOutsideGame(*World);
     for (const ULevelStreaming* Level : World->GetStreamingLevels())
     {
         if (IsValid(Level) && Level->GetLevelStreamingState() == ELevelStreamingState::FailedToLoad)
@@ -206,7 +204,7 @@ void URZ_WorldDebugPreviewWaitStreaming::TickTask()
             return;
         }
     }
-    if (IsStreamingDone(*World)) FinishOnce();
+    if (RZ_PreviewTasks::IsStreamingDone(*World)) FinishOnce();
 }
 
 // ---- Locations
@@ -260,7 +258,7 @@ void URZ_WorldDebugPreviewWaitLocations::TickTask()
 {
     if (!StartTime.IsSet()) return;
     UWorld* World = GetWorld();
-    if (World) StreamOnceOutsideGame(*World);
+    if (World) RZ_PreviewTasks::StreamOnceOutsideGame(*World);
     for (const TWeakObjectPtr<URZ_Location>& Weak : TrackedLocations)
     {
         const URZ_Location* Location = Weak.Get();

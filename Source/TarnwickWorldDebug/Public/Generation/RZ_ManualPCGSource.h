@@ -1,12 +1,15 @@
 #pragma once
 
-// The generation preview's PCG generation source: in the editor mode that controls scheduling it
-// pauses and resumes the engine's runtime generation globally through "pcg.RuntimeGeneration.Enable",
-// and gives the value it found back when it is released.
+// The generation preview's PCG generation source. In the editor it takes the engine's scheduling over
+// (TakeScheduling): it then pauses or resumes runtime generation for the whole process through
+// "pcg.RuntimeGeneration.Enable", and writes the value the variable had when the source first touched
+// it back on Release.
 
 #include "CoreMinimal.h"
 #include "Misc/Optional.h"
 #include "UObject/Object.h"
+
+class UWorld;
 
 class URZ_ManualPCGSource : public UObject
 {
@@ -15,21 +18,25 @@ class URZ_ManualPCGSource : public UObject
 public:
     URZ_ManualPCGSource() = default;
 
-    // Resumes (the value found first) or pauses (0) runtime generation; only while the source
-    // controls scheduling.
+    // The editor mode: the source controls the engine's runtime scheduling from now on, and remembers
+    // the value "pcg.RuntimeGeneration.Enable" has now for Release to write back.
+    void TakeScheduling();
+    // Pauses (writes 0) or resumes (writes back the first value seen) the engine's runtime generation.
+    // Nothing unless the source controls scheduling and has not been released.
     void SetRuntimeGenerationEnabled(bool bEnable);
-    // Puts back the value "pcg.RuntimeGeneration.Enable" had when the source first touched it; a
-    // second call finds nothing to put back.
+    // Gives the source up: pauses what it resumed, leaves it inactive and writes the saved value of
+    // "pcg.RuntimeGeneration.Enable" back. A second release gives back nothing.
+    void Release(UWorld* World);
+    bool IsReleased() const { return bReleased; }
+
+    bool bActive = true;
+    bool bControlsScheduling = false;
+    bool bSchedulingResumed = false;
+    TOptional<int32> SavedRuntimeGeneration;
+    TOptional<int32> RequestedRuntimeGeneration;
+
+private:
     void RestoreRuntimeGeneration();
 
-    // The source offers its position; cleared when the source is released.
-    bool bActive = true;
-    // The editor mode: no position or direction, runtime generation paused and resumed globally.
-    bool bControlsScheduling = false;
-    // Runtime generation was resumed through this source at least once.
-    bool bSchedulingResumed = false;
-    // "pcg.RuntimeGeneration.Enable" when the source first touched it.
-    TOptional<int32> SavedRuntimeGeneration;
-    // The value the source last asked for.
-    TOptional<int32> RequestedRuntimeGeneration;
+    bool bReleased = false;
 };

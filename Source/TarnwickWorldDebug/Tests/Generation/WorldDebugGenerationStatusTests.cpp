@@ -408,7 +408,7 @@ TEST_F(FWorldDebugGenerationStatusTest, TeardownOfAStoppedRunReleasesEverythingA
     URZ_ManualTasksRun* Run = MakeRun(*Controller, 2);
     Run->StatusText = FText::FromString(TEXT("Generated"));
     URZ_ManualPCGSource* Source = NewObject<URZ_ManualPCGSource>(Controller);
-    Source->bControlsScheduling = true;
+    Source->TakeScheduling();
     Controller->Source = Source;
     Source->SetRuntimeGenerationEnabled(false);
     EXPECT_EQ(Switch.Get(), 0) << "the source paused the editor's runtime generation";
@@ -434,6 +434,7 @@ TEST_F(FWorldDebugGenerationStatusTest, TeardownOfAStoppedRunReleasesEverythingA
     EXPECT_EQ(Calls, TArray<FString>({TEXT("A.Release"), TEXT("B.Release")}));
     EXPECT_EQ(Controller->Source, nullptr);
     EXPECT_FALSE(Source->bActive);
+    EXPECT_TRUE(Source->IsReleased());
     EXPECT_EQ(Switch.Get(), 1) << "the release gives the switch back";
     EXPECT_EQ(ARZ_WorldSeedSubsystemActor::CurrentWorldSeed, 4242);
     EXPECT_FALSE(Controller->PreviousSeed.IsSet());
@@ -458,7 +459,7 @@ TEST_F(FWorldDebugGenerationStatusTest, TheEndOfTheEditorWorldStopsItsRunningPre
     Run->bRunning = true;
     Run->Record.CurrentTaskIndex = 0;
     URZ_ManualPCGSource* Source = NewObject<URZ_ManualPCGSource>(Controller);
-    Source->bControlsScheduling = true;
+    Source->TakeScheduling();
     Controller->Source = Source;
     Source->SetRuntimeGenerationEnabled(false);
     URZ_WorldDebugGeneration::ActivePreview = Controller;
