@@ -114,7 +114,8 @@ public:
     bool CleanupStep() override;
 
     bool bPinLegacyLocations = false;
-    // Platform seconds when the wait began; unset before OnStartTask and after Release.
+    // Platform seconds when the wait began; unset before OnStartTask and after Release. (The task
+    // runner's start time, URZ_Task::StartTime, stays its own.)
     TOptional<double> StartTime;
     // Generation levels still loading at the last look.
     int32 PendingCount = 0;

@@ -339,6 +339,7 @@ TEST_F(FWorldDebugGenerationStatusTest, TheStepRegistryPairsTheWorldCreationTask
     };
     const TArray<FRZ_WorldDebugGenerationStep>& Steps = GetWorldDebugGenerationStepRegistry().GetSorted();
     ASSERT_EQ(Steps.Num(), 7);
+    EXPECT_EQ(FindFirstObject<UClass>(TEXT("RZ_WorldDebugPreviewGC")), URZ_WorldDebugPreviewGC::StaticClass()) << "how the PCG previews are found";
     for (int32 Index = 0; Index < 7; ++Index)
     {
         SCOPED_TRACE(Index);
