@@ -1,3 +1,7 @@
 #include "Providers/RZ_GameWorldDebugActions.h"
 
-IMPLEMENT_CLASS(URZ_GameWorldDebugActions);
+#include "Generation/RZ_WorldDebugGeneration.h"
+
+IMPLEMENT_CLASS(URZ_GameWorldDebugActions)
+    .Property("bPreviewOption", &ThisClass::bPreviewOption, CPF_Transient)
+    .Property("Generation", &ThisClass::Generation, CPF_Transient);

@@ -4,6 +4,7 @@
 
 #include "Capture/RZ_WorldDebugServices.h"
 #include "CoreMinimal.h"
+#include "UObject/ObjectPtr.h"
 
 class URZ_WorldDebugGeneration;
 
@@ -19,6 +20,19 @@ public:
     // End of fast travel.
 
     // Generation preview (RZ_GameWorldDebugGeneration.cpp).
+
+    // The preview option that the front end sets (0 or 1), mirrored into the controller.
+    int32 GetGenerationOption() const override;
+    void SetGenerationOption(int32 Option) override;
+    // Makes the preview controller on first use.
+    void StartGeneration() override;
+    // The controller's status; the unavailable status while there is no controller.
+    FRZ_WorldDebugGenerationStatus GetGenerationStatus() const override;
+    // Tears the preview down with the world.
+    void Deinitialize() override;
+
+    bool bPreviewOption = false;
+    TObjectPtr<URZ_WorldDebugGeneration> Generation;
 
     // End of the generation preview.
 };

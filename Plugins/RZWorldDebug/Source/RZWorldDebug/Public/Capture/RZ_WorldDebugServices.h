@@ -14,7 +14,9 @@
 #include "Containers/Ticker.h"
 #include "CoreMinimal.h"
 #include "Math/Box2D.h"
+#include "Internationalization/Text.h"
 #include "Math/Vector.h"
+#include "Misc/Optional.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "Templates/Function.h"
 
@@ -58,13 +60,67 @@ public:
     virtual void CollectReferences(UObject* Object, TArray<UObject*>& References) {}
 };
 
-// What the generation preview reports of itself.
+// Where the generation preview stands. No state uses 1.
+enum class ERZ_WorldDebugGenerationState : uint8
+{
+    // No run can start here: no preview controller, not an editor world, or no task collection.
+    Unavailable = 0,
+    // Nothing runs, the world holds no results and a task collection is configured.
+    Ready = 2,
+    Queued = 3,
+    Preparing = 4,
+    Generating = 5,
+    Cancelling = 6,
+    CleaningUp = 7,
+    // A run is active while the world's game is paused.
+    Paused = 8,
+    // The run ended and its results stay in the world.
+    Retained = 9,
+    // The run ended with results, without retention.
+    Completed = 10,
+    // A run exists but neither runs nor holds results.
+    Idle = 11,
+    // The controller's message or the run's error is set.
+    Failed = 12,
+};
+
+// One step of a preview run as the status shows it.
+struct FRZ_WorldDebugGenerationStepRow
+{
+    // Filled by the front end when it prepares the run.
+    FText Label;
+    FText Detail;
+    FText Tooltip;
+    uint8 Kind = 0;
+    // The row's preview task in the run's task list.
+    TOptional<int32> TaskIndex;
+    // From the task's progress and flags.
+    int32 Completed = 0;
+    int32 InProgress = 0;
+    bool bStarted = false;
+    bool bFinished = false;
+    int32 Retained = 0;
+    // The task has not started while the run runs and does not clean up.
+    bool bPending = false;
+    // Filled by the front end.
+    uint8 Marker = 0;
+};
+
+// What the generation preview reports of itself. The default is the unavailable status.
 struct FRZ_WorldDebugGenerationStatus
 {
-    FString Text = TEXT("Generation unavailable");
-    int32 Step = 0;
-    int32 StepCount = 0;
-    float Progress = 0.0f;
+    ERZ_WorldDebugGenerationState State = ERZ_WorldDebugGenerationState::Unavailable;
+    bool bHasResults = false;
+    bool bCanGenerate = false;
+    bool bRunning = false;
+    bool bCanCancel = false;
+    bool bCanCleanup = false;
+    FText Label = FText::FromString(TEXT("Generation unavailable"));
+    FText Detail;
+    FText SecondaryDetail;
+    TOptional<int32> ReportedNumber;
+    bool bPreviewOption = false;
+    TArray<FRZ_WorldDebugGenerationStepRow> Steps;
 };
 
 // Performs the debugger's actions; the game's own actions define what they do.
