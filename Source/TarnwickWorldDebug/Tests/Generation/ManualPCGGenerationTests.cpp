@@ -43,6 +43,7 @@ class FManualPCGTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SavedFrameTime = IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"))->GetString();
         RuntimeGeneration()->Set(TEXT("1"), ECVF_SetByConsole);
         World = UWorld::CreateWorld(EWorldType::Game, false, FName(TEXT("ManualPCGMap")));
         ASSERT_NE(World, nullptr);
@@ -62,6 +63,7 @@ protected:
         World = nullptr;
         CollectGarbage();
         RuntimeGeneration()->Set(TEXT("1"), ECVF_SetByConsole);
+        IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"))->Set(*SavedFrameTime, ECVF_SetByConsole);
     }
 
     void Frame()
@@ -120,6 +122,7 @@ protected:
         return Frames;
     }
 
+    FString SavedFrameTime;
     UWorld* World = nullptr;
     UPCGSubsystem* Scheduler = nullptr;
     UPCGGraph* Graph = nullptr;
@@ -459,9 +462,7 @@ TEST_F(FManualPCGTest, CleanupWaitsForTheRuntimeSchedulerOnTheSourcesComponents)
     URZ_WorldDebugPreviewPCG* Task = MakePCGTask({FName(TEXT("Step"))}, Source);
     // Generation around another source makes the runtime volume's cells generate, one node step a
     // frame so that they stay busy over several frames.
-    IConsoleVariable* FrameTime = IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"));
-    const FString SavedFrameTime = FrameTime->GetString();
-    FrameTime->Set(TEXT("0"), ECVF_SetByConsole);
+    IConsoleManager::Get().FindConsoleVariable(TEXT("pcg.FrameTime"))->Set(TEXT("0"), ECVF_SetByConsole);
     double Clock = 0.0;
     Scheduler->SetClock([&Clock]() { return Clock += 0.001; });
     URZ_ManualPCGSource* Camera = MakeSource();
@@ -478,7 +479,6 @@ TEST_F(FManualPCGTest, CleanupWaitsForTheRuntimeSchedulerOnTheSourcesComponents)
     EXPECT_TRUE(Task->CleanupStep());
     EXPECT_TRUE(Task->bCleanupIssued);
     EXPECT_TRUE(Scheduler->GetRuntimeCells(Component).IsEmpty()) << "the cleanup took the cells";
-    FrameTime->Set(*SavedFrameTime, ECVF_SetByConsole);
     Scheduler->SetClock(nullptr);
 }
 

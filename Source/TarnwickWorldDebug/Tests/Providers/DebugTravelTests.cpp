@@ -2,6 +2,7 @@
 // world's terrain) that the player's fast-travel component travels to.
 
 #include "Async/TaskGraphInterfaces.h"
+#include "Character/RZ_PlayerCameraManager.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Engine/EngineLoop.h"
@@ -171,6 +172,35 @@ TEST_F(FDebugTravelTest, AFloorWithinReachTravelsAtOnceWithoutATerrainQuery)
     EXPECT_EQ(Pawn->GetActorLocation(), FVector(20000.0, 0.0, 93.0)) << "the local player moves at once without fade";
 }
 
+TEST_F(FDebugTravelTest, SkippingTheLoadingTravelsWithoutFadeAndWaitOtherwiseWithBoth)
+{
+    AddGround(20000.0, 0.0, 0.0);
+    ARZ_PlayerCameraManager* Camera = World->SpawnActor<ARZ_PlayerCameraManager>(ARZ_PlayerCameraManager::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    ASSERT_NE(Camera, nullptr);
+    Controller->PlayerCameraManager = Camera;
+    struct FCase
+    {
+        const char* Name;
+        bool bSkipLoading;
+        bool bFadePending;
+        bool bMovedAtOnce;
+    };
+    const FCase Cases[] = {{"skip loading: no fade", true, false, true}, {"with loading: the camera fades out first", false, true, false}};
+    for (const FCase& Case : Cases)
+    {
+        Pawn->SetActorLocation(FVector(0.0, 0.0, 5000.0));
+        Answer = FTravelAnswer();
+        ASSERT_TRUE(Travel(FVector2D(20000.0, 0.0), Case.bSkipLoading)) << Case.Name;
+        EXPECT_TRUE(Answer.bSuccess) << Case.Name;
+        EXPECT_EQ(Camera->HasPendingFadeCallback(), Case.bFadePending) << Case.Name;
+        EXPECT_EQ(Pawn->GetActorLocation() == FVector(20000.0, 0.0, 93.0), Case.bMovedAtOnce) << Case.Name;
+        // Let the request end before the next one.
+        for (int32 Index = 0; Index < 200 && FastTravel->GetQueuedRequestCount() > 0; ++Index) Loop.Tick(1.0f / 30.0f);
+        EXPECT_EQ(FastTravel->GetQueuedRequestCount(), 0) << Case.Name;
+        EXPECT_EQ(Pawn->GetActorLocation(), FVector(20000.0, 0.0, 93.0)) << Case.Name << ": moved once the fade ended";
+    }
+}
+
 TEST_F(FDebugTravelTest, WithoutFloorTheMainTerrainIsQueriedAndThePawnStandsOnIt)
 {
     AVoxelWorld* Terrain = AddTerrain();
@@ -245,21 +275,41 @@ TEST_F(FDebugTravelTest, APlayerWhoChangedPawnsWhileTheQueryRanIsNotMoved)
     EXPECT_EQ(FastTravel->CurrentFastTravelLocation, FVector::ZeroVector) << "nothing handed on";
 }
 
-TEST_F(FDebugTravelTest, ABlockedSpotOverTheTerrainIsReportedWithItsHeight)
+TEST_F(FDebugTravelTest, ABlockedSpotOrCapsuleOverTheTerrainIsReportedWithItsPlace)
 {
     AVoxelWorld* Terrain = AddTerrain();
     const double Height = Terrain->GetTerrain()->GetHeight(Terrain->LayerStack->Layers.Last(), 3000.0, 0.0);
     const double Z = static_cast<double>(static_cast<float>(Height) + 88.0f) + 5.0;
-    // A pillar through the standing place whose top lies beyond the floor search (so no floor is
-    // found on it), which the spot at the terrain's height runs into.
-    ATwTravelGround* Block = World->SpawnActor<ATwTravelGround>(ATwTravelGround::StaticClass(), FVector(3000.0, 0.0, Z), FRotator::ZeroRotator);
-    Block->Box->SetBoxExtent(FVector(300.0, 300.0, 600000.0));
-    ASSERT_TRUE(Travel(FVector2D(3000.0, 0.0)));
-    FramesUntilAnswered();
-    ASSERT_EQ(Answer.Calls, 1);
-    EXPECT_FALSE(Answer.bSuccess);
+    // A block over the standing place whose top lies beyond the floor search (so no floor is found
+    // on it): from below the spot it blocks the spot itself; from 2 above the capsule's top at the
+    // spot it lets the spot pass and blocks the capsule tested 5 higher.
+    struct FCase
+    {
+        const char* Name;
+        double Bottom;
+        FString Message;
+    };
     const FString Spot = FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), 3000.0, 0.0, Z);
-    EXPECT_EQ(Answer.Message, FString::Printf(TEXT("No collision-free teleport spot near %s for %s."), *Spot, *Pawn->GetName()));
+    const FString Capsule = FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), 3000.0, 0.0, Z + 5.0);
+    const FCase Cases[] = {
+        {"the spot is blocked", Z - 100.0, FString::Printf(TEXT("No collision-free teleport spot near %s for %s."), *Spot, *Pawn->GetName())},
+        {"the capsule is blocked", Z + 88.0 + 2.0, FString::Printf(TEXT("Capsule blocked at %s (radius=34.0, half-height=88.0)."), *Capsule)},
+    };
+    for (const FCase& Case : Cases)
+    {
+        constexpr double HalfHeight = 600000.0;
+        ATwTravelGround* Block = World->SpawnActor<ATwTravelGround>(ATwTravelGround::StaticClass(), FVector(3000.0, 0.0, Case.Bottom + HalfHeight),
+                                                                    FRotator::ZeroRotator);
+        Block->Box->SetBoxExtent(FVector(300.0, 300.0, HalfHeight));
+        Answer = FTravelAnswer();
+        ASSERT_TRUE(Travel(FVector2D(3000.0, 0.0))) << Case.Name;
+        FramesUntilAnswered();
+        ASSERT_EQ(Answer.Calls, 1) << Case.Name;
+        EXPECT_FALSE(Answer.bSuccess) << Case.Name;
+        EXPECT_EQ(Answer.Message, Case.Message) << Case.Name;
+        EXPECT_EQ(FastTravel->CurrentFastTravelLocation, FVector::ZeroVector) << Case.Name << ": nothing handed on";
+        Block->Destroy();
+    }
 }
 
 TEST_F(FDebugTravelTest, APendingTravelIsAnsweredOnceAlsoWhenItsQueryIsDropped)
