@@ -249,5 +249,7 @@ IMPLEMENT_CLASS(APCGPartitionActor)
     .Property("GridCoord", &ThisClass::GridCoord, CPF_None)
     .Property("PCGGridSize", &ThisClass::PCGGridSize, CPF_None)
     .Property("LocalToOriginal", &ThisClass::LocalToOriginal, CPF_Transient);
+IMPLEMENT_CLASS(UPCGGenSourceBase);
 IMPLEMENT_CLASS(UPCGGenSourceComponent)
+    .Implements<UPCGGenSourceBase, IPCGGenSourceBase>()
     .Property("ShouldComponentTrackTilesInRange", &ThisClass::ShouldComponentTrackTilesInRange, CPF_Edit);

@@ -4,6 +4,7 @@
 #include "GameFramework/Actor.h"
 #include "HAL/PlatformTime.h"
 #include "PCGComponent.h"
+#include "PCGGenSourceBase.h"
 #include "PCGGenSourceComponent.h"
 #include "PCGGraph.h"
 #include "PCGPartitionActor.h"
@@ -161,23 +162,29 @@ void UPCGSubsystem::UnregisterComponent(UPCGComponent* Component)
     RuntimeComponents.RemoveAll([Component](const TWeakObjectPtr<UPCGComponent>& Entry) { return !Entry.IsValid() || Entry.Get() == Component; });
 }
 
-void UPCGSubsystem::RegisterGenSource(UPCGGenSourceComponent* Source)
+void UPCGSubsystem::RegisterGenSource(IPCGGenSourceBase* Source)
 {
-    if (Source) GenSources.AddUnique(Source);
+    UObject* Object = Source ? Source->_getUObject() : nullptr;
+    if (!Object) return;
+    for (const FGenSourceEntry& Entry : GenSources)
+    {
+        if (Entry.Object.Get() == Object) return;
+    }
+    GenSources.Add(FGenSourceEntry{Object, Source});
 }
 
-void UPCGSubsystem::UnregisterGenSource(UPCGGenSourceComponent* Source)
+void UPCGSubsystem::UnregisterGenSource(IPCGGenSourceBase* Source)
 {
-    GenSources.RemoveAll([Source](const TWeakObjectPtr<UPCGGenSourceComponent>& Entry) { return !Entry.IsValid() || Entry.Get() == Source; });
+    const UObject* Object = Source ? Source->_getUObject() : nullptr;
+    GenSources.RemoveAll([Object](const FGenSourceEntry& Entry) { return !Entry.Object.IsValid() || Entry.Object.Get() == Object; });
 }
 
 TArray<FVector> UPCGSubsystem::GetSourceLocations() const
 {
     TArray<FVector> Locations;
-    for (const TWeakObjectPtr<UPCGGenSourceComponent>& Entry : GenSources)
+    for (const IPCGGenSourceBase* Source : GetAllGenSourceInterfaces())
     {
-        const UPCGGenSourceComponent* Source = Entry.Get();
-        const TOptional<FVector> Position = Source ? Source->GetPosition() : TOptional<FVector>();
+        const TOptional<FVector> Position = Source->GetPosition();
         if (Position.IsSet()) Locations.Add(Position.GetValue());
     }
     return Locations;
@@ -197,9 +204,19 @@ TArray<FIntVector> UPCGSubsystem::CellsInRange(const UPCGComponent& Original, do
 TArray<UPCGGenSourceComponent*> UPCGSubsystem::GetAllGenSources() const
 {
     TArray<UPCGGenSourceComponent*> Result;
-    for (const TWeakObjectPtr<UPCGGenSourceComponent>& Entry : GenSources)
+    for (const FGenSourceEntry& Entry : GenSources)
     {
-        if (UPCGGenSourceComponent* Source = Entry.Get()) Result.Add(Source);
+        if (UPCGGenSourceComponent* Source = Cast<UPCGGenSourceComponent>(Entry.Object.Get())) Result.Add(Source);
+    }
+    return Result;
+}
+
+TArray<IPCGGenSourceBase*> UPCGSubsystem::GetAllGenSourceInterfaces() const
+{
+    TArray<IPCGGenSourceBase*> Result;
+    for (const FGenSourceEntry& Entry : GenSources)
+    {
+        if (Entry.Object.IsValid()) Result.Add(Entry.Source);
     }
     return Result;
 }
@@ -292,10 +309,11 @@ int32 UPCGSubsystem::CountGeneratingCells() const
     return Count;
 }
 
-bool UPCGSubsystem::IsRuntimeGenerationPending(const UPCGGenSourceComponent* Source) const
+bool UPCGSubsystem::IsRuntimeGenerationPending(const IPCGGenSourceBase* Source) const
 {
-    if (!Source) return false;
-    const FVector Location = Source->GetComponentLocation();
+    const TOptional<FVector> Position = Source ? Source->GetPosition() : TOptional<FVector>();
+    if (!Position.IsSet()) return false;
+    const FVector Location = Position.GetValue();
     for (const TWeakObjectPtr<UPCGComponent>& Entry : RuntimeComponents)
     {
         const UPCGComponent* Original = Entry.Get();
@@ -541,6 +559,11 @@ void UPCGSubsystem::ExecuteTasks()
 
 void UPCGSubsystem::Tick(float DeltaTime)
 {
+    if (CVarPCGRuntimeGenerationEnable.GetValueOnGameThread())
+    {
+        // A source may unregister itself (or others) while it ticks.
+        for (IPCGGenSourceBase* Source : GetAllGenSourceInterfaces()) Source->Tick();
+    }
     UpdateRuntimeCells();
     ExecuteTasks();
 }

@@ -9,10 +9,12 @@
 
 class APCGPartitionActor;
 class UPCGComponent;
+class IPCGGenSourceBase;
 class UPCGGenSourceComponent;
 class UPCGGraph;
 
-// The world's generation scheduler. Each frame it first manages runtime cells (creates the cells
+// The world's generation scheduler. Each frame it first manages runtime cells (ticks every
+// generation source while runtime generation is enabled, then creates the cells
 // of runtime components around the generation sources, nearest first, at most
 // "pcg.RuntimeGeneration.NumGeneratingComponents" generating at once, none while
 // "pcg.RuntimeGeneration.Enable" is off; cells far from every source are cleaned up), then runs
@@ -39,14 +41,17 @@ public:
     // Element steps run in the last frame.
     int32 GetStepsLastFrame() const { return StepsLastFrame; }
 
-    // Components and sources register while they are registered.
+    // Components and source components register while they are registered; other sources register
+    // for as long as they want generation around them (an object may register once).
     void RegisterComponent(UPCGComponent* Component);
     void UnregisterComponent(UPCGComponent* Component);
-    void RegisterGenSource(UPCGGenSourceComponent* Source);
-    void UnregisterGenSource(UPCGGenSourceComponent* Source);
+    void RegisterGenSource(IPCGGenSourceBase* Source);
+    void UnregisterGenSource(IPCGGenSourceBase* Source);
 
-    // The registered generation sources that still exist, in registration order.
+    // The registered generation source components that still exist, in registration order.
     TArray<UPCGGenSourceComponent*> GetAllGenSources() const;
+    // Every registered generation source whose object still exists, in registration order.
+    TArray<IPCGGenSourceBase*> GetAllGenSourceInterfaces() const;
     // The registered (not local) components that still exist, in registration order.
     TArray<UPCGComponent*> GetAllRegisteredComponents() const;
 
@@ -54,15 +59,21 @@ public:
     TArray<UPCGComponent*> GetRuntimeCells(const UPCGComponent* Original) const;
     // Cleans up and drops the cells of a runtime component; the ones still in range come back.
     void RefreshRuntimeGenComponent(UPCGComponent* Original);
-    // True while a cell of an active runtime component near the source is missing or generating.
-    // False for a null source.
-    bool IsRuntimeGenerationPending(const UPCGGenSourceComponent* Source) const;
+    // True while a cell of an active runtime component near the source's position is missing or
+    // generating. False for a null source or one without a position.
+    bool IsRuntimeGenerationPending(const IPCGGenSourceBase* Source) const;
 
     static void AddReferencedObjects(UObject* InThis, class FReferenceCollector& Collector);
 
 private:
     struct FTask;
     struct FCellSet;
+    // A registered source: its object (which may die) and the interface it registered as.
+    struct FGenSourceEntry
+    {
+        TWeakObjectPtr<UObject> Object;
+        IPCGGenSourceBase* Source = nullptr;
+    };
 
     void UpdateRuntimeCells();
     void ExecuteTasks();
@@ -76,7 +87,7 @@ private:
 
     TArray<TSharedPtr<FTask>> Tasks;
     TArray<TWeakObjectPtr<UPCGComponent>> RuntimeComponents;
-    TArray<TWeakObjectPtr<UPCGGenSourceComponent>> GenSources;
+    TArray<FGenSourceEntry> GenSources;
     TMap<const UPCGComponent*, TSharedPtr<FCellSet>> Cells;
     TArray<TWeakObjectPtr<APCGPartitionActor>> PartitionActors;
     TFunction<double()> Clock;

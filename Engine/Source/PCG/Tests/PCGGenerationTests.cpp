@@ -31,6 +31,21 @@ public:
 };
 IMPLEMENT_CLASS(UPCGTestCancelBranchSettings);
 
+// A generation source that is no component: a position set by hand, and a count of its ticks.
+class UPCGTestPlainSource : public UObject, public IPCGGenSourceBase
+{
+    DECLARE_CLASS(UPCGTestPlainSource, UObject)
+
+public:
+    void Tick() override { ++Ticks; }
+    TOptional<FVector> GetPosition() const override { return Position; }
+    uint32 GetSourceId() const override { return GetUniqueID(); }
+
+    TOptional<FVector> Position;
+    int32 Ticks = 0;
+};
+IMPLEMENT_CLASS(UPCGTestPlainSource).Implements<UPCGGenSourceBase, IPCGGenSourceBase>();
+
 TEST_F(FPCGWorldFixture, TheSchedulerVariablesExistWithTheirDefaults)
 {
     struct FCase
@@ -461,4 +476,47 @@ TEST_F(FPCGWorldFixture, AnUnregisteredSourceHasNoPositionAndLeavesTheList)
     // A tiny grid is raised to the scheduler's smallest cell.
     Carrier->GetPCGComponent()->GenerationGridSize = 10;
     EXPECT_EQ(Carrier->GetPCGComponent()->GetRuntimeGridSize(), 100u);
+}
+
+TEST_F(FPCGWorldFixture, AnySourceObjectIsTickedWhileRuntimeGenerationIsOnAndDrivesCellsAtItsPosition)
+{
+    UPCGGraph* Graph = LoadGraph(FiveNodeGraphJson(2500.0f));
+    APCGVolume* Volume = SpawnVolume(Graph, EPCGComponentGenerationTrigger::GenerateAtRuntime, FVector::ZeroVector, FVector(30000.0, 30000.0, 100.0));
+    UPCGComponent* Runtime = Volume->GetPCGComponent();
+    Runtime->GenerationGridSize = 10000;
+    Runtime->RuntimeGenerationRadius = 5000.0f;
+
+    UPCGTestPlainSource* Source = NewObject<UPCGTestPlainSource>(World);
+    Subsystem->RegisterGenSource(Source);
+    Subsystem->RegisterGenSource(Source);
+    EXPECT_EQ(Subsystem->GetAllGenSourceInterfaces(), TArray<IPCGGenSourceBase*>({Source})) << "an object registers once";
+    EXPECT_TRUE(Subsystem->GetAllGenSources().IsEmpty()) << "the component list holds only components";
+
+    // Without a position the source is ticked, asks for nothing and waits for nothing.
+    Frame();
+    Frame();
+    EXPECT_EQ(Source->Ticks, 2);
+    EXPECT_TRUE(Subsystem->GetRuntimeCells(Runtime).IsEmpty());
+    EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(Source));
+
+    // Paused runtime generation ticks no source.
+    SetVariable(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("0"));
+    Frame();
+    EXPECT_EQ(Source->Ticks, 2);
+    SetVariable(TEXT("pcg.RuntimeGeneration.Enable"), TEXT("1"));
+
+    Source->Position = FVector(5000.0, 5000.0, 0.0);
+    EXPECT_TRUE(Subsystem->IsRuntimeGenerationPending(Source));
+    for (int32 Index = 0; Index < 200 && Subsystem->IsRuntimeGenerationPending(Source); ++Index) Frame();
+    EXPECT_FALSE(Subsystem->IsRuntimeGenerationPending(Source));
+    const TArray<UPCGComponent*> Cells = Subsystem->GetRuntimeCells(Runtime);
+    ASSERT_FALSE(Cells.IsEmpty());
+    for (const UPCGComponent* Cell : Cells) EXPECT_TRUE(Cell->IsGenerated());
+
+    const int32 TicksBefore = Source->Ticks;
+    Subsystem->UnregisterGenSource(Source);
+    EXPECT_TRUE(Subsystem->GetAllGenSourceInterfaces().IsEmpty());
+    Frame();
+    EXPECT_EQ(Source->Ticks, TicksBefore);
+    EXPECT_TRUE(Subsystem->GetRuntimeCells(Runtime).IsEmpty()) << "no source left: the cells go";
 }

@@ -17,6 +17,15 @@ public:
 
     // Fast travel (RZ_GameWorldDebugTravel.cpp).
 
+    // An authoritative controller with a pawn and a fast-travel component.
+    bool CanQuickTravel(APlayerController* Controller) const override;
+    // Finds a place to stand at the map position (a loaded floor, else the main voxel world's terrain,
+    // queried asynchronously) and hands it to the controller's fast-travel component. Answers false
+    // (OnDone uncalled) when the controller cannot travel; otherwise OnDone is called once, at once
+    // or when the terrain query ends, also when the query is dropped before it ends.
+    bool RequestQuickTravel(APlayerController* Controller, const FVector2D& Destination, bool bSkipLoading,
+                            TFunction<void(bool bSuccess, const FString& Message)> OnDone) override;
+
     // End of fast travel.
 
     // Generation preview (RZ_GameWorldDebugGeneration.cpp).

@@ -274,14 +274,16 @@ class UTwWorldDebugTestActions : public URZ_WorldDebugActionProvider
 public:
     UTwWorldDebugTestActions() = default;
     bool CanQuickTravel(APlayerController* InController) const override { return true; }
-    bool RequestQuickTravel(APlayerController* InController, const FVector& Destination, bool bFlag, TFunction<void(const FString&)> Feedback) override
+    bool RequestQuickTravel(APlayerController* InController, const FVector2D& Destination, bool bSkipLoading,
+                            TFunction<void(bool, const FString&)> OnDone) override
     {
         Travels.Add(Destination);
         Travellers.Add(InController);
-        if (Feedback) Feedback(TEXT("Fast travel: arrived."));
+        if (OnDone) OnDone(bSucceed, bSucceed ? TEXT("Fast travel: arrived.") : TEXT("No floor here."));
         return true;
     }
-    TArray<FVector> Travels;
+    bool bSucceed = true;
+    TArray<FVector2D> Travels;
     TArray<APlayerController*> Travellers;
 };
 }
@@ -326,7 +328,7 @@ TEST_F(FWorldDebugTravelTest, ATravelIsQueuedOnceAndSentOnTheNextTick)
     GetWorldDebugPreferences().bSkipTeleportLoading = false;
     EXPECT_FALSE(Session->bTravelPending);
     ASSERT_EQ(Actions->Travels.Num(), 1);
-    EXPECT_EQ(Actions->Travels[0], FVector(1200.0, -300.0, 0.0)) << "one request, X and Y only";
+    EXPECT_EQ(Actions->Travels[0], FVector2D(1200.0, -300.0)) << "one request, X and Y only";
     EXPECT_EQ(Transport->ServedTeleports, 1);
     EXPECT_EQ(Transport->TravelFeedback, Controller->GetName() + TEXT(": Fast travel: arrived."));
     FTSTicker::GetCoreTicker().Tick(0.0f);
@@ -397,7 +399,7 @@ TEST_F(FWorldDebugTravelTest, EveryPlayerWithAPawnTravels150UnitsApartAndEachAns
     APlayerController* Third = AddRemoteController(6, TEXT("Third"));
     AddPawn(FVector(0.0, 0.0, 0.0), Third);
     Transport->ServerTeleport_Implementation(FVector2D(100.0, 200.0), true, true);
-    EXPECT_EQ(Actions->Travels, TArray<FVector>({FVector(100.0, 200.0, 0.0), FVector(250.0, 200.0, 0.0), FVector(400.0, 200.0, 0.0)}));
+    EXPECT_EQ(Actions->Travels, TArray<FVector2D>({FVector2D(100.0, 200.0), FVector2D(250.0, 200.0), FVector2D(400.0, 200.0)}));
     EXPECT_EQ(Actions->Travellers, TArray<APlayerController*>({Controller, Walker, Third})) << "a player without a pawn stays";
     EXPECT_EQ(Transport->TravelFeedback, Third->GetName() + TEXT(": Fast travel: arrived."));
 
@@ -408,6 +410,12 @@ TEST_F(FWorldDebugTravelTest, EveryPlayerWithAPawnTravels150UnitsApartAndEachAns
     Now += 0.1;
     Transport->ServerTeleport_Implementation(FVector2D(100.0, 200.0), false, false);
     EXPECT_EQ(Actions->Travels.Num(), 4);
+    // A travel the provider took on but could not hand on reads as failed, with its reason.
+    Now += 0.5;
+    Actions->bSucceed = false;
+    Transport->ServerTeleport_Implementation(FVector2D(100.0, 200.0), false, false);
+    EXPECT_EQ(Transport->TravelFeedback, Controller->GetName() + TEXT(": travel failed: No floor here."));
+    Actions->bSucceed = true;
 
     // A player of its own without a pawn, and destinations beyond the map.
     Ghost->CheatManager = NewObject<UCheatManager>(Ghost);
@@ -420,7 +428,7 @@ TEST_F(FWorldDebugTravelTest, EveryPlayerWithAPawnTravels150UnitsApartAndEachAns
         Transport->ServerTeleport_Implementation(Position, false, false);
         EXPECT_EQ(Transport->TravelFeedback, TEXT("Fast travel rejected: debug authority or valid destination required.")) << Position.X;
     }
-    EXPECT_EQ(Actions->Travels.Num(), 4);
+    EXPECT_EQ(Actions->Travels.Num(), 5) << "refused destinations reach no provider";
 }
 
 TEST_F(FWorldDebugTravelTest, APeersRequestsAreSpacedAndItsQueriesBounded)
@@ -586,7 +594,7 @@ TEST_F(FWorldDebugTravelActionsTest, TeleportAllSendsOneRequestThatMovesEveryPla
     EXPECT_TRUE(Actions->Travellers.Contains(Controller));
     EXPECT_TRUE(Actions->Travellers.Contains(Guest)) << "everyone travels";
     // The target's Z is not sent; the players stand 150 apart along X.
-    EXPECT_EQ(Actions->Travels, TArray<FVector>({FVector(1200.0, -300.0, 0.0), FVector(1350.0, -300.0, 0.0)}));
+    EXPECT_EQ(Actions->Travels, TArray<FVector2D>({FVector2D(1200.0, -300.0), FVector2D(1350.0, -300.0)}));
 
     Actions->Travellers.Reset();
     Now += 1.0;

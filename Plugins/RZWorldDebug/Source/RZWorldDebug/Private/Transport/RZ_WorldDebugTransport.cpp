@@ -691,7 +691,7 @@ void URZ_WorldDebugTransport::ServerTeleport_Implementation(const FVector2D& Pos
             ClientTravelFeedback(Name + TEXT(": fast travel unavailable: no controlled pawn."));
             continue;
         }
-        const FVector Destination(Position.X + RZWorldDebugTransport::TravelSpacing * WithPawn, Position.Y, 0.0);
+        const FVector2D Destination(Position.X + RZWorldDebugTransport::TravelSpacing * WithPawn, Position.Y);
         ++WithPawn;
         URZ_WorldDebugActionProvider* const* Taker =
             Providers.FindByPredicate([Traveller](const URZ_WorldDebugActionProvider* Provider) { return Provider->CanQuickTravel(Traveller); });
@@ -702,10 +702,10 @@ void URZ_WorldDebugTransport::ServerTeleport_Implementation(const FVector2D& Pos
         }
         ClientTravelFeedback(Name + TEXT(": requesting game quick travel."));
         TWeakObjectPtr<URZ_WorldDebugTransport> Weak(this);
-        const auto Done = [Weak, Name](const FString& Message) {
+        const auto Done = [Weak, Name](bool bSuccess, const FString& Message) {
             URZ_WorldDebugTransport* Self = Weak.Get();
             if (!Self || !Self->CanServeReports()) return;
-            Self->ClientTravelFeedback(Name + TEXT(": ") + Message);
+            Self->ClientTravelFeedback(Name + (bSuccess ? TEXT(": ") : TEXT(": travel failed: ")) + Message);
         };
         if (!(*Taker)->RequestQuickTravel(Traveller, Destination, bSkipLoading, Done))
         {

@@ -17,6 +17,7 @@
 #include "Internationalization/Text.h"
 #include "Math/Vector.h"
 #include "Misc/Optional.h"
+#include "Math/Vector2D.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "Templates/Function.h"
 
@@ -131,8 +132,11 @@ class URZ_WorldDebugActionProvider : public URZ_WorldDebugService
 public:
     URZ_WorldDebugActionProvider() = default;
     virtual bool CanQuickTravel(APlayerController* Controller) const { return false; }
-    // Feedback is told how the travel went; the base travels nowhere and tells nothing.
-    virtual bool RequestQuickTravel(APlayerController* Controller, const FVector& Destination, bool bFlag, TFunction<void(const FString&)> Feedback)
+    // Travels the controller's pawn to a map position (X and Y; the height is the provider's to find).
+    // True when the travel was taken on: OnDone is then told once whether it was handed on and why
+    // not. False leaves OnDone uncalled; the base travels nowhere.
+    virtual bool RequestQuickTravel(APlayerController* Controller, const FVector2D& Destination, bool bSkipLoading,
+                                    TFunction<void(bool bSuccess, const FString& Message)> OnDone)
     {
         return false;
     }
