@@ -1,5 +1,6 @@
 #include "DefaultTasks/RZ_RunGarbageCollection_Task.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
+#include "Generation/RZ_ManualPCGSource.h"
 #include "Generation/RZ_WorldDebugGenerationSteps.h"
 #include "Generation/RZ_WorldDebugPreviewTasks.h"
 #include "TaskSystem/RZ_GeneratePCG_Task.h"
@@ -10,18 +11,6 @@
 
 namespace RZ_GenerationStepRegistrations
 {
-// The manual PCG tasks are found by their class names, so that the step table does not depend on
-// the PCG tasks' headers; null until their classes are registered.
-UClass* PreviewPCGClass()
-{
-    return FindFirstObject<UClass>(TEXT("RZ_WorldDebugPreviewPCG"));
-}
-
-UClass* PreviewWaitPCGClass()
-{
-    return FindFirstObject<UClass>(TEXT("RZ_WorldDebugPreviewWaitPCG"));
-}
-
 FRZ_WorldDebugGenerationStep MakeStep(UClass* (*SourceTaskClass)(), uint8 Kind, const TCHAR* Label, UClass* (*PreviewTaskClass)())
 {
     FRZ_WorldDebugGenerationStep Step;
@@ -35,7 +24,7 @@ FRZ_WorldDebugGenerationStep MakeStep(UClass* (*SourceTaskClass)(), uint8 Kind, 
 using FStepRegistration = TRZ_WorldDebugRegistration<FRZ_WorldDebugGenerationStep>;
 
 const FStepRegistration GeneratePCGStep(GetWorldDebugGenerationStepRegistry(), TEXT("GeneratePCG"),
-                                        MakeStep(&URZ_GeneratePCG_Task::StaticClass, 0, TEXT(""), &PreviewPCGClass), 0);
+                                        MakeStep(&URZ_GeneratePCG_Task::StaticClass, 0, TEXT(""), &URZ_WorldDebugPreviewPCG::StaticClass), 0);
 const FStepRegistration GenerateVoxelWorldStep(GetWorldDebugGenerationStepRegistry(), TEXT("GenerateVoxelWorld"),
                                                MakeStep(&URZ_GenerateVoxelWorld_Task::StaticClass, 1, TEXT(""),
                                                         &URZ_WorldDebugPreviewGenerateVoxel::StaticClass),
@@ -45,7 +34,7 @@ const FStepRegistration RunGarbageCollectionStep(GetWorldDebugGenerationStepRegi
                                                           &URZ_WorldDebugPreviewGC::StaticClass),
                                                  0);
 const FStepRegistration WaitForAllPCGTasksStep(GetWorldDebugGenerationStepRegistry(), TEXT("WaitForAllPCGTasks"),
-                                               MakeStep(&URZ_WaitForAllPCGTasks_Task::StaticClass, 4, TEXT("Wait for PCG"), &PreviewWaitPCGClass), 0);
+                                               MakeStep(&URZ_WaitForAllPCGTasks_Task::StaticClass, 4, TEXT("Wait for PCG"), &URZ_WorldDebugPreviewWaitPCG::StaticClass), 0);
 const FStepRegistration WaitForLevelStreamingStep(GetWorldDebugGenerationStepRegistry(), TEXT("WaitForLevelStreaming"),
                                                   MakeStep(&URZ_WaitForLevelStreaming_Task::StaticClass, 3, TEXT("Wait for streaming"),
                                                            &URZ_WorldDebugPreviewWaitStreaming::StaticClass),

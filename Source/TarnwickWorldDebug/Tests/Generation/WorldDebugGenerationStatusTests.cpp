@@ -326,20 +326,18 @@ TEST_F(FWorldDebugGenerationStatusTest, TheStepRegistryPairsTheWorldCreationTask
         UClass* Preview;
     };
     // Sorted by Id: GeneratePCG, GenerateVoxelWorld, RunGarbageCollection, WaitForAllPCGTasks,
-    // WaitForLevelStreaming, WaitForLocations, WaitVoxelLandscape. The PCG previews live with the
-    // manual PCG generation.
+    // WaitForLevelStreaming, WaitForLocations, WaitVoxelLandscape.
     const FCase Cases[] = {
-        {TEXT(""), 0, URZ_GeneratePCG_Task::StaticClass(), nullptr},
+        {TEXT(""), 0, URZ_GeneratePCG_Task::StaticClass(), URZ_WorldDebugPreviewPCG::StaticClass()},
         {TEXT(""), 1, URZ_GenerateVoxelWorld_Task::StaticClass(), URZ_WorldDebugPreviewGenerateVoxel::StaticClass()},
         {TEXT("Release unused memory"), 5, URZ_RunGarbageCollection_Task::StaticClass(), URZ_WorldDebugPreviewGC::StaticClass()},
-        {TEXT("Wait for PCG"), 4, URZ_WaitForAllPCGTasks_Task::StaticClass(), nullptr},
+        {TEXT("Wait for PCG"), 4, URZ_WaitForAllPCGTasks_Task::StaticClass(), URZ_WorldDebugPreviewWaitPCG::StaticClass()},
         {TEXT("Wait for streaming"), 3, URZ_WaitForLevelStreaming_Task::StaticClass(), URZ_WorldDebugPreviewWaitStreaming::StaticClass()},
         {TEXT("Wait for locations"), 3, URZ_WaitForLocations_Task::StaticClass(), URZ_WorldDebugPreviewWaitLocations::StaticClass()},
         {TEXT("Wait for terrain"), 2, URZ_WaitVoxelLandscape_Task::StaticClass(), URZ_WorldDebugPreviewWaitVoxel::StaticClass()},
     };
     const TArray<FRZ_WorldDebugGenerationStep>& Steps = GetWorldDebugGenerationStepRegistry().GetSorted();
     ASSERT_EQ(Steps.Num(), 7);
-    EXPECT_EQ(FindFirstObject<UClass>(TEXT("RZ_WorldDebugPreviewGC")), URZ_WorldDebugPreviewGC::StaticClass()) << "how the PCG previews are found";
     for (int32 Index = 0; Index < 7; ++Index)
     {
         SCOPED_TRACE(Index);
@@ -349,14 +347,8 @@ TEST_F(FWorldDebugGenerationStatusTest, TheStepRegistryPairsTheWorldCreationTask
         ASSERT_NE(Step.SourceTaskClass, nullptr);
         EXPECT_EQ(Step.SourceTaskClass(), Cases[Index].Source);
         ASSERT_NE(Step.PreviewTaskClass, nullptr);
-        if (Cases[Index].Preview)
-        {
-            EXPECT_EQ(Step.PreviewTaskClass(), Cases[Index].Preview);
-        }
-        else if (UClass* Preview = Step.PreviewTaskClass())
-        {
-            EXPECT_TRUE(Preview->IsChildOf(URZ_WorldDebugPreviewTask::StaticClass()));
-        }
+        EXPECT_EQ(Step.PreviewTaskClass(), Cases[Index].Preview);
+        EXPECT_TRUE(Cases[Index].Preview->IsChildOf(URZ_WorldDebugPreviewTask::StaticClass()));
     }
 }
 
