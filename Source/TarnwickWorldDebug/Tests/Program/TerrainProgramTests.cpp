@@ -23,7 +23,7 @@ constexpr uint32 TerrainMask = RZWorldDebug::LayerBit(L::Caves) | RZWorldDebug::
 const FBox2D WholeMap(FVector2D(-2.0e6, -2.0e6), FVector2D(2.0e6, 2.0e6));
 
 // What the captures of the playing world saw.
-struct FSeen
+struct FTerrainSeen
 {
     std::optional<FRZ_WorldDebugFrame> Frame;
     std::optional<FRZ_WorldDebugFrame> Selected;
@@ -48,7 +48,7 @@ const FRZ_WorldDebugStatGroup* FindTable(const FRZ_WorldDebugFrame& Frame, const
     return nullptr;
 }
 
-void CaptureOnce(FSeen& Seen)
+void CaptureOnce(FTerrainSeen& Seen)
 {
     if (Seen.Selected) return;
     UWorld* World = GEngine ? GEngine->GetCurrentPlayWorld() : nullptr;
@@ -73,7 +73,7 @@ TEST(WorldDebugTerrainProgram, TheGeneratedWorldsCaveHallAndStreamAreObservedAnd
 {
     const FTempSavedFolder Saved("tw-world-debug-terrain");
     CollectGarbage();
-    FSeen Seen;
+    FTerrainSeen Seen;
     const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Seen](float) {
         CaptureOnce(Seen);
         return true;
