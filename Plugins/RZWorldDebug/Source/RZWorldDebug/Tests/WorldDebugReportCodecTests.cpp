@@ -1135,6 +1135,18 @@ TEST_F(WorldDebugReportCodec, TheEncoderChecksTheEntriesThatTravelAsTheReceiverW
         EXPECT_FALSE(FCodec::Encode(Broken, Report, false, &Failure)) << Row.What;
         EXPECT_TRUE(Failure.StartsWith(Row.Named)) << Row.What << ": named \"" << *Failure << "\"";
     }
+
+    // A name kept whole with a text that ends in "_1" reads back as the name "Col_1" splits into, the
+    // same as the second column's: the receiver refuses the duplicate, so the encoder does too.
+    FRZ_WorldDebugFrame Names;
+    FRZ_WorldDebugStatGroup& Table = Names.Stats.Emplace_GetRef(TEXT("t"), TEXT("T"));
+    Table.Columns.Add(FRZ_WorldDebugStatColumn(FName("Col_1", 0), TEXT("Whole")));
+    Table.Columns.Add(FRZ_WorldDebugStatColumn(FName(TEXT("Col_1")), TEXT("Split")));
+    ASSERT_FALSE(Table.Columns[0].Id == Table.Columns[1].Id);
+    TArray<uint8> Report;
+    FString Failure;
+    EXPECT_FALSE(FCodec::Encode(Names, Report, false, &Failure));
+    EXPECT_TRUE(Failure.StartsWith(TEXT("Stats[0].Columns[1].Id"))) << *Failure;
 }
 
 TEST_F(WorldDebugReportCodec, TheEncoderRefusesAReportWhoseListsTheReceiversBudgetCannotPay)

@@ -42,12 +42,16 @@ void ReportCodec_AddCount(int32& Count, int32 Amount)
 // Everything an entry carries beyond its summary goes, as the primary selection's does not.
 void ReportCodec_StripDetails(FRZ_WorldDebugEntry& Entry, bool bDropContent)
 {
-    TArray<FRZ_WorldDebugFact> Kept;
-    for (FRZ_WorldDebugFact& Fact : Entry.Facts)
+    // The kept facts close up in place, in their order.
+    TArray<FRZ_WorldDebugFact>& Facts = Entry.Facts;
+    int32 Kept = 0;
+    for (int32 Index = 0; Index < Facts.Num(); ++Index)
     {
-        if (Fact.bRetainInSummary) Kept.Add(MoveTemp(Fact));
+        if (!Facts[Index].bRetainInSummary) continue;
+        if (Kept != Index) Facts[Kept] = MoveTemp(Facts[Index]);
+        ++Kept;
     }
-    Entry.Facts = MoveTemp(Kept);
+    Facts.SetNum(Kept);
     Entry.Command.Reset();
     Entry.Arguments.Reset();
     Entry.bDetailsAvailable = false;
@@ -209,13 +213,23 @@ int32 ReportCodec_CountCharacters(std::string_view Text, bool bAscii)
     return Characters;
 }
 
-bool ReportCodec_AsciiIn(std::string_view Text)
+// Whether every byte of the text is ASCII and none is NUL, eight bytes at a time.
+bool ReportCodec_PlainIn(std::string_view Text)
 {
-    for (const char C : Text)
+    uint64 Bad = 0;
+    const char* At = Text.data();
+    size_t Left = Text.size();
+    for (; Left >= 8; At += 8, Left -= 8)
     {
-        if (static_cast<uint8>(C) >= 0x80) return false;
+        const uint64 Word = ReportCodec_LoadWord(At);
+        Bad |= Word | ((Word - ReportCodec_LowBits) & ~Word);
     }
-    return true;
+    if (Left > 0)
+    {
+        const uint64 Word = ReportCodec_LoadTail(At, Left, Text.size() - Left) | (~0ull << (8 * Left) & ReportCodec_LowBits);
+        Bad |= Word | ((Word - ReportCodec_LowBits) & ~Word);
+    }
+    return (Bad & ReportCodec_HighBits) == 0;
 }
 }
 
@@ -283,7 +297,7 @@ void FRZ_WorldDebugReportArchive::AddWritten(uint64 Hash, int32 Offset, int32 Le
 void FRZ_WorldDebugReportArchive::ResetStringTable()
 {
     WrittenTexts = 0;
-    ReadTable.Reset();
+    ReadTexts = 0;
     if (++Generation == 0)
     {
         // After four billion streams every slot is stale anyway; start the count again.
@@ -413,7 +427,7 @@ bool FRZ_WorldDebugReportArchive::TakeBudgetElements(int64 Count, int64 Cost)
 
 int32 FRZ_WorldDebugReportArchive::GetStringTableNum() const
 {
-    return bLoading ? ReadTable.Num() : WrittenTexts;
+    return bLoading ? ReadTexts : WrittenTexts;
 }
 
 void FRZ_WorldDebugReportArchive::SerializeString(FString& Value)
@@ -482,25 +496,27 @@ bool FRZ_WorldDebugReportArchive::ReadText(std::string_view& OutText, int32& Out
     };
     if ((Reference & ReportCodec_NewTextBit) == 0)
     {
-        if (Reference > static_cast<uint32>(ReadTable.Num())) return Fail();
+        if (Reference > static_cast<uint32>(ReadTexts)) return Fail();
         const FReadText& Known = ReadTable[static_cast<int32>(Reference) - 1];
         if (!TakeBudget(2 * (static_cast<int64>(Known.Characters) + 1))) return Fail();
         OutText = std::string_view(reinterpret_cast<const char*>(ReadData + Known.Offset), static_cast<size_t>(Known.Length));
         OutCharacters = Known.Characters;
         return true;
     }
-    if ((Reference & ~ReportCodec_NewTextBit) != static_cast<uint32>(ReadTable.Num()) + 1) return Fail();
+    if ((Reference & ~ReportCodec_NewTextBit) != static_cast<uint32>(ReadTexts) + 1) return Fail();
     uint32 Length = 0;
     SerializeInteger(Length);
     if (!bOk) return Fail();
     if (Length > static_cast<uint32>(GetBytesLeft()) || Length > static_cast<uint32>(Limit - Cursor)) return Fail();
     if (!TakeBudget(4 * static_cast<int64>(Length) + 20)) return Fail();
     const std::string_view Text(reinterpret_cast<const char*>(ReadData + Cursor), Length);
-    if (!BoundedBinary::IsValidWireText(Text)) return Fail();
-    FReadText& Added = ReadTable.AddDefaulted_GetRef();
+    const bool bPlain = ReportCodec_PlainIn(Text);
+    if (!bPlain && !BoundedBinary::IsValidWireText(Text)) return Fail();
+    if (ReadTexts == ReadTable.Num()) ReadTable.SetNum(std::max(32, 2 * ReadTable.Num()));
+    FReadText& Added = ReadTable[ReadTexts++];
     Added.Offset = Cursor;
     Added.Length = static_cast<int32>(Length);
-    Added.Characters = ReportCodec_CountCharacters(Text, ReportCodec_AsciiIn(Text));
+    Added.Characters = ReportCodec_CountCharacters(Text, bPlain);
     Cursor += static_cast<int32>(Length);
     OutText = Text;
     OutCharacters = Added.Characters;
@@ -534,6 +550,15 @@ void FRZ_WorldDebugReportArchive::SerializeName(FName& Value)
             bOk = false;
             return;
         }
+        // A name kept whole although its text ends in "_<digits>" reads back split into a text and a
+        // number, a different name: the name written becomes the one a reader will make.
+        if (Value.GetNumber() == 0)
+        {
+            const std::string_view View = Text.View();
+            size_t Digits = 0;
+            while (Digits < View.size() && View[View.size() - 1 - Digits] >= '0' && View[View.size() - 1 - Digits] <= '9') ++Digits;
+            if (Digits > 0 && Digits < View.size() && View[View.size() - 1 - Digits] == '_') Value = FName(Text);
+        }
         WriteString(Text.View());
         return;
     }
@@ -547,7 +572,44 @@ void FRZ_WorldDebugReportArchive::SerializeName(FName& Value)
         bOk = false;
         return;
     }
-    Value = Text.empty() ? FName() : FName(Text.data(), static_cast<int32>(Text.size()), FNAME_Add);
+    Value = Text.empty() ? FName() : MakeName(Text);
+}
+
+FName FRZ_WorldDebugReportArchive::MakeName(std::string_view Text)
+{
+    bool bPlain = false;
+    const uint64 Hash = ReportCodec_HashFolded(Text, bPlain);
+    // Half the slots in use at most; past 512 names a name is simply looked up.
+    if (ReadNames.Num() == 0) ReadNames.SetNum(64);
+    if (2 * (ReadNamesUsed + 1) > ReadNames.Num())
+    {
+        if (ReadNames.Num() >= 1024) return FName(Text.data(), static_cast<int32>(Text.size()), FNAME_Add);
+        TArray<FReadName> Old = MoveTemp(ReadNames);
+        ReadNames.Reset();
+        ReadNames.SetNum(2 * Old.Num());
+        const int32 Mask = ReadNames.Num() - 1;
+        for (FReadName& Known : Old)
+        {
+            if (!Known.bUsed) continue;
+            int32 Slot = static_cast<int32>(Known.Hash & static_cast<uint64>(Mask));
+            while (ReadNames[Slot].bUsed) Slot = (Slot + 1) & Mask;
+            ReadNames[Slot] = MoveTemp(Known);
+        }
+    }
+    const int32 Mask = ReadNames.Num() - 1;
+    int32 Slot = static_cast<int32>(Hash & static_cast<uint64>(Mask));
+    for (; ReadNames[Slot].bUsed; Slot = (Slot + 1) & Mask)
+    {
+        const FReadName& Known = ReadNames[Slot];
+        if (Known.Hash == Hash && Known.Text == Text) return Known.Name;
+    }
+    FReadName& Added = ReadNames[Slot];
+    Added.Hash = Hash;
+    Added.Text.assign(Text.data(), Text.size());
+    Added.Name = FName(Text.data(), static_cast<int32>(Text.size()), FNAME_Add);
+    Added.bUsed = true;
+    ++ReadNamesUsed;
+    return Added.Name;
 }
 
 void FRZ_WorldDebugReportArchive::SerializeBytes(void* Data, int32 Num)
@@ -626,10 +688,54 @@ void FRZ_WorldDebugReportArchive::SerializeNames(TArray<FName>& Values)
 void FRZ_WorldDebugReportArchive::SerializeVectors(TArray<FVector>& Values)
 {
     if (!SerializeArrayCount(Values, VectorElementCost)) return;
+    // All the doubles at once: one claim for the whole array.
+    const int32 Count = Values.Num();
+    if (Count == 0) return;
+    if (!bLoading)
+    {
+        for (const FVector& Value : Values)
+        {
+            if (!std::isfinite(Value.X) || !std::isfinite(Value.Y) || !std::isfinite(Value.Z))
+            {
+                bOk = false;
+                return;
+            }
+        }
+        if (Count > (Limit - Cursor) / 24)
+        {
+            bOk = false;
+            return;
+        }
+        uint8* At = ClaimWrite(24 * Count);
+        if (!At) return;
+        for (const FVector& Value : Values)
+        {
+            BoundedBinary::Private::StoreLittleEndian(At, std::bit_cast<uint64>(Value.X));
+            BoundedBinary::Private::StoreLittleEndian(At + 8, std::bit_cast<uint64>(Value.Y));
+            BoundedBinary::Private::StoreLittleEndian(At + 16, std::bit_cast<uint64>(Value.Z));
+            At += 24;
+        }
+        return;
+    }
+    if (Count > (Limit - Cursor) / 24)
+    {
+        bOk = false;
+        return;
+    }
+    const uint8* At = ClaimRead(24 * Count);
+    if (!At) return;
     for (FVector& Value : Values)
     {
-        if (!bOk) return;
-        SerializeVector(Value);
+        const double X = std::bit_cast<double>(BoundedBinary::Private::LoadLittleEndian<uint64>(At));
+        const double Y = std::bit_cast<double>(BoundedBinary::Private::LoadLittleEndian<uint64>(At + 8));
+        const double Z = std::bit_cast<double>(BoundedBinary::Private::LoadLittleEndian<uint64>(At + 16));
+        if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z))
+        {
+            bOk = false;
+            return;
+        }
+        Value = FVector(X, Y, Z);
+        At += 24;
     }
 }
 
@@ -704,14 +810,11 @@ bool FRZ_WorldDebugReportMask::Serialize()
     }
     if (Archive.IsSaving())
     {
-        uint8 Raw[4];
-        BoundedBinary::Private::StoreLittleEndian(Raw, Bits);
-        Archive.SerializeBytes(Raw, Width);
+        Archive.SerializeMaskBits(Bits, Width);
         return Archive.IsOk();
     }
-    uint8 Raw[4] = {0, 0, 0, 0};
-    Archive.SerializeBytes(Raw, Width);
-    const uint32 Read = BoundedBinary::Private::LoadLittleEndian<uint32>(Raw);
+    uint32 Read = 0;
+    Archive.SerializeMaskBits(Read, Width);
     if (!Archive.IsOk() || (FieldCount < 32 && (Read >> FieldCount) != 0))
     {
         Archive.SetError();

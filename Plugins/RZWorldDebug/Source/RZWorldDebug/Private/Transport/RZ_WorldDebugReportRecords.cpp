@@ -136,12 +136,14 @@ void ReportRecords_Code(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const 
     FRZ_WorldDebugReportMask Mask(Ar, FieldCount);
     if (Ar.IsSaving())
     {
+        uint32 Changed = 0;
         Fields(Record, Default,
-               [&Mask](int32 Bit, auto& Value, const auto& DefaultValue)
+               [&Changed](int32 Bit, auto& Value, const auto& DefaultValue)
                {
-                   if (ReportRecords_Differs(Value, DefaultValue)) Mask.Set(Bit, true);
+                   if (ReportRecords_Differs(Value, DefaultValue)) Changed |= 1u << Bit;
                    else ReportRecords_TakeDefault(Value, DefaultValue);
                });
+        Mask.SetBits(Changed);
     }
     if (!Mask.Serialize()) return;
     if (Mask.GetBits() == 0) return;

@@ -201,6 +201,24 @@ public:
     void SerializeName(FName& Value);
     // Num raw bytes, no count.
     void SerializeBytes(void* Data, int32 Num);
+    // A changed-field mask of Width bytes (1, 2 or 4), little-endian.
+    void SerializeMaskBits(uint32& Bits, int32 Width)
+    {
+        if (bLoading)
+        {
+            const uint8* At = ClaimRead(Width);
+            if (!At) return;
+            Bits = Width == 1 ? *At
+                 : Width == 2 ? BoundedBinary::Private::LoadLittleEndian<uint16>(At)
+                              : BoundedBinary::Private::LoadLittleEndian<uint32>(At);
+            return;
+        }
+        uint8* At = ClaimWrite(Width);
+        if (!At) return;
+        if (Width == 1) *At = static_cast<uint8>(Bits);
+        else if (Width == 2) BoundedBinary::Private::StoreLittleEndian(At, static_cast<uint16>(Bits));
+        else BoundedBinary::Private::StoreLittleEndian(At, Bits);
+    }
     // An int32 count then one raw byte per element (1 budget byte each).
     void SerializeByteArray(TArray<uint8>& Values);
     template <typename EnumT>
@@ -388,6 +406,16 @@ private:
         int32 Length = 0;
         int32 Characters = 0;
     };
+    // Reading: the names already made from a text (the exact bytes), kept across the streams of the
+    // archive, so that a name that comes again costs no lookup in the name table.
+    struct FReadName
+    {
+        uint64 Hash = 0;
+        std::string Text;
+        FName Name;
+        bool bUsed = false;
+    };
+    FName MakeName(std::string_view Text);
 
     mutable TArray<uint8> Bytes;
     // Reading: the stream's bytes (Bytes' own for a copy).
@@ -406,7 +434,11 @@ private:
     TArray<FWrittenText> WriteSlots;
     int32 WrittenTexts = 0;
     uint32 Generation = 1;
+    // Reading: the first ReadTexts elements are the string table (the array only grows).
     TArray<FReadText> ReadTable;
+    int32 ReadTexts = 0;
+    TArray<FReadName> ReadNames;
+    int32 ReadNamesUsed = 0;
     // Writing: a name's text, reused for every name.
     FString NameText;
 };
@@ -443,6 +475,11 @@ public:
         else Bits &= ~(1u << Bit);
     }
     // Writes the mask in its width, or reads it; false when the archive failed.
+    // Writing: the bits of every changed field at once (those at or above the field count dropped).
+    void SetBits(uint32 Changed)
+    {
+        if (Archive.IsSaving()) Bits = FieldCount < 32 ? Changed & ((1u << FieldCount) - 1) : Changed;
+    }
     bool Serialize();
     bool Has(int32 Bit) const { return Bit >= 0 && Bit < 32 && (Bits >> Bit & 1u) != 0; }
     // Codes the field through the archive's plain kind when its bit is set.
