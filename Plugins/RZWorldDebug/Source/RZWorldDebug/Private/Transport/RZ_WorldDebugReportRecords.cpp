@@ -128,6 +128,39 @@ void ReportRecords_Field(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugQuery& V
     SerializeRecord(Ar, Value);
 }
 
+// Writing a record whose changed fields are all of fixed width or texts: its largest size is known
+// before it is written, so one bounds check covers it and the fixed-width fields go in unchecked.
+// False, with nothing written, when a changed field is of another kind or the room is not there
+// (the checked writing then fails at the field that does not fit, as always).
+template <typename RecordT, typename FieldsT>
+bool ReportRecords_WriteSized(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const RecordT& Default, uint32 Changed, int32 MaskWidth, FieldsT& Fields)
+{
+    int64 Largest = MaskWidth;
+    bool bSized = true;
+    Fields(Record, Default,
+           [&](int32 Bit, auto& Value, const auto&)
+           {
+               if ((Changed >> Bit & 1u) == 0) return;
+               using FieldT = std::decay_t<decltype(Value)>;
+               if constexpr (FRZ_WorldDebugReportArchive::PutWidth<FieldT>() > 0) Largest += FRZ_WorldDebugReportArchive::PutWidth<FieldT>();
+               else if constexpr (std::is_same_v<FieldT, FString>) Largest += 8 + static_cast<int64>(Value.NumBytes());
+               else bSized = false;
+           });
+    if (!bSized || !Ar.ReserveRoom(Largest)) return false;
+    if (MaskWidth == 1) Ar.Put(static_cast<uint8>(Changed));
+    else if (MaskWidth == 2) Ar.SerializeMaskBits(Changed, 2);
+    else Ar.Put(Changed);
+    Fields(Record, Default,
+           [&](int32 Bit, auto& Value, const auto&)
+           {
+               if ((Changed >> Bit & 1u) == 0 || !Ar.IsOk()) return;
+               using FieldT = std::decay_t<decltype(Value)>;
+               if constexpr (FRZ_WorldDebugReportArchive::PutWidth<FieldT>() > 0) Ar.Put(Value);
+               else if constexpr (std::is_same_v<FieldT, FString>) Ar.SerializeString(Value);
+           });
+    return true;
+}
+
 // One record of FieldCount fields. Fields(Record, Default, Visit) calls Visit(Bit, Field,
 // DefaultField) for every field in bit order.
 template <typename RecordT, typename FieldsT>
@@ -144,6 +177,7 @@ void ReportRecords_Code(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const 
                    else ReportRecords_TakeDefault(Value, DefaultValue);
                });
         Mask.SetBits(Changed);
+        if (Changed != 0 && ReportRecords_WriteSized(Ar, Record, Default, Changed, Mask.GetWidth(), Fields)) return;
     }
     if (!Mask.Serialize()) return;
     if (Mask.GetBits() == 0) return;

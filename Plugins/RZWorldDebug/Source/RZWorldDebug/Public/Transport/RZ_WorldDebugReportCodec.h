@@ -201,6 +201,60 @@ public:
     void SerializeName(FName& Value);
     // Num raw bytes, no count.
     void SerializeBytes(void* Data, int32 Num);
+    // Writing a record whose size is known up front: room for Count more bytes of the current
+    // stream, checked once and claimed (the buffer grown once); false, and nothing claimed, when they
+    // would pass the limit or the archive failed. The Put writers then write fixed-width fields
+    // without a bounds check of their own, within the room; a double that is not finite still fails.
+    bool ReserveRoom(int64 Count)
+    {
+        if (bLoading || !bOk || Count > Limit - Cursor) return false;
+        const int32 End = StreamStart + Cursor + static_cast<int32>(Count);
+        if (End > Bytes.Num()) Grow(End);
+        return true;
+    }
+    void Put(bool Value) { PutRaw(static_cast<uint8>(Value ? 1 : 0)); }
+    void Put(uint8 Value) { PutRaw(Value); }
+    template <typename EnumT>
+        requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
+    void Put(EnumT Value)
+    {
+        PutRaw(static_cast<uint8>(Value));
+    }
+    void Put(int32 Value) { PutRaw(Value); }
+    void Put(uint32 Value) { PutRaw(Value); }
+    void Put(double Value)
+    {
+        if (!std::isfinite(Value))
+        {
+            bOk = false;
+            return;
+        }
+        PutRaw(std::bit_cast<uint64>(Value));
+    }
+    void Put(const FVector& Value)
+    {
+        Put(Value.X);
+        Put(Value.Y);
+        Put(Value.Z);
+    }
+    void Put(const FVector2D& Value)
+    {
+        Put(Value.X);
+        Put(Value.Y);
+    }
+    // The width Put writes for a kind; 0 for a kind it does not write.
+    template <typename T>
+    static constexpr int32 PutWidth()
+    {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, uint8>) return 1;
+        else if constexpr (std::is_enum_v<T>) return sizeof(T) == 1 ? 1 : 0;
+        else if constexpr (std::is_same_v<T, int32> || std::is_same_v<T, uint32>) return 4;
+        else if constexpr (std::is_same_v<T, double>) return 8;
+        else if constexpr (std::is_same_v<T, FVector>) return 24;
+        else if constexpr (std::is_same_v<T, FVector2D>) return 16;
+        else return 0;
+    }
+
     // A changed-field mask of Width bytes (1, 2 or 4), little-endian.
     void SerializeMaskBits(uint32& Bits, int32 Width)
     {
@@ -358,6 +412,14 @@ private:
         const uint8* At = ReadData + Cursor;
         Cursor += Width;
         return At;
+    }
+    // Within room claimed by ReserveRoom: no check but the archive's state.
+    template <typename T>
+    void PutRaw(T Value)
+    {
+        if (!bOk) return;
+        BoundedBinary::Private::StoreLittleEndian(Bytes.GetData() + StreamStart + Cursor, Value);
+        Cursor += static_cast<int32>(sizeof(T));
     }
     template <typename T>
     void SerializeInteger(T& Value)
