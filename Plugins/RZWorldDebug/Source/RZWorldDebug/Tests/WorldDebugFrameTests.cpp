@@ -43,6 +43,36 @@ TEST(WorldDebugModel, SelectionIgnoresCaseAndNeverSelectsAnEmptyKey)
     EXPECT_FALSE(Query.IsSelected(TEXT("")));
 }
 
+TEST(WorldDebugModel, IsSelectedEntryPutsThePrimarySelectionBeforeEveryOtherEntry)
+{
+    FRZ_WorldDebugFrame Frame;
+    Frame.Query.SelectedKey = TEXT("Player:1");
+    Frame.Query.SelectedKeys = {TEXT("tree"), TEXT("player:1")};
+    Frame.Entries = {MakeEntry(TEXT("tree"), ELayer::Foliage), MakeEntry(TEXT("PLAYER:1"), ELayer::Clients), MakeEntry(TEXT(""), ELayer::PCG),
+                     MakeEntry(TEXT("player:1"), ELayer::Clients)};
+    struct FCase
+    {
+        int32 A;
+        int32 B;
+        bool bBefore;
+    };
+    const FCase Cases[] = {
+        {1, 0, true},   // the primary selection (case ignored) before another selected entry
+        {1, 2, true},   // and before an entry with an empty key
+        {0, 1, false},  // never the other way round
+        {1, 3, false},  // two primary selections keep their order
+        {0, 2, false},  // neither is the primary selection
+        {1, 7, true},   // an index outside the entries is never the primary selection
+        {-1, 0, false},
+    };
+    for (const FCase& Case : Cases) EXPECT_EQ(Frame.IsSelectedEntry(Case.A, Case.B), Case.bBefore) << Case.A << " before " << Case.B;
+
+    // Without a selected key an empty key is the primary selection: two empty texts are equal.
+    Frame.Query.SelectedKey.Reset();
+    EXPECT_TRUE(Frame.IsSelectedEntry(2, 0));
+    EXPECT_FALSE(Frame.IsSelectedEntry(0, 2));
+}
+
 TEST(WorldDebugModel, AFactFromOneTextSplitsAtTheFirstSeparator)
 {
     struct FCase

@@ -1093,6 +1093,88 @@ TEST_F(WorldDebugReportCodec, TheEncoderRefusesWhatAReceiverWouldAndNamesTheRule
     EXPECT_EQ(Survivors.LayerOmissions.FindRef(ERZ_WorldDebugLayer::Caves), 1);
 }
 
+TEST_F(WorldDebugReportCodec, TheEncoderChecksTheEntriesThatTravelAsTheReceiverWillReadThem)
+{
+    using namespace ReportCodecTest;
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    // A NaN travels as its field's default, which passes; the encoder does not refuse it.
+    FRZ_WorldDebugFrame Frame;
+    Frame.StatsCapturedAt = NaN;
+    Frame.CoverageExtent = FVector2D(NaN, 0.0);
+    FRZ_WorldDebugEntry& Odd = Frame.Entries.Add_GetRef(MakeEntry(TEXT("odd"), ERZ_WorldDebugLayer::PCG));
+    Odd.Radius = NaN;
+    Odd.Extent = FVector2D(0.0, NaN);
+    Odd.PCG.PCGEventAge = NaN;  // without bHasEventAge: only 0 passes, which is what travels
+    const FRZ_WorldDebugFrame Read = RoundTrip(Frame);
+    ASSERT_EQ(Read.Entries.Num(), 1);
+    EXPECT_EQ(Read.StatsCapturedAt, 0.0);
+    EXPECT_EQ(Read.CoverageExtent, FVector2D(0.0, 0.0));
+    EXPECT_EQ(Read.Entries[0].Radius, 0.0);
+    EXPECT_EQ(Read.Entries[0].PCG.PCGEventAge, 0.0);
+
+    // A broken rule is named at the index the receiver would give: the omitted entry is not there.
+    struct FRow
+    {
+        const char* What;
+        bool bOmitFirst;
+        const char* Named;
+    };
+    const FRow Rows[] = {
+        {"every entry travels", false, "Entries[2].State"},
+        {"the first is omitted", true, "Entries[1].State"},
+    };
+    for (const FRow& Row : Rows)
+    {
+        FRZ_WorldDebugFrame Broken;
+        Broken.Entries.Add(MakeEntry(TEXT("first"), ERZ_WorldDebugLayer::Caves));
+        if (Row.bOmitFirst) Broken.Entries[0].Yaw = std::numeric_limits<double>::infinity();
+        Broken.Entries.Add(MakeEntry(TEXT("good"), ERZ_WorldDebugLayer::Paths));
+        Broken.Entries.Add_GetRef(MakeEntry(TEXT("bad"), ERZ_WorldDebugLayer::Paths)).State = static_cast<ERZ_WorldDebugState>(6);
+        TArray<uint8> Report;
+        FString Failure;
+        EXPECT_FALSE(FCodec::Encode(Broken, Report, false, &Failure)) << Row.What;
+        EXPECT_TRUE(Failure.StartsWith(Row.Named)) << Row.What << ": named \"" << *Failure << "\"";
+    }
+
+    // A name kept whole with a text that ends in "_1" reads back as the name "Col_1" splits into, the
+    // same as the second column's: the receiver refuses the duplicate, so the encoder does too.
+    FRZ_WorldDebugFrame Names;
+    FRZ_WorldDebugStatGroup& Table = Names.Stats.Emplace_GetRef(TEXT("t"), TEXT("T"));
+    Table.Columns.Add(FRZ_WorldDebugStatColumn(FName("Col_1", 0), TEXT("Whole")));
+    Table.Columns.Add(FRZ_WorldDebugStatColumn(FName(TEXT("Col_1")), TEXT("Split")));
+    ASSERT_FALSE(Table.Columns[0].Id == Table.Columns[1].Id);
+    TArray<uint8> Report;
+    FString Failure;
+    EXPECT_FALSE(FCodec::Encode(Names, Report, false, &Failure));
+    EXPECT_TRUE(Failure.StartsWith(TEXT("Stats[0].Columns[1].Id"))) << *Failure;
+}
+
+TEST_F(WorldDebugReportCodec, TheEncoderRefusesAReportWhoseListsTheReceiversBudgetCannotPay)
+{
+    using namespace ReportCodecTest;
+    // Entries sharing the primary selection's key keep their location rules: 65,536 default rules
+    // are 65 KB on the wire but 4,718,592 budget bytes (72 a rule). Five fit the 24 MiB; the sixth
+    // does not, and the receiver would refuse it at Entries[5].
+    auto FrameOf = [](int32 Count) {
+        FRZ_WorldDebugFrame Frame;
+        Frame.Query.SelectedKey = TEXT("sel");
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            FRZ_WorldDebugEntry& Entry = Frame.Entries.Add_GetRef(MakeEntry(TEXT("sel"), ERZ_WorldDebugLayer::Locations));
+            Entry.Location.LocationRules.SetNum(65536);
+        }
+        return Frame;
+    };
+    const FRZ_WorldDebugFrame Five = RoundTrip(FrameOf(5));
+    ASSERT_EQ(Five.Entries.Num(), 5);
+    EXPECT_EQ(Five.Entries[4].Location.LocationRules.Num(), 65536);
+
+    TArray<uint8> Report;
+    FString Failure;
+    EXPECT_FALSE(FCodec::Encode(FrameOf(6), Report, false, &Failure));
+    EXPECT_TRUE(Failure.StartsWith(TEXT("Entries[5]"))) << *Failure;
+}
+
 TEST_F(WorldDebugReportCodec, AReportWhoseListsWouldPassTheBudgetIsRefusedBeforeTheyAreMade)
 {
     using namespace ReportCodecTest;

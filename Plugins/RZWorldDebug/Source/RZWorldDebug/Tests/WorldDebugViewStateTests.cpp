@@ -484,8 +484,10 @@ TEST_F(FWorldDebugPreferencesTest, TheSavedViewIsRestoredAtTheStart)
         TSet<EL> CustomLayers;
         const TCHAR* View;
         uint32 Layers;
-        // Notifications the start makes (version already 1).
+        // Notifications the start makes.
         int32 Notifications;
+        // The saved construction detail version: below 1 the start migrates it first (one more notification).
+        int32 Version = 1;
     };
     const FCase Cases[] = {
         {TEXT("pcg"), {}, TEXT("pcg"), MaskOf({EL::PCG}), 1},
@@ -500,12 +502,15 @@ TEST_F(FWorldDebugPreferencesTest, TheSavedViewIsRestoredAtTheStart)
         {TEXT("custom"), {EL::PCG, EL::Clients}, TEXT("custom"), MaskOf({EL::PCG, EL::Clients}), 1},
         {TEXT("custom"), {}, TEXT("custom"), 0, 1},
         {TEXT("retired view"), {EL::Foliage}, TEXT("custom"), MaskOf({EL::Foliage}), 1},
+        // The migration's notification comes while the view names no preset: the saved custom layers survive it.
+        {TEXT("retired view"), {EL::Foliage, EL::Caves}, TEXT("custom"), MaskOf({EL::Foliage, EL::Caves}), 2, 0},
+        {TEXT("custom"), {EL::PCG}, TEXT("custom"), MaskOf({EL::PCG}), 2, 0},
     };
     URZ_WorldDebugPreferences& P = Preferences();
     for (const FCase& Case : Cases)
     {
         P.ResetToDefaults();
-        P.ConstructionDetailVersion = 1;
+        P.ConstructionDetailVersion = Case.Version;
         P.View = Case.Saved;
         P.CustomLayers = Case.CustomLayers;
         P.bCampMarkersAtAllZooms = false;
@@ -513,6 +518,7 @@ TEST_F(FWorldDebugPreferencesTest, TheSavedViewIsRestoredAtTheStart)
         RestoreWorldDebugSavedView(P);
         EXPECT_EQ(P.View, Case.View) << Case.Saved;
         EXPECT_EQ(P.VisibleLayers.GetMask(), Case.Layers) << Case.Saved;
+        EXPECT_EQ(FRZ_WorldDebugLayerSet::FromSet(P.CustomLayers).GetMask(), FString(Case.View) == TEXT("custom") ? Case.Layers : 0u) << Case.Saved;
         EXPECT_EQ(P.Revision - Before, static_cast<uint64>(Case.Notifications)) << Case.Saved;
         EXPECT_EQ(P.bCampMarkersAtAllZooms, FString(Case.View) == TEXT("characters")) << Case.Saved;
     }

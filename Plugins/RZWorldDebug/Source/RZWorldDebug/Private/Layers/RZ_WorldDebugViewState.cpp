@@ -357,6 +357,9 @@ void ApplyWorldDebugViewPreset(URZ_WorldDebugViewState& View, const FString& Nam
 
 void RestoreWorldDebugSavedView(URZ_WorldDebugPreferences& Preferences)
 {
+    // The migrations below notify while the saved view may name no preset, which forgets the custom
+    // layers; a view that ends up custom takes the saved ones back.
+    const TSet<ERZ_WorldDebugLayer> SavedCustomLayers = Preferences.CustomLayers;
     if (Preferences.ConstructionDetailVersion < 1)
     {
         // Older versions saved 1.0 as their default; it is 0.1 now.
@@ -393,6 +396,7 @@ void RestoreWorldDebugSavedView(URZ_WorldDebugPreferences& Preferences)
         return;
     }
     Preferences.View = TEXT("custom");
+    Preferences.CustomLayers = SavedCustomLayers;
     Preferences.VisibleLayers = FRZ_WorldDebugLayerSet::FromSet(Preferences.CustomLayers);
     Preferences.NotifyChanged(false);
 }

@@ -215,6 +215,14 @@ bool IsRangedOrSource(const FRZ_WorldDebugEntry& Entry)
 }
 }
 
+bool FRZ_WorldDebugFrame::IsSelectedEntry(int32 A, int32 B) const
+{
+    const auto IsPrimary = [this](int32 Index) {
+        return Entries.IsValidIndex(Index) && RZWorldDebug::KeysEqual(Entries[Index].Key, Query.SelectedKey);
+    };
+    return IsPrimary(A) && !IsPrimary(B);
+}
+
 void FRZ_WorldDebugFrame::ApplyBudget(int32 Budget)
 {
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_ApplyBudget");

@@ -11,7 +11,8 @@
 // Unavailable with count 1 (the structure itself starts Complete with count 0, which its merging
 // relies on), so a reader starts every capture issue from the wire default.
 //
-// The coders check no value ranges; the validation after decoding does.
+// The coders check no value ranges; the validation after decoding does. Writing, a double field
+// that travels as its default is set to it in the record written (see ReportRecords_TakeDefault).
 
 #include "Transport/RZ_WorldDebugReportCodec.h"
 
@@ -86,6 +87,26 @@ bool ReportRecords_Differs(const FRZ_WorldDebugQuery& Value, const FRZ_WorldDebu
 
 void ReportRecords_SerializeStatValues(FRZ_WorldDebugReportArchive& Ar, TArray<FRZ_WorldDebugStatValue>& Values);
 
+// Writing: a double field that does not differ from its default (a NaN, or -0 against 0, or a
+// vector whose other components equal the default's) travels as nothing and reads back as the
+// default; the record being written takes the default too, so that it holds what a reader will.
+template <typename T>
+void ReportRecords_TakeDefault(T&, const T&)
+{
+}
+void ReportRecords_TakeDefault(double& Value, const double& Default)
+{
+    Value = Default;
+}
+void ReportRecords_TakeDefault(FVector& Value, const FVector& Default)
+{
+    Value = Default;
+}
+void ReportRecords_TakeDefault(FVector2D& Value, const FVector2D& Default)
+{
+    Value = Default;
+}
+
 // Codes one field whose bit is set: a plain kind through the archive, an array of records as its
 // count and one whole record per element, a nested record through its own coder.
 template <typename T>
@@ -107,6 +128,39 @@ void ReportRecords_Field(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugQuery& V
     SerializeRecord(Ar, Value);
 }
 
+// Writing a record whose changed fields are all of fixed width or texts: its largest size is known
+// before it is written, so one bounds check covers it and the fixed-width fields go in unchecked.
+// False, with nothing written, when a changed field is of another kind or the room is not there
+// (the checked writing then fails at the field that does not fit, as always).
+template <typename RecordT, typename FieldsT>
+bool ReportRecords_WriteSized(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const RecordT& Default, uint32 Changed, int32 MaskWidth, FieldsT& Fields)
+{
+    int64 Largest = MaskWidth;
+    bool bSized = true;
+    Fields(Record, Default,
+           [&](int32 Bit, auto& Value, const auto&)
+           {
+               if ((Changed >> Bit & 1u) == 0) return;
+               using FieldT = std::decay_t<decltype(Value)>;
+               if constexpr (FRZ_WorldDebugReportArchive::PutWidth<FieldT>() > 0) Largest += FRZ_WorldDebugReportArchive::PutWidth<FieldT>();
+               else if constexpr (std::is_same_v<FieldT, FString>) Largest += 8 + static_cast<int64>(Value.NumBytes());
+               else bSized = false;
+           });
+    if (!bSized || !Ar.ReserveRoom(Largest)) return false;
+    if (MaskWidth == 1) Ar.Put(static_cast<uint8>(Changed));
+    else if (MaskWidth == 2) Ar.SerializeMaskBits(Changed, 2);
+    else Ar.Put(Changed);
+    Fields(Record, Default,
+           [&](int32 Bit, auto& Value, const auto&)
+           {
+               if ((Changed >> Bit & 1u) == 0 || !Ar.IsOk()) return;
+               using FieldT = std::decay_t<decltype(Value)>;
+               if constexpr (FRZ_WorldDebugReportArchive::PutWidth<FieldT>() > 0) Ar.Put(Value);
+               else if constexpr (std::is_same_v<FieldT, FString>) Ar.SerializeString(Value);
+           });
+    return true;
+}
+
 // One record of FieldCount fields. Fields(Record, Default, Visit) calls Visit(Bit, Field,
 // DefaultField) for every field in bit order.
 template <typename RecordT, typename FieldsT>
@@ -115,11 +169,15 @@ void ReportRecords_Code(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const 
     FRZ_WorldDebugReportMask Mask(Ar, FieldCount);
     if (Ar.IsSaving())
     {
+        uint32 Changed = 0;
         Fields(Record, Default,
-               [&Mask](int32 Bit, auto& Value, const auto& DefaultValue)
+               [&Changed](int32 Bit, auto& Value, const auto& DefaultValue)
                {
-                   if (ReportRecords_Differs(Value, DefaultValue)) Mask.Set(Bit, true);
+                   if (ReportRecords_Differs(Value, DefaultValue)) Changed |= 1u << Bit;
+                   else ReportRecords_TakeDefault(Value, DefaultValue);
                });
+        Mask.SetBits(Changed);
+        if (Changed != 0 && ReportRecords_WriteSized(Ar, Record, Default, Changed, Mask.GetWidth(), Fields)) return;
     }
     if (!Mask.Serialize()) return;
     if (Mask.GetBits() == 0) return;
@@ -161,18 +219,18 @@ FRZ_WorldDebugCaptureIssue ReportRecords_MakeCaptureIssueDefault()
     return Issue;
 }
 
-// One record stream of a report read into Record: Length bytes at Cursor, a fresh archive and string
-// table, the shared budget; it must be read whole and exactly.
+// One record stream of a report read into Record: Length bytes at Cursor, read in place by Reader
+// with a fresh string table; it must be read whole and exactly.
 template <typename RecordT>
-bool ReportRecords_ReadStream(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FBinaryDecodeBudget& Budget, RecordT& Record)
+bool ReportRecords_ReadStream(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FRZ_WorldDebugReportArchive& Reader, RecordT& Record)
 {
-    if (Cursor < 0 || Cursor > Report.Num()) return false;
+    if (!Reader.IsLoading() || Cursor < 0 || Cursor > Report.Num()) return false;
     const uint32 Left = static_cast<uint32>(Report.Num() - Cursor);
     if (Length > Left) return false;
     const int32 Bytes = static_cast<int32>(Length);
-    FRZ_WorldDebugReportArchive Ar(Report.Slice(Cursor, Bytes), Budget, FRZ_WorldDebugReportArchive::RecordLimit);
-    SerializeRecord(Ar, Record);
-    if (!Ar.IsConsumed()) return false;
+    Reader.BeginReadStream(Report.Slice(Cursor, Bytes), FRZ_WorldDebugReportArchive::RecordLimit);
+    SerializeRecord(Reader, Record);
+    if (!Reader.IsConsumed()) return false;
     Cursor += Bytes;
     return true;
 }
@@ -544,11 +602,25 @@ void SerializeRecord(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugCaptureSourc
 bool FRZ_WorldDebugReportCodec::ReadFrameBody(TConstArrayView<uint8> Report, uint32 BodyLength, int32& Cursor, FBinaryDecodeBudget& Budget,
                                               FRZ_WorldDebugFrame& Frame)
 {
-    return ReportRecords_ReadStream(Report, BodyLength, Cursor, Budget, Frame);
+    FRZ_WorldDebugReportArchive Reader(Budget);
+    return ReportRecords_ReadStream(Report, BodyLength, Cursor, Reader, Frame);
 }
 
 bool FRZ_WorldDebugReportCodec::ReadEntry(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FBinaryDecodeBudget& Budget,
                                           FRZ_WorldDebugEntry& Entry)
 {
-    return ReportRecords_ReadStream(Report, Length, Cursor, Budget, Entry);
+    FRZ_WorldDebugReportArchive Reader(Budget);
+    return ReportRecords_ReadStream(Report, Length, Cursor, Reader, Entry);
+}
+
+bool FRZ_WorldDebugReportCodec::ReadFrameBody(TConstArrayView<uint8> Report, uint32 BodyLength, int32& Cursor, FRZ_WorldDebugReportArchive& Reader,
+                                              FRZ_WorldDebugFrame& Frame)
+{
+    return ReportRecords_ReadStream(Report, BodyLength, Cursor, Reader, Frame);
+}
+
+bool FRZ_WorldDebugReportCodec::ReadEntry(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FRZ_WorldDebugReportArchive& Reader,
+                                          FRZ_WorldDebugEntry& Entry)
+{
+    return ReportRecords_ReadStream(Report, Length, Cursor, Reader, Entry);
 }

@@ -346,9 +346,9 @@ bool ReportValidation_Entry(const FRZ_WorldDebugEntry& Entry, int32 Index, FStri
     {
         if (!ReportValidation_Finite(Point)) return ReportValidation_Fail(Out, Where + TEXT(".FeaturePath: finite points"));
     }
-    if (!ReportValidation_PCG(Entry.PCG, Where + TEXT(".PCG"), Out)) return false;
-    if (!ReportValidation_Replication(Entry.Replication, Where + TEXT(".Replication"), Out)) return false;
-    if (!ReportValidation_Location(Entry.Location, Where + TEXT(".Location"), Out)) return false;
+    if (!ReportValidation_PCG(Entry.PCG, Out ? Where + TEXT(".PCG") : FString(), Out)) return false;
+    if (!ReportValidation_Replication(Entry.Replication, Out ? Where + TEXT(".Replication") : FString(), Out)) return false;
+    if (!ReportValidation_Location(Entry.Location, Out ? Where + TEXT(".Location") : FString(), Out)) return false;
     if (!ReportValidation_Pair(Entry.Population.bHasSampleAge, Entry.Population.PopulationSampleAge))
     {
         return ReportValidation_Fail(Out, Where + TEXT(".Population.PopulationSampleAge: pair with bHasSampleAge"));
@@ -365,6 +365,8 @@ bool ReportValidation_Entry(const FRZ_WorldDebugEntry& Entry, int32 Index, FStri
 
 bool FRZ_WorldDebugReportCodec::ValidateFacts(const TArray<FRZ_WorldDebugFact>& Facts, FString* OutFailedRule)
 {
+    // A short list is searched as it is; a long one through a set of the ids seen.
+    constexpr int32 ShortList = 16;
     std::unordered_set<uint64> Ids;
     for (int32 Index = 0; Index < Facts.Num(); ++Index)
     {
@@ -378,23 +380,32 @@ bool FRZ_WorldDebugReportCodec::ValidateFacts(const TArray<FRZ_WorldDebugFact>& 
         {
             return ReportValidation_Fail(OutFailedRule, FString::Printf(TEXT("[%d].Id: at most 256 characters"), Index));
         }
-        if (!Ids.insert(ReportValidation_NameKey(Fact.Id)).second)
+        bool bRepeated = false;
+        if (Facts.Num() <= ShortList)
         {
-            return ReportValidation_Fail(OutFailedRule, FString::Printf(TEXT("[%d].Id: unique within the list"), Index));
+            for (int32 Earlier = 0; Earlier < Index && !bRepeated; ++Earlier) bRepeated = Facts[Earlier].Id == Fact.Id;
         }
+        else
+        {
+            bRepeated = !Ids.insert(ReportValidation_NameKey(Fact.Id)).second;
+        }
+        if (bRepeated) return ReportValidation_Fail(OutFailedRule, FString::Printf(TEXT("[%d].Id: unique within the list"), Index));
     }
     return true;
 }
 
 bool FRZ_WorldDebugReportCodec::ValidateFrame(const FRZ_WorldDebugFrame& Frame, FString* OutFailedRule)
 {
+    // The rules run first without naming anything (no text is built for a frame that passes); only
+    // a frame that fails runs them again to name the rule.
+    if (OutFailedRule && ValidateFrame(Frame, nullptr)) return true;
     FString* Out = OutFailedRule;
     FString FactsFailure;
     if (!ValidateFacts(Frame.Availability, Out ? &FactsFailure : nullptr)) return ReportValidation_Fail(Out, TEXT("Availability") + FactsFailure);
     if (Frame.Stats.Num() > ReportValidation_MaxTables) return ReportValidation_Fail(Out, TEXT("Stats: at most 64 tables"));
     for (int32 Index = 0; Index < Frame.Stats.Num(); ++Index)
     {
-        const FString Where = FString::Printf(TEXT("Stats[%d]"), Index);
+        const FString Where = Out ? FString::Printf(TEXT("Stats[%d]"), Index) : FString();
         if (!ReportValidation_Table(Frame.Stats[Index], Where, Out)) return false;
         for (int32 Earlier = 0; Earlier < Index; ++Earlier)
         {

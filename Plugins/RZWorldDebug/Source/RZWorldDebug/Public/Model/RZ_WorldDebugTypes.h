@@ -290,6 +290,11 @@ struct FRZ_WorldDebugFrame
     // Keeps at most Budget observations: selected ones first, then every layer's best in turn.
     void ApplyBudget(int32 Budget);
 
+    // The order of the selected observations: true when entry A is the query's primary selection
+    // (its key equals SelectedKey, case ignored; two empty texts are equal) and entry B is not. An
+    // index outside Entries is never the primary selection.
+    bool IsSelectedEntry(int32 A, int32 B) const;
+
     // The observation with that key (case ignored), or null.
     const FRZ_WorldDebugEntry* FindEntry(const FString& Key) const;
     int32 GetLayerOmissions(ERZ_WorldDebugLayer Layer) const;

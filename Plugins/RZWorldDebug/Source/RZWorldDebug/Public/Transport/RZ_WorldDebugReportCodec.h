@@ -35,6 +35,8 @@
 #include "Serialization/BoundedBinary.h"
 #include "UObject/NameTypes.h"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -43,6 +45,10 @@
 // to its own byte buffer up to Limit; reading works on a private copy of exactly the bytes of one
 // stream and draws on the report's shared decode budget. The first failure clears bOk for good:
 // every primitive after it does nothing (a reader leaves the field as it was).
+//
+// The codec runs one archive over many streams: a writer puts stream after stream into one buffer
+// (BeginWriteStream, CommitStream), a reader reads stream after stream in place (BeginReadStream);
+// each stream still has its own Limit, cursor and string table.
 class FRZ_WorldDebugReportArchive
 {
 public:
@@ -65,8 +71,30 @@ public:
     explicit FRZ_WorldDebugReportArchive(int32 InLimit = RecordLimit);
     // A reader of a copy of Stream, charging InBudget.
     FRZ_WorldDebugReportArchive(TConstArrayView<uint8> Stream, FBinaryDecodeBudget& InBudget, int32 InLimit = RecordLimit);
+    // A reader with no stream yet (BeginReadStream gives it one), charging InBudget.
+    explicit FRZ_WorldDebugReportArchive(FBinaryDecodeBudget& InBudget);
     FRZ_WorldDebugReportArchive(const FRZ_WorldDebugReportArchive&) = delete;
     FRZ_WorldDebugReportArchive& operator=(const FRZ_WorldDebugReportArchive&) = delete;
+
+    // Reading: the next stream is Stream itself, read in place (it must outlive the reading), with a
+    // fresh cursor, string table and bOk.
+    void BeginReadStream(TConstArrayView<uint8> Stream, int32 InLimit = RecordLimit);
+    // Writing: takes Buffer's storage over as the room to write into (what it holds is dropped).
+    void AdoptBuffer(TArray<uint8>&& Buffer);
+    // Writing: Count bytes (left as they are, for the caller to fill) after the committed ones,
+    // committed too; what the current stream wrote is dropped.
+    void CommitGap(int32 Count);
+    // Writing: a new stream after the committed bytes (the current one's bytes are dropped unless
+    // committed), with a fresh cursor, string table, cost and bOk. With bLengthPrefix the stream is
+    // preceded by its u32 length, which CommitStream fills in.
+    void BeginWriteStream(int32 InLimit, bool bLengthPrefix = false);
+    // Writing: keeps the current stream's bytes (and its length prefix); the next stream follows.
+    void CommitStream();
+    // Writing: where the current stream's bytes start in GetData(); what was committed before it.
+    int32 GetStreamStart() const { return StreamStart; }
+    uint8* GetData() { return Bytes.GetData(); }
+    // Writing: what reading the current stream back will take from the decode budget.
+    int64 GetStreamCost() const { return StreamCost; }
 
     bool IsLoading() const { return bLoading; }
     bool IsSaving() const { return !bLoading; }
@@ -76,7 +104,7 @@ public:
     int32 GetCursor() const { return Cursor; }
     int32 GetLimit() const { return Limit; }
     // Reading: the bytes not read yet.
-    int32 GetBytesLeft() const { return bLoading ? Bytes.Num() - Cursor : 0; }
+    int32 GetBytesLeft() const { return bLoading ? ReadNum - Cursor : 0; }
     // Writing: what was written; reading: the copy being read.
     const TArray<uint8>& GetBytes() const
     {
@@ -86,7 +114,7 @@ public:
     // Writing: moves the written bytes out (the archive is empty afterwards).
     TArray<uint8> TakeBytes();
     // Reading: true when the archive is good and stands exactly at the end of its bytes.
-    bool IsConsumed() const { return bOk && Cursor == Bytes.Num(); }
+    bool IsConsumed() const { return bOk && Cursor == ReadNum; }
     // Reading: takes Amount from the decode budget; fails the archive when it cannot pay. Writing:
     // always true.
     bool TakeBudget(int64 Amount);
@@ -96,9 +124,25 @@ public:
     int32 GetStringTableNum() const;
 
     // bool: 0 or 1; reading any other byte fails.
-    void SerializeBool(bool& Value);
+    void SerializeBool(bool& Value)
+    {
+        if (!bLoading)
+        {
+            if (uint8* At = ClaimWrite(1)) *At = Value ? 1 : 0;
+            return;
+        }
+        const uint8* At = ClaimRead(1);
+        if (!At) return;
+        if (*At > 1)
+        {
+            Cursor -= 1;
+            bOk = false;
+            return;
+        }
+        Value = *At == 1;
+    }
     // A raw byte (enumerations and unsigned 8-bit fields); ranges are the validation's business.
-    void SerializeByte(uint8& Value);
+    void SerializeByte(uint8& Value) { SerializeInteger(Value); }
     template <typename EnumT>
         requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
     void SerializeByte(EnumT& Value)
@@ -107,13 +151,48 @@ public:
         SerializeByte(Raw);
         if (bLoading && bOk) Value = static_cast<EnumT>(Raw);
     }
-    void SerializeInt32(int32& Value);
-    void SerializeUInt32(uint32& Value);
+    void SerializeInt32(int32& Value) { SerializeInteger(Value); }
+    void SerializeUInt32(uint32& Value) { SerializeInteger(Value); }
     // IEEE-754 binary64; a value that is not finite fails, writing or reading.
-    void SerializeDouble(double& Value);
+    void SerializeDouble(double& Value)
+    {
+        if (!bLoading)
+        {
+            if (!std::isfinite(Value))
+            {
+                bOk = false;
+                return;
+            }
+            if (uint8* At = ClaimWrite(8)) BoundedBinary::Private::StoreLittleEndian(At, std::bit_cast<uint64>(Value));
+            return;
+        }
+        const uint8* At = ClaimRead(8);
+        if (!At) return;
+        const double Read = std::bit_cast<double>(BoundedBinary::Private::LoadLittleEndian<uint64>(At));
+        if (!std::isfinite(Read))
+        {
+            bOk = false;
+            return;
+        }
+        Value = Read;
+    }
     // Three doubles X, Y, Z; two doubles X, Y.
-    void SerializeVector(FVector& Value);
-    void SerializeVector2(FVector2D& Value);
+    void SerializeVector(FVector& Value)
+    {
+        // Read into a copy so that a failure part-way leaves the field as it was.
+        double X = Value.X, Y = Value.Y, Z = Value.Z;
+        SerializeDouble(X);
+        SerializeDouble(Y);
+        SerializeDouble(Z);
+        if (bLoading && bOk) Value = FVector(X, Y, Z);
+    }
+    void SerializeVector2(FVector2D& Value)
+    {
+        double X = Value.X, Y = Value.Y;
+        SerializeDouble(X);
+        SerializeDouble(Y);
+        if (bLoading && bOk) Value = FVector2D(X, Y);
+    }
     // A reference into the string table, and for a new text its length and UTF-8 bytes. Writing
     // fails for a text that is not clean UTF-8 (or holds a NUL), which no reader would take.
     void SerializeString(FString& Value);
@@ -122,6 +201,78 @@ public:
     void SerializeName(FName& Value);
     // Num raw bytes, no count.
     void SerializeBytes(void* Data, int32 Num);
+    // Writing a record whose size is known up front: room for Count more bytes of the current
+    // stream, checked once and claimed (the buffer grown once); false, and nothing claimed, when they
+    // would pass the limit or the archive failed. The Put writers then write fixed-width fields
+    // without a bounds check of their own, within the room; a double that is not finite still fails.
+    bool ReserveRoom(int64 Count)
+    {
+        if (bLoading || !bOk || Count > Limit - Cursor) return false;
+        const int32 End = StreamStart + Cursor + static_cast<int32>(Count);
+        if (End > Bytes.Num()) Grow(End);
+        return true;
+    }
+    void Put(bool Value) { PutRaw(static_cast<uint8>(Value ? 1 : 0)); }
+    void Put(uint8 Value) { PutRaw(Value); }
+    template <typename EnumT>
+        requires(std::is_enum_v<EnumT> && sizeof(EnumT) == 1)
+    void Put(EnumT Value)
+    {
+        PutRaw(static_cast<uint8>(Value));
+    }
+    void Put(int32 Value) { PutRaw(Value); }
+    void Put(uint32 Value) { PutRaw(Value); }
+    void Put(double Value)
+    {
+        if (!std::isfinite(Value))
+        {
+            bOk = false;
+            return;
+        }
+        PutRaw(std::bit_cast<uint64>(Value));
+    }
+    void Put(const FVector& Value)
+    {
+        Put(Value.X);
+        Put(Value.Y);
+        Put(Value.Z);
+    }
+    void Put(const FVector2D& Value)
+    {
+        Put(Value.X);
+        Put(Value.Y);
+    }
+    // The width Put writes for a kind; 0 for a kind it does not write.
+    template <typename T>
+    static constexpr int32 PutWidth()
+    {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, uint8>) return 1;
+        else if constexpr (std::is_enum_v<T>) return sizeof(T) == 1 ? 1 : 0;
+        else if constexpr (std::is_same_v<T, int32> || std::is_same_v<T, uint32>) return 4;
+        else if constexpr (std::is_same_v<T, double>) return 8;
+        else if constexpr (std::is_same_v<T, FVector>) return 24;
+        else if constexpr (std::is_same_v<T, FVector2D>) return 16;
+        else return 0;
+    }
+
+    // A changed-field mask of Width bytes (1, 2 or 4), little-endian.
+    void SerializeMaskBits(uint32& Bits, int32 Width)
+    {
+        if (bLoading)
+        {
+            const uint8* At = ClaimRead(Width);
+            if (!At) return;
+            Bits = Width == 1 ? *At
+                 : Width == 2 ? BoundedBinary::Private::LoadLittleEndian<uint16>(At)
+                              : BoundedBinary::Private::LoadLittleEndian<uint32>(At);
+            return;
+        }
+        uint8* At = ClaimWrite(Width);
+        if (!At) return;
+        if (Width == 1) *At = static_cast<uint8>(Bits);
+        else if (Width == 2) BoundedBinary::Private::StoreLittleEndian(At, static_cast<uint16>(Bits));
+        else BoundedBinary::Private::StoreLittleEndian(At, Bits);
+    }
     // An int32 count then one raw byte per element (1 budget byte each).
     void SerializeByteArray(TArray<uint8>& Values);
     template <typename EnumT>
@@ -236,52 +387,122 @@ public:
     static bool TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B);
 
 private:
-    // Room for Width more bytes within the limit (writing: appended; reading: available); null and
-    // the archive failed otherwise.
-    uint8* Claim(int32 Width);
+    // Room for Width more bytes within the limit (writing: appended, the buffer grown when needed;
+    // reading: available); null and the archive failed otherwise. One comparison in the usual case.
+    uint8* ClaimWrite(int32 Width)
+    {
+        if (!bOk || Width > Limit - Cursor) [[unlikely]]
+        {
+            bOk = false;
+            return nullptr;
+        }
+        const int32 End = StreamStart + Cursor + Width;
+        if (End > Bytes.Num()) [[unlikely]] Grow(End);
+        uint8* At = Bytes.GetData() + StreamStart + Cursor;
+        Cursor += Width;
+        return At;
+    }
+    const uint8* ClaimRead(int32 Width)
+    {
+        if (!bOk || Width > Limit - Cursor || Width > ReadNum - Cursor) [[unlikely]]
+        {
+            bOk = false;
+            return nullptr;
+        }
+        const uint8* At = ReadData + Cursor;
+        Cursor += Width;
+        return At;
+    }
+    // Within room claimed by ReserveRoom: no check but the archive's state.
+    template <typename T>
+    void PutRaw(T Value)
+    {
+        if (!bOk) return;
+        BoundedBinary::Private::StoreLittleEndian(Bytes.GetData() + StreamStart + Cursor, Value);
+        Cursor += static_cast<int32>(sizeof(T));
+    }
     template <typename T>
     void SerializeInteger(T& Value)
     {
-        if (uint8* At = Claim(sizeof(T)))
+        if (bLoading)
         {
-            if (bLoading) Value = BoundedBinary::Private::LoadLittleEndian<T>(At);
-            else BoundedBinary::Private::StoreLittleEndian(At, Value);
+            if (const uint8* At = ClaimRead(sizeof(T))) Value = BoundedBinary::Private::LoadLittleEndian<T>(At);
+        }
+        else if (uint8* At = ClaimWrite(sizeof(T)))
+        {
+            BoundedBinary::Private::StoreLittleEndian(At, Value);
         }
     }
+    // Writing: the buffer holds at least End bytes (grown ahead, never past what the limit allows).
+    void Grow(int32 End);
     bool SerializeCount(int32& Count, int64 ElementCost);
     void WriteString(std::string_view Text);
+    // Reading: the next text of the stream as a view of its bytes (in the stream) and its
+    // characters; false (the archive failed) when it may not be read.
+    bool ReadText(std::string_view& OutText, int32& OutCharacters);
     void ReadString(FString& Value);
+    void ResetStringTable();
 
     // Writing: the string table is an open-addressed index of the texts already written, each found
     // where its bytes stand in the buffer (no copy of its own); hashes and comparisons fold ASCII case.
+    // A slot belongs to the current stream only when it carries the stream's Generation, so a new
+    // stream starts with an empty table without clearing it.
     struct FWrittenText
     {
         uint64 Hash = 0;
         int32 Offset = 0;
         int32 Length = 0;
-        // 1-based; 0 marks an empty slot.
+        // 1-based.
         int32 Reference = 0;
+        int32 Characters = 0;
+        uint32 Generation = 0;
     };
-    static uint64 HashFolded(std::string_view Text);
     const FWrittenText* FindWritten(std::string_view Text, uint64 Hash) const;
-    void AddWritten(uint64 Hash, int32 Offset, int32 Length, int32 Reference);
-    // Writing: the buffer grows ahead of the cursor; what was written is exactly Cursor bytes.
+    void AddWritten(uint64 Hash, int32 Offset, int32 Length, int32 Reference, int32 Characters);
+    // Writing: the buffer grows ahead of the cursor; what was written is exactly StreamStart + Cursor bytes.
     void TrimToCursor() const;
+    // Reading: a text of the table, where it stands in the stream.
     struct FReadText
     {
-        FString Text;
+        int32 Offset = 0;
+        int32 Length = 0;
         int32 Characters = 0;
     };
+    // Reading: the names already made from a text (the exact bytes), kept across the streams of the
+    // archive, so that a name that comes again costs no lookup in the name table.
+    struct FReadName
+    {
+        uint64 Hash = 0;
+        std::string Text;
+        FName Name;
+        bool bUsed = false;
+    };
+    FName MakeName(std::string_view Text);
 
     mutable TArray<uint8> Bytes;
+    // Reading: the stream's bytes (Bytes' own for a copy).
+    const uint8* ReadData = nullptr;
+    int32 ReadNum = 0;
     FBinaryDecodeBudget* Budget = nullptr;
     int32 Limit = 0;
     int32 Cursor = 0;
+    // Writing: bytes committed before the current stream; with a length prefix, the prefix is the
+    // four bytes before StreamStart.
+    int32 StreamStart = 0;
+    bool bLengthPrefix = false;
     bool bLoading = false;
     bool bOk = true;
+    int64 StreamCost = 0;
     TArray<FWrittenText> WriteSlots;
     int32 WrittenTexts = 0;
+    uint32 Generation = 1;
+    // Reading: the first ReadTexts elements are the string table (the array only grows).
     TArray<FReadText> ReadTable;
+    int32 ReadTexts = 0;
+    TArray<FReadName> ReadNames;
+    int32 ReadNamesUsed = 0;
+    // Writing: a name's text, reused for every name.
+    FString NameText;
 };
 
 // The changed-field mask of one record, 1, 2 or 4 bytes wide for up to 8, 16 or 32 fields. A record
@@ -309,8 +530,18 @@ public:
         if (Archive.IsSaving()) Set(Bit, FRZ_WorldDebugReportArchive::Differs(Value, Default));
     }
     // Writing: sets the bit when bChanged (for a field whose own rule decides).
-    void Set(int32 Bit, bool bChanged);
+    void Set(int32 Bit, bool bChanged)
+    {
+        if (!Archive.IsSaving() || Bit < 0 || Bit >= FieldCount) return;
+        if (bChanged) Bits |= 1u << Bit;
+        else Bits &= ~(1u << Bit);
+    }
     // Writes the mask in its width, or reads it; false when the archive failed.
+    // Writing: the bits of every changed field at once (those at or above the field count dropped).
+    void SetBits(uint32 Changed)
+    {
+        if (Archive.IsSaving()) Bits = FieldCount < 32 ? Changed & ((1u << FieldCount) - 1) : Changed;
+    }
     bool Serialize();
     bool Has(int32 Bit) const { return Bit >= 0 && Bit < 32 && (Bits >> Bit & 1u) != 0; }
     // Codes the field through the archive's plain kind when its bit is set.
@@ -388,6 +619,10 @@ struct FRZ_WorldDebugReportCodec
     // and each must consume its bytes exactly; Cursor then moves past them.
     static bool ReadFrameBody(TConstArrayView<uint8> Report, uint32 BodyLength, int32& Cursor, FBinaryDecodeBudget& Budget, FRZ_WorldDebugFrame& Frame);
     static bool ReadEntry(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FBinaryDecodeBudget& Budget, FRZ_WorldDebugEntry& Entry);
+    // The same with one reader for every stream of the report (Decode's own): each stream is read
+    // in place, with a fresh string table.
+    static bool ReadFrameBody(TConstArrayView<uint8> Report, uint32 BodyLength, int32& Cursor, FRZ_WorldDebugReportArchive& Reader, FRZ_WorldDebugFrame& Frame);
+    static bool ReadEntry(TConstArrayView<uint8> Report, uint32 Length, int32& Cursor, FRZ_WorldDebugReportArchive& Reader, FRZ_WorldDebugEntry& Entry);
 
     // Every bound and consistency rule of a decoded frame; false at the first failed rule, which
     // OutFailedRule (when given) names, e.g. "Stats[2].CaptureIssues: bComplete".
