@@ -141,8 +141,8 @@ FRZ_WorldDebugSpawnerExecution FRZ_WorldDebugSpawnerExecution::From(const FPCGCo
 void URZ_WorldDebugBiomeObservation::StartObserving()
 {
     using namespace BiomeStampSpawnerDebugEvents;
+    if (bObserving.exchange(true, std::memory_order_acq_rel)) return;
     ++NumListeners;
-    bObserving.store(true, std::memory_order_release);
     OnBegin().AddWeakLambda(this, [this](const FPCGContext* Context) {
         Receive({EEventKind::Begin, FRZ_WorldDebugSpawnerExecution::From(Context)});
     });
