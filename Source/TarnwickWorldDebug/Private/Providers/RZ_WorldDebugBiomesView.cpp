@@ -221,6 +221,8 @@ void URZ_WorldDebugBiomeObservation::FlushPendingEvents()
         Events = MoveTemp(PendingEvents);
         PendingEvents.Reset();
     }
+    // An event that came in while observing stopped belongs to no report.
+    if (!IsObserving()) return;
     for (const FPendingEvent& Event : Events) Dispatch(Event);
 }
 
