@@ -475,8 +475,10 @@ world-debug)
             -screenshot "$SAVED/debug-$RUN.png" -screenshot-frame 140 -exec tw.WorldDebug
         grep -q "^Screenshot written: $SAVED/debug-$RUN.png$" "$SAVED/debug-$RUN.out" || { cat "$SAVED/debug-$RUN.out"; fail "no screenshot line"; }
     done
+    # The map's background shows between the observations; the biome stamps' rectangles cover about a
+    # tenth of it.
     # shellcheck disable=SC2086
-    "$CHECK" "$SAVED/debug-first.png" 1280 720 colour=$MAP_BACKGROUND $MAP_REGION 90 bright $MAP_MIDDLE 10 \
+    "$CHECK" "$SAVED/debug-first.png" 1280 720 colour=$MAP_BACKGROUND $MAP_REGION 85 bright $MAP_MIDDLE 10 \
         colour=$MAP_LOCATION_COLOUR $MAP_LOCATION 5 || fail "the screenshot does not show the map with the player and the location"
     # shellcheck disable=SC2086
     # The creatures walk the paths their navigation queries answer on worker threads, so where they

@@ -1,0 +1,5 @@
+#include "Biomes/ResourcePrimaryDataAsset.h"
+
+#include "UObject/ReflectionBuilder.h"
+
+IMPLEMENT_CLASS(UResourcePrimaryDataAsset);
