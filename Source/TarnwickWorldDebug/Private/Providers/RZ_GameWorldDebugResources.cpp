@@ -25,7 +25,7 @@ namespace
 using FPlacementReport = URZ_WorldDebugBiomeObservation::FRZ_WorldDebugPlacementReport;
 using FPlacementEntry = URZ_WorldDebugBiomeObservation::FRZ_WorldDebugPlacementEntry;
 
-const FName ObservedColumn(TEXT("Observed"));
+const FName MicroBiomeObservedColumn(TEXT("Observed"));
 const FName TargetColumn(TEXT("Target"));
 const FName PassPlacedColumn(TEXT("PassPlaced"));
 const FName AvailableColumn(TEXT("Available"));
@@ -97,7 +97,7 @@ struct FMicrobiomeStatsPass
                 Key += Id.PrimaryAssetType.ToString() + TEXT(":") + Id.PrimaryAssetName.ToString();
             }
             FRZ_WorldDebugStatRow& Row = FindOrAddMicrobiomeRow(Key, Id.PrimaryAssetName.ToString());
-            Row.ClearValue(ObservedColumn);
+            Row.ClearValue(MicroBiomeObservedColumn);
             Row.ObjectPath = Manager->GetPrimaryAssetPath(Id).ToString();
             Row.Note = Collection ? TEXT("Missing metadata; cannot match stamps or reports.") : TEXT("Asset unloaded; metadata unknown.");
         }
@@ -113,7 +113,7 @@ struct FMicrobiomeStatsPass
             Row.ObjectPath = Component.GetPathName();
             Row.bHasPosition = true;
         }
-        Row.AddCount(ObservedColumn, 1);
+        Row.AddCount(MicroBiomeObservedColumn, 1);
     }
 
     void AddPlacementResults(const UPCGComponent& Component, bool bBusy, const FPlacementReport& Report)
@@ -190,7 +190,7 @@ struct FMicrobiomeStatsPass
     {
         for (FRZ_WorldDebugStatRow& Row : Microbiomes.Rows)
         {
-            if (Row.GetCount(ObservedColumn) > 0 && Row.HasValue(ObservedColumn) && !Row.HasValue(TargetColumn) && !bLocked &&
+            if (Row.GetCount(MicroBiomeObservedColumn) > 0 && Row.HasValue(MicroBiomeObservedColumn) && !Row.HasValue(TargetColumn) && !bLocked &&
                 !UnfinishedKeys.Contains(Row.Key.ToLower()))
             {
                 Row.Note = TEXT("Live stamps counted; target not recorded.");
@@ -199,7 +199,7 @@ struct FMicrobiomeStatsPass
                 Placement.AddCaptureIssue(TEXT("Candidate report not recorded."), ERZ_WorldDebugCaptureState::NotRecorded, 1, TEXT("biome types"), Row.Key,
                                           FString(), Row.Label);
             }
-            if (Row.GetCount(TargetColumn) > 0 && Row.GetCount(PassPlacedColumn) > 0 && Row.GetCount(ObservedColumn) == 0)
+            if (Row.GetCount(TargetColumn) > 0 && Row.GetCount(PassPlacedColumn) > 0 && Row.GetCount(MicroBiomeObservedColumn) == 0)
             {
                 Row.AddFindingForRule(DownstreamRule);
             }

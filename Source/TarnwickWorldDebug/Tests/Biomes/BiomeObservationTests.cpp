@@ -6,7 +6,7 @@
 
 namespace
 {
-const FBox2D Everywhere(FVector2D(-1.0e7, -1.0e7), FVector2D(1.0e7, 1.0e7));
+const FBox2D BiomeMapEverywhere(FVector2D(-1.0e7, -1.0e7), FVector2D(1.0e7, 1.0e7));
 
 TArray<const FRZ_WorldDebugEntry*> BiomeEntries(const FRZ_WorldDebugFrame& Frame)
 {
@@ -37,7 +37,7 @@ TEST_F(FBiomesViewTest, AStampsRectangleComesFromItsScaleAndAuthoredSizeAndMeets
         bool bObserved;
     };
     const FCase Cases[] = {
-        {"everywhere", Everywhere, true},
+        {"everywhere", BiomeMapEverywhere, true},
         {"bounds touching the square on the right", FBox2D(FVector2D(Radius, -10.0), FVector2D(Radius + 100.0, 10.0)), true},
         {"bounds just past the square on the right", FBox2D(FVector2D(Radius + 0.01, -10.0), FVector2D(Radius + 100.0, 10.0)), false},
         {"bounds just past the square below", FBox2D(FVector2D(-10.0, -Radius - 100.0), FVector2D(10.0, -Radius - 0.01)), false},
@@ -97,7 +97,7 @@ TEST_F(FBiomesViewTest, EachLiveSizedStampIsOneObservationKeyedByItsMetadataAndT
     AddStamp(*Unregistered, Meadow, FTransform(FVector(7000.0, 0.0, 0.0)), 800.0f, 600.0f);
     Unregistered->UnregisterComponent();
 
-    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(World, Everywhere, FRZ_WorldDebugQuery());
+    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(World, BiomeMapEverywhere, FRZ_WorldDebugQuery());
     const TArray<const FRZ_WorldDebugEntry*> Entries = BiomeEntries(Frame);
     TArray<FString> Keys;
     for (const FRZ_WorldDebugEntry* Entry : Entries) Keys.Add(Entry->Key);
@@ -117,7 +117,7 @@ TEST_F(FBiomesViewTest, TheSelectedStampCarriesItsDetailFacts)
 
     FRZ_WorldDebugQuery Query;
     Query.SelectedKey = (Meadow->GetPathName() + TEXT(":stamp:X=100.000 Y=200.000 Z=0.000")).ToUpper();
-    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(World, Everywhere, Query);
+    const FRZ_WorldDebugFrame Frame = FRZ_WorldDebugCapture::Capture(World, BiomeMapEverywhere, Query);
     const TArray<const FRZ_WorldDebugEntry*> Entries = BiomeEntries(Frame);
     ASSERT_EQ(Entries.Num(), 2);
     const FRZ_WorldDebugEntry* Selected = Entries[0]->Key.Equals(Query.SelectedKey, ESearchCase::IgnoreCase) ? Entries[0] : Entries[1];
@@ -151,15 +151,15 @@ TEST_F(FBiomesViewTest, TheHookRunsOnlyInObservationCapturesThatAskForBiomes)
 
     FRZ_WorldDebugQuery NoBiomes;
     NoBiomes.LayerMask &= ~RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Biomes);
-    EXPECT_EQ(BiomeEntries(FRZ_WorldDebugCapture::Capture(World, Everywhere, NoBiomes)).Num(), 0);
+    EXPECT_EQ(BiomeEntries(FRZ_WorldDebugCapture::Capture(World, BiomeMapEverywhere, NoBiomes)).Num(), 0);
     FRZ_WorldDebugQuery OnlyBiomes;
     OnlyBiomes.LayerMask = RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Biomes);
-    EXPECT_EQ(BiomeEntries(FRZ_WorldDebugCapture::Capture(World, Everywhere, OnlyBiomes)).Num(), 2);
+    EXPECT_EQ(BiomeEntries(FRZ_WorldDebugCapture::Capture(World, BiomeMapEverywhere, OnlyBiomes)).Num(), 2);
 
     FRZ_WorldDebugFrame Sinking;
     int32 Sunk = 0;
     Sinking.EntrySink = [&Sunk](FRZ_WorldDebugEntry&&) { ++Sunk; };
-    GameBiomesHook(World, Everywhere, Sinking);
+    GameBiomesHook(World, BiomeMapEverywhere, Sinking);
     EXPECT_EQ(Sunk, 0);
     EXPECT_TRUE(Sinking.Entries.IsEmpty());
 

@@ -127,7 +127,7 @@ FString SortedLines(const FString& Text)
     return FString::Join(Lines, TEXT("\n"));
 }
 
-const FRZ_WorldDebugStatGroup* FindTable(const TArray<FRZ_WorldDebugStatGroup>& Tables, const TCHAR* Id)
+const FRZ_WorldDebugStatGroup* FindIdentityTable(const TArray<FRZ_WorldDebugStatGroup>& Tables, const TCHAR* Id)
 {
     for (const FRZ_WorldDebugStatGroup& Table : Tables)
         if (Table.Id.Equals(Id, ESearchCase::IgnoreCase)) return &Table;
@@ -256,7 +256,7 @@ TEST_F(FWorldDebugIdentityViewTest, AUniqueIdentityCarriedThreeTimesIsADuplicate
         EXPECT_EQ(Entry->Key, WorldDebugObjectKey(Avatar->FindComponentByClass<URZ_TovelkIdentityComponent>()));
     }
     const TArray<FRZ_WorldDebugStatGroup> Tables = CaptureStats();
-    const FRZ_WorldDebugStatGroup* Table = FindTable(Tables, TEXT("layer:10"));
+    const FRZ_WorldDebugStatGroup* Table = FindIdentityTable(Tables, TEXT("layer:10"));
     ASSERT_NE(Table, nullptr);
     EXPECT_EQ(Table->Label, TEXT("Character identities"));
     const FRZ_WorldDebugStatRow* Row = FindRow(*Table, TEXT("2:Fern"));
@@ -405,7 +405,7 @@ TEST_F(FWorldDebugIdentityViewTest, UnassignedIdentitiesAreGroupedByTheirActorsC
     EXPECT_EQ(Unassigned, 3);
 
     const TArray<FRZ_WorldDebugStatGroup> Tables = CaptureStats();
-    const FRZ_WorldDebugStatGroup* Table = FindTable(Tables, TEXT("layer:10"));
+    const FRZ_WorldDebugStatGroup* Table = FindIdentityTable(Tables, TEXT("layer:10"));
     ASSERT_NE(Table, nullptr);
     const FRZ_WorldDebugStatRow* Plain = FindRow(*Table, TEXT("unassigned:") + AWorldDebugIdentityTestActor::StaticClass()->GetPathName());
     const FRZ_WorldDebugStatRow* Critters = FindRow(*Table, TEXT("unassigned:") + AWorldDebugIdentityTestCritter::StaticClass()->GetPathName());
@@ -511,7 +511,7 @@ TEST_F(FWorldDebugIdentityViewTest, TheHooksFollowTheLayerMaskAndTheWorldType)
     }
 
     const TArray<FRZ_WorldDebugStatGroup> Tables = CaptureStats();
-    const FRZ_WorldDebugStatGroup* Spawnpoints = FindTable(Tables, TEXT("layer:11"));
+    const FRZ_WorldDebugStatGroup* Spawnpoints = FindIdentityTable(Tables, TEXT("layer:11"));
     ASSERT_NE(Spawnpoints, nullptr);
     int32 Spawners = 0;
     for (const FRZ_WorldDebugStatRow& Row : Spawnpoints->Rows) Spawners += Row.GetCount(TEXT("Observed"));
