@@ -2,6 +2,7 @@
 // capture each frame (as a debugger session would) keeps the world observed, so its observers record
 // the location placement, the population passes and the streaming demand of the real systems.
 
+#include "GeneratedWorldRun.h"
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Capture/RZ_WorldDebugObservation.h"
 #include "Containers/Ticker.h"
@@ -100,28 +101,12 @@ void CaptureEachFrame(FSeen& Seen)
 TEST(WorldDebugProgramCapture, TheGeneratedWorldsPlayerPlacementPopulationAndStreamingAreObserved)
 {
     const FTempSavedFolder Saved("tw-world-debug-capture");
-    CollectGarbage();
     FSeen Seen;
-    const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Seen](float) {
-        CaptureEachFrame(Seen);
-        return true;
-    }));
-
-    FTarnwickSessionOptions Options;
-    Options.Run = ETarnwickSessionRun::CreateWorld;
-    Options.Seed = 1234;
-    Options.WorldName = TEXT("Debugged");
-    Options.AutoSaveSeconds = 0.0;
     // Real seconds: longer than one period of the streaming update (2 s), and long enough for a few
     // proximity passes on a slow machine (a sanitizer build under load makes frames of a second).
-    Options.Seconds = 6.0;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    const std::string Err = testing::internal::GetCapturedStderr();
-    const std::string Out = testing::internal::GetCapturedStdout();
-    FTSTicker::GetCoreTicker().RemoveTicker(Ticker);
-    ASSERT_EQ(ExitCode, ETarnwickExitCode::Success) << Err;
+    const FGeneratedWorldRun Program = RunGeneratedWorld(TEXT("Debugged"), 1234, 6.0, [&Seen] { CaptureEachFrame(Seen); });
+    const std::string& Out = Program.Out;
+    ASSERT_EQ(Program.ExitCode, ETarnwickExitCode::Success) << Program.Err;
 
     EXPECT_GT(Seen.Captures, 0);
     EXPECT_EQ(Seen.MostClients, 1) << "the player's gnome";

@@ -2,6 +2,7 @@
 // would) keeps the world observed while it is made, so the biome observation records the biome stamp
 // spawner's pass, and the statistics compare it with the live stamps.
 
+#include "GeneratedWorldRun.h"
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Containers/Ticker.h"
 #include "Engine/Engine.h"
@@ -77,27 +78,11 @@ const FRZ_WorldDebugStatGroup* FindTable(const TArray<FRZ_WorldDebugStatGroup>& 
 TEST(WorldDebugProgramBiomes, TheGeneratedWorldsBiomeStampsAndItsSpawnersPassAreObservedAndCompared)
 {
     const FTempSavedFolder Saved("tw-world-debug-biomes");
-    CollectGarbage();
     FSeen Seen;
-    const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Seen](float) {
-        CaptureEachFrame(Seen);
-        return true;
-    }));
-
-    FTarnwickSessionOptions Options;
-    Options.Run = ETarnwickSessionRun::CreateWorld;
-    Options.Seed = 1234;
-    Options.WorldName = TEXT("Biomes");
-    Options.AutoSaveSeconds = 0.0;
     // Long enough for a statistics rebuild (at most one a second) after the world is made.
-    Options.Seconds = 2.5;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    const std::string Err = testing::internal::GetCapturedStderr();
-    const std::string Out = testing::internal::GetCapturedStdout();
-    FTSTicker::GetCoreTicker().RemoveTicker(Ticker);
-    ASSERT_EQ(ExitCode, ETarnwickExitCode::Success) << Err;
+    const FGeneratedWorldRun Program = RunGeneratedWorld(TEXT("Biomes"), 1234, 2.5, [&Seen] { CaptureEachFrame(Seen); });
+    const std::string& Out = Program.Out;
+    ASSERT_EQ(Program.ExitCode, ETarnwickExitCode::Success) << Program.Err;
     ASSERT_GT(Seen.Captures, 0);
 
     // The stamps of the spawner's pass, as observations.

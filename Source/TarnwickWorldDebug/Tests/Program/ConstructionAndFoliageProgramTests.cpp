@@ -3,6 +3,7 @@
 // foliage the test replaces once the world is made is observed record by record and counted in the
 // foliage table. Every capture is checked against what the world itself holds at that moment.
 
+#include "GeneratedWorldRun.h"
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Construction/RZ_StructureGridActor.h"
 #include "Containers/Ticker.h"
@@ -167,27 +168,11 @@ void CaptureEachFrame(FProgramRun& Run)
 TEST(WorldDebugProgramConstructionAndFoliage, TheGeneratedWorldsStructureAndReplacedFoliageAreObservedAndCounted)
 {
     const FTempSavedFolder Saved("tw-world-debug-construction");
-    CollectGarbage();
     FProgramRun Run;
-    const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Run](float) {
-        CaptureEachFrame(Run);
-        return true;
-    }));
-
-    FTarnwickSessionOptions Options;
-    Options.Run = ETarnwickSessionRun::CreateWorld;
-    Options.Seed = 4242;
-    Options.WorldName = TEXT("DebuggedBuilding");
-    Options.AutoSaveSeconds = 0.0;
     // Real seconds: several statistics rebuilds (one a second) after the foliage was replaced.
-    Options.Seconds = 4.0;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    const std::string Err = testing::internal::GetCapturedStderr();
-    const std::string Out = testing::internal::GetCapturedStdout();
-    FTSTicker::GetCoreTicker().RemoveTicker(Ticker);
-    ASSERT_EQ(ExitCode, ETarnwickExitCode::Success) << Err;
+    const FGeneratedWorldRun Program = RunGeneratedWorld(TEXT("DebuggedBuilding"), 4242, 4.0, [&Run] { CaptureEachFrame(Run); });
+    const std::string& Out = Program.Out;
+    ASSERT_EQ(Program.ExitCode, ETarnwickExitCode::Success) << Program.Err;
     ASSERT_GT(Run.Captures, 0);
 
     ASSERT_TRUE(Run.bConstructionSeen) << "no capture with the selected piece's details and the construction table\n" << Out;

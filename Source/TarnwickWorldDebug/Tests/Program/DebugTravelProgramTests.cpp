@@ -1,6 +1,7 @@
 // Debug travel on the program's own generated world: the debugger's server call moves the player's
 // gnome to a point of the terrain picked on the map, where it then stands.
 
+#include "GeneratedWorldRun.h"
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Components/CapsuleComponent.h"
 #include "Containers/Ticker.h"
@@ -90,26 +91,10 @@ void Step(FTravelRun& Run)
 TEST(WorldDebugProgramTravel, TheDebuggerMovesThePlayerToATerrainPointWhereItStands)
 {
     const FTempSavedFolder Saved("tw-world-debug-travel");
-    CollectGarbage();
     FTravelRun Run;
-    const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Run](float) {
-        Step(Run);
-        return true;
-    }));
-
-    FTarnwickSessionOptions Options;
-    Options.Run = ETarnwickSessionRun::CreateWorld;
-    Options.Seed = 1234;
-    Options.WorldName = TEXT("Travelled");
-    Options.AutoSaveSeconds = 0.0;
-    Options.Seconds = 4.0;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    const std::string Err = testing::internal::GetCapturedStderr();
-    const std::string Out = testing::internal::GetCapturedStdout();
-    FTSTicker::GetCoreTicker().RemoveTicker(Ticker);
-    ASSERT_EQ(ExitCode, ETarnwickExitCode::Success) << Err;
+    const FGeneratedWorldRun Program = RunGeneratedWorld(TEXT("Travelled"), 1234, 4.0, [&Run] { Step(Run); });
+    const std::string& Out = Program.Out;
+    ASSERT_EQ(Program.ExitCode, ETarnwickExitCode::Success) << Program.Err;
 
     EXPECT_TRUE(Run.bProvider) << "the game's action provider is a subsystem of the played world";
     ASSERT_TRUE(Run.bRequested) << Out;

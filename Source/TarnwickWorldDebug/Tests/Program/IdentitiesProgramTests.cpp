@@ -2,6 +2,7 @@
 // the player's identity, the content's gnomes stand as definitions until an avatar carries them, and
 // a game script's spawner placed in the playing world is one of its spawn points.
 
+#include "GeneratedWorldRun.h"
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Capture/RZ_WorldDebugStatsCapture.h"
 #include "Containers/Ticker.h"
@@ -148,28 +149,12 @@ void CaptureOnce(FSeen& Seen, FScriptHost& Host)
 TEST(WorldDebugIdentitiesProgram, TheGeneratedWorldsPlayerIdentityDefinitionsAndAScriptSpawnerAreObserved)
 {
     const FTempSavedFolder Saved("tw-wd-identities-program");
-    CollectGarbage();
     auto Host = std::make_unique<FScriptHost>();
     ASSERT_TRUE(Host->LoadModuleSource(TEXT("ProgramSpawners"), TEXT("ProgramSpawners.as"), SpawnerScript));
     FSeen Seen;
-    const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Seen, &Host](float) {
-        CaptureOnce(Seen, *Host);
-        return true;
-    }));
-
-    FTarnwickSessionOptions Options;
-    Options.Run = ETarnwickSessionRun::CreateWorld;
-    Options.Seed = 1234;
-    Options.WorldName = TEXT("Identities");
-    Options.AutoSaveSeconds = 0.0;
-    Options.Seconds = 2.0;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    const std::string Err = testing::internal::GetCapturedStderr();
-    const std::string Out = testing::internal::GetCapturedStdout();
-    FTSTicker::GetCoreTicker().RemoveTicker(Ticker);
-    ASSERT_EQ(ExitCode, ETarnwickExitCode::Success) << Err;
+    const FGeneratedWorldRun Program = RunGeneratedWorld(TEXT("Identities"), 1234, 2.0, [&Seen, &Host] { CaptureOnce(Seen, *Host); });
+    const std::string& Out = Program.Out;
+    ASSERT_EQ(Program.ExitCode, ETarnwickExitCode::Success) << Program.Err;
 
     EXPECT_GT(Seen.Captures, 0);
     EXPECT_EQ(Seen.Stocked, 1);

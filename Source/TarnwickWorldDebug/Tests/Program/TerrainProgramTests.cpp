@@ -1,6 +1,7 @@
 // The terrain view on the program's own generated world: its cave hall and its stream, as
 // observations and in the three terrain tables.
 
+#include "GeneratedWorldRun.h"
 #include "Actors/RZ_CaveHallActor.h"
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Containers/Ticker.h"
@@ -72,26 +73,9 @@ void CaptureOnce(FTerrainSeen& Seen)
 TEST(WorldDebugTerrainProgram, TheGeneratedWorldsCaveHallAndStreamAreObservedAndCounted)
 {
     const FTempSavedFolder Saved("tw-world-debug-terrain");
-    CollectGarbage();
     FTerrainSeen Seen;
-    const FTSTicker::FDelegateHandle Ticker = FTSTicker::GetCoreTicker().AddTicker(FTSTicker::FTickerDelegate::CreateLambda([&Seen](float) {
-        CaptureOnce(Seen);
-        return true;
-    }));
-
-    FTarnwickSessionOptions Options;
-    Options.Run = ETarnwickSessionRun::CreateWorld;
-    Options.Seed = 1234;
-    Options.WorldName = TEXT("Terrain");
-    Options.AutoSaveSeconds = 0.0;
-    Options.Seconds = 0.5;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const ETarnwickExitCode ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    const std::string Err = testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
-    FTSTicker::GetCoreTicker().RemoveTicker(Ticker);
-    ASSERT_EQ(ExitCode, ETarnwickExitCode::Success) << Err;
+    const FGeneratedWorldRun Program = RunGeneratedWorld(TEXT("Terrain"), 1234, 0.5, [&Seen] { CaptureOnce(Seen); });
+    ASSERT_EQ(Program.ExitCode, ETarnwickExitCode::Success) << Program.Err;
     ASSERT_TRUE(Seen.Frame.has_value()) << "the world played";
     ASSERT_TRUE(Seen.Selected.has_value()) << "a second capture";
     const FRZ_WorldDebugFrame& Frame = *Seen.Frame;
