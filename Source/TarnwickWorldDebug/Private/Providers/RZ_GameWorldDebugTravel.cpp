@@ -41,27 +41,6 @@ URZ_PlayerFastTravelComponent* FindFastTravel(const APlayerController* Controlle
     return Controller ? Controller->FindComponentByClass<URZ_PlayerFastTravelComponent>() : nullptr;
 }
 
-// The pawn's collision cylinder: its capsule, else its root primitive's bounds.
-void GetCollisionCylinder(const APawn* Pawn, float& OutRadius, float& OutHalfHeight)
-{
-    OutRadius = 0.0f;
-    OutHalfHeight = 0.0f;
-    if (const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Pawn->GetRootComponent()))
-    {
-        OutRadius = Capsule->GetScaledCapsuleRadius();
-        OutHalfHeight = Capsule->GetScaledCapsuleHalfHeight();
-        return;
-    }
-    if (const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Pawn->GetRootComponent()))
-    {
-        const FBox Bounds = Primitive->GetCollisionBounds();
-        if (!Bounds.IsValid) return;
-        const FVector Extent = Bounds.GetExtent();
-        OutRadius = static_cast<float>(std::fmax(Extent.X, Extent.Y));
-        OutHalfHeight = static_cast<float>(Extent.Z);
-    }
-}
-
 // Hands the place to the component's reliable call to the owning client, which runs the travel.
 void TriggerFastTravel(URZ_PlayerFastTravelComponent* FastTravel, const FVector& Location, const FRZ_TravelOptions& Options)
 {
@@ -121,7 +100,7 @@ FRZ_PendingTerrainTravel::FOutcome FRZ_PendingTerrainTravel::Run(const FVoxelQue
 
     float Radius = 0.0f;
     float HalfHeight = 0.0f;
-    GetCollisionCylinder(LivePawn, Radius, HalfHeight);
+    RZ_CharacterPlacement::GetPlacementCylinder(LivePawn, Radius, HalfHeight);
     const double Z = static_cast<double>(Height + HalfHeight) + TerrainClearance;
     FVector Spot(Destination.X, Destination.Y, Z);
     const USceneComponent* Root = LivePawn->GetRootComponent();

@@ -49,8 +49,7 @@ bool MakePlacementQuery(const APawn* Pawn, const TOptional<FName>& CollisionProf
     return true;
 }
 
-// The pawn's simple collision cylinder: its capsule when the root is one, else the root's bounds.
-void GetPlacementCylinder(const APawn* Pawn, float& OutRadius, float& OutHalfHeight)
+void RZ_CharacterPlacement::GetPlacementCylinder(const APawn* Pawn, float& OutRadius, float& OutHalfHeight)
 {
     OutRadius = 0.0f;
     OutHalfHeight = 0.0f;

@@ -34,6 +34,9 @@ inline constexpr double MaxCoordinate = 1e9;
 // Whether a floor hit is one the pawn may stand on: its character movement's judgement, else a
 // normal Z of at least MinWalkableNormalZ.
 bool IsWalkableFloor(const APawn* Pawn, const FHitResult& Hit);
+// The pawn's simple collision cylinder: its capsule when the root is one, else the root's bounds
+// (radius and half height 0 without either).
+void GetPlacementCylinder(const APawn* Pawn, float& OutRadius, float& OutHalfHeight);
 // The location when the pawn's capsule there overlaps nothing that blocks it.
 TOptional<FVector> TestCapsuleAtLocation(const APawn* Pawn, const FVector& Location, TOptional<FName> CollisionProfile = {});
 // A standing location on a walkable floor near Location: the point first, then rings at half the
