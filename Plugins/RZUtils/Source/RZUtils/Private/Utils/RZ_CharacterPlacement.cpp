@@ -49,6 +49,18 @@ bool MakePlacementQuery(const APawn* Pawn, const TOptional<FName>& CollisionProf
     return true;
 }
 
+FString PlacementVectorText(const FVector& V)
+{
+    return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), V.X, V.Y, V.Z);
+}
+
+FString PlacementNameOrNone(const UObject* Object)
+{
+    return Object ? Object->GetName() : FString(TEXT("None"));
+}
+
+}
+
 void RZ_CharacterPlacement::GetPlacementCylinder(const APawn* Pawn, float& OutRadius, float& OutHalfHeight)
 {
     OutRadius = 0.0f;
@@ -67,18 +79,6 @@ void RZ_CharacterPlacement::GetPlacementCylinder(const APawn* Pawn, float& OutRa
         OutRadius = static_cast<float>(std::fmax(Extent.X, Extent.Y));
         OutHalfHeight = static_cast<float>(Extent.Z);
     }
-}
-
-FString PlacementVectorText(const FVector& V)
-{
-    return FString::Printf(TEXT("X=%3.3f Y=%3.3f Z=%3.3f"), V.X, V.Y, V.Z);
-}
-
-FString PlacementNameOrNone(const UObject* Object)
-{
-    return Object ? Object->GetName() : FString(TEXT("None"));
-}
-
 }
 
 bool RZ_CharacterPlacement::IsWalkableFloor(const APawn* Pawn, const FHitResult& Hit)
