@@ -43,7 +43,8 @@ public:
     FRZ_WorldDebugPreviewProgress Progress;
 };
 
-// Sets "pcg.RuntimeGeneration.Enable" for a scope and puts the old value back.
+// Sets "pcg.RuntimeGeneration.Enable" for a scope and puts the old value back, at the console's
+// priority (the one the other tests of the switch use), so an earlier test's setting never outranks it.
 class FScopedRuntimeGeneration
 {
 public:
@@ -51,11 +52,11 @@ public:
     {
         if (!Variable) return;
         Saved = Variable->GetInt();
-        Variable->Set(*FString::FromInt(Value), ECVF_SetByCode);
+        Variable->Set(*FString::FromInt(Value), ECVF_SetByConsole);
     }
     ~FScopedRuntimeGeneration()
     {
-        if (Variable) Variable->Set(*FString::FromInt(Saved), ECVF_SetByCode);
+        if (Variable) Variable->Set(*FString::FromInt(Saved), ECVF_SetByConsole);
     }
     int32 Get() const { return Variable ? Variable->GetInt() : -1; }
     IConsoleVariable* Variable;
@@ -229,7 +230,7 @@ TEST_F(FWorldDebugGenerationStatusTest, APausedWorldOrAPausedEditorSchedulerChan
     EXPECT_EQ(Status.Label.ToString(), TEXT("0/2 - Prepared - editor PCG scheduling paused"));
     EXPECT_EQ(Status.Detail.ToString(), TEXT("Front end\nNative runtime PCG scheduling is paused globally in this editor session. Cleanup World or starting "
                                              "PIE restores the prior switches."));
-    Switch.Variable->Set(TEXT("1"), ECVF_SetByCode);
+    Switch.Variable->Set(TEXT("1"), ECVF_SetByConsole);
     EXPECT_EQ(Controller->GetStatus().Label.ToString(), TEXT("0/2 - Prepared"));
 }
 
@@ -435,7 +436,7 @@ TEST_F(FWorldDebugGenerationStatusTest, TeardownOfAStoppedRunReleasesEverythingA
     EXPECT_FALSE(Controller->NavigationLock.IsValid());
 
     // A second release finds nothing to give back: a later pause by someone else stays.
-    Switch.Variable->Set(TEXT("0"), ECVF_SetByCode);
+    Switch.Variable->Set(TEXT("0"), ECVF_SetByConsole);
     Controller->Source = Source;
     Controller->ReleaseManualSource();
     EXPECT_EQ(Switch.Get(), 0);

@@ -37,7 +37,8 @@ public:
     URZTestCollectable() = default;
 };
 
-// Sets a console variable for a scope and puts back the value it had.
+// Sets a console variable for a scope and puts back the value it had, at the console's priority
+// (so that no earlier test's setting outranks it).
 class FScopedVariable
 {
 public:
@@ -45,11 +46,11 @@ public:
     {
         if (!Variable) return;
         Saved = Variable->GetString();
-        Variable->Set(Value, ECVF_SetByCode);
+        Variable->Set(Value, ECVF_SetByConsole);
     }
     ~FScopedVariable()
     {
-        if (Variable) Variable->Set(*Saved, ECVF_SetByCode);
+        if (Variable) Variable->Set(*Saved, ECVF_SetByConsole);
     }
     IConsoleVariable* Variable;
     FString Saved;
