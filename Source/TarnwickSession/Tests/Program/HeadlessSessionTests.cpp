@@ -2,6 +2,7 @@
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
 #include "Game/TarnwickGameMode.h"
+#include "GeneratedWorldRun.h"
 #include "GameFramework/Pawn.h"
 #include "GameFlow/RZ_GameFlowTasks.h"
 #include "HAL/IConsoleManager.h"
@@ -31,24 +32,6 @@ namespace fs = std::filesystem;
 using TarnwickSession::FGameFlowStepPrinter;
 using TarnwickSession::FWorldSaveWatch;
 
-// What a run printed, and how it ended.
-struct FSessionRun
-{
-    ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
-    std::string Out;
-    std::string Err;
-};
-
-FSessionRun RunSession(FTarnwickSessionOptions Options)
-{
-    FSessionRun Run;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Run.ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    Run.Err = testing::internal::GetCapturedStderr();
-    Run.Out = testing::internal::GetCapturedStdout();
-    return Run;
-}
 
 bool Contains(const std::string& Text, const std::string& Part)
 {
@@ -170,7 +153,7 @@ TEST_F(FHeadlessSessionTest, FailedWorldCreationsExitWithOneAndPutEverythingBack
         Options.Collection = Case.Collection;
         Options.MaxFrames = 5;
         Options.AutoSaveSeconds = 3.0;
-        const FSessionRun Run = RunSession(Options);
+        const FGeneratedWorldRun Run = RunHeadlessSession(Options);
 
         EXPECT_EQ(Run.ExitCode, ETarnwickExitCode::Failed);
         EXPECT_TRUE(Contains(Run.Err, std::string("tarnwick: world creation failed: ") + Case.Reason)) << Run.Err;
@@ -192,7 +175,7 @@ TEST_F(FHeadlessSessionTest, ContinuingWithoutAnyWorldFails)
 {
     FTarnwickSessionOptions Options = CreateWorldOptions();
     Options.bContinue = true;
-    const FSessionRun Run = RunSession(Options);
+    const FGeneratedWorldRun Run = RunHeadlessSession(Options);
     EXPECT_EQ(Run.ExitCode, ETarnwickExitCode::Failed);
     EXPECT_TRUE(Contains(Run.Err, "tarnwick: world creation failed: there is no saved world to continue")) << Run.Err;
 }
@@ -231,7 +214,7 @@ TEST_F(FSessionCommandTest, CommandsEndTheSessionAsTheyWent)
         Options.Run = ETarnwickSessionRun::CommandsOnly;
         Options.bQuiet = true;
         Options.Commands = {Case.Command};
-        const FSessionRun Run = RunSession(Options);
+        const FGeneratedWorldRun Run = RunHeadlessSession(Options);
         EXPECT_EQ(Run.ExitCode, Case.ExitCode);
         EXPECT_TRUE(Contains(Run.Out + Run.Err, Case.Message)) << Run.Out << Run.Err;
     }
@@ -242,7 +225,7 @@ TEST_F(FSessionCommandTest, ARefusedSettingCreatesNoWorld)
     FTarnwickSessionOptions Options = CreateWorldOptions();
     Options.WorldName = TEXT("AfterSettings");
     Options.Commands = {TEXT("voxel.HoldNewStates 0"), TEXT("voxel.HoldNewStates banana"), TEXT("tw.Test.SessionCommand")};
-    const FSessionRun Run = RunSession(Options);
+    const FGeneratedWorldRun Run = RunHeadlessSession(Options);
     EXPECT_EQ(Run.ExitCode, ETarnwickExitCode::Failed);
     EXPECT_TRUE(Contains(Run.Err, "tarnwick: the command 'voxel.HoldNewStates banana' failed")) << Run.Err;
     // The settings ran, and then nothing more: no world, so no command that waits for one.
@@ -256,7 +239,7 @@ TEST_F(FSessionCommandTest, ALoudRunEchoesItsCommandsAndSummarisesWhatIsRegister
     FTarnwickSessionOptions Options;
     Options.Run = ETarnwickSessionRun::CommandsOnly;
     Options.Commands = {TEXT("tw.Test.SessionCommand")};
-    const FSessionRun Run = RunSession(Options);
+    const FGeneratedWorldRun Run = RunHeadlessSession(Options);
     EXPECT_EQ(Run.ExitCode, ETarnwickExitCode::Success);
     EXPECT_TRUE(Contains(Run.Out, "\nModules (")) << Run.Out;
     EXPECT_TRUE(Contains(Run.Out, "tw.Test.SessionCommand")) << Run.Out;

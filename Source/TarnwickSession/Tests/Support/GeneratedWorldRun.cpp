@@ -5,6 +5,17 @@
 
 #include <gtest/gtest.h>
 
+FGeneratedWorldRun RunHeadlessSession(FTarnwickSessionOptions Options)
+{
+    FGeneratedWorldRun Run;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Run.ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
+    Run.Err = testing::internal::GetCapturedStderr();
+    Run.Out = testing::internal::GetCapturedStdout();
+    return Run;
+}
+
 FGeneratedWorldRun RunGeneratedWorld(const TCHAR* WorldName, int32 Seed, double Seconds, TFunction<void()> EachFrame)
 {
     // What earlier tests of the process left behind goes first.
@@ -25,11 +36,5 @@ FGeneratedWorldRun RunGeneratedWorld(const TCHAR* WorldName, int32 Seed, double 
     Options.WorldName = WorldName;
     Options.AutoSaveSeconds = 0.0;
     Options.Seconds = Seconds;
-    FGeneratedWorldRun Run;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Run.ExitCode = FTarnwickHeadlessSession(MoveTemp(Options)).Run();
-    Run.Err = testing::internal::GetCapturedStderr();
-    Run.Out = testing::internal::GetCapturedStdout();
-    return Run;
+    return RunHeadlessSession(MoveTemp(Options));
 }

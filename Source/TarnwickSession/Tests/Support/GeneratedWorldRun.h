@@ -1,8 +1,7 @@
 #pragma once
 
-// Runs the program's own world in the test process: the headless session creates the world of a seed
-// and plays it for some real seconds, calling the test back on every core-ticker tick, with the
-// program's output captured. The caller keeps its own saved-data folder (FTempSavedFolder).
+// Runs the program's headless session in the test process with its output captured. The caller keeps
+// its own saved-data folder (FTempSavedFolder).
 
 #include "CoreMinimal.h"
 #include "System/TarnwickHeadlessSession.h"
@@ -10,6 +9,7 @@
 
 #include <string>
 
+// What a run printed, and how it ended.
 struct FGeneratedWorldRun
 {
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
@@ -17,4 +17,9 @@ struct FGeneratedWorldRun
     std::string Err;
 };
 
+// The session of these options, run to its end.
+FGeneratedWorldRun RunHeadlessSession(FTarnwickSessionOptions Options);
+
+// The world of a seed created and played for some real seconds, calling the test back on every
+// core-ticker tick.
 FGeneratedWorldRun RunGeneratedWorld(const TCHAR* WorldName, int32 Seed, double Seconds, TFunction<void()> EachFrame);
