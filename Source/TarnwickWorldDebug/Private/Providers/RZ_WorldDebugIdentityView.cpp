@@ -117,18 +117,55 @@ void AppendIdentityKey(const FRZ_TovelkIdentityDescription& Description, FString
     Description.IdentityName.AppendString(Out);
 }
 
+// The separator UObject::GetPathName writes before the name of an object that has an outer.
+char PathSeparatorOf(const UObject& Object)
+{
+    const UObject* Outer = Object.GetOuter();
+    const UObject* OuterOuter = Outer->GetOuter();
+    const bool bOuterIsPackage = Outer->GetClass() == UPackage::StaticClass();
+    const bool bOuterOuterIsPackage = OuterOuter && OuterOuter->GetClass() == UPackage::StaticClass();
+    return !bOuterIsPackage && bOuterOuterIsPackage ? ':' : '.';
+}
+
 // The object's path name as UObject::GetPathName writes it, appended to Out without a text per outer.
 void AppendObjectPath(const UObject& Object, FString& Out)
 {
     if (const UObject* Outer = Object.GetOuter())
     {
         AppendObjectPath(*Outer, Out);
-        const UObject* OuterOuter = Outer->GetOuter();
-        const bool bOuterIsPackage = Outer->GetClass() == UPackage::StaticClass();
-        const bool bOuterOuterIsPackage = OuterOuter && OuterOuter->GetClass() == UPackage::StaticClass();
-        Out.AppendChar(!bOuterIsPackage && bOuterOuterIsPackage ? ':' : '.');
+        Out.AppendChar(PathSeparatorOf(Object));
     }
     Object.GetFName().AppendString(Out);
+}
+
+// The path of the outer of the actors last seen (their level, mostly the same for every avatar).
+struct FOuterPath
+{
+    const UObject* Outer = nullptr;
+    FString Path;
+};
+
+// A component's path: its actor's outer's path written once while it stays the same, then the two names.
+void AppendComponentPath(const UObject& Component, FString& Out, FOuterPath& Cached)
+{
+    const UObject* Owner = Component.GetOuter();
+    const UObject* OwnerOuter = Owner ? Owner->GetOuter() : nullptr;
+    if (!OwnerOuter)
+    {
+        AppendObjectPath(Component, Out);
+        return;
+    }
+    if (Cached.Outer != OwnerOuter)
+    {
+        Cached.Outer = OwnerOuter;
+        Cached.Path.Reset();
+        AppendObjectPath(*OwnerOuter, Cached.Path);
+    }
+    Out += Cached.Path;
+    Out.AppendChar(PathSeparatorOf(*Owner));
+    Owner->GetFName().AppendString(Out);
+    Out.AppendChar(PathSeparatorOf(Component));
+    Component.GetFName().AppendString(Out);
 }
 }
 
@@ -193,6 +230,7 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
     // Every identity key and object path is written into one of these first, and copied only where kept.
     FString KeyText;
     FString PathText;
+    FOuterPath OuterPath;
 
     for (TObjectIterator<URZ_TovelkIdentityComponent> It; It; ++It)
     {
@@ -204,18 +242,15 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
         const FRZ_TovelkIdentityDescription Description = Component->GetIdentityDescription();
         KeyText.Reset();
         AppendIdentityKey(Description, KeyText);
-        int32 GroupIndex = INDEX_NONE;
-        if (const int32* Found = GroupOfKey.Find(KeyText))
+        // The key is copied only for a new group.
+        int32& GroupSlot = GroupOfKey.FindOrAdd(KeyText, INDEX_NONE);
+        if (GroupSlot == INDEX_NONE)
         {
-            GroupIndex = *Found;
-        }
-        else
-        {
-            GroupIndex = Groups.Num();
+            GroupSlot = Groups.Num();
             Groups.AddDefaulted();
-            GroupOfKey.Add(KeyText, GroupIndex);
             GroupKeys.Add(KeyText);
         }
+        const int32 GroupIndex = GroupSlot;
         bool bAlreadyCarried = false;
         Carriers.Add(FCarrier{Avatar, GroupIndex}, &bAlreadyCarried);
         if (bAlreadyCarried) continue;
@@ -255,7 +290,7 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
         const FIdentityGroup& Group = Groups[Avatar.Group];
         // The component's key (a component is never a pawn: its key is its path).
         PathText.Reset();
-        AppendObjectPath(*Avatar.Component, PathText);
+        AppendComponentPath(*Avatar.Component, PathText, OuterPath);
         // The frame admits an observation it only counts the way AddEntry does; the others (a sink's,
         // the selected one's) go through AddEntry whole.
         if (!Frame.EntrySink && !Frame.Query.IsSelected(PathText))
