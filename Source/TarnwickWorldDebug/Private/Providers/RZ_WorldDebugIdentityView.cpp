@@ -9,6 +9,7 @@
 #include "GameFramework/Actor.h"
 #include "Model/RZ_WorldDebugTypes.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
+#include "UObject/Package.h"
 #include "UObject/UObjectIterator.h"
 #include "UObject/UnrealType.h"
 
@@ -82,6 +83,8 @@ struct FIdentityGroup
 {
     int32 Carriers = 0;
     FString Sharing;
+    // The duplicate text its observations show, made once every carrier is known.
+    FString SharingSummary;
 };
 // One actor carrying the identity of a group.
 struct FCarrier
@@ -100,11 +103,119 @@ struct FAvatarSeen
     FRZ_TovelkIdentityDescription Description;
     FVector Position = FVector::ZeroVector;
 };
+// The texts of the unassigned observations of one actor class.
+struct FUnassignedClassTexts
+{
+    FString Label;
+    FString RowKey;
+};
+
+void AppendIdentityKey(const FRZ_TovelkIdentityDescription& Description, FString& Out)
+{
+    Out.AppendInt(static_cast<int32>(Description.IdentityType));
+    Out.AppendChar(':');
+    Description.IdentityName.AppendString(Out);
+}
+
+// The separator UObject::GetPathName writes before the name of an object that has an outer.
+char PathSeparatorOf(const UObject& Object)
+{
+    const UObject* Outer = Object.GetOuter();
+    const UObject* OuterOuter = Outer->GetOuter();
+    const bool bOuterIsPackage = Outer->GetClass() == UPackage::StaticClass();
+    const bool bOuterOuterIsPackage = OuterOuter && OuterOuter->GetClass() == UPackage::StaticClass();
+    return !bOuterIsPackage && bOuterOuterIsPackage ? ':' : '.';
+}
+
+// The object's path name as UObject::GetPathName writes it, appended to Out without a text per outer.
+void AppendObjectPath(const UObject& Object, FString& Out)
+{
+    if (const UObject* Outer = Object.GetOuter())
+    {
+        AppendObjectPath(*Outer, Out);
+        Out.AppendChar(PathSeparatorOf(Object));
+    }
+    Object.GetFName().AppendString(Out);
+}
+
+// The path of the outer of the actors last seen (their level, mostly the same for every avatar).
+struct FOuterPath
+{
+    const UObject* Outer = nullptr;
+    FString Path;
+};
+
+// A component's path: its actor's outer's path written once while it stays the same, then the two names.
+void AppendComponentPath(const UObject& Component, FString& Out, FOuterPath& Cached)
+{
+    const UObject* Owner = Component.GetOuter();
+    const UObject* OwnerOuter = Owner ? Owner->GetOuter() : nullptr;
+    if (!OwnerOuter)
+    {
+        AppendObjectPath(Component, Out);
+        return;
+    }
+    if (Cached.Outer != OwnerOuter)
+    {
+        Cached.Outer = OwnerOuter;
+        Cached.Path.Reset();
+        AppendObjectPath(*OwnerOuter, Cached.Path);
+    }
+    Out += Cached.Path;
+    Out.AppendChar(PathSeparatorOf(*Owner));
+    Owner->GetFName().AppendString(Out);
+    Out.AppendChar(PathSeparatorOf(Component));
+    Component.GetFName().AppendString(Out);
+}
 }
 
 FString MakeWorldDebugIdentityKey(const FRZ_TovelkIdentityDescription& Description)
 {
-    return FString::Printf(TEXT("%d:%s"), static_cast<int32>(Description.IdentityType), *Description.IdentityName.ToString());
+    FString Key;
+    AppendIdentityKey(Description, Key);
+    return Key;
+}
+
+namespace
+{
+// The observation of one avatar, on a new entry.
+void FillAvatarEntry(FRZ_WorldDebugEntry& Entry, const FAvatarSeen& Avatar, const FIdentityGroup& Group, const FString& IdentityKey,
+                     const FString& Key, TMap<const UClass*, FUnassignedClassTexts>& ClassTexts, const FRZ_WorldDebugFrame& Frame)
+{
+    Entry.Key = Key;
+    Entry.Layer = ERZ_WorldDebugLayer::Identities;
+    Entry.Position = Avatar.Position;
+    Entry.Object = const_cast<AActor*>(Avatar.Avatar);
+    if (const AActor* Owner = Avatar.Avatar->GetOwner()) Entry.Parent = WorldDebugObjectKey(Owner);
+    Entry.bActive = true;
+    Entry.StatsActive = true;
+    if (Avatar.Description.IsValid())
+    {
+        Avatar.Description.IdentityName.AppendString(Entry.Label);
+        Entry.StatsRowKey = IdentityKey;
+        Entry.State = ERZ_WorldDebugState::Present;
+        if (!Group.SharingSummary.IsEmpty())
+        {
+            Entry.RuleIds.Add(DuplicateIdentityRule);
+            Entry.ContentSummary = Group.SharingSummary;
+        }
+        else
+        {
+            Entry.ContentSummary = TEXT("Valid identity; avatar observed in this world.");
+        }
+    }
+    else
+    {
+        const UClass* Class = Avatar.Avatar->GetClass();
+        FUnassignedClassTexts* Texts = ClassTexts.Find(Class);
+        if (!Texts) Texts = &ClassTexts.Add(Class, FUnassignedClassTexts{TEXT("Unassigned / ") + Class->GetName(), TEXT("unassigned:") + Class->GetPathName()});
+        Entry.Label = Texts->Label;
+        Entry.StatsRowKey = Texts->RowKey;
+        Entry.ContentSummary = TEXT("Unassigned identity; grouped by actor class.");
+        Entry.State = ERZ_WorldDebugState::Unknown;
+    }
+    if (RZWorldDebug::KeysEqual(Entry.Key, Frame.Query.SelectedKey)) AddAvatarDetails(Entry, IdentityKey, *Avatar.Avatar);
+}
 }
 
 void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox2D& Bounds)
@@ -116,6 +227,10 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
     TArray<FString> GroupKeys;
     TSet<FCarrier> Carriers;
     TArray<FAvatarSeen> Avatars;
+    // Every identity key and object path is written into one of these first, and copied only where kept.
+    FString KeyText;
+    FString PathText;
+    FOuterPath OuterPath;
 
     for (TObjectIterator<URZ_TovelkIdentityComponent> It; It; ++It)
     {
@@ -125,19 +240,17 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
         if (!IsValid(Avatar)) continue;
 
         const FRZ_TovelkIdentityDescription Description = Component->GetIdentityDescription();
-        FString IdentityKey = MakeWorldDebugIdentityKey(Description);
-        int32 GroupIndex = INDEX_NONE;
-        if (const int32* Found = GroupOfKey.Find(IdentityKey))
+        KeyText.Reset();
+        AppendIdentityKey(Description, KeyText);
+        // The key is copied only for a new group.
+        int32& GroupSlot = GroupOfKey.FindOrAdd(KeyText, INDEX_NONE);
+        if (GroupSlot == INDEX_NONE)
         {
-            GroupIndex = *Found;
-        }
-        else
-        {
-            GroupIndex = Groups.Num();
+            GroupSlot = Groups.Num();
             Groups.AddDefaulted();
-            GroupOfKey.Add(IdentityKey, GroupIndex);
-            GroupKeys.Add(MoveTemp(IdentityKey));
+            GroupKeys.Add(KeyText);
         }
+        const int32 GroupIndex = GroupSlot;
         bool bAlreadyCarried = false;
         Carriers.Add(FCarrier{Avatar, GroupIndex}, &bAlreadyCarried);
         if (bAlreadyCarried) continue;
@@ -149,7 +262,7 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
             if (Group.Carriers <= SharingNamesShown)
             {
                 if (!Group.Sharing.IsEmpty()) Group.Sharing += TEXT("\n");
-                Group.Sharing += Avatar->GetName();
+                Avatar->GetFName().AppendString(Group.Sharing);
             }
             else if (Group.Carriers == SharingNamesShown + 1)
             {
@@ -164,43 +277,33 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
     }
 
     // Every carrier is known now: the observations of unique identities carried more than once say so.
+    for (FIdentityGroup& Group : Groups)
+    {
+        if (!Group.Sharing.IsEmpty() && Group.Carriers > 1) Group.SharingSummary = TEXT("Actors sharing this unique identity:\n") + Group.Sharing;
+    }
+    TMap<const UClass*, FUnassignedClassTexts> ClassTexts;
+    const int32 LayerSlot = static_cast<uint8>(ERZ_WorldDebugLayer::Identities);
     if (!Frame.EntrySink) Frame.Entries.Reserve(Frame.Entries.Num() + Avatars.Num());
     for (const FAvatarSeen& Avatar : Avatars)
     {
         const FString& IdentityKey = GroupKeys[Avatar.Group];
         const FIdentityGroup& Group = Groups[Avatar.Group];
+        // The component's key (a component is never a pawn: its key is its path).
+        PathText.Reset();
+        AppendComponentPath(*Avatar.Component, PathText, OuterPath);
+        // The frame admits an observation it only counts the way AddEntry does; the others (a sink's,
+        // the selected one's) go through AddEntry whole.
+        if (!Frame.EntrySink && !Frame.Query.IsSelected(PathText))
+        {
+            if (!Frame.AdmitObservation(ERZ_WorldDebugLayer::Identities, PathText)) continue;
+            ++Frame.LayerCounts[LayerSlot];
+            FRZ_WorldDebugEntry& Entry = Frame.Entries.Emplace_GetRef();
+            FillAvatarEntry(Entry, Avatar, Group, IdentityKey, PathText, ClassTexts, Frame);
+            Entry.bDetailsAvailable = RZWorldDebug::KeysEqual(Entry.Key, Frame.Query.SelectedKey);
+            continue;
+        }
         FRZ_WorldDebugEntry Entry;
-        Entry.Key = WorldDebugObjectKey(Avatar.Component);
-        Entry.Layer = ERZ_WorldDebugLayer::Identities;
-        Entry.Position = Avatar.Position;
-        Entry.Object = const_cast<AActor*>(Avatar.Avatar);
-        Entry.Parent = Avatar.Avatar->GetOwner() ? WorldDebugObjectKey(Avatar.Avatar->GetOwner()) : FString();
-        Entry.bActive = true;
-        Entry.StatsActive = true;
-        if (Avatar.Description.IsValid())
-        {
-            Entry.Label = Avatar.Description.IdentityName.ToString();
-            Entry.StatsRowKey = IdentityKey;
-            Entry.State = ERZ_WorldDebugState::Present;
-            if (!Group.Sharing.IsEmpty() && Group.Carriers > 1)
-            {
-                Entry.RuleIds.Add(DuplicateIdentityRule);
-                Entry.ContentSummary = TEXT("Actors sharing this unique identity:\n") + Group.Sharing;
-            }
-            else
-            {
-                Entry.ContentSummary = TEXT("Valid identity; avatar observed in this world.");
-            }
-        }
-        else
-        {
-            const UClass* Class = Avatar.Avatar->GetClass();
-            Entry.Label = TEXT("Unassigned / ") + Class->GetName();
-            Entry.StatsRowKey = TEXT("unassigned:") + Class->GetPathName();
-            Entry.ContentSummary = TEXT("Unassigned identity; grouped by actor class.");
-            Entry.State = ERZ_WorldDebugState::Unknown;
-        }
-        if (RZWorldDebug::KeysEqual(Entry.Key, Frame.Query.SelectedKey)) AddAvatarDetails(Entry, IdentityKey, *Avatar.Avatar);
+        FillAvatarEntry(Entry, Avatar, Group, IdentityKey, PathText, ClassTexts, Frame);
         Frame.AddEntry(MoveTemp(Entry));
     }
 
@@ -211,12 +314,13 @@ void CaptureIdentitiesView(UWorld* World, FRZ_WorldDebugFrame& Frame, const FBox
     {
         for (const TPair<FName, UClass*>& Definition : Identities->GetAllIdentitiesByType(Type))
         {
-            const FString IdentityKey = MakeWorldDebugIdentityKey(FRZ_TovelkIdentityDescription{Type, Definition.Key});
-            if (GroupOfKey.Contains(IdentityKey)) continue;
+            KeyText.Reset();
+            AppendIdentityKey(FRZ_TovelkIdentityDescription{Type, Definition.Key}, KeyText);
+            if (GroupOfKey.Contains(KeyText)) continue;
             FRZ_WorldDebugEntry Entry;
-            Entry.Key = TEXT("identity:") + IdentityKey;
+            Entry.Key = TEXT("identity:") + KeyText;
             Entry.Label = Definition.Key.ToString();
-            Entry.StatsRowKey = IdentityKey;
+            Entry.StatsRowKey = KeyText;
             Entry.Layer = ERZ_WorldDebugLayer::Identities;
             Entry.bHasPosition = false;
             Entry.State = ERZ_WorldDebugState::Absent;

@@ -1,6 +1,7 @@
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Capture/RZ_WorldDebugStatsCapture.h"
 #include "Components/SceneComponent.h"
+#include "Engine/Level.h"
 #include "Data/Characters/Identity/RZ_BaseTovelkIdentityData.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityCollection.h"
 #include "Data/Characters/Identity/RZ_TovelkIdentityComponent.h"
@@ -347,6 +348,100 @@ TEST_F(FWorldDebugIdentityViewTest, TwoComponentsOfOneActorWithOneIdentityAreOne
         EXPECT_EQ(Entry->ContentSummary, TEXT("Valid identity; avatar observed in this world."));
     }
     EXPECT_EQ(Moss, 1);
+}
+
+// An avatar's observation has its identity component's key, whichever level holds the actor and
+// whatever object the component lives in; avatars of two levels in turn.
+TEST_F(FWorldDebugIdentityViewTest, EachAvatarIsKeyedByItsComponentInEveryLevelAndOuter)
+{
+    ULevel* Second = NewObject<ULevel>(World, FName(TEXT("WorldDebugIdentitySecondLevel")));
+    Second->OwningWorld = World;
+    World->Levels.Add(Second);
+    FActorSpawnParameters InSecond;
+    InSecond.OverrideLevel = Second;
+    InSecond.Name = FName(TEXT("KeyedInSecond"));
+    AActor* Elsewhere = World->SpawnActor<AWorldDebugIdentityTestActor>(AWorldDebugIdentityTestActor::StaticClass(), Inside, FRotator::ZeroRotator, InSecond);
+    ASSERT_NE(Elsewhere, nullptr);
+    ASSERT_EQ(Elsewhere->GetWorld(), World);
+
+    TArray<URZ_TovelkIdentityComponent*> Components;
+    Components.Add(Carry(Spawn(Inside, TEXT("KeyedFirst")), EType::Gnome, TEXT("Fern")));
+    Components.Add(Carry(Elsewhere, EType::AuthoredTovelk, TEXT("Grub")));
+    Components.Add(Carry(Spawn(Inside, TEXT("KeyedThird")), EType::RandomizedTovelk, TEXT("Wisp")));
+    AActor* Nested = Spawn(Inside, TEXT("KeyedNested"));
+    URZ_TovelkIdentityComponent* UnderRoot = NewObject<URZ_TovelkIdentityComponent>(Nested->GetRootComponent());
+    UnderRoot->SetIdentity(FRZ_TovelkIdentityDescription{EType::Gnome, FName(TEXT("Moss"))});
+    UnderRoot->RegisterComponent();
+    ASSERT_EQ(UnderRoot->GetOwner(), Nested);
+    Components.Add(UnderRoot);
+    Components.Add(Carry(Spawn(Inside, TEXT("KeyedUnassigned")), EType::Invalid, nullptr));
+    EXPECT_TRUE(WorldDebugObjectKey(Components[1]).Contains(TEXT("WorldDebugIdentitySecondLevel")));
+
+    const FRZ_WorldDebugFrame Frame = CaptureIdentities();
+    EXPECT_EQ(OnLayer(Frame, ERZ_WorldDebugLayer::Identities).Num(), Components.Num()) << "every identity of the library is carried";
+    for (const URZ_TovelkIdentityComponent* Component : Components)
+    {
+        const FString Key = WorldDebugObjectKey(Component);
+        const FRZ_WorldDebugEntry* Entry = Frame.FindEntry(Key);
+        ASSERT_NE(Entry, nullptr) << *Key;
+        EXPECT_EQ(Entry->Key, Key);
+        EXPECT_EQ(Entry->Object.Get(), Component->GetOwner()) << *Key;
+    }
+}
+
+// The frame's admission holds for the avatars: the first ones up to the observation limit and the
+// omissions counted, the selected one kept past the limit, none when the layer is not asked for.
+TEST_F(FWorldDebugIdentityViewTest, TheFrameAdmitsAvatarsUpToItsLimitAndTheSelectedOneBeyond)
+{
+    TArray<FString> Keys;
+    const TPair<EType, const TCHAR*> Carried[] = {
+        {EType::Gnome, TEXT("Fern")}, {EType::Gnome, TEXT("Moss")}, {EType::AuthoredTovelk, TEXT("Grub")}, {EType::RandomizedTovelk, TEXT("Wisp")}};
+    for (const TPair<EType, const TCHAR*>& Identity : Carried)
+    {
+        AActor* Actor = SpawnCarrier(Inside, Identity.Key, Identity.Value);
+        Keys.Add(WorldDebugObjectKey(Actor->FindComponentByClass<URZ_TovelkIdentityComponent>()));
+    }
+    const int32 Slot = static_cast<uint8>(ERZ_WorldDebugLayer::Identities);
+    struct FAdmissionCase
+    {
+        const TCHAR* Name;
+        int32 Selected;  // index into Keys, or INDEX_NONE
+        bool bLayerWanted;
+        int32 Kept;
+        int32 Omitted;
+    };
+    const FAdmissionCase Cases[] = {
+        {TEXT("limit of two"), INDEX_NONE, true, 2, 2},
+        {TEXT("the last one selected"), 3, true, 2, 2},
+        {TEXT("the first one selected"), 0, true, 2, 2},
+        {TEXT("layer not asked for"), INDEX_NONE, false, 0, 0},
+        {TEXT("layer not asked for, one selected"), 2, false, 1, 0},
+    };
+    for (const FAdmissionCase& Case : Cases)
+    {
+        FRZ_WorldDebugFrame Frame;
+        Frame.Query.ObservationLimit = 2;
+        if (!Case.bLayerWanted) Frame.Query.LayerMask &= ~RZWorldDebug::LayerBit(ERZ_WorldDebugLayer::Identities);
+        if (Case.Selected != INDEX_NONE) Frame.Query.SelectedKey = Keys[Case.Selected];
+        CaptureIdentitiesView(World, Frame, MapArea);
+        const TArray<const FRZ_WorldDebugEntry*> Kept = OnLayer(Frame, ERZ_WorldDebugLayer::Identities);
+        EXPECT_EQ(Kept.Num(), Case.Kept) << Case.Name;
+        EXPECT_EQ(Frame.GetLayerOmissions(ERZ_WorldDebugLayer::Identities), Case.Omitted) << Case.Name;
+        EXPECT_EQ(Frame.Omitted, Case.Omitted) << Case.Name;
+        EXPECT_EQ(Frame.LayerCounts[Slot], FMath::Min(Case.Kept, 2)) << Case.Name;
+        TSet<FString> Distinct;
+        for (const FRZ_WorldDebugEntry* Entry : Kept)
+        {
+            EXPECT_TRUE(Keys.Contains(Entry->Key)) << Case.Name << ": " << *Entry->Key;
+            Distinct.Add(Entry->Key);
+            const bool bSelected = Case.Selected != INDEX_NONE && Entry->Key == Keys[Case.Selected];
+            EXPECT_EQ(Entry->bDetailsAvailable, bSelected) << Case.Name << ": " << *Entry->Key;
+            EXPECT_EQ(Entry->Facts.IsEmpty(), !bSelected) << Case.Name << ": " << *Entry->Key;
+        }
+        EXPECT_EQ(Distinct.Num(), Kept.Num()) << Case.Name;
+        if (Case.Selected == INDEX_NONE) continue;
+        EXPECT_NE(Frame.FindEntry(Keys[Case.Selected]), nullptr) << Case.Name;
+    }
 }
 
 // The library's gnomes, then its authored creatures, that no actor of this world carries stand as
