@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <cfloat>
 #include <numeric>
@@ -52,12 +53,31 @@ struct FReplayTintCache
     }
 };
 
-void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, FReplayTintCache& Tints)
+// A rectangle of the draw list's window pixels (a clip of it): what lies wholly outside it would be cut
+// away whole, so it need not be drawn at all.
+struct FReplayVisible
+{
+    ImVec2 Min;
+    ImVec2 Max;
+
+    explicit FReplayVisible(const ImDrawList& DrawList) : Min(DrawList.GetClipRectMin()), Max(DrawList.GetClipRectMax()) {}
+
+    // Whether anything of the box [Low, High], grown by Margin on every side, can show.
+    bool Touches(const ImVec2& Low, const ImVec2& High, float Margin) const
+    {
+        return High.x + Margin > Min.x && Low.x - Margin < Max.x && High.y + Margin > Min.y && Low.y - Margin < Max.y;
+    }
+};
+
+void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, FReplayTintCache& Tints,
+               const FReplayVisible& Visible)
 {
     const ImVec2 Min = ToImVec(Geometry.LocalToWindow(Element.Position));
     const ImVec2 Max = ToImVec(Geometry.LocalToWindow(Element.Position + Element.Size));
     // A material cannot be shown through the window's draw list: the map image is left out there.
     if (Element.Brush == ERZ_WorldDebugBrush::Image) return;
+    // A rounded box's antialiased edge reaches half a pixel out.
+    if (!Visible.Touches(ImVec2(std::min(Min.x, Max.x), std::min(Min.y, Max.y)), ImVec2(std::max(Min.x, Max.x), std::max(Min.y, Max.y)), 1.f)) return;
     const ImU32 Color = Tints(Element.Tint);
     if (Element.Brush == ERZ_WorldDebugBrush::Disc)
     {
@@ -71,12 +91,32 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 }
 
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
-                 const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints)
+                 const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints, const FReplayVisible& Visible)
 {
     // A run outside the pool (an element not recorded by a painter) draws nothing.
     if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(static_cast<int32>(WindowPoints.size()), Element.FirstPoint, Element.NumPoints)) return;
     const ImVec2* Points = WindowPoints.data() + Element.FirstPoint;
     int Count = Element.NumPoints;
+    const float Thickness = static_cast<float>(Element.Thickness * Geometry.Scale);
+    ImVec2 Low = Points[0];
+    ImVec2 High = Points[0];
+    for (int Point = 1; Point < Count; ++Point)
+    {
+        Low = ImVec2(std::min(Low.x, Points[Point].x), std::min(Low.y, Points[Point].y));
+        High = ImVec2(std::max(High.x, Points[Point].x), std::max(High.y, Points[Point].y));
+    }
+    // A polyline reaches out from its points by half its thickness and its antialiased fringe, and at
+    // a sharp corner by up to ten times that (the join's miter): one wholly further outside the shown
+    // rectangle cannot show.
+    const float Reach = 10.f * (std::abs(Thickness) * 0.5f + 1.f) + 1.f;
+    if (!Visible.Touches(Low, High, Reach)) return;
+    // A polyline within less than a pixel each way is drawn as the one pixel it covers.
+    if (High.x - Low.x < 1.f && High.y - Low.y < 1.f)
+    {
+        const ImVec2 Pixel(std::floor((Low.x + High.x) * 0.5f), std::floor((Low.y + High.y) * 0.5f));
+        DrawList.AddRectFilled(Pixel, ImVec2(Pixel.x + 1.f, Pixel.y + 1.f), Tints(Element.Tint));
+        return;
+    }
     // A closed outline (rectangle outlines, whole circles: the last point back on the first, to well
     // under a pixel) is drawn as a closed polyline, joined at its first point: no seam where its two
     // ends would overlap, and a point fewer.
@@ -94,7 +134,7 @@ void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element,
     const ImDrawListFlags Saved = DrawList.Flags;
     if (Element.bAntialias) DrawList.Flags |= ImDrawListFlags_AntiAliasedLines;
     else DrawList.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
-    DrawList.AddPolyline(Points, Count, Tints(Element.Tint), Shape, static_cast<float>(Element.Thickness * Geometry.Scale));
+    DrawList.AddPolyline(Points, Count, Tints(Element.Tint), Shape, Thickness);
     DrawList.Flags = Saved;
 }
 
@@ -109,7 +149,7 @@ void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const 
                      Utf8.data(), Utf8.data() + Utf8.size());
 }
 
-void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element)
+void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element, const FReplayVisible& Visible)
 {
     const TConstArrayView<FVector2D> Points = List.GetPoints(Element);
     const TConstArrayView<FColor> Colors = List.GetVertexColors(Element);
@@ -122,6 +162,14 @@ void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, co
     {
         if (Index >= static_cast<uint32>(Count)) return;
     }
+    FVector2D Low = Points[0];
+    FVector2D High = Points[0];
+    for (const FVector2D& Point : Points)
+    {
+        Low = Low.ComponentMin(Point);
+        High = High.ComponentMax(Point);
+    }
+    if (!Visible.Touches(ToImVec(Low), ToImVec(High), 1.f)) return;
     DrawList.PrimReserve(Indices.Num(), Count);
     const ImDrawIdx Base = static_cast<ImDrawIdx>(DrawList._VtxCurrentIdx);
     const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
@@ -233,6 +281,9 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     // The clip index of the last element (none yet: no element has a clip index below -1); neighbours
     // mostly share it, and then nothing changes.
     int32 PushedIndex = -2;
+    // What lies wholly outside the rectangle the list shows into (its clip as the replay begins: the
+    // map's place in a window) is left out.
+    const FReplayVisible Visible(DrawList);
     for (const int32 Index : Order)
     {
         const FRZ_WorldDebugDrawElement& Element = List[Index];
@@ -255,10 +306,10 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
         }
         switch (Element.Kind)
         {
-        case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints); break;
-        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints); break;
+        case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints, Visible); break;
+        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints, Visible); break;
         case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Elements, Element, Geometry, TextFont); break;
-        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element); break;
+        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element, Visible); break;
         }
     }
     if (bClipPushed) DrawList.PopClipRect();
