@@ -91,11 +91,11 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 }
 
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
-                 const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints, const FReplayVisible& Visible)
+                 const ImVec2* WindowPoints, int32 PointCount, FReplayTintCache& Tints, const FReplayVisible& Visible)
 {
     // A run outside the pool (an element not recorded by a painter) draws nothing.
-    if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(static_cast<int32>(WindowPoints.size()), Element.FirstPoint, Element.NumPoints)) return;
-    const ImVec2* Points = WindowPoints.data() + Element.FirstPoint;
+    if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(PointCount, Element.FirstPoint, Element.NumPoints)) return;
+    const ImVec2* Points = WindowPoints + Element.FirstPoint;
     int Count = Element.NumPoints;
     const float Thickness = static_cast<float>(Element.Thickness * Geometry.Scale);
     ImVec2 Low = Points[0];
@@ -188,18 +188,20 @@ void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, co
     for (const uint32 Index : Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
 }
 
-// The elements' indices by layer, in recording order within a layer. The layer ids are read from
+// The elements' indices by layer, in recording order within a layer; false, and no order made, when
+// the list is in layer order already (as a map's paint mostly records it). The layer ids are read from
 // the elements once, into a compact array the later passes scan (an element is a cache line of its
 // own). Layers span a small range (a paint raises its layer id a few dozen times), so the indices are
-// counted into per-layer buckets; a list whose layers span more than the buckets allow is sorted.
-void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<uint32>& Layers,
+// counted into per-layer buckets; a list whose layers span more than the buckets allow is sorted. The
+// arrays only grow (the first Count entries are this list's): a window replays lists of different
+// sizes each frame, and shrinking and growing them again would clear their storage every time.
+bool ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<uint32>& Layers,
                       std::vector<int32>& LayerStarts)
 {
     constexpr uint32 MaxBuckets = 4096;
     const int32 Count = List.Num();
-    Order.resize(static_cast<size_t>(Count));
-    Layers.resize(static_cast<size_t>(Count));
-    if (Count == 0) return;
+    if (Count == 0) return false;
+    if (Layers.size() < static_cast<size_t>(Count)) Layers.resize(static_cast<size_t>(Count));
     uint32 Low = List[0].LayerId;
     uint32 High = Low;
     bool bSorted = true;
@@ -213,17 +215,21 @@ void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector
         Low = std::min(Low, Layer);
         High = std::max(High, Layer);
     }
-    std::iota(Order.begin(), Order.end(), 0);
-    if (bSorted) return;
+    if (bSorted) return false;
+    if (Order.size() < static_cast<size_t>(Count)) Order.resize(static_cast<size_t>(Count));
+    const auto First = Order.begin();
+    const auto Last = Order.begin() + Count;
     if (High - Low >= MaxBuckets)
     {
-        std::stable_sort(Order.begin(), Order.end(), [&Layers](int32 A, int32 B) { return Layers[static_cast<size_t>(A)] < Layers[static_cast<size_t>(B)]; });
-        return;
+        std::iota(First, Last, 0);
+        std::stable_sort(First, Last, [&Layers](int32 A, int32 B) { return Layers[static_cast<size_t>(A)] < Layers[static_cast<size_t>(B)]; });
+        return true;
     }
     LayerStarts.assign(static_cast<size_t>(High - Low) + 2, 0);
-    for (const uint32 Layer : Layers) ++LayerStarts[Layer - Low + 1];
+    for (int32 Index = 0; Index < Count; ++Index) ++LayerStarts[Layers[static_cast<size_t>(Index)] - Low + 1];
     for (size_t Bucket = 1; Bucket < LayerStarts.size(); ++Bucket) LayerStarts[Bucket] += LayerStarts[Bucket - 1];
     for (int32 Index = 0; Index < Count; ++Index) Order[static_cast<size_t>(LayerStarts[Layers[static_cast<size_t>(Index)] - Low]++)] = Index;
+    return true;
 }
 }
 
@@ -266,11 +272,12 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     thread_local std::vector<uint32> Layers;
     thread_local std::vector<int32> LayerStarts;
     thread_local std::vector<ImVec2> WindowPoints;
-    ReplayLayerOrder(List, Order, Layers, LayerStarts);
+    const bool bReordered = ReplayLayerOrder(List, Order, Layers, LayerStarts);
     // Every point of the pool once through the transform; polylines draw straight from their run.
     const TArray<FVector2D>& Pool = Elements.Points;
-    WindowPoints.resize(static_cast<size_t>(Pool.Num()));
-    for (int32 Index = 0; Index < Pool.Num(); ++Index) WindowPoints[static_cast<size_t>(Index)] = ToImVec(Geometry.LocalToWindow(Pool[Index]));
+    const int32 PointCount = Pool.Num();
+    if (WindowPoints.size() < static_cast<size_t>(PointCount)) WindowPoints.resize(static_cast<size_t>(PointCount));
+    for (int32 Index = 0; Index < PointCount; ++Index) WindowPoints[static_cast<size_t>(Index)] = ToImVec(Geometry.LocalToWindow(Pool[Index]));
 
     const ImFont* TextFont = FontOrCurrent(Font);
     FReplayTintCache Tints;
@@ -284,9 +291,9 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     // What lies wholly outside the rectangle the list shows into (its clip as the replay begins: the
     // map's place in a window) is left out.
     const FReplayVisible Visible(DrawList);
-    for (const int32 Index : Order)
+    for (int32 Drawn = 0; Drawn < List.Num(); ++Drawn)
     {
-        const FRZ_WorldDebugDrawElement& Element = List[Index];
+        const FRZ_WorldDebugDrawElement& Element = List[bReordered ? Order[static_cast<size_t>(Drawn)] : Drawn];
         if (Element.ClipIndex != PushedIndex)
         {
             const FBox2D Clip = Elements.GetClip(Element);
@@ -307,7 +314,7 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
         switch (Element.Kind)
         {
         case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints, Visible); break;
-        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints, Visible); break;
+        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints.data(), PointCount, Tints, Visible); break;
         case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Elements, Element, Geometry, TextFont); break;
         case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element, Visible); break;
         }
