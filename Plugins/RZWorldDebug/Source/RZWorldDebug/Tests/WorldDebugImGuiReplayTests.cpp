@@ -450,7 +450,7 @@ TEST_F(FWorldDebugReplayTest, ElementsWhollyOutsideTheRectangleTheListShowsIntoA
     }
 }
 
-TEST_F(FWorldDebugReplayTest, APolylineWithinAPixelIsDrawnAsThePixelItCovers)
+TEST_F(FWorldDebugReplayTest, AThinPolylineWithinAPixelIsDrawnAsThePixelItCovers)
 {
     // Map (10.1, 10.1) to (10.3, 10.35) at scale 2 is window (120.2, 70.2) to (120.6, 70.7): the pixel
     // (120, 70).
@@ -471,6 +471,16 @@ TEST_F(FWorldDebugReplayTest, APolylineWithinAPixelIsDrawnAsThePixelItCovers)
     DrawList->PushClipRectFullScreen();
     FRZ_WorldDebugPainter Longer(Geometry, List);
     Longer.DrawLines({FVector2D(10.0, 10.0), FVector2D(10.5, 10.0), FVector2D(10.5, 10.2)}, Red, 1.f);
+    Replay();
+    EXPECT_GT(Vertices().Size, 4);
+
+    // Thicker than 2 px (1.5 at scale 2 is 3 px): the blot ImGui draws, more than a quad.
+    List.Reset();
+    DrawList->_ResetForNewFrame();
+    DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawList->PushClipRectFullScreen();
+    FRZ_WorldDebugPainter Thick(Geometry, List);
+    Thick.DrawLines({FVector2D(10.1, 10.1), FVector2D(10.3, 10.35), FVector2D(10.2, 10.1)}, Red, 1.5f);
     Replay();
     EXPECT_GT(Vertices().Size, 4);
 }

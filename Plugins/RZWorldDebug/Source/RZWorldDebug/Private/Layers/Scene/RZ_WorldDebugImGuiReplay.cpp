@@ -110,8 +110,9 @@ void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element,
     // rectangle cannot show.
     const float Reach = 10.f * (std::abs(Thickness) * 0.5f + 1.f) + 1.f;
     if (!Visible.Touches(Low, High, Reach)) return;
-    // A polyline within less than a pixel each way is drawn as the one pixel it covers.
-    if (High.x - Low.x < 1.f && High.y - Low.y < 1.f)
+    // A thin polyline (at most 2 px) within less than a pixel each way is drawn as the one pixel it
+    // covers; a thicker one stays the blot ImGui draws.
+    if (High.x - Low.x < 1.f && High.y - Low.y < 1.f && std::abs(Thickness) <= 2.f)
     {
         const ImVec2 Pixel(std::floor((Low.x + High.x) * 0.5f), std::floor((Low.y + High.y) * 0.5f));
         DrawList.AddRectFilled(Pixel, ImVec2(Pixel.x + 1.f, Pixel.y + 1.f), Tints(Element.Tint));
