@@ -16,11 +16,12 @@
 // 8 ms ("goal_ratio" is frame / 8 ms).
 //
 // BM_WindowFrame: one whole frame of the debugger's window at 65,536 observations, 1,600 x 1,000 px,
-// as the program's window draws it: the window's declarations through the kit (toolbar, legend
-// panel built from the frame, status bar) and their drawing, the map painted into its place and
-// replayed, in one ImGui frame; against plain ImGui drawing the same in loops: every text and button
-// the kit's record holds as ImGui texts and buttons, and the map's primitives emitted straight into
-// the window's draw list, in one ImGui frame.
+// as the program's window draws it: the window's tick (its declarations through the kit: toolbar,
+// legend panel built from the frame, inspector, status bar; and their drawing, with the map widget
+// in its place replaying the map into the window's draw list), in one ImGui frame; against plain
+// ImGui drawing the same in loops: every text and button the kit's record holds as ImGui texts and
+// buttons, and the map's primitives (its paint and live overlay) emitted straight into the window's
+// draw list, in one ImGui frame. Its parts are printed too (see the counters at its end).
 
 #include "BenchPair.h"
 #include "ImGuiIntegration.h"
@@ -30,6 +31,8 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UObject/UObjectGlobals.h"
+#include "UI/RZ_WorldDebugMap.h"
+#include "UI/RZ_WorldDebugNativeWidgets.h"
 #include "UI/RZ_WorldDebugWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -438,36 +441,37 @@ void BM_WindowFrame(benchmark::State& State)
     Window->Session = Frame.Session;
     Window->ViewportPixels = FVector2D(1600.0, 1000.0);
     Window->bOnScreen = true;
-    FRZ_WorldDebugScene Scene(*Frame.Session);
-    FRZ_WorldDebugDrawList List;
-    const auto WindowFrame = [&](auto&& Body) {
+    int64 EngineVertices = 0;
+    int64 PlainVertices = 0;
+    const auto WindowFrame = [&](int64& Vertices, auto&& Body) {
         Context.BeginFrame();
         ImGui::SetNextWindowPos(ImVec2(0.f, 0.f));
         ImGui::SetNextWindowSize(ImVec2(1600.f, 1000.f));
         ImGui::Begin("World Debugger", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar);
         Body();
+        Vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size;
         ImGui::End();
         Context.EndFrame();
     };
-    const auto EngineFrame = [&] {
-        WindowFrame([&] {
-            Window->NativeTick(1.f / 60.f);
-            const TOptional<FMMDrawnRect> Rect = Window->GetMapRect();
-            if (!Rect) return;
-            FRZ_WorldDebugGeometry Geometry{Rect->GetSize(), Rect->Min, 1.0};
-            List.Reset();
-            const uint32 Layer = Scene.PaintMap(Geometry, List, 0);
-            Scene.PaintLiveMap(Geometry, List, Layer, nullptr);
-            ReplayWorldDebugDrawList(*ImGui::GetWindowDrawList(), List, Geometry);
-        });
-    };
+    // The window's tick draws its whole frame: the declarations and their drawing, and the map
+    // widget in its place, which paints the map and replays it into the window's draw list.
+    const auto EngineFrame = [&] { WindowFrame(EngineVertices, [&] { Window->NativeTick(1.f / 60.f); }); };
     // The window's places settle over its first frames.
     for (int32 Index = 0; Index < 12; ++Index) EngineFrame();
+    // The map widget's own scene and the geometry of its last paint (its layouts are kept per size).
     const TOptional<FMMDrawnRect> MapRect = Window->GetMapRect();
-    const FRZ_WorldDebugGeometry Geometry{MapRect ? MapRect->GetSize() : FVector2D(1000.0, 700.0), MapRect ? MapRect->Min : FVector2D(0.0, 0.0), 1.0};
+    const FRZ_WorldDebugGeometry Geometry =
+        Window->Map && Window->Map->MyMap
+            ? ToWorldDebugGeometry(Window->Map->MyMap->GetCachedGeometry())
+            : FRZ_WorldDebugGeometry{MapRect ? MapRect->GetSize() : FVector2D(1000.0, 700.0), MapRect ? MapRect->Min : FVector2D(0.0, 0.0), 1.0};
+    // The map widget's own scene, as its paint has it.
+    FRZ_WorldDebugScene* WidgetScene = Window->Map && Window->Map->MyMap ? Window->Map->MyMap->GetScene() : nullptr;
+    FRZ_WorldDebugScene OwnScene(*Frame.Session);
+    FRZ_WorldDebugScene& Scene = WidgetScene ? *WidgetScene : OwnScene;
     FRZ_WorldDebugDrawList Recorded;
     Context.BeginFrame();
-    Scene.PaintMap(Geometry, Recorded, 0);
+    const uint32 RecordedLayer = Scene.PaintMap(Geometry, Recorded, 0);
+    Scene.PaintLiveMap(Geometry, Recorded, RecordedLayer, nullptr);
     Context.EndFrame();
     const FPlainPrimitives Plain(Recorded, Geometry);
     // What the kit declared, as plain ImGui would draw it.
@@ -489,7 +493,7 @@ void BM_WindowFrame(benchmark::State& State)
         },
         [&](TW::Bench::FStopwatch& Watch) {
             Watch.Start();
-            WindowFrame([&] {
+            WindowFrame(PlainVertices, [&] {
                 for (const std::string& Text : Texts) ImGui::TextUnformatted(Text.c_str());
                 for (size_t Index = 0; Index < Buttons.size(); ++Index)
                 {
@@ -501,11 +505,62 @@ void BM_WindowFrame(benchmark::State& State)
             });
             Watch.Stop();
         });
+
+    // Where the frame goes, over frames of their own after the timed ones: the window's declarations
+    // through the kit ("declare_ms") and their drawing ("draw_ms"), in which the map widget replays
+    // its paint (its invalidation panel keeps the paint while nothing on the map changes); the map's
+    // replay into the window's draw list on its own ("replay_ms"), and what a repaint of the map costs
+    // ("paint_ms", the live overlay "live_paint_ms"). "kit_draw_ms" is the drawing less the replay.
+    constexpr int32 PartFrames = 16;
+    TW::Bench::FStopwatch Declare;
+    TW::Bench::FStopwatch Draw;
+    TW::Bench::FStopwatch Paint;
+    TW::Bench::FStopwatch Replay;
+    TW::Bench::FStopwatch LivePaint;
+    FRZ_WorldDebugDrawList List;
+    int64 Unused = 0;
+    for (int32 Part = 0; Part < PartFrames; ++Part)
+    {
+        WindowFrame(Unused, [&] {
+            Declare.Start();
+            Window->Declare();
+            Declare.Stop();
+            Draw.Start();
+            Window->Render();
+            Draw.Stop();
+        });
+        WindowFrame(Unused, [&] {
+            List.Reset();
+            Paint.Start();
+            const uint32 Layer = Scene.PaintMap(Geometry, List, 0);
+            Paint.Stop();
+            LivePaint.Start();
+            Scene.PaintLiveMap(Geometry, List, Layer, nullptr);
+            LivePaint.Stop();
+            ImDrawList& DrawList = *ImGui::GetWindowDrawList();
+            DrawList.PushClipRect(ImVec2(static_cast<float>(Geometry.Offset.X), static_cast<float>(Geometry.Offset.Y)),
+                                  ImVec2(static_cast<float>(Geometry.Offset.X + Geometry.LocalSize.X), static_cast<float>(Geometry.Offset.Y + Geometry.LocalSize.Y)),
+                                  true);
+            Replay.Start();
+            ReplayWorldDebugDrawList(DrawList, List, Geometry);
+            Replay.Stop();
+            DrawList.PopClipRect();
+        });
+    }
     Window->RemoveFromRoot();
+    const auto PerFrame = [](const TW::Bench::FStopwatch& Watch) { return Watch.GetSeconds() * 1e3 / PartFrames; };
     State.counters["observations"] = Count;
     State.counters["declarations"] = static_cast<double>(Declared);
     State.counters["texts"] = static_cast<double>(Texts.size());
     State.counters["elements"] = static_cast<double>(Recorded.Elements.Num());
+    State.counters["engine_vtx"] = static_cast<double>(EngineVertices);
+    State.counters["ref_vtx"] = static_cast<double>(PlainVertices);
+    State.counters["declare_ms"] = PerFrame(Declare);
+    State.counters["draw_ms"] = PerFrame(Draw);
+    State.counters["paint_ms"] = PerFrame(Paint);
+    State.counters["replay_ms"] = PerFrame(Replay);
+    State.counters["live_paint_ms"] = PerFrame(LivePaint);
+    State.counters["kit_draw_ms"] = std::max(0.0, PerFrame(Draw) - PerFrame(Replay));
 }
 BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 }

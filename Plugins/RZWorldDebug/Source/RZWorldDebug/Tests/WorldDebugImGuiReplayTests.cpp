@@ -404,3 +404,83 @@ TEST_F(FWorldDebugReplayTest, ElementsWhoseRunsLieOutsideTheListsPoolsAreLeftOut
         List.Elements.Pop();
     }
 }
+
+TEST_F(FWorldDebugReplayTest, ElementsWhollyOutsideTheRectangleTheListShowsIntoAreLeftOut)
+{
+    // The list shows into the canvas (100, 50)-(900, 650), as a window's map clips it; map x 400 is
+    // window x 900. A polyline 2 px thick reaches 21 px past its points (its fringe and a sharp
+    // corner's join), a box one pixel.
+    struct FCase
+    {
+        const char* Name;
+        ERZ_WorldDebugDrawKind Kind;
+        FVector2D From;
+        FVector2D To;
+        bool bDrawn;
+    };
+    const FCase Cases[] = {
+        {"a box inside", ERZ_WorldDebugDrawKind::Box, FVector2D(10, 10), FVector2D(20, 20), true},
+        {"a box across the edge", ERZ_WorldDebugDrawKind::Box, FVector2D(395, 10), FVector2D(420, 20), true},
+        {"a box right of it", ERZ_WorldDebugDrawKind::Box, FVector2D(401, 10), FVector2D(420, 20), false},
+        {"a box above it", ERZ_WorldDebugDrawKind::Box, FVector2D(10, -40), FVector2D(20, -1), false},
+        {"a line inside", ERZ_WorldDebugDrawKind::Lines, FVector2D(10, 10), FVector2D(50, 10), true},
+        {"a line 2 px outside, within its reach", ERZ_WorldDebugDrawKind::Lines, FVector2D(401, 10), FVector2D(405, 10), true},
+        {"a line 100 px outside", ERZ_WorldDebugDrawKind::Lines, FVector2D(450, 10), FVector2D(460, 10), false},
+        {"a line far below", ERZ_WorldDebugDrawKind::Lines, FVector2D(10, 400), FVector2D(50, 420), false},
+        {"a fan inside", ERZ_WorldDebugDrawKind::CustomVerts, FVector2D(10, 10), FVector2D(20, 20), true},
+        {"a fan left of it", ERZ_WorldDebugDrawKind::CustomVerts, FVector2D(-40, 10), FVector2D(-1, 20), false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        List.Reset();
+        DrawList->_ResetForNewFrame();
+        DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        DrawList->PushClipRect(ImVec2(100.f, 50.f), ImVec2(900.f, 650.f));
+        FRZ_WorldDebugPainter Painter(Geometry, List);
+        switch (Case.Kind)
+        {
+        case ERZ_WorldDebugDrawKind::Box: Painter.DrawRect(Case.From, Case.To - Case.From, Red); break;
+        case ERZ_WorldDebugDrawKind::Lines: Painter.DrawLines({Case.From, Case.To}, Red, 1.f); break;
+        default: Painter.DrawPolygonFill({Case.From, FVector2D(Case.To.X, Case.From.Y), Case.To}, HalfGreen); break;
+        }
+        Replay();
+        if (Case.bDrawn) EXPECT_GT(Vertices().Size, 0) << Case.Name;
+        else EXPECT_EQ(Vertices().Size, 0) << Case.Name;
+        EXPECT_EQ(DrawList->_ClipRectStack.Size, 1) << Case.Name;
+    }
+}
+
+TEST_F(FWorldDebugReplayTest, AThinPolylineWithinAPixelIsDrawnAsThePixelItCovers)
+{
+    // Map (10.1, 10.1) to (10.3, 10.35) at scale 2 is window (120.2, 70.2) to (120.6, 70.7): the pixel
+    // (120, 70).
+    FRZ_WorldDebugPainter Painter(Geometry, List);
+    Painter.DrawLines({FVector2D(10.1, 10.1), FVector2D(10.3, 10.35), FVector2D(10.2, 10.1)}, Red, 1.f);
+    Replay();
+    ASSERT_EQ(Vertices().Size, 4);
+    EXPECT_FLOAT_EQ(Vertices()[0].pos.x, 120.f);
+    EXPECT_FLOAT_EQ(Vertices()[0].pos.y, 70.f);
+    EXPECT_FLOAT_EQ(Vertices()[2].pos.x, 121.f);
+    EXPECT_FLOAT_EQ(Vertices()[2].pos.y, 71.f);
+    EXPECT_EQ(ColoursOf(0, 4), TArray<ImU32>({IM_COL32(255, 0, 0, 255)}));
+
+    // A pixel long (three points): drawn as the polyline it is, more than a quad.
+    List.Reset();
+    DrawList->_ResetForNewFrame();
+    DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawList->PushClipRectFullScreen();
+    FRZ_WorldDebugPainter Longer(Geometry, List);
+    Longer.DrawLines({FVector2D(10.0, 10.0), FVector2D(10.5, 10.0), FVector2D(10.5, 10.2)}, Red, 1.f);
+    Replay();
+    EXPECT_GT(Vertices().Size, 4);
+
+    // Thicker than 2 px (1.5 at scale 2 is 3 px): the blot ImGui draws, more than a quad.
+    List.Reset();
+    DrawList->_ResetForNewFrame();
+    DrawList->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    DrawList->PushClipRectFullScreen();
+    FRZ_WorldDebugPainter Thick(Geometry, List);
+    Thick.DrawLines({FVector2D(10.1, 10.1), FVector2D(10.3, 10.35), FVector2D(10.2, 10.1)}, Red, 1.5f);
+    Replay();
+    EXPECT_GT(Vertices().Size, 4);
+}

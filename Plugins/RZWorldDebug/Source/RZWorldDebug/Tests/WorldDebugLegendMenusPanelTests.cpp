@@ -313,3 +313,42 @@ TEST_F(FWorldDebugLegendMenusPanelTest, TheCanvasMenuShowsTheMapStatus)
     EXPECT_NE(Widget->FindText(TEXT("Ready")), nullptr) << "read afresh every frame";
     EXPECT_EQ(Widget->FindText(TEXT("Generating")), nullptr);
 }
+
+TEST_F(FWorldDebugLegendMenusPanelTest, TheLegendFollowsEachNewFrameAndEachSession)
+{
+    // The panel keeps its walk over the frame's observations while the frame stays; a new frame (as
+    // a capture brings it: new observations, the revision raised) and another session are walked anew.
+    Preferences().VisibleLayers = {ELayer::Population};
+    const auto Populate = [](URZ_WorldDebugSession& Into, const TCHAR* Type) {
+        TArray<FRZ_WorldDebugEntry> Entries;
+        FRZ_WorldDebugEntry& Entry = Entries.AddDefaulted_GetRef();
+        Entry.Layer = ELayer::Population;
+        Entry.Key = TEXT("creature:1");
+        Entry.Population.PopulationType = Type;
+        Into.CurrentFrame.Entries = MoveTemp(Entries);
+        Into.RebuildEntryIndex();
+        ++Into.Revision;
+    };
+    Populate(*Session, TEXT("Character.Troll"));
+    Widget->Layout = [this] { DrawWorldDebugLegend(*Session); };
+    Frame();
+    EXPECT_NE(Widget->FindText(TEXT("Character.Troll")), nullptr);
+
+    Populate(*Session, TEXT("Character.Elk"));
+    Frame();
+    EXPECT_NE(Widget->FindText(TEXT("Character.Elk")), nullptr);
+    EXPECT_EQ(Widget->FindText(TEXT("Character.Troll")), nullptr);
+
+    URZ_WorldDebugSession* Other = NewObject<URZ_WorldDebugSession>();
+    Other->AddToRoot();
+    Populate(*Other, TEXT("Character.Badger"));
+    Other->Revision = Session->Revision;
+    Widget->Layout = [Other] { DrawWorldDebugLegend(*Other); };
+    Frame();
+    EXPECT_NE(Widget->FindText(TEXT("Character.Badger")), nullptr);
+    EXPECT_EQ(Widget->FindText(TEXT("Character.Elk")), nullptr);
+    Widget->Layout = [this] { DrawWorldDebugLegend(*Session); };
+    Frame();
+    EXPECT_NE(Widget->FindText(TEXT("Character.Elk")), nullptr);
+    Other->RemoveFromRoot();
+}

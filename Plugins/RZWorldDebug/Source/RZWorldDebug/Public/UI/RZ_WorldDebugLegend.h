@@ -75,9 +75,33 @@ struct FRZ_WorldDebugLegendItem
     TFunction<bool(const FRZ_WorldDebugEntry&)> Predicate;
 };
 
+// What the legend's sections read from the frame's observations, gathered in one walk over them:
+// the distinct location distances (ascending); the first observation of each PCG identity (case
+// ignored; with a position and not partition bounds only), by identity without regard to case; the
+// distinct population types and biome labels (case ignored, first spelling kept, sorted without
+// regard to case); the kinds of the replicated actors.
+struct FRZ_WorldDebugLegendFrameScan
+{
+    struct FPCGIdentity
+    {
+        FString Identity;
+        FString Profile;
+        ERZ_WorldDebugPCGScope Scope = ERZ_WorldDebugPCGScope::Unknown;
+    };
+    TArray<int32> LocationDistances;
+    TArray<FPCGIdentity> PCGIdentities;
+    TArray<FString> PopulationTypes;
+    TArray<FString> BiomeLabels;
+    bool NetKinds[static_cast<int32>(ERZ_WorldDebugNetKind::Count)] = {};
+};
+FRZ_WorldDebugLegendFrameScan ScanWorldDebugLegendFrame(const FRZ_WorldDebugFrame& Frame);
+
 // The whole legend for this frame, in drawing order. The rows' tests read the session; the list is
-// used within the frame it was built for.
+// used within the frame it was built for. The second form takes the walk of the session's current
+// frame already made (the panel keeps it while the frame stays).
 TArray<FRZ_WorldDebugLegendItem> BuildWorldDebugLegend(const URZ_WorldDebugSession& Session, const URZ_WorldDebugViewState& View);
+TArray<FRZ_WorldDebugLegendItem> BuildWorldDebugLegend(const URZ_WorldDebugSession& Session, const URZ_WorldDebugViewState& View,
+                                                       const FRZ_WorldDebugLegendFrameScan& Scan);
 
 // The keys of the frame's observations that the row's test accepts, in frame order.
 TArray<FString> CollectWorldDebugLegendMatches(const URZ_WorldDebugSession& Session, const FRZ_WorldDebugLegendItem& Row);

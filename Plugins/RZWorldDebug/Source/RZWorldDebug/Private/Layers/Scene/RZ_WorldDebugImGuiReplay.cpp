@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <cfloat>
 #include <numeric>
@@ -52,12 +53,31 @@ struct FReplayTintCache
     }
 };
 
-void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, FReplayTintCache& Tints)
+// A rectangle of the draw list's window pixels (a clip of it): what lies wholly outside it would be cut
+// away whole, so it need not be drawn at all.
+struct FReplayVisible
+{
+    ImVec2 Min;
+    ImVec2 Max;
+
+    explicit FReplayVisible(const ImDrawList& DrawList) : Min(DrawList.GetClipRectMin()), Max(DrawList.GetClipRectMax()) {}
+
+    // Whether anything of the box [Low, High], grown by Margin on every side, can show.
+    bool Touches(const ImVec2& Low, const ImVec2& High, float Margin) const
+    {
+        return High.x + Margin > Min.x && Low.x - Margin < Max.x && High.y + Margin > Min.y && Low.y - Margin < Max.y;
+    }
+};
+
+void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry, FReplayTintCache& Tints,
+               const FReplayVisible& Visible)
 {
     const ImVec2 Min = ToImVec(Geometry.LocalToWindow(Element.Position));
     const ImVec2 Max = ToImVec(Geometry.LocalToWindow(Element.Position + Element.Size));
     // A material cannot be shown through the window's draw list: the map image is left out there.
     if (Element.Brush == ERZ_WorldDebugBrush::Image) return;
+    // A rounded box's antialiased edge reaches half a pixel out.
+    if (!Visible.Touches(ImVec2(std::min(Min.x, Max.x), std::min(Min.y, Max.y)), ImVec2(std::max(Min.x, Max.x), std::max(Min.y, Max.y)), 1.f)) return;
     const ImU32 Color = Tints(Element.Tint);
     if (Element.Brush == ERZ_WorldDebugBrush::Disc)
     {
@@ -71,12 +91,33 @@ void ReplayBox(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, c
 }
 
 void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element, const FRZ_WorldDebugGeometry& Geometry,
-                 const std::vector<ImVec2>& WindowPoints, FReplayTintCache& Tints)
+                 const ImVec2* WindowPoints, int32 PointCount, FReplayTintCache& Tints, const FReplayVisible& Visible)
 {
     // A run outside the pool (an element not recorded by a painter) draws nothing.
-    if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(static_cast<int32>(WindowPoints.size()), Element.FirstPoint, Element.NumPoints)) return;
-    const ImVec2* Points = WindowPoints.data() + Element.FirstPoint;
+    if (Element.NumPoints < 2 || !FRZ_WorldDebugDrawList::HoldsRun(PointCount, Element.FirstPoint, Element.NumPoints)) return;
+    const ImVec2* Points = WindowPoints + Element.FirstPoint;
     int Count = Element.NumPoints;
+    const float Thickness = static_cast<float>(Element.Thickness * Geometry.Scale);
+    ImVec2 Low = Points[0];
+    ImVec2 High = Points[0];
+    for (int Point = 1; Point < Count; ++Point)
+    {
+        Low = ImVec2(std::min(Low.x, Points[Point].x), std::min(Low.y, Points[Point].y));
+        High = ImVec2(std::max(High.x, Points[Point].x), std::max(High.y, Points[Point].y));
+    }
+    // A polyline reaches out from its points by half its thickness and its antialiased fringe, and at
+    // a sharp corner by up to ten times that (the join's miter): one wholly further outside the shown
+    // rectangle cannot show.
+    const float Reach = 10.f * (std::abs(Thickness) * 0.5f + 1.f) + 1.f;
+    if (!Visible.Touches(Low, High, Reach)) return;
+    // A thin polyline (at most 2 px) within less than a pixel each way is drawn as the one pixel it
+    // covers; a thicker one stays the blot ImGui draws.
+    if (High.x - Low.x < 1.f && High.y - Low.y < 1.f && std::abs(Thickness) <= 2.f)
+    {
+        const ImVec2 Pixel(std::floor((Low.x + High.x) * 0.5f), std::floor((Low.y + High.y) * 0.5f));
+        DrawList.AddRectFilled(Pixel, ImVec2(Pixel.x + 1.f, Pixel.y + 1.f), Tints(Element.Tint));
+        return;
+    }
     // A closed outline (rectangle outlines, whole circles: the last point back on the first, to well
     // under a pixel) is drawn as a closed polyline, joined at its first point: no seam where its two
     // ends would overlap, and a point fewer.
@@ -94,7 +135,7 @@ void ReplayLines(ImDrawList& DrawList, const FRZ_WorldDebugDrawElement& Element,
     const ImDrawListFlags Saved = DrawList.Flags;
     if (Element.bAntialias) DrawList.Flags |= ImDrawListFlags_AntiAliasedLines;
     else DrawList.Flags &= ~(ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedLinesUseTex);
-    DrawList.AddPolyline(Points, Count, Tints(Element.Tint), Shape, static_cast<float>(Element.Thickness * Geometry.Scale));
+    DrawList.AddPolyline(Points, Count, Tints(Element.Tint), Shape, Thickness);
     DrawList.Flags = Saved;
 }
 
@@ -109,7 +150,7 @@ void ReplayText(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const 
                      Utf8.data(), Utf8.data() + Utf8.size());
 }
 
-void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element)
+void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugDrawElement& Element, const FReplayVisible& Visible)
 {
     const TConstArrayView<FVector2D> Points = List.GetPoints(Element);
     const TConstArrayView<FColor> Colors = List.GetVertexColors(Element);
@@ -122,6 +163,14 @@ void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, co
     {
         if (Index >= static_cast<uint32>(Count)) return;
     }
+    FVector2D Low = Points[0];
+    FVector2D High = Points[0];
+    for (const FVector2D& Point : Points)
+    {
+        Low = Low.ComponentMin(Point);
+        High = High.ComponentMax(Point);
+    }
+    if (!Visible.Touches(ToImVec(Low), ToImVec(High), 1.f)) return;
     DrawList.PrimReserve(Indices.Num(), Count);
     const ImDrawIdx Base = static_cast<ImDrawIdx>(DrawList._VtxCurrentIdx);
     const ImVec2 WhiteUv = ImGui::GetFontTexUvWhitePixel();
@@ -140,18 +189,20 @@ void ReplayVertices(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& List, co
     for (const uint32 Index : Indices) DrawList.PrimWriteIdx(static_cast<ImDrawIdx>(Base + Index));
 }
 
-// The elements' indices by layer, in recording order within a layer. The layer ids are read from
+// The elements' indices by layer, in recording order within a layer; false, and no order made, when
+// the list is in layer order already (as a map's paint mostly records it). The layer ids are read from
 // the elements once, into a compact array the later passes scan (an element is a cache line of its
 // own). Layers span a small range (a paint raises its layer id a few dozen times), so the indices are
-// counted into per-layer buckets; a list whose layers span more than the buckets allow is sorted.
-void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<uint32>& Layers,
+// counted into per-layer buckets; a list whose layers span more than the buckets allow is sorted. The
+// arrays only grow (the first Count entries are this list's): a window replays lists of different
+// sizes each frame, and shrinking and growing them again would clear their storage every time.
+bool ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector<int32>& Order, std::vector<uint32>& Layers,
                       std::vector<int32>& LayerStarts)
 {
     constexpr uint32 MaxBuckets = 4096;
     const int32 Count = List.Num();
-    Order.resize(static_cast<size_t>(Count));
-    Layers.resize(static_cast<size_t>(Count));
-    if (Count == 0) return;
+    if (Count == 0) return false;
+    if (Layers.size() < static_cast<size_t>(Count)) Layers.resize(static_cast<size_t>(Count));
     uint32 Low = List[0].LayerId;
     uint32 High = Low;
     bool bSorted = true;
@@ -165,17 +216,21 @@ void ReplayLayerOrder(const TArray<FRZ_WorldDebugDrawElement>& List, std::vector
         Low = std::min(Low, Layer);
         High = std::max(High, Layer);
     }
-    std::iota(Order.begin(), Order.end(), 0);
-    if (bSorted) return;
+    if (bSorted) return false;
+    if (Order.size() < static_cast<size_t>(Count)) Order.resize(static_cast<size_t>(Count));
+    const auto First = Order.begin();
+    const auto Last = Order.begin() + Count;
     if (High - Low >= MaxBuckets)
     {
-        std::stable_sort(Order.begin(), Order.end(), [&Layers](int32 A, int32 B) { return Layers[static_cast<size_t>(A)] < Layers[static_cast<size_t>(B)]; });
-        return;
+        std::iota(First, Last, 0);
+        std::stable_sort(First, Last, [&Layers](int32 A, int32 B) { return Layers[static_cast<size_t>(A)] < Layers[static_cast<size_t>(B)]; });
+        return true;
     }
     LayerStarts.assign(static_cast<size_t>(High - Low) + 2, 0);
-    for (const uint32 Layer : Layers) ++LayerStarts[Layer - Low + 1];
+    for (int32 Index = 0; Index < Count; ++Index) ++LayerStarts[Layers[static_cast<size_t>(Index)] - Low + 1];
     for (size_t Bucket = 1; Bucket < LayerStarts.size(); ++Bucket) LayerStarts[Bucket] += LayerStarts[Bucket - 1];
     for (int32 Index = 0; Index < Count; ++Index) Order[static_cast<size_t>(LayerStarts[Layers[static_cast<size_t>(Index)] - Low]++)] = Index;
+    return true;
 }
 }
 
@@ -218,11 +273,12 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     thread_local std::vector<uint32> Layers;
     thread_local std::vector<int32> LayerStarts;
     thread_local std::vector<ImVec2> WindowPoints;
-    ReplayLayerOrder(List, Order, Layers, LayerStarts);
+    const bool bReordered = ReplayLayerOrder(List, Order, Layers, LayerStarts);
     // Every point of the pool once through the transform; polylines draw straight from their run.
     const TArray<FVector2D>& Pool = Elements.Points;
-    WindowPoints.resize(static_cast<size_t>(Pool.Num()));
-    for (int32 Index = 0; Index < Pool.Num(); ++Index) WindowPoints[static_cast<size_t>(Index)] = ToImVec(Geometry.LocalToWindow(Pool[Index]));
+    const int32 PointCount = Pool.Num();
+    if (WindowPoints.size() < static_cast<size_t>(PointCount)) WindowPoints.resize(static_cast<size_t>(PointCount));
+    for (int32 Index = 0; Index < PointCount; ++Index) WindowPoints[static_cast<size_t>(Index)] = ToImVec(Geometry.LocalToWindow(Pool[Index]));
 
     const ImFont* TextFont = FontOrCurrent(Font);
     FReplayTintCache Tints;
@@ -233,9 +289,12 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
     // The clip index of the last element (none yet: no element has a clip index below -1); neighbours
     // mostly share it, and then nothing changes.
     int32 PushedIndex = -2;
-    for (const int32 Index : Order)
+    // What lies wholly outside the rectangle the list shows into (its clip as the replay begins: the
+    // map's place in a window) is left out.
+    const FReplayVisible Visible(DrawList);
+    for (int32 Drawn = 0; Drawn < List.Num(); ++Drawn)
     {
-        const FRZ_WorldDebugDrawElement& Element = List[Index];
+        const FRZ_WorldDebugDrawElement& Element = List[bReordered ? Order[static_cast<size_t>(Drawn)] : Drawn];
         if (Element.ClipIndex != PushedIndex)
         {
             const FBox2D Clip = Elements.GetClip(Element);
@@ -255,10 +314,10 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
         }
         switch (Element.Kind)
         {
-        case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints); break;
-        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints, Tints); break;
+        case ERZ_WorldDebugDrawKind::Box: ReplayBox(DrawList, Element, Geometry, Tints, Visible); break;
+        case ERZ_WorldDebugDrawKind::Lines: ReplayLines(DrawList, Element, Geometry, WindowPoints.data(), PointCount, Tints, Visible); break;
         case ERZ_WorldDebugDrawKind::Text: ReplayText(DrawList, Elements, Element, Geometry, TextFont); break;
-        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element); break;
+        case ERZ_WorldDebugDrawKind::CustomVerts: ReplayVertices(DrawList, Elements, Element, Visible); break;
         }
     }
     if (bClipPushed) DrawList.PopClipRect();

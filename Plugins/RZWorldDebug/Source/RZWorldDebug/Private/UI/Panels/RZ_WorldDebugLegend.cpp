@@ -144,7 +144,7 @@ void Legend_SpatialSources(FLegendBuilder& B)
           { return Entry.Spatial.bNativeSource && Entry.Spatial.bTargetsObserved && Entry.Spatial.NativeTargets == 0; });
 }
 
-void Legend_Locations(FLegendBuilder& B)
+void Legend_Locations(FLegendBuilder& B, const FRZ_WorldDebugLegendFrameScan& Scan)
 {
     B.Header(TEXT("Locations"));
     const URZ_WorldDebugSession& Session = B.Session;
@@ -169,16 +169,8 @@ void Legend_Locations(FLegendBuilder& B)
               return Entry.Layer == ELayer::Locations && Types.Contains(Entry.Location.LocationType.ToLower()) && !Selected.Contains(Entry.Key.ToLower());
           });
 
-    TArray<int32> Distances;
-    for (const FRZ_WorldDebugEntry& Entry : Session.CurrentFrame.Entries)
-    {
-        const bool bSource = Entry.Layer == ELayer::LocationSources;
-        const bool bLocation = Entry.Layer == ELayer::Locations && !Entry.Location.bLocationAlwaysLoaded;
-        if ((bSource || bLocation) && Entry.Location.bHasDistance) Distances.AddUnique(Entry.Location.LocationDistance);
-    }
-    std::sort(Distances.GetData(), Distances.GetData() + Distances.Num());
     const FLinearColor DistanceColor = GetWorldDebugDistanceThresholdColor().CopyWithNewOpacity(0.45f);
-    for (const int32 Distance : Distances)
+    for (const int32 Distance : Scan.LocationDistances)
     {
         B.Row(7, FString::Printf("%.0f m / XY threshold", Distance * 0.01), DistanceColor, FString(),
               [Distance](const FRZ_WorldDebugEntry& Entry)
@@ -197,7 +189,7 @@ void Legend_Locations(FLegendBuilder& B)
           });
 }
 
-void Legend_PCG(FLegendBuilder& B, const URZ_WorldDebugViewState& View)
+void Legend_PCG(FLegendBuilder& B, const URZ_WorldDebugViewState& View, const FRZ_WorldDebugLegendFrameScan& Scan)
 {
     B.Header(TEXT("PCG source ranges"));
     if (View.bPCGOverlapPreview)
@@ -231,22 +223,11 @@ void Legend_PCG(FLegendBuilder& B, const URZ_WorldDebugViewState& View)
           [](const FRZ_WorldDebugEntry& Entry) { return Entry.Layer == ELayer::PCG && Entry.PCG.bPCGPartitionBoundsOnly; });
 
     B.Header(TEXT("PCG graph colors"));
-    // The first observation of each identity (case ignored), then the identities in order.
-    TArray<const FRZ_WorldDebugEntry*> Firsts;
-    TSet<FString> Seen;
-    for (const FRZ_WorldDebugEntry& Entry : B.Session.CurrentFrame.Entries)
+    // The first observation of each identity (case ignored), the identities in order.
+    for (const FRZ_WorldDebugLegendFrameScan::FPCGIdentity& First : Scan.PCGIdentities)
     {
-        if (Entry.PCG.PCGIdentity.IsEmpty() || !Entry.bHasPosition || Entry.PCG.bPCGPartitionBoundsOnly) continue;
-        bool bAlready = false;
-        Seen.Add(Entry.PCG.PCGIdentity.ToLower(), &bAlready);
-        if (!bAlready) Firsts.Add(&Entry);
-    }
-    std::stable_sort(Firsts.GetData(), Firsts.GetData() + Firsts.Num(), [](const FRZ_WorldDebugEntry* A, const FRZ_WorldDebugEntry* C)
-                     { return Legend_CaseLess(A->PCG.PCGIdentity, C->PCG.PCGIdentity); });
-    for (const FRZ_WorldDebugEntry* First : Firsts)
-    {
-        const FString Identity = First->PCG.PCGIdentity;
-        B.Row(First->PCG.PCGScope == ERZ_WorldDebugPCGScope::GlobalGrid ? 9 : 10, First->PCG.PCGProfile, GetWorldDebugPCGIdentityColor(Identity), FString(),
+        const FString Identity = First.Identity;
+        B.Row(First.Scope == ERZ_WorldDebugPCGScope::GlobalGrid ? 9 : 10, First.Profile, GetWorldDebugPCGIdentityColor(Identity), FString(),
               [Identity](const FRZ_WorldDebugEntry& Entry) { return Entry.Layer == ELayer::PCG && Legend_Equal(Entry.PCG.PCGIdentity, Identity); });
     }
 }
@@ -269,30 +250,10 @@ void Legend_PopulationSources(FLegendBuilder& B)
           [](const FRZ_WorldDebugEntry& Entry) { return Entry.Population.bPopulationSource && Entry.State == ERZ_WorldDebugState::Pending; });
 }
 
-// The distinct non-empty texts (case ignored, first spelling kept), sorted without regard to case.
-template <typename GetterT>
-TArray<FString> Legend_SortedDistinct(const FRZ_WorldDebugFrame& Frame, GetterT&& Getter)
-{
-    TArray<FString> Texts;
-    TSet<FString> Seen;
-    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
-    {
-        const FString* Text = Getter(Entry);
-        if (!Text || Text->IsEmpty()) continue;
-        bool bAlready = false;
-        Seen.Add(Text->ToLower(), &bAlready);
-        if (!bAlready) Texts.Add(*Text);
-    }
-    std::stable_sort(Texts.GetData(), Texts.GetData() + Texts.Num(), Legend_CaseLess);
-    return Texts;
-}
-
-void Legend_PopulationTypes(FLegendBuilder& B)
+void Legend_PopulationTypes(FLegendBuilder& B, const FRZ_WorldDebugLegendFrameScan& Scan)
 {
     B.Header(TEXT("Population types"));
-    const TArray<FString> Types =
-        Legend_SortedDistinct(B.Session.CurrentFrame, [](const FRZ_WorldDebugEntry& Entry) { return &Entry.Population.PopulationType; });
-    for (const FString& Type : Types)
+    for (const FString& Type : Scan.PopulationTypes)
     {
         FRZ_WorldDebugLegendItem& Row = B.Row(1, Type, GetWorldDebugPopulationTypeColor(Type),
                                               TEXT("Shape: actor type\nRange color: type\nRecord color: presence\nLast consumed pawn sample"),
@@ -301,20 +262,14 @@ void Legend_PopulationTypes(FLegendBuilder& B)
     }
 }
 
-void Legend_Replication(FLegendBuilder& B)
+void Legend_Replication(FLegendBuilder& B, const FRZ_WorldDebugLegendFrameScan& Scan)
 {
     B.Header(TEXT("Client replication"));
     const URZ_WorldDebugSession* Session = &B.Session;
     const FString PlayerKey = Session->GetSelectedPlayerKey();
-    bool bKinds[static_cast<int32>(ERZ_WorldDebugNetKind::Count)] = {};
-    for (const FRZ_WorldDebugEntry& Entry : Session->CurrentFrame.Entries)
-    {
-        const int32 Kind = static_cast<int32>(Entry.Replication.NetKind);
-        if (Entry.Replication.bNetActor && Kind < static_cast<int32>(ERZ_WorldDebugNetKind::Count)) bKinds[Kind] = true;
-    }
     for (int32 Value = 0; Value < static_cast<int32>(ERZ_WorldDebugNetKind::Count); ++Value)
     {
-        if (!bKinds[Value]) continue;
+        if (!Scan.NetKinds[Value]) continue;
         const ERZ_WorldDebugNetKind Kind = static_cast<ERZ_WorldDebugNetKind>(Value);
         FRZ_WorldDebugLegendItem& Row = B.Row(0, GetWorldDebugNetKindLabel(Kind), GetWorldDebugNetKindColor(Kind), TEXT("Icon: class ancestry\nBadge: client receipt state"),
                                               [Kind](const FRZ_WorldDebugEntry& Entry) { return Entry.Replication.bNetActor && Entry.Replication.NetKind == Kind; });
@@ -343,11 +298,10 @@ void Legend_Replication(FLegendBuilder& B)
            TEXT("Configured cull distance at actor height\nOwnership and custom rules may override\nEnable Canvas > Selected actor cull distance"));
 }
 
-void Legend_Biomes(FLegendBuilder& B)
+void Legend_Biomes(FLegendBuilder& B, const FRZ_WorldDebugLegendFrameScan& Scan)
 {
     B.Header(TEXT("Micro-biome types"));
-    const TArray<FString> Labels = Legend_SortedDistinct(B.Session.CurrentFrame, [](const FRZ_WorldDebugEntry& Entry)
-                                                         { return Entry.Layer == ELayer::Biomes ? &Entry.Label : nullptr; });
+    const TArray<FString>& Labels = Scan.BiomeLabels;
     const FRZ_WorldDebugLayerDefinition* Biomes = FindWorldDebugLayerDefinition(ELayer::Biomes);
     const FLinearColor LayerColor = Biomes ? Biomes->Color : Legend_Accent;
     for (const FString& Label : Labels)
@@ -448,7 +402,57 @@ bool IsWorldDebugPresenceUnknown(const URZ_WorldDebugSession& Session, const FRZ
     return !Legend_Equal(State, TEXT("Dormant")) && !Legend_Equal(State, TEXT("Open acknowledged")) && !Legend_Equal(State, TEXT("Local authority"));
 }
 
+FRZ_WorldDebugLegendFrameScan ScanWorldDebugLegendFrame(const FRZ_WorldDebugFrame& Frame)
+{
+    FRZ_WorldDebugLegendFrameScan Scan;
+    // A distinct text (case ignored) keeps its first spelling.
+    struct FDistinct
+    {
+        TSet<FString> Seen;
+        TArray<FString>& Texts;
+        void Add(const FString& Text)
+        {
+            if (Text.IsEmpty()) return;
+            bool bAlready = false;
+            Seen.Add(Text.ToLower(), &bAlready);
+            if (!bAlready) Texts.Add(Text);
+        }
+    };
+    FDistinct PopulationTypes{{}, Scan.PopulationTypes};
+    FDistinct BiomeLabels{{}, Scan.BiomeLabels};
+    TSet<FString> PCGSeen;
+    for (const FRZ_WorldDebugEntry& Entry : Frame.Entries)
+    {
+        const bool bSource = Entry.Layer == ELayer::LocationSources;
+        const bool bLocation = Entry.Layer == ELayer::Locations && !Entry.Location.bLocationAlwaysLoaded;
+        if ((bSource || bLocation) && Entry.Location.bHasDistance) Scan.LocationDistances.AddUnique(Entry.Location.LocationDistance);
+        if (!Entry.PCG.PCGIdentity.IsEmpty() && Entry.bHasPosition && !Entry.PCG.bPCGPartitionBoundsOnly)
+        {
+            bool bAlready = false;
+            PCGSeen.Add(Entry.PCG.PCGIdentity.ToLower(), &bAlready);
+            if (!bAlready) Scan.PCGIdentities.Add({Entry.PCG.PCGIdentity, Entry.PCG.PCGProfile, Entry.PCG.PCGScope});
+        }
+        PopulationTypes.Add(Entry.Population.PopulationType);
+        if (Entry.Layer == ELayer::Biomes) BiomeLabels.Add(Entry.Label);
+        const int32 Kind = static_cast<int32>(Entry.Replication.NetKind);
+        if (Entry.Replication.bNetActor && Kind < static_cast<int32>(ERZ_WorldDebugNetKind::Count)) Scan.NetKinds[Kind] = true;
+    }
+    std::sort(Scan.LocationDistances.GetData(), Scan.LocationDistances.GetData() + Scan.LocationDistances.Num());
+    using FPCGIdentity = FRZ_WorldDebugLegendFrameScan::FPCGIdentity;
+    std::stable_sort(Scan.PCGIdentities.GetData(), Scan.PCGIdentities.GetData() + Scan.PCGIdentities.Num(),
+                     [](const FPCGIdentity& A, const FPCGIdentity& C) { return Legend_CaseLess(A.Identity, C.Identity); });
+    std::stable_sort(Scan.PopulationTypes.GetData(), Scan.PopulationTypes.GetData() + Scan.PopulationTypes.Num(), Legend_CaseLess);
+    std::stable_sort(Scan.BiomeLabels.GetData(), Scan.BiomeLabels.GetData() + Scan.BiomeLabels.Num(), Legend_CaseLess);
+    return Scan;
+}
+
 TArray<FRZ_WorldDebugLegendItem> BuildWorldDebugLegend(const URZ_WorldDebugSession& Session, const URZ_WorldDebugViewState& View)
+{
+    return BuildWorldDebugLegend(Session, View, ScanWorldDebugLegendFrame(Session.CurrentFrame));
+}
+
+TArray<FRZ_WorldDebugLegendItem> BuildWorldDebugLegend(const URZ_WorldDebugSession& Session, const URZ_WorldDebugViewState& View,
+                                                       const FRZ_WorldDebugLegendFrameScan& Scan)
 {
     TArray<FRZ_WorldDebugLegendItem> Items;
     FLegendBuilder B(Session, Items);
@@ -456,12 +460,12 @@ TArray<FRZ_WorldDebugLegendItem> BuildWorldDebugLegend(const URZ_WorldDebugSessi
     Legend_Notes(B);
     if (Visible(ELayer::Streaming)) Legend_Residency(B);
     if (Visible(ELayer::SpatialSources)) Legend_SpatialSources(B);
-    if (Visible(ELayer::LocationSources) || Visible(ELayer::Locations)) Legend_Locations(B);
-    if (Visible(ELayer::PCG)) Legend_PCG(B, View);
+    if (Visible(ELayer::LocationSources) || Visible(ELayer::Locations)) Legend_Locations(B, Scan);
+    if (Visible(ELayer::PCG)) Legend_PCG(B, View, Scan);
     if (Visible(ELayer::PopulationSources)) Legend_PopulationSources(B);
-    if (Visible(ELayer::Population) || Visible(ELayer::PopulationSources)) Legend_PopulationTypes(B);
-    if (Visible(ELayer::Replication)) Legend_Replication(B);
-    if (Visible(ELayer::Biomes)) Legend_Biomes(B);
+    if (Visible(ELayer::Population) || Visible(ELayer::PopulationSources)) Legend_PopulationTypes(B, Scan);
+    if (Visible(ELayer::Replication)) Legend_Replication(B, Scan);
+    if (Visible(ELayer::Biomes)) Legend_Biomes(B, Scan);
     if (Visible(ELayer::Caves) || Visible(ELayer::Streams) || Visible(ELayer::Paths)) Legend_Terrain(B);
     Legend_ValueStyles(B);
     Legend_VisibleSystems(B, View);

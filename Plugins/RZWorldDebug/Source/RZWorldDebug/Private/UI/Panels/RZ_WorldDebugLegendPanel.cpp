@@ -6,6 +6,7 @@
 #include "RZ_WorldDebugLegendMenusDrawing.h"
 #include "Session/RZ_WorldDebugSession.h"
 #include "UI/RZ_WorldDebugLegend.h"
+#include "UObject/WeakObjectPtr.h"
 
 namespace LegendDraw = RZWorldDebugLegendMenus;
 
@@ -58,7 +59,31 @@ void DrawWorldDebugLegend(URZ_WorldDebugSession& Session)
     Context.Session = &Session;
     Context.bTraceHover = TakeWorldDebugLegendTrace(FPlatformTime::Seconds(), LastTrace);
 
-    const TArray<FRZ_WorldDebugLegendItem> Items = BuildWorldDebugLegend(Session, GetWorldDebugPreferences());
+    // The walk over the frame's observations is kept while the frame stays (the session's revision
+    // rises with every new frame): a frame of tens of thousands of them would cost a walk per section
+    // every frame.
+    struct FFrameScanCache
+    {
+        TWeakObjectPtr<const URZ_WorldDebugSession> Session;
+        uint64 Revision = 0;
+        const FRZ_WorldDebugEntry* Entries = nullptr;
+        int32 Count = -1;
+        double CapturedAt = 0.0;
+        FRZ_WorldDebugLegendFrameScan Scan;
+    };
+    static FFrameScanCache Cache;
+    const FRZ_WorldDebugFrame& Frame = Session.CurrentFrame;
+    if (Cache.Session.Get() != &Session || Cache.Revision != Session.Revision || Cache.Entries != Frame.Entries.GetData()
+        || Cache.Count != Frame.Entries.Num() || Cache.CapturedAt != Frame.CapturedAt)
+    {
+        Cache.Session = &Session;
+        Cache.Revision = Session.Revision;
+        Cache.Entries = Frame.Entries.GetData();
+        Cache.Count = Frame.Entries.Num();
+        Cache.CapturedAt = Frame.CapturedAt;
+        Cache.Scan = ScanWorldDebugLegendFrame(Frame);
+    }
+    const TArray<FRZ_WorldDebugLegendItem> Items = BuildWorldDebugLegend(Session, GetWorldDebugPreferences(), Cache.Scan);
     for (int32 Index = 0; Index < Items.Num(); ++Index)
     {
         const FRZ_WorldDebugLegendItem& Item = Items[Index];
