@@ -358,6 +358,38 @@ TEST(BitStream, WidthsAndRunsAtEveryOffsetMatchBitByBitWriting)
     }
 }
 
+// Runs long enough to be copied eight bytes at a time, at every offset within a byte, after bits
+// and followed by more: the same bits as written one at a time, and zeros after them.
+TEST(BitStream, LongRunsAtEveryOffsetMatchBitByBitWriting)
+{
+    uint8 Run[40];
+    for (int32 I = 0; I < 40; ++I) Run[I] = static_cast<uint8>(I * 37 + 0x91);
+    for (int32 Offset = 0; Offset < 8; ++Offset)
+    {
+        for (const int64 RunBits : {int64{63}, int64{64}, int64{65}, int64{71}, int64{72}, int64{127}, int64{128}, int64{133}, int64{200}, int64{320}})
+        {
+            for (const int32 After : {0, 3, 8, 13})
+            {
+                FBitWriter Fast;
+                FBitWriter Slow;
+                Fast.WriteBits(0xB6, Offset);
+                Fast.WriteBitsFrom(Run, RunBits);
+                Fast.WriteBits(0x1FFF, After);
+                for (int32 Bit = 0; Bit < Offset; ++Bit) Slow.WriteBit(((0xB6u >> Bit) & 1u) != 0);
+                for (int64 Bit = 0; Bit < RunBits; ++Bit) Slow.WriteBit(((Run[Bit / 8] >> (Bit % 8)) & 1u) != 0);
+                for (int32 Bit = 0; Bit < After; ++Bit) Slow.WriteBit(true);
+                ASSERT_EQ(Fast.GetNumBits(), Slow.GetNumBits());
+                ASSERT_EQ(Fast.GetBuffer().Num(), Slow.GetBuffer().Num());
+                for (int32 Byte = 0; Byte < Fast.GetBuffer().Num(); ++Byte)
+                {
+                    ASSERT_EQ(Fast.GetData()[Byte], Slow.GetData()[Byte])
+                        << "offset " << Offset << ", run " << RunBits << ", after " << After << ", byte " << Byte;
+                }
+            }
+        }
+    }
+}
+
 TEST(BitStream, SizesAndPositions)
 {
     FBitWriter Writer;

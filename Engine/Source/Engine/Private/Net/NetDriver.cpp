@@ -75,10 +75,10 @@ FVector ReadVector(FBitReader& Reader)
 }
 
 // Appends a nested block: its length in bits, then its bits.
-void WriteBlock(FBitWriter& Writer, const FBitWriter& Block)
+void WriteBlock(FBitWriter& Writer, const uint8* Data, int64 NumBits)
 {
-    Writer.WriteIntPacked64(static_cast<uint64>(Block.GetNumBits()));
-    Writer.WriteBitsFrom(Block.GetData(), Block.GetNumBits());
+    Writer.WriteIntPacked64(static_cast<uint64>(NumBits));
+    Writer.WriteBitsFrom(Data, NumBits);
 }
 
 // Reads a nested block written by WriteBlock into its own reader.
@@ -2105,6 +2105,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         constexpr int32 SlotsAhead = 32;
         constexpr int32 ChannelsAhead = 16;
         const auto GuidAt = [&](int32 LookIndex) { return FNetworkGUID(Considered[bSome ? Near[LookIndex] : LookIndex].Guid); };
+        // The pawn stays where it is while the connection looks (its place is a transform to build).
+        const FVector ViewLocation = ViewPawn ? ViewPawn->GetActorLocation() : FVector::ZeroVector;
         for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
             if (LookIndex + SlotsAhead < NumToLook) Connection->PrefetchActorChannel(GuidAt(LookIndex + SlotsAhead));
@@ -2161,7 +2163,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             double Nearness = 1.0;
             if (ViewPawn && Actor != ViewPawn)
             {
-                const double Distance = (Actor->GetActorLocation() - ViewPawn->GetActorLocation()).Size();
+                const double Distance = (Actor->GetActorLocation() - ViewLocation).Size();
                 Nearness = 1.0 / (1.0 + Distance / 2000.0);
             }
             const double Weight = static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness;
@@ -2213,6 +2215,25 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + PropertiesAhead))
             {
                 if (State->Replicator) State->Replicator->PrefetchProperties();
+            }
+            // And what every connection's update of the actor reads alike: each connection walks its
+            // candidates on its own, so between two connections' updates of an actor the others'
+            // push it out of the nearer caches. The actor and its entry, then the shared state and
+            // write, then the versions and the values the write takes.
+            if (CandidateIndex + EntriesAhead < Candidates.Num())
+            {
+                const FCandidate& Ahead = Candidates[CandidateIndex + EntriesAhead];
+                PrefetchActor(Ahead.Actor);
+                if (Ahead.Info) PrefetchInfo(*Ahead.Info);
+            }
+            if (CandidateIndex + ReplicatorsAhead < Candidates.Num())
+            {
+                if (const FActorInfo* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Info) PrefetchSharedState(*Ahead);
+            }
+            if (CandidateIndex + PropertiesAhead < Candidates.Num())
+            {
+                const FCandidate& Ahead = Candidates[CandidateIndex + PropertiesAhead];
+                if (Ahead.Info) PrefetchSharedValues(*Ahead.Info, Ahead.Actor);
             }
             if (BytesLeft <= 0)
             {
@@ -2421,6 +2442,35 @@ void UNetDriver::PrefetchActor(const AActor* Actor)
     __builtin_prefetch(&Actor->bNetAsleep);
     __builtin_prefetch(&Actor->NetUpdateFrequency);
     __builtin_prefetch(&Actor->NetCullDistanceSquared);
+}
+
+void UNetDriver::PrefetchInfo(const FActorInfo& Info)
+{
+    const char* Entry = reinterpret_cast<const char*>(&Info);
+    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) __builtin_prefetch(Entry + Offset);
+}
+
+void UNetDriver::PrefetchSharedState(const FActorInfo& Info)
+{
+    Info.Tracker.PrefetchShared();
+    const FObjectReplicator::FSharedWrite& Write = Info.SharedWrite;
+    if (!Write.bValid) return;
+    if (!Write.Bytes.IsEmpty()) __builtin_prefetch(Write.Bytes.GetData());
+    if (!Write.Parents.IsEmpty()) __builtin_prefetch(Write.Parents.GetData());
+    if (!Write.Active.IsEmpty()) __builtin_prefetch(Write.Active.GetData());
+    if (!Write.Stepped.IsEmpty()) __builtin_prefetch(Write.Stepped.GetData());
+}
+
+void UNetDriver::PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor)
+{
+    Info.Tracker.PrefetchVersions();
+    const FObjectReplicator::FSharedWrite& Write = Info.SharedWrite;
+    if (!Write.bValid || !Info.Layout || !Actor) return;
+    for (const uint16 ParentIndex : Write.Parents)
+    {
+        if (ParentIndex >= Info.Layout->GetNumParents()) continue;
+        __builtin_prefetch(Info.Layout->GetParent(ParentIndex).Property->ContainerPtrToValuePtr<void>(Actor));
+    }
 }
 
 void UNetDriver::PrefetchSlot(const UObject* Object) const
@@ -2699,14 +2749,36 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     Wrote.Reset();
     bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
 
-    // Writes an object's properties for this connection into the empty writer Out: what was written
-    // for another connection in step with the object's tracker at the same point is copied.
-    auto WriteProperties = [&](FObjectReplicator& Replicator, FActorInfo& ObjectInfo, FBitWriter& Out, const FReplicationFlags& ObjectFlags)
+    // Writes an object's properties for this connection into the empty writer Out, and tells where
+    // the bits are: what was written for another connection in step with the object's tracker at
+    // the same point is taken where it is (the object's shared write, which stays as it is until
+    // this update is put together), and only then copied, once, into the bunch.
+    struct FWrittenBits
     {
-        if (!bShareObjectWrites) return Replicator.ReplicateProperties(Out, ObjectFlags, Map, &ObjectInfo.Tracker);
-        bool bTook = false;
-        const bool bWrote = Replicator.ReplicatePropertiesShared(Out, ObjectFlags, Map, ObjectInfo.Tracker, ObjectInfo.SharedWrite, bTook);
-        SharedObjectWrites += bTook ? 1 : 0;
+        const uint8* Data = nullptr;
+        int64 NumBits = 0;
+    };
+    auto WriteProperties = [&](FObjectReplicator& Replicator, FActorInfo& ObjectInfo, FBitWriter& Out, const FReplicationFlags& ObjectFlags,
+                               FWrittenBits& OutBits)
+    {
+        if (bShareObjectWrites && Replicator.TakeSharedWrite(ObjectFlags, ObjectInfo.Tracker, ObjectInfo.SharedWrite))
+        {
+            ++SharedObjectWrites;
+            OutBits = {ObjectInfo.SharedWrite.Bytes.GetData(), ObjectInfo.SharedWrite.NumBits};
+            return true;
+        }
+        bool bWrote = false;
+        if (!bShareObjectWrites)
+        {
+            bWrote = Replicator.ReplicateProperties(Out, ObjectFlags, Map, &ObjectInfo.Tracker);
+        }
+        else
+        {
+            bool bTook = false;
+            bWrote = Replicator.ReplicatePropertiesShared(Out, ObjectFlags, Map, ObjectInfo.Tracker, ObjectInfo.SharedWrite, bTook);
+            SharedObjectWrites += bTook ? 1 : 0;
+        }
+        OutBits = {Out.GetData(), Out.GetNumBits()};
         return bWrote;
     };
 
@@ -2720,9 +2792,10 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     {
         FBitWriter& Properties = Scratch->Properties;
         Properties.Reset();
-        const bool bWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags);
+        FWrittenBits Bits;
+        const bool bWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags, Bits);
         Writer.WriteBit(bWrote);
-        if (bWrote) WriteBlock(Writer, Properties);
+        if (bWrote) WriteBlock(Writer, Bits.Data, Bits.NumBits);
         if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, &*ActorState.Replicator));
         bAnything |= bWrote;
     }
@@ -2779,7 +2852,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         Properties.Reset();
         FActorInfo& SubInfo = *Ref.Info;
         if (const FRepLayout* Layout = State.Replicator->GetRepLayout()) SubInfo.Tracker.UpdateSharedChanges(Object, *Layout, ReplicationFrame);
-        const bool bWrote = WriteProperties(*State.Replicator, SubInfo, Properties, SubFlags);
+        FWrittenBits Bits;
+        const bool bWrote = WriteProperties(*State.Replicator, SubInfo, Properties, SubFlags, Bits);
         State.bSentInitial = true;
         // Settled for this channel once nothing of it waits for a later update.
         const bool bObjectSettled = !State.Replicator->HasUnsentState();
@@ -2813,7 +2887,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
             }
         }
         Records.WriteBit(bWrote);
-        if (bWrote) WriteBlock(Records, Properties);
+        if (bWrote) WriteBlock(Records, Bits.Data, Bits.NumBits);
         ++NumRecords;
     }
     Writer.WriteIntPacked(NumRecords);

@@ -275,6 +275,11 @@ private:
     void ForgetCollectedObjects();
     // Hints for walks that know which actors come next (they change nothing).
     static void PrefetchActor(const AActor* Actor);
+    static void PrefetchInfo(const FActorInfo& Info);
+    // An entry's shared comparison state and write (once the entry has arrived), then the versions
+    // and the object's values the write takes (once those have).
+    static void PrefetchSharedState(const FActorInfo& Info);
+    static void PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor);
     void PrefetchSlot(const UObject* Object) const;
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
     // Sub-objects every change of which shows as a push mark are looked at only when marked.

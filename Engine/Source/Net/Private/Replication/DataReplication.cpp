@@ -458,58 +458,81 @@ bool FObjectReplicator::GetStepPoint(FStepPoint& OutPoint) const
     return true;
 }
 
+bool FObjectReplicator::FitsSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared,
+                                        FStepPoint& OutFrom, bool& bOutInStep, bool& bOutExactFlags) const
+{
+    constexpr uint32 InitialBit = 1u << 1;
+    const uint32 Key = FlagsKeyOf(Flags);
+    // In step under these flags, or under them with the first send's.
+    bOutInStep = CanShareWrites() && !Flags.bForceInitialDirty && GetStepPoint(OutFrom) &&
+                 (OutFrom.FlagsKey == Key || OutFrom.FlagsKey == (Key | InitialBit));
+    // In step under exactly these flags: each parent's activity, and the version of each active
+    // one, are those of every other replicator of the object in step at the same point.
+    bOutExactFlags = bOutInStep && OutFrom.FlagsKey == Key;
+    OutFrom.FlagsKey = Key;
+    return bOutInStep && Impl->Object.Get() && Shared.bValid && Shared.From == OutFrom && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
+           Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
+           Shared.Active.Num() == Impl->Senders.Num();
+}
+
+void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared, bool bExactFlags)
+{
+    UObject* Obj = Impl->Object.Get();
+    // This one now stands where the maker stood after its write.
+    Impl->LastWrittenParents = Shared.Parents;
+    Impl->bLastWroteDelta = false;
+    Impl->LastResentCount = 0;
+    for (const uint16 ParentIndex : Shared.Parents)
+    {
+        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
+        Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+        Impl->Senders[ParentIndex].LastSendTag = 0;
+    }
+    // From the same parent states as the maker's, only the parents its write stepped on
+    // change; otherwise every parent takes the maker's state.
+    const auto Step = [&](int32 I)
+    {
+        FImpl::FSenderParent& State = Impl->Senders[I];
+        State.bWasActive = Shared.Active[I] != 0;
+        if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
+    };
+    if (bExactFlags && Shared.bSteppedKnown)
+    {
+        for (const uint16 ParentIndex : Shared.Stepped) Step(ParentIndex);
+    }
+    else
+    {
+        for (int32 I = 0; I < Impl->Senders.Num(); ++I) Step(I);
+    }
+    Impl->LastWrittenBits = Shared.NumBits;
+    Impl->LastWrittenCount = Shared.Parents.Num();
+    Impl->bInStep = true;
+    Impl->StepPoint = Shared.To;
+}
+
+bool FObjectReplicator::TakeSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared)
+{
+    FStepPoint From;
+    bool bInStep = false;
+    bool bExactFlags = false;
+    if (!FitsSharedWrite(Flags, Tracker, Shared, From, bInStep, bExactFlags)) return false;
+    ApplySharedWrite(Tracker, Shared, bExactFlags);
+    return true;
+}
+
 bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map,
                                                   FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared, bool& bOutTook)
 {
     bOutTook = false;
-    constexpr uint32 InitialBit = 1u << 1;
-    const uint32 Key = FlagsKeyOf(Flags);
     FStepPoint From;
-    // In step under these flags, or under them with the first send's.
-    const bool bInStep = CanShareWrites() && !Flags.bForceInitialDirty && GetStepPoint(From) &&
-                         (From.FlagsKey == Key || From.FlagsKey == (Key | InitialBit));
-    // In step under exactly these flags: each parent's activity, and the version of each active
-    // one, are those of every other replicator of the object in step at the same point.
-    const bool bExactFlags = bInStep && From.FlagsKey == Key;
-    From.FlagsKey = Key;
-    UObject* Obj = Impl->Object.Get();
-    if (bInStep && Obj && Shared.bValid && Shared.From == From && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
-        Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
-        Shared.Active.Num() == Impl->Senders.Num())
+    bool bInStep = false;
+    bool bExactFlags = false;
+    if (FitsSharedWrite(Flags, Tracker, Shared, From, bInStep, bExactFlags))
     {
         Out.WriteBitsFrom(Shared.Bytes.GetData(), Shared.NumBits);
         if (!Out.IsError())
         {
-            // This one now stands where the maker stood after its write.
-            Impl->LastWrittenParents = Shared.Parents;
-            Impl->bLastWroteDelta = false;
-            Impl->LastResentCount = 0;
-            for (const uint16 ParentIndex : Shared.Parents)
-            {
-                const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
-                Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
-                Impl->Senders[ParentIndex].LastSendTag = 0;
-            }
-            // From the same parent states as the maker's, only the parents its write stepped on
-            // change; otherwise every parent takes the maker's state.
-            const auto Step = [&](int32 I)
-            {
-                FImpl::FSenderParent& State = Impl->Senders[I];
-                State.bWasActive = Shared.Active[I] != 0;
-                if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
-            };
-            if (bExactFlags && Shared.bSteppedKnown)
-            {
-                for (const uint16 ParentIndex : Shared.Stepped) Step(ParentIndex);
-            }
-            else
-            {
-                for (int32 I = 0; I < Impl->Senders.Num(); ++I) Step(I);
-            }
-            Impl->LastWrittenBits = Shared.NumBits;
-            Impl->LastWrittenCount = Shared.Parents.Num();
-            Impl->bInStep = true;
-            Impl->StepPoint = Shared.To;
+            ApplySharedWrite(Tracker, Shared, bExactFlags);
             bOutTook = true;
             return true;
         }

@@ -157,6 +157,11 @@ uint64 FRepChangedPropertyTracker::GetSharedSerial() const
     return Shared ? Shared->Serial : 0;
 }
 
+void FRepChangedPropertyTracker::PrefetchVersions() const
+{
+    if (Shared && !Shared->Versions.empty()) __builtin_prefetch(Shared->Versions.data());
+}
+
 uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const
 {
     if (!Shared || ParentIndex < 0 || static_cast<size_t>(ParentIndex) >= Shared->Versions.size()) return 0;

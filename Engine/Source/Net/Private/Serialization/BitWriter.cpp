@@ -1,5 +1,6 @@
 #include "Serialization/BitWriter.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -110,7 +111,19 @@ void FBitWriter::WriteBitsFrom(const void* Src, int64 InNumBits)
         Reserve(InNumBits);
         const int32 Shift = static_cast<int32>(NumBits & 7);
         uint8* Out = Buffer.GetData() + (NumBits >> 3);
-        for (int64 Index = 0; Index < WholeBytes; ++Index)
+        int64 Index = 0;
+        // Eight source bytes at a time: their low bits end the byte being written and the rest
+        // fill the eight bytes after it (the last one reached is written by the byte loop too).
+        static_assert(std::endian::native == std::endian::little);
+        for (; Index + 8 <= WholeBytes; Index += 8)
+        {
+            uint64 Word = 0;
+            std::memcpy(&Word, Bytes + Index, sizeof(Word));
+            Out[Index] |= static_cast<uint8>(Word << Shift);
+            const uint64 Rest = Word >> (8 - Shift);
+            std::memcpy(Out + Index + 1, &Rest, sizeof(Rest));
+        }
+        for (; Index < WholeBytes; ++Index)
         {
             Out[Index] |= static_cast<uint8>(Bytes[Index] << Shift);
             Out[Index + 1] = static_cast<uint8>(Bytes[Index] >> (8 - Shift));

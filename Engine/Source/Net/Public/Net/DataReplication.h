@@ -107,6 +107,10 @@ public:
     // write this one makes from a step point is kept in Shared for the others.
     bool ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map, FRepChangedPropertyTracker& Tracker,
                                    FSharedWrite& Shared, bool& bOutTook);
+    // The taking of ReplicatePropertiesShared alone: when Shared's write fits this replicator, it
+    // stands as if it had written Shared's bits, which the caller writes where they go (no copy in
+    // between), and true is returned; otherwise nothing changes.
+    bool TakeSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared);
 
     // Hints for walks that know which replicators come next (they change nothing): the sending state,
     // then (once that has arrived) the per-property state and shadows.
@@ -138,6 +142,12 @@ public:
 
 private:
     void NoteStep(const FReplicationFlags& Flags, const FRepChangedPropertyTracker* Tracker, bool bShared);
+    // Whether Shared's write fits this replicator under Flags (OutFrom: its step point under them;
+    // bOutInStep, bOutExactFlags: in step under them or under them with the first send's, under
+    // exactly them), and the state taking it leaves.
+    bool FitsSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared,
+                         FStepPoint& OutFrom, bool& bOutInStep, bool& bOutExactFlags) const;
+    void ApplySharedWrite(const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared, bool bExactFlags);
     struct FImpl;
     std::unique_ptr<FImpl> Impl;
 };

@@ -90,6 +90,11 @@ public:
     // The version of the layout's parent property: it moves whenever the property changes.
     uint32 GetParentVersion(int32 ParentIndex) const;
 
+    // Hints for walks that know which objects come next (they change nothing): the shared state,
+    // then (once that has arrived) the versions of its parents.
+    void PrefetchShared() const { __builtin_prefetch(Shared.get()); }
+    void PrefetchVersions() const;
+
     void SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive) override;
     void SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition) override;
 
