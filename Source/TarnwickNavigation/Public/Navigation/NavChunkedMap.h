@@ -4,7 +4,11 @@
 #include "Containers/Map.h"
 #include "Templates/SharedPointer.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
@@ -14,6 +18,13 @@
 // publishing costs the touched chunks and the nodes above them (NodeFanOut pointers a level, one
 // level more each time the chunks grow eightfold), a small fraction of the map, instead of a copy
 // of the whole map or of a list of all its chunks.
+//
+// The nodes and the published chunks live in a store owned by the map (and kept by its snapshots as
+// long as any is held). A snapshot reaches them by plain pointers, so sharing a node costs no count
+// on it. The nodes and chunks a publish replaces are handed to the previous snapshot's retirement,
+// which gives them back to the store for reuse once that snapshot and every older one are let go;
+// the store keeps their memory, so a map that publishes after each small change reuses the same
+// few warm blocks instead of allocating and freeing them.
 template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
 class TNavChunkedMap
 {
@@ -22,6 +33,72 @@ public:
     static constexpr int32 NodeFanOut = 8;
     static constexpr int32 FanOutBits = 3;
 
+private:
+    // A published chunk: its entries in the order of the writer's chunk, never changed while a
+    // snapshot can reach it.
+    struct FLeaf
+    {
+        std::vector<std::pair<KeyType, ValueType>> Entries;
+    };
+    // The lowest level holds chunks, the others nodes; a missing entry has nothing under it.
+    struct FNode
+    {
+        const FLeaf* Chunks[NodeFanOut];
+        const FNode* Children[NodeFanOut];
+    };
+
+    // The blocks of one map; free blocks are handed back from whichever thread lets a snapshot go.
+    struct FStore
+    {
+        std::deque<FNode> Nodes;
+        std::deque<FLeaf> Leaves;
+        std::mutex FreeLock;
+        std::vector<FNode*> FreeNodes;
+        std::vector<FLeaf*> FreeLeaves;
+
+        void GiveBack(std::vector<FNode*>& InNodes, std::vector<FLeaf*>& InLeaves)
+        {
+            // The entries are let go outside the lock: their values may hold other maps' snapshots.
+            for (FLeaf* Leaf : InLeaves)
+            {
+                Leaf->Entries.clear();
+            }
+            const std::lock_guard<std::mutex> Guard(FreeLock);
+            FreeNodes.insert(FreeNodes.end(), InNodes.begin(), InNodes.end());
+            FreeLeaves.insert(FreeLeaves.end(), InLeaves.begin(), InLeaves.end());
+        }
+    };
+
+    // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
+    // older ones. Each retirement keeps the next one, so a retirement (and every later one) lasts
+    // while any snapshot up to its own is held.
+    struct FRetired
+    {
+        TSharedPtr<FStore> Store;
+        std::vector<FNode*> Nodes;
+        std::vector<FLeaf*> Leaves;
+        TSharedPtr<FRetired> Next;
+
+        explicit FRetired(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
+        FRetired(const FRetired&) = delete;
+        FRetired& operator=(const FRetired&) = delete;
+        ~FRetired()
+        {
+            Store->GiveBack(Nodes, Leaves);
+            // The later retirements that only this one keeps go too, one after the other rather than
+            // nested, however long the chain an old snapshot kept.
+            TSharedPtr<FRetired> Later = MoveTemp(Next);
+            while (Later && Later.use_count() == 1)
+            {
+                std::atomic_thread_fence(std::memory_order_acquire);
+                TSharedPtr<FRetired> After = MoveTemp(Later->Next);
+                Later.reset();
+                Later = MoveTemp(After);
+            }
+        }
+    };
+
+public:
     // An immutable snapshot; readers on any thread hold it as long as they read it.
     class FSnapshot
     {
@@ -29,14 +106,19 @@ public:
         const ValueType* Find(const KeyType& Key) const
         {
             const int32 C = ChunkOf(Key, NumChunks);
-            const FNode* Node = Root.get();
+            const FNode* Node = Root;
             for (int32 Level = Levels - 1; Level > 0 && Node; --Level)
             {
-                Node = Node->Children[(C >> (FanOutBits * Level)) & (NodeFanOut - 1)].get();
+                Node = Node->Children[(C >> (FanOutBits * Level)) & (NodeFanOut - 1)];
             }
             if (!Node) return nullptr;
-            const TSharedPtr<const FChunk>& Chunk = Node->Chunks[C & (NodeFanOut - 1)];
-            return Chunk ? Chunk->Find(Key) : nullptr;
+            const FLeaf* Chunk = Node->Chunks[C & (NodeFanOut - 1)];
+            if (!Chunk) return nullptr;
+            for (const auto& Entry : Chunk->Entries)
+            {
+                if (Entry.first == Key) return &Entry.second;
+            }
+            return nullptr;
         }
         int32 Num() const { return Count; }
         template <typename FnType>
@@ -47,12 +129,6 @@ public:
 
     private:
         friend class TNavChunkedMap;
-        // The lowest level holds chunks, the others nodes; a missing entry has nothing under it.
-        struct FNode
-        {
-            TSharedPtr<const FChunk> Chunks[NodeFanOut];
-            TSharedPtr<const FNode> Children[NodeFanOut];
-        };
         template <typename FnType>
         static void ForEachIn(const FNode& Node, int32 Level, FnType& Fn)
         {
@@ -64,14 +140,16 @@ public:
                 }
                 else if (Node.Chunks[Slot])
                 {
-                    for (const auto& Pair : *Node.Chunks[Slot])
+                    for (const auto& Entry : Node.Chunks[Slot]->Entries)
                     {
-                        Fn(Pair.Key, Pair.Value);
+                        Fn(Entry.first, Entry.second);
                     }
                 }
             }
         }
-        TSharedPtr<const FNode> Root;
+        const FNode* Root = nullptr;
+        // What keeps the blocks this snapshot reaches from being reused.
+        TSharedPtr<FRetired> Retired;
         // Levels of nodes from the root to those that hold chunks (1: the root holds them).
         int32 Levels = 1;
         int32 NumChunks = 1;
@@ -79,6 +157,24 @@ public:
     };
 
     TNavChunkedMap() { Reshape(1); }
+    // A copy has the same entries and a store of its own; its first snapshot publishes every chunk.
+    TNavChunkedMap(const TNavChunkedMap& Other)
+        : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyNodes(Other.DirtyNodes), Levels(Other.Levels), Count(Other.Count)
+    {
+        bRepublishAll = true;
+    }
+    TNavChunkedMap& operator=(const TNavChunkedMap& Other)
+    {
+        if (this != &Other)
+        {
+            TNavChunkedMap Copy(Other);
+            *this = MoveTemp(Copy);
+        }
+        return *this;
+    }
+    TNavChunkedMap(TNavChunkedMap&&) noexcept = default;
+    TNavChunkedMap& operator=(TNavChunkedMap&&) noexcept = default;
+    ~TNavChunkedMap() = default;
 
     const ValueType* Find(const KeyType& Key) const { return Chunks[ChunkOf(Key)].Find(Key); }
     bool Contains(const KeyType& Key) const { return Find(Key) != nullptr; }
@@ -129,13 +225,36 @@ public:
     // rest shared with the last snapshot.
     TSharedPtr<const FSnapshot> Publish()
     {
+        if (!Store)
+        {
+            Store = std::make_shared<FStore>();
+        }
         TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
         Next->NumChunks = Chunks.Num();
         Next->Levels = Levels;
         Next->Count = Count;
-        const bool bSameLayout = Last && Last->NumChunks == Chunks.Num();
+        const bool bSameLayout = Last && !bRepublishAll && Last->NumChunks == Chunks.Num();
+        // What the last snapshot reaches and this one will not goes to the last snapshot's retirement.
+        FRetired* Retiring = Last ? Last->Retired.get() : nullptr;
+        if (Retiring && Last->Root)
+        {
+            if (bSameLayout)
+            {
+                Retiring->Nodes.push_back(const_cast<FNode*>(Last->Root));
+            }
+            else
+            {
+                RetireTree(*Retiring, *Last->Root, Last->Levels);
+            }
+        }
         LastPublishedPointers = 0;
-        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root.get() : nullptr, bSameLayout);
+        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root : nullptr, bSameLayout, Retiring);
+        bRepublishAll = false;
+        Next->Retired = std::make_shared<FRetired>(Store);
+        if (Retiring)
+        {
+            Retiring->Next = Next->Retired;
+        }
         Last = Next;
         return Next;
     }
@@ -156,8 +275,6 @@ public:
     }
 
 private:
-    using FNode = typename FSnapshot::FNode;
-
     static int32 ChunkOf(const KeyType& Key, int32 NumChunks)
     {
         uint64 H = static_cast<uint64>(GetTypeHash(Key));
@@ -167,11 +284,84 @@ private:
     }
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
-    // The node of Level whose first chunk is First, made anew where something under it is dirty
-    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise.
-    TSharedPtr<const FNode> Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout)
+    // Free blocks are taken from the writer's own list, refilled from the store's in one go.
+    FNode* TakeNode()
     {
-        TSharedPtr<FNode> Node = std::make_shared<FNode>();
+        if (SpareNodes.empty())
+        {
+            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
+            SpareNodes.swap(Store->FreeNodes);
+        }
+        FNode* Node = nullptr;
+        if (SpareNodes.empty())
+        {
+            Node = &Store->Nodes.emplace_back();
+        }
+        else
+        {
+            Node = SpareNodes.back();
+            SpareNodes.pop_back();
+        }
+        for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
+        {
+            Node->Chunks[Slot] = nullptr;
+            Node->Children[Slot] = nullptr;
+        }
+        return Node;
+    }
+    FLeaf* TakeLeaf()
+    {
+        if (SpareLeaves.empty())
+        {
+            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
+            SpareLeaves.swap(Store->FreeLeaves);
+        }
+        if (SpareLeaves.empty())
+        {
+            return &Store->Leaves.emplace_back();
+        }
+        FLeaf* Leaf = SpareLeaves.back();
+        SpareLeaves.pop_back();
+        return Leaf;
+    }
+    const FLeaf* PublishChunk(const FChunk& Chunk)
+    {
+        if (Chunk.IsEmpty())
+        {
+            return nullptr;
+        }
+        FLeaf* Leaf = TakeLeaf();
+        Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
+        for (const auto& Pair : Chunk)
+        {
+            Leaf->Entries.emplace_back(Pair.Key, Pair.Value);
+        }
+        return Leaf;
+    }
+
+    // Every block of a tree the next snapshot does not share.
+    static void RetireTree(FRetired& Retiring, const FNode& Node, int32 Level)
+    {
+        Retiring.Nodes.push_back(const_cast<FNode*>(&Node));
+        for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
+        {
+            if (Level > 1)
+            {
+                if (Node.Children[Slot]) RetireTree(Retiring, *Node.Children[Slot], Level - 1);
+            }
+            else if (Node.Chunks[Slot])
+            {
+                Retiring.Leaves.push_back(const_cast<FLeaf*>(Node.Chunks[Slot]));
+            }
+        }
+    }
+
+    // The node of Level whose first chunk is First, made anew where something under it is dirty
+    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise. The
+    // last snapshot's blocks this one replaces go to Retiring.
+    const FNode* Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout, FRetired* Retiring)
+    {
+        FNode* Node = TakeNode();
         const int32 Span = 1 << (FanOutBits * (Level - 1));
         for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
         {
@@ -182,7 +372,11 @@ private:
             {
                 if (Dirty[Start] || !bSameLayout)
                 {
-                    Node->Chunks[Slot] = Chunks[Start].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[Start]);
+                    if (bSameLayout && LastNode && LastNode->Chunks[Slot] && Retiring)
+                    {
+                        Retiring->Leaves.push_back(const_cast<FLeaf*>(LastNode->Chunks[Slot]));
+                    }
+                    Node->Chunks[Slot] = PublishChunk(Chunks[Start]);
                     Dirty[Start] = 0;
                 }
                 else
@@ -192,15 +386,19 @@ private:
                 continue;
             }
             uint8& ChildDirty = DirtyNodes[static_cast<size_t>(Level - 2)][static_cast<size_t>(Start / Span)];
-            const TSharedPtr<const FNode>* LastChild = bSameLayout && LastNode ? &LastNode->Children[Slot] : nullptr;
-            if (ChildDirty || !LastChild || !*LastChild)
+            const FNode* LastChild = bSameLayout && LastNode ? LastNode->Children[Slot] : nullptr;
+            if (ChildDirty || !LastChild)
             {
-                Node->Children[Slot] = Build(Level - 1, Start, LastChild ? LastChild->get() : nullptr, bSameLayout);
+                if (LastChild && Retiring)
+                {
+                    Retiring->Nodes.push_back(const_cast<FNode*>(LastChild));
+                }
+                Node->Children[Slot] = Build(Level - 1, Start, LastChild, bSameLayout, Retiring);
                 ChildDirty = 0;
             }
             else
             {
-                Node->Children[Slot] = *LastChild;
+                Node->Children[Slot] = LastChild;
             }
         }
         return Node;
@@ -235,7 +433,7 @@ private:
             const int32 Span = 1 << (FanOutBits * (Level + 1));
             DirtyNodes[static_cast<size_t>(Level)].assign(static_cast<size_t>((NumChunks + Span - 1) / Span), 1);
         }
-        Last.reset();
+        bRepublishAll = true;
     }
 
     // Doubles the chunk count; the next snapshot copies every chunk once.
@@ -258,5 +456,11 @@ private:
     int32 Levels = 1;
     int32 Count = 0;
     int32 LastPublishedPointers = 0;
+    // The next snapshot publishes every chunk and shares nothing with the last one.
+    bool bRepublishAll = true;
+    TSharedPtr<FStore> Store;
+    // Free blocks only the writer takes from.
+    std::vector<FNode*> SpareNodes;
+    std::vector<FLeaf*> SpareLeaves;
     TSharedPtr<const FSnapshot> Last;
 };
