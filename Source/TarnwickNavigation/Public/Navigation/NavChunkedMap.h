@@ -19,26 +19,38 @@
 // level more each time the chunks grow eightfold), a small fraction of the map, instead of a copy
 // of the whole map or of a list of all its chunks.
 //
-// The nodes and the published chunks live in a store owned by the map (and kept by its snapshots as
-// long as any is held). A snapshot reaches them by plain pointers, so sharing a node costs no count
-// on it. The nodes and chunks a publish replaces are handed to the previous snapshot's retirement,
-// which gives them back to the store for reuse once that snapshot and every older one are let go;
-// the store keeps their memory, so a map that publishes after each small change reuses the same
-// few warm blocks instead of allocating and freeing them.
+// The nodes, the published chunks and the published values live in a store owned by the map (and
+// kept by its snapshots as long as any is held). A snapshot reaches them by plain pointers, so
+// sharing a node costs no count on it, and a published chunk lists its keys beside pointers to
+// their values, so a touched chunk copies only the values written since the last snapshot. The
+// blocks a publish replaces are handed to the previous snapshot's retirement, which gives them back
+// to the store for reuse once that snapshot and every older one are let go; the store keeps their
+// memory, so a map that publishes after each small change reuses the same few warm blocks instead
+// of allocating and freeing them.
 template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
 class TNavChunkedMap
 {
 public:
-    using FChunk = TMap<KeyType, ValueType>;
     static constexpr int32 NodeFanOut = 8;
     static constexpr int32 FanOutBits = 3;
 
 private:
-    // A published chunk: its entries in the order of the writer's chunk, never changed while a
-    // snapshot can reach it.
+    // A published value, never changed while a snapshot can reach it.
+    struct FCell
+    {
+        ValueType Value{};
+    };
+    // The writer's entry: its value and the cell that published it, none once written since.
+    struct FEntry
+    {
+        ValueType Value{};
+        const FCell* Published = nullptr;
+    };
+    using FChunk = TMap<KeyType, FEntry>;
+    // A published chunk: its keys in the order of the writer's chunk with their values' cells.
     struct FLeaf
     {
-        std::vector<std::pair<KeyType, ValueType>> Entries;
+        std::vector<std::pair<KeyType, const FCell*>> Entries;
     };
     // The lowest level holds chunks, the others nodes; a missing entry has nothing under it.
     struct FNode
@@ -52,20 +64,27 @@ private:
     {
         std::deque<FNode> Nodes;
         std::deque<FLeaf> Leaves;
+        std::deque<FCell> Cells;
         std::mutex FreeLock;
         std::vector<FNode*> FreeNodes;
         std::vector<FLeaf*> FreeLeaves;
+        std::vector<FCell*> FreeCells;
 
-        void GiveBack(std::vector<FNode*>& InNodes, std::vector<FLeaf*>& InLeaves)
+        void GiveBack(std::vector<FNode*>& InNodes, std::vector<FLeaf*>& InLeaves, std::vector<FCell*>& InCells)
         {
-            // The entries are let go outside the lock: their values may hold other maps' snapshots.
+            // The values are let go outside the lock: they may hold other maps' snapshots.
             for (FLeaf* Leaf : InLeaves)
             {
                 Leaf->Entries.clear();
             }
+            for (FCell* Cell : InCells)
+            {
+                Cell->Value = ValueType{};
+            }
             const std::lock_guard<std::mutex> Guard(FreeLock);
             FreeNodes.insert(FreeNodes.end(), InNodes.begin(), InNodes.end());
             FreeLeaves.insert(FreeLeaves.end(), InLeaves.begin(), InLeaves.end());
+            FreeCells.insert(FreeCells.end(), InCells.begin(), InCells.end());
         }
     };
 
@@ -77,6 +96,7 @@ private:
         TSharedPtr<FStore> Store;
         std::vector<FNode*> Nodes;
         std::vector<FLeaf*> Leaves;
+        std::vector<FCell*> Cells;
         TSharedPtr<FRetired> Next;
 
         explicit FRetired(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
@@ -84,7 +104,7 @@ private:
         FRetired& operator=(const FRetired&) = delete;
         ~FRetired()
         {
-            Store->GiveBack(Nodes, Leaves);
+            Store->GiveBack(Nodes, Leaves, Cells);
             // The later retirements that only this one keeps go too, one after the other rather than
             // nested, however long the chain an old snapshot kept.
             TSharedPtr<FRetired> Later = MoveTemp(Next);
@@ -116,7 +136,7 @@ public:
             if (!Chunk) return nullptr;
             for (const auto& Entry : Chunk->Entries)
             {
-                if (Entry.first == Key) return &Entry.second;
+                if (Entry.first == Key) return &Entry.second->Value;
             }
             return nullptr;
         }
@@ -142,7 +162,7 @@ public:
                 {
                     for (const auto& Entry : Node.Chunks[Slot]->Entries)
                     {
-                        Fn(Entry.first, Entry.second);
+                        Fn(Entry.first, std::as_const(Entry.second->Value));
                     }
                 }
             }
@@ -161,6 +181,13 @@ public:
     TNavChunkedMap(const TNavChunkedMap& Other)
         : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyNodes(Other.DirtyNodes), Levels(Other.Levels), Count(Other.Count)
     {
+        for (FChunk& Chunk : Chunks)
+        {
+            for (auto& Pair : Chunk)
+            {
+                Pair.Value.Published = nullptr;
+            }
+        }
         bRepublishAll = true;
     }
     TNavChunkedMap& operator=(const TNavChunkedMap& Other)
@@ -176,18 +203,24 @@ public:
     TNavChunkedMap& operator=(TNavChunkedMap&&) noexcept = default;
     ~TNavChunkedMap() = default;
 
-    const ValueType* Find(const KeyType& Key) const { return Chunks[ChunkOf(Key)].Find(Key); }
+    const ValueType* Find(const KeyType& Key) const
+    {
+        const FEntry* Found = Chunks[ChunkOf(Key)].Find(Key);
+        return Found ? &Found->Value : nullptr;
+    }
     bool Contains(const KeyType& Key) const { return Find(Key) != nullptr; }
     // Writes mark the key's chunk for the next snapshot.
     ValueType* FindMutable(const KeyType& Key)
     {
         const int32 C = ChunkOf(Key);
-        ValueType* Found = Chunks[C].Find(Key);
-        if (Found)
+        FEntry* Found = Chunks[C].Find(Key);
+        if (!Found)
         {
-            MarkDirty(C);
+            return nullptr;
         }
-        return Found;
+        MarkDirty(C);
+        Unpublish(*Found);
+        return &Found->Value;
     }
     ValueType& FindOrAdd(const KeyType& Key)
     {
@@ -198,25 +231,36 @@ public:
         const int32 C = ChunkOf(Key);
         MarkDirty(C);
         const int32 Before = Chunks[C].Num();
-        ValueType& Value = Chunks[C].FindOrAdd(Key);
+        FEntry& Entry = Chunks[C].FindOrAdd(Key);
         Count += Chunks[C].Num() - Before;
-        return Value;
+        Unpublish(Entry);
+        return Entry.Value;
     }
     void Add(const KeyType& Key, ValueType Value) { FindOrAdd(Key) = MoveTemp(Value); }
     bool Remove(const KeyType& Key)
     {
         const int32 C = ChunkOf(Key);
-        const bool bRemoved = Chunks[C].Remove(Key) > 0;
-        if (bRemoved)
+        FEntry* Found = Chunks[C].Find(Key);
+        if (!Found)
         {
-            MarkDirty(C);
-            --Count;
+            return false;
         }
-        return bRemoved;
+        Unpublish(*Found);
+        Chunks[C].Remove(Key);
+        MarkDirty(C);
+        --Count;
+        return true;
     }
     int32 Num() const { return Count; }
     void Empty()
     {
+        for (FChunk& Chunk : Chunks)
+        {
+            for (auto& Pair : Chunk)
+            {
+                Unpublish(Pair.Value);
+            }
+        }
         Count = 0;
         Reshape(1);
     }
@@ -247,6 +291,11 @@ public:
                 RetireTree(*Retiring, *Last->Root, Last->Levels);
             }
         }
+        if (Retiring)
+        {
+            Retiring->Cells.insert(Retiring->Cells.end(), ReplacedCells.begin(), ReplacedCells.end());
+        }
+        ReplacedCells.clear();
         LastPublishedPointers = 0;
         Next->Root = Build(Levels, 0, bSameLayout ? Last->Root : nullptr, bSameLayout, Retiring);
         bRepublishAll = false;
@@ -269,7 +318,7 @@ public:
         {
             for (const auto& Pair : Chunk)
             {
-                Fn(Pair.Key, Pair.Value);
+                Fn(Pair.Key, Pair.Value.Value);
             }
         }
     }
@@ -324,7 +373,24 @@ private:
         SpareLeaves.pop_back();
         return Leaf;
     }
-    const FLeaf* PublishChunk(const FChunk& Chunk)
+    FCell* TakeCell()
+    {
+        if (SpareCells.empty())
+        {
+            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
+            SpareCells.swap(Store->FreeCells);
+        }
+        if (SpareCells.empty())
+        {
+            return &Store->Cells.emplace_back();
+        }
+        FCell* Cell = SpareCells.back();
+        SpareCells.pop_back();
+        return Cell;
+    }
+    // The chunk's keys with their cells; only the values written since their last publication are
+    // copied into new cells.
+    const FLeaf* PublishChunk(FChunk& Chunk)
     {
         if (Chunk.IsEmpty())
         {
@@ -332,11 +398,26 @@ private:
         }
         FLeaf* Leaf = TakeLeaf();
         Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
-        for (const auto& Pair : Chunk)
+        for (auto& Pair : Chunk)
         {
-            Leaf->Entries.emplace_back(Pair.Key, Pair.Value);
+            if (!Pair.Value.Published)
+            {
+                FCell* Cell = TakeCell();
+                Cell->Value = Pair.Value.Value;
+                Pair.Value.Published = Cell;
+            }
+            Leaf->Entries.emplace_back(Pair.Key, Pair.Value.Published);
         }
         return Leaf;
+    }
+    // The entry is about to change: the snapshots that hold its cell keep it, the next one will not.
+    void Unpublish(FEntry& Entry)
+    {
+        if (Entry.Published)
+        {
+            ReplacedCells.push_back(const_cast<FCell*>(Entry.Published));
+            Entry.Published = nullptr;
+        }
     }
 
     // Every block of a tree the next snapshot does not share.
@@ -462,5 +543,8 @@ private:
     // Free blocks only the writer takes from.
     std::vector<FNode*> SpareNodes;
     std::vector<FLeaf*> SpareLeaves;
+    std::vector<FCell*> SpareCells;
+    // Published cells of entries written or removed since the last snapshot.
+    std::vector<FCell*> ReplacedCells;
     TSharedPtr<const FSnapshot> Last;
 };
