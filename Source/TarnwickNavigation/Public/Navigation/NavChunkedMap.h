@@ -52,11 +52,13 @@ private:
     {
         std::vector<std::pair<KeyType, const FCell*>> Entries;
     };
-    // The lowest level holds chunks, the others nodes; a missing entry has nothing under it.
-    struct FNode
+    // The lowest level holds chunks, the others nodes; a missing entry has nothing under it. One
+    // cache line a node.
+    struct alignas(64) FNode
     {
-        const FLeaf* Chunks[NodeFanOut];
-        const FNode* Children[NodeFanOut];
+        const void* Slots[NodeFanOut];
+        const FLeaf* Chunk(int32 Slot) const { return static_cast<const FLeaf*>(Slots[Slot]); }
+        const FNode* Child(int32 Slot) const { return static_cast<const FNode*>(Slots[Slot]); }
     };
 
     // The blocks of one map; free blocks are handed back from whichever thread lets a snapshot go.
@@ -129,10 +131,10 @@ public:
             const FNode* Node = Root;
             for (int32 Level = Levels - 1; Level > 0 && Node; --Level)
             {
-                Node = Node->Children[(C >> (FanOutBits * Level)) & (NodeFanOut - 1)];
+                Node = Node->Child((C >> (FanOutBits * Level)) & (NodeFanOut - 1));
             }
             if (!Node) return nullptr;
-            const FLeaf* Chunk = Node->Chunks[C & (NodeFanOut - 1)];
+            const FLeaf* Chunk = Node->Chunk(C & (NodeFanOut - 1));
             if (!Chunk) return nullptr;
             for (const auto& Entry : Chunk->Entries)
             {
@@ -156,11 +158,11 @@ public:
             {
                 if (Level > 1)
                 {
-                    if (Node.Children[Slot]) ForEachIn(*Node.Children[Slot], Level - 1, Fn);
+                    if (Node.Child(Slot)) ForEachIn(*Node.Child(Slot), Level - 1, Fn);
                 }
-                else if (Node.Chunks[Slot])
+                else if (Node.Chunk(Slot))
                 {
-                    for (const auto& Entry : Node.Chunks[Slot]->Entries)
+                    for (const auto& Entry : Node.Chunk(Slot)->Entries)
                     {
                         Fn(Entry.first, std::as_const(Entry.second->Value));
                     }
@@ -353,8 +355,7 @@ private:
         }
         for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
         {
-            Node->Chunks[Slot] = nullptr;
-            Node->Children[Slot] = nullptr;
+            Node->Slots[Slot] = nullptr;
         }
         return Node;
     }
@@ -428,11 +429,11 @@ private:
         {
             if (Level > 1)
             {
-                if (Node.Children[Slot]) RetireTree(Retiring, *Node.Children[Slot], Level - 1);
+                if (Node.Child(Slot)) RetireTree(Retiring, *Node.Child(Slot), Level - 1);
             }
-            else if (Node.Chunks[Slot])
+            else if (Node.Chunk(Slot))
             {
-                Retiring.Leaves.push_back(const_cast<FLeaf*>(Node.Chunks[Slot]));
+                Retiring.Leaves.push_back(const_cast<FLeaf*>(Node.Chunk(Slot)));
             }
         }
     }
@@ -453,33 +454,33 @@ private:
             {
                 if (Dirty[Start] || !bSameLayout)
                 {
-                    if (bSameLayout && LastNode && LastNode->Chunks[Slot] && Retiring)
+                    if (bSameLayout && LastNode && LastNode->Chunk(Slot) && Retiring)
                     {
-                        Retiring->Leaves.push_back(const_cast<FLeaf*>(LastNode->Chunks[Slot]));
+                        Retiring->Leaves.push_back(const_cast<FLeaf*>(LastNode->Chunk(Slot)));
                     }
-                    Node->Chunks[Slot] = PublishChunk(Chunks[Start]);
+                    Node->Slots[Slot] = PublishChunk(Chunks[Start]);
                     Dirty[Start] = 0;
                 }
                 else
                 {
-                    Node->Chunks[Slot] = LastNode->Chunks[Slot];
+                    Node->Slots[Slot] = LastNode->Chunk(Slot);
                 }
                 continue;
             }
             uint8& ChildDirty = DirtyNodes[static_cast<size_t>(Level - 2)][static_cast<size_t>(Start / Span)];
-            const FNode* LastChild = bSameLayout && LastNode ? LastNode->Children[Slot] : nullptr;
+            const FNode* LastChild = bSameLayout && LastNode ? LastNode->Child(Slot) : nullptr;
             if (ChildDirty || !LastChild)
             {
                 if (LastChild && Retiring)
                 {
                     Retiring->Nodes.push_back(const_cast<FNode*>(LastChild));
                 }
-                Node->Children[Slot] = Build(Level - 1, Start, LastChild, bSameLayout, Retiring);
+                Node->Slots[Slot] = Build(Level - 1, Start, LastChild, bSameLayout, Retiring);
                 ChildDirty = 0;
             }
             else
             {
-                Node->Children[Slot] = LastChild;
+                Node->Slots[Slot] = LastChild;
             }
         }
         return Node;
