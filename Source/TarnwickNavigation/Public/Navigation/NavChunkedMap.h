@@ -92,7 +92,8 @@ private:
 
     // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
     // older ones. Each retirement keeps the next one, so a retirement (and every later one) lasts
-    // while any snapshot up to its own is held.
+    // while any snapshot up to its own is held: a reader that keeps an old snapshot while the map
+    // publishes keeps every block retired since, values included, until it lets go.
     struct FRetired
     {
         TSharedPtr<FStore> Store;
