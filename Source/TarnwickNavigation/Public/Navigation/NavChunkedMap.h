@@ -4,7 +4,11 @@
 #include "Containers/Map.h"
 #include "Templates/SharedPointer.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 // A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
@@ -14,14 +18,110 @@
 // publishing costs the touched chunks and the nodes above them (NodeFanOut pointers a level, one
 // level more each time the chunks grow eightfold), a small fraction of the map, instead of a copy
 // of the whole map or of a list of all its chunks.
+//
+// The nodes, the published chunks and the published values live in a store owned by the map (and
+// kept by its snapshots as long as any is held). A snapshot reaches them by plain pointers, so
+// sharing a node costs no count on it, and a published chunk lists its keys beside pointers to
+// their values, so a touched chunk copies only the values written since the last snapshot. The
+// blocks a publish replaces are handed to the previous snapshot's retirement, which gives them back
+// to the store for reuse once that snapshot and every older one are let go; the store keeps their
+// memory, so a map that publishes after each small change reuses the same few warm blocks instead
+// of allocating and freeing them.
 template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
 class TNavChunkedMap
 {
 public:
-    using FChunk = TMap<KeyType, ValueType>;
     static constexpr int32 NodeFanOut = 8;
     static constexpr int32 FanOutBits = 3;
 
+private:
+    // A published value, never changed while a snapshot can reach it.
+    struct FCell
+    {
+        ValueType Value{};
+    };
+    // The writer's entry: its value and the cell that published it, none once written since.
+    struct FEntry
+    {
+        ValueType Value{};
+        const FCell* Published = nullptr;
+    };
+    using FChunk = TMap<KeyType, FEntry>;
+    // A published chunk: its keys in the order of the writer's chunk with their values' cells.
+    struct FLeaf
+    {
+        std::vector<std::pair<KeyType, const FCell*>> Entries;
+    };
+    // The lowest level holds chunks, the others nodes; a missing entry has nothing under it. One
+    // cache line a node.
+    struct alignas(64) FNode
+    {
+        const void* Slots[NodeFanOut];
+        const FLeaf* Chunk(int32 Slot) const { return static_cast<const FLeaf*>(Slots[Slot]); }
+        const FNode* Child(int32 Slot) const { return static_cast<const FNode*>(Slots[Slot]); }
+    };
+
+    // The blocks of one map; free blocks are handed back from whichever thread lets a snapshot go.
+    struct FStore
+    {
+        std::deque<FNode> Nodes;
+        std::deque<FLeaf> Leaves;
+        std::deque<FCell> Cells;
+        std::mutex FreeLock;
+        std::vector<FNode*> FreeNodes;
+        std::vector<FLeaf*> FreeLeaves;
+        std::vector<FCell*> FreeCells;
+
+        void GiveBack(std::vector<FNode*>& InNodes, std::vector<FLeaf*>& InLeaves, std::vector<FCell*>& InCells)
+        {
+            // The values are let go outside the lock: they may hold other maps' snapshots.
+            for (FLeaf* Leaf : InLeaves)
+            {
+                Leaf->Entries.clear();
+            }
+            for (FCell* Cell : InCells)
+            {
+                Cell->Value = ValueType{};
+            }
+            const std::lock_guard<std::mutex> Guard(FreeLock);
+            FreeNodes.insert(FreeNodes.end(), InNodes.begin(), InNodes.end());
+            FreeLeaves.insert(FreeLeaves.end(), InLeaves.begin(), InLeaves.end());
+            FreeCells.insert(FreeCells.end(), InCells.begin(), InCells.end());
+        }
+    };
+
+    // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
+    // older ones. Each retirement keeps the next one, so a retirement (and every later one) lasts
+    // while any snapshot up to its own is held: a reader that keeps an old snapshot while the map
+    // publishes keeps every block retired since, values included, until it lets go.
+    struct FRetired
+    {
+        TSharedPtr<FStore> Store;
+        std::vector<FNode*> Nodes;
+        std::vector<FLeaf*> Leaves;
+        std::vector<FCell*> Cells;
+        TSharedPtr<FRetired> Next;
+
+        explicit FRetired(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
+        FRetired(const FRetired&) = delete;
+        FRetired& operator=(const FRetired&) = delete;
+        ~FRetired()
+        {
+            Store->GiveBack(Nodes, Leaves, Cells);
+            // The later retirements that only this one keeps go too, one after the other rather than
+            // nested, however long the chain an old snapshot kept.
+            TSharedPtr<FRetired> Later = MoveTemp(Next);
+            while (Later && Later.use_count() == 1)
+            {
+                std::atomic_thread_fence(std::memory_order_acquire);
+                TSharedPtr<FRetired> After = MoveTemp(Later->Next);
+                Later.reset();
+                Later = MoveTemp(After);
+            }
+        }
+    };
+
+public:
     // An immutable snapshot; readers on any thread hold it as long as they read it.
     class FSnapshot
     {
@@ -29,14 +129,19 @@ public:
         const ValueType* Find(const KeyType& Key) const
         {
             const int32 C = ChunkOf(Key, NumChunks);
-            const FNode* Node = Root.get();
+            const FNode* Node = Root;
             for (int32 Level = Levels - 1; Level > 0 && Node; --Level)
             {
-                Node = Node->Children[(C >> (FanOutBits * Level)) & (NodeFanOut - 1)].get();
+                Node = Node->Child((C >> (FanOutBits * Level)) & (NodeFanOut - 1));
             }
             if (!Node) return nullptr;
-            const TSharedPtr<const FChunk>& Chunk = Node->Chunks[C & (NodeFanOut - 1)];
-            return Chunk ? Chunk->Find(Key) : nullptr;
+            const FLeaf* Chunk = Node->Chunk(C & (NodeFanOut - 1));
+            if (!Chunk) return nullptr;
+            for (const auto& Entry : Chunk->Entries)
+            {
+                if (Entry.first == Key) return &Entry.second->Value;
+            }
+            return nullptr;
         }
         int32 Num() const { return Count; }
         template <typename FnType>
@@ -47,12 +152,6 @@ public:
 
     private:
         friend class TNavChunkedMap;
-        // The lowest level holds chunks, the others nodes; a missing entry has nothing under it.
-        struct FNode
-        {
-            TSharedPtr<const FChunk> Chunks[NodeFanOut];
-            TSharedPtr<const FNode> Children[NodeFanOut];
-        };
         template <typename FnType>
         static void ForEachIn(const FNode& Node, int32 Level, FnType& Fn)
         {
@@ -60,18 +159,20 @@ public:
             {
                 if (Level > 1)
                 {
-                    if (Node.Children[Slot]) ForEachIn(*Node.Children[Slot], Level - 1, Fn);
+                    if (Node.Child(Slot)) ForEachIn(*Node.Child(Slot), Level - 1, Fn);
                 }
-                else if (Node.Chunks[Slot])
+                else if (Node.Chunk(Slot))
                 {
-                    for (const auto& Pair : *Node.Chunks[Slot])
+                    for (const auto& Entry : Node.Chunk(Slot)->Entries)
                     {
-                        Fn(Pair.Key, Pair.Value);
+                        Fn(Entry.first, std::as_const(Entry.second->Value));
                     }
                 }
             }
         }
-        TSharedPtr<const FNode> Root;
+        const FNode* Root = nullptr;
+        // What keeps the blocks this snapshot reaches from being reused.
+        TSharedPtr<FRetired> Retired;
         // Levels of nodes from the root to those that hold chunks (1: the root holds them).
         int32 Levels = 1;
         int32 NumChunks = 1;
@@ -79,19 +180,50 @@ public:
     };
 
     TNavChunkedMap() { Reshape(1); }
+    // A copy has the same entries and a store of its own; its first snapshot publishes every chunk.
+    TNavChunkedMap(const TNavChunkedMap& Other)
+        : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyNodes(Other.DirtyNodes), Levels(Other.Levels), Count(Other.Count)
+    {
+        for (FChunk& Chunk : Chunks)
+        {
+            for (auto& Pair : Chunk)
+            {
+                Pair.Value.Published = nullptr;
+            }
+        }
+        bRepublishAll = true;
+    }
+    TNavChunkedMap& operator=(const TNavChunkedMap& Other)
+    {
+        if (this != &Other)
+        {
+            TNavChunkedMap Copy(Other);
+            *this = MoveTemp(Copy);
+        }
+        return *this;
+    }
+    TNavChunkedMap(TNavChunkedMap&&) noexcept = default;
+    TNavChunkedMap& operator=(TNavChunkedMap&&) noexcept = default;
+    ~TNavChunkedMap() = default;
 
-    const ValueType* Find(const KeyType& Key) const { return Chunks[ChunkOf(Key)].Find(Key); }
+    const ValueType* Find(const KeyType& Key) const
+    {
+        const FEntry* Found = Chunks[ChunkOf(Key)].Find(Key);
+        return Found ? &Found->Value : nullptr;
+    }
     bool Contains(const KeyType& Key) const { return Find(Key) != nullptr; }
     // Writes mark the key's chunk for the next snapshot.
     ValueType* FindMutable(const KeyType& Key)
     {
         const int32 C = ChunkOf(Key);
-        ValueType* Found = Chunks[C].Find(Key);
-        if (Found)
+        FEntry* Found = Chunks[C].Find(Key);
+        if (!Found)
         {
-            MarkDirty(C);
+            return nullptr;
         }
-        return Found;
+        MarkDirty(C);
+        Unpublish(*Found);
+        return &Found->Value;
     }
     ValueType& FindOrAdd(const KeyType& Key)
     {
@@ -102,25 +234,36 @@ public:
         const int32 C = ChunkOf(Key);
         MarkDirty(C);
         const int32 Before = Chunks[C].Num();
-        ValueType& Value = Chunks[C].FindOrAdd(Key);
+        FEntry& Entry = Chunks[C].FindOrAdd(Key);
         Count += Chunks[C].Num() - Before;
-        return Value;
+        Unpublish(Entry);
+        return Entry.Value;
     }
     void Add(const KeyType& Key, ValueType Value) { FindOrAdd(Key) = MoveTemp(Value); }
     bool Remove(const KeyType& Key)
     {
         const int32 C = ChunkOf(Key);
-        const bool bRemoved = Chunks[C].Remove(Key) > 0;
-        if (bRemoved)
+        FEntry* Found = Chunks[C].Find(Key);
+        if (!Found)
         {
-            MarkDirty(C);
-            --Count;
+            return false;
         }
-        return bRemoved;
+        Unpublish(*Found);
+        Chunks[C].Remove(Key);
+        MarkDirty(C);
+        --Count;
+        return true;
     }
     int32 Num() const { return Count; }
     void Empty()
     {
+        for (FChunk& Chunk : Chunks)
+        {
+            for (auto& Pair : Chunk)
+            {
+                Unpublish(Pair.Value);
+            }
+        }
         Count = 0;
         Reshape(1);
     }
@@ -129,13 +272,41 @@ public:
     // rest shared with the last snapshot.
     TSharedPtr<const FSnapshot> Publish()
     {
+        if (!Store)
+        {
+            Store = std::make_shared<FStore>();
+        }
         TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
         Next->NumChunks = Chunks.Num();
         Next->Levels = Levels;
         Next->Count = Count;
-        const bool bSameLayout = Last && Last->NumChunks == Chunks.Num();
+        const bool bSameLayout = Last && !bRepublishAll && Last->NumChunks == Chunks.Num();
+        // What the last snapshot reaches and this one will not goes to the last snapshot's retirement.
+        FRetired* Retiring = Last ? Last->Retired.get() : nullptr;
+        if (Retiring && Last->Root)
+        {
+            if (bSameLayout)
+            {
+                Retiring->Nodes.push_back(const_cast<FNode*>(Last->Root));
+            }
+            else
+            {
+                RetireTree(*Retiring, *Last->Root, Last->Levels);
+            }
+        }
+        if (Retiring)
+        {
+            Retiring->Cells.insert(Retiring->Cells.end(), ReplacedCells.begin(), ReplacedCells.end());
+        }
+        ReplacedCells.clear();
         LastPublishedPointers = 0;
-        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root.get() : nullptr, bSameLayout);
+        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root : nullptr, bSameLayout, Retiring);
+        bRepublishAll = false;
+        Next->Retired = std::make_shared<FRetired>(Store);
+        if (Retiring)
+        {
+            Retiring->Next = Next->Retired;
+        }
         Last = Next;
         return Next;
     }
@@ -150,14 +321,12 @@ public:
         {
             for (const auto& Pair : Chunk)
             {
-                Fn(Pair.Key, Pair.Value);
+                Fn(Pair.Key, Pair.Value.Value);
             }
         }
     }
 
 private:
-    using FNode = typename FSnapshot::FNode;
-
     static int32 ChunkOf(const KeyType& Key, int32 NumChunks)
     {
         uint64 H = static_cast<uint64>(GetTypeHash(Key));
@@ -167,11 +336,115 @@ private:
     }
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
-    // The node of Level whose first chunk is First, made anew where something under it is dirty
-    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise.
-    TSharedPtr<const FNode> Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout)
+    // Free blocks are taken from the writer's own list, refilled from the store's in one go.
+    FNode* TakeNode()
     {
-        TSharedPtr<FNode> Node = std::make_shared<FNode>();
+        if (SpareNodes.empty())
+        {
+            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
+            SpareNodes.swap(Store->FreeNodes);
+        }
+        FNode* Node = nullptr;
+        if (SpareNodes.empty())
+        {
+            Node = &Store->Nodes.emplace_back();
+        }
+        else
+        {
+            Node = SpareNodes.back();
+            SpareNodes.pop_back();
+        }
+        for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
+        {
+            Node->Slots[Slot] = nullptr;
+        }
+        return Node;
+    }
+    FLeaf* TakeLeaf()
+    {
+        if (SpareLeaves.empty())
+        {
+            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
+            SpareLeaves.swap(Store->FreeLeaves);
+        }
+        if (SpareLeaves.empty())
+        {
+            return &Store->Leaves.emplace_back();
+        }
+        FLeaf* Leaf = SpareLeaves.back();
+        SpareLeaves.pop_back();
+        return Leaf;
+    }
+    FCell* TakeCell()
+    {
+        if (SpareCells.empty())
+        {
+            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
+            SpareCells.swap(Store->FreeCells);
+        }
+        if (SpareCells.empty())
+        {
+            return &Store->Cells.emplace_back();
+        }
+        FCell* Cell = SpareCells.back();
+        SpareCells.pop_back();
+        return Cell;
+    }
+    // The chunk's keys with their cells; only the values written since their last publication are
+    // copied into new cells.
+    const FLeaf* PublishChunk(FChunk& Chunk)
+    {
+        if (Chunk.IsEmpty())
+        {
+            return nullptr;
+        }
+        FLeaf* Leaf = TakeLeaf();
+        Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
+        for (auto& Pair : Chunk)
+        {
+            if (!Pair.Value.Published)
+            {
+                FCell* Cell = TakeCell();
+                Cell->Value = Pair.Value.Value;
+                Pair.Value.Published = Cell;
+            }
+            Leaf->Entries.emplace_back(Pair.Key, Pair.Value.Published);
+        }
+        return Leaf;
+    }
+    // The entry is about to change: the snapshots that hold its cell keep it, the next one will not.
+    void Unpublish(FEntry& Entry)
+    {
+        if (Entry.Published)
+        {
+            ReplacedCells.push_back(const_cast<FCell*>(Entry.Published));
+            Entry.Published = nullptr;
+        }
+    }
+
+    // Every block of a tree the next snapshot does not share.
+    static void RetireTree(FRetired& Retiring, const FNode& Node, int32 Level)
+    {
+        Retiring.Nodes.push_back(const_cast<FNode*>(&Node));
+        for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
+        {
+            if (Level > 1)
+            {
+                if (Node.Child(Slot)) RetireTree(Retiring, *Node.Child(Slot), Level - 1);
+            }
+            else if (Node.Chunk(Slot))
+            {
+                Retiring.Leaves.push_back(const_cast<FLeaf*>(Node.Chunk(Slot)));
+            }
+        }
+    }
+
+    // The node of Level whose first chunk is First, made anew where something under it is dirty
+    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise. The
+    // last snapshot's blocks this one replaces go to Retiring.
+    const FNode* Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout, FRetired* Retiring)
+    {
+        FNode* Node = TakeNode();
         const int32 Span = 1 << (FanOutBits * (Level - 1));
         for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
         {
@@ -182,25 +455,33 @@ private:
             {
                 if (Dirty[Start] || !bSameLayout)
                 {
-                    Node->Chunks[Slot] = Chunks[Start].IsEmpty() ? nullptr : std::make_shared<const FChunk>(Chunks[Start]);
+                    if (bSameLayout && LastNode && LastNode->Chunk(Slot) && Retiring)
+                    {
+                        Retiring->Leaves.push_back(const_cast<FLeaf*>(LastNode->Chunk(Slot)));
+                    }
+                    Node->Slots[Slot] = PublishChunk(Chunks[Start]);
                     Dirty[Start] = 0;
                 }
                 else
                 {
-                    Node->Chunks[Slot] = LastNode->Chunks[Slot];
+                    Node->Slots[Slot] = LastNode->Chunk(Slot);
                 }
                 continue;
             }
             uint8& ChildDirty = DirtyNodes[static_cast<size_t>(Level - 2)][static_cast<size_t>(Start / Span)];
-            const TSharedPtr<const FNode>* LastChild = bSameLayout && LastNode ? &LastNode->Children[Slot] : nullptr;
-            if (ChildDirty || !LastChild || !*LastChild)
+            const FNode* LastChild = bSameLayout && LastNode ? LastNode->Child(Slot) : nullptr;
+            if (ChildDirty || !LastChild)
             {
-                Node->Children[Slot] = Build(Level - 1, Start, LastChild ? LastChild->get() : nullptr, bSameLayout);
+                if (LastChild && Retiring)
+                {
+                    Retiring->Nodes.push_back(const_cast<FNode*>(LastChild));
+                }
+                Node->Slots[Slot] = Build(Level - 1, Start, LastChild, bSameLayout, Retiring);
                 ChildDirty = 0;
             }
             else
             {
-                Node->Children[Slot] = *LastChild;
+                Node->Slots[Slot] = LastChild;
             }
         }
         return Node;
@@ -235,7 +516,7 @@ private:
             const int32 Span = 1 << (FanOutBits * (Level + 1));
             DirtyNodes[static_cast<size_t>(Level)].assign(static_cast<size_t>((NumChunks + Span - 1) / Span), 1);
         }
-        Last.reset();
+        bRepublishAll = true;
     }
 
     // Doubles the chunk count; the next snapshot copies every chunk once.
@@ -258,5 +539,14 @@ private:
     int32 Levels = 1;
     int32 Count = 0;
     int32 LastPublishedPointers = 0;
+    // The next snapshot publishes every chunk and shares nothing with the last one.
+    bool bRepublishAll = true;
+    TSharedPtr<FStore> Store;
+    // Free blocks only the writer takes from.
+    std::vector<FNode*> SpareNodes;
+    std::vector<FLeaf*> SpareLeaves;
+    std::vector<FCell*> SpareCells;
+    // Published cells of entries written or removed since the last snapshot.
+    std::vector<FCell*> ReplacedCells;
     TSharedPtr<const FSnapshot> Last;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 // A published part of GridTile holding Tiles as path tiles, with its border tiles toward neighbours.
@@ -218,6 +221,147 @@ TEST(NavigationChunkedMap, SnapshotsShareUntouchedChunksAndNeverChange)
             EXPECT_EQ(*After->Find(I), I == 1234 ? -7 : I);
         }
     }
+}
+
+// Snapshots kept and let go out of order while the map publishes after every write: each kept one
+// reads what the map held when it was published, though the blocks the others let go are reused
+// beside it.
+TEST(NavigationChunkedMap, KeptSnapshotsReadTheirOwnValuesWhileOthersBlocksAreReused)
+{
+    TNavChunkedMap<int32, int32, 2> Map;
+    std::vector<int32> Values(64, -1);
+    std::vector<std::pair<std::vector<int32>, TSharedPtr<const TNavChunkedMap<int32, int32, 2>::FSnapshot>>> Kept;
+    for (int32 Step = 0; Step < 2000; ++Step)
+    {
+        const int32 Key = (Step * 37) % 64;
+        if (Step % 5 == 4)
+        {
+            Map.Remove(Key);
+            Values[static_cast<size_t>(Key)] = -1;
+        }
+        else
+        {
+            Map.Add(Key, Step);
+            Values[static_cast<size_t>(Key)] = Step;
+        }
+        TSharedPtr<const TNavChunkedMap<int32, int32, 2>::FSnapshot> Snapshot = Map.Publish();
+        if (Step % 7 == 0)
+        {
+            Kept.emplace_back(Values, Snapshot);
+        }
+        // Let go of a kept one from the middle now and then, so the oldest and newest are not the
+        // only ones released.
+        if (Step % 11 == 0 && Kept.size() > 3)
+        {
+            Kept.erase(Kept.begin() + static_cast<std::ptrdiff_t>(Kept.size() / 2));
+        }
+    }
+    ASSERT_GT(Kept.size(), 50u);
+    for (const auto& [Expected, Snapshot] : Kept)
+    {
+        int32 Present = 0;
+        for (int32 Key = 0; Key < 64; ++Key)
+        {
+            const int32* Found = Snapshot->Find(Key);
+            if (Expected[static_cast<size_t>(Key)] < 0)
+            {
+                EXPECT_EQ(Found, nullptr) << Key;
+            }
+            else
+            {
+                ASSERT_NE(Found, nullptr) << Key;
+                EXPECT_EQ(*Found, Expected[static_cast<size_t>(Key)]) << Key;
+                ++Present;
+            }
+        }
+        EXPECT_EQ(Snapshot->Num(), Present);
+        int32 Visited = 0;
+        Snapshot->ForEach([&](int32 Key, int32 Value) {
+            EXPECT_EQ(Value, Expected[static_cast<size_t>(Key)]);
+            ++Visited;
+        });
+        EXPECT_EQ(Visited, Present);
+    }
+}
+
+// A value overwritten, removed or emptied away is let go as soon as no snapshot that holds it is
+// kept, and not before; a snapshot outlives its map; a copy of the map publishes on its own.
+TEST(NavigationChunkedMap, ValuesAreLetGoWithTheLastSnapshotThatHoldsThem)
+{
+    auto Value = [](int32 V) { return std::make_shared<int32>(V); };
+    TWeakPtr<int32> Overwritten;
+    TWeakPtr<int32> Removed;
+    TWeakPtr<int32> Emptied;
+    TWeakPtr<int32> Kept;
+    TSharedPtr<const TNavChunkedMap<int32, TSharedPtr<int32>>::FSnapshot> Outliving;
+    {
+        TNavChunkedMap<int32, TSharedPtr<int32>> Map;
+        for (int32 I = 0; I < 100; ++I)
+        {
+            Map.Add(I, Value(I));
+        }
+        Overwritten = *Map.Find(1);
+        Removed = *Map.Find(2);
+        Kept = *Map.Find(3);
+        TSharedPtr<const TNavChunkedMap<int32, TSharedPtr<int32>>::FSnapshot> First = Map.Publish();
+        Map.Add(1, Value(-1));
+        Map.Remove(2);
+        TSharedPtr<const TNavChunkedMap<int32, TSharedPtr<int32>>::FSnapshot> Second = Map.Publish();
+        EXPECT_FALSE(Overwritten.expired());
+        EXPECT_FALSE(Removed.expired());
+        EXPECT_EQ(**First->Find(1), 1);
+        EXPECT_EQ(**Second->Find(1), -1);
+        EXPECT_EQ(Second->Find(2), nullptr);
+        First.reset();
+        EXPECT_TRUE(Overwritten.expired());
+        EXPECT_TRUE(Removed.expired());
+
+        TNavChunkedMap<int32, TSharedPtr<int32>> Copy = Map;
+        Copy.Add(4, Value(-4));
+        const auto CopySnapshot = Copy.Publish();
+        EXPECT_EQ(**CopySnapshot->Find(4), -4);
+        EXPECT_EQ(**CopySnapshot->Find(3), 3);
+        EXPECT_EQ(CopySnapshot->Num(), 99);
+
+        Emptied = *Map.Find(5);
+        Map.Empty();
+        Map.Add(7, Value(70));
+        const auto AfterEmpty = Map.Publish();
+        EXPECT_EQ(AfterEmpty->Num(), 1);
+        EXPECT_EQ(AfterEmpty->Find(5), nullptr);
+        EXPECT_FALSE(Emptied.expired()) << "the copy's snapshot and Second still hold it";
+        Second.reset();
+        Outliving = AfterEmpty;
+    }
+    // The map and its copy are gone: only the outliving snapshot's values remain.
+    EXPECT_TRUE(Emptied.expired());
+    EXPECT_TRUE(Kept.expired());
+    ASSERT_NE(Outliving->Find(7), nullptr);
+    EXPECT_EQ(**Outliving->Find(7), 70);
+}
+
+// The oldest snapshot let go last, after a long run of publications: the retirements it kept are
+// given back one after the other, not nested, and every block is reused afterwards.
+TEST(NavigationChunkedMap, AnOldSnapshotLetGoAfterManyPublicationsGivesEverythingBack)
+{
+    TNavChunkedMap<int32, int32> Map;
+    for (int32 I = 0; I < 64; ++I)
+    {
+        Map.Add(I, I);
+    }
+    TSharedPtr<const TNavChunkedMap<int32, int32>::FSnapshot> Oldest = Map.Publish();
+    for (int32 Step = 0; Step < 100000; ++Step)
+    {
+        Map.Add(Step % 64, -Step);
+        Map.Publish();
+    }
+    EXPECT_EQ(*Oldest->Find(63), 63);
+    Oldest.reset();
+    Map.Add(0, 1);
+    const auto Last = Map.Publish();
+    EXPECT_EQ(*Last->Find(0), 1);
+    EXPECT_EQ(*Last->Find(63), -99967);
+    EXPECT_EQ(Last->Num(), 64);
 }
 }
 
