@@ -102,11 +102,15 @@ struct FRZ_WorldDebugPickShape
 };
 
 // Within one map paint: the frame's observations each paint stage can draw (by index, in frame order),
-// sorted out by their own flags in one walk over the frame, so a stage walks its own few instead of
-// reading every observation again.
+// sorted out by their own flags and their visibility in one walk over the frame, so a stage walks its
+// own few instead of reading every observation again. Each list holds only what its stage's first
+// test (the flags, then the visibility) lets through; the marker list only what the marker paint
+// admits (not drawn as a plain outline either).
 struct FRZ_WorldDebugPaintLists
 {
     bool bValid = false;
+    // Per observation of the frame: whether it is visible (IsEntryVisible), worked out once a paint.
+    TArray<uint8> Visible;
     TArray<int32> Cells;
     // PCG sources with a range (the overlap preview and the PCG range rings).
     TArray<int32> PCGRanges;
@@ -116,6 +120,25 @@ struct FRZ_WorldDebugPaintLists
     TArray<int32> PopulationSources;
     TArray<int32> NetActors;
 };
+
+// Asks the memory for the parts of an observation the paint and picking read first (its flags,
+// position, key, location, population and spatial parts): an observation spans many cache lines, and
+// a walk over tens of thousands of them otherwise waits for each of those lines in turn.
+inline void PrefetchWorldDebugEntry(const FRZ_WorldDebugEntry& Entry)
+{
+    __builtin_prefetch(&Entry.Layer);
+    __builtin_prefetch(&Entry.Radius);
+    __builtin_prefetch(&Entry.Grid);
+    __builtin_prefetch(&Entry.Parent);
+    __builtin_prefetch(&Entry.Key);
+    __builtin_prefetch(&Entry.Location.LocationType);
+    __builtin_prefetch(&Entry.Population.bPopulationSource);
+    __builtin_prefetch(&Entry.Spatial.NativeTargets);
+    __builtin_prefetch(&Entry.Replication.bNetActor);
+}
+
+// How many observations ahead a walk asks for them.
+inline constexpr int32 WorldDebugPrefetchDistance = 6;
 
 // The observations a stage walks: a list of the paint's (when the paint has one for those entries),
 // else every observation of the entries.
@@ -131,16 +154,23 @@ public:
         const FRZ_WorldDebugEntry* Entries;
         const int32* Indices;
         int32 Position;
+        int32 Count;
         const FRZ_WorldDebugEntry& operator*() const { return Indices ? Entries[Indices[Position]] : Entries[Position]; }
         FIterator& operator++()
         {
             ++Position;
+            const int32 Ahead = Position + WorldDebugPrefetchDistance;
+            if (Ahead < Count) PrefetchWorldDebugEntry(Indices ? Entries[Indices[Ahead]] : Entries[Ahead]);
             return *this;
         }
         bool operator!=(const FIterator& Other) const { return Position != Other.Position; }
     };
-    FIterator begin() const { return FIterator{Entries, Indices, 0}; }
-    FIterator end() const { return FIterator{Entries, Indices, Count}; }
+    FIterator begin() const
+    {
+        for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Count; ++Ahead) PrefetchWorldDebugEntry(Indices ? Entries[Indices[Ahead]] : Entries[Ahead]);
+        return FIterator{Entries, Indices, 0, Count};
+    }
+    FIterator end() const { return FIterator{Entries, Indices, Count, Count}; }
 
 private:
     const FRZ_WorldDebugEntry* Entries = nullptr;
@@ -165,6 +195,9 @@ public:
 
     // ---- Questions painting and picking share
     bool IsEntryVisible(const FRZ_WorldDebugEntry& Entry) const;
+    // IsEntryVisible, read from the paint's per-observation record within a map paint (for the frame's
+    // observations), else worked out.
+    bool IsPaintVisible(const FRZ_WorldDebugEntry& Entry) const;
     FVector2D GetMarkerPosition(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
     // The displaced brush label's position, else the fanned-out position, else the marker position.
     FVector2D GetDrawnPosition(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;

@@ -61,10 +61,17 @@ void FRZ_WorldDebugScene::BuildPaintLists()
     Lists.PopulationSources.Reset();
     Lists.NetActors.Reset();
     const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+    Lists.Visible.SetNumUninitialized(Entries.Num());
+    for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Entries.Num(); ++Ahead) PrefetchWorldDebugEntry(Entries[Ahead]);
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        // Each list holds what its stage's own first test on the observation's flags lets through.
+        if (Index + WorldDebugPrefetchDistance < Entries.Num()) PrefetchWorldDebugEntry(Entries[Index + WorldDebugPrefetchDistance]);
+        // Each list holds what its stage's own first test lets through: the observation's flags, then
+        // its visibility (the same for every stage within a paint).
         const FRZ_WorldDebugEntry& Entry = Entries[Index];
+        const bool bVisible = IsEntryVisible(Entry);
+        Lists.Visible[Index] = bVisible ? 1 : 0;
+        if (!bVisible) continue;
         const bool bPCG = Entry.Layer == ERZ_WorldDebugLayer::PCG;
         const bool bPCGRange = bPCG && Entry.Radius > 0.0;
         const bool bNetActor = Entry.Replication.bNetActor;
@@ -74,12 +81,26 @@ void FRZ_WorldDebugScene::BuildPaintLists()
         if (Entry.bCell) Lists.Cells.Add(Index);
         if (bPCGRange) Lists.PCGRanges.Add(Index);
         if ((bPCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || bPopulationCell) && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0) Lists.Areas.Add(Index);
-        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource) Lists.Markers.Add(Index);
+        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource && !ShouldDrawOutline(Entry)) Lists.Markers.Add(Index);
         if (bLocationSource) Lists.LocationSources.Add(Index);
         if (bPopulationSource) Lists.PopulationSources.Add(Index);
         if (bNetActor) Lists.NetActors.Add(Index);
     }
     Lists.bValid = true;
+}
+
+bool FRZ_WorldDebugScene::IsPaintVisible(const FRZ_WorldDebugEntry& Entry) const
+{
+    if (PaintLists.bValid && Session)
+    {
+        const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+        const FRZ_WorldDebugEntry* First = Entries.GetData();
+        if (!Entries.IsEmpty() && &Entry >= First && &Entry < First + Entries.Num() && PaintLists.Visible.Num() == Entries.Num())
+        {
+            return PaintLists.Visible[static_cast<int32>(&Entry - First)] != 0;
+        }
+    }
+    return IsEntryVisible(Entry);
 }
 
 FRZ_WorldDebugPaintEntries FRZ_WorldDebugScene::PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries,
@@ -149,7 +170,7 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
 
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::Cells))
     {
-        if (!Entry.bCell || !IsEntryVisible(Entry)) continue;
+        if (!Entry.bCell || !IsPaintVisible(Entry)) continue;
         const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
         const double HalfX = std::abs(Entry.Extent.X) / Session->ViewScale;
         const double HalfY = std::abs(Entry.Extent.Y) / Session->ViewScale;
