@@ -106,9 +106,46 @@ struct FRZ_WorldDebugPickShape
 // own few instead of reading every observation again. Each list holds only what its stage's first
 // test (the flags, then the visibility) lets through; the marker list only what the marker paint
 // admits (not drawn as a plain outline either).
+// Everything the paint's lists are worked out from besides the observations themselves: the frame
+// (which observations, and its revision), the selection and hover, the view size and position, and
+// the view settings visibility and outlines read. Lists made under an equal stamp are equal.
+struct FRZ_WorldDebugPaintListsStamp
+{
+    const FRZ_WorldDebugEntry* Entries = nullptr;
+    int32 Count = 0;
+    uint64 FrameRevision = 0;
+    FVector2D ViewSize = FVector2D(0.0, 0.0);
+    FVector2D ViewCenter = FVector2D(0.0, 0.0);
+    double ViewScale = 0.0;
+    TArray<FString> SelectedKeys;
+    FString SelectedLocation;
+    FString HoveredKey;
+    const void* View = nullptr;
+    double CellMinPixels = 0.0;
+    double SimplifyAboveMetersPerPixel = 0.0;
+    double CampDetailMaxMetersPerPixel = 0.0;
+    bool bShowEmptyCells = false;
+    bool bCampMarkersAtAllZooms = false;
+    bool bPCGRanges = false;
+    bool bPopulationRanges = false;
+    bool bPopulationCells = false;
+    FString PCGProfile;
+    FString Grid;
+    // IsLayerVisible of every layer id.
+    uint64 VisibleLayers[4] = {};
+    // Which run of the brush layout (the displaced brushes).
+    uint64 BrushLayoutRun = 0;
+
+    bool operator==(const FRZ_WorldDebugPaintListsStamp& Other) const;
+};
+
 struct FRZ_WorldDebugPaintLists
 {
+    // Within a paint: the lists are the paint's.
     bool bValid = false;
+    // The lists were made, under Stamp: a paint under an equal stamp keeps them.
+    bool bMade = false;
+    FRZ_WorldDebugPaintListsStamp Stamp;
     // Per observation of the frame: whether it is visible (IsEntryVisible), worked out once a paint.
     TArray<uint8> Visible;
     TArray<int32> Cells;
@@ -121,24 +158,35 @@ struct FRZ_WorldDebugPaintLists
     TArray<int32> NetActors;
 };
 
-// Asks the memory for the parts of an observation the paint and picking read first (its flags,
-// position, key, location, population and spatial parts): an observation spans many cache lines, and
-// a walk over tens of thousands of them otherwise waits for each of those lines in turn.
+// Asks the memory for the members of an observation the paint and picking read first (its flags,
+// position, key, label, location, population and spatial parts): an observation spans many cache
+// lines, and a walk over tens of thousands of them otherwise waits for each of those lines in turn.
 inline void PrefetchWorldDebugEntry(const FRZ_WorldDebugEntry& Entry)
 {
+    __builtin_prefetch(&Entry.PCG.PCGScope);
+    __builtin_prefetch(&Entry.PCG.bPCGDomain);
+    __builtin_prefetch(&Entry.PCG.bPCGGenerated);
+    __builtin_prefetch(&Entry.Replication.bNetActor);
+    __builtin_prefetch(&Entry.Location.LocationType);
+    __builtin_prefetch(&Entry.Location.bLocationAlwaysLoaded);
+    __builtin_prefetch(&Entry.Location.bHasDistance);
+    __builtin_prefetch(&Entry.Population.PopulationType);
+    __builtin_prefetch(&Entry.Population.bPopulationSource);
+    __builtin_prefetch(&Entry.Spatial.bNativeSource);
+    __builtin_prefetch(&Entry.Spatial.NativeSources);
+    __builtin_prefetch(&Entry.Key);
+    __builtin_prefetch(&Entry.Label);
+    __builtin_prefetch(&Entry.FeaturePath);
     __builtin_prefetch(&Entry.Layer);
     __builtin_prefetch(&Entry.Radius);
     __builtin_prefetch(&Entry.Grid);
     __builtin_prefetch(&Entry.Parent);
-    __builtin_prefetch(&Entry.Key);
-    __builtin_prefetch(&Entry.Location.LocationType);
-    __builtin_prefetch(&Entry.Population.bPopulationSource);
-    __builtin_prefetch(&Entry.Spatial.NativeTargets);
-    __builtin_prefetch(&Entry.Replication.bNetActor);
+    __builtin_prefetch(&Entry.Requesters);
+    __builtin_prefetch(&Entry.Indicators);
 }
 
 // How many observations ahead a walk asks for them.
-inline constexpr int32 WorldDebugPrefetchDistance = 6;
+inline constexpr int32 WorldDebugPrefetchDistance = 12;
 
 // The observations a stage walks: a list of the paint's (when the paint has one for those entries),
 // else every observation of the entries.
@@ -300,6 +348,8 @@ private:
     const IRZ_WorldDebugTextMetrics* Metrics = &FRZ_WorldDebugFixedTextMetrics::Get();
     std::optional<FVector2D> PathLayoutSize;
     std::optional<FVector2D> BrushLayoutSize;
+    // Counts the brush layout's runs.
+    uint64 BrushLayoutRuns = 0;
     std::optional<FVector2D> PointLayoutSize;
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
     mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
@@ -311,8 +361,10 @@ private:
     // draws (indices in frame order), so the second walks only those.
     TArray<int32> SecondPassMarkers;
     FRZ_WorldDebugPaintLists PaintLists;
-    // Sorts the frame's observations into the paint's lists.
-    void BuildPaintLists();
+    // Sorts the frame's observations into the paint's lists (kept from the last paint while its
+    // stamp holds).
+    void BuildPaintLists(const FVector2D& ViewSize);
+    FRZ_WorldDebugPaintListsStamp MakePaintListsStamp(const FVector2D& ViewSize) const;
     // The observations of Entries a stage walks: its list of the paint's when the paint has them for
     // these entries, else all of them.
     FRZ_WorldDebugPaintEntries PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries, const TArray<int32> FRZ_WorldDebugPaintLists::*List) const;

@@ -50,9 +50,79 @@ double FRZ_WorldDebugScene::GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry)
     return 1.0;
 }
 
-void FRZ_WorldDebugScene::BuildPaintLists()
+bool FRZ_WorldDebugPaintListsStamp::operator==(const FRZ_WorldDebugPaintListsStamp& Other) const
+{
+    const auto SameText = [](const FString& A, const FString& B) { return A.Equals(B, ESearchCase::CaseSensitive); };
+    if (Entries != Other.Entries || Count != Other.Count || FrameRevision != Other.FrameRevision || View != Other.View) return false;
+    if (ViewSize != Other.ViewSize || ViewCenter != Other.ViewCenter || ViewScale != Other.ViewScale) return false;
+    if (CellMinPixels != Other.CellMinPixels || SimplifyAboveMetersPerPixel != Other.SimplifyAboveMetersPerPixel
+        || CampDetailMaxMetersPerPixel != Other.CampDetailMaxMetersPerPixel)
+    {
+        return false;
+    }
+    if (bShowEmptyCells != Other.bShowEmptyCells || bCampMarkersAtAllZooms != Other.bCampMarkersAtAllZooms || bPCGRanges != Other.bPCGRanges
+        || bPopulationRanges != Other.bPopulationRanges || bPopulationCells != Other.bPopulationCells)
+    {
+        return false;
+    }
+    if (BrushLayoutRun != Other.BrushLayoutRun || !std::equal(std::begin(VisibleLayers), std::end(VisibleLayers), std::begin(Other.VisibleLayers))) return false;
+    if (!SameText(SelectedLocation, Other.SelectedLocation) || !SameText(HoveredKey, Other.HoveredKey) || !SameText(PCGProfile, Other.PCGProfile)
+        || !SameText(Grid, Other.Grid) || SelectedKeys.Num() != Other.SelectedKeys.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < SelectedKeys.Num(); ++Index)
+    {
+        if (!SameText(SelectedKeys[Index], Other.SelectedKeys[Index])) return false;
+    }
+    return true;
+}
+
+FRZ_WorldDebugPaintListsStamp FRZ_WorldDebugScene::MakePaintListsStamp(const FVector2D& ViewSize) const
+{
+    FRZ_WorldDebugPaintListsStamp Stamp;
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+    Stamp.Entries = Entries.GetData();
+    Stamp.Count = Entries.Num();
+    Stamp.FrameRevision = Session->Revision;
+    Stamp.ViewSize = ViewSize;
+    Stamp.ViewCenter = Session->ViewCenter;
+    Stamp.ViewScale = Session->ViewScale;
+    Stamp.SelectedKeys = Session->SelectedKeys;
+    Stamp.SelectedLocation = Session->SelectedLocation;
+    Stamp.HoveredKey = Session->HoveredKey;
+    Stamp.View = View;
+    Stamp.CellMinPixels = View->CellMinPixels;
+    Stamp.SimplifyAboveMetersPerPixel = View->SimplifyAboveMetersPerPixel;
+    Stamp.CampDetailMaxMetersPerPixel = View->CampDetailMaxMetersPerPixel;
+    Stamp.bShowEmptyCells = View->bShowEmptyCells;
+    Stamp.bCampMarkersAtAllZooms = View->bCampMarkersAtAllZooms;
+    Stamp.bPCGRanges = View->bPCGRanges;
+    Stamp.bPopulationRanges = View->bPopulationRanges;
+    Stamp.bPopulationCells = View->bPopulationCells;
+    Stamp.PCGProfile = View->PCGProfile;
+    Stamp.Grid = View->Grid;
+    for (int32 Layer = 0; Layer < 256; ++Layer)
+    {
+        if (View->IsLayerVisible(static_cast<ERZ_WorldDebugLayer>(Layer))) Stamp.VisibleLayers[Layer / 64] |= uint64(1) << (Layer % 64);
+    }
+    Stamp.BrushLayoutRun = BrushLayoutRuns;
+    return Stamp;
+}
+
+void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
 {
     FRZ_WorldDebugPaintLists& Lists = PaintLists;
+    // The scene reads one frame at one view: repaints of it make the same lists, unless something
+    // they are made from has changed since.
+    FRZ_WorldDebugPaintListsStamp Stamp = MakePaintListsStamp(ViewSize);
+    if (Lists.bMade && Lists.Stamp == Stamp)
+    {
+        Lists.bValid = true;
+        return;
+    }
+    Lists.Stamp = MoveTemp(Stamp);
+    Lists.bMade = true;
     Lists.Cells.Reset();
     Lists.PCGRanges.Reset();
     Lists.Areas.Reset();
@@ -122,10 +192,10 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     struct FSecondPassListing
     {
         FRZ_WorldDebugScene& Scene;
-        explicit FSecondPassListing(FRZ_WorldDebugScene& InScene) : Scene(InScene)
+        FSecondPassListing(FRZ_WorldDebugScene& InScene, const FVector2D& ViewSize) : Scene(InScene)
         {
             Scene.bListSecondPassMarkers = true;
-            Scene.BuildPaintLists();
+            Scene.BuildPaintLists(ViewSize);
         }
         ~FSecondPassListing()
         {
@@ -135,7 +205,7 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
         }
         FSecondPassListing(const FSecondPassListing&) = delete;
         FSecondPassListing& operator=(const FSecondPassListing&) = delete;
-    } SecondPassListing(*this);
+    } SecondPassListing(*this, ViewSize);
 
     const int32 FirstElement = ElementList.Elements.Num();
     const int32 FirstPoint = ElementList.Points.Num();
