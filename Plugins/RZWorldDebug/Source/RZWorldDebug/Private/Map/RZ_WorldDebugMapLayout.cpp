@@ -354,6 +354,7 @@ void FRZ_WorldDebugScene::LayoutPoints(const FVector2D& ViewSize)
     if (PointLayoutSize && PointLayoutSize->X == ViewSize.X && PointLayoutSize->Y == ViewSize.Y) return;
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_PointLayout");
     PointLayoutSize = ViewSize;
+    ++PointLayoutRuns;
     StackEntries.Reset();
     StackPositions.Reset();
     StackLabels.Reset();

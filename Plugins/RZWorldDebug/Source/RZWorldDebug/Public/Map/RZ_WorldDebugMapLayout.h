@@ -133,10 +133,51 @@ struct FRZ_WorldDebugPaintListsStamp
     FString Grid;
     // IsLayerVisible of every layer id.
     uint64 VisibleLayers[4] = {};
-    // Which run of the brush layout (the displaced brushes).
+    // Which runs of the brush layout (the displaced brushes) and the point layout (the fanned-out
+    // cluster).
     uint64 BrushLayoutRun = 0;
+    uint64 PointLayoutRun = 0;
+    double MarkerSize = 0.0;
 
     bool operator==(const FRZ_WorldDebugPaintListsStamp& Other) const;
+};
+
+// Picking's grid of the view: for each 32 px square, the frame's observations (by index, in frame
+// order) whose marker, ring, outline or fill reaches into it closely enough to be picked there. A
+// pick inside the view tests only the observations of its square, as a pick over all of them would
+// find them; made once per stamp (as the paint's lists are).
+struct FRZ_WorldDebugPickGrid
+{
+    static constexpr double CellPixels = 32.0;
+    enum EShape : int32
+    {
+        Marker = 0,
+        Ring = 1,
+        Outline = 2,
+        Fill = 3,
+        ShapeCount = 4,
+    };
+    bool bMade = false;
+    FRZ_WorldDebugPaintListsStamp Stamp;
+    int32 Columns = 0;
+    int32 Rows = 0;
+    // Per shape: where each square's run starts in Indices (Columns x Rows + 1 of them), and the
+    // observations reaching over most of the view, kept once instead of in every square.
+    TArray<int32> Starts[ShapeCount];
+    TArray<int32> Indices[ShapeCount];
+    TArray<int32> Everywhere[ShapeCount];
+    // At most this many squares (a larger view picks by walking the frame).
+    static constexpr int64 MaxSquares = int64(1) << 18;
+    bool IsUsable() const { return static_cast<int64>(Columns) * Rows <= MaxSquares; }
+
+    // The square of a view point, clamped into the grid.
+    int32 Column(double X) const;
+    int32 Row(double Y) const;
+    TConstArrayView<int32> At(EShape Shape, int32 Column, int32 Row) const
+    {
+        const int32 Square = Row * Columns + Column;
+        return TConstArrayView<int32>(Indices[Shape].GetData() + Starts[Shape][Square], Starts[Shape][Square + 1] - Starts[Shape][Square]);
+    }
 };
 
 struct FRZ_WorldDebugPaintLists
@@ -264,8 +305,11 @@ public:
     void LayoutPoints(const FVector2D& ViewSize);
 
     // ---- Picking (Private/Map/RZ_WorldDebugPicking.cpp)
-    // The key of the observation under the point; empty when none.
+    // The key of the observation under the point; empty when none. Within the view it tests only the
+    // observations the pick grid holds for the point's square; SetPickGrid(false) walks the whole
+    // frame instead (the same answers; the tests hold the grid against it).
     FString HitTest(const FVector2D& Point, const FVector2D& ViewSize);
+    void SetPickGrid(bool bEnabled) { bPickGrid = bEnabled; }
     // The generated content item of a selected observation within 8 px, and that observation's key.
     std::optional<int32> HitSelectedContent(const FVector2D& Point, const FVector2D& ViewSize, FString& OutKey) const;
     // Keys of the observations whose drawn shapes touch the rectangle, in pick order.
@@ -348,11 +392,16 @@ private:
     const IRZ_WorldDebugTextMetrics* Metrics = &FRZ_WorldDebugFixedTextMetrics::Get();
     std::optional<FVector2D> PathLayoutSize;
     std::optional<FVector2D> BrushLayoutSize;
-    // Counts the brush layout's runs.
+    // Count the brush and point layouts' runs.
     uint64 BrushLayoutRuns = 0;
+    uint64 PointLayoutRuns = 0;
     std::optional<FVector2D> PointLayoutSize;
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
     mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
+    FRZ_WorldDebugPickGrid PickGrid;
+    bool bPickGrid = true;
+    // Makes the pick grid for the view size unless it is made under the current stamp already.
+    void MakePickGrid(const FVector2D& ViewSize);
     mutable FRZ_WorldDebugPickShape LoosePickShape;
     // How many elements and points the last paint recorded: the next one reserves as many up front.
     int32 LastPaintElementCount = 0;

@@ -65,7 +65,7 @@ bool FRZ_WorldDebugPaintListsStamp::operator==(const FRZ_WorldDebugPaintListsSta
     {
         return false;
     }
-    if (BrushLayoutRun != Other.BrushLayoutRun || !std::equal(std::begin(VisibleLayers), std::end(VisibleLayers), std::begin(Other.VisibleLayers))) return false;
+    if (BrushLayoutRun != Other.BrushLayoutRun || PointLayoutRun != Other.PointLayoutRun || MarkerSize != Other.MarkerSize || !std::equal(std::begin(VisibleLayers), std::end(VisibleLayers), std::begin(Other.VisibleLayers))) return false;
     if (!SameText(SelectedLocation, Other.SelectedLocation) || !SameText(HoveredKey, Other.HoveredKey) || !SameText(PCGProfile, Other.PCGProfile)
         || !SameText(Grid, Other.Grid) || SelectedKeys.Num() != Other.SelectedKeys.Num())
     {
@@ -107,6 +107,8 @@ FRZ_WorldDebugPaintListsStamp FRZ_WorldDebugScene::MakePaintListsStamp(const FVe
         if (View->IsLayerVisible(static_cast<ERZ_WorldDebugLayer>(Layer))) Stamp.VisibleLayers[Layer / 64] |= uint64(1) << (Layer % 64);
     }
     Stamp.BrushLayoutRun = BrushLayoutRuns;
+    Stamp.PointLayoutRun = PointLayoutRuns;
+    Stamp.MarkerSize = View->MarkerSize;
     return Stamp;
 }
 
