@@ -199,31 +199,20 @@ struct FRZ_WorldDebugPaintLists
     TArray<int32> NetActors;
 };
 
-// Asks the memory for the members of an observation the paint and picking read first (its flags,
-// position, key, label, location, population and spatial parts): an observation spans many cache
-// lines, and a walk over tens of thousands of them otherwise waits for each of those lines in turn.
+// Asks the memory for the members of an observation the paint and picking read of most observations:
+// the location, population and spatial parts with the key after them, and the flags, position,
+// grid, parent and requesters. An observation spans many cache lines, and a walk over tens of
+// thousands of them otherwise waits for each of those lines in turn; the rest (the PCG and
+// replication parts, the label) are read of few and left to the walk.
 inline void PrefetchWorldDebugEntry(const FRZ_WorldDebugEntry& Entry)
 {
-    __builtin_prefetch(&Entry.PCG.PCGScope);
-    __builtin_prefetch(&Entry.PCG.bPCGDomain);
-    __builtin_prefetch(&Entry.PCG.bPCGGenerated);
-    __builtin_prefetch(&Entry.Replication.bNetActor);
-    __builtin_prefetch(&Entry.Location.LocationType);
-    __builtin_prefetch(&Entry.Location.bLocationAlwaysLoaded);
-    __builtin_prefetch(&Entry.Location.bHasDistance);
-    __builtin_prefetch(&Entry.Population.PopulationType);
-    __builtin_prefetch(&Entry.Population.bPopulationSource);
-    __builtin_prefetch(&Entry.Spatial.bNativeSource);
-    __builtin_prefetch(&Entry.Spatial.NativeSources);
-    __builtin_prefetch(&Entry.Key);
-    __builtin_prefetch(&Entry.Label);
-    __builtin_prefetch(&Entry.FeaturePath);
-    __builtin_prefetch(&Entry.Layer);
-    __builtin_prefetch(&Entry.Radius);
-    __builtin_prefetch(&Entry.Grid);
-    __builtin_prefetch(&Entry.Parent);
-    __builtin_prefetch(&Entry.Requesters);
-    __builtin_prefetch(&Entry.Indicators);
+    const auto Range = [](const void* From, const void* To) {
+        const char* const Last = static_cast<const char*>(To) - 1;
+        for (const char* Line = static_cast<const char*>(From); Line < Last; Line += 64) __builtin_prefetch(Line);
+        __builtin_prefetch(Last);
+    };
+    Range(&Entry.Location.LocationType, &Entry.Key + 1);
+    Range(&Entry.Layer, &Entry.Requesters + 1);
 }
 
 // How many observations ahead a walk asks for them.
