@@ -433,6 +433,68 @@ TEST_F(FWorldDebugMapPaintTest, APaintIntoAKeptListRecordsWhatAPaintIntoAFreshOn
     }
 }
 
+TEST_F(FWorldDebugMapPaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFreshSceneDoes)
+{
+    // The scene keeps what it sorted out of the frame from one paint to the next: every change to
+    // what that is made of must show in the next paint, as a scene made after the change paints it.
+    FRZ_WorldDebugEntry& Empty = AddCell(TEXT("cell:empty"), 150.0, 150.0);
+    Empty.Spatial.bTargetsObserved = true;
+    AddCell(TEXT("cell:full"), 850.0, 150.0).Spatial.NativeTargets = 2;
+    Add(ELayer::Identities, TEXT("identity:1"), 500.0, 500.0).Grid = TEXT("g1");
+    FRZ_WorldDebugEntry& Range = Add(ELayer::PCG, TEXT("pcg:range"), 150.0, 850.0);
+    Range.Radius = 6000.0;
+    FRZ_WorldDebugEntry& Area = Add(ELayer::PCG, TEXT("pcg:area"), 850.0, 850.0);
+    Area.Extent = FVector2D(3000.0, 2000.0);
+    Area.PCG.PCGProfile = TEXT("a");
+    FRZ_WorldDebugEntry& Cell = Add(ELayer::Population, TEXT("population:cell"), 500.0, 150.0);
+    Cell.Population.bPopulationCell = true;
+    Cell.Extent = FVector2D(2500.0, 2500.0);
+    Add(ELayer::Campsites, TEXT("camp:detail"), 500.0, 850.0).bCampDetail = true;
+    Add(ELayer::Spawnpoints, TEXT("spawn:1"), 150.0, 500.0);
+
+    struct FChange
+    {
+        const char* What;
+        std::function<void()> Apply;
+    };
+    const FChange Changes[] = {
+        {"hover", [this] { Session->HoveredKey = TEXT("identity:1"); }},
+        {"selection", [this] { Select({TEXT("cell:empty")}); }},
+        {"a layer hidden", [this] { View->VisibleLayers.Remove(ELayer::Spawnpoints); }},
+        {"empty cells shown", [this] {
+             Select({});
+             View->bShowEmptyCells = true;
+         }},
+        {"PCG profile", [this] { View->PCGProfile = TEXT("b"); }},
+        {"grid", [this] { View->Grid = TEXT("g2"); }},
+        {"PCG ranges hidden", [this] { View->bPCGRanges = false; }},
+        {"population cells hidden", [this] { View->bPopulationCells = false; }},
+        {"zoom", [this] { Session->ViewScale = 150.0; }},
+        {"pan", [this] { Session->ViewCenter = FVector2D(2000.0, 0.0); }},
+        {"camp detail limit", [this] { View->CampDetailMaxMetersPerPixel = 1.0; }},
+        {"smallest cell", [this] { View->CellMinPixels = 60.0; }},
+        {"simplified", [this] {
+             View->PCGProfile = TEXT("a");
+             View->SimplifyAboveMetersPerPixel = 1.2;
+         }},
+    };
+
+    FRZ_WorldDebugScene Kept = MakeScene();
+    Paint(Kept);
+    TArray<FPaintedElement> Before = PaintedOf(List);
+    for (const FChange& Change : Changes)
+    {
+        Change.Apply();
+        FRZ_WorldDebugScene Fresh = MakeScene();
+        Paint(Fresh);
+        const TArray<FPaintedElement> Expected = PaintedOf(List);
+        EXPECT_FALSE(Expected == Before) << Change.What << " changes the paint";
+        Paint(Kept);
+        EXPECT_TRUE(PaintedOf(List) == Expected) << Change.What;
+        Before = Expected;
+    }
+}
+
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
 {
     // A live identity is emphasised (drawn by the second marker pass), an idle one is not.

@@ -4,6 +4,8 @@
 #include "Map/RZ_WorldDebugPicking.h"
 #include "WorldDebugMapTestSupport.h"
 
+#include <random>
+
 namespace
 {
 using ELayer = ERZ_WorldDebugLayer;
@@ -240,4 +242,70 @@ TEST_F(FWorldDebugMapTest, MapToWorldInvertsTheProjection)
     const FVector World = Scene.MapToWorld(FVector2D(600.0, 300.0), ViewSize);
     EXPECT_EQ(World, FVector(1000.0 + 100.0 * 50.0, -2000.0 - 200.0 * 50.0, 0.0));
     EXPECT_EQ(Scene.WorldToMap(World.X, World.Y, ViewSize), FVector2D(600.0, 300.0));
+}
+
+TEST_F(FWorldDebugMapTest, PicksThroughTheGridFindWhatAWalkOverTheWholeFrameFinds)
+{
+    // A dense frame of every shape picking tells apart: markers of several pick orders, rings (inner
+    // and outer), turned area outlines, filled cells, huge rings reaching over the whole view, and
+    // shapes reaching in from outside it.
+    std::mt19937 Random(81);
+    std::uniform_real_distribution<double> Pixel(-150.0, 1150.0);
+    std::uniform_real_distribution<double> Unit(0.0, 1.0);
+    const ELayer Markers[] = {ELayer::Locations, ELayer::Spawnpoints, ELayer::Construction, ELayer::Campsites, ELayer::Population};
+    for (int32 Index = 0; Index < 1500; ++Index)
+    {
+        const FString Key = FString::Printf(TEXT("observation:%d"), Index);
+        switch (Index % 6)
+        {
+        case 0:
+        case 1: Add(Markers[Index % 5], Key, Pixel(Random), Pixel(Random)); break;
+        case 2:
+        {
+            FRZ_WorldDebugEntry& Source = Add(Index % 4 == 0 ? ELayer::SpatialSources : ELayer::LocationSources, Key, Pixel(Random), Pixel(Random));
+            Source.Radius = Index % 60 == 2 ? 500000.0 : 1000.0 + 6000.0 * Unit(Random);
+            Source.OuterRadius = Index % 4 == 0 ? Source.Radius * 1.5 : 0.0;
+            break;
+        }
+        case 3:
+        {
+            FRZ_WorldDebugEntry& Area = Add(ELayer::PCG, Key, Pixel(Random), Pixel(Random));
+            Area.Extent = FVector2D(500.0 + 5000.0 * Unit(Random), 500.0 + 5000.0 * Unit(Random));
+            Area.Yaw = 90.0 * Unit(Random);
+            break;
+        }
+        default:
+        {
+            FRZ_WorldDebugEntry& Cell = Add(ELayer::Streaming, Key, Pixel(Random), Pixel(Random));
+            Cell.bCell = true;
+            Cell.State = ERZ_WorldDebugState::Present;
+            Cell.Extent = FVector2D(600.0 + 3000.0 * Unit(Random), 600.0 + 3000.0 * Unit(Random));
+            break;
+        }
+        }
+    }
+    FRZ_WorldDebugScene Grid = MakeScene();
+    FRZ_WorldDebugScene Walk = MakeScene();
+    Walk.SetPickGrid(false);
+
+    std::uniform_real_distribution<double> Inside(0.0, 1000.0);
+    // Twice, the second time over a panned and zoomed view: the grid follows the view.
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        TArray<FVector2D> Points = {FVector2D(0.0, 0.0), FVector2D(1000.0, 1000.0), FVector2D(0.0, 1000.0), FVector2D(1000.0, 0.0), FVector2D(-3.0, 500.0),
+                                    FVector2D(500.0, 1004.0)};
+        for (int32 Index = 0; Index < 3000; ++Index) Points.Add(FVector2D(Inside(Random), Inside(Random)));
+        TSet<FString> Found;
+        for (const FVector2D& Point : Points)
+        {
+            const FString Expected = Walk.HitTest(Point, ViewSize);
+            EXPECT_EQ(Grid.HitTest(Point, ViewSize), Expected) << "round " << Round << " at " << Point.X << ", " << Point.Y;
+            Found.Add(Expected);
+        }
+        // The picks found many different observations (and places with none).
+        EXPECT_GT(Found.Num(), 400) << Round;
+        EXPECT_TRUE(Found.Contains(FString())) << Round;
+        Session->ViewCenter = FVector2D(3000.0, -2000.0);
+        Session->ViewScale = 80.0;
+    }
 }

@@ -36,7 +36,7 @@ void FRZ_WorldDebugScene::PaintPCGPreview(const URZ_WorldDebugSession& InSession
 
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(InSession.CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::PCGRanges))
     {
-        if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsEntryVisible(Entry)) continue;
+        if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsPaintVisible(Entry)) continue;
         const double R = Entry.Radius;
         const double PX = Entry.Position.X;
         const double PY = Entry.Position.Y;

@@ -37,7 +37,7 @@ void FRZ_WorldDebugScene::PaintReplication(const URZ_WorldDebugSession& InSessio
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(InSession.CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::NetActors))
     {
         const FRZ_WorldDebugReplicationData& Net = Entry.Replication;
-        if (!Net.bNetActor || !IsEntryVisible(Entry)) continue;
+        if (!Net.bNetActor || !IsPaintVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
         const bool bHovered = IsHovered(Entry);
         const bool bOwnClient = !PlayerKey.IsEmpty() && PlayerKey.Equals(Net.NetClient, ESearchCase::IgnoreCase);
@@ -115,7 +115,7 @@ void FRZ_WorldDebugScene::PaintReplication(const URZ_WorldDebugSession& InSessio
         if (bSelected || bHovered)
         {
             Painter.DrawRectOutline(FVector2D(P - G - 3.0, Q - G - 3.0), FVector2D(2.0 * G + 6.0, 2.0 * G + 6.0), FLinearColor(1.f, 1.f, 1.f, 1.f), 1.5f);
-            if (Player && IsEntryVisible(*Player))
+            if (Player && IsPaintVisible(*Player))
             {
                 Painter.DrawDashedLine(WorldToMap(Player->Position.X, Player->Position.Y, ViewSize), Drawn, WithAlpha(Kind, 0.5), 1.f);
             }

@@ -239,6 +239,7 @@ void FRZ_WorldDebugScene::LayoutBrushes(const FVector2D& ViewSize)
     if (BrushLayoutSize && BrushLayoutSize->X == ViewSize.X && BrushLayoutSize->Y == ViewSize.Y) return;
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_BrushLayout");
     BrushLayoutSize = ViewSize;
+    ++BrushLayoutRuns;
     BrushRecords.Reset();
     DisplacedBrushes.clear();
     if (Session->SelectedKeys.Num() > 1) return;
@@ -353,6 +354,7 @@ void FRZ_WorldDebugScene::LayoutPoints(const FVector2D& ViewSize)
     if (PointLayoutSize && PointLayoutSize->X == ViewSize.X && PointLayoutSize->Y == ViewSize.Y) return;
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_PointLayout");
     PointLayoutSize = ViewSize;
+    ++PointLayoutRuns;
     StackEntries.Reset();
     StackPositions.Reset();
     StackLabels.Reset();

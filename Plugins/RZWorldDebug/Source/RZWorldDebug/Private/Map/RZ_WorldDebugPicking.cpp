@@ -150,16 +150,47 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     const double Scale = GetSession().ViewScale;
     const FRZ_WorldDebugPickShape* Shape = nullptr;
 
+    // Inside the view only the observations of the point's square of the grid can be picked, and
+    // they are tested in frame order as a walk over the whole frame tests them; elsewhere the walk.
+    bool bInView = bPickGrid && Point.X >= 0.0 && Point.X <= ViewSize.X && Point.Y >= 0.0 && Point.Y <= ViewSize.Y;
+    if (bInView)
+    {
+        MakePickGrid(ViewSize);
+        bInView = PickGrid.IsUsable();
+    }
+    const int32 Column = bInView ? PickGrid.Column(Point.X) : 0;
+    const int32 Row = bInView ? PickGrid.Row(Point.Y) : 0;
+    const auto ForEach = [&](FRZ_WorldDebugPickGrid::EShape GridShape, const auto& Visit) {
+        if (bInView)
+        {
+            // The square's run and the observations reaching everywhere, merged in frame order.
+            const TConstArrayView<int32> Square = PickGrid.At(GridShape, Column, Row);
+            const TArray<int32>& Everywhere = PickGrid.Everywhere[GridShape];
+            int32 A = 0;
+            int32 B = 0;
+            while (A < Square.Num() || B < Everywhere.Num())
+            {
+                const bool bFromSquare = B >= Everywhere.Num() || (A < Square.Num() && Square[A] < Everywhere[B]);
+                const int32 Index = bFromSquare ? Square[A++] : Everywhere[B++];
+                if (Visit(Entries[Index])) return;
+            }
+            return;
+        }
+        for (const FRZ_WorldDebugEntry& Entry : Entries)
+        {
+            if (Visit(Entry)) return;
+        }
+    };
+
     // Markers: the highest pick order within 16 px of the marker's rim, then the nearer.
     const FRZ_WorldDebugEntry* BestMarker = nullptr;
     int32 BestOrder = 0;
     double BestMarkerDistance = 0.0;
-    for (const FRZ_WorldDebugEntry& Entry : Entries)
-    {
-        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bMarker || ShouldDrawOutline(Entry)) continue;
+    ForEach(FRZ_WorldDebugPickGrid::Marker, [&](const FRZ_WorldDebugEntry& Entry) {
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bMarker || ShouldDrawOutline(Entry)) return false;
         const double Radius = std::max(Shape->Definition->BaseMarkerSize * View.MarkerSize * Shape->Style.Scale - 12.0, 0.0);
         const double Distance = std::max(FVector2D::Distance(Point, GetDrawnPosition(Entry, ViewSize)) - Radius, 0.0);
-        if (!(Distance < 16.0)) continue;
+        if (!(Distance < 16.0)) return false;
         const int32 Order = Shape->Definition->PickOrderOf(Entry);
         if (!BestMarker || Order > BestOrder || (Order == BestOrder && Distance < BestMarkerDistance))
         {
@@ -167,7 +198,8 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
             BestOrder = Order;
             BestMarkerDistance = Distance;
         }
-    }
+        return false;
+    });
     if (BestMarker) return BestMarker->Key;
 
     // Feature paths: the nearest segment within 6 px.
@@ -192,9 +224,8 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
     // Rings: the nearest line (or centre) within 6 px.
     const FRZ_WorldDebugEntry* BestRing = nullptr;
     double BestRingDistance = 6.0;
-    for (const FRZ_WorldDebugEntry& Entry : Entries)
-    {
-        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bRange) continue;
+    ForEach(FRZ_WorldDebugPickGrid::Ring, [&](const FRZ_WorldDebugEntry& Entry) {
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bRange) return false;
         const double D = FVector2D::Distance(Point, WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize));
         double Gap = std::min(std::abs(D - Entry.Radius / Scale), D);
         if (Shape->Options.bOuterRange && Entry.OuterRadius > 0.0) Gap = std::min(Gap, std::abs(D - Entry.OuterRadius / Scale));
@@ -203,35 +234,169 @@ FString FRZ_WorldDebugScene::HitTest(const FVector2D& Point, const FVector2D& Vi
             BestRingDistance = Gap;
             BestRing = &Entry;
         }
-    }
+        return false;
+    });
     if (BestRing) return BestRing->Key;
 
     // Outlines: the nearest rectangle edge within 5 px.
     const FVector World = MapToWorld(Point, ViewSize);
     const FRZ_WorldDebugEntry* BestOutline = nullptr;
     double BestOutlineDistance = 5.0;
-    for (const FRZ_WorldDebugEntry& Entry : Entries)
-    {
-        if (Entry.bCell || !(Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0)) continue;
-        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bOutline) continue;
+    ForEach(FRZ_WorldDebugPickGrid::Outline, [&](const FRZ_WorldDebugEntry& Entry) {
+        if (Entry.bCell || !(Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0)) return false;
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bOutline) return false;
         const double Distance = std::abs(SignedRectDistance(ToEntryFrame(Entry, World), Entry.Extent)) / Scale;
         if (Distance < BestOutlineDistance)
         {
             BestOutlineDistance = Distance;
             BestOutline = &Entry;
         }
-    }
+        return false;
+    });
     if (BestOutline) return BestOutline->Key;
 
     // Fills: the first axis-aligned box holding the point.
-    for (const FRZ_WorldDebugEntry& Entry : Entries)
-    {
-        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bFill) continue;
+    const FRZ_WorldDebugEntry* Filled = nullptr;
+    ForEach(FRZ_WorldDebugPickGrid::Fill, [&](const FRZ_WorldDebugEntry& Entry) {
+        if (!(Shape = GetPickShape(Entry)) || !Shape->bVisible || !Shape->Options.bFill) return false;
         const FVector2D Center = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
         const FVector2D Half(std::abs(Entry.Extent.X) / Scale, std::abs(Entry.Extent.Y) / Scale);
-        if (FBox2D(Center - Half, Center + Half).IsInsideOrOn(Point)) return Entry.Key;
+        if (!FBox2D(Center - Half, Center + Half).IsInsideOrOn(Point)) return false;
+        Filled = &Entry;
+        return true;
+    });
+    return Filled ? Filled->Key : FString();
+}
+
+int32 FRZ_WorldDebugPickGrid::Column(double X) const
+{
+    return static_cast<int32>(std::clamp(std::floor(X / CellPixels), 0.0, static_cast<double>(Columns - 1)));
+}
+
+int32 FRZ_WorldDebugPickGrid::Row(double Y) const
+{
+    return static_cast<int32>(std::clamp(std::floor(Y / CellPixels), 0.0, static_cast<double>(Rows - 1)));
+}
+
+void FRZ_WorldDebugScene::MakePickGrid(const FVector2D& ViewSize)
+{
+    FRZ_WorldDebugPaintListsStamp Stamp = MakePaintListsStamp(ViewSize);
+    FRZ_WorldDebugPickGrid& Grid = PickGrid;
+    if (Grid.bMade && Grid.Stamp == Stamp) return;
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_PickGrid");
+    Grid.Stamp = MoveTemp(Stamp);
+    Grid.bMade = true;
+    // The view is at most 2^16 squares a side (a larger view picks with fewer, larger squares' worth
+    // of clamping at its far edges: every square keeps what reaches it).
+    Grid.Columns = static_cast<int32>(std::clamp(std::ceil(ViewSize.X / FRZ_WorldDebugPickGrid::CellPixels), 1.0, 65536.0));
+    Grid.Rows = static_cast<int32>(std::clamp(std::ceil(ViewSize.Y / FRZ_WorldDebugPickGrid::CellPixels), 1.0, 65536.0));
+    const int64 Squares = static_cast<int64>(Grid.Columns) * Grid.Rows;
+    for (int32 GridShape = 0; GridShape < FRZ_WorldDebugPickGrid::ShapeCount; ++GridShape)
+    {
+        Grid.Starts[GridShape].Reset();
+        Grid.Indices[GridShape].Reset();
+        Grid.Everywhere[GridShape].Reset();
     }
-    return FString();
+    if (!Grid.IsUsable()) return;
+
+    // Each observation's reach per shape, a view box a little larger than where its test can pass
+    // (a margin of a pixel over the test's own distances); none where the test cannot pass at all.
+    struct FReach
+    {
+        int32 Index;
+        int32 MinColumn, MinRow, MaxColumn, MaxRow;
+    };
+    std::vector<FReach> Reaches[FRZ_WorldDebugPickGrid::ShapeCount];
+    const auto Reach = [&](FRZ_WorldDebugPickGrid::EShape GridShape, int32 Index, const FVector2D& Min, const FVector2D& Max) {
+        if (std::isnan(Min.X) || std::isnan(Min.Y) || std::isnan(Max.X) || std::isnan(Max.Y)) return;
+        if (Max.X < 0.0 || Max.Y < 0.0 || Min.X > ViewSize.X || Min.Y > ViewSize.Y) return;
+        const FReach R{Index, Grid.Column(Min.X), Grid.Row(Min.Y), Grid.Column(Max.X), Grid.Row(Max.Y)};
+        const int64 Covered = static_cast<int64>(R.MaxRow - R.MinRow + 1) * (R.MaxColumn - R.MinColumn + 1);
+        if (Covered > 64 && Covered * 4 > Squares) Grid.Everywhere[GridShape].Add(Index);
+        else Reaches[GridShape].push_back(R);
+    };
+
+    const URZ_WorldDebugViewState& View = GetView();
+    const TArray<FRZ_WorldDebugEntry>& Entries = GetSession().CurrentFrame.Entries;
+    const double Scale = GetSession().ViewScale;
+    constexpr double Margin = 1.0;
+    for (int32 Index = 0; Index < Entries.Num(); ++Index)
+    {
+        if (Index + WorldDebugPrefetchDistance < Entries.Num()) PrefetchWorldDebugEntry(Entries[Index + WorldDebugPrefetchDistance]);
+        const FRZ_WorldDebugEntry& Entry = Entries[Index];
+        const FRZ_WorldDebugPickShape* Shape = GetPickShape(Entry);
+        if (!Shape || !Shape->bVisible) continue;
+        const FRZ_WorldDebugShapeOptions& Options = Shape->Options;
+        if (Options.bMarker && !ShouldDrawOutline(Entry))
+        {
+            const double Radius = std::max(Shape->Definition->BaseMarkerSize * View.MarkerSize * Shape->Style.Scale - 12.0, 0.0);
+            const FVector2D At = GetDrawnPosition(Entry, ViewSize);
+            const double Out = Radius + 16.0 + Margin;
+            Reach(FRZ_WorldDebugPickGrid::Marker, Index, At - Out, At + Out);
+        }
+        const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
+        if (Options.bRange)
+        {
+            double Ring = std::max(Entry.Radius / Scale, 0.0);
+            if (Options.bOuterRange && Entry.OuterRadius > 0.0) Ring = std::max(Ring, Entry.OuterRadius / Scale);
+            const double Out = Ring + 6.0 + Margin;
+            Reach(FRZ_WorldDebugPickGrid::Ring, Index, Centre - Out, Centre + Out);
+        }
+        if (Options.bOutline && !Entry.bCell && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0)
+        {
+            // Within 5 px of the edge lies within the rectangle grown by 5 px in its own frame; the
+            // view box of that grown rectangle's corners holds it.
+            const double Grow = 5.0 * std::abs(Scale);
+            const double EX = Entry.Extent.X + Grow;
+            const double EY = Entry.Extent.Y + Grow;
+            const FVector2D Local[4] = {FVector2D(-EX, -EY), FVector2D(EX, -EY), FVector2D(EX, EY), FVector2D(-EX, EY)};
+            FVector2D Min(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
+            FVector2D Max = -Min;
+            for (const FVector2D& Corner : Local)
+            {
+                const FVector2D Offset = RZWorldDebugMap::RotateByYaw(Corner, Entry.Yaw);
+                const FVector2D At = WorldToMap(Entry.Position.X + Offset.X, Entry.Position.Y + Offset.Y, ViewSize);
+                Min = FVector2D(std::min(Min.X, At.X), std::min(Min.Y, At.Y));
+                Max = FVector2D(std::max(Max.X, At.X), std::max(Max.Y, At.Y));
+                if (std::isnan(At.X) || std::isnan(At.Y)) Min.X = std::numeric_limits<double>::quiet_NaN();
+            }
+            Reach(FRZ_WorldDebugPickGrid::Outline, Index, Min - Margin, Max + Margin);
+        }
+        if (Options.bFill)
+        {
+            const FVector2D Half(std::abs(Entry.Extent.X) / Scale, std::abs(Entry.Extent.Y) / Scale);
+            const FVector2D Low(std::min(Centre.X - Half.X, Centre.X + Half.X), std::min(Centre.Y - Half.Y, Centre.Y + Half.Y));
+            const FVector2D High(std::max(Centre.X - Half.X, Centre.X + Half.X), std::max(Centre.Y - Half.Y, Centre.Y + Half.Y));
+            Reach(FRZ_WorldDebugPickGrid::Fill, Index, Low - Margin, High + Margin);
+        }
+    }
+
+    // Each shape's squares as runs of one index array, in frame order within each square.
+    for (int32 GridShape = 0; GridShape < FRZ_WorldDebugPickGrid::ShapeCount; ++GridShape)
+    {
+        TArray<int32>& Starts = Grid.Starts[GridShape];
+        TArray<int32>& Indices = Grid.Indices[GridShape];
+        Starts.SetNumZeroed(static_cast<int32>(Squares + 1));
+        int64 Total = 0;
+        for (const FReach& R : Reaches[GridShape])
+        {
+            for (int32 Row = R.MinRow; Row <= R.MaxRow; ++Row)
+            {
+                for (int32 Column = R.MinColumn; Column <= R.MaxColumn; ++Column) ++Starts[Row * Grid.Columns + Column + 1];
+            }
+            Total += static_cast<int64>(R.MaxRow - R.MinRow + 1) * (R.MaxColumn - R.MinColumn + 1);
+        }
+        for (int64 Square = 0; Square < Squares; ++Square) Starts[Square + 1] += Starts[Square];
+        Indices.SetNumUninitialized(static_cast<int32>(Total));
+        TArray<int32> Fill(Starts);
+        for (const FReach& R : Reaches[GridShape])
+        {
+            for (int32 Row = R.MinRow; Row <= R.MaxRow; ++Row)
+            {
+                for (int32 Column = R.MinColumn; Column <= R.MaxColumn; ++Column) Indices[Fill[Row * Grid.Columns + Column]++] = R.Index;
+            }
+        }
+    }
 }
 
 bool FRZ_WorldDebugScene::IsEntryHit(const FRZ_WorldDebugEntry& Entry, const FBox2D& Rect, const FVector2D& ViewSize, double Scale) const

@@ -102,11 +102,93 @@ struct FRZ_WorldDebugPickShape
 };
 
 // Within one map paint: the frame's observations each paint stage can draw (by index, in frame order),
-// sorted out by their own flags in one walk over the frame, so a stage walks its own few instead of
-// reading every observation again.
+// sorted out by their own flags and their visibility in one walk over the frame, so a stage walks its
+// own few instead of reading every observation again. Each list holds only what its stage's first
+// test (the flags, then the visibility) lets through; the marker list only what the marker paint
+// admits (not drawn as a plain outline either).
+// Everything the paint's lists are worked out from besides the observations themselves: the frame
+// (which observations, and its revision), the selection and hover, the view size and position, and
+// the view settings visibility and outlines read. Lists made under an equal stamp are equal.
+struct FRZ_WorldDebugPaintListsStamp
+{
+    const FRZ_WorldDebugEntry* Entries = nullptr;
+    int32 Count = 0;
+    uint64 FrameRevision = 0;
+    FVector2D ViewSize = FVector2D(0.0, 0.0);
+    FVector2D ViewCenter = FVector2D(0.0, 0.0);
+    double ViewScale = 0.0;
+    TArray<FString> SelectedKeys;
+    FString SelectedLocation;
+    FString HoveredKey;
+    const void* View = nullptr;
+    double CellMinPixels = 0.0;
+    double SimplifyAboveMetersPerPixel = 0.0;
+    double CampDetailMaxMetersPerPixel = 0.0;
+    bool bShowEmptyCells = false;
+    bool bCampMarkersAtAllZooms = false;
+    bool bPCGRanges = false;
+    bool bPopulationRanges = false;
+    bool bPopulationCells = false;
+    FString PCGProfile;
+    FString Grid;
+    // IsLayerVisible of every layer id.
+    uint64 VisibleLayers[4] = {};
+    // Which runs of the brush layout (the displaced brushes) and the point layout (the fanned-out
+    // cluster).
+    uint64 BrushLayoutRun = 0;
+    uint64 PointLayoutRun = 0;
+    double MarkerSize = 0.0;
+
+    bool operator==(const FRZ_WorldDebugPaintListsStamp& Other) const;
+};
+
+// Picking's grid of the view: for each 32 px square, the frame's observations (by index, in frame
+// order) whose marker, ring, outline or fill reaches into it closely enough to be picked there. A
+// pick inside the view tests only the observations of its square, as a pick over all of them would
+// find them; made once per stamp (as the paint's lists are).
+struct FRZ_WorldDebugPickGrid
+{
+    static constexpr double CellPixels = 32.0;
+    enum EShape : int32
+    {
+        Marker = 0,
+        Ring = 1,
+        Outline = 2,
+        Fill = 3,
+        ShapeCount = 4,
+    };
+    bool bMade = false;
+    FRZ_WorldDebugPaintListsStamp Stamp;
+    int32 Columns = 0;
+    int32 Rows = 0;
+    // Per shape: where each square's run starts in Indices (Columns x Rows + 1 of them), and the
+    // observations reaching over most of the view, kept once instead of in every square.
+    TArray<int32> Starts[ShapeCount];
+    TArray<int32> Indices[ShapeCount];
+    TArray<int32> Everywhere[ShapeCount];
+    // At most this many squares (a larger view picks by walking the frame).
+    static constexpr int64 MaxSquares = int64(1) << 18;
+    bool IsUsable() const { return static_cast<int64>(Columns) * Rows <= MaxSquares; }
+
+    // The square of a view point, clamped into the grid.
+    int32 Column(double X) const;
+    int32 Row(double Y) const;
+    TConstArrayView<int32> At(EShape Shape, int32 Column, int32 Row) const
+    {
+        const int32 Square = Row * Columns + Column;
+        return TConstArrayView<int32>(Indices[Shape].GetData() + Starts[Shape][Square], Starts[Shape][Square + 1] - Starts[Shape][Square]);
+    }
+};
+
 struct FRZ_WorldDebugPaintLists
 {
+    // Within a paint: the lists are the paint's.
     bool bValid = false;
+    // The lists were made, under Stamp: a paint under an equal stamp keeps them.
+    bool bMade = false;
+    FRZ_WorldDebugPaintListsStamp Stamp;
+    // Per observation of the frame: whether it is visible (IsEntryVisible), worked out once a paint.
+    TArray<uint8> Visible;
     TArray<int32> Cells;
     // PCG sources with a range (the overlap preview and the PCG range rings).
     TArray<int32> PCGRanges;
@@ -116,6 +198,25 @@ struct FRZ_WorldDebugPaintLists
     TArray<int32> PopulationSources;
     TArray<int32> NetActors;
 };
+
+// Asks the memory for the members of an observation the paint and picking read of most observations:
+// the location, population and spatial parts with the key after them, and the flags, position,
+// grid, parent and requesters. An observation spans many cache lines, and a walk over tens of
+// thousands of them otherwise waits for each of those lines in turn; the rest (the PCG and
+// replication parts, the label) are read of few and left to the walk.
+inline void PrefetchWorldDebugEntry(const FRZ_WorldDebugEntry& Entry)
+{
+    const auto Range = [](const void* From, const void* To) {
+        const char* const Last = static_cast<const char*>(To) - 1;
+        for (const char* Line = static_cast<const char*>(From); Line < Last; Line += 64) __builtin_prefetch(Line);
+        __builtin_prefetch(Last);
+    };
+    Range(&Entry.Location.LocationType, &Entry.Key + 1);
+    Range(&Entry.Layer, &Entry.Requesters + 1);
+}
+
+// How many observations ahead a walk asks for them.
+inline constexpr int32 WorldDebugPrefetchDistance = 12;
 
 // The observations a stage walks: a list of the paint's (when the paint has one for those entries),
 // else every observation of the entries.
@@ -131,16 +232,23 @@ public:
         const FRZ_WorldDebugEntry* Entries;
         const int32* Indices;
         int32 Position;
+        int32 Count;
         const FRZ_WorldDebugEntry& operator*() const { return Indices ? Entries[Indices[Position]] : Entries[Position]; }
         FIterator& operator++()
         {
             ++Position;
+            const int32 Ahead = Position + WorldDebugPrefetchDistance;
+            if (Ahead < Count) PrefetchWorldDebugEntry(Indices ? Entries[Indices[Ahead]] : Entries[Ahead]);
             return *this;
         }
         bool operator!=(const FIterator& Other) const { return Position != Other.Position; }
     };
-    FIterator begin() const { return FIterator{Entries, Indices, 0}; }
-    FIterator end() const { return FIterator{Entries, Indices, Count}; }
+    FIterator begin() const
+    {
+        for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Count; ++Ahead) PrefetchWorldDebugEntry(Indices ? Entries[Indices[Ahead]] : Entries[Ahead]);
+        return FIterator{Entries, Indices, 0, Count};
+    }
+    FIterator end() const { return FIterator{Entries, Indices, Count, Count}; }
 
 private:
     const FRZ_WorldDebugEntry* Entries = nullptr;
@@ -165,6 +273,9 @@ public:
 
     // ---- Questions painting and picking share
     bool IsEntryVisible(const FRZ_WorldDebugEntry& Entry) const;
+    // IsEntryVisible, read from the paint's per-observation record within a map paint (for the frame's
+    // observations), else worked out.
+    bool IsPaintVisible(const FRZ_WorldDebugEntry& Entry) const;
     FVector2D GetMarkerPosition(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
     // The displaced brush label's position, else the fanned-out position, else the marker position.
     FVector2D GetDrawnPosition(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
@@ -183,8 +294,11 @@ public:
     void LayoutPoints(const FVector2D& ViewSize);
 
     // ---- Picking (Private/Map/RZ_WorldDebugPicking.cpp)
-    // The key of the observation under the point; empty when none.
+    // The key of the observation under the point; empty when none. Within the view it tests only the
+    // observations the pick grid holds for the point's square; SetPickGrid(false) walks the whole
+    // frame instead (the same answers; the tests hold the grid against it).
     FString HitTest(const FVector2D& Point, const FVector2D& ViewSize);
+    void SetPickGrid(bool bEnabled) { bPickGrid = bEnabled; }
     // The generated content item of a selected observation within 8 px, and that observation's key.
     std::optional<int32> HitSelectedContent(const FVector2D& Point, const FVector2D& ViewSize, FString& OutKey) const;
     // Keys of the observations whose drawn shapes touch the rectangle, in pick order.
@@ -267,9 +381,16 @@ private:
     const IRZ_WorldDebugTextMetrics* Metrics = &FRZ_WorldDebugFixedTextMetrics::Get();
     std::optional<FVector2D> PathLayoutSize;
     std::optional<FVector2D> BrushLayoutSize;
+    // Count the brush and point layouts' runs.
+    uint64 BrushLayoutRuns = 0;
+    uint64 PointLayoutRuns = 0;
     std::optional<FVector2D> PointLayoutSize;
     std::unordered_map<const FRZ_WorldDebugEntry*, int32> StackSlots;
     mutable std::vector<FRZ_WorldDebugPickShape> PickShapes;
+    FRZ_WorldDebugPickGrid PickGrid;
+    bool bPickGrid = true;
+    // Makes the pick grid for the view size unless it is made under the current stamp already.
+    void MakePickGrid(const FVector2D& ViewSize);
     mutable FRZ_WorldDebugPickShape LoosePickShape;
     // How many elements and points the last paint recorded: the next one reserves as many up front.
     int32 LastPaintElementCount = 0;
@@ -278,8 +399,10 @@ private:
     // draws (indices in frame order), so the second walks only those.
     TArray<int32> SecondPassMarkers;
     FRZ_WorldDebugPaintLists PaintLists;
-    // Sorts the frame's observations into the paint's lists.
-    void BuildPaintLists();
+    // Sorts the frame's observations into the paint's lists (kept from the last paint while its
+    // stamp holds).
+    void BuildPaintLists(const FVector2D& ViewSize);
+    FRZ_WorldDebugPaintListsStamp MakePaintListsStamp(const FVector2D& ViewSize) const;
     // The observations of Entries a stage walks: its list of the paint's when the paint has them for
     // these entries, else all of them.
     FRZ_WorldDebugPaintEntries PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries, const TArray<int32> FRZ_WorldDebugPaintLists::*List) const;

@@ -45,7 +45,7 @@ void FRZ_WorldDebugScene::PaintAreas(FRZ_WorldDebugPainter& Painter, const FVect
         const bool bPCG = Entry.Layer == ERZ_WorldDebugLayer::PCG;
         const bool bPopulationCell = Entry.Population.bPopulationCell;
         if (!(bPCG || bBiome || bPopulationCell) || !(Entry.Extent.X > 0.0) || !(Entry.Extent.Y > 0.0)) continue;
-        if (!IsEntryVisible(Entry)) continue;
+        if (!IsPaintVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
         const bool bHovered = IsHovered(Entry);
         const bool bSibling = StampSiblings.contains(&Entry);

@@ -4,6 +4,7 @@
 
 #include "Internationalization/TextCase.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <numbers>
@@ -54,14 +55,21 @@ void FRZ_WorldDebugPainter::DrawLayerGlyph(const FVector2D& Centre, ERZ_WorldDeb
         for (int32 J = -1; J <= 1; ++J) Line({GlyphV(-1, 0.6 * J), GlyphV(0, 0.6 * J + 0.4), GlyphV(1, 0.6 * J)});
         return;
     case ERZ_WorldDebugLayer::PCG:
+    {
         GlyphCircle(*this, Centre, Size, GlyphV(0, 0), 0.55, Tint, Thickness);
-        for (int32 J = 0; J < 6; ++J)
-        {
-            const double Angle = J * std::numbers::pi / 3.0;
-            const GlyphV Dir(std::cos(Angle), std::sin(Angle));
-            Line({Dir * 0.7, Dir * 1.2});
-        }
+        // The six spokes' directions, worked out once.
+        static const auto Spokes = [] {
+            std::array<GlyphV, 6> Directions;
+            for (int32 J = 0; J < 6; ++J)
+            {
+                const double Angle = J * std::numbers::pi / 3.0;
+                Directions[J] = GlyphV(std::cos(Angle), std::sin(Angle));
+            }
+            return Directions;
+        }();
+        for (const GlyphV& Dir : Spokes) Line({Dir * 0.7, Dir * 1.2});
         return;
+    }
     case ERZ_WorldDebugLayer::Locations:
     case ERZ_WorldDebugLayer::LocationSources:
         GlyphCircle(*this, Centre, Size, GlyphV(0, -0.3), 0.6, Tint, Thickness);
@@ -84,13 +92,19 @@ void FRZ_WorldDebugPainter::DrawLayerGlyph(const FVector2D& Centre, ERZ_WorldDeb
         return;
     case ERZ_WorldDebugLayer::Clients:
     {
-        TArray<FVector2D> Points;
-        for (int32 K = 0; K <= 5; ++K)
-        {
-            const double Angle = (-90.0 + (K % 5) * 72.0) * std::numbers::pi / 180.0;
-            Points.Add(Centre + GlyphV(std::cos(Angle), std::sin(Angle)) * Size);
-        }
-        DrawLines(MoveTemp(Points), Tint, Thickness);
+        // The star's unit corners, worked out once; the last back on the first.
+        static const auto Corners = [] {
+            std::array<GlyphV, 6> Directions;
+            for (int32 K = 0; K <= 5; ++K)
+            {
+                const double Angle = (-90.0 + (K % 5) * 72.0) * std::numbers::pi / 180.0;
+                Directions[K] = GlyphV(std::cos(Angle), std::sin(Angle));
+            }
+            return Directions;
+        }();
+        GlyphV Points[6];
+        for (int32 K = 0; K <= 5; ++K) Points[K] = Centre + Corners[K] * Size;
+        DrawLines(Points, Tint, Thickness);
         return;
     }
     case ERZ_WorldDebugLayer::Biomes:

@@ -50,9 +50,81 @@ double FRZ_WorldDebugScene::GetPCGFocusOpacity(const FRZ_WorldDebugEntry& Entry)
     return 1.0;
 }
 
-void FRZ_WorldDebugScene::BuildPaintLists()
+bool FRZ_WorldDebugPaintListsStamp::operator==(const FRZ_WorldDebugPaintListsStamp& Other) const
+{
+    const auto SameText = [](const FString& A, const FString& B) { return A.Equals(B, ESearchCase::CaseSensitive); };
+    if (Entries != Other.Entries || Count != Other.Count || FrameRevision != Other.FrameRevision || View != Other.View) return false;
+    if (ViewSize != Other.ViewSize || ViewCenter != Other.ViewCenter || ViewScale != Other.ViewScale) return false;
+    if (CellMinPixels != Other.CellMinPixels || SimplifyAboveMetersPerPixel != Other.SimplifyAboveMetersPerPixel
+        || CampDetailMaxMetersPerPixel != Other.CampDetailMaxMetersPerPixel)
+    {
+        return false;
+    }
+    if (bShowEmptyCells != Other.bShowEmptyCells || bCampMarkersAtAllZooms != Other.bCampMarkersAtAllZooms || bPCGRanges != Other.bPCGRanges
+        || bPopulationRanges != Other.bPopulationRanges || bPopulationCells != Other.bPopulationCells)
+    {
+        return false;
+    }
+    if (BrushLayoutRun != Other.BrushLayoutRun || PointLayoutRun != Other.PointLayoutRun || MarkerSize != Other.MarkerSize || !std::equal(std::begin(VisibleLayers), std::end(VisibleLayers), std::begin(Other.VisibleLayers))) return false;
+    if (!SameText(SelectedLocation, Other.SelectedLocation) || !SameText(HoveredKey, Other.HoveredKey) || !SameText(PCGProfile, Other.PCGProfile)
+        || !SameText(Grid, Other.Grid) || SelectedKeys.Num() != Other.SelectedKeys.Num())
+    {
+        return false;
+    }
+    for (int32 Index = 0; Index < SelectedKeys.Num(); ++Index)
+    {
+        if (!SameText(SelectedKeys[Index], Other.SelectedKeys[Index])) return false;
+    }
+    return true;
+}
+
+FRZ_WorldDebugPaintListsStamp FRZ_WorldDebugScene::MakePaintListsStamp(const FVector2D& ViewSize) const
+{
+    FRZ_WorldDebugPaintListsStamp Stamp;
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+    Stamp.Entries = Entries.GetData();
+    Stamp.Count = Entries.Num();
+    Stamp.FrameRevision = Session->Revision;
+    Stamp.ViewSize = ViewSize;
+    Stamp.ViewCenter = Session->ViewCenter;
+    Stamp.ViewScale = Session->ViewScale;
+    Stamp.SelectedKeys = Session->SelectedKeys;
+    Stamp.SelectedLocation = Session->SelectedLocation;
+    Stamp.HoveredKey = Session->HoveredKey;
+    Stamp.View = View;
+    Stamp.CellMinPixels = View->CellMinPixels;
+    Stamp.SimplifyAboveMetersPerPixel = View->SimplifyAboveMetersPerPixel;
+    Stamp.CampDetailMaxMetersPerPixel = View->CampDetailMaxMetersPerPixel;
+    Stamp.bShowEmptyCells = View->bShowEmptyCells;
+    Stamp.bCampMarkersAtAllZooms = View->bCampMarkersAtAllZooms;
+    Stamp.bPCGRanges = View->bPCGRanges;
+    Stamp.bPopulationRanges = View->bPopulationRanges;
+    Stamp.bPopulationCells = View->bPopulationCells;
+    Stamp.PCGProfile = View->PCGProfile;
+    Stamp.Grid = View->Grid;
+    for (int32 Layer = 0; Layer < 256; ++Layer)
+    {
+        if (View->IsLayerVisible(static_cast<ERZ_WorldDebugLayer>(Layer))) Stamp.VisibleLayers[Layer / 64] |= uint64(1) << (Layer % 64);
+    }
+    Stamp.BrushLayoutRun = BrushLayoutRuns;
+    Stamp.PointLayoutRun = PointLayoutRuns;
+    Stamp.MarkerSize = View->MarkerSize;
+    return Stamp;
+}
+
+void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
 {
     FRZ_WorldDebugPaintLists& Lists = PaintLists;
+    // The scene reads one frame at one view: repaints of it make the same lists, unless something
+    // they are made from has changed since.
+    FRZ_WorldDebugPaintListsStamp Stamp = MakePaintListsStamp(ViewSize);
+    if (Lists.bMade && Lists.Stamp == Stamp)
+    {
+        Lists.bValid = true;
+        return;
+    }
+    Lists.Stamp = MoveTemp(Stamp);
+    Lists.bMade = true;
     Lists.Cells.Reset();
     Lists.PCGRanges.Reset();
     Lists.Areas.Reset();
@@ -61,10 +133,17 @@ void FRZ_WorldDebugScene::BuildPaintLists()
     Lists.PopulationSources.Reset();
     Lists.NetActors.Reset();
     const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+    Lists.Visible.SetNumUninitialized(Entries.Num());
+    for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Entries.Num(); ++Ahead) PrefetchWorldDebugEntry(Entries[Ahead]);
     for (int32 Index = 0; Index < Entries.Num(); ++Index)
     {
-        // Each list holds what its stage's own first test on the observation's flags lets through.
+        if (Index + WorldDebugPrefetchDistance < Entries.Num()) PrefetchWorldDebugEntry(Entries[Index + WorldDebugPrefetchDistance]);
+        // Each list holds what its stage's own first test lets through: the observation's flags, then
+        // its visibility (the same for every stage within a paint).
         const FRZ_WorldDebugEntry& Entry = Entries[Index];
+        const bool bVisible = IsEntryVisible(Entry);
+        Lists.Visible[Index] = bVisible ? 1 : 0;
+        if (!bVisible) continue;
         const bool bPCG = Entry.Layer == ERZ_WorldDebugLayer::PCG;
         const bool bPCGRange = bPCG && Entry.Radius > 0.0;
         const bool bNetActor = Entry.Replication.bNetActor;
@@ -74,12 +153,26 @@ void FRZ_WorldDebugScene::BuildPaintLists()
         if (Entry.bCell) Lists.Cells.Add(Index);
         if (bPCGRange) Lists.PCGRanges.Add(Index);
         if ((bPCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || bPopulationCell) && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0) Lists.Areas.Add(Index);
-        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource) Lists.Markers.Add(Index);
+        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource && !ShouldDrawOutline(Entry)) Lists.Markers.Add(Index);
         if (bLocationSource) Lists.LocationSources.Add(Index);
         if (bPopulationSource) Lists.PopulationSources.Add(Index);
         if (bNetActor) Lists.NetActors.Add(Index);
     }
     Lists.bValid = true;
+}
+
+bool FRZ_WorldDebugScene::IsPaintVisible(const FRZ_WorldDebugEntry& Entry) const
+{
+    if (PaintLists.bValid && Session)
+    {
+        const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
+        const FRZ_WorldDebugEntry* First = Entries.GetData();
+        if (!Entries.IsEmpty() && &Entry >= First && &Entry < First + Entries.Num() && PaintLists.Visible.Num() == Entries.Num())
+        {
+            return PaintLists.Visible[static_cast<int32>(&Entry - First)] != 0;
+        }
+    }
+    return IsEntryVisible(Entry);
 }
 
 FRZ_WorldDebugPaintEntries FRZ_WorldDebugScene::PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries,
@@ -101,10 +194,10 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     struct FSecondPassListing
     {
         FRZ_WorldDebugScene& Scene;
-        explicit FSecondPassListing(FRZ_WorldDebugScene& InScene) : Scene(InScene)
+        FSecondPassListing(FRZ_WorldDebugScene& InScene, const FVector2D& ViewSize) : Scene(InScene)
         {
             Scene.bListSecondPassMarkers = true;
-            Scene.BuildPaintLists();
+            Scene.BuildPaintLists(ViewSize);
         }
         ~FSecondPassListing()
         {
@@ -114,7 +207,7 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
         }
         FSecondPassListing(const FSecondPassListing&) = delete;
         FSecondPassListing& operator=(const FSecondPassListing&) = delete;
-    } SecondPassListing(*this);
+    } SecondPassListing(*this, ViewSize);
 
     const int32 FirstElement = ElementList.Elements.Num();
     const int32 FirstPoint = ElementList.Points.Num();
@@ -149,7 +242,7 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
 
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::Cells))
     {
-        if (!Entry.bCell || !IsEntryVisible(Entry)) continue;
+        if (!Entry.bCell || !IsPaintVisible(Entry)) continue;
         const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
         const double HalfX = std::abs(Entry.Extent.X) / Session->ViewScale;
         const double HalfY = std::abs(Entry.Extent.Y) / Session->ViewScale;

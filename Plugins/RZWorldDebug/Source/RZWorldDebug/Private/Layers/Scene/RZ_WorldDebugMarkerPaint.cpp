@@ -105,13 +105,21 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
     if (bListing) SecondPassMarkers.Reset();
     // The paint's list of what the marker paint may draw, else every observation.
     const TArray<int32>* Walk = bListed ? &SecondPassMarkers : (PaintLists.bValid ? &PaintLists.Markers : nullptr);
+    // The paint's marker list holds only what the marker paint admits.
+    const bool bAdmitted = bListed || Walk == &PaintLists.Markers;
     const int32 Count = Walk ? Walk->Num() : Entries.Num();
+    const auto Prefetch = [&](int32 Walked) {
+        const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
+        if (Entries.IsValidIndex(EntryIndex)) PrefetchWorldDebugEntry(Entries[EntryIndex]);
+    };
+    for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Count; ++Ahead) Prefetch(Ahead);
     for (int32 Walked = 0; Walked < Count; ++Walked)
     {
+        if (Walked + WorldDebugPrefetchDistance < Count) Prefetch(Walked + WorldDebugPrefetchDistance);
         const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
         if (!Entries.IsValidIndex(EntryIndex)) continue;
         const FRZ_WorldDebugEntry& Entry = Entries[EntryIndex];
-        if (!bListed && !MarkerPaintAdmits(*this, Entry)) continue;
+        if (!bAdmitted && !MarkerPaintAdmits(*this, Entry)) continue;
         const FRZ_WorldDebugLayerDefinition& Definition = MarkerPaintDefinition(Entry.Layer);
         const FRZ_WorldDebugMarkerStyle Style = GetWorldDebugMarkerStyle(Definition, Entry);
         if (bListing && Style.bEmphasized) SecondPassMarkers.Add(EntryIndex);

@@ -115,10 +115,10 @@ FString RZWorldDebugPaint::WrapLabelText(const FString& Text)
 
 FRZ_WorldDebugDrawElement& FRZ_WorldDebugPainter::AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.Emplace_GetRef();
-    Element.Kind = Kind;
+    // Made from its kind and brush (the other members from their initialisers): an element made
+    // from no arguments is value-initialised, zeroed whole before its initialisers run.
+    FRZ_WorldDebugDrawElement& Element = ElementList.Elements.Emplace_GetRef(Kind, Brush);
     Element.LayerId = LayerId;
-    Element.Brush = Brush;
     Element.Tint = Tint;
     Element.ClipIndex = ClipIndex;
     return Element;

@@ -70,7 +70,7 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
                 if (bEmphasis)
                 {
                     const FRZ_WorldDebugEntry* Parent = Session->FindEntry(Entry.Parent);
-                    if (Parent && IsEntryVisible(*Parent))
+                    if (Parent && IsPaintVisible(*Parent))
                     {
                         Painter.DrawDashedLine(Centre, WorldToMap(Parent->Position.X, Parent->Position.Y, MapSize), Focus.Tint(Focus.Alpha * 0.6), 1.f);
                     }
@@ -100,7 +100,7 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
     if (View->bRelationships && !Entry.Parent.IsEmpty())
     {
         const FRZ_WorldDebugEntry* Parent = Session->FindEntry(Entry.Parent);
-        if (Parent && IsEntryVisible(*Parent))
+        if (Parent && IsPaintVisible(*Parent))
         {
             FScopedLayerDrop Drop(Painter.LayerId, Focus.Pass);
             Painter.DrawLines({Centre, GetDrawnPosition(*Parent, MapSize)}, Focus.Tint(0.45), 1.f);
@@ -122,7 +122,7 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
             for (const FString& SourceKey : Entry.Spatial.NativeSources)
             {
                 const FRZ_WorldDebugEntry* Source = Session->FindEntry(SourceKey);
-                if (!Source || !IsEntryVisible(*Source)) continue;
+                if (!Source || !IsPaintVisible(*Source)) continue;
                 Painter.DrawDashedLine(WorldToMap(Source->Position.X, Source->Position.Y, MapSize), Centre, WithAlpha(KeyColor(Source->Parent), 0.5), 1.f);
             }
         }

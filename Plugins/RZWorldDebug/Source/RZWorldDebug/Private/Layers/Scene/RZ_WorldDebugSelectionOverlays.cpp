@@ -54,7 +54,7 @@ void FRZ_WorldDebugScene::PaintSelectionOverlays(FRZ_WorldDebugPainter& Painter,
     for (const FString& Key : Session->SelectedKeys)
     {
         const FRZ_WorldDebugEntry* Selected = Session->FindEntry(Key);
-        if (!Selected || !IsEntryVisible(*Selected)) continue;
+        if (!Selected || !IsPaintVisible(*Selected)) continue;
         for (const FRZ_WorldDebugPCGOutput& Output : Selected->PCG.PCGContent)
         {
             const FString OutputKey = Output.Key.ToLower();
@@ -130,7 +130,7 @@ void FRZ_WorldDebugScene::PaintLegendHighlight(FRZ_WorldDebugPainter& Painter, c
             {
                 if (!Session->IsLegendHighlighted(Entry)) continue;
                 ++Matches;
-                if (Entry.bHasPosition && IsEntryVisible(Entry)) ++Drawable;
+                if (Entry.bHasPosition && IsPaintVisible(Entry)) ++Drawable;
             }
             UE_LOG(LogRZWorldDebugLegend, Log, TEXT("WorldDebug legend paint: revision=%llu matches=%d drawable=%d"),
                    static_cast<unsigned long long>(Session->LegendRevision), Matches, Drawable);
@@ -147,7 +147,7 @@ void FRZ_WorldDebugScene::PaintLegendHighlight(FRZ_WorldDebugPainter& Painter, c
     const double Scale = Session->ViewScale;
     for (const FRZ_WorldDebugEntry& Entry : Entries)
     {
-        if (!Session->IsLegendHighlighted(Entry) || !Entry.bHasPosition || !IsEntryVisible(Entry)) continue;
+        if (!Session->IsLegendHighlighted(Entry) || !Entry.bHasPosition || !IsPaintVisible(Entry)) continue;
         static const FRZ_WorldDebugLayerDefinition Fallback;
         const FRZ_WorldDebugLayerDefinition* Found = FindWorldDebugLayerDefinition(Entry.Layer);
         const FRZ_WorldDebugLayerDefinition& Definition = Found ? *Found : Fallback;

@@ -53,7 +53,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
     const FString FocusKey = GetWorldDebugFocusKey(*Session);
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::PCGRanges))
     {
-        if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsEntryVisible(Entry)) continue;
+        if (Entry.Layer != ERZ_WorldDebugLayer::PCG || !(Entry.Radius > 0.0) || !IsPaintVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
         const bool bHovered = IsHovered(Entry);
         double Alpha = (bSelected || bHovered) ? 1.0 : View->PCGRangeOpacity;
@@ -81,7 +81,7 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
     const FLinearColor LocationColor = GetWorldDebugDistanceThresholdColor();
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::LocationSources))
     {
-        if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsEntryVisible(Entry)) continue;
+        if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsPaintVisible(Entry)) continue;
         const bool bSelected = IsSelected(Entry);
         const bool bHovered = IsHovered(Entry);
         const bool bMatched = Focused && !Focused->Location.bLocationAlwaysLoaded && Entry.Location.LocationDistance == Focused->Location.LocationDistance;
@@ -119,7 +119,7 @@ void FRZ_WorldDebugScene::PaintPopulationSources(const URZ_WorldDebugSession& In
 
     for (const FRZ_WorldDebugEntry& Entry : PaintEntries(InSession.CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::PopulationSources))
     {
-        if (!Entry.Population.bPopulationSource || !IsEntryVisible(Entry)) continue;
+        if (!Entry.Population.bPopulationSource || !IsPaintVisible(Entry)) continue;
         const bool bHighlighted = IsSelected(Entry) || (Focus && Focus->Key.Equals(Entry.Key, ESearchCase::IgnoreCase));
 
         const FRZ_WorldDebugLayerDefinition* Definition = FindWorldDebugLayerDefinition(Entry.Layer);
@@ -184,7 +184,7 @@ void FRZ_WorldDebugScene::PaintPopulationSources(const URZ_WorldDebugSession& In
         {
             for (const FRZ_WorldDebugEntry& Cell : InSession.CurrentFrame.Entries)
             {
-                if (Cell.Layer != ERZ_WorldDebugLayer::Population || !ContainsKey(Cell.Requesters, Entry.Key) || !IsEntryVisible(Cell)) continue;
+                if (Cell.Layer != ERZ_WorldDebugLayer::Population || !ContainsKey(Cell.Requesters, Entry.Key) || !IsPaintVisible(Cell)) continue;
                 const FVector2D CellAt = GetDrawnPosition(Cell, ViewSize);
                 Painter.DrawDashedLine(Centre, CellAt, WithAlpha(Fill, 0.4), 1.f);
                 Painter.DrawArc(CellAt, 10.0, WithAlpha(Status, 1.0), 2.f, false);
