@@ -296,6 +296,45 @@ TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWi
     EXPECT_EQ(Hex(Other.GetBytes()), Hex(Whole));
 }
 
+TEST_F(WorldDebugReportArchive, ManyTextsInOneStreamKeepTheirReferencesAndEachNewStreamStartsEmpty)
+{
+    using namespace ReportArchiveTest;
+    // More texts than a stream looks up its first ones among, half of them alike in their first
+    // eight bytes and length, half short; then every one again in capitals, last first.
+    TArray<FString> Texts;
+    for (int32 Index = 0; Index < 70; ++Index) Texts.Add(Index % 2 == 0 ? FString::Printf("/Script/Tarnwick.Piece%02d", Index) : FString::Printf("t%d", Index));
+    FReportArchive Writer;
+    TArray<uint8> Expected;
+    for (int32 Index = 0; Index < Texts.Num(); ++Index)
+    {
+        Writer.SerializeString(Texts[Index]);
+        AppendNewText(Expected, static_cast<uint32>(Index + 1), Texts[Index].ToStdString());
+    }
+    for (int32 Index = Texts.Num() - 1; Index >= 0; --Index)
+    {
+        FString Capitals = Texts[Index].ToUpper();
+        Writer.SerializeString(Capitals);
+        AppendU32(Expected, static_cast<uint32>(Index + 1));
+    }
+    ASSERT_TRUE(Writer.IsOk());
+    EXPECT_EQ(Writer.GetStringTableNum(), 70);
+
+    // A stream after it, and one after a stream of few texts: each starts with an empty table.
+    const int32 Streams[2][3] = {{0, 1, 0}, {1, 0, 1}};
+    for (const auto& Order : Streams)
+    {
+        Writer.CommitStream();
+        Writer.BeginWriteStream(FReportArchive::RecordLimit);
+        for (const int32 Index : Order) Writer.SerializeString(Texts[Index]);
+        AppendNewText(Expected, 1, Texts[Order[0]].ToStdString());
+        AppendNewText(Expected, 2, Texts[Order[1]].ToStdString());
+        AppendU32(Expected, 1);
+        EXPECT_EQ(Writer.GetStringTableNum(), 2);
+    }
+    ASSERT_TRUE(Writer.IsOk());
+    EXPECT_EQ(Hex(Writer.GetBytes()), Hex(Expected));
+}
+
 TEST_F(WorldDebugReportArchive, ReadingRefusesMalformedPrimitives)
 {
     using namespace ReportArchiveTest;

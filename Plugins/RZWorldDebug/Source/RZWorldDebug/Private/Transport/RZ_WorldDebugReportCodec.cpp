@@ -157,6 +157,12 @@ uint64 ReportCodec_LoadTail(const char* At, size_t Count, size_t Before)
     return static_cast<uint8>(*At);
 }
 
+// The first eight bytes of a text (all of a shorter one, zero above it).
+uint64 ReportCodec_LoadHead(std::string_view Text)
+{
+    return Text.size() >= 8 ? ReportCodec_LoadWord(Text.data()) : Text.empty() ? 0 : ReportCodec_LoadTail(Text.data(), Text.size(), 0);
+}
+
 // Eight bytes with their ASCII capitals made small letters; every other byte as it was.
 uint64 ReportCodec_FoldWord(uint64 Word)
 {
@@ -172,6 +178,13 @@ uint64 ReportCodec_Mix(uint64 Hash, uint64 Word)
     Hash ^= Word;
     Hash *= 0x9E3779B97F4A7C15ull;
     return Hash ^ (Hash >> 29);
+}
+
+// A slot of the writer's short list for a text's folded first eight bytes and its length.
+int32 ReportCodec_ListSlot(uint64 Head, size_t Length, int32 SlotMask)
+{
+    const uint64 Mixed = (Head ^ static_cast<uint64>(Length) << 56 ^ static_cast<uint64>(Length)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<int32>(Mixed >> 40) & SlotMask;
 }
 
 // A hash of the text with ASCII case folded, eight bytes at a time; bPlain tells whether every byte
@@ -241,6 +254,13 @@ bool FRZ_WorldDebugReportArchive::TextsEqualIgnoringAsciiCase(std::string_view A
     {
         if (ReportCodec_FoldWord(ReportCodec_LoadWord(A.data() + Index)) != ReportCodec_FoldWord(ReportCodec_LoadWord(B.data() + Index))) return false;
     }
+    if (Index == A.size()) return true;
+    // The last bytes of a text of eight or more in one word that overlaps the ones compared (folding
+    // is the same byte for byte wherever the word starts).
+    if (A.size() >= 8)
+    {
+        return ReportCodec_FoldWord(ReportCodec_LoadWord(A.data() + A.size() - 8)) == ReportCodec_FoldWord(ReportCodec_LoadWord(B.data() + B.size() - 8));
+    }
     for (; Index < A.size(); ++Index)
     {
         if (ReportCodec_FoldAscii(A[Index]) != ReportCodec_FoldAscii(B[Index])) return false;
@@ -296,7 +316,9 @@ void FRZ_WorldDebugReportArchive::AddWritten(uint64 Hash, int32 Offset, int32 Le
 
 void FRZ_WorldDebugReportArchive::ResetStringTable()
 {
+    if (WrittenTexts > 0 && !bHashedTexts) std::memset(ListedSlots, 0, sizeof(ListedSlots));
     WrittenTexts = 0;
+    bHashedTexts = false;
     ReadTexts = 0;
     if (++Generation == 0)
     {
@@ -445,15 +467,42 @@ void FRZ_WorldDebugReportArchive::WriteString(std::string_view Text)
         SerializeInteger(Empty);
         return;
     }
-    bool bPlain = false;
-    const uint64 Hash = ReportCodec_HashFolded(Text, bPlain);
-    if (const FWrittenText* Found = FindWritten(Text, Hash))
+    // A text already in the stream's table goes as its reference.
+    const auto WriteReference = [this](int32 Reference, int32 Characters)
     {
-        int32 Reference = Found->Reference;
-        const int64 Cost = 2 * (static_cast<int64>(Found->Characters) + 1);
         SerializeInteger(Reference);
-        if (bOk) StreamCost += Cost;
-        return;
+        if (bOk) StreamCost += 2 * (static_cast<int64>(Characters) + 1);
+    };
+    const uint64 Head = ReportCodec_FoldWord(ReportCodec_LoadHead(Text));
+    bool bPlain = false;
+    uint64 Hash = 0;
+    int32 ListedSlot = 0;
+    if (!bHashedTexts)
+    {
+        constexpr int32 SlotMask = ShortListSlots - 1;
+        ListedSlot = ReportCodec_ListSlot(Head, Text.size(), SlotMask);
+        for (; ListedSlots[ListedSlot] != 0; ListedSlot = (ListedSlot + 1) & SlotMask)
+        {
+            const int32 Index = ListedSlots[ListedSlot] - 1;
+            const FListedText& Known = ListedTexts[Index];
+            if (Known.Head != Head || Known.Length != static_cast<int32>(Text.size())) continue;
+            if (Text.size() <= 8 ||
+                TextsEqualIgnoringAsciiCase(Text.substr(8), std::string_view(reinterpret_cast<const char*>(Bytes.GetData() + Known.Offset + 8), Text.size() - 8)))
+            {
+                WriteReference(Index + 1, Known.Characters);
+                return;
+            }
+        }
+        bPlain = ReportCodec_PlainIn(Text);
+    }
+    else
+    {
+        Hash = ReportCodec_HashFolded(Text, bPlain);
+        if (const FWrittenText* Found = FindWritten(Text, Hash))
+        {
+            WriteReference(Found->Reference, Found->Characters);
+            return;
+        }
     }
     // A text no reader would take back (not UTF-8, or with a NUL byte) is not written at all.
     if (Text.size() > static_cast<size_t>(std::numeric_limits<int32>::max()) || (!bPlain && !BoundedBinary::IsValidWireText(Text)))
@@ -474,7 +523,32 @@ void FRZ_WorldDebugReportArchive::WriteString(std::string_view Text)
     BoundedBinary::Private::StoreLittleEndian(At + 4, static_cast<uint32>(Length));
     std::memcpy(At + 8, Text.data(), Text.size());
     StreamCost += 4 * static_cast<int64>(Length) + 20;
-    AddWritten(Hash, static_cast<int32>(At + 8 - Bytes.GetData()), Length, Position, ReportCodec_CountCharacters(Text, bPlain));
+    const int32 Offset = static_cast<int32>(At + 8 - Bytes.GetData());
+    const int32 Characters = ReportCodec_CountCharacters(Text, bPlain);
+    if (!bHashedTexts && WrittenTexts < ShortListTexts)
+    {
+        ListedTexts[WrittenTexts++] = {Head, Length, Offset, Characters};
+        ListedSlots[ListedSlot] = static_cast<uint8>(WrittenTexts);
+        return;
+    }
+    if (!bHashedTexts)
+    {
+        // The list is full: its texts move into the hashed index, which takes every later one.
+        const int32 Listed = WrittenTexts;
+        WrittenTexts = 0;
+        bHashedTexts = true;
+        std::memset(ListedSlots, 0, sizeof(ListedSlots));
+        for (int32 Index = 0; Index < Listed; ++Index)
+        {
+            const FListedText& Known = ListedTexts[Index];
+            bool bKnownPlain = false;
+            const uint64 KnownHash =
+                ReportCodec_HashFolded(std::string_view(reinterpret_cast<const char*>(Bytes.GetData() + Known.Offset), Known.Length), bKnownPlain);
+            AddWritten(KnownHash, Known.Offset, Known.Length, Index + 1, Known.Characters);
+        }
+        Hash = ReportCodec_HashFolded(Text, bPlain);
+    }
+    AddWritten(Hash, Offset, Length, Position, Characters);
 }
 
 bool FRZ_WorldDebugReportArchive::ReadText(std::string_view& OutText, int32& OutCharacters)

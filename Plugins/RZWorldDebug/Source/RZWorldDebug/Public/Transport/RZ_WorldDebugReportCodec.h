@@ -457,6 +457,18 @@ private:
         int32 Characters = 0;
         uint32 Generation = 0;
     };
+    // Writing: a stream's first texts are kept in a short list instead, indexed by their length and
+    // their first eight bytes with ASCII case folded (one load and one multiplication, no pass over
+    // the text); the list moves into the hashed index when the stream's texts outgrow it.
+    static constexpr int32 ShortListTexts = 32;
+    static constexpr int32 ShortListSlots = 64;
+    struct FListedText
+    {
+        uint64 Head = 0;
+        int32 Length = 0;
+        int32 Offset = 0;
+        int32 Characters = 0;
+    };
     const FWrittenText* FindWritten(std::string_view Text, uint64 Hash) const;
     void AddWritten(uint64 Hash, int32 Offset, int32 Length, int32 Reference, int32 Characters);
     // Writing: the buffer grows ahead of the cursor; what was written is exactly StreamStart + Cursor bytes.
@@ -495,6 +507,11 @@ private:
     int64 StreamCost = 0;
     TArray<FWrittenText> WriteSlots;
     int32 WrittenTexts = 0;
+    // Writing: the current stream's texts are in WriteSlots, not in ListedTexts.
+    bool bHashedTexts = false;
+    FListedText ListedTexts[ShortListTexts];
+    // Each slot 0 (empty) or a 1-based position in ListedTexts.
+    uint8 ListedSlots[ShortListSlots] = {};
     uint32 Generation = 1;
     // Reading: the first ReadTexts elements are the string table (the array only grows).
     TArray<FReadText> ReadTable;
