@@ -246,9 +246,8 @@ bool ReportCodec_PlainIn(std::string_view Text)
 }
 }
 
-bool FRZ_WorldDebugReportArchive::TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B)
+bool FRZ_WorldDebugReportArchive::SameLengthTextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B)
 {
-    if (A.size() != B.size()) return false;
     size_t Index = 0;
     for (; Index + 8 <= A.size(); Index += 8)
     {
@@ -261,11 +260,7 @@ bool FRZ_WorldDebugReportArchive::TextsEqualIgnoringAsciiCase(std::string_view A
     {
         return ReportCodec_FoldWord(ReportCodec_LoadWord(A.data() + A.size() - 8)) == ReportCodec_FoldWord(ReportCodec_LoadWord(B.data() + B.size() - 8));
     }
-    for (; Index < A.size(); ++Index)
-    {
-        if (ReportCodec_FoldAscii(A[Index]) != ReportCodec_FoldAscii(B[Index])) return false;
-    }
-    return true;
+    return ReportCodec_FoldWord(ReportCodec_LoadTail(A.data(), A.size(), 0)) == ReportCodec_FoldWord(ReportCodec_LoadTail(B.data(), B.size(), 0));
 }
 
 const FRZ_WorldDebugReportArchive::FWrittenText* FRZ_WorldDebugReportArchive::FindWritten(std::string_view Text, uint64 Hash) const
@@ -1087,41 +1082,64 @@ bool FRZ_WorldDebugReportCodec::Encode(FRZ_WorldDebugFrame Frame, TArray<uint8>&
 
 bool FRZ_WorldDebugReportCodec::Decode(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& OutFrame, FString* OutFailure)
 {
+    // Read into a frame of its own, so that a refused report leaves the caller's frame as it was.
+    FRZ_WorldDebugFrame Frame;
+    if (!DecodeInPlace(Report, Frame, OutFailure)) return false;
+    OutFrame = MoveTemp(Frame);
+    return true;
+}
+
+bool FRZ_WorldDebugReportCodec::DecodeInPlace(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& Frame, FString* OutFailure)
+{
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Decode");
+    // What a refused report leaves: a default frame, none of the last report's records.
+    const auto Refuse = [&Frame, OutFailure](const FString& Why)
+    {
+        Frame = FRZ_WorldDebugFrame();
+        return ReportCodec_Fail(OutFailure, Why);
+    };
     const int64 Size = Report.Num();
-    if (Size < MinReportBytes || Size > MaxReportBytes) return ReportCodec_Fail(OutFailure, TEXT("Report: 16 to 786432 bytes"));
-    if (ReportCodec_LoadU32(Report, 0) != Magic) return ReportCodec_Fail(OutFailure, TEXT("Header: not WDBG"));
-    if (ReportCodec_LoadU32(Report, 4) != Version) return ReportCodec_Fail(OutFailure, TEXT("Header: version other than 19"));
+    if (Size < MinReportBytes || Size > MaxReportBytes) return Refuse(TEXT("Report: 16 to 786432 bytes"));
+    if (ReportCodec_LoadU32(Report, 0) != Magic) return Refuse(TEXT("Header: not WDBG"));
+    if (ReportCodec_LoadU32(Report, 4) != Version) return Refuse(TEXT("Header: version other than 19"));
     const uint32 BodyLength = ReportCodec_LoadU32(Report, 8);
     const uint32 EntryCount = ReportCodec_LoadU32(Report, 12);
-    if (EntryCount > static_cast<uint32>(MaxDecodedEntries)) return ReportCodec_Fail(OutFailure, TEXT("Header: more than 1537 entries"));
+    if (EntryCount > static_cast<uint32>(MaxDecodedEntries)) return Refuse(TEXT("Header: more than 1537 entries"));
 
+    // The body goes into a default frame; the entries already there are read over in place.
+    TArray<FRZ_WorldDebugEntry> Entries = MoveTemp(Frame.Entries);
+    Frame = FRZ_WorldDebugFrame();
     FBinaryDecodeBudget Budget(DecodeBudgetBytes);
     // One reader for every stream, reading each in place.
     FRZ_WorldDebugReportArchive Reader(Budget);
     int32 Cursor = HeaderBytes;
-    FRZ_WorldDebugFrame Frame;
-    if (!ReadFrameBody(Report, BodyLength, Cursor, Reader, Frame)) return ReportCodec_Fail(OutFailure, TEXT("Frame body: malformed"));
+    if (!ReadFrameBody(Report, BodyLength, Cursor, Reader, Frame)) return Refuse(TEXT("Frame body: malformed"));
 
     const int64 Left = Size - Cursor;
     if (static_cast<int64>(EntryCount) > Left / 4 || !Budget.TakeElements(EntryCount, EntryCost))
     {
-        return ReportCodec_Fail(OutFailure, TEXT("Entries: more than the bytes or the budget allow"));
+        return Refuse(TEXT("Entries: more than the bytes or the budget allow"));
     }
-    Frame.Entries.Reserve(static_cast<int32>(EntryCount));
-    for (uint32 Index = 0; Index < EntryCount; ++Index)
+    const int32 Count = static_cast<int32>(EntryCount);
+    const int32 Reused = std::min(Entries.Num(), Count);
+    Entries.SetNum(Reused);
+    Entries.Reserve(Count);
+    // A reused entry starts as a new one (copied over, so its texts and lists keep their room).
+    static const FRZ_WorldDebugEntry NewEntry;
+    for (int32 Index = 0; Index < Count; ++Index)
     {
-        if (Size - Cursor < 4) return ReportCodec_Fail(OutFailure, FString::Printf(TEXT("Entries[%u]: no length"), Index));
+        if (Size - Cursor < 4) return Refuse(FString::Printf(TEXT("Entries[%d]: no length"), Index));
         const uint32 Length = ReportCodec_LoadU32(Report, Cursor);
         Cursor += 4;
-        FRZ_WorldDebugEntry& Entry = Frame.Entries.AddDefaulted_GetRef();
-        if (!ReadEntry(Report, Length, Cursor, Reader, Entry)) return ReportCodec_Fail(OutFailure, FString::Printf(TEXT("Entries[%u]: malformed"), Index));
+        FRZ_WorldDebugEntry& Entry = Index < Reused ? Entries[Index] : Entries.AddDefaulted_GetRef();
+        if (Index < Reused) Entry = NewEntry;
+        if (!ReadEntry(Report, Length, Cursor, Reader, Entry)) return Refuse(FString::Printf(TEXT("Entries[%d]: malformed"), Index));
     }
-    if (Cursor != Size) return ReportCodec_Fail(OutFailure, TEXT("Report: bytes after the last entry"));
+    if (Cursor != Size) return Refuse(TEXT("Report: bytes after the last entry"));
+    Frame.Entries = MoveTemp(Entries);
 
     FString Rule;
-    if (!ValidateFrame(Frame, OutFailure ? &Rule : nullptr)) return ReportCodec_Fail(OutFailure, Rule);
+    if (!ValidateFrame(Frame, OutFailure ? &Rule : nullptr)) return Refuse(Rule);
     for (FRZ_WorldDebugStatGroup& Table : Frame.Stats) Table.CompileSchema();
-    OutFrame = MoveTemp(Frame);
     return true;
 }

@@ -384,7 +384,13 @@ public:
     void SerializeField(TArray<FRZ_WorldDebugFact>& Values) { SerializeFacts(Values); }
     void SerializeField(TMap<ERZ_WorldDebugLayer, int32>& Values) { SerializeLayerMap(Values); }
 
-    static bool TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B);
+    // Inline up to the length, which tells most texts apart without a call.
+    static bool TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B)
+    {
+        return A.size() == B.size() && (A.empty() || SameLengthTextsEqualIgnoringAsciiCase(A, B));
+    }
+    // A and B of the same length, not empty.
+    static bool SameLengthTextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B);
 
 private:
     // Room for Width more bytes within the limit (writing: appended, the buffer grown when needed;
@@ -630,6 +636,11 @@ struct FRZ_WorldDebugReportCodec
     // Replaces OutFrame with the frame of a valid report; on failure OutFrame is untouched and
     // OutFailure (when given) names the first check that failed.
     static bool Decode(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& OutFrame, FString* OutFailure = nullptr);
+    // The same read into a frame the caller keeps from report to report: its entries, their texts
+    // and lists are reused where the report has them (the room they hold stays), so once the frame
+    // has grown to the reports' size a decode allocates next to nothing. The frame ends up holding
+    // exactly what Decode would give. On failure it is left a default frame (empty).
+    static bool DecodeInPlace(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& InOutFrame, FString* OutFailure = nullptr);
 
     // Decode's steps. ReadFrameBody reads the frame body of BodyLength bytes at Cursor, ReadEntry one
     // entry record of Length bytes at Cursor; each into a fresh archive of its own sharing Budget,
