@@ -12,11 +12,6 @@ namespace
 {
 constexpr uint32 ReportCodec_NewTextBit = 0x80000000u;
 
-inline char ReportCodec_FoldAscii(char C)
-{
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
 // The reason the frame body loses its statistics rows, and what each table is told.
 const TCHAR* const ReportCodec_LimitReason = TEXT("Remote report limit reached. Open the local debugger.");
 const TCHAR* const ReportCodec_LimitUnit = TEXT("tables");
