@@ -7,7 +7,8 @@
 // - Encode (priority, fitting, every record coder, the report) against memcpy-ing the report's bytes,
 //   and against nlohmann-json building a document of the same records and writing its CBOR form;
 // - Decode (every check, every string, the validation) into a fresh frame against memcpy-ing the
-//   bytes, and against nlohmann-json parsing the CBOR form and filling the same structures from it.
+//   bytes, and against nlohmann-json parsing the CBOR form and filling the same structures from it;
+//   and decode in place into a frame kept from the last report against memcpy-ing the bytes.
 // Counters: report_bytes and cbor_bytes give the sizes of the two forms.
 #include "BenchPair.h"
 
@@ -380,6 +381,34 @@ void BM_DecodeMaximalFrameAgainstMemcpy(benchmark::State& State)
     SetSizes(State, Fixture, bOk);
 }
 BENCHMARK(BM_DecodeMaximalFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The receiver that keeps one frame from report to report: the decode reads over the last report's
+// entries in place. entry_bytes is the size of one decoded entry structure (what a decode writes
+// per entry before any text or list of it).
+void BM_DecodeMaximalFrameInPlaceAgainstMemcpy(benchmark::State& State)
+{
+    const FFixture& Fixture = GetFixture();
+    std::vector<uint8> Plain(static_cast<size_t>(Fixture.Report.Num()));
+    FRZ_WorldDebugFrame Kept;
+    bool bOk = true;
+    RunPaired(
+        State, 1,
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            bOk = FRZ_WorldDebugReportCodec::DecodeInPlace(Fixture.Report, Kept) && Kept.Entries.Num() == Entries && bOk;
+            Watch.Stop();
+            benchmark::DoNotOptimize(Kept.Entries.GetData());
+        },
+        [&](FStopwatch& Watch) {
+            Watch.Start();
+            std::memcpy(Plain.data(), Fixture.Report.GetData(), Plain.size());
+            Watch.Stop();
+            benchmark::DoNotOptimize(Plain.data());
+        });
+    SetSizes(State, Fixture, bOk);
+    State.counters["entry_bytes"] = static_cast<double>(sizeof(FRZ_WorldDebugEntry));
+}
+BENCHMARK(BM_DecodeMaximalFrameInPlaceAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_EncodeMaximalFrameAgainstCbor(benchmark::State& State)
 {

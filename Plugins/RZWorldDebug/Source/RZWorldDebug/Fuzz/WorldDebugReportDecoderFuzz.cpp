@@ -2,7 +2,9 @@
 // input to a client: whatever it holds, decoding must neither crash nor hang nor allocate beyond
 // its budget (the run's -malloc_limit_mb catches one large allocation), a report that is refused
 // leaves the caller's frame as it was, and a report that is taken gives a frame that passes the
-// validation. A frame that was taken is encoded again; a report the encoder makes must decode.
+// validation. A frame that was taken is encoded again; a report the encoder makes must decode. The
+// same input read in place over the frame the last input left must be taken or refused alike and,
+// taken, make the same report again.
 //
 // With TW_FUZZ_WRITE_SEEDS=<folder> in the environment, the target first writes well-formed
 // reports there (the corpus kept beside this file was made so).
@@ -129,18 +131,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     const TConstArrayView<uint8> Report(Data, static_cast<int32>(Size));
     FRZ_WorldDebugFrame Frame;
     Frame.Observer = TEXT("untouched");
+    // The same report read over the frame the last input left: the same verdict, the same frame.
+    static FRZ_WorldDebugFrame Kept;
+    const bool bKept = FRZ_WorldDebugReportCodec::DecodeInPlace(Report, Kept);
     if (!FRZ_WorldDebugReportCodec::Decode(Report, Frame))
     {
         if (!Frame.Observer.Equals(TEXT("untouched"), ESearchCase::CaseSensitive)) std::abort();
+        if (bKept || Kept.Entries.Num() != 0 || Kept.Stats.Num() != 0) std::abort();
         return 0;
     }
-    if (!FRZ_WorldDebugReportCodec::ValidateFrame(Frame)) std::abort();
+    if (!bKept || !FRZ_WorldDebugReportCodec::ValidateFrame(Frame)) std::abort();
 
     TArray<uint8> Again;
     if (FRZ_WorldDebugReportCodec::Encode(Frame, Again, false))
     {
         FRZ_WorldDebugFrame Decoded;
         if (!FRZ_WorldDebugReportCodec::Decode(Again, Decoded)) std::abort();
+        TArray<uint8> FromKept;
+        if (!FRZ_WorldDebugReportCodec::Encode(Kept, FromKept, false) || FromKept != Again) std::abort();
     }
     return 0;
 }

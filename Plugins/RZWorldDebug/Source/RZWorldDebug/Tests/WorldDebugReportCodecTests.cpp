@@ -1,6 +1,7 @@
 // The report's archive: the bytes of every primitive kind, the string table, the decode budget, the
 // changed-field mask and the refusals a peer's bytes meet, with a small record of the tests' own.
 
+#include "Model/RZ_WorldDebugStats.h"
 #include "TempSavedFolder.h"
 #include "Transport/RZ_WorldDebugReportCodec.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace ReportArchiveTest
@@ -294,6 +296,45 @@ TEST_F(WorldDebugReportArchive, TheStringTableStoresATextOnceIgnoringAsciiCaseWi
     TArray<uint8> Whole;
     AppendNewText(Whole, 1, "abc");
     EXPECT_EQ(Hex(Other.GetBytes()), Hex(Whole));
+}
+
+TEST_F(WorldDebugReportArchive, ManyTextsInOneStreamKeepTheirReferencesAndEachNewStreamStartsEmpty)
+{
+    using namespace ReportArchiveTest;
+    // More texts than a stream looks up its first ones among, half of them alike in their first
+    // eight bytes and length, half short; then every one again in capitals, last first.
+    TArray<FString> Texts;
+    for (int32 Index = 0; Index < 70; ++Index) Texts.Add(Index % 2 == 0 ? FString::Printf("/Script/Tarnwick.Piece%02d", Index) : FString::Printf("t%d", Index));
+    FReportArchive Writer;
+    TArray<uint8> Expected;
+    for (int32 Index = 0; Index < Texts.Num(); ++Index)
+    {
+        Writer.SerializeString(Texts[Index]);
+        AppendNewText(Expected, static_cast<uint32>(Index + 1), Texts[Index].ToStdString());
+    }
+    for (int32 Index = Texts.Num() - 1; Index >= 0; --Index)
+    {
+        FString Capitals = Texts[Index].ToUpper();
+        Writer.SerializeString(Capitals);
+        AppendU32(Expected, static_cast<uint32>(Index + 1));
+    }
+    ASSERT_TRUE(Writer.IsOk());
+    EXPECT_EQ(Writer.GetStringTableNum(), 70);
+
+    // A stream after it, and one after a stream of few texts: each starts with an empty table.
+    const int32 Streams[2][3] = {{0, 1, 0}, {1, 0, 1}};
+    for (const auto& Order : Streams)
+    {
+        Writer.CommitStream();
+        Writer.BeginWriteStream(FReportArchive::RecordLimit);
+        for (const int32 Index : Order) Writer.SerializeString(Texts[Index]);
+        AppendNewText(Expected, 1, Texts[Order[0]].ToStdString());
+        AppendNewText(Expected, 2, Texts[Order[1]].ToStdString());
+        AppendU32(Expected, 1);
+        EXPECT_EQ(Writer.GetStringTableNum(), 2);
+    }
+    ASSERT_TRUE(Writer.IsOk());
+    EXPECT_EQ(Hex(Writer.GetBytes()), Hex(Expected));
 }
 
 TEST_F(WorldDebugReportArchive, ReadingRefusesMalformedPrimitives)
@@ -1197,4 +1238,128 @@ TEST_F(WorldDebugReportCodec, AReportWhoseListsWouldPassTheBudgetIsRefusedBefore
     EXPECT_FALSE(FCodec::Decode(MakeReport(DefaultBody(), Six), Refused, &Failure));
     EXPECT_TRUE(Failure.StartsWith(TEXT("Entries[5]"))) << *Failure;
     EXPECT_EQ(Refused.Entries.Num(), 0);
+}
+
+namespace ReportCodecTest
+{
+// Valid frames of varied shapes for the decoder that reads over a kept frame: 0 to 40 entries with
+// texts, facts, paths, indicators and parts set or left at their defaults by chance, and a body
+// with or without a statistics table, availability and omissions.
+FRZ_WorldDebugFrame MakeVariedFrame(std::mt19937& Random)
+{
+    const auto Chance = [&Random] { return (Random() & 1u) != 0; };
+    const auto Int = [&Random](int32 Low, int32 High) { return Low + static_cast<int32>(Random() % static_cast<uint32>(High - Low + 1)); };
+    FRZ_WorldDebugFrame Frame;
+    if (Chance()) Frame.Observer = FString::Printf(TEXT("player:%d"), Int(0, 3));
+    if (Chance()) Frame.CapturedAt = Int(1, 500) * 0.5;
+    if (Chance()) Frame.Availability.Emplace(FString(TEXT("Capture")), FString(TEXT("Server")));
+    if (Chance())
+    {
+        Frame.Omitted = Int(1, 9);
+        Frame.LayerOmissions.Add(ERZ_WorldDebugLayer::Foliage, Frame.Omitted);
+    }
+    if (Chance())
+    {
+        FRZ_WorldDebugStatGroup& Group = Frame.Stats.AddDefaulted_GetRef();
+        Group.Id = TEXT("layer:0");
+        Group.Label = TEXT("Table");
+        Group.Columns.Add(FRZ_WorldDebugStatColumn(FName(TEXT("Observed")), TEXT("Pieces")));
+        for (int32 Row = 0, Rows = Int(0, 4); Row < Rows; ++Row)
+        {
+            FRZ_WorldDebugStatRow& Added = Group.Rows.AddDefaulted_GetRef();
+            Added.Key = FString::Printf(TEXT("/Script/Tarnwick.Piece%d"), Row);
+            Added.Values.SetNum(1);
+            Added.Values[0].Kind = ERZ_WorldDebugStatValueKind::Count;
+            Added.Values[0].Count = Int(0, 99);
+        }
+    }
+    for (int32 Index = 0, Count = Int(0, 40); Index < Count; ++Index)
+    {
+        FRZ_WorldDebugEntry& Entry = Frame.Entries.AddDefaulted_GetRef();
+        Entry.Key = FString::Printf(TEXT("/Game/Maps/Gloom.Gloom:PersistentLevel.FernMeadow_%d"), Index);
+        Entry.Layer = static_cast<ERZ_WorldDebugLayer>(Int(0, RZWorldDebug::LayerCount - 1));
+        Entry.State = static_cast<ERZ_WorldDebugState>(Int(0, 5));
+        if (Chance()) Entry.Label = FString::Printf(TEXT("Fern %d"), Index);
+        if (Chance()) Entry.Position = FVector(Index * 37.5, Index * -12.25, 150.0);
+        if (Chance()) Entry.bHasPosition = false;
+        if (Chance()) Entry.Grid = TEXT("Grid128");
+        for (int32 Fact = 0, Facts = Int(0, 3); Fact < Facts; ++Fact)
+        {
+            FRZ_WorldDebugFact& Added = Entry.Facts.AddDefaulted_GetRef();
+            Added.Id = FName(*FString::Printf(TEXT("Fact%d"), Fact));
+            Added.Label = FString::Printf(TEXT("A fact that is longer than fifteen bytes %d"), Fact);
+            Added.Value = FString::Printf(TEXT("%d"), Int(0, 999));
+            Added.bRetainInSummary = Chance();
+        }
+        for (int32 Point = 0, Points = Int(0, 3); Point < Points; ++Point) Entry.FeaturePath.Add(FVector(Index, Point * 50.0, 10.0));
+        for (int32 Slot = 0, Slots = Int(0, 3); Slot < Slots; ++Slot) Entry.Indicators.Add(static_cast<ERZ_WorldDebugState>(Int(0, 5)));
+        if (Chance()) Entry.PCG.PCGProfile = TEXT("Meadow");
+        if (Chance())
+        {
+            Entry.Replication.bNetActor = true;
+            Entry.Replication.NetActorClass = TEXT("/Script/Tarnwick.FernHarvestable");
+        }
+        if (Chance()) Entry.Spatial.NativeSources = {FString(TEXT("player:0")), FString(TEXT("a source whose name is long"))};
+    }
+    return Frame;
+}
+}
+
+TEST_F(WorldDebugReportCodec, ReportsDecodedInPlaceIntoOneKeptFrameReadAsIntoAFreshOne)
+{
+    using namespace ReportCodecTest;
+    std::mt19937 Random(0x1DEC0DEu);
+    FRZ_WorldDebugFrame Kept;
+    for (int32 FrameIndex = 0; FrameIndex < 60; ++FrameIndex)
+    {
+        const TArray<uint8> Report = Encoded(MakeVariedFrame(Random));
+        FRZ_WorldDebugFrame Fresh;
+        FString Failure;
+        ASSERT_TRUE(FCodec::Decode(Report, Fresh, &Failure)) << FrameIndex << ": " << *Failure;
+
+        // What the last report left behind, including what never travels, is all read over.
+        Kept.bLocalCapture = true;
+        for (FRZ_WorldDebugEntry& Left : Kept.Entries)
+        {
+            Left.StatsRowKey = TEXT("row");
+            Left.RuleIds.Add(FName(TEXT("Rule")));
+        }
+        ASSERT_TRUE(FCodec::DecodeInPlace(Report, Kept, &Failure)) << FrameIndex << ": " << *Failure;
+        ASSERT_EQ(Kept.Entries.Num(), Fresh.Entries.Num()) << FrameIndex;
+        EXPECT_FALSE(Kept.bLocalCapture) << FrameIndex;
+        for (int32 Index = 0; Index < Kept.Entries.Num(); ++Index)
+        {
+            const FRZ_WorldDebugEntry& A = Kept.Entries[Index];
+            const FRZ_WorldDebugEntry& B = Fresh.Entries[Index];
+            EXPECT_TRUE(A.StatsRowKey.IsEmpty()) << FrameIndex << "/" << Index;
+            EXPECT_EQ(A.RuleIds.Num(), 0) << FrameIndex << "/" << Index;
+            EXPECT_TRUE(A.Label.Equals(B.Label, ESearchCase::CaseSensitive)) << FrameIndex << "/" << Index;
+            EXPECT_EQ(A.bHasPosition, B.bHasPosition) << FrameIndex << "/" << Index;
+            EXPECT_EQ(A.Facts.Num(), B.Facts.Num()) << FrameIndex << "/" << Index;
+            EXPECT_EQ(A.Indicators, B.Indicators) << FrameIndex << "/" << Index;
+            EXPECT_EQ(A.Spatial.NativeSources, B.Spatial.NativeSources) << FrameIndex << "/" << Index;
+        }
+        EXPECT_EQ(Kept.Stats.Num(), Fresh.Stats.Num()) << FrameIndex;
+        EXPECT_EQ(SumOf(Kept.LayerOmissions), SumOf(Fresh.LayerOmissions)) << FrameIndex;
+        // Every field that travels: the two frames make the same report, the one they came from.
+        EXPECT_EQ(Hex(Encoded(Kept)), Hex(Report)) << FrameIndex;
+        EXPECT_EQ(Hex(Encoded(Fresh)), Hex(Report)) << FrameIndex;
+        if (HasFatalFailure()) return;
+    }
+
+    // A refused report leaves the kept frame a default one, with the reason Decode gives; Decode
+    // leaves its frame as it was.
+    TArray<uint8> Broken = MakeReport(DefaultBody(), {DefaultEntryBytes()});
+    Broken.Add(0);
+    FString FreshFailure, KeptFailure;
+    FRZ_WorldDebugFrame Untouched;
+    Untouched.Observer = TEXT("kept");
+    EXPECT_FALSE(FCodec::Decode(Broken, Untouched, &FreshFailure));
+    EXPECT_TRUE(Untouched.Observer.Equals(TEXT("kept"), ESearchCase::CaseSensitive));
+    ASSERT_GT(Kept.Entries.Num() + Kept.Stats.Num() + (Kept.Observer.IsEmpty() ? 0 : 1), 0) << "the last varied frame left something to clear";
+    EXPECT_FALSE(FCodec::DecodeInPlace(Broken, Kept, &KeptFailure));
+    EXPECT_EQ(KeptFailure, FreshFailure);
+    EXPECT_EQ(Kept.Entries.Num(), 0);
+    EXPECT_EQ(Kept.Stats.Num(), 0);
+    EXPECT_TRUE(Kept.Observer.IsEmpty());
 }

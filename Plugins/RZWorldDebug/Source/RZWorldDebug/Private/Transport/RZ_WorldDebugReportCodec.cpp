@@ -12,11 +12,6 @@ namespace
 {
 constexpr uint32 ReportCodec_NewTextBit = 0x80000000u;
 
-inline char ReportCodec_FoldAscii(char C)
-{
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
-}
-
 // The reason the frame body loses its statistics rows, and what each table is told.
 const TCHAR* const ReportCodec_LimitReason = TEXT("Remote report limit reached. Open the local debugger.");
 const TCHAR* const ReportCodec_LimitUnit = TEXT("tables");
@@ -157,6 +152,12 @@ uint64 ReportCodec_LoadTail(const char* At, size_t Count, size_t Before)
     return static_cast<uint8>(*At);
 }
 
+// The first eight bytes of a text (all of a shorter one, zero above it).
+uint64 ReportCodec_LoadHead(std::string_view Text)
+{
+    return Text.size() >= 8 ? ReportCodec_LoadWord(Text.data()) : Text.empty() ? 0 : ReportCodec_LoadTail(Text.data(), Text.size(), 0);
+}
+
 // Eight bytes with their ASCII capitals made small letters; every other byte as it was.
 uint64 ReportCodec_FoldWord(uint64 Word)
 {
@@ -172,6 +173,13 @@ uint64 ReportCodec_Mix(uint64 Hash, uint64 Word)
     Hash ^= Word;
     Hash *= 0x9E3779B97F4A7C15ull;
     return Hash ^ (Hash >> 29);
+}
+
+// A slot of the writer's short list for a text's folded first eight bytes and its length.
+int32 ReportCodec_ListSlot(uint64 Head, size_t Length, int32 SlotMask)
+{
+    const uint64 Mixed = (Head ^ static_cast<uint64>(Length) << 56 ^ static_cast<uint64>(Length)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<int32>(Mixed >> 40) & SlotMask;
 }
 
 // A hash of the text with ASCII case folded, eight bytes at a time; bPlain tells whether every byte
@@ -233,19 +241,21 @@ bool ReportCodec_PlainIn(std::string_view Text)
 }
 }
 
-bool FRZ_WorldDebugReportArchive::TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B)
+bool FRZ_WorldDebugReportArchive::SameLengthTextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B)
 {
-    if (A.size() != B.size()) return false;
     size_t Index = 0;
     for (; Index + 8 <= A.size(); Index += 8)
     {
         if (ReportCodec_FoldWord(ReportCodec_LoadWord(A.data() + Index)) != ReportCodec_FoldWord(ReportCodec_LoadWord(B.data() + Index))) return false;
     }
-    for (; Index < A.size(); ++Index)
+    if (Index == A.size()) return true;
+    // The last bytes of a text of eight or more in one word that overlaps the ones compared (folding
+    // is the same byte for byte wherever the word starts).
+    if (A.size() >= 8)
     {
-        if (ReportCodec_FoldAscii(A[Index]) != ReportCodec_FoldAscii(B[Index])) return false;
+        return ReportCodec_FoldWord(ReportCodec_LoadWord(A.data() + A.size() - 8)) == ReportCodec_FoldWord(ReportCodec_LoadWord(B.data() + B.size() - 8));
     }
-    return true;
+    return ReportCodec_FoldWord(ReportCodec_LoadTail(A.data(), A.size(), 0)) == ReportCodec_FoldWord(ReportCodec_LoadTail(B.data(), B.size(), 0));
 }
 
 const FRZ_WorldDebugReportArchive::FWrittenText* FRZ_WorldDebugReportArchive::FindWritten(std::string_view Text, uint64 Hash) const
@@ -296,7 +306,9 @@ void FRZ_WorldDebugReportArchive::AddWritten(uint64 Hash, int32 Offset, int32 Le
 
 void FRZ_WorldDebugReportArchive::ResetStringTable()
 {
+    if (WrittenTexts > 0 && !bHashedTexts) std::memset(ListedSlots, 0, sizeof(ListedSlots));
     WrittenTexts = 0;
+    bHashedTexts = false;
     ReadTexts = 0;
     if (++Generation == 0)
     {
@@ -445,15 +457,42 @@ void FRZ_WorldDebugReportArchive::WriteString(std::string_view Text)
         SerializeInteger(Empty);
         return;
     }
-    bool bPlain = false;
-    const uint64 Hash = ReportCodec_HashFolded(Text, bPlain);
-    if (const FWrittenText* Found = FindWritten(Text, Hash))
+    // A text already in the stream's table goes as its reference.
+    const auto WriteReference = [this](int32 Reference, int32 Characters)
     {
-        int32 Reference = Found->Reference;
-        const int64 Cost = 2 * (static_cast<int64>(Found->Characters) + 1);
         SerializeInteger(Reference);
-        if (bOk) StreamCost += Cost;
-        return;
+        if (bOk) StreamCost += 2 * (static_cast<int64>(Characters) + 1);
+    };
+    const uint64 Head = ReportCodec_FoldWord(ReportCodec_LoadHead(Text));
+    bool bPlain = false;
+    uint64 Hash = 0;
+    int32 ListedSlot = 0;
+    if (!bHashedTexts)
+    {
+        constexpr int32 SlotMask = ShortListSlots - 1;
+        ListedSlot = ReportCodec_ListSlot(Head, Text.size(), SlotMask);
+        for (; ListedSlots[ListedSlot] != 0; ListedSlot = (ListedSlot + 1) & SlotMask)
+        {
+            const int32 Index = ListedSlots[ListedSlot] - 1;
+            const FListedText& Known = ListedTexts[Index];
+            if (Known.Head != Head || Known.Length != static_cast<int32>(Text.size())) continue;
+            if (Text.size() <= 8 ||
+                TextsEqualIgnoringAsciiCase(Text.substr(8), std::string_view(reinterpret_cast<const char*>(Bytes.GetData() + Known.Offset + 8), Text.size() - 8)))
+            {
+                WriteReference(Index + 1, Known.Characters);
+                return;
+            }
+        }
+        bPlain = ReportCodec_PlainIn(Text);
+    }
+    else
+    {
+        Hash = ReportCodec_HashFolded(Text, bPlain);
+        if (const FWrittenText* Found = FindWritten(Text, Hash))
+        {
+            WriteReference(Found->Reference, Found->Characters);
+            return;
+        }
     }
     // A text no reader would take back (not UTF-8, or with a NUL byte) is not written at all.
     if (Text.size() > static_cast<size_t>(std::numeric_limits<int32>::max()) || (!bPlain && !BoundedBinary::IsValidWireText(Text)))
@@ -474,7 +513,32 @@ void FRZ_WorldDebugReportArchive::WriteString(std::string_view Text)
     BoundedBinary::Private::StoreLittleEndian(At + 4, static_cast<uint32>(Length));
     std::memcpy(At + 8, Text.data(), Text.size());
     StreamCost += 4 * static_cast<int64>(Length) + 20;
-    AddWritten(Hash, static_cast<int32>(At + 8 - Bytes.GetData()), Length, Position, ReportCodec_CountCharacters(Text, bPlain));
+    const int32 Offset = static_cast<int32>(At + 8 - Bytes.GetData());
+    const int32 Characters = ReportCodec_CountCharacters(Text, bPlain);
+    if (!bHashedTexts && WrittenTexts < ShortListTexts)
+    {
+        ListedTexts[WrittenTexts++] = {Head, Length, Offset, Characters};
+        ListedSlots[ListedSlot] = static_cast<uint8>(WrittenTexts);
+        return;
+    }
+    if (!bHashedTexts)
+    {
+        // The list is full: its texts move into the hashed index, which takes every later one.
+        const int32 Listed = WrittenTexts;
+        WrittenTexts = 0;
+        bHashedTexts = true;
+        std::memset(ListedSlots, 0, sizeof(ListedSlots));
+        for (int32 Index = 0; Index < Listed; ++Index)
+        {
+            const FListedText& Known = ListedTexts[Index];
+            bool bKnownPlain = false;
+            const uint64 KnownHash =
+                ReportCodec_HashFolded(std::string_view(reinterpret_cast<const char*>(Bytes.GetData() + Known.Offset), Known.Length), bKnownPlain);
+            AddWritten(KnownHash, Known.Offset, Known.Length, Index + 1, Known.Characters);
+        }
+        Hash = ReportCodec_HashFolded(Text, bPlain);
+    }
+    AddWritten(Hash, Offset, Length, Position, Characters);
 }
 
 bool FRZ_WorldDebugReportArchive::ReadText(std::string_view& OutText, int32& OutCharacters)
@@ -1013,41 +1077,64 @@ bool FRZ_WorldDebugReportCodec::Encode(FRZ_WorldDebugFrame Frame, TArray<uint8>&
 
 bool FRZ_WorldDebugReportCodec::Decode(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& OutFrame, FString* OutFailure)
 {
+    // Read into a frame of its own, so that a refused report leaves the caller's frame as it was.
+    FRZ_WorldDebugFrame Frame;
+    if (!DecodeInPlace(Report, Frame, OutFailure)) return false;
+    OutFrame = MoveTemp(Frame);
+    return true;
+}
+
+bool FRZ_WorldDebugReportCodec::DecodeInPlace(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& Frame, FString* OutFailure)
+{
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_Decode");
+    // What a refused report leaves: a default frame, none of the last report's records.
+    const auto Refuse = [&Frame, OutFailure](const FString& Why)
+    {
+        Frame = FRZ_WorldDebugFrame();
+        return ReportCodec_Fail(OutFailure, Why);
+    };
     const int64 Size = Report.Num();
-    if (Size < MinReportBytes || Size > MaxReportBytes) return ReportCodec_Fail(OutFailure, TEXT("Report: 16 to 786432 bytes"));
-    if (ReportCodec_LoadU32(Report, 0) != Magic) return ReportCodec_Fail(OutFailure, TEXT("Header: not WDBG"));
-    if (ReportCodec_LoadU32(Report, 4) != Version) return ReportCodec_Fail(OutFailure, TEXT("Header: version other than 19"));
+    if (Size < MinReportBytes || Size > MaxReportBytes) return Refuse(TEXT("Report: 16 to 786432 bytes"));
+    if (ReportCodec_LoadU32(Report, 0) != Magic) return Refuse(TEXT("Header: not WDBG"));
+    if (ReportCodec_LoadU32(Report, 4) != Version) return Refuse(TEXT("Header: version other than 19"));
     const uint32 BodyLength = ReportCodec_LoadU32(Report, 8);
     const uint32 EntryCount = ReportCodec_LoadU32(Report, 12);
-    if (EntryCount > static_cast<uint32>(MaxDecodedEntries)) return ReportCodec_Fail(OutFailure, TEXT("Header: more than 1537 entries"));
+    if (EntryCount > static_cast<uint32>(MaxDecodedEntries)) return Refuse(TEXT("Header: more than 1537 entries"));
 
+    // The body goes into a default frame; the entries already there are read over in place.
+    TArray<FRZ_WorldDebugEntry> Entries = MoveTemp(Frame.Entries);
+    Frame = FRZ_WorldDebugFrame();
     FBinaryDecodeBudget Budget(DecodeBudgetBytes);
     // One reader for every stream, reading each in place.
     FRZ_WorldDebugReportArchive Reader(Budget);
     int32 Cursor = HeaderBytes;
-    FRZ_WorldDebugFrame Frame;
-    if (!ReadFrameBody(Report, BodyLength, Cursor, Reader, Frame)) return ReportCodec_Fail(OutFailure, TEXT("Frame body: malformed"));
+    if (!ReadFrameBody(Report, BodyLength, Cursor, Reader, Frame)) return Refuse(TEXT("Frame body: malformed"));
 
     const int64 Left = Size - Cursor;
     if (static_cast<int64>(EntryCount) > Left / 4 || !Budget.TakeElements(EntryCount, EntryCost))
     {
-        return ReportCodec_Fail(OutFailure, TEXT("Entries: more than the bytes or the budget allow"));
+        return Refuse(TEXT("Entries: more than the bytes or the budget allow"));
     }
-    Frame.Entries.Reserve(static_cast<int32>(EntryCount));
-    for (uint32 Index = 0; Index < EntryCount; ++Index)
+    const int32 Count = static_cast<int32>(EntryCount);
+    const int32 Reused = std::min(Entries.Num(), Count);
+    Entries.SetNum(Reused);
+    Entries.Reserve(Count);
+    // A reused entry starts as a new one (copied over, so its texts and lists keep their room).
+    static const FRZ_WorldDebugEntry NewEntry;
+    for (int32 Index = 0; Index < Count; ++Index)
     {
-        if (Size - Cursor < 4) return ReportCodec_Fail(OutFailure, FString::Printf(TEXT("Entries[%u]: no length"), Index));
+        if (Size - Cursor < 4) return Refuse(FString::Printf(TEXT("Entries[%d]: no length"), Index));
         const uint32 Length = ReportCodec_LoadU32(Report, Cursor);
         Cursor += 4;
-        FRZ_WorldDebugEntry& Entry = Frame.Entries.AddDefaulted_GetRef();
-        if (!ReadEntry(Report, Length, Cursor, Reader, Entry)) return ReportCodec_Fail(OutFailure, FString::Printf(TEXT("Entries[%u]: malformed"), Index));
+        FRZ_WorldDebugEntry& Entry = Index < Reused ? Entries[Index] : Entries.AddDefaulted_GetRef();
+        if (Index < Reused) Entry = NewEntry;
+        if (!ReadEntry(Report, Length, Cursor, Reader, Entry)) return Refuse(FString::Printf(TEXT("Entries[%d]: malformed"), Index));
     }
-    if (Cursor != Size) return ReportCodec_Fail(OutFailure, TEXT("Report: bytes after the last entry"));
+    if (Cursor != Size) return Refuse(TEXT("Report: bytes after the last entry"));
+    Frame.Entries = MoveTemp(Entries);
 
     FString Rule;
-    if (!ValidateFrame(Frame, OutFailure ? &Rule : nullptr)) return ReportCodec_Fail(OutFailure, Rule);
+    if (!ValidateFrame(Frame, OutFailure ? &Rule : nullptr)) return Refuse(Rule);
     for (FRZ_WorldDebugStatGroup& Table : Frame.Stats) Table.CompileSchema();
-    OutFrame = MoveTemp(Frame);
     return true;
 }

@@ -128,25 +128,30 @@ void ReportRecords_Field(FRZ_WorldDebugReportArchive& Ar, FRZ_WorldDebugQuery& V
     SerializeRecord(Ar, Value);
 }
 
-// Writing a record whose changed fields are all of fixed width or texts: its largest size is known
-// before it is written, so one bounds check covers it and the fixed-width fields go in unchecked.
-// False, with nothing written, when a changed field is of another kind or the room is not there
-// (the checked writing then fails at the field that does not fit, as always).
-template <typename RecordT, typename FieldsT>
-bool ReportRecords_WriteSized(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const RecordT& Default, uint32 Changed, int32 MaskWidth, FieldsT& Fields)
+// What writing a changed field takes at most, added up while the mask is marked: a record whose
+// changed fields are all of fixed width or texts has its largest size known before it is written.
+struct FReportRecords_Size
 {
-    int64 Largest = MaskWidth;
+    int64 Largest = 0;
     bool bSized = true;
-    Fields(Record, Default,
-           [&](int32 Bit, auto& Value, const auto&)
-           {
-               if ((Changed >> Bit & 1u) == 0) return;
-               using FieldT = std::decay_t<decltype(Value)>;
-               if constexpr (FRZ_WorldDebugReportArchive::PutWidth<FieldT>() > 0) Largest += FRZ_WorldDebugReportArchive::PutWidth<FieldT>();
-               else if constexpr (std::is_same_v<FieldT, FString>) Largest += 8 + static_cast<int64>(Value.NumBytes());
-               else bSized = false;
-           });
-    if (!bSized || !Ar.ReserveRoom(Largest)) return false;
+
+    template <typename FieldT>
+    void Add(const FieldT& Value)
+    {
+        if constexpr (FRZ_WorldDebugReportArchive::PutWidth<FieldT>() > 0) Largest += FRZ_WorldDebugReportArchive::PutWidth<FieldT>();
+        else if constexpr (std::is_same_v<FieldT, FString>) Largest += 8 + static_cast<int64>(Value.NumBytes());
+        else bSized = false;
+    }
+};
+
+// Writing a record whose largest size is known: one bounds check covers it and the fixed-width
+// fields go in unchecked. False, with nothing written, when a changed field is of another kind or
+// the room is not there (the checked writing then fails at the field that does not fit, as always).
+template <typename RecordT, typename FieldsT>
+bool ReportRecords_WriteSized(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const RecordT& Default, uint32 Changed, int32 MaskWidth,
+                              const FReportRecords_Size& Size, FieldsT& Fields)
+{
+    if (!Size.bSized || !Ar.ReserveRoom(MaskWidth + Size.Largest)) return false;
     if (MaskWidth == 1) Ar.Put(static_cast<uint8>(Changed));
     else if (MaskWidth == 2) Ar.SerializeMaskBits(Changed, 2);
     else Ar.Put(Changed);
@@ -170,14 +175,22 @@ void ReportRecords_Code(FRZ_WorldDebugReportArchive& Ar, RecordT& Record, const 
     if (Ar.IsSaving())
     {
         uint32 Changed = 0;
+        FReportRecords_Size Size;
         Fields(Record, Default,
-               [&Changed](int32 Bit, auto& Value, const auto& DefaultValue)
+               [&Changed, &Size](int32 Bit, auto& Value, const auto& DefaultValue)
                {
-                   if (ReportRecords_Differs(Value, DefaultValue)) Changed |= 1u << Bit;
-                   else ReportRecords_TakeDefault(Value, DefaultValue);
+                   if (ReportRecords_Differs(Value, DefaultValue))
+                   {
+                       Changed |= 1u << Bit;
+                       Size.Add(Value);
+                   }
+                   else
+                   {
+                       ReportRecords_TakeDefault(Value, DefaultValue);
+                   }
                });
         Mask.SetBits(Changed);
-        if (Changed != 0 && ReportRecords_WriteSized(Ar, Record, Default, Changed, Mask.GetWidth(), Fields)) return;
+        if (Changed != 0 && ReportRecords_WriteSized(Ar, Record, Default, Mask.GetBits(), Mask.GetWidth(), Size, Fields)) return;
     }
     if (!Mask.Serialize()) return;
     if (Mask.GetBits() == 0) return;

@@ -384,7 +384,13 @@ public:
     void SerializeField(TArray<FRZ_WorldDebugFact>& Values) { SerializeFacts(Values); }
     void SerializeField(TMap<ERZ_WorldDebugLayer, int32>& Values) { SerializeLayerMap(Values); }
 
-    static bool TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B);
+    // Inline up to the length, which tells most texts apart without a call.
+    static bool TextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B)
+    {
+        return A.size() == B.size() && (A.empty() || SameLengthTextsEqualIgnoringAsciiCase(A, B));
+    }
+    // A and B of the same length, not empty.
+    static bool SameLengthTextsEqualIgnoringAsciiCase(std::string_view A, std::string_view B);
 
 private:
     // Room for Width more bytes within the limit (writing: appended, the buffer grown when needed;
@@ -457,6 +463,18 @@ private:
         int32 Characters = 0;
         uint32 Generation = 0;
     };
+    // Writing: a stream's first texts are kept in a short list instead, indexed by their length and
+    // their first eight bytes with ASCII case folded (one load and one multiplication, no pass over
+    // the text); the list moves into the hashed index when the stream's texts outgrow it.
+    static constexpr int32 ShortListTexts = 32;
+    static constexpr int32 ShortListSlots = 64;
+    struct FListedText
+    {
+        uint64 Head = 0;
+        int32 Length = 0;
+        int32 Offset = 0;
+        int32 Characters = 0;
+    };
     const FWrittenText* FindWritten(std::string_view Text, uint64 Hash) const;
     void AddWritten(uint64 Hash, int32 Offset, int32 Length, int32 Reference, int32 Characters);
     // Writing: the buffer grows ahead of the cursor; what was written is exactly StreamStart + Cursor bytes.
@@ -495,6 +513,11 @@ private:
     int64 StreamCost = 0;
     TArray<FWrittenText> WriteSlots;
     int32 WrittenTexts = 0;
+    // Writing: the current stream's texts are in WriteSlots, not in ListedTexts.
+    bool bHashedTexts = false;
+    FListedText ListedTexts[ShortListTexts];
+    // Each slot 0 (empty) or a 1-based position in ListedTexts.
+    uint8 ListedSlots[ShortListSlots] = {};
     uint32 Generation = 1;
     // Reading: the first ReadTexts elements are the string table (the array only grows).
     TArray<FReadText> ReadTable;
@@ -613,6 +636,11 @@ struct FRZ_WorldDebugReportCodec
     // Replaces OutFrame with the frame of a valid report; on failure OutFrame is untouched and
     // OutFailure (when given) names the first check that failed.
     static bool Decode(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& OutFrame, FString* OutFailure = nullptr);
+    // The same read into a frame the caller keeps from report to report: its entries, their texts
+    // and lists are reused where the report has them (the room they hold stays), so once the frame
+    // has grown to the reports' size a decode allocates next to nothing. The frame ends up holding
+    // exactly what Decode would give. On failure it is left a default frame (empty).
+    static bool DecodeInPlace(TConstArrayView<uint8> Report, FRZ_WorldDebugFrame& InOutFrame, FString* OutFailure = nullptr);
 
     // Decode's steps. ReadFrameBody reads the frame body of BodyLength bytes at Cursor, ReadEntry one
     // entry record of Length bytes at Cursor; each into a fresh archive of its own sharing Budget,
