@@ -170,6 +170,7 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
     Chunks[Moved / NumElementsPerChunk].load(std::memory_order_relaxed)[Moved % NumElementsPerChunk].LivePosition = Position;
     Item->LivePosition = INDEX_NONE;
     NumAlive.store(Last, std::memory_order_release);
+    NumFreed.fetch_add(1, std::memory_order_acq_rel);
     Unlock();
 }
 

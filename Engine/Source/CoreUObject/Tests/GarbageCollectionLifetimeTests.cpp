@@ -263,3 +263,24 @@ TEST(GarbageCollectionLifetime, TheLiveListHoldsExactlyTheLiveObjects)
     CollectGarbage();
     ExpectListMatchesSlots("after releasing");
 }
+
+// The count of destroyed objects moves with each object freed, and only then: making objects, marking
+// them unreachable and collecting while nothing is freed leave it where it was.
+TEST(GarbageCollectionLifetime, TheFreedCountMovesWithEachObjectDestroyedAndOnlyThen)
+{
+    CollectGarbage();
+    UTestBase* Kept = NewObject<UTestBase>();
+    Kept->AddToRoot();
+    const uint64 Start = GUObjectArray.GetFreedObjectCount();
+    for (int32 I = 0; I < 5; ++I) NewObject<UTestBase>();
+    EXPECT_EQ(GUObjectArray.GetFreedObjectCount(), Start) << "made, none freed";
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, false);
+    EXPECT_EQ(GUObjectArray.GetFreedObjectCount(), Start) << "unreachable, not yet freed";
+    IncrementalPurgeGarbage(false);
+    EXPECT_EQ(GUObjectArray.GetFreedObjectCount(), Start + 5);
+    CollectGarbage();
+    EXPECT_EQ(GUObjectArray.GetFreedObjectCount(), Start + 5) << "a collection that frees nothing";
+    Kept->RemoveFromRoot();
+    CollectGarbage();
+    EXPECT_EQ(GUObjectArray.GetFreedObjectCount(), Start + 6);
+}

@@ -33,56 +33,107 @@ void ULevel::BeginDestroy()
     Super::BeginDestroy();
 }
 
-namespace
+void ULevel::AddToTickList(FTickList& List, FTickFunction* Function, int32 FTickFunction::*Place) const
 {
-// The place of the function with this registration serial in a list ordered by serial (where it would go
-// when absent).
-int32 SerialPlace(const TArray<FTickFunction*>& List, uint64 Serial)
-{
-    FTickFunction* const* Begin = List.GetData();
-    FTickFunction* const* End = Begin + List.Num();
-    FTickFunction* const* Found =
-        std::lower_bound(Begin, End, Serial, [](const FTickFunction* Entry, uint64 Value) { return Entry->GetRegistrationSerial() < Value; });
-    return static_cast<int32>(Found - Begin);
+    if (List.NumEmptied > List.Functions.Num() - List.NumEmptied) OrderTickList(List, Place);
+    const bool bInOrder = List.NumOrdered == List.Functions.Num() &&
+                          (List.Functions.IsEmpty() || List.Functions.Last()->GetRegistrationSerial() < Function->GetRegistrationSerial());
+    Function->*Place = List.Functions.Add(Function);
+    if (bInOrder) List.NumOrdered = List.Functions.Num();
 }
 
-void RemoveBySerial(TArray<FTickFunction*>& List, FTickFunction* Function)
+void ULevel::RemoveFromTickList(FTickList& List, FTickFunction* Function, int32 FTickFunction::*Place) const
 {
-    const int32 Place = SerialPlace(List, Function->GetRegistrationSerial());
-    if (List.IsValidIndex(Place) && List[Place] == Function) List.RemoveAt(Place);
+    const int32 Index = Function->*Place;
+    if (!List.Functions.IsValidIndex(Index) || List.Functions[Index] != Function) return;
+    List.Functions[Index] = nullptr;
+    Function->*Place = INDEX_NONE;
+    ++List.NumEmptied;
+    if (Index < List.NumOrdered) List.NumOrdered = Index;
 }
+
+void ULevel::OrderTickList(FTickList& List, int32 FTickFunction::*Place) const
+{
+    if (List.NumEmptied == 0 && List.NumOrdered == List.Functions.Num()) return;
+    // Close up the emptied places; what stands before the first one or the first appended one is in
+    // order already and stays.
+    const int32 FirstChanged = List.NumOrdered;
+    int32 Kept = FirstChanged;
+    for (int32 Index = FirstChanged; Index < List.Functions.Num(); ++Index)
+    {
+        if (FTickFunction* Function = List.Functions[Index]) List.Functions[Kept++] = Function;
+    }
+    List.Functions.SetNum(Kept);
+    List.NumEmptied = 0;
+    // Serials only grow and a function is listed once, so sorting by serial restores registration order.
+    const auto BySerial = [](const FTickFunction* A, const FTickFunction* B) { return A->GetRegistrationSerial() < B->GetRegistrationSerial(); };
+    FTickFunction** Begin = List.Functions.GetData();
+    FTickFunction** End = Begin + List.Functions.Num();
+    if (!std::is_sorted(Begin + FirstChanged, End, BySerial))
+    {
+        // The closed-up run after FirstChanged keeps the order it had; only the functions appended
+        // out of order need a sort. Find the ordered prefix of that run, sort the rest, merge.
+        FTickFunction** OrderedEnd = std::is_sorted_until(Begin + FirstChanged, End, BySerial);
+        std::sort(OrderedEnd, End, BySerial);
+        std::inplace_merge(Begin + FirstChanged, OrderedEnd, End, BySerial);
+    }
+    if (FirstChanged > 0 && FirstChanged < List.Functions.Num() && !BySerial(Begin[FirstChanged - 1], Begin[FirstChanged]))
+    {
+        std::inplace_merge(Begin, Begin + FirstChanged, End, BySerial);
+        for (int32 Index = 0; Index < List.Functions.Num(); ++Index) List.Functions[Index]->*Place = Index;
+    }
+    else
+    {
+        for (int32 Index = FirstChanged; Index < List.Functions.Num(); ++Index) List.Functions[Index]->*Place = Index;
+    }
+    List.NumOrdered = List.Functions.Num();
+}
+
+const TArray<FTickFunction*>& ULevel::GetTickFunctions() const
+{
+    OrderTickList(TickFunctions, &FTickFunction::LevelListPlace);
+    return TickFunctions.Functions;
+}
+
+const TArray<FTickFunction*>& ULevel::GetEnabledTickFunctions() const
+{
+    OrderTickList(EnabledTickFunctions, &FTickFunction::LevelEnabledListPlace);
+    return EnabledTickFunctions.Functions;
 }
 
 void ULevel::AddTickFunction(FTickFunction* Function)
 {
-    // Serials only grow, so appending keeps both lists ordered.
+    // Serials only grow, so appending keeps the list of all in order.
     Function->RegistrationSerial = NextTickSerial++;
-    TickFunctions.Add(Function);
-    if (Function->IsTickFunctionEnabled()) EnabledTickFunctions.Add(Function);
+    AddToTickList(TickFunctions, Function, &FTickFunction::LevelListPlace);
+    if (Function->IsTickFunctionEnabled()) AddToTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
 }
 
 void ULevel::RemoveTickFunction(FTickFunction* Function)
 {
-    RemoveBySerial(TickFunctions, Function);
-    RemoveBySerial(EnabledTickFunctions, Function);
+    RemoveFromTickList(TickFunctions, Function, &FTickFunction::LevelListPlace);
+    RemoveFromTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
 }
 
 void ULevel::SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled)
 {
-    const int32 Place = SerialPlace(EnabledTickFunctions, Function->GetRegistrationSerial());
-    const bool bListed = EnabledTickFunctions.IsValidIndex(Place) && EnabledTickFunctions[Place] == Function;
-    if (bEnabled && !bListed) EnabledTickFunctions.Insert(Function, Place);
-    if (!bEnabled && bListed) EnabledTickFunctions.RemoveAt(Place);
+    const int32 Index = Function->LevelEnabledListPlace;
+    const bool bListed = EnabledTickFunctions.Functions.IsValidIndex(Index) && EnabledTickFunctions.Functions[Index] == Function;
+    if (bEnabled && !bListed) AddToTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
+    if (!bEnabled && bListed) RemoveFromTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
 }
 
 void ULevel::UnregisterAllTickFunctions()
 {
-    for (FTickFunction* Function : TickFunctions)
+    for (FTickFunction* Function : TickFunctions.Functions)
     {
+        if (!Function) continue;
         Function->RegisteredLevel = nullptr;
+        Function->LevelListPlace = INDEX_NONE;
+        Function->LevelEnabledListPlace = INDEX_NONE;
     }
-    TickFunctions.Empty();
-    EnabledTickFunctions.Empty();
+    TickFunctions = FTickList();
+    EnabledTickFunctions = FTickList();
 }
 
 void ULevel::AddActor(AActor* Actor)

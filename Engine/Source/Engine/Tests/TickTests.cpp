@@ -1,5 +1,10 @@
 #include "WorldTestTypes.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+
 namespace
 {
 // A bare tick function that records its name.
@@ -302,4 +307,118 @@ TEST_F(FTickTest, SwitchedFunctionsKeepRegistrationOrderAndOnlyEnabledOnesAreWal
     const std::vector<std::string> Again = {"A", "C", "D", "E", "B"};
     EXPECT_EQ(WorldTestEvents(), Again);
     EXPECT_EQ(Level->GetEnabledTickFunctions().Last(), &B);
+}
+
+// Registering, unregistering and switching functions anywhere in the lists (front, middle, back, many at
+// once so that the emptied places outnumber the rest, during a frame and between frames): every frame runs
+// each registered, enabled function once, in registration order, and both lists hold exactly those
+// functions in that order.
+TEST_F(FTickTest, AddingRemovingAndSwitchingInTheMiddleKeepsEveryRemainingTickRunningOnceAFrameInOrder)
+{
+    MakeWorld(true);
+    ULevel* Level = World->PersistentLevel;
+    struct FChangingTick : public FNamedTick
+    {
+        using FNamedTick::FNamedTick;
+        std::function<void()> During;
+        void ExecuteTick(float DeltaTime, ELevelTick TickType) override
+        {
+            FNamedTick::ExecuteTick(DeltaTime, TickType);
+            if (During) std::exchange(During, nullptr)();
+        }
+    };
+    std::vector<std::unique_ptr<FChangingTick>> Ticks;
+    const auto Make = [&Ticks](int32 Count)
+    {
+        for (int32 Index = 0; Index < Count; ++Index) Ticks.push_back(std::make_unique<FChangingTick>("T" + std::to_string(Ticks.size())));
+    };
+    Make(64);
+    for (const auto& Tick : Ticks) Tick->RegisterTickFunction(Level);
+
+    // What a frame must run: the registered, enabled ones in registration order.
+    const auto Expected = [&Ticks]()
+    {
+        std::vector<const FChangingTick*> Listed;
+        for (const auto& Tick : Ticks)
+        {
+            if (Tick->IsTickFunctionRegistered()) Listed.push_back(Tick.get());
+        }
+        std::sort(Listed.begin(), Listed.end(), [](const FChangingTick* A, const FChangingTick* B) { return A->GetRegistrationSerial() < B->GetRegistrationSerial(); });
+        return Listed;
+    };
+    const auto Check = [&](const std::string& Step, const std::vector<std::string>& RunThisFrame)
+    {
+        WorldTestEvents().clear();
+        TickFrames(1);
+        EXPECT_EQ(WorldTestEvents(), RunThisFrame) << Step;
+        std::vector<std::string> Names;
+        std::vector<const FTickFunction*> All, Enabled;
+        for (const FChangingTick* Tick : Expected())
+        {
+            All.push_back(Tick);
+            if (Tick->IsTickFunctionEnabled()) Enabled.push_back(Tick);
+        }
+        const TArray<FTickFunction*>& LevelAll = Level->GetTickFunctions();
+        const TArray<FTickFunction*>& LevelEnabled = Level->GetEnabledTickFunctions();
+        EXPECT_EQ(std::vector<const FTickFunction*>(LevelAll.begin(), LevelAll.end()), All) << Step;
+        EXPECT_EQ(std::vector<const FTickFunction*>(LevelEnabled.begin(), LevelEnabled.end()), Enabled) << Step;
+    };
+    const auto RunNow = [&Expected]()
+    {
+        std::vector<std::string> Names;
+        for (const FChangingTick* Tick : Expected())
+        {
+            if (Tick->IsTickFunctionEnabled()) Names.push_back(Tick->Name);
+        }
+        return Names;
+    };
+    Check("all registered", RunNow());
+
+    // Off and on again in an order other than registration's, with removals from the front, middle and back.
+    for (const int32 Index : {40, 3, 63, 17, 0, 30}) Ticks[Index]->SetTickFunctionEnable(false);
+    for (const int32 Index : {30, 3}) Ticks[Index]->SetTickFunctionEnable(true);
+    for (const int32 Index : {31, 0, 63, 3}) Ticks[Index]->UnRegisterTickFunction();
+    Check("switched and removed", RunNow());
+    for (const int32 Index : {17, 40}) Ticks[Index]->SetTickFunctionEnable(true);
+    Check("switched on again", RunNow());
+
+    // Most of them removed (the emptied places outnumber the rest), then new ones and old ones registered
+    // again and some switched while the lists are out of order.
+    for (int32 Index = 5; Index < 60; ++Index)
+    {
+        if (Index % 7 != 0) Ticks[Index]->UnRegisterTickFunction();
+    }
+    Make(8);
+    for (size_t Index = 64; Index < Ticks.size(); ++Index) Ticks[Index]->RegisterTickFunction(Level);
+    Ticks[66]->SetTickFunctionEnable(false);
+    Ticks[21]->SetTickFunctionEnable(false);
+    for (const int32 Index : {50, 3, 12}) Ticks[Index]->RegisterTickFunction(Level);
+    Ticks[21]->SetTickFunctionEnable(true);
+    Check("most removed, new and old registered", RunNow());
+
+    // Changed during a frame: a function switched off or removed later in the frame does not run in it,
+    // one switched on or registered in it runs from the next frame; each runs once.
+    const std::vector<std::string> Before = RunNow();
+    Ticks[1]->During = [&Ticks]()
+    {
+        Ticks[35]->SetTickFunctionEnable(false);
+        Ticks[70]->UnRegisterTickFunction();
+        Ticks[66]->SetTickFunctionEnable(true);
+        Ticks[8]->RegisterTickFunction(Ticks[35]->GetRegisteredLevel());
+        Ticks[2]->UnRegisterTickFunction();
+    };
+    std::vector<std::string> DuringFrame;
+    for (const std::string& Name : Before)
+    {
+        if (Name != "T35" && Name != "T70" && Name != "T2") DuringFrame.push_back(Name);
+    }
+    Check("changed during a frame", DuringFrame);
+    Check("the frame after", RunNow());
+    EXPECT_EQ(RunNow().back(), "T8");
+
+    // Every function gone: both lists empty, and registering again starts them over.
+    for (const auto& Tick : Ticks) Tick->UnRegisterTickFunction();
+    Check("all removed", {});
+    for (const int32 Index : {9, 4}) Ticks[Index]->RegisterTickFunction(Level);
+    Check("registered again", {"T9", "T4"});
 }

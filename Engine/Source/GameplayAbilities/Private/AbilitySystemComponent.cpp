@@ -118,6 +118,7 @@ void UAbilitySystemComponent::InitAbilityActorInfo(AActor* InOwnerActor, AActor*
     ActorInfo.OwnerActor = InOwnerActor;
     ActorInfo.AvatarActor = InAvatarActor;
     ActorInfo.AbilitySystemComponent = this;
+    ++ActorInfoSerial;
 }
 
 double UAbilitySystemComponent::GetWorldTime() const

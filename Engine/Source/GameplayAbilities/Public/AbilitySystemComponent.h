@@ -107,6 +107,9 @@ public:
     const FGameplayAbilityActorInfo* AbilityActorInfo() const { return &ActorInfo; }
     void InitAbilityActorInfo(AActor* InOwnerActor, AActor* InAvatarActor);
     AActor* GetAvatarActor() const { return ActorInfo.AvatarActor.Get(); }
+    // Moves whenever any component's actor info is set (ActorInfo is written only through
+    // InitAbilityActorInfo): while it has not moved, no component's owner or avatar has changed.
+    static uint64 GetActorInfoSerial() { return ActorInfoSerial; }
     // Whether the owning actor has authority. A component without an owner has none.
     bool IsOwnerActorAuthoritative() const;
     double GetWorldTime() const;
@@ -342,6 +345,7 @@ protected:
     FGameplayTagCountContainer GameplayTagCountContainer;
     FGameplayTagCountContainer BlockedAbilityTags;
     FGameplayAbilityActorInfo ActorInfo;
+    static inline uint64 ActorInfoSerial = 0;
 
     // Replicated state.
     TArray<FGameplayAbilitySpecRepItem> ReplicatedAbilities;

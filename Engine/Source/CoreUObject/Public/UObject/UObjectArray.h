@@ -77,6 +77,11 @@ public:
     // lock), so a walk over what lives costs what lives, not the most objects that ever existed.
     const int32* GetLiveObjectIndices() const { return LiveList; }
 
+    // Moves whenever an object is destroyed (its slot freed, before its memory is released). While it
+    // has not moved since a pointer to an object was read, the pointer still names that same object,
+    // so a kept answer about it (its class, say) still holds.
+    uint64 GetFreedObjectCount() const { return NumFreed.load(std::memory_order_acquire); }
+
     // Gives the slot a serial number if it has none (weak pointers call this), and returns it.
     int32 AllocateSerialNumber(int32 Index);
     int32 GetSerialNumber(int32 Index) const;
@@ -101,6 +106,7 @@ private:
     std::atomic<int32> NumElements{0};
     std::atomic<int32> NumAlive{0};
     std::atomic<int32> MasterSerialNumber{1000};
+    std::atomic<uint64> NumFreed{0};
     mutable std::atomic<bool> bLocked{false};
     // Freed indices, most recent last, and the live ones. Heap storage that is never released.
     int32* FreeList = nullptr;

@@ -144,6 +144,9 @@ private:
     bool bEnabled = true;
     // Registration order inside the level, for a stable order inside a group.
     uint64 RegistrationSerial = 0;
+    // Its places in the level's list of all its functions and of its enabled ones (INDEX_NONE: absent).
+    int32 LevelListPlace = INDEX_NONE;
+    int32 LevelEnabledListPlace = INDEX_NONE;
     double LastTickGameTimeSeconds = -1.0;
     // Game time at which an interval function is next due.
     double NextDueGameTimeSeconds = 0.0;

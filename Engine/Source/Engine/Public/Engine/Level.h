@@ -110,10 +110,10 @@ public:
     bool IsPersistentLevel() const;
 
     // Tick functions registered with this level, in registration order.
-    const TArray<FTickFunction*>& GetTickFunctions() const { return TickFunctions; }
+    const TArray<FTickFunction*>& GetTickFunctions() const;
     // The registered ones whose tick is enabled, in registration order: the world's tick walks these,
     // so a function switched off costs a frame nothing.
-    const TArray<FTickFunction*>& GetEnabledTickFunctions() const { return EnabledTickFunctions; }
+    const TArray<FTickFunction*>& GetEnabledTickFunctions() const;
 
     void BeginDestroy() override;
 
@@ -125,10 +125,24 @@ private:
     void SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled);
     void UnregisterAllTickFunctions();
 
-    // Both lists are in registration order, that is ordered by the functions' registration serials,
-    // so a function is found in either by a binary search.
-    TArray<FTickFunction*> TickFunctions;
-    TArray<FTickFunction*> EnabledTickFunctions;
+    // Registering, unregistering and switching a function are constant time: each function keeps its
+    // place in both lists, a removal empties its place (null) and a function switched on is appended.
+    // A read puts a list back in registration order first (the emptied places closed up, the appended
+    // ones merged in by serial), once per change, so the world's frame pays it at most once in the walk
+    // it makes anyway. Emptied places that outnumber the functions are closed up at the next change,
+    // so a list that is never read does not grow.
+    struct FTickList
+    {
+        TArray<FTickFunction*> Functions;
+        // Functions[0, NumOrdered) are in serial order with no emptied place.
+        int32 NumOrdered = 0;
+        int32 NumEmptied = 0;
+    };
+    void AddToTickList(FTickList& List, FTickFunction* Function, int32 FTickFunction::*Place) const;
+    void RemoveFromTickList(FTickList& List, FTickFunction* Function, int32 FTickFunction::*Place) const;
+    void OrderTickList(FTickList& List, int32 FTickFunction::*Place) const;
+    mutable FTickList TickFunctions;
+    mutable FTickList EnabledTickFunctions;
     uint64 NextTickSerial = 1;
 
     friend class FLevelActorList;

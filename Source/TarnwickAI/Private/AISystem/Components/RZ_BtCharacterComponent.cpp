@@ -381,9 +381,22 @@ bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
     if (Loads != 0) return false;
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner || !Owner->HasActorBegunPlay() || !Owner->GetCharacterDataAsset()) return false;
-    if (!Cast<AAIController>(Owner->GetController())) return false;
+    const AController* Controller = Owner->GetController();
     const UAbilitySystemComponent* Abilities = Owner->GetTarnwickAbilitySystemComponent();
-    return Abilities && Abilities->GetAvatarActor() == Owner;
+    const uint64 FreedObjects = GUObjectArray.GetFreedObjectCount();
+    const uint64 ActorInfoSerial = UAbilitySystemComponent::GetActorInfoSerial();
+    // The controller's class and the avatar are read from objects of their own (a cache miss each in a
+    // large world); a kept ready answer spares them while nothing they depend on can have changed.
+    if (ReadyReads.bKept && ReadyReads.Controller == Controller && ReadyReads.Abilities == Abilities &&
+        ReadyReads.FreedObjects == FreedObjects && ReadyReads.ActorInfoSerial == ActorInfoSerial)
+    {
+        return true;
+    }
+    ReadyReads.bKept = false;
+    if (!Cast<AAIController>(Controller)) return false;
+    if (!Abilities || Abilities->GetAvatarActor() != Owner) return false;
+    ReadyReads = {Controller, Abilities, FreedObjects, ActorInfoSerial, true};
+    return true;
 }
 
 void URZ_BtCharacterComponent::SetRestoring(bool bInRestoring)

@@ -91,4 +91,18 @@ private:
     uint64 SelectionFrame = 0;
     bool bSelectionPending = false;
     bool bRestoring = false;
+    // The last ready answer about the character's controller and ability system, kept with what it was
+    // read from: the controller and ability-system pointers the character held, the object array's
+    // count of destroyed objects (unmoved, the pointers still name the same objects, so the controller
+    // is still an AI controller) and the ability systems' actor-info serial (unmoved, the avatar is
+    // still the character). It holds while all of them match; the pointers are compared, never followed.
+    struct FReadyReads
+    {
+        const AController* Controller = nullptr;
+        const UAbilitySystemComponent* Abilities = nullptr;
+        uint64 FreedObjects = 0;
+        uint64 ActorInfoSerial = 0;
+        bool bKept = false;
+    };
+    mutable FReadyReads ReadyReads;
 };

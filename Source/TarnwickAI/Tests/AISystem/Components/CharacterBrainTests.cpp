@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 const FName BrainSelection(TEXT("BrainSelection"));
@@ -244,6 +246,51 @@ TEST_F(FCharacterBrainTest, SaveLoadsOfItsOwnWorldHoldTheBrain)
     Frame();
     EXPECT_TRUE(TreeRuns(Creature));
     OtherWorld->DestroyWorld(false);
+}
+
+// The readiness keeps its last ready answer about the controller and the ability system, but the
+// character's fields are written without telling the brain (by content, scripts, spawners): each change
+// makes it not ready at once and stops its tree, and putting the field back makes it ready again.
+TEST_F(FCharacterBrainTest, TheReadinessFollowsFieldsWrittenWithoutNotice)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    URZ_BtCharacterComponent* Brain = Creature->TreeBrain;
+    ASSERT_TRUE(TreeRuns(Creature)) << *Brain->GetLastError();
+    AController* AIController = Creature->GetController();
+    UAbilitySystemComponent* Abilities = Creature->GetTarnwickAbilitySystemComponent();
+    UCharacterPrimaryDataAsset* Asset = Creature->GetCharacterDataAsset();
+    ASSERT_NE(Abilities, nullptr);
+    AController* PlainController = World->SpawnActor<AController>();
+    AActor* Stranger = World->SpawnActor<AActor>();
+    UAbilitySystemComponent* OtherAbilities = NewObject<UAbilitySystemComponent>(Stranger);
+    OtherAbilities->InitAbilityActorInfo(Stranger, Stranger);
+
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+        std::function<void()> Restore;
+    };
+    const FCase Cases[] = {
+        {"a controller that is no AI controller", [&] { Creature->Controller = PlainController; }, [&] { Creature->Controller = AIController; }},
+        {"no controller", [&] { Creature->Controller = nullptr; }, [&] { Creature->Controller = AIController; }},
+        {"no data asset", [&] { Creature->CharacterDataAsset = nullptr; }, [&] { Creature->CharacterDataAsset = Asset; }},
+        {"another avatar", [&] { Abilities->InitAbilityActorInfo(Creature, Stranger); }, [&] { Abilities->InitAbilityActorInfo(Creature, Creature); }},
+        {"another ability system", [&] { Creature->AbilitySystemComponent = OtherAbilities; }, [&] { Creature->AbilitySystemComponent = Abilities; }},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(Brain->IsContextReady()) << Case.Name;
+        Case.Change();
+        EXPECT_FALSE(Brain->IsContextReady()) << Case.Name;
+        Frame(2);
+        EXPECT_FALSE(TreeRuns(Creature)) << Case.Name;
+        Case.Restore();
+        EXPECT_TRUE(Brain->IsContextReady()) << Case.Name;
+        Frame(2);
+        EXPECT_TRUE(TreeRuns(Creature)) << Case.Name << ": " << *Brain->GetLastError();
+    }
 }
 
 TEST_F(FCharacterBrainTest, BrainsThatEndInAnyOrderLeaveTheSaveLoadCountAndTheOthersStillHearIt)
