@@ -138,6 +138,9 @@ struct FRZ_WorldDebugPaintListsStamp
     uint64 BrushLayoutRun = 0;
     uint64 PointLayoutRun = 0;
     double MarkerSize = 0.0;
+    double PCGCornerMinPixels = 0.0;
+    // The layer definitions' registry (the marker records keep their layers' definitions and styles).
+    uint64 LayerRevision = 0;
 
     bool operator==(const FRZ_WorldDebugPaintListsStamp& Other) const;
 };
@@ -180,6 +183,52 @@ struct FRZ_WorldDebugPickGrid
     }
 };
 
+// What the marker paint reads of one observation it draws, made in the walk that sorts the paint's
+// lists and kept with them: the observation's flags, style and positions, and the scene's answers for
+// it that the lists' stamp covers (selection, hover, relation, the stack and displaced brushes), in
+// one dense array the marker passes walk instead of the observations (each spanning many cache lines).
+// The marker paint reads the observation itself only for what few of them need (a focus's sources,
+// a cell's frame, its label, a layer's own icon).
+struct FRZ_WorldDebugMarkerRecord
+{
+    enum EFlag : uint32
+    {
+        Cell = 1u << 0,
+        Active = 1u << 1,
+        NativeSource = 1u << 2,
+        NativeTarget = 1u << 3,
+        // Its targets observed and none of them there.
+        NoTargets = 1u << 4,
+        HasParent = 1u << 5,
+        // A location out of every location source's range (the dashed ring).
+        OutOfSourceRange = 1u << 6,
+        RequestedBySelection = 1u << 7,
+        CampDetail = 1u << 8,
+        Selected = 1u << 9,
+        Hovered = 1u << 10,
+        Related = 1u << 11,
+        // In the fanned-out cluster.
+        Stacked = 1u << 12,
+        Displaced = 1u << 13,
+        PCGBoundsVisible = 1u << 14,
+        Emphasized = 1u << 15,
+    };
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
+    // The marker style's outline colour and scale.
+    FLinearColor Outline;
+    double Scale = 1.0;
+    // The drawn position (GetDrawnPosition) and the plain one (the observation's position on the map).
+    FVector2D Drawn = FVector2D(0.0, 0.0);
+    FVector2D Plain = FVector2D(0.0, 0.0);
+    double Radius = 0.0;
+    int32 Index = 0;
+    uint32 Flags = 0;
+    ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Streaming;
+
+    bool Has(EFlag Flag) const { return (Flags & Flag) != 0; }
+};
+
 struct FRZ_WorldDebugPaintLists
 {
     // Within a paint: the lists are the paint's.
@@ -194,6 +243,8 @@ struct FRZ_WorldDebugPaintLists
     TArray<int32> PCGRanges;
     TArray<int32> Areas;
     TArray<int32> Markers;
+    // One per Markers entry, in the same order.
+    TArray<FRZ_WorldDebugMarkerRecord> MarkerRecords;
     TArray<int32> LocationSources;
     TArray<int32> PopulationSources;
     TArray<int32> NetActors;
@@ -397,7 +448,10 @@ private:
     int32 LastPaintPointCount = 0;
     // Within one map paint: the first marker pass lists the frame's observations the second pass
     // draws (indices in frame order), so the second walks only those.
+    // Positions in the paint's marker records when the first pass walked them, else frame indices.
     TArray<int32> SecondPassMarkers;
+    // The marker paint's record of an observation of the frame (at Index).
+    FRZ_WorldDebugMarkerRecord MakeMarkerRecord(const FRZ_WorldDebugEntry& Entry, int32 Index, const FVector2D& ViewSize) const;
     FRZ_WorldDebugPaintLists PaintLists;
     // Sorts the frame's observations into the paint's lists (kept from the last paint while its
     // stamp holds).
@@ -408,4 +462,6 @@ private:
     FRZ_WorldDebugPaintEntries PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries, const TArray<int32> FRZ_WorldDebugPaintLists::*List) const;
     bool bListSecondPassMarkers = false;
     bool bSecondPassMarkersListed = false;
+    // The first pass listed positions in the paint's marker records (not frame indices).
+    bool bSecondPassListsRecords = false;
 };
