@@ -22,9 +22,11 @@
 #include "Model/RZ_WorldDebugTypes.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <cstddef>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class UMaterialInstanceDynamic;
@@ -255,15 +257,45 @@ struct FRZ_WorldDebugPaintLists
 // grid, parent and requesters. An observation spans many cache lines, and a walk over tens of
 // thousands of them otherwise waits for each of those lines in turn; the rest (the PCG and
 // replication parts, the label) are read of few and left to the walk.
+// The two runs of members are asked for at offsets known when compiling, each line by an
+// instruction of its own: GCC's dead code pass drops __builtin_prefetch from many of these walks
+// (all of them in the marker paint), so on x86 the prefetch is written out where the optimiser keeps it.
+namespace RZWorldDebugPrefetch
+{
+inline void Line(const void* Address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(Address)));
+#else
+    __builtin_prefetch(Address);
+#endif
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline constexpr size_t PartsFrom = offsetof(FRZ_WorldDebugEntry, Location.LocationType);
+inline constexpr size_t PartsTo = offsetof(FRZ_WorldDebugEntry, Key) + sizeof(FString);
+inline constexpr size_t FlagsFrom = offsetof(FRZ_WorldDebugEntry, Layer);
+inline constexpr size_t FlagsTo = offsetof(FRZ_WorldDebugEntry, Requesters) + sizeof(TArray<FString>);
+#pragma GCC diagnostic pop
+static_assert(PartsFrom < PartsTo && FlagsFrom < FlagsTo, "the prefetched members are in this order");
+
+// Every cache line of [From, To) of the observation at Base (one prefetch a line, and the last byte's).
+template <size_t From, size_t To>
+inline void Lines(const char* Base)
+{
+    [Base]<size_t... Step>(std::index_sequence<Step...>) {
+        (Line(Base + From + 64 * Step), ...);
+    }(std::make_index_sequence<(To - From + 63) / 64>{});
+    Line(Base + To - 1);
+}
+} // namespace RZWorldDebugPrefetch
+
 inline void PrefetchWorldDebugEntry(const FRZ_WorldDebugEntry& Entry)
 {
-    const auto Range = [](const void* From, const void* To) {
-        const char* const Last = static_cast<const char*>(To) - 1;
-        for (const char* Line = static_cast<const char*>(From); Line < Last; Line += 64) __builtin_prefetch(Line);
-        __builtin_prefetch(Last);
-    };
-    Range(&Entry.Location.LocationType, &Entry.Key + 1);
-    Range(&Entry.Layer, &Entry.Requesters + 1);
+    const char* const Base = reinterpret_cast<const char*>(&Entry);
+    RZWorldDebugPrefetch::Lines<RZWorldDebugPrefetch::PartsFrom, RZWorldDebugPrefetch::PartsTo>(Base);
+    RZWorldDebugPrefetch::Lines<RZWorldDebugPrefetch::FlagsFrom, RZWorldDebugPrefetch::FlagsTo>(Base);
 }
 
 // How many observations ahead a walk asks for them.

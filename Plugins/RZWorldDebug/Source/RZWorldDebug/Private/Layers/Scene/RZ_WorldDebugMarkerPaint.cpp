@@ -36,6 +36,21 @@ bool MarkerPaintAdmits(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEnt
     return Scene.IsEntryVisible(Entry) && !Scene.ShouldDrawOutline(Entry);
 }
 
+// What a layer's own icon reads of its observation (PaintWorldDebugPCGMarker and
+// PaintWorldDebugPopulationMarker), and then the population type's text.
+void PrefetchWorldDebugMarkerIcon(const FRZ_WorldDebugEntry& Entry)
+{
+    RZWorldDebugPrefetch::Line(&Entry.bActive);
+    RZWorldDebugPrefetch::Line(&Entry.Population.PopulationType);
+    RZWorldDebugPrefetch::Line(&Entry.PCG.PCGScope);
+    RZWorldDebugPrefetch::Line(&Entry.PCG.PCGOutputs);
+}
+
+void PrefetchWorldDebugMarkerIconText(const FRZ_WorldDebugEntry& Entry)
+{
+    if (Entry.Layer == ERZ_WorldDebugLayer::Population) RZWorldDebugPrefetch::Line(*Entry.Population.PopulationType);
+}
+
 void MarkerPaintChevron(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugPathArrow& Arrow, double Size, const FLinearColor& Color, double Thickness)
 {
     const FVector2D D = Arrow.Direction;
@@ -228,8 +243,28 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
         // The dense records: the observations are read only where a marker needs more of them.
         const TArray<FRZ_WorldDebugMarkerRecord>& Records = PaintLists.MarkerRecords;
         const int32 Count = bListed ? SecondPassMarkers.Num() : Records.Num();
+        const auto At = [&](int32 Walked) -> const FRZ_WorldDebugMarkerRecord* {
+            const int32 Position = bListed ? SecondPassMarkers[Walked] : Walked;
+            return Records.IsValidIndex(Position) ? &Records[Position] : nullptr;
+        };
+        // Those that read their observation (a cell's frame, a layer's own icon) ask for it ahead,
+        // the icon's type text a step later (its pointer is in the observation).
+        const auto PrefetchFar = [&](int32 Walked) {
+            const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
+            if (!Next) return;
+            if (Next->Has(FRZ_WorldDebugMarkerRecord::Cell)) PrefetchWorldDebugEntry(*Next->Entry);
+            else if (Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIcon(*Next->Entry);
+        };
+        const auto PrefetchNear = [&](int32 Walked) {
+            const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
+            if (Next && !Next->Has(FRZ_WorldDebugMarkerRecord::Cell) && Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIconText(*Next->Entry);
+        };
+        constexpr int32 Far = 2 * WorldDebugPrefetchDistance;
+        for (int32 Ahead = 0; Ahead < Far && Ahead < Count; ++Ahead) PrefetchFar(Ahead);
         for (int32 Walked = 0; Walked < Count; ++Walked)
         {
+            if (Walked + Far < Count) PrefetchFar(Walked + Far);
+            if (Walked + WorldDebugPrefetchDistance < Count) PrefetchNear(Walked + WorldDebugPrefetchDistance);
             const int32 Position = bListed ? SecondPassMarkers[Walked] : Walked;
             if (!Records.IsValidIndex(Position)) continue;
             const FRZ_WorldDebugMarkerRecord& Record = Records[Position];
