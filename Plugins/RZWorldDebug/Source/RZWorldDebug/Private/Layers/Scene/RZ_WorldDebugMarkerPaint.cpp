@@ -38,17 +38,24 @@ bool MarkerPaintAdmits(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEnt
 
 // What a layer's own icon reads of its observation (PaintWorldDebugPCGMarker and
 // PaintWorldDebugPopulationMarker), and then the population type's text.
-void PrefetchWorldDebugMarkerIcon(const FRZ_WorldDebugEntry& Entry)
+void PrefetchWorldDebugMarkerIcon(const FRZ_WorldDebugMarkerRecord& Record)
 {
+    const FRZ_WorldDebugEntry& Entry = *Record.Entry;
     RZWorldDebugPrefetch::Line(&Entry.bActive);
-    RZWorldDebugPrefetch::Line(&Entry.Population.PopulationType);
-    RZWorldDebugPrefetch::Line(&Entry.PCG.PCGScope);
-    RZWorldDebugPrefetch::Line(&Entry.PCG.PCGOutputs);
+    if (Record.Layer == ERZ_WorldDebugLayer::Population)
+    {
+        RZWorldDebugPrefetch::Line(&Entry.Population.PopulationType);
+    }
+    else
+    {
+        RZWorldDebugPrefetch::Line(&Entry.PCG.PCGScope);
+        RZWorldDebugPrefetch::Line(&Entry.PCG.PCGOutputs);
+    }
 }
 
-void PrefetchWorldDebugMarkerIconText(const FRZ_WorldDebugEntry& Entry)
+void PrefetchWorldDebugMarkerIconText(const FRZ_WorldDebugMarkerRecord& Record)
 {
-    if (Entry.Layer == ERZ_WorldDebugLayer::Population) RZWorldDebugPrefetch::Line(*Entry.Population.PopulationType);
+    if (Record.Layer == ERZ_WorldDebugLayer::Population) RZWorldDebugPrefetch::Line(*Record.Entry->Population.PopulationType);
 }
 
 void MarkerPaintChevron(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugPathArrow& Arrow, double Size, const FLinearColor& Color, double Thickness)
@@ -253,11 +260,11 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
             const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
             if (!Next) return;
             if (Next->Has(FRZ_WorldDebugMarkerRecord::Cell)) PrefetchWorldDebugEntry(*Next->Entry);
-            else if (Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIcon(*Next->Entry);
+            else if (Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIcon(*Next);
         };
         const auto PrefetchNear = [&](int32 Walked) {
             const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
-            if (Next && !Next->Has(FRZ_WorldDebugMarkerRecord::Cell) && Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIconText(*Next->Entry);
+            if (Next && !Next->Has(FRZ_WorldDebugMarkerRecord::Cell) && Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIconText(*Next);
         };
         constexpr int32 Far = 2 * WorldDebugPrefetchDistance;
         for (int32 Ahead = 0; Ahead < Far && Ahead < Count; ++Ahead) PrefetchFar(Ahead);
