@@ -495,6 +495,63 @@ TEST_F(FWorldDebugMapPaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFres
     }
 }
 
+TEST_F(FWorldDebugMapPaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAreMadeFromAndWhatTheyAreNot)
+{
+    // The marker passes read records kept with the paint's lists: what those hold (the observation's
+    // own flags, its drawn position, the selection's requests) must follow a change as a scene made
+    // after it paints, and what the passes still read live (the focused layer, the biome darkening)
+    // must too.
+    // 300 x 200 px: its marker sits inside its top-left corner.
+    FRZ_WorldDebugEntry& Area = Add(ELayer::PCG, TEXT("pcg:area"), 700.0, 700.0);
+    Area.Extent = FVector2D(15000.0, 10000.0);
+    Add(ELayer::Spawnpoints, TEXT("spawn:idle"), 150.0, 500.0);
+    Add(ELayer::Spawnpoints, TEXT("spawn:asked"), 300.0, 200.0).Requesters = {TEXT("camp:asker")};
+    Add(ELayer::Campsites, TEXT("camp:asker"), 500.0, 300.0);
+    Add(ELayer::Biomes, TEXT("biome:1"), 300.0, 700.0);
+    Add(ELayer::Locations, TEXT("location:1"), 800.0, 200.0);
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+
+    struct FChange
+    {
+        const char* What;
+        std::function<void()> Apply;
+    };
+    const FChange Changes[] = {
+        {"an observation changed in place with the frame's revision", [&] {
+             Find(TEXT("spawn:idle")).bActive = true;
+             ++Session->Revision;
+         }},
+        {"a location out of its sources' range", [&] {
+             FRZ_WorldDebugEntry& Location = Find(TEXT("location:1"));
+             Location.State = ERZ_WorldDebugState::Present;
+             Location.Location.bHasDistance = true;
+             ++Session->Revision;
+         }},
+        {"the requester selected", [this] { Select({TEXT("camp:asker")}); }},
+        {"the corner rule's smallest box", [this] { View->PCGCornerMinPixels = 1.0e6; }},
+        {"a focused layer", [this] { Session->FocusedLayer = ELayer::Spawnpoints; }},
+        {"the biome darkening", [this] { View->BiomeDarkening = 0.8; }},
+        {"the marker size", [this] { View->MarkerSize = 1.6; }},
+    };
+
+    FRZ_WorldDebugScene Kept = MakeScene();
+    Paint(Kept);
+    TArray<FPaintedElement> Before = PaintedOf(List);
+    for (const FChange& Change : Changes)
+    {
+        Change.Apply();
+        FRZ_WorldDebugScene Fresh = MakeScene();
+        Paint(Fresh);
+        const TArray<FPaintedElement> Expected = PaintedOf(List);
+        EXPECT_FALSE(Expected == Before) << Change.What << " changes the paint";
+        Paint(Kept);
+        EXPECT_TRUE(PaintedOf(List) == Expected) << Change.What;
+        Before = Expected;
+    }
+}
+
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
 {
     // A live identity is emphasised (drawn by the second marker pass), an idle one is not.

@@ -22,9 +22,11 @@
 #include "Model/RZ_WorldDebugTypes.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <cstddef>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class UMaterialInstanceDynamic;
@@ -138,6 +140,9 @@ struct FRZ_WorldDebugPaintListsStamp
     uint64 BrushLayoutRun = 0;
     uint64 PointLayoutRun = 0;
     double MarkerSize = 0.0;
+    double PCGCornerMinPixels = 0.0;
+    // The layer definitions' registry (the marker records keep their layers' definitions and styles).
+    uint64 LayerRevision = 0;
 
     bool operator==(const FRZ_WorldDebugPaintListsStamp& Other) const;
 };
@@ -180,6 +185,52 @@ struct FRZ_WorldDebugPickGrid
     }
 };
 
+// What the marker paint reads of one observation it draws, made in the walk that sorts the paint's
+// lists and kept with them: the observation's flags, style and positions, and the scene's answers for
+// it that the lists' stamp covers (selection, hover, relation, the stack and displaced brushes), in
+// one dense array the marker passes walk instead of the observations (each spanning many cache lines).
+// The marker paint reads the observation itself only for what few of them need (a focus's sources,
+// a cell's frame, its label, a layer's own icon).
+struct FRZ_WorldDebugMarkerRecord
+{
+    enum EFlag : uint32
+    {
+        Cell = 1u << 0,
+        Active = 1u << 1,
+        NativeSource = 1u << 2,
+        NativeTarget = 1u << 3,
+        // Its targets observed and none of them there.
+        NoTargets = 1u << 4,
+        HasParent = 1u << 5,
+        // A location out of every location source's range (the dashed ring).
+        OutOfSourceRange = 1u << 6,
+        RequestedBySelection = 1u << 7,
+        CampDetail = 1u << 8,
+        Selected = 1u << 9,
+        Hovered = 1u << 10,
+        Related = 1u << 11,
+        // In the fanned-out cluster.
+        Stacked = 1u << 12,
+        Displaced = 1u << 13,
+        PCGBoundsVisible = 1u << 14,
+        Emphasized = 1u << 15,
+    };
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
+    // The marker style's outline colour and scale.
+    FLinearColor Outline;
+    double Scale = 1.0;
+    // The drawn position (GetDrawnPosition) and the plain one (the observation's position on the map).
+    FVector2D Drawn = FVector2D(0.0, 0.0);
+    FVector2D Plain = FVector2D(0.0, 0.0);
+    double Radius = 0.0;
+    int32 Index = 0;
+    uint32 Flags = 0;
+    ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Streaming;
+
+    bool Has(EFlag Flag) const { return (Flags & Flag) != 0; }
+};
+
 struct FRZ_WorldDebugPaintLists
 {
     // Within a paint: the lists are the paint's.
@@ -194,6 +245,8 @@ struct FRZ_WorldDebugPaintLists
     TArray<int32> PCGRanges;
     TArray<int32> Areas;
     TArray<int32> Markers;
+    // One per Markers entry, in the same order.
+    TArray<FRZ_WorldDebugMarkerRecord> MarkerRecords;
     TArray<int32> LocationSources;
     TArray<int32> PopulationSources;
     TArray<int32> NetActors;
@@ -204,15 +257,45 @@ struct FRZ_WorldDebugPaintLists
 // grid, parent and requesters. An observation spans many cache lines, and a walk over tens of
 // thousands of them otherwise waits for each of those lines in turn; the rest (the PCG and
 // replication parts, the label) are read of few and left to the walk.
+// The two runs of members are asked for at offsets known when compiling, each line by an
+// instruction of its own: GCC's dead code pass drops __builtin_prefetch from many of these walks
+// (all of them in the marker paint), so on x86 the prefetch is written out where the optimiser keeps it.
+namespace RZWorldDebugPrefetch
+{
+inline void Line(const void* Address)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(Address)));
+#else
+    __builtin_prefetch(Address);
+#endif
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+inline constexpr size_t PartsFrom = offsetof(FRZ_WorldDebugEntry, Location.LocationType);
+inline constexpr size_t PartsTo = offsetof(FRZ_WorldDebugEntry, Key) + sizeof(FString);
+inline constexpr size_t FlagsFrom = offsetof(FRZ_WorldDebugEntry, Layer);
+inline constexpr size_t FlagsTo = offsetof(FRZ_WorldDebugEntry, Requesters) + sizeof(TArray<FString>);
+#pragma GCC diagnostic pop
+static_assert(PartsFrom < PartsTo && FlagsFrom < FlagsTo, "the prefetched members are in this order");
+
+// Every cache line of [From, To) of the observation at Base (one prefetch a line, and the last byte's).
+template <size_t From, size_t To>
+inline void Lines(const char* Base)
+{
+    [Base]<size_t... Step>(std::index_sequence<Step...>) {
+        (Line(Base + From + 64 * Step), ...);
+    }(std::make_index_sequence<(To - From + 63) / 64>{});
+    Line(Base + To - 1);
+}
+} // namespace RZWorldDebugPrefetch
+
 inline void PrefetchWorldDebugEntry(const FRZ_WorldDebugEntry& Entry)
 {
-    const auto Range = [](const void* From, const void* To) {
-        const char* const Last = static_cast<const char*>(To) - 1;
-        for (const char* Line = static_cast<const char*>(From); Line < Last; Line += 64) __builtin_prefetch(Line);
-        __builtin_prefetch(Last);
-    };
-    Range(&Entry.Location.LocationType, &Entry.Key + 1);
-    Range(&Entry.Layer, &Entry.Requesters + 1);
+    const char* const Base = reinterpret_cast<const char*>(&Entry);
+    RZWorldDebugPrefetch::Lines<RZWorldDebugPrefetch::PartsFrom, RZWorldDebugPrefetch::PartsTo>(Base);
+    RZWorldDebugPrefetch::Lines<RZWorldDebugPrefetch::FlagsFrom, RZWorldDebugPrefetch::FlagsTo>(Base);
 }
 
 // How many observations ahead a walk asks for them.
@@ -397,7 +480,10 @@ private:
     int32 LastPaintPointCount = 0;
     // Within one map paint: the first marker pass lists the frame's observations the second pass
     // draws (indices in frame order), so the second walks only those.
+    // Positions in the paint's marker records when the first pass walked them, else frame indices.
     TArray<int32> SecondPassMarkers;
+    // The marker paint's record of an observation of the frame (at Index).
+    FRZ_WorldDebugMarkerRecord MakeMarkerRecord(const FRZ_WorldDebugEntry& Entry, int32 Index, const FVector2D& ViewSize) const;
     FRZ_WorldDebugPaintLists PaintLists;
     // Sorts the frame's observations into the paint's lists (kept from the last paint while its
     // stamp holds).
@@ -408,4 +494,6 @@ private:
     FRZ_WorldDebugPaintEntries PaintEntries(const TArray<FRZ_WorldDebugEntry>& Entries, const TArray<int32> FRZ_WorldDebugPaintLists::*List) const;
     bool bListSecondPassMarkers = false;
     bool bSecondPassMarkersListed = false;
+    // The first pass listed positions in the paint's marker records (not frame indices).
+    bool bSecondPassListsRecords = false;
 };

@@ -65,6 +65,7 @@ bool FRZ_WorldDebugPaintListsStamp::operator==(const FRZ_WorldDebugPaintListsSta
     {
         return false;
     }
+    if (PCGCornerMinPixels != Other.PCGCornerMinPixels || LayerRevision != Other.LayerRevision) return false;
     if (BrushLayoutRun != Other.BrushLayoutRun || PointLayoutRun != Other.PointLayoutRun || MarkerSize != Other.MarkerSize || !std::equal(std::begin(VisibleLayers), std::end(VisibleLayers), std::begin(Other.VisibleLayers))) return false;
     if (!SameText(SelectedLocation, Other.SelectedLocation) || !SameText(HoveredKey, Other.HoveredKey) || !SameText(PCGProfile, Other.PCGProfile)
         || !SameText(Grid, Other.Grid) || SelectedKeys.Num() != Other.SelectedKeys.Num())
@@ -109,6 +110,8 @@ FRZ_WorldDebugPaintListsStamp FRZ_WorldDebugScene::MakePaintListsStamp(const FVe
     Stamp.BrushLayoutRun = BrushLayoutRuns;
     Stamp.PointLayoutRun = PointLayoutRuns;
     Stamp.MarkerSize = View->MarkerSize;
+    Stamp.PCGCornerMinPixels = View->PCGCornerMinPixels;
+    Stamp.LayerRevision = GetWorldDebugLayerRegistry().GetRevision();
     return Stamp;
 }
 
@@ -129,6 +132,7 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
     Lists.PCGRanges.Reset();
     Lists.Areas.Reset();
     Lists.Markers.Reset();
+    Lists.MarkerRecords.Reset();
     Lists.LocationSources.Reset();
     Lists.PopulationSources.Reset();
     Lists.NetActors.Reset();
@@ -153,7 +157,11 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
         if (Entry.bCell) Lists.Cells.Add(Index);
         if (bPCGRange) Lists.PCGRanges.Add(Index);
         if ((bPCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || bPopulationCell) && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0) Lists.Areas.Add(Index);
-        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource && !ShouldDrawOutline(Entry)) Lists.Markers.Add(Index);
+        if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource && !ShouldDrawOutline(Entry))
+        {
+            Lists.Markers.Add(Index);
+            Lists.MarkerRecords.Add(MakeMarkerRecord(Entry, Index, ViewSize));
+        }
         if (bLocationSource) Lists.LocationSources.Add(Index);
         if (bPopulationSource) Lists.PopulationSources.Add(Index);
         if (bNetActor) Lists.NetActors.Add(Index);

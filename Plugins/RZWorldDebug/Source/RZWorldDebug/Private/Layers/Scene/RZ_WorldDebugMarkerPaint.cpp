@@ -36,6 +36,28 @@ bool MarkerPaintAdmits(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEnt
     return Scene.IsEntryVisible(Entry) && !Scene.ShouldDrawOutline(Entry);
 }
 
+// What a layer's own icon reads of its observation (PaintWorldDebugPCGMarker and
+// PaintWorldDebugPopulationMarker), and then the population type's text.
+void PrefetchWorldDebugMarkerIcon(const FRZ_WorldDebugMarkerRecord& Record)
+{
+    const FRZ_WorldDebugEntry& Entry = *Record.Entry;
+    RZWorldDebugPrefetch::Line(&Entry.bActive);
+    if (Record.Layer == ERZ_WorldDebugLayer::Population)
+    {
+        RZWorldDebugPrefetch::Line(&Entry.Population.PopulationType);
+    }
+    else
+    {
+        RZWorldDebugPrefetch::Line(&Entry.PCG.PCGScope);
+        RZWorldDebugPrefetch::Line(&Entry.PCG.PCGOutputs);
+    }
+}
+
+void PrefetchWorldDebugMarkerIconText(const FRZ_WorldDebugMarkerRecord& Record)
+{
+    if (Record.Layer == ERZ_WorldDebugLayer::Population) RZWorldDebugPrefetch::Line(*Record.Entry->Population.PopulationType);
+}
+
 void MarkerPaintChevron(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugPathArrow& Arrow, double Size, const FLinearColor& Color, double Thickness)
 {
     const FVector2D D = Arrow.Direction;
@@ -45,6 +67,55 @@ void MarkerPaintChevron(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugPath
     Painter.DrawLines({Back + N * (0.65 * Size), Tip, Back - N * (0.65 * Size)}, Color, static_cast<float>(Thickness));
 }
 } // namespace
+
+FRZ_WorldDebugMarkerRecord FRZ_WorldDebugScene::MakeMarkerRecord(const FRZ_WorldDebugEntry& Entry, int32 Index, const FVector2D& ViewSize) const
+{
+    using EFlag = FRZ_WorldDebugMarkerRecord::EFlag;
+    const FRZ_WorldDebugLayerDefinition& Definition = MarkerPaintDefinition(Entry.Layer);
+    const FRZ_WorldDebugMarkerStyle Style = GetWorldDebugMarkerStyle(Definition, Entry);
+    FRZ_WorldDebugMarkerRecord Record;
+    Record.Entry = &Entry;
+    Record.Definition = &Definition;
+    Record.Outline = Style.Outline;
+    Record.Scale = Style.Scale;
+    Record.Drawn = GetDrawnPosition(Entry, ViewSize);
+    Record.Plain = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
+    Record.Radius = Entry.Radius;
+    Record.Index = Index;
+    Record.Layer = Entry.Layer;
+
+    const bool bSelected = IsSelected(Entry);
+    const FRZ_WorldDebugSpatialData& Spatial = Entry.Spatial;
+    const FRZ_WorldDebugLocationData& Location = Entry.Location;
+    const FString& Type = Location.LocationType;
+    const bool bRelated = (!Type.IsEmpty() && RelatedLocationTypes.Contains(Type.ToLower()) && !bSelected) || StampSiblings.contains(&Entry);
+    const bool bOutOfSourceRange = Entry.Layer == ERZ_WorldDebugLayer::Locations && !Location.bLocationAlwaysLoaded && Location.bHasDistance
+                                   && Entry.State == ERZ_WorldDebugState::Present && Location.LocationSourcesInRange == 0;
+    const bool bRequestedBySelection = Entry.Requesters.ContainsByPredicate(
+        [this](const FString& Requester) { return RZWorldDebugMap::ContainsKey(Session->SelectedKeys, Requester); });
+    uint32 Flags = 0;
+    const auto Set = [&Flags](bool bSet, EFlag Flag) {
+        if (bSet) Flags |= Flag;
+    };
+    Set(Entry.bCell, EFlag::Cell);
+    Set(Entry.bActive, EFlag::Active);
+    Set(Spatial.bNativeSource, EFlag::NativeSource);
+    Set(Spatial.bNativeTarget, EFlag::NativeTarget);
+    Set(Spatial.bTargetsObserved && Spatial.NativeTargets == 0, EFlag::NoTargets);
+    Set(!Entry.Parent.IsEmpty(), EFlag::HasParent);
+    Set(bOutOfSourceRange, EFlag::OutOfSourceRange);
+    Set(bRequestedBySelection, EFlag::RequestedBySelection);
+    Set(Entry.bCampDetail, EFlag::CampDetail);
+    Set(bSelected, EFlag::Selected);
+    Set(IsHovered(Entry), EFlag::Hovered);
+    Set(bRelated, EFlag::Related);
+    Set(FindEntrySlot(Entry).has_value(), EFlag::Stacked);
+    Set(DisplacedBrushes.contains(&Entry), EFlag::Displaced);
+    Set(IsPCGBoundsVisible(Entry), EFlag::PCGBoundsVisible);
+    Set(Style.bEmphasized, EFlag::Emphasized);
+    Record.Flags = Flags;
+    return Record;
+}
 
 void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVector2D& MapSize, uint8 Pass)
 {
@@ -103,43 +174,28 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
     const bool bListing = Pass == 0 && bListSecondPassMarkers;
     const bool bListed = Pass == 1 && bSecondPassMarkersListed;
     if (bListing) SecondPassMarkers.Reset();
-    // The paint's list of what the marker paint may draw, else every observation.
-    const TArray<int32>* Walk = bListed ? &SecondPassMarkers : (PaintLists.bValid ? &PaintLists.Markers : nullptr);
-    // The paint's marker list holds only what the marker paint admits.
-    const bool bAdmitted = bListed || Walk == &PaintLists.Markers;
-    const int32 Count = Walk ? Walk->Num() : Entries.Num();
-    const auto Prefetch = [&](int32 Walked) {
-        const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
-        if (Entries.IsValidIndex(EntryIndex)) PrefetchWorldDebugEntry(Entries[EntryIndex]);
-    };
-    for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Count; ++Ahead) Prefetch(Ahead);
-    for (int32 Walked = 0; Walked < Count; ++Walked)
-    {
-        if (Walked + WorldDebugPrefetchDistance < Count) Prefetch(Walked + WorldDebugPrefetchDistance);
-        const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
-        if (!Entries.IsValidIndex(EntryIndex)) continue;
-        const FRZ_WorldDebugEntry& Entry = Entries[EntryIndex];
-        if (!bAdmitted && !MarkerPaintAdmits(*this, Entry)) continue;
-        const FRZ_WorldDebugLayerDefinition& Definition = MarkerPaintDefinition(Entry.Layer);
-        const FRZ_WorldDebugMarkerStyle Style = GetWorldDebugMarkerStyle(Definition, Entry);
-        if (bListing && Style.bEmphasized) SecondPassMarkers.Add(EntryIndex);
-        if (Style.bEmphasized != (Pass == 1) || Pass > 1) continue;
+    // The paint's marker records (made with its lists for this map size), else records made here.
+    const bool bPaintRecords = PaintLists.bValid && PaintLists.MarkerRecords.Num() == PaintLists.Markers.Num() && PaintLists.Stamp.ViewSize == MapSize;
+    const bool bRecords = bListed ? bSecondPassListsRecords : bPaintRecords;
+    if (bListing) bSecondPassListsRecords = bRecords;
 
+    const auto PaintRecord = [&](const FRZ_WorldDebugMarkerRecord& Record) {
+        using EFlag = FRZ_WorldDebugMarkerRecord::EFlag;
+        const FRZ_WorldDebugEntry& Entry = *Record.Entry;
         Focus.Entry = &Entry;
-        Focus.Definition = &Definition;
-        Focus.Style = Style;
-        Focus.Drawn = GetDrawnPosition(Entry, MapSize);
-        Focus.bSelected = IsSelected(Entry);
-        Focus.bHovered = IsHovered(Entry);
-        const FString& Type = Entry.Location.LocationType;
-        Focus.bRelated = (!Type.IsEmpty() && RelatedLocationTypes.Contains(Type.ToLower()) && !Focus.bSelected) || StampSiblings.contains(&Entry);
-        Focus.bInFocusLayer = Session->IsInFocusedLayer(Entry);
+        Focus.Definition = Record.Definition;
+        Focus.Record = &Record;
+        Focus.Drawn = Record.Drawn;
+        Focus.bSelected = Record.Has(EFlag::Selected);
+        Focus.bHovered = Record.Has(EFlag::Hovered);
+        Focus.bRelated = Record.Has(EFlag::Related);
+        Focus.bInFocusLayer = !Session->FocusedLayer || *Session->FocusedLayer == Record.Layer;
         const bool bEmphasis = Focus.bSelected || Focus.bHovered;
-        const bool bNativeSource = Entry.Spatial.bNativeSource;
+        const bool bNativeSource = Record.Has(EFlag::NativeSource);
 
-        FLinearColor Color = Style.Outline;
-        double Alpha = Style.Outline.A;
-        if (bNativeSource && Entry.Spatial.bTargetsObserved && Entry.Spatial.NativeTargets == 0 && !bEmphasis)
+        FLinearColor Color = Record.Outline;
+        double Alpha = Record.Outline.A;
+        if (bNativeSource && Record.Has(EFlag::NoTargets) && !bEmphasis)
         {
             Color = Muted;
             Alpha = 0.45;
@@ -148,16 +204,17 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
         {
             Alpha *= 0.2;
         }
-        if (Entry.Layer == ERZ_WorldDebugLayer::PCG)
+        if (Record.Layer == ERZ_WorldDebugLayer::PCG)
         {
-            Alpha *= PCGFocusFactor(*this, Entry);
+            // GetPCGFocusOpacity is 1 for a selected observation and while no PCG original is focused.
+            if (!Focus.bSelected && !FocusedPCGOriginal.IsEmpty()) Alpha *= PCGFocusFactor(*this, Entry);
             if (bEmphasis) Alpha = 1.0;
         }
-        if (Entry.Layer == ERZ_WorldDebugLayer::Locations && bRelatedTypes)
+        if (Record.Layer == ERZ_WorldDebugLayer::Locations && bRelatedTypes)
         {
             Alpha = bEmphasis || Focus.bRelated ? 1.0 : Alpha * 0.3;
         }
-        if (Entry.Layer == ERZ_WorldDebugLayer::Biomes)
+        if (Record.Layer == ERZ_WorldDebugLayer::Biomes)
         {
             Color = FLinearColor(0.65f, 0.42f, 0.9f, 1.f);
             Alpha = 1.0 - View->BiomeDarkening;
@@ -175,7 +232,7 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
             }
         }
         if (!Focus.bInFocusLayer) Alpha *= 0.16;
-        if (!Focus.bSelected && (Entry.Layer == ERZ_WorldDebugLayer::Clients || bNativeSource) && !Focus.FocusKey.IsEmpty()
+        if (!Focus.bSelected && (Record.Layer == ERZ_WorldDebugLayer::Clients || bNativeSource) && !Focus.FocusKey.IsEmpty()
             && !RZWorldDebug::KeysEqual(Entry.Key, Focus.FocusKey) && !RZWorldDebug::KeysEqual(Entry.Parent, Focus.FocusKey))
         {
             Alpha *= 0.25;
@@ -183,8 +240,68 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
         Focus.Color = Color;
         Focus.Alpha = Alpha;
 
-        if (Entry.bCell) PaintCellFrame(Painter, Focus);
+        if (Record.Has(EFlag::Cell)) PaintCellFrame(Painter, Focus);
         else PaintPointMarker(Painter, Focus);
+    };
+    const auto Drawn = [&](bool bEmphasized) { return bEmphasized == (Pass == 1) && Pass <= 1; };
+
+    if (bRecords)
+    {
+        // The dense records: the observations are read only where a marker needs more of them.
+        const TArray<FRZ_WorldDebugMarkerRecord>& Records = PaintLists.MarkerRecords;
+        const int32 Count = bListed ? SecondPassMarkers.Num() : Records.Num();
+        const auto At = [&](int32 Walked) -> const FRZ_WorldDebugMarkerRecord* {
+            const int32 Position = bListed ? SecondPassMarkers[Walked] : Walked;
+            return Records.IsValidIndex(Position) ? &Records[Position] : nullptr;
+        };
+        // Those that read their observation (a cell's frame, a layer's own icon) ask for it ahead,
+        // the icon's type text a step later (its pointer is in the observation).
+        const auto PrefetchFar = [&](int32 Walked) {
+            const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
+            if (!Next) return;
+            if (Next->Has(FRZ_WorldDebugMarkerRecord::Cell)) PrefetchWorldDebugEntry(*Next->Entry);
+            else if (Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIcon(*Next);
+        };
+        const auto PrefetchNear = [&](int32 Walked) {
+            const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
+            if (Next && !Next->Has(FRZ_WorldDebugMarkerRecord::Cell) && Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIconText(*Next);
+        };
+        constexpr int32 Far = 2 * WorldDebugPrefetchDistance;
+        for (int32 Ahead = 0; Ahead < Far && Ahead < Count; ++Ahead) PrefetchFar(Ahead);
+        for (int32 Walked = 0; Walked < Count; ++Walked)
+        {
+            if (Walked + Far < Count) PrefetchFar(Walked + Far);
+            if (Walked + WorldDebugPrefetchDistance < Count) PrefetchNear(Walked + WorldDebugPrefetchDistance);
+            const int32 Position = bListed ? SecondPassMarkers[Walked] : Walked;
+            if (!Records.IsValidIndex(Position)) continue;
+            const FRZ_WorldDebugMarkerRecord& Record = Records[Position];
+            const bool bEmphasized = Record.Has(FRZ_WorldDebugMarkerRecord::Emphasized);
+            if (bListing && bEmphasized) SecondPassMarkers.Add(Position);
+            if (Drawn(bEmphasized)) PaintRecord(Record);
+        }
+    }
+    else
+    {
+        // The listed second pass' observations were all admitted by the first.
+        const TArray<int32>* Walk = bListed ? &SecondPassMarkers : nullptr;
+        const int32 Count = Walk ? Walk->Num() : Entries.Num();
+        const auto Prefetch = [&](int32 Walked) {
+            const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
+            if (Entries.IsValidIndex(EntryIndex)) PrefetchWorldDebugEntry(Entries[EntryIndex]);
+        };
+        for (int32 Ahead = 0; Ahead < WorldDebugPrefetchDistance && Ahead < Count; ++Ahead) Prefetch(Ahead);
+        for (int32 Walked = 0; Walked < Count; ++Walked)
+        {
+            if (Walked + WorldDebugPrefetchDistance < Count) Prefetch(Walked + WorldDebugPrefetchDistance);
+            const int32 EntryIndex = Walk ? (*Walk)[Walked] : Walked;
+            if (!Entries.IsValidIndex(EntryIndex)) continue;
+            const FRZ_WorldDebugEntry& Entry = Entries[EntryIndex];
+            if (!Walk && !MarkerPaintAdmits(*this, Entry)) continue;
+            const FRZ_WorldDebugMarkerRecord Record = MakeMarkerRecord(Entry, EntryIndex, MapSize);
+            const bool bEmphasized = Record.Has(FRZ_WorldDebugMarkerRecord::Emphasized);
+            if (bListing && bEmphasized) SecondPassMarkers.Add(EntryIndex);
+            if (Drawn(bEmphasized)) PaintRecord(Record);
+        }
     }
     if (bListing) bSecondPassMarkersListed = true;
 }

@@ -26,7 +26,8 @@ struct FRZ_WorldDebugMarkerFocus
     // ---- Per observation
     const FRZ_WorldDebugEntry* Entry = nullptr;
     const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
-    FRZ_WorldDebugMarkerStyle Style;
+    // What the marker paint reads of the observation (its style, positions and flags).
+    const FRZ_WorldDebugMarkerRecord* Record = nullptr;
     // The drawn position.
     FVector2D Drawn = FVector2D(0.0, 0.0);
     bool bSelected = false;

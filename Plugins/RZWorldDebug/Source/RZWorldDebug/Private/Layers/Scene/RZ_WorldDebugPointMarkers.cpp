@@ -33,6 +33,10 @@ FLinearColor GetWorldDebugRelationColor(uint8 Kind)
 
 void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_WorldDebugMarkerFocus& Focus) const
 {
+    // What is read of the observation itself below is for what few markers draw (their sources and
+    // parent, their label, their layer's own icon); the rest comes from its record.
+    using EFlag = FRZ_WorldDebugMarkerRecord::EFlag;
+    const FRZ_WorldDebugMarkerRecord& Record = *Focus.Record;
     const FRZ_WorldDebugEntry& Entry = *Focus.Entry;
     const FRZ_WorldDebugLayerDefinition& Definition = *Focus.Definition;
     const FRZ_WorldDebugEntry* L = Focus.Focused;
@@ -40,30 +44,33 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
     const double X = Focus.Drawn.X;
     const double Y = Focus.Drawn.Y;
     const FVector2D Centre(X, Y);
-    const FVector2D Plain = WorldToMap(Entry.Position.X, Entry.Position.Y, MapSize);
+    const FVector2D Plain = Record.Plain;
     const bool bSelected = Focus.bSelected;
     const bool bHovered = Focus.bHovered;
     const bool bEmphasis = bSelected || bHovered;
-    const bool bLocationOrBiome = IsLocationOrBiome(Entry);
+    const ERZ_WorldDebugLayer Layer = Record.Layer;
+    const bool bLocationOrBiome = Layer == ERZ_WorldDebugLayer::Locations || Layer == ERZ_WorldDebugLayer::Biomes;
+    const bool bActive = Record.Has(EFlag::Active);
+    const bool bNativeSource = Record.Has(EFlag::NativeSource);
     const bool bSingleSelection = Session->SelectedKeys.Num() <= 1;
     const double Scale = Session->ViewScale;
 
     const double Emphasis = bLocationOrBiome && bSelected ? 1.65 : (Focus.bRelated ? 1.35 : 1.0);
-    const double R = Definition.BaseMarkerSize * View->MarkerSize * Focus.Style.Scale * Emphasis;
+    const double R = Definition.BaseMarkerSize * View->MarkerSize * Record.Scale * Emphasis;
     const bool bDot = Definition.DotThresholdSetting && MetersPerPixel() >= View->*(Definition.DotThresholdSetting) && !bEmphasis;
 
     // Range rings around the plain position.
-    if (Entry.Radius > 0.0)
+    if (Record.Radius > 0.0)
     {
         bool bOuterRing = false;
-        if (Entry.Spatial.bNativeSource)
+        if (bNativeSource)
         {
             if (View->bRanges)
             {
                 const bool bSourceOfFocus = L && L->Spatial.bNativeTarget && RZWorldDebugMap::ContainsKey(L->Spatial.NativeSources, Entry.Key);
                 const bool bStrong = bEmphasis || bSourceOfFocus || RZWorldDebug::KeysEqual(Entry.Parent, Focus.FocusKey);
-                Painter.DrawArc(Plain, Entry.Radius / Scale, Focus.Tint(Focus.Alpha * (bStrong ? 1.0 : 0.7)), bStrong ? 2.f : 1.f, !Entry.bActive);
-                if (bSingleSelection && !FindEntrySlot(Entry) && (bEmphasis || View->bLabels))
+                Painter.DrawArc(Plain, Record.Radius / Scale, Focus.Tint(Focus.Alpha * (bStrong ? 1.0 : 0.7)), bStrong ? 2.f : 1.f, !bActive);
+                if (bSingleSelection && !Record.Has(EFlag::Stacked) && (bEmphasis || View->bLabels))
                 {
                     Painter.AddLabel(FVector2D(X + 9.0, Y + 9.0), Entry.Label, Focus.Tint(Focus.Alpha), bHovered ? 3 : (bSelected ? 2 : 1));
                 }
@@ -80,7 +87,7 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
         }
         else if (View->bCampRanges && bEmphasis)
         {
-            Painter.DrawArc(Plain, Entry.Radius / Scale, Focus.Tint(Focus.Alpha * 0.5), 1.f, false);
+            Painter.DrawArc(Plain, Record.Radius / Scale, Focus.Tint(Focus.Alpha * 0.5), 1.f, false);
             bOuterRing = true;
         }
         if (bOuterRing && Entry.OuterRadius > 0.0)
@@ -89,15 +96,15 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
         }
     }
 
-    if (Entry.Spatial.bNativeSource)
+    if (bNativeSource)
     {
-        Painter.DrawCrosshairCircle(Centre, View->MarkerSize * 5.0, Focus.Tint(Focus.Alpha), Entry.bActive, 1.f);
+        Painter.DrawCrosshairCircle(Centre, View->MarkerSize * 5.0, Focus.Tint(Focus.Alpha), bActive, 1.f);
         if (bEmphasis) Painter.DrawArc(Centre, View->MarkerSize * 10.0, bSelected ? White : Accent, 1.5f, false);
         return;
     }
 
     // Relationship lines.
-    if (View->bRelationships && !Entry.Parent.IsEmpty())
+    if (View->bRelationships && Record.Has(EFlag::HasParent))
     {
         const FRZ_WorldDebugEntry* Parent = Session->FindEntry(Entry.Parent);
         if (Parent && IsPaintVisible(*Parent))
@@ -106,7 +113,7 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
             Painter.DrawLines({Centre, GetDrawnPosition(*Parent, MapSize)}, Focus.Tint(0.45), 1.f);
         }
     }
-    if (Entry.Spatial.bNativeTarget)
+    if (Record.Has(EFlag::NativeTarget))
     {
         const bool bTiedToFocus = L
                                   && (RZWorldDebug::KeysEqual(L->Key, Entry.Key) || RZWorldDebugMap::ContainsKey(Entry.Spatial.NativeSources, L->Key)
@@ -148,25 +155,21 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
     }
     else
     {
-        if (Entry.bActive && Painter.bDetailed)
+        if (bActive && Painter.bDetailed)
         {
             FScopedLayerDrop Drop(Painter.LayerId, 1);
-            Painter.DrawLayerGlyph(FVector2D(X, Y + 2.0), Entry.Layer, R + 1.0, PointMarkerShadow, 4.f);
+            Painter.DrawLayerGlyph(FVector2D(X, Y + 2.0), Layer, R + 1.0, PointMarkerShadow, 4.f);
         }
-        const float Thickness = bLocationOrBiome && bSelected ? 3.f : (Focus.bRelated ? 2.5f : (Entry.bActive ? 2.f : 1.f));
-        Painter.DrawLayerGlyph(Centre, Entry.Layer, R, Tint, Thickness);
+        const float Thickness = bLocationOrBiome && bSelected ? 3.f : (Focus.bRelated ? 2.5f : (bActive ? 2.f : 1.f));
+        Painter.DrawLayerGlyph(Centre, Layer, R, Tint, Thickness);
     }
 
     // Rings around the icon.
-    const FRZ_WorldDebugLocationData& Location = Entry.Location;
-    if (Entry.Layer == ERZ_WorldDebugLayer::Locations && !Location.bLocationAlwaysLoaded && Location.bHasDistance && Entry.State == ERZ_WorldDebugState::Present
-        && Location.LocationSourcesInRange == 0)
+    if (Record.Has(EFlag::OutOfSourceRange))
     {
         Painter.DrawArc(Centre, R + 3.0, WithAlpha(Muted, Focus.Alpha), 1.f, true);
     }
-    const bool bRequestedBySelection = Entry.Requesters.ContainsByPredicate(
-        [this](const FString& Requester) { return RZWorldDebugMap::ContainsKey(Session->SelectedKeys, Requester); });
-    if (bRequestedBySelection) Painter.DrawArc(Centre, R + 4.0, FLinearColor(0.28f, 0.86f, 0.56f, 1.f), 2.f, false);
+    if (Record.Has(EFlag::RequestedBySelection)) Painter.DrawArc(Centre, R + 4.0, FLinearColor(0.28f, 0.86f, 0.56f, 1.f), 2.f, false);
     if (bSelected && bLocationOrBiome)
     {
         Painter.DrawArc(Centre, R + 5.0, White, 3.f, false);
@@ -179,13 +182,13 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
     }
     else if (Focus.bRelated)
     {
-        const FLinearColor RingColor = Entry.Layer == ERZ_WorldDebugLayer::Biomes ? Tint : GetWorldDebugRelationColor(2);
+        const FLinearColor RingColor = Layer == ERZ_WorldDebugLayer::Biomes ? Tint : GetWorldDebugRelationColor(2);
         Painter.DrawArc(Centre, R + 4.0, RingColor, 2.5f, false);
     }
 
     // The name label.
-    const bool bHideCampDetail = Entry.bCampDetail && View->CampDetailMaxMetersPerPixel > 0.0 && MetersPerPixel() > View->CampDetailMaxMetersPerPixel;
-    if (bSingleSelection && IsPCGBoundsVisible(Entry) && !bDot && !FindEntrySlot(Entry) && !DisplacedBrushes.contains(&Entry))
+    const bool bHideCampDetail = Record.Has(EFlag::CampDetail) && View->CampDetailMaxMetersPerPixel > 0.0 && MetersPerPixel() > View->CampDetailMaxMetersPerPixel;
+    if (bSingleSelection && Record.Has(EFlag::PCGBoundsVisible) && !bDot && !Record.Has(EFlag::Stacked) && !Record.Has(EFlag::Displaced))
     {
         if (bEmphasis || (!bHideCampDetail && (View->bLabels || Definition.bAlwaysLabel)))
         {
