@@ -331,6 +331,15 @@ bool Encode(const FRZ_WorldDebugFrame& Frame, TArray<uint8>& Report, FStopwatch&
     return bOk;
 }
 
+// The reference: one timed memcpy of the fixture's report into a buffer of its size.
+void TimeMemcpy(FStopwatch& Watch, const FFixture& Fixture, std::vector<uint8>& Plain)
+{
+    Watch.Start();
+    std::memcpy(Plain.data(), Fixture.Report.GetData(), Plain.size());
+    Watch.Stop();
+    benchmark::DoNotOptimize(Plain.data());
+}
+
 void BM_EncodeMaximalFrameAgainstMemcpy(benchmark::State& State)
 {
     const FFixture& Fixture = GetFixture();
@@ -344,12 +353,7 @@ void BM_EncodeMaximalFrameAgainstMemcpy(benchmark::State& State)
             bOk = Encode(Frame, Report, Watch) && bOk;
             benchmark::DoNotOptimize(Report.GetData());
         },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            std::memcpy(Plain.data(), Fixture.Report.GetData(), Plain.size());
-            Watch.Stop();
-            benchmark::DoNotOptimize(Plain.data());
-        });
+        [&](FStopwatch& Watch) { TimeMemcpy(Watch, Fixture, Plain); });
     SetSizes(State, Fixture, bOk && Report.Num() == Fixture.Report.Num());
 }
 BENCHMARK(BM_EncodeMaximalFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -372,12 +376,7 @@ void BM_DecodeMaximalFrameAgainstMemcpy(benchmark::State& State)
     RunPaired(
         State, 1,
         [&](FStopwatch& Watch) { TimeDecode(Watch, Fixture, bOk); },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            std::memcpy(Plain.data(), Fixture.Report.GetData(), Plain.size());
-            Watch.Stop();
-            benchmark::DoNotOptimize(Plain.data());
-        });
+        [&](FStopwatch& Watch) { TimeMemcpy(Watch, Fixture, Plain); });
     SetSizes(State, Fixture, bOk);
 }
 BENCHMARK(BM_DecodeMaximalFrameAgainstMemcpy)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -399,12 +398,7 @@ void BM_DecodeMaximalFrameInPlaceAgainstMemcpy(benchmark::State& State)
             Watch.Stop();
             benchmark::DoNotOptimize(Kept.Entries.GetData());
         },
-        [&](FStopwatch& Watch) {
-            Watch.Start();
-            std::memcpy(Plain.data(), Fixture.Report.GetData(), Plain.size());
-            Watch.Stop();
-            benchmark::DoNotOptimize(Plain.data());
-        });
+        [&](FStopwatch& Watch) { TimeMemcpy(Watch, Fixture, Plain); });
     SetSizes(State, Fixture, bOk);
     State.counters["entry_bytes"] = static_cast<double>(sizeof(FRZ_WorldDebugEntry));
 }

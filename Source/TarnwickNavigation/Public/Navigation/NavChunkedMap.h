@@ -337,59 +337,33 @@ private:
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
     // Free blocks are taken from the writer's own list, refilled from the store's in one go.
-    FNode* TakeNode()
+    template <typename BlockType>
+    BlockType* TakeBlock(std::vector<BlockType*>& Spare, std::vector<BlockType*>& StoreFree, std::deque<BlockType>& StoreBlocks)
     {
-        if (SpareNodes.empty())
+        if (Spare.empty())
         {
             const std::lock_guard<std::mutex> Guard(Store->FreeLock);
-            SpareNodes.swap(Store->FreeNodes);
+            Spare.swap(StoreFree);
         }
-        FNode* Node = nullptr;
-        if (SpareNodes.empty())
+        if (Spare.empty())
         {
-            Node = &Store->Nodes.emplace_back();
+            return &StoreBlocks.emplace_back();
         }
-        else
-        {
-            Node = SpareNodes.back();
-            SpareNodes.pop_back();
-        }
+        BlockType* Block = Spare.back();
+        Spare.pop_back();
+        return Block;
+    }
+    FNode* TakeNode()
+    {
+        FNode* Node = TakeBlock(SpareNodes, Store->FreeNodes, Store->Nodes);
         for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
         {
             Node->Slots[Slot] = nullptr;
         }
         return Node;
     }
-    FLeaf* TakeLeaf()
-    {
-        if (SpareLeaves.empty())
-        {
-            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
-            SpareLeaves.swap(Store->FreeLeaves);
-        }
-        if (SpareLeaves.empty())
-        {
-            return &Store->Leaves.emplace_back();
-        }
-        FLeaf* Leaf = SpareLeaves.back();
-        SpareLeaves.pop_back();
-        return Leaf;
-    }
-    FCell* TakeCell()
-    {
-        if (SpareCells.empty())
-        {
-            const std::lock_guard<std::mutex> Guard(Store->FreeLock);
-            SpareCells.swap(Store->FreeCells);
-        }
-        if (SpareCells.empty())
-        {
-            return &Store->Cells.emplace_back();
-        }
-        FCell* Cell = SpareCells.back();
-        SpareCells.pop_back();
-        return Cell;
-    }
+    FLeaf* TakeLeaf() { return TakeBlock(SpareLeaves, Store->FreeLeaves, Store->Leaves); }
+    FCell* TakeCell() { return TakeBlock(SpareCells, Store->FreeCells, Store->Cells); }
     // The chunk's keys with their cells; only the values written since their last publication are
     // copied into new cells.
     const FLeaf* PublishChunk(FChunk& Chunk)

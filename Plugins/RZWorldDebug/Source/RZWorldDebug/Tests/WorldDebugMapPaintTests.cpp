@@ -8,6 +8,13 @@ namespace
 {
 using ELayer = ERZ_WorldDebugLayer;
 using EKind = ERZ_WorldDebugDrawKind;
+
+// A change to what a scene paints from, named for the failure message.
+struct FPaintSourceChange
+{
+    const char* What;
+    std::function<void()> Apply;
+};
 }
 
 TEST_F(FWorldDebugMapPaintTest, EachStepDrawsOnItsLayerAndTheMapImageTakesOneWheneverItCouldBeShown)
@@ -433,7 +440,32 @@ TEST_F(FWorldDebugMapPaintTest, APaintIntoAKeptListRecordsWhatAPaintIntoAFreshOn
     }
 }
 
-TEST_F(FWorldDebugMapPaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFreshSceneDoes)
+// Each change in turn: a scene kept from before it repaints what a scene made after it paints, and the
+// change does change the paint.
+class FWorldDebugKeptScenePaintTest : public FWorldDebugMapPaintTest
+{
+protected:
+    template <size_t N>
+    void ExpectKeptSceneFollows(const FPaintSourceChange (&Changes)[N])
+    {
+        FRZ_WorldDebugScene Kept = MakeScene();
+        Paint(Kept);
+        TArray<FPaintedElement> Before = PaintedOf(List);
+        for (const FPaintSourceChange& Change : Changes)
+        {
+            Change.Apply();
+            FRZ_WorldDebugScene Fresh = MakeScene();
+            Paint(Fresh);
+            const TArray<FPaintedElement> Expected = PaintedOf(List);
+            EXPECT_FALSE(Expected == Before) << Change.What << " changes the paint";
+            Paint(Kept);
+            EXPECT_TRUE(PaintedOf(List) == Expected) << Change.What;
+            Before = Expected;
+        }
+    }
+};
+
+TEST_F(FWorldDebugKeptScenePaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFreshSceneDoes)
 {
     // The scene keeps what it sorted out of the frame from one paint to the next: every change to
     // what that is made of must show in the next paint, as a scene made after the change paints it.
@@ -452,12 +484,7 @@ TEST_F(FWorldDebugMapPaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFres
     Add(ELayer::Campsites, TEXT("camp:detail"), 500.0, 850.0).bCampDetail = true;
     Add(ELayer::Spawnpoints, TEXT("spawn:1"), 150.0, 500.0);
 
-    struct FChange
-    {
-        const char* What;
-        std::function<void()> Apply;
-    };
-    const FChange Changes[] = {
+    const FPaintSourceChange Changes[] = {
         {"hover", [this] { Session->HoveredKey = TEXT("identity:1"); }},
         {"selection", [this] { Select({TEXT("cell:empty")}); }},
         {"a layer hidden", [this] { View->VisibleLayers.Remove(ELayer::Spawnpoints); }},
@@ -479,23 +506,10 @@ TEST_F(FWorldDebugMapPaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFres
          }},
     };
 
-    FRZ_WorldDebugScene Kept = MakeScene();
-    Paint(Kept);
-    TArray<FPaintedElement> Before = PaintedOf(List);
-    for (const FChange& Change : Changes)
-    {
-        Change.Apply();
-        FRZ_WorldDebugScene Fresh = MakeScene();
-        Paint(Fresh);
-        const TArray<FPaintedElement> Expected = PaintedOf(List);
-        EXPECT_FALSE(Expected == Before) << Change.What << " changes the paint";
-        Paint(Kept);
-        EXPECT_TRUE(PaintedOf(List) == Expected) << Change.What;
-        Before = Expected;
-    }
+    ExpectKeptSceneFollows(Changes);
 }
 
-TEST_F(FWorldDebugMapPaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAreMadeFromAndWhatTheyAreNot)
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAreMadeFromAndWhatTheyAreNot)
 {
     // The marker passes read records kept with the paint's lists: what those hold (the observation's
     // own flags, its drawn position, the selection's requests) must follow a change as a scene made
@@ -513,12 +527,7 @@ TEST_F(FWorldDebugMapPaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAreMadeF
         return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
     };
 
-    struct FChange
-    {
-        const char* What;
-        std::function<void()> Apply;
-    };
-    const FChange Changes[] = {
+    const FPaintSourceChange Changes[] = {
         {"an observation changed in place with the frame's revision", [&] {
              Find(TEXT("spawn:idle")).bActive = true;
              ++Session->Revision;
@@ -536,20 +545,7 @@ TEST_F(FWorldDebugMapPaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAreMadeF
         {"the marker size", [this] { View->MarkerSize = 1.6; }},
     };
 
-    FRZ_WorldDebugScene Kept = MakeScene();
-    Paint(Kept);
-    TArray<FPaintedElement> Before = PaintedOf(List);
-    for (const FChange& Change : Changes)
-    {
-        Change.Apply();
-        FRZ_WorldDebugScene Fresh = MakeScene();
-        Paint(Fresh);
-        const TArray<FPaintedElement> Expected = PaintedOf(List);
-        EXPECT_FALSE(Expected == Before) << Change.What << " changes the paint";
-        Paint(Kept);
-        EXPECT_TRUE(PaintedOf(List) == Expected) << Change.What;
-        Before = Expected;
-    }
+    ExpectKeptSceneFollows(Changes);
 }
 
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
