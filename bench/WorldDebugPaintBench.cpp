@@ -13,7 +13,7 @@
 //
 // BM_PaintMapFrameGoal: one frame of the window at 65,536 observations on one core (the element list
 // kept from frame to frame, as the window keeps it): the paint, its replay and one hit test at a random mouse position (each timed on its own), against the goal of
-// 8 ms ("goal_ratio" is frame / 8 ms).
+// 8 ms ("goal_ratio" is frame / 8 ms, "paint_hit_goal_ratio" the paint and hit test alone / 8 ms).
 //
 // BM_WindowFrame: one whole frame of the debugger's window at 65,536 observations, 1,600 x 1,000 px,
 // as the program's window draws it: the window's tick (its declarations through the kit: toolbar,
@@ -425,6 +425,8 @@ void BM_PaintMapFrameGoal(benchmark::State& State)
     State.counters["frame_ms"] = FrameSeconds * 1e3;
     State.counters["goal_ms"] = GoalSeconds * 1e3;
     State.counters["goal_ratio"] = FrameSeconds / GoalSeconds;
+    // The paint and the hit test alone, as the goal names them (the replay is ImGui's drawing).
+    State.counters["paint_hit_goal_ratio"] = (Paint.GetSeconds() + Hit.GetSeconds()) / Frames / GoalSeconds;
     State.counters["hit_share"] = static_cast<double>(Hits) / static_cast<double>(std::max<int64>(1, State.iterations()));
 }
 BENCHMARK(BM_PaintMapFrameGoal)->UseManualTime()->Unit(benchmark::kMillisecond);
