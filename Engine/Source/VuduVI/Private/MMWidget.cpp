@@ -154,9 +154,6 @@ void UMMWidget::Declare()
     }
 
     // Widgets not declared this frame are let go (a kept widget is declared under its own identity).
-    TSet<FString> Declared;
-    Declared.Reserve(Declarations.Num());
-    for (const FMMDeclaration& Declaration : Declarations) Declared.Add(Declaration.Identity);
     for (auto It = Kept.CreateIterator(); It; ++It)
     {
         if (It.Value() && DeclarationByWidget.Contains(It.Value().Get())) continue;
@@ -164,6 +161,8 @@ void UMMWidget::Declare()
         if (It.Value()) It.Value()->RemoveFromParent();
         It.RemoveCurrent();
     }
+    // What is kept now is what was declared: each declaration keeps its widget under its identity.
+    const TMap<FString, TObjectPtr<UWidget>>& Declared = Kept;
     for (auto It = LastRects.CreateIterator(); It; ++It)
     {
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
@@ -212,12 +211,22 @@ UWidget* UMMWidget::Place(EMMDeclarationKind Kind, UClass* Class, const FString&
     Identity += ParentIdentity;
     Identity += TEXT("/");
     Identity += ClassName;
+    // The counts go by the panel's place in this frame's record (one place, one identity) and the
+    // class's name, then the key's number: a short text to look up in place of the identity.
+    FString CountKey;
+    CountKey.Reserve(ClassName.NumBytes() + 24);
+    CountKey.AppendInt(ParentIndex);
+    CountKey += TEXT("/");
+    CountKey += ClassName;
     if (!Key.IsEmpty())
     {
+        const int32 KeyNumber = GetKeyIdentity(Key);
         Identity += TEXT("@");
-        Identity.AppendInt(GetKeyIdentity(Key));
+        Identity.AppendInt(KeyNumber);
+        CountKey += TEXT("@");
+        CountKey.AppendInt(KeyNumber);
         // The same key twice in one panel: the second is a widget of its own.
-        int32& Count = SiblingCounts.FindOrAdd(Identity);
+        int32& Count = SiblingCounts.FindOrAdd(MoveTemp(CountKey));
         if (Count++ > 0)
         {
             Identity += TEXT("~");
@@ -226,7 +235,7 @@ UWidget* UMMWidget::Place(EMMDeclarationKind Kind, UClass* Class, const FString&
     }
     else
     {
-        int32& Count = SiblingCounts.FindOrAdd(Identity);
+        int32& Count = SiblingCounts.FindOrAdd(MoveTemp(CountKey));
         Identity += TEXT("#");
         Identity.AppendInt(Count++);
     }
