@@ -36,8 +36,20 @@ constexpr FTable MakeMsbFirstTable()
     return T;
 }
 
+// The string hash's walk is a right-shifting one through the most-significant-bit-first table: its
+// slices, as the standard CRC's, give eight bytes at a time (slice K is a byte followed by K zero bytes).
+constexpr FSliceTables MakeStrihashSlices(const FTable& Base)
+{
+    FSliceTables T{};
+    T[0] = Base;
+    for (uint32 I = 0; I < 256; ++I)
+        for (int S = 1; S < 8; ++S) T[S][I] = (T[S - 1][I] >> 8) ^ T[0][T[S - 1][I] & 0xFF];
+    return T;
+}
+
 constexpr FSliceTables Slices = MakeSliceTables();
 constexpr FTable MsbFirst = MakeMsbFirstTable();
+constexpr FSliceTables StrihashSlices = MakeStrihashSlices(MsbFirst);
 
 static_assert(Slices[0][1] == 0x77073096u);
 static_assert(MsbFirst[1] == 0x04C11DB7u);
@@ -78,10 +90,42 @@ uint32 StrihashUnit(uint32 Hash, char16_t Unit)
     return Hash;
 }
 
+// Four ASCII characters (one byte each, a-z already upper-cased) as the four UTF-16 units they are:
+// each a byte and a zero byte, eight bytes through the slices at once.
+uint32 StrihashFourAscii(uint32 Hash, uint32 Chars)
+{
+    const uint32 One = Hash ^ ((Chars & 0xFF) | ((Chars & 0xFF00) << 8));
+    const uint32 Two = ((Chars >> 16) & 0xFF) | ((Chars >> 8) & 0xFF0000);
+    return StrihashSlices[7][One & 0xFF] ^ StrihashSlices[6][(One >> 8) & 0xFF] ^ StrihashSlices[5][(One >> 16) & 0xFF] ^
+           StrihashSlices[4][One >> 24] ^ StrihashSlices[3][Two & 0xFF] ^ StrihashSlices[1][(Two >> 16) & 0xFF];
+}
+
 uint32 StrihashUtf8(std::string_view Text)
 {
+    // Plain ASCII eight bytes at a time (a-z upper-cased in the word), the rest unit by unit from the
+    // first byte beyond ASCII (a character's start: what came before it is whole characters).
+    constexpr uint64 Ones = 0x0101010101010101ull;
+    constexpr uint64 High = 0x8080808080808080ull;
     uint32 Hash = 0;
-    TW::Utf8::ForEachUtf16Unit(Text, [&Hash](char16_t Unit) { Hash = StrihashUnit(Hash, Unit); });
+    size_t Pos = 0;
+    for (; Pos + 8 <= Text.size(); Pos += 8)
+    {
+        uint64 Word;
+        std::memcpy(&Word, Text.data() + Pos, sizeof(Word));
+        if (Word & High) break;
+        // Bytes below 0x80: adding never carries into the next byte.
+        const uint64 Lower = (Word + (0x80 - 'a') * Ones) & ~(Word + (0x80 - 'z' - 1) * Ones) & High;
+        Word ^= Lower >> 2;
+        Hash = StrihashFourAscii(Hash, static_cast<uint32>(Word));
+        Hash = StrihashFourAscii(Hash, static_cast<uint32>(Word >> 32));
+    }
+    for (; Pos < Text.size(); ++Pos)
+    {
+        const unsigned char C = static_cast<unsigned char>(Text[Pos]);
+        if (C >= 0x80) break;
+        Hash = StrihashUnit(Hash, static_cast<char16_t>(C));
+    }
+    if (Pos < Text.size()) TW::Utf8::ForEachUtf16Unit(Text.substr(Pos), [&Hash](char16_t Unit) { Hash = StrihashUnit(Hash, Unit); });
     return Hash;
 }
 }

@@ -56,6 +56,62 @@ TEST(FCrc, StrihashIsCaseInsensitiveAndIsTheStringHash)
     EXPECT_EQ(FCrc::Strihash_DEPRECATED(3, "abcdef"), 0xC05C9C7Bu);
 }
 
+namespace
+{
+// The string hash as its description reads, one bit at a time: each UTF-16 unit, a-z upper-cased,
+// low byte first, through the most-significant-bit-first table of 0x04C11DB7.
+uint32 StrihashByBits(const std::u16string& Units)
+{
+    const auto Table = [](uint32 Index) {
+        uint32 C = Index << 24;
+        for (int K = 0; K < 8; ++K) C = (C & 0x80000000u) ? (C << 1) ^ 0x04C11DB7u : (C << 1);
+        return C;
+    };
+    uint32 Hash = 0;
+    for (char16_t Unit : Units)
+    {
+        if (Unit >= u'a' && Unit <= u'z') Unit = static_cast<char16_t>(Unit - u'a' + u'A');
+        Hash = (Hash >> 8) ^ Table((Hash ^ (Unit & 0xFF)) & 0xFF);
+        Hash = (Hash >> 8) ^ Table((Hash ^ (Unit >> 8)) & 0xFF);
+    }
+    return Hash;
+}
+}
+
+TEST(FCrc, StrihashOfEveryLengthAndMixOfCharactersIsTheUnitWalk)
+{
+    // Texts long and short, every length of each, so that ASCII runs end at every place in a word
+    // and characters beyond ASCII (two, three and four bytes: a surrogate pair) start at every place.
+    struct FCase { const char* Utf8; std::u16string Units; };
+    const FCase Cases[] = {
+        {"Root/VerticalBox#0/HorizontalBox@12/Border#3/TextBlock#0~2 az AZ @[`{ 09", u"Root/VerticalBox#0/HorizontalBox@12/Border#3/TextBlock#0~2 az AZ @[`{ 09"},
+        {"abcdefgh\xC3\xA9ijklmnopqrstu\xE2\x82\xACvwxyz", u"abcdefgh\u00E9ijklmnopqrstu\u20ACvwxyz"},
+        {"\xF0\x9F\x98\x80" "abcdefghijklmnop\xC3\x89Z", u"\U0001F600abcdefghijklmnop\u00C9Z"},
+        {"\x7F\x01 mixed-Case_Text.with.DOTS/and/Slashes", u"\x7F\x01 mixed-Case_Text.with.DOTS/and/Slashes"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const std::string Text = Case.Utf8;
+        // Byte lengths that cut no character, with their unit counts.
+        size_t Units = 0;
+        for (size_t Length = 0; Length <= Text.size(); ++Length)
+        {
+            if (Length < Text.size() && (static_cast<unsigned char>(Text[Length]) & 0xC0) == 0x80) continue;
+            const std::u16string Prefix = Case.Units.substr(0, Units);
+            const uint32 Want = StrihashByBits(Prefix);
+            EXPECT_EQ(FCrc::Strihash_DEPRECATED(static_cast<int32>(Length), Text.data()), Want) << Text << " " << Length;
+            EXPECT_EQ(FCrc::Strihash_DEPRECATED(std::string(Text, 0, Length).c_str()), Want) << Text << " " << Length;
+            EXPECT_EQ(FCrc::Strihash_DEPRECATED(Prefix.c_str()), Want) << Text << " " << Length;
+            EXPECT_EQ(GetTypeHash(FString(std::string(Text, 0, Length))), GetTypeHash(FString(std::string(Text, 0, Length)).ToUpper())) << Length;
+            if (Length < Text.size())
+            {
+                const unsigned char Lead = static_cast<unsigned char>(Text[Length]);
+                Units += Lead >= 0xF0 ? 2 : 1;
+            }
+        }
+    }
+}
+
 TEST(CityHash, KnownValuesOfShortInputs)
 {
     // Bytes (I * 7 + 3) & 255; the values agree with an independent implementation of the same

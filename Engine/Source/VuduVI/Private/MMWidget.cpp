@@ -110,9 +110,11 @@ void UMMWidget::Declare()
     if (bDeclaring) return;
     if (!RootBox) RootBox = NewObject<UVerticalBox>(this);
     SetRootWidget(RootBox);
-    RootBox->ClearChildren();
 
     Declarations.Reset();
+    Links.Reset();
+    TopLinks = FChildLinks();
+    TopLinks.bLaysChildren = true;
     DeclarationByWidget.Reset();
     Open.Reset();
     SiblingCounts.Reset();
@@ -134,6 +136,13 @@ void UMMWidget::Declare()
     ActiveStack().Pop();
     bDeclaring = false;
     Open.Reset();
+    // The panels' children not laid again this frame are let go.
+    KeepFirstChildren(*RootBox, TopLinks.Placed);
+    for (int32 Index = 0; Index < Declarations.Num(); ++Index)
+    {
+        if (!Links[Index].bLaysChildren) continue;
+        if (UPanelWidget* Panel = Cast<UPanelWidget>(Declarations[Index].Widget)) KeepFirstChildren(*Panel, Links[Index].Placed);
+    }
     // A drop-down that keeps its own options may have been given them after it was placed.
     for (FMMDeclaration& Declaration : Declarations)
     {
@@ -144,16 +153,16 @@ void UMMWidget::Declare()
         Declaration.Text = Combo->GetSelectedOption();
     }
 
-    // Widgets not declared this frame are let go.
-    TSet<FString> Declared;
-    for (const FMMDeclaration& Declaration : Declarations) Declared.Add(Declaration.Identity);
+    // Widgets not declared this frame are let go (a kept widget is declared under its own identity).
     for (auto It = Kept.CreateIterator(); It; ++It)
     {
-        if (Declared.Contains(It.Key())) continue;
+        if (It.Value() && DeclarationByWidget.Contains(It.Value().Get())) continue;
         if (UMMWidget* Nested = Cast<UMMWidget>(It.Value().Get())) Nested->ReleaseSlateResources(true);
         if (It.Value()) It.Value()->RemoveFromParent();
         It.RemoveCurrent();
     }
+    // What is kept now is what was declared: each declaration keeps its widget under its identity.
+    const TMap<FString, TObjectPtr<UWidget>>& Declared = Kept;
     for (auto It = LastRects.CreateIterator(); It; ++It)
     {
         if (!Declared.Contains(It.Key())) It.RemoveCurrent();
@@ -193,23 +202,42 @@ UWidget* UMMWidget::Place(EMMDeclarationKind Kind, UClass* Class, const FString&
 {
     if (!bDeclaring || !Class || !Class->IsChildOf(UWidget::StaticClass())) return nullptr;
     const int32 ParentIndex = Open.IsEmpty() ? INDEX_NONE : Open.Last().Declaration;
-    const FString ParentIdentity = ParentIndex == INDEX_NONE ? FString(TEXT("Root")) : Declarations[ParentIndex].Identity;
+    static const FString RootIdentity(TEXT("Root"));
+    const FString& ParentIdentity = ParentIndex == INDEX_NONE ? RootIdentity : Declarations[ParentIndex].Identity;
+    // "<parent>/<class>@<key's number>", or "<parent>/<class>#<place among the unkeyed>".
+    const FString ClassName = Class->GetName();
     FString Identity;
+    Identity.Reserve(ParentIdentity.NumBytes() + ClassName.NumBytes() + 16);
+    Identity += ParentIdentity;
+    Identity += TEXT("/");
+    Identity += ClassName;
+    // The counts go by the panel's place in this frame's record (one place, one identity) and the
+    // class's name, then the key's number: a short text to look up in place of the identity.
+    FString CountKey;
+    CountKey.Reserve(ClassName.NumBytes() + 24);
+    CountKey.AppendInt(ParentIndex);
+    CountKey += TEXT("/");
+    CountKey += ClassName;
     if (!Key.IsEmpty())
     {
-        Identity = FString::Printf(TEXT("%s/%s@%d"), *ParentIdentity, *Class->GetName(), GetKeyIdentity(Key));
+        const int32 KeyNumber = GetKeyIdentity(Key);
+        Identity += TEXT("@");
+        Identity.AppendInt(KeyNumber);
+        CountKey += TEXT("@");
+        CountKey.AppendInt(KeyNumber);
+        // The same key twice in one panel: the second is a widget of its own.
+        int32& Count = SiblingCounts.FindOrAdd(MoveTemp(CountKey));
+        if (Count++ > 0)
+        {
+            Identity += TEXT("~");
+            Identity.AppendInt(Count);
+        }
     }
     else
     {
-        const FString CountKey = ParentIdentity + TEXT("/") + Class->GetName();
-        int32& Count = SiblingCounts.FindOrAdd(CountKey);
-        Identity = FString::Printf(TEXT("%s#%d"), *CountKey, Count++);
-    }
-    // The same key twice in one panel: the second is a widget of its own.
-    if (!Key.IsEmpty())
-    {
-        int32& Count = SiblingCounts.FindOrAdd(Identity);
-        if (Count++ > 0) Identity += FString::Printf(TEXT("~%d"), Count);
+        int32& Count = SiblingCounts.FindOrAdd(MoveTemp(CountKey));
+        Identity += TEXT("#");
+        Identity.AppendInt(Count++);
     }
 
     TObjectPtr<UWidget>& Widget = Kept.FindOrAdd(Identity);
@@ -222,21 +250,68 @@ UWidget* UMMWidget::Place(EMMDeclarationKind Kind, UClass* Class, const FString&
     Declaration.Depth = Open.Num();
     Declaration.Identity = Identity;
     Declaration.Widget = Widget.Get();
-    Declaration.bClicked = Clicked.Contains(Identity);
+    Declaration.bClicked = !Clicked.IsEmpty() && Clicked.Contains(Identity);
 
     // The widget hangs from its panel as in a retained layout; a one-child panel gets it as content.
+    // A panel lays its children again each frame (keeping those that come again in their places); a
+    // list's entries are laid afresh.
+    FChildLinks& ParentLinks = ParentIndex == INDEX_NONE ? TopLinks : Links[ParentIndex];
     UPanelWidget* ParentPanel = ParentIndex == INDEX_NONE ? RootBox.Get() : Cast<UPanelWidget>(Declarations[ParentIndex].Widget);
-    if (UPanelWidget* Panel = Cast<UPanelWidget>(Widget.Get()); Panel && IsPanelKind(Kind)) Panel->ClearChildren();
+    UPanelWidget* OwnPanel = IsPanelKind(Kind) ? Cast<UPanelWidget>(Widget.Get()) : nullptr;
+    const bool bLaysChildren = OwnPanel && Kind != EMMDeclarationKind::ListView;
+    if (OwnPanel && !bLaysChildren) OwnPanel->ClearChildren();
     if (ParentPanel)
     {
         const bool bSingle = ParentIndex != INDEX_NONE && (Cast<UBorder>(ParentPanel) || Cast<USizeBox>(ParentPanel) || Cast<UButton>(ParentPanel) ||
                                                           Cast<UMenuAnchor>(ParentPanel));
-        if (bSingle) ParentPanel->ClearChildren();
-        ParentPanel->AddChild(Widget.Get());
+        if (bSingle || ParentLinks.bLaysChildren)
+        {
+            const int32 At = bSingle ? 0 : ParentLinks.Placed;
+            if (bSingle) KeepFirstChildren(*ParentPanel, ParentPanel->GetChildAt(0) == Widget.Get() ? 1 : 0);
+            LayChild(*ParentPanel, At, *Widget);
+            ParentLinks.Placed = At + 1;
+        }
+        else ParentPanel->AddChild(Widget.Get());
     }
-    DeclarationByWidget.Add(Widget.Get(), Declarations.Num());
+    const int32 Index = Declarations.Num();
+    DeclarationByWidget.Add(Widget.Get(), Index);
     Declarations.Add(MoveTemp(Declaration));
+    Links.AddDefaulted();
+    Links[Index].bLaysChildren = bLaysChildren;
+    // Adding may have moved the links: the parent's are taken again.
+    FChildLinks& Siblings = ParentIndex == INDEX_NONE ? TopLinks : Links[ParentIndex];
+    if (Siblings.Last == INDEX_NONE) Siblings.First = Index;
+    else Links[Siblings.Last].Next = Index;
+    Siblings.Last = Index;
     return Widget.Get();
+}
+
+void UMMWidget::LayChild(UPanelWidget& Panel, int32 Place, UWidget& Widget)
+{
+    if (Panel.GetChildAt(Place) == &Widget && Widget.Slot && Widget.Slot->Parent == &Panel) return;
+    KeepFirstChildren(Panel, Place);
+    Panel.AddChild(&Widget);
+}
+
+void UMMWidget::KeepFirstChildren(UPanelWidget& Panel, int32 Count)
+{
+    if (Panel.GetChildrenCount() <= Count) return;
+    if (Count <= 0)
+    {
+        Panel.ClearChildren();
+        return;
+    }
+    while (Panel.GetChildrenCount() > Count)
+    {
+        UWidget* Last = Panel.GetChildAt(Panel.GetChildrenCount() - 1);
+        if (Last && Panel.RemoveChild(Last)) continue;
+        // A slot without its widget: the kept ones are laid again.
+        TArray<UWidget*> Kept;
+        for (int32 Index = 0; Index < Count; ++Index) Kept.Add(Panel.GetChildAt(Index));
+        Panel.ClearChildren();
+        for (UWidget* Each : Kept) Panel.AddChild(Each);
+        return;
+    }
 }
 
 UPanelWidget* UMMWidget::OpenPanel(EMMDeclarationKind Kind, UClass* Class, const FString& Key)
@@ -281,7 +356,7 @@ void UMMWidget::ChildCompleted()
     while (!Open.IsEmpty() && Open.Last().bWrapping)
     {
         const int32 Panel = Open.Last().Declaration;
-        if (GetChildren(Panel).IsEmpty()) break;
+        if (GetLinks(Panel).First == INDEX_NONE) break;
         Open.Pop();
     }
 }
@@ -320,10 +395,8 @@ const FMMDeclaration* UMMWidget::FindText(const FString& Text) const
 TArray<int32> UMMWidget::GetChildren(int32 Index) const
 {
     TArray<int32> Children;
-    for (int32 I = Index == INDEX_NONE ? 0 : Index + 1; I < Declarations.Num(); ++I)
-    {
-        if (Declarations[I].Parent == Index) Children.Add(I);
-    }
+    if (Index != INDEX_NONE && !Links.IsValidIndex(Index)) return Children;
+    for (int32 Child = GetLinks(Index).First; Child != INDEX_NONE; Child = Links[Child].Next) Children.Add(Child);
     return Children;
 }
 
@@ -474,6 +547,8 @@ void UMMWidget::ReleaseSlateResources(bool bReleaseChildren)
     PendingValues.Reset();
     PendingSelections.Reset();
     Declarations.Reset();
+    Links.Reset();
+    TopLinks = FChildLinks();
     DeclarationByWidget.Reset();
     LastRects.Reset();
     ContentHeights.Reset();
@@ -629,7 +704,9 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     const bool bFaded = D.RenderOpacity < 1.0f;
     if (bFaded) ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha * std::max(0.0f, D.RenderOpacity));
     ImDrawList* DrawList = ImGui::GetWindowDrawList();
-    const FMMDrawnRect* Last = LastRects.Find(D.Identity);
+    // Where it was drawn before; the same slot takes where it is drawn now.
+    const FSetElementId LastId = LastRects.FindId(D.Identity);
+    const FMMDrawnRect* Last = LastRects.IsValidId(LastId) ? &LastRects.Get(LastId).Value : nullptr;
     const float Inner = std::max(0.0f, AvailableWidth - D.Padding.Left - D.Padding.Right);
 
     ImGui::BeginGroup();
@@ -976,7 +1053,9 @@ void UMMWidget::RenderNode(int32 Index, float AvailableWidth)
     }
     if (D.Padding.Bottom > 0.0f) ImGui::Dummy(ImVec2(0.0f, D.Padding.Bottom));
     ImGui::EndGroup();
-    LastRects.Add(D.Identity, FMMDrawnRect{ToVector(ContentMin), ToVector(ContentMax)});
+    const FMMDrawnRect Drawn{ToVector(ContentMin), ToVector(ContentMax)};
+    if (LastRects.IsValidId(LastId) && LastRects.Get(LastId).Key.Equals(D.Identity)) LastRects.Get(LastId).Value = Drawn;
+    else LastRects.Add(D.Identity, Drawn);
     if (bFaded) ImGui::PopStyleVar();
     if (D.ToolTipContent && ImGui::IsMouseHoveringRect(ContentMin, ContentMax))
     {

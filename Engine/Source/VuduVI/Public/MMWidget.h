@@ -243,6 +243,22 @@ private:
     };
     UWidget* Place(EMMDeclarationKind Kind, UClass* Class, const FString& Key);
     void ChildCompleted();
+    // Each declaration's first and last child and its next sibling (INDEX_NONE where none), in order.
+    struct FChildLinks
+    {
+        int32 First = INDEX_NONE;
+        int32 Last = INDEX_NONE;
+        int32 Next = INDEX_NONE;
+        // Its widget's children as laid this frame: a panel keeps the children (and their slots)
+        // that come again in the same places, and lets go of the rest once the frame is declared.
+        int32 Placed = 0;
+        bool bLaysChildren = false;
+    };
+    // Lays Widget as child Place of Panel (a panel whose children this frame lays again).
+    static void LayChild(UPanelWidget& Panel, int32 Place, UWidget& Widget);
+    // Keeps the first Count children of Panel.
+    static void KeepFirstChildren(UPanelWidget& Panel, int32 Count);
+    const FChildLinks& GetLinks(int32 Index) const { return Index == INDEX_NONE ? TopLinks : Links[Index]; }
     void RenderNode(int32 Index, float AvailableWidth);
     void RenderChildren(int32 Index, float AvailableWidth);
     FVector2D EstimateSize(int32 Index) const;
@@ -263,6 +279,9 @@ private:
     TObjectPtr<UVerticalBox> RootBox;
     TMap<FString, int32> KeyIdentities;
     TArray<FMMDeclaration> Declarations;
+    // Parallel to Declarations; TopLinks holds the top level's.
+    TArray<FChildLinks> Links;
+    FChildLinks TopLinks;
     TMap<const UWidget*, int32> DeclarationByWidget;
     TArray<FOpenPanel> Open;
     // Unkeyed children seen so far per panel identity and class, this frame.

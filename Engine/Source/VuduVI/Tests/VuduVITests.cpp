@@ -192,6 +192,82 @@ TEST(VuduVI, TheRecordKeepsTheLayoutTextsAndSlotSettingsInOrder)
     Widget->RemoveFromRoot();
 }
 
+// The widget tree follows the record in every frame while the layout changes: rows come, go and
+// change places (keyed buttons among them), a border's one child is another widget, a panel loses
+// all of its children. The widgets that come again in their places keep their slots.
+TEST(VuduVI, TheWidgetTreeIsTheRecordEveryFrameWhileTheLayoutChanges)
+{
+    // Each frame: the keys of the first panel's texts, the second panel's, and the border's child.
+    struct FFrame
+    {
+        std::vector<const char*> First;
+        std::vector<const char*> Second;
+        bool bBorderHoldsAText = true;
+    };
+    const FFrame Frames[] = {
+        {{"a", "b", "c"}, {"d"}, true},
+        {{"a", "b", "c"}, {"d"}, true},
+        {{"a", "c"}, {"d", "b"}, false},
+        {{"c", "a", "e"}, {}, true},
+        {{}, {"a", "b", "c", "d"}, false},
+        {{"a", "b", "c"}, {"d"}, true},
+    };
+    const FFrame* Current = &Frames[0];
+    UTwMMTestLayout* Widget = MakeLayout([&Current] {
+        UMM::BeginVerticalBox();
+        for (const char* Key : Current->First) UMM::Text(FString(Key), 10.0f, White, false, false);
+        for (const char* Key : Current->First) UMM::Button(FString(Key), FString(Key));
+        UMM::End();
+        UMM::BeginHorizontalBox();
+        for (const char* Key : Current->Second) UMM::Text(FString(Key), 10.0f, White, false, false);
+        for (const char* Key : Current->Second) UMM::Button(FString(Key), FString(Key));
+        UMM::End();
+        UMM::BeginBorder(Accent);
+        if (Current->bBorderHoldsAText) UMM::Text(TEXT("inside"), 10.0f, White, false, false);
+        else UMM::Spacer(4.0f, 4.0f);
+    });
+    // Every panel of the record holds exactly its declared children, in order, each in its own slot.
+    const auto ExpectTreeIsTheRecord = [Widget](int32 Frame) {
+        const TArray<FMMDeclaration>& D = Widget->GetDeclarations();
+        const auto ExpectChildren = [&](const UPanelWidget* Panel, const TArray<int32>& Children, const char* Where) {
+            ASSERT_NE(Panel, nullptr) << Frame << " " << Where;
+            ASSERT_EQ(Panel->GetChildrenCount(), Children.Num()) << Frame << " " << Where;
+            for (int32 I = 0; I < Children.Num(); ++I)
+            {
+                const UWidget* Child = D[Children[I]].Widget;
+                EXPECT_EQ(Panel->GetChildAt(I), Child) << Frame << " " << Where << " " << I;
+                EXPECT_TRUE(Child->Slot && Child->Slot->Parent == Panel && Child->GetParent() == Panel) << Frame << " " << Where << " " << I;
+            }
+        };
+        ExpectChildren(Cast<UPanelWidget>(Widget->GetRootWidget()), Widget->GetChildren(INDEX_NONE), "root");
+        for (int32 Index = 0; Index < D.Num(); ++Index)
+        {
+            if (const UPanelWidget* Panel = Cast<UPanelWidget>(D[Index].Widget)) ExpectChildren(Panel, Widget->GetChildren(Index), "panel");
+        }
+    };
+    TArray<const UPanelSlot*> FirstSlots;
+    for (int32 Frame = 0; Frame < int32(std::size(Frames)); ++Frame)
+    {
+        Current = &Frames[Frame];
+        Widget->DrawFrame();
+        ExpectTreeIsTheRecord(Frame);
+        const TArray<FMMDeclaration>& D = Widget->GetDeclarations();
+        const TArray<int32> First = Widget->GetChildren(0);
+        ASSERT_EQ(First.Num(), int32(2 * Current->First.size())) << Frame;
+        if (Frame == 0)
+        {
+            for (int32 Child : First) FirstSlots.Add(D[Child].Widget->Slot.Get());
+        }
+        if (Frame == 1)
+        {
+            // The same layout again: the same widgets in the same slots.
+            ASSERT_EQ(First.Num(), FirstSlots.Num());
+            for (int32 I = 0; I < First.Num(); ++I) EXPECT_EQ(D[First[I]].Widget->Slot.Get(), FirstSlots[I]) << I;
+        }
+    }
+    Widget->RemoveFromRoot();
+}
+
 // A keyed button is the same widget from frame to frame even when rows before it come and go; an
 // unkeyed widget is known by its place. Keys are numbered from 1 as first seen and keep their
 // number; a widget no longer declared is let go.

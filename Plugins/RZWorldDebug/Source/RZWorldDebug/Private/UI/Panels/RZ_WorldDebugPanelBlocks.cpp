@@ -41,7 +41,8 @@ const TMap<FString, FString>& PanelBlocks_Abbreviations()
 // Every occurrence of From in Text, ignoring letter case, becomes To.
 FString PanelBlocks_ReplaceIgnoringCase(const FString& Text, const FString& From, const FString& To)
 {
-    if (From.IsEmpty()) return Text;
+    // Folding keeps byte lengths: a longer phrase cannot occur.
+    if (From.IsEmpty() || From.NumBytes() > Text.NumBytes()) return Text;
     FString Result;
     int32 Start = 0;
     while (true)
@@ -175,7 +176,7 @@ FString AbbreviateWorldDebugText(const FString& Text)
     }
     const int32 Since = Result.Find(TEXT(" since "), ESearchCase::IgnoreCase);
     if (Since != INDEX_NONE) Result = Result.Left(Since);
-    static const TPair<const TCHAR*, const TCHAR*> Phrases[] = {
+    static const TPair<FString, FString> Phrases[] = {
         {TEXT(" / XY distance, strict less-than"), TEXT(" / XY <")},
         {TEXT(" components kept off map without initialized placement; inspect under Without a world position."), TEXT(" unplaced / Quick-Select")},
         {TEXT(" partition components have unresolved originals. Initialized actor bounds are diagnostic only; excluded from graph result counts."),
@@ -184,7 +185,7 @@ FString AbbreviateWorldDebugText(const FString& Text)
         {TEXT("POI registry before capture filtering: "), TEXT("POI registry: ")},
         {TEXT(" inside capture before budget. Extents describe registered centers, not generation bounds."), TEXT(" in capture")},
     };
-    for (const TPair<const TCHAR*, const TCHAR*>& Phrase : Phrases) Result = PanelBlocks_ReplaceIgnoringCase(Result, Phrase.Key, Phrase.Value);
+    for (const TPair<FString, FString>& Phrase : Phrases) Result = PanelBlocks_ReplaceIgnoringCase(Result, Phrase.Key, Phrase.Value);
     return Result;
 }
 
