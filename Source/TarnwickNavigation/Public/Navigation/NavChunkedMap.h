@@ -109,16 +109,29 @@ private:
         {
             Store->GiveBack(Nodes, Leaves, Cells);
             // The later retirements that only this one keeps go too, one after the other rather than
-            // nested, however long the chain an old snapshot kept.
-            TSharedPtr<FRetired> Later = MoveTemp(Next);
-            while (Later && Later.use_count() == 1)
+            // nested, however long the chain an old snapshot kept: a retirement let go inside this loop
+            // hands its own later one to the loop instead of letting it go itself. Each is read only
+            // once its last holder has let it go, so the reference count's release orders every read.
+            if (DeferredLater)
             {
-                std::atomic_thread_fence(std::memory_order_acquire);
-                TSharedPtr<FRetired> After = MoveTemp(Later->Next);
+                *DeferredLater = MoveTemp(Next);
+                return;
+            }
+            TSharedPtr<FRetired> Handed;
+            struct FDeferScope
+            {
+                explicit FDeferScope(TSharedPtr<FRetired>* Slot) { DeferredLater = Slot; }
+                ~FDeferScope() { DeferredLater = nullptr; }
+            } Scope(&Handed);
+            TSharedPtr<FRetired> Later = MoveTemp(Next);
+            while (Later)
+            {
                 Later.reset();
-                Later = MoveTemp(After);
+                Later = MoveTemp(Handed);
             }
         }
+        // While this thread lets a chain of retirements go: where the one being let go leaves its later one.
+        static inline thread_local TSharedPtr<FRetired>* DeferredLater = nullptr;
     };
 
 public:
