@@ -2,7 +2,12 @@
 
 #include "GameFramework/Actor.h"
 
-FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex) : Connection(InConnection), ChannelIndex(InChannelIndex) {}
+FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex)
+    : Connection(InConnection), ChannelIndex(InChannelIndex), OwnState(std::make_unique<FActorChannelState>())
+{
+    State = OwnState.get();
+    State->Channel = this;
+}
 
 FActorChannel::~FActorChannel() = default;
 
@@ -10,7 +15,31 @@ void FActorChannel::SetActor(AActor* InActor, FNetworkGUID InGUID)
 {
     Actor = InActor;
     ActorGUID = InGUID;
-    ActorState = nullptr;
+    NoteActorState(nullptr);
+    State->ActorGuid = InGUID.Value;
+}
+
+void FActorChannel::MoveState(FActorChannelState* Record)
+{
+    if (Record == State) return;
+    std::unique_ptr<FActorChannelState> Own;
+    if (!Record)
+    {
+        Own = std::make_unique<FActorChannelState>();
+        Record = Own.get();
+    }
+    *Record = *State;
+    Record->Channel = this;
+    Record->ActorGuid = ActorGUID.Value;
+    if (State != OwnState.get()) *State = FActorChannelState();
+    State = Record;
+    OwnState = std::move(Own);
+}
+
+void FActorChannel::NoteActorState(FObjectState* InActorState)
+{
+    ActorState = InActorState;
+    State->ActorState = InActorState;
 }
 
 FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
@@ -21,7 +50,7 @@ FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
     {
         return *ActorState;
     }
-    ActorState = &FindOrAddObject(Actor.Get(), ActorGUID, bSender);
+    NoteActorState(&FindOrAddObject(Actor.Get(), ActorGUID, bSender));
     return *ActorState;
 }
 
@@ -48,6 +77,6 @@ FActorChannel::FObjectState* FActorChannel::FindObject(FNetworkGUID Guid)
 void FActorChannel::RemoveObject(FNetworkGUID Guid)
 {
     const auto Found = Objects.find(Guid.Value);
-    if (Found != Objects.end() && &Found->second == ActorState) ActorState = nullptr;
+    if (Found != Objects.end() && &Found->second == ActorState) NoteActorState(nullptr);
     Objects.erase(Guid.Value);
 }
