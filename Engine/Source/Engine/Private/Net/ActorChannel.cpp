@@ -2,12 +2,7 @@
 
 #include "GameFramework/Actor.h"
 
-FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex)
-    : Connection(InConnection), ChannelIndex(InChannelIndex), OwnState(std::make_unique<FActorChannelState>())
-{
-    State = OwnState.get();
-    State->Channel = this;
-}
+FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex) : Connection(InConnection), ChannelIndex(InChannelIndex) {}
 
 FActorChannel::~FActorChannel() = default;
 
@@ -15,31 +10,7 @@ void FActorChannel::SetActor(AActor* InActor, FNetworkGUID InGUID)
 {
     Actor = InActor;
     ActorGUID = InGUID;
-    NoteActorState(nullptr);
-    State->ActorGuid = InGUID.Value;
-}
-
-void FActorChannel::MoveState(FActorChannelState* Record)
-{
-    if (Record == State) return;
-    std::unique_ptr<FActorChannelState> Own;
-    if (!Record)
-    {
-        Own = std::make_unique<FActorChannelState>();
-        Record = Own.get();
-    }
-    *Record = *State;
-    Record->Channel = this;
-    Record->ActorGuid = ActorGUID.Value;
-    if (State != OwnState.get()) *State = FActorChannelState();
-    State = Record;
-    OwnState = std::move(Own);
-}
-
-void FActorChannel::NoteActorState(FObjectState* InActorState)
-{
-    ActorState = InActorState;
-    State->ActorState = InActorState;
+    ActorState = nullptr;
 }
 
 FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
@@ -50,7 +21,7 @@ FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
     {
         return *ActorState;
     }
-    NoteActorState(&FindOrAddObject(Actor.Get(), ActorGUID, bSender));
+    ActorState = &FindOrAddObject(Actor.Get(), ActorGUID, bSender);
     return *ActorState;
 }
 
@@ -77,6 +48,6 @@ FActorChannel::FObjectState* FActorChannel::FindObject(FNetworkGUID Guid)
 void FActorChannel::RemoveObject(FNetworkGUID Guid)
 {
     const auto Found = Objects.find(Guid.Value);
-    if (Found != Objects.end() && &Found->second == ActorState) NoteActorState(nullptr);
+    if (Found != Objects.end() && &Found->second == ActorState) ActorState = nullptr;
     Objects.erase(Guid.Value);
 }

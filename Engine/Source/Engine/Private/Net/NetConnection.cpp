@@ -49,22 +49,11 @@ FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
     return ChannelsByActor.Find(ActorGUID.Value);
 }
 
-void UNetConnection::SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID, int32 ActorSlot)
+void UNetConnection::SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID)
 {
     if (Channel.GetActorGUID().IsValid()) ChannelsByActor.Remove(Channel.GetActorGUID().Value, nullptr);
     Channel.SetActor(Actor, ActorGUID);
     if (ActorGUID.IsValid()) ChannelsByActor.Set(ActorGUID.Value, &Channel);
-    // Another channel of this connection in the slot (of an actor gone since) loses its record,
-    // and keeps its state in one of its own until it closes.
-    FActorChannelState* Record = ActorSlot >= 0 ? &ChannelStates.FindOrAdd(ActorSlot) : nullptr;
-    if (Record && Record->Channel && Record->Channel != &Channel) Record->Channel->MoveState(nullptr);
-    Channel.MoveState(Record);
-}
-
-FActorChannelState& UNetConnection::FChannelStateStore::FindOrAdd(int32 Slot)
-{
-    while (Slot >= Num()) Blocks.push_back(std::make_unique<FBlock>());
-    return *Find(Slot);
 }
 
 // Open addressing with linear probing; a removal shifts the entries after it back, so a probe
@@ -190,8 +179,6 @@ void UNetConnection::RemoveChannel(int32 ChannelIndex)
     FActorChannel* Channel = GetChannel(ChannelIndex);
     if (!Channel) return;
     ChannelsByActor.Remove(Channel->GetActorGUID().Value, Channel);
-    // Its slot's record is empty again (the channel's state goes with it).
-    if (!Channel->HasOwnState()) Channel->GetState() = FActorChannelState();
     Channels[static_cast<size_t>(ChannelIndex)].reset();
     --NumChannels;
     FreeChannelIndices.insert(ChannelIndex);
@@ -242,7 +229,6 @@ void UNetConnection::BeginDestroy()
 {
     ChannelsByActor.Clear();
     Channels.clear();
-    ChannelStates.Clear();
     NumChannels = 0;
     Packets.reset();
     Super::BeginDestroy();

@@ -245,8 +245,6 @@ struct UNetDriver::FConsider
     AActor* Actor;
     FActorInfo* Info;
     uint32 Guid = 0;
-    // Its slot in the connections' channel state records (UNetConnection::FindChannelState).
-    int32 ActorSlot = INDEX_NONE;
     // Something happened to the actor since the previous frame that every connection must see.
     bool bTouched = false;
     // Relevant whatever the distance (always, to its owner, as its owner is): a connection's
@@ -268,19 +266,16 @@ struct UNetDriver::FReplicationScratch
     {
         AActor* Actor;
         FActorChannel* Channel;
-        // The channel's state record (null without a channel).
-        FActorChannelState* State;
         double Priority;
         // Its entry in Looked.
         int32 Looked = 0;
         FActorInfo* Info = nullptr;
     };
-    // An actor a connection looked at this frame: its channel's state after the look (null without
-    // a channel) and whether it was relevant.
+    // An actor a connection looked at this frame: its channel after the look and whether it was relevant.
     struct FLooked
     {
         int32 Index = 0;
-        FActorChannelState* State = nullptr;
+        FActorChannel* Channel = nullptr;
         bool bRelevant = false;
     };
     TArray<AActor*> Actors;
@@ -1721,7 +1716,7 @@ UNetDriver::FConsider UNetDriver::ConsiderActor(AActor* Actor, FActorInfo& Info,
     const bool bTouched = !bWasInList || Inputs != Info.RelevancyInputs || Actor->bNetUseOwnerRelevancy ||
                           (bDue && (!Info.bStampValid || !bPreviousStampValid || Info.ChangeStamp != PreviousStamp));
     Info.RelevancyInputs = Inputs;
-    FConsider Entry{Actor, &Info, Guid, ActorSlotOf(Info), bTouched};
+    FConsider Entry{Actor, &Info, Guid, bTouched};
     Entry.Priority = PriorityKey(Actor);
     Entry.bQuiet = IsQuietUnlessMarked(Actor, Info);
     return Entry;
@@ -1968,7 +1963,6 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         SweptLevels.clear();
         for (ULevel* Level : World->GetLevels()) SweptLevels.push_back(Level);
     }
-    RecycleActorSlots();
 
     TArray<FConsider>& Considered = Scratch->Considered;
     TArray<FConsider>& Sleepers = Scratch->Sleepers;
@@ -2105,58 +2099,67 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         const bool bSome = GatherLooks(Connection, Look, ViewPawn, bNarrow, bWhole);
         TArray<int32>& Near = Scratch->Near;
         const int32 NumToLook = bSome ? Near.Num() : Considered.Num();
-        // The channels' state records are read once each here: the walk asks for those of the
-        // actors a few steps ahead, so their memory arrives while earlier actors are looked at.
-        constexpr int32 StatesAhead = 16;
-        const auto SlotAt = [&](int32 LookIndex) { return Considered[bSome ? Near[LookIndex] : LookIndex].ActorSlot; };
+        // The channels are scattered in memory and each is read once here: the walk asks for the
+        // table slots of the actors a few steps ahead, and for their channels a few steps nearer,
+        // so their memory arrives while earlier actors are looked at.
+        constexpr int32 SlotsAhead = 32;
+        constexpr int32 ChannelsAhead = 16;
+        const auto GuidAt = [&](int32 LookIndex) { return FNetworkGUID(Considered[bSome ? Near[LookIndex] : LookIndex].Guid); };
         // The pawn stays where it is while the connection looks (its place is a transform to build).
         const FVector ViewLocation = ViewPawn ? ViewPawn->GetActorLocation() : FVector::ZeroVector;
         for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
-            if (LookIndex + StatesAhead < NumToLook) Connection->PrefetchChannelState(SlotAt(LookIndex + StatesAhead));
+            if (LookIndex + SlotsAhead < NumToLook) Connection->PrefetchActorChannel(GuidAt(LookIndex + SlotsAhead));
+            if (LookIndex + ChannelsAhead < NumToLook)
+            {
+                if (const FActorChannel* Ahead = Connection->FindActorChannel(GuidAt(LookIndex + ChannelsAhead)))
+                {
+                    __builtin_prefetch(Ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
+                }
+            }
             const int32 Index = bSome ? Near[LookIndex] : LookIndex;
             const FConsider& Entry = Considered[Index];
             AActor* Actor = Entry.Actor;
             if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
-            // Found by the actor's slot, for the number the actor has this frame (it keeps it while
-            // it is valid).
-            FActorChannelState* State = Connection->FindChannelStateFor(Entry.ActorSlot, Entry.Guid);
-            const bool bLookedLastFrame = State && State->LastLookedFrame + 1 == ReplicationFrame;
-            if (State) State->LastLookedFrame = ReplicationFrame;
+            // Found by the number the actor has this frame (it keeps it while it is valid).
+            FActorChannel* Channel = Connection->FindActorChannel(FNetworkGUID(Entry.Guid));
+            const bool bLookedLastFrame = Channel && Channel->LastLookedFrame + 1 == ReplicationFrame;
+            if (Channel) Channel->LastLookedFrame = ReplicationFrame;
             if (!IsActorRelevant(Actor, Connection))
             {
                 // Not looked at since it was last seen relevant: it counts as relevant until the
                 // previous frame, so the channel never closes sooner than RelevantTimeout after.
-                if (State && !bLookedLastFrame) State->LastRelevantTime = std::max(State->LastRelevantTime, PreviousTime);
-                if (State && Now - State->LastRelevantTime >= static_cast<double>(RelevantTimeout))
+                if (Channel && !bLookedLastFrame) Channel->LastRelevantTime = std::max(Channel->LastRelevantTime, PreviousTime);
+                if (Channel && Now - Channel->LastRelevantTime >= static_cast<double>(RelevantTimeout))
                 {
-                    CloseChannel(Connection, *State->Channel, false);
-                    State = nullptr;
+                    CloseChannel(Connection, *Channel, false);
+                    Channel = nullptr;
                 }
-                Looked.Add({Index, State, false});
+                Looked.Add({Index, Channel, false});
                 continue;
             }
-            Looked.Add({Index, State, true});
-            if (State)
+            Looked.Add({Index, Channel, true});
+            if (Channel)
             {
-                State->LastRelevantTime = Now;
-                if (Entry.Info->DueFrame != ReplicationFrame && !State->bUpdatePending) continue;
-                if (Actor->NetDormancy >= DORM_DormantAll && State->bSentInitial)
+                Channel->LastRelevantTime = Now;
+                if (Entry.Info->DueFrame != ReplicationFrame && !Channel->bUpdatePending) continue;
+                if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
                 {
-                    if (Actor->GetNetDormancyFlushCount() == State->LastDormancyFlushCount) continue;
-                    State->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+                    if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
+                    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
                 }
                 // Nothing happened to the actor since this channel last sent it: nothing to look at.
                 const FActorInfo& Info = *Entry.Info;
-                if (Info.bStampValid && State->bLastStampValid && State->bSentInitial && State->LastChangeStamp == Info.ChangeStamp &&
-                    State->bLastNetOwner == (Actor->GetNetConnection() == Connection) && State->LastSentRole == RoleFor(Actor, Connection))
+                if (Info.bStampValid && Channel->bLastStampValid && Channel->bSentInitial && Channel->LastChangeStamp == Info.ChangeStamp &&
+                    Channel->bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel->LastSentRole == RoleFor(Actor, Connection))
                 {
-                    State->bUpdatePending = false;
+                    Channel->bUpdatePending = false;
                     continue;
                 }
             }
             // Waiting raises an actor's priority, and so does nearness to the client's pawn.
-            const double Waited = State ? Now - State->LastSendTime : 1.0;
+            const double Waited = Channel ? Now - Channel->LastSendTime : 1.0;
             double Nearness = 1.0;
             if (ViewPawn && Actor != ViewPawn)
             {
@@ -2165,7 +2168,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             const double Weight = static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness;
             // A weight that is not a number goes last (it compares with nothing).
-            Candidates.Add({Actor, State ? State->Channel : nullptr, State, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1, Entry.Info});
+            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1, Entry.Info});
         }
         // Highest weight first, equal weights in the order they were looked at (each candidate's
         // Looked entry grows with that order): a full order, so sorting needs no buffer.
@@ -2190,8 +2193,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         constexpr int32 PropertiesAhead = 6;
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
-            const FActorChannelState* Ahead = At < Candidates.Num() ? Candidates[At].State : nullptr;
-            return Ahead ? static_cast<const FActorChannel::FObjectState*>(Ahead->ActorState) : nullptr;
+            const FActorChannel* Ahead = At < Candidates.Num() ? Candidates[At].Channel : nullptr;
+            return Ahead ? Ahead->PeekActorState() : nullptr;
         };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
@@ -2234,26 +2237,25 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             if (BytesLeft <= 0)
             {
-                if (Candidate.State) Candidate.State->bUpdatePending = true;
+                if (Candidate.Channel) Candidate.Channel->bUpdatePending = true;
                 continue;
             }
             const int64 BitsBefore = LastFlushBits;
-            FActorChannelState* State = Candidate.State;
-            if (!State)
+            FActorChannel* Channel = Candidate.Channel;
+            if (!Channel)
             {
-                FActorChannel* Opened = OpenChannel(Connection, Candidate.Actor);
-                State = Opened ? &Opened->GetState() : nullptr;
-                if (State) State->LastLookedFrame = ReplicationFrame;
-                Looked[Candidate.Looked].State = State;
+                Channel = OpenChannel(Connection, Candidate.Actor);
+                if (Channel) Channel->LastLookedFrame = ReplicationFrame;
+                Looked[Candidate.Looked].Channel = Channel;
             }
             else
             {
-                ReplicateActor(*Candidate.Channel, false, Candidate.Info);
+                ReplicateActor(*Channel, false, Candidate.Info);
             }
-            if (State)
+            if (Channel)
             {
-                State->bUpdatePending = false;
-                State->LastSendTime = Now;
+                Channel->bUpdatePending = false;
+                Channel->LastSendTime = Now;
             }
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
@@ -2264,8 +2266,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (const FLooked& Entry : Looked)
         {
             const FConsider& Considering = Considered[Entry.Index];
-            const bool bSettled = Entry.bRelevant ? Entry.State && IsChannelSettled(*Entry.State, Considering.Actor, *Considering.Info, Connection)
-                                                  : Entry.State == nullptr;
+            const bool bSettled = Entry.bRelevant ? Entry.Channel && IsChannelSettled(*Entry.Channel, Considering.Actor, *Considering.Info, Connection)
+                                                  : Entry.Channel == nullptr;
             if (!bSettled) Look.Unsettled.push_back(Considering.Guid);
         }
     }
@@ -2278,10 +2280,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (UNetConnection* Connection : ClientConnections)
         {
             if (!Connection || Connection->IsClosed()) continue;
-            const FActorChannelState* State =
-                Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindChannelStateFor(Entry.ActorSlot, Entry.Guid) : nullptr;
-            if (!State || !State->bSentInitial || State->bUpdatePending ||
-                State->LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
+            const FActorChannel* Channel =
+                Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindActorChannel(FNetworkGUID(Entry.Guid)) : nullptr;
+            if (!Channel || !Channel->bSentInitial || Channel->bUpdatePending ||
+                Channel->LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
             {
                 bEveryoneHasIt = false;
                 break;
@@ -2340,7 +2342,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
                 for (const int32 Index : Culled)
                 {
                     const FReplicationScratch::FConsider& Entry = Considered[Index];
-                    if (Entry.Info->VisitMark != VisitSerial && Connection->FindChannelStateFor(Entry.ActorSlot, Entry.Guid)) Take(Entry.Info);
+                    if (Entry.Info->VisitMark != VisitSerial && Connection->FindActorChannel(FNetworkGUID(Entry.Guid))) Take(Entry.Info);
                 }
             }
         }
@@ -2374,7 +2376,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
                 for (const int32 Index : Culled)
                 {
                     const FReplicationScratch::FConsider& Entry = Considered[Index];
-                    if (Entry.Info->VisitMark != VisitSerial && Connection->FindChannelStateFor(Entry.ActorSlot, Entry.Guid)) Take(Entry.Info);
+                    if (Entry.Info->VisitMark != VisitSerial && Connection->FindActorChannel(FNetworkGUID(Entry.Guid))) Take(Entry.Info);
                 }
             }
         }
@@ -2384,7 +2386,7 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
     return true;
 }
 
-bool UNetDriver::IsChannelSettled(const FActorChannelState& Channel, const AActor* Actor, const FActorInfo& Info,
+bool UNetDriver::IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info,
                                   const UNetConnection* Connection) const
 {
     if (!Channel.bSentInitial || Channel.bUpdatePending) return false;
@@ -2491,62 +2493,9 @@ void UNetDriver::ForgetCollectedObjects()
     GUIDCache->ForgetGoneSpawnedObjects(Gone);
     for (const uint32 Guid : Gone)
     {
-        EraseInfo(Guid);
+        ActorInfos.erase(Guid);
         if (RelevancyGrid) RelevancyGrid->Remove(Guid);
     }
-}
-
-void UNetDriver::EraseInfo(uint32 Guid)
-{
-    const auto Found = ActorInfos.find(Guid);
-    if (Found == ActorInfos.end()) return;
-    if (Found->second.ActorSlot != INDEX_NONE) ReleasedActorSlots.push_back(Found->second.ActorSlot);
-    ActorInfos.erase(Found);
-}
-
-int32 UNetDriver::ActorSlotOf(FActorInfo& Info)
-{
-    if (Info.ActorSlot != INDEX_NONE) return Info.ActorSlot;
-    if (!FreeActorSlots.empty())
-    {
-        Info.ActorSlot = FreeActorSlots.back();
-        FreeActorSlots.pop_back();
-    }
-    else
-    {
-        Info.ActorSlot = NumActorSlots++;
-    }
-    return Info.ActorSlot;
-}
-
-void UNetDriver::RecycleActorSlots()
-{
-    if (ReleasedActorSlots.empty()) return;
-    auto HasChannel = [this](int32 Slot)
-    {
-        return std::any_of(ClientConnections.begin(), ClientConnections.end(),
-                           [Slot](const UNetConnection* Connection)
-                           {
-                               const FActorChannelState* Record = Connection ? Connection->FindChannelState(Slot) : nullptr;
-                               return Record && Record->Channel;
-                           });
-    };
-    size_t Kept = 0;
-    for (const int32 Slot : ReleasedActorSlots)
-    {
-        if (HasChannel(Slot)) ReleasedActorSlots[Kept++] = Slot;
-        else FreeActorSlots.push_back(Slot);
-    }
-    ReleasedActorSlots.resize(Kept);
-    // A channel still in a released slot is of an actor gone unseen: the next frame looks for it.
-    if (Kept > 0) bSweepChannels = true;
-}
-
-int32 UNetDriver::FindActorSlot(const AActor* Actor) const
-{
-    if (!Actor || !GUIDCache) return INDEX_NONE;
-    const auto Found = ActorInfos.find(GUIDCache->GetGUID(Actor).Value);
-    return Found == ActorInfos.end() ? INDEX_NONE : Found->second.ActorSlot;
 }
 
 void UNetDriver::ForgetSlot(const UObject* Object)
@@ -2732,11 +2681,9 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
         }
         return nullptr;
     }
-    const FObjectSlot& Slot = SlotOf(Actor);
-    Connection->SetChannelActor(*Channel, Actor, FNetworkGUID(Slot.Guid), ActorSlotOf(*Slot.Info));
-    FActorChannelState& State = Channel->GetState();
-    State.LastRelevantTime = World ? World->GetTimeSeconds() : 0.0;
-    State.LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+    Connection->SetChannelActor(*Channel, Actor, GUIDCache->GetOrAssignGUID(Actor));
+    Channel->LastRelevantTime = World ? World->GetTimeSeconds() : 0.0;
+    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
     ReplicateActor(*Channel, true);
     return Channel;
 }
@@ -2755,8 +2702,7 @@ bool UNetDriver::IsActorDormantFor(const AActor& Actor, const UNetConnection& Co
 {
     if (!bIsServer || Actor.NetDormancy < DORM_DormantAll) return false;
     const FActorChannel* Channel = Connection.FindActorChannel(&Actor);
-    const FActorChannelState* State = Channel ? &Channel->GetState() : nullptr;
-    return State && State->bSentInitial && !State->bUpdatePending && State->LastDormancyFlushCount == Actor.GetNetDormancyFlushCount();
+    return Channel && Channel->bSentInitial && !Channel->bUpdatePending && Channel->LastDormancyFlushCount == Actor.GetNetDormancyFlushCount();
 }
 
 bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo)
@@ -2764,7 +2710,6 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     AActor* Actor = Channel.GetActor();
     UNetConnection* Connection = Channel.GetConnection();
     if (!IsValid(Actor) || !Connection) return false;
-    FActorChannelState& ChannelState = Channel.GetState();
     // Before anything more goes on the channel: a later reliable bunch would hide that the open arrived.
     if (!Channel.bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
     UPackageMap* Map = Connection->GetPackageMap();
@@ -2793,16 +2738,16 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
     FReplicationFlags Flags;
     Flags.bNetOwner = Actor->GetNetConnection() == Connection ? 1 : 0;
-    Flags.bNetInitial = ChannelState.bSentInitial ? 0 : 1;
+    Flags.bNetInitial = Channel.bSentInitial ? 0 : 1;
     Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
 
     FActorInfo& Info = KnownInfo ? *KnownInfo : ActorInfos[Channel.GetActorGUID().Value];
-    bool bAnything = bOpen || bForce || Role != ChannelState.LastSentRole;
+    bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
 
     // The replicators that wrote, with their objects' GUIDs: what an unreliable update carries.
     TArray<TPair<uint32, FObjectReplicator*>>& Wrote = Scratch->Wrote;
     Wrote.Reset();
-    bool bStructural = bOpen || bForce || Role != ChannelState.LastSentRole;
+    bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
 
     // Writes an object's properties for this connection into the empty writer Out, and tells where
     // the bits are: what was written for another connection in step with the object's tracker at
@@ -2876,8 +2821,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     // The same gathering as this channel's last update, under the same switches: the channel has
     // exactly those sub-objects, so those whose stamp it has are passed by and none can be gone.
     std::vector<uint64>& SentStamps = Channel.SentSubObjectStamps;
-    const bool bSameList = bStampedNow && !bOpen && !bForce && ChannelState.bSentInitial && Role == ChannelState.LastSentRole &&
-                           ChannelState.bLastNetOwner == (Flags.bNetOwner != 0) && Channel.SentSubObjectListKey == Info.SubObjectListKey &&
+    const bool bSameList = bStampedNow && !bOpen && !bForce && Channel.bSentInitial && Role == Channel.LastSentRole &&
+                           Channel.bLastNetOwner == (Flags.bNetOwner != 0) && Channel.SentSubObjectListKey == Info.SubObjectListKey &&
                            SentStamps.size() == SubObjects->size();
     if (!bSameList) SentStamps.assign(bStampedNow ? SubObjects->size() : 0, 0);
     Channel.SentSubObjectListKey = bStampedNow ? Info.SubObjectListKey : 0;
@@ -2975,20 +2920,20 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     bStructural |= Deleted.Num() > 0;
 
     Channel.bOpened = true;
-    ChannelState.bSentInitial = true;
-    ChannelState.LastSentRole = Role;
+    Channel.bSentInitial = true;
+    Channel.LastSentRole = Role;
     if (bAnything && Writer.IsError())
     {
-        ChannelState.bLastStampValid = false;
+        Channel.bLastStampValid = false;
         SentStamps.clear();
         UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
         return false;
     }
     // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame
     // and nothing was left for a later update.
-    ChannelState.bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
-    ChannelState.LastChangeStamp = Info.ChangeStamp;
-    ChannelState.bLastNetOwner = Flags.bNetOwner != 0;
+    Channel.bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
+    Channel.LastChangeStamp = Info.ChangeStamp;
+    Channel.bLastNetOwner = Flags.bNetOwner != 0;
     if (!bAnything) return false;
 
     // Only property changes go unreliable, and only once everything reliable of the channel has
@@ -3057,8 +3002,8 @@ void UNetDriver::SettleLost(UNetConnection* Connection, uint64 Tag)
                               FActorChannel::FObjectState* State = Channel ? Channel->FindObject(FNetworkGUID(Property.ObjectGuid)) : nullptr;
                               if (!State || !State->Replicator || !State->Replicator->MarkLost(Property.ParentIndex, Tag)) return;
                               // Looked at again on the next frame, whether due or not.
-                              Channel->GetState().bUpdatePending = true;
-                              Channel->GetState().bLastStampValid = false;
+                              Channel->bUpdatePending = true;
+                              Channel->bLastStampValid = false;
                               Channel->SentSubObjectStamps.clear();
                               const auto Look = Looks.find(Connection);
                               if (Look != Looks.end()) Look->second.Unsettled.push_back(Channel->GetActorGUID().Value);
@@ -3096,7 +3041,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
             if (FActorChannel* Channel = Connection->FindActorChannel(Guid)) CloseChannel(Connection, *Channel, true);
         }
         ForgetSlot(Actor);
-        EraseInfo(Guid.Value);
+        ActorInfos.erase(Guid.Value);
         // What is inside it goes with it (a leaving player's controller, state and pawn hold dozens
         // of replicated components and sub-objects): their entries and spawned numbers are not kept
         // for objects that are gone.
@@ -3106,7 +3051,7 @@ void UNetDriver::NotifyActorDestroyed(AActor* Actor)
                 const FNetworkGUID InnerGuid = GUIDCache->GetGUID(Inner);
                 if (!InnerGuid.IsValid()) return;
                 ForgetSlot(Inner);
-                EraseInfo(InnerGuid.Value);
+                ActorInfos.erase(InnerGuid.Value);
                 if (InnerGuid.IsDynamic()) GUIDCache->RemoveGUID(InnerGuid);
             },
             /*bIncludeNestedObjects*/ true, RF_NoFlags, EInternalObjectFlags::None);

@@ -29,45 +29,12 @@ enum class EActorBunchKind : uint8
     Max,
 };
 
-class FActorChannel;
-
-// What the server's replication frame reads of a channel each time a connection looks at its
-// actor, kept in one cache line: on the server in its connection's plain array of these records,
-// indexed by the actor's slot in the driver (UNetConnection::FindChannelState), so a walk over the
-// actors reads one record each instead of a table entry and then the channel.
-struct alignas(64) FActorChannelState
-{
-    // The channel (null when the slot has none) and its actor's GUID: a slot is handed to another
-    // actor once its actor is gone, and a record counts only for the GUID it holds.
-    FActorChannel* Channel = nullptr;
-    // The channel's entry of its actor (FActorChannel::PeekActorState), for hints to the processor.
-    const void* ActorState = nullptr;
-    uint32 ActorGuid = 0;
-    int32 LastDormancyFlushCount = 0;
-    // The server's replication frame in which the connection last looked at this channel's actor.
-    uint64 LastLookedFrame = 0;
-    double LastRelevantTime = 0.0;
-    // When the actor was last sent on this channel (world time), and whether an update came due
-    // but did not fit the connection's budget (it goes first thing on a later frame).
-    double LastSendTime = 0.0;
-    // The actor's stamp when this channel last replicated it whole, and whether the connection
-    // owned the actor then (ownership decides which properties go).
-    uint64 LastChangeStamp = 0;
-    uint8 LastSentRole = 0;
-    bool bUpdatePending = false;
-    bool bLastStampValid = false;
-    bool bLastNetOwner = false;
-    bool bSentInitial = false;
-};
-static_assert(sizeof(FActorChannelState) == 64, "a channel's state is one cache line");
-
 // The channel of one actor on one connection. On the server it keeps, per replicated object (the
 // actor, its replicated components and registered sub-objects), what this connection was sent;
 // on the client, the receiving replicators of the local copies.
 //
-// A replication frame reads its state record for each look at the channel's actor, and the
-// channel's first two cache lines for each update (the connection, the actor, its entry), so those
-// come first.
+// A replication frame reads the first two cache lines of each channel it looks at (the connection,
+// the actor, its entry, and the bookkeeping each look and update reads), so those come first.
 class alignas(64) FActorChannel
 {
 public:
@@ -80,8 +47,6 @@ private:
     TWeakObjectPtr<AActor> Actor;
     FNetworkGUID ActorGUID;
     int32 ChannelIndex = 0;
-    // Its record: the connection's for the actor's slot, or OwnState while it has none.
-    FActorChannelState* State = nullptr;
 
 public:
     FActorChannel(UNetConnection* InConnection, int32 InChannelIndex);
@@ -94,9 +59,6 @@ public:
     AActor* GetActor() const { return Actor.Get(); }
     FNetworkGUID GetActorGUID() const { return ActorGUID; }
     void SetActor(AActor* InActor, FNetworkGUID InGUID);
-    // Moves the channel's state into Record (the connection's for the actor's slot; null: back
-    // into a record of the channel's own). UNetConnection::SetChannelActor keeps both in step.
-    void MoveState(FActorChannelState* Record);
 
     // The state kept for one replicated object of the channel.
     struct FObjectState
@@ -118,17 +80,26 @@ public:
     void RemoveObject(FNetworkGUID Guid);
     std::map<uint32, FObjectState>& GetObjects() { return Objects; }
 
-    // The bookkeeping every look at the channel's actor reads (see FActorChannelState): in the
-    // connection's record of the actor's slot on the server, in the channel's own on a client.
-    FActorChannelState& GetState() { return *State; }
-    const FActorChannelState& GetState() const { return *State; }
-    // Whether the state is in a record of the channel's own (a client's channel, or one whose slot
-    // went to another actor's channel).
-    bool HasOwnState() const { return State == OwnState.get(); }
+    // Server bookkeeping, read by every look at the channel's actor.
+    // The server's replication frame in which the connection last looked at this channel's actor.
+    uint64 LastLookedFrame = 0;
+    double LastRelevantTime = 0.0;
+    // When the actor was last sent on this channel (world time), and whether an update came due
+    // but did not fit the connection's budget (it goes first thing on a later frame).
+    double LastSendTime = 0.0;
+    // The actor's stamp when this channel last replicated it whole, and whether the connection
+    // owned the actor then (ownership decides which properties go).
+    uint64 LastChangeStamp = 0;
+    int32 LastDormancyFlushCount = 0;
+    uint8 LastSentRole = 0;
+    bool bUpdatePending = false;
+    bool bLastStampValid = false;
+    bool bLastNetOwner = false;
     bool bOpened = false;
     // The client acknowledged the open (every reliable bunch of the channel was acknowledged once
     // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
     bool bOpenAcknowledged = false;
+    bool bSentInitial = false;
     // The actor's sub-objects as this channel last sent them: the gathering's key and each one's
     // stamp, in the gathering's order (0 for one to look at again); empty when not known.
     uint64 SentSubObjectListKey = 0;
@@ -142,7 +113,5 @@ public:
     uint64 RoleOrder = 0;
 
 private:
-    void NoteActorState(FObjectState* InActorState);
     std::map<uint32, FObjectState> Objects;
-    std::unique_ptr<FActorChannelState> OwnState;
 };

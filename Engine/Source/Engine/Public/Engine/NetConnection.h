@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Engine/ActorChannel.h"
 #include "Engine/Player.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetPacketConnection.h"
@@ -9,7 +8,6 @@
 #include "Net/NetworkGuid.h"
 #include "UObject/ObjectPtr.h"
 
-#include <array>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -85,25 +83,8 @@ public:
     // A new channel at the lowest free index (server), or at the index the server chose (client).
     // Null when every index below the connection's MaxChannels is in use.
     FActorChannel* CreateChannel(int32 ChannelIndex = -1);
-    // Gives the channel its actor; channels are found by their actor's GUID from then on. The
-    // server also gives the actor's slot (UNetDriver::FindActorSlot): the channel's state then
-    // lives in this connection's record of that slot.
-    void SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID, int32 ActorSlot = INDEX_NONE);
-    // The record of an actor slot: its channel's state, or an empty record (no channel) for a slot
-    // this connection has no channel in; null past the records made so far. A record counts for
-    // the actor whose GUID it holds (FindChannelStateFor checks it).
-    const FActorChannelState* FindChannelState(int32 ActorSlot) const { return ChannelStates.Find(ActorSlot); }
-    FActorChannelState* FindChannelStateFor(int32 ActorSlot, uint32 ActorGuid)
-    {
-        FActorChannelState* Record = ChannelStates.Find(ActorSlot);
-        return Record && Record->Channel && Record->ActorGuid == ActorGuid ? Record : nullptr;
-    }
-    void PrefetchChannelState(int32 ActorSlot) const
-    {
-        if (const FActorChannelState* Record = ChannelStates.Find(ActorSlot)) __builtin_prefetch(Record);
-    }
-    // How many slots have records (FindChannelState answers below this).
-    int32 GetNumChannelStates() const { return ChannelStates.Num(); }
+    // Gives the channel its actor; channels are found by their actor's GUID from then on.
+    void SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID);
     void RemoveChannel(int32 ChannelIndex);
     int32 GetNumChannels() const { return NumChannels; }
     // The open channels in the order of their indices: for (FActorChannel* Channel : GetChannels()).
@@ -213,30 +194,6 @@ private:
         size_t NumUsed = 0;
     };
     FChannelTable ChannelsByActor;
-    // The channels' states by actor slot, in blocks that stay where they are as more are added
-    // (a channel keeps a pointer to its record).
-    class FChannelStateStore
-    {
-    public:
-        static constexpr int32 BlockSize = 256;
-        const FActorChannelState* Find(int32 Slot) const
-        {
-            if (Slot < 0 || Slot >= Num()) return nullptr;
-            return &(*Blocks[static_cast<size_t>(Slot / BlockSize)])[static_cast<size_t>(Slot % BlockSize)];
-        }
-        FActorChannelState* Find(int32 Slot)
-        {
-            return const_cast<FActorChannelState*>(static_cast<const FChannelStateStore*>(this)->Find(Slot));
-        }
-        FActorChannelState& FindOrAdd(int32 Slot);
-        int32 Num() const { return static_cast<int32>(Blocks.size()) * BlockSize; }
-        void Clear() { Blocks.clear(); }
-
-    private:
-        using FBlock = std::array<FActorChannelState, BlockSize>;
-        std::vector<std::unique_ptr<FBlock>> Blocks;
-    };
-    FChannelStateStore ChannelStates;
     // Indices below NextFreshChannel that were used and are free again, lowest first.
     std::set<int32> FreeChannelIndices;
     int32 NextFreshChannel = ControlChannelIndex + 1;

@@ -22,7 +22,6 @@
 class AActor;
 class APawn;
 class FActorChannel;
-struct FActorChannelState;
 class FNetRelevancyGrid;
 class FBitReader;
 class FBitWriter;
@@ -108,10 +107,6 @@ public:
     // Server: the objects the driver keeps replication state for (actors and their sub-objects).
     int32 GetNumObjectEntries() const { return static_cast<int32>(ActorInfos.size()); }
     FNetworkGUID GetGUID(const UObject* Object) const { return GUIDCache->GetGUID(Object); }
-    // Server: the actor's slot, where each connection keeps the state of its channel to the actor
-    // (UNetConnection::FindChannelState); INDEX_NONE before the actor is first considered for
-    // replication. A slot is handed to another actor only once no connection has a channel in it.
-    int32 FindActorSlot(const AActor* Actor) const;
 
     // Server.
     TArray<TObjectPtr<UNetConnection>> ClientConnections;
@@ -216,8 +211,6 @@ private:
         bool bInGrid = false;
         // What the relevancy of the actor depends on besides its place (see RelevancyInputsOf).
         uint64 RelevancyInputs = 0;
-        // Actors: the slot of the connections' channel state records (ActorSlotOf).
-        int32 ActorSlot = INDEX_NONE;
         // The layout of the object's class (layouts live as long as the program).
         const UClass* LayoutClass = nullptr;
         const FRepLayout* Layout = nullptr;
@@ -280,16 +273,6 @@ private:
     void ForgetSlot(const UObject* Object);
     // After a collection: the entries of spawned objects that were collected go.
     void ForgetCollectedObjects();
-    // Removes an object's entry; an actor's slot waits in ReleasedActorSlots.
-    void EraseInfo(uint32 Guid);
-    // The actor's slot, given when it has none.
-    int32 ActorSlotOf(FActorInfo& Info);
-    // Slots of actors whose entries went are handed out again once no connection has a channel in
-    // them (the channels of actors gone unseen close in the frame's sweep).
-    void RecycleActorSlots();
-    std::vector<int32> FreeActorSlots;
-    std::vector<int32> ReleasedActorSlots;
-    int32 NumActorSlots = 0;
     // Hints for walks that know which actors come next (they change nothing).
     static void PrefetchActor(const AActor* Actor);
     static void PrefetchInfo(const FActorInfo& Info);
@@ -429,7 +412,7 @@ private:
     // looks at this frame; false when it must look at all of them.
     bool GatherLooks(UNetConnection* Connection, FConnectionLook& Look, const APawn* ViewPawn, bool bNarrow, bool bWhole);
     // Whether the channel has everything of its actor this connection should have.
-    bool IsChannelSettled(const FActorChannelState& Channel, const AActor* Actor, const FActorInfo& Info, const UNetConnection* Connection) const;
+    bool IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info, const UNetConnection* Connection) const;
     // Takes the connection's notices of unreliable updates: what a lost one carried goes again.
     void SettleSentUpdates(UNetConnection* Connection);
     void SettleLost(UNetConnection* Connection, uint64 Tag);
