@@ -548,6 +548,37 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAr
     ExpectKeptSceneFollows(Changes);
 }
 
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLayerIconsFollowTheObservationsTheyAreDrawnFrom)
+{
+    // The PCG and Population icons are drawn from the marker records: the character icon of the
+    // population type, the PCG scope and its output square, and whether the observation is live.
+    Add(ELayer::Population, TEXT("population:1"), 300.0, 300.0);
+    Add(ELayer::PCG, TEXT("pcg:1"), 700.0, 300.0);
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
+        return [this, Find, Key, Change] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    };
+
+    const FPaintSourceChange Changes[] = {
+        {"a population type", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.Population.PopulationType = TEXT("Character.Animal.Owl"); })},
+        {"another population type", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.Population.PopulationType = TEXT("Character.Faerie.Fire"); })},
+        {"a live population observation", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
+        {"a PCG scope", Changed(TEXT("pcg:1"), [](FRZ_WorldDebugEntry& E) { E.PCG.PCGScope = ERZ_WorldDebugPCGScope::GlobalGrid; })},
+        {"a PCG output", Changed(TEXT("pcg:1"), [](FRZ_WorldDebugEntry& E) {
+             E.PCG.bPCGGenerated = true;
+             E.PCG.PCGOutputs = 1;
+         })},
+        {"a live PCG observation", Changed(TEXT("pcg:1"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
+    };
+
+    ExpectKeptSceneFollows(Changes);
+}
+
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
 {
     // A live identity is emphasised (drawn by the second marker pass), an idle one is not.

@@ -190,7 +190,7 @@ struct FRZ_WorldDebugPickGrid
 // it that the lists' stamp covers (selection, hover, relation, the stack and displaced brushes), in
 // one dense array the marker passes walk instead of the observations (each spanning many cache lines).
 // The marker paint reads the observation itself only for what few of them need (a focus's sources,
-// a cell's frame, its label, a layer's own icon).
+// a cell's frame, its label, an icon hook other than the PCG and Population layers' own).
 struct FRZ_WorldDebugMarkerRecord
 {
     enum EFlag : uint32
@@ -214,6 +214,8 @@ struct FRZ_WorldDebugMarkerRecord
         Displaced = 1u << 13,
         PCGBoundsVisible = 1u << 14,
         Emphasized = 1u << 15,
+        // A PCG observation whose icon gets the square of generated output.
+        PCGOutput = 1u << 16,
     };
     const FRZ_WorldDebugEntry* Entry = nullptr;
     const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
@@ -227,6 +229,9 @@ struct FRZ_WorldDebugMarkerRecord
     int32 Index = 0;
     uint32 Flags = 0;
     ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Streaming;
+    // What the PCG and Population icons read: the PCG scope, the population type's character icon.
+    ERZ_WorldDebugPCGScope PCGScope = ERZ_WorldDebugPCGScope::Unknown;
+    ERZ_WorldDebugCharacterIcon CharacterIcon = ERZ_WorldDebugCharacterIcon::Person;
 
     bool Has(EFlag Flag) const { return (Flags & Flag) != 0; }
 };
