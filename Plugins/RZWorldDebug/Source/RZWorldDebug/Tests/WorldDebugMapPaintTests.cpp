@@ -579,6 +579,42 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLayerIconsFollowTheObservations
     ExpectKeptSceneFollows(Changes);
 }
 
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLocationSourcesFollowWhatTheirRecordsAreMadeFrom)
+{
+    // The location sources' rings and glyphs are drawn from records kept with the paint's lists.
+    FRZ_WorldDebugEntry& Location = Add(ELayer::Locations, TEXT("location:1"), 500.0, 500.0);
+    Location.Location.LocationDistance = 3;
+    FRZ_WorldDebugEntry& Near = Add(ELayer::LocationSources, TEXT("source:near"), 450.0, 450.0);
+    Near.Radius = 15000.0;
+    Near.Location.LocationDistance = 2;
+    Add(ELayer::LocationSources, TEXT("source:far"), 200.0, 800.0).Radius = 8000.0;
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
+        return [this, Find, Key, Change] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    };
+
+    const FPaintSourceChange Changes[] = {
+        {"a source enabled", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
+        {"a source's range", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.Radius = 12000.0; })},
+        {"a source moved", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.Position = WorldAt(300.0, 700.0); })},
+        {"a source hovered", [this] { Session->HoveredKey = TEXT("source:far"); }},
+        {"a source selected", [this] {
+             Session->HoveredKey.Reset();
+             Select({TEXT("source:near")});
+         }},
+        {"the location selected", [this] { Select({TEXT("location:1")}); }},
+        {"a source at the location's distance", Changed(TEXT("source:near"), [](FRZ_WorldDebugEntry& E) { E.Location.LocationDistance = 3; })},
+        {"a focused layer", [this] { Session->FocusedLayer = ELayer::Locations; }},
+    };
+
+    ExpectKeptSceneFollows(Changes);
+}
+
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
 {
     // A live identity is emphasised (drawn by the second marker pass), an idle one is not.

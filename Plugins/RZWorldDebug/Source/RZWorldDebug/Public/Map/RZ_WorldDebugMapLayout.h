@@ -236,6 +236,25 @@ struct FRZ_WorldDebugMarkerRecord
     bool Has(EFlag Flag) const { return (Flags & Flag) != 0; }
 };
 
+// What the source range paint reads of one location source it draws, made and kept with the paint's
+// lists as the marker records are: its positions, range and flags, and the scene's answers for it
+// that the lists' stamp covers, so that the paint walks them instead of the observations.
+struct FRZ_WorldDebugSourceRecord
+{
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    // Its position on the map and its drawn position (GetDrawnPosition).
+    FVector2D Centre = FVector2D(0.0, 0.0);
+    FVector2D Drawn = FVector2D(0.0, 0.0);
+    double Radius = 0.0;
+    int32 LocationDistance = 0;
+    ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::LocationSources;
+    bool bActive = false;
+    bool bSelected = false;
+    bool bHovered = false;
+    // In the fanned-out cluster.
+    bool bStacked = false;
+};
+
 struct FRZ_WorldDebugPaintLists
 {
     // Within a paint: the lists are the paint's.
@@ -253,6 +272,8 @@ struct FRZ_WorldDebugPaintLists
     // One per Markers entry, in the same order.
     TArray<FRZ_WorldDebugMarkerRecord> MarkerRecords;
     TArray<int32> LocationSources;
+    // One per LocationSources entry, in the same order.
+    TArray<FRZ_WorldDebugSourceRecord> LocationSourceRecords;
     TArray<int32> PopulationSources;
     TArray<int32> NetActors;
 };
@@ -489,6 +510,8 @@ private:
     TArray<int32> SecondPassMarkers;
     // The marker paint's record of an observation of the frame (at Index).
     FRZ_WorldDebugMarkerRecord MakeMarkerRecord(const FRZ_WorldDebugEntry& Entry, int32 Index, const FVector2D& ViewSize) const;
+    // The source range paint's record of a location source at this view size.
+    FRZ_WorldDebugSourceRecord MakeSourceRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
     FRZ_WorldDebugPaintLists PaintLists;
     // Sorts the frame's observations into the paint's lists (kept from the last paint while its
     // stamp holds).

@@ -134,6 +134,7 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
     Lists.Markers.Reset();
     Lists.MarkerRecords.Reset();
     Lists.LocationSources.Reset();
+    Lists.LocationSourceRecords.Reset();
     Lists.PopulationSources.Reset();
     Lists.NetActors.Reset();
     const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
@@ -162,7 +163,11 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
             Lists.Markers.Add(Index);
             Lists.MarkerRecords.Add(MakeMarkerRecord(Entry, Index, ViewSize));
         }
-        if (bLocationSource) Lists.LocationSources.Add(Index);
+        if (bLocationSource)
+        {
+            Lists.LocationSources.Add(Index);
+            Lists.LocationSourceRecords.Add(MakeSourceRecord(Entry, ViewSize));
+        }
         if (bPopulationSource) Lists.PopulationSources.Add(Index);
         if (bNetActor) Lists.NetActors.Add(Index);
     }
