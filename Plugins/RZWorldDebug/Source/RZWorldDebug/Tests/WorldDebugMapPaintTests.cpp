@@ -615,6 +615,40 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLocationSourcesFollowWhatTheirR
     ExpectKeptSceneFollows(Changes);
 }
 
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesCellsFollowWhatTheirRecordsAreMadeFrom)
+{
+    // The cells under the grid darkening are drawn from records kept with the paint's lists.
+    AddCell(TEXT("cell:1"), 300.0, 300.0);
+    AddCell(TEXT("cell:2"), 700.0, 600.0);
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
+        return [this, Find, Key, Change] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    };
+
+    const FPaintSourceChange Changes[] = {
+        {"targets, none loaded", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Spatial.NativeTargets = 3; })},
+        {"a target loaded", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Spatial.NativeLoaded = 1; })},
+        {"a cell's state", Changed(TEXT("cell:1"), [](FRZ_WorldDebugEntry& E) { E.State = ERZ_WorldDebugState::Absent; })},
+        {"a cell's extent", Changed(TEXT("cell:1"), [](FRZ_WorldDebugEntry& E) { E.Extent = FVector2D(3000.0, 1500.0); })},
+        {"a cell moved", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Position = WorldAt(650.0, 550.0); })},
+        {"a cell hovered", [this] { Session->HoveredKey = TEXT("cell:1"); }},
+        {"a focused layer", [this] { Session->FocusedLayer = ELayer::Locations; }},
+        {"empty cells shown, one's targets observed and none there", [this, Find] {
+             Session->HoveredKey.Reset();
+             View->bShowEmptyCells = true;
+             Find(TEXT("cell:1")).Spatial.bTargetsObserved = true;
+             ++Session->Revision;
+         }},
+    };
+
+    ExpectKeptSceneFollows(Changes);
+}
+
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
 {
     // A live identity is emphasised (drawn by the second marker pass), an idle one is not.

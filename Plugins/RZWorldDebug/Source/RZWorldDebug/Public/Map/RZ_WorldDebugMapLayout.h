@@ -255,6 +255,23 @@ struct FRZ_WorldDebugSourceRecord
     bool bStacked = false;
 };
 
+// What the map paint's cell pass reads of one streaming cell, made and kept with the paint's lists.
+struct FRZ_WorldDebugCellRecord
+{
+    // The cell's rectangle on the map.
+    double Left = 0.0;
+    double Top = 0.0;
+    double Right = 0.0;
+    double Bottom = 0.0;
+    int32 NativeTargets = 0;
+    int32 NativeLoaded = 0;
+    bool bTargetsObserved = false;
+    // Selected or hovered.
+    bool bEmphasised = false;
+    ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Streaming;
+    ERZ_WorldDebugState State = ERZ_WorldDebugState::Unknown;
+};
+
 struct FRZ_WorldDebugPaintLists
 {
     // Within a paint: the lists are the paint's.
@@ -265,6 +282,8 @@ struct FRZ_WorldDebugPaintLists
     // Per observation of the frame: whether it is visible (IsEntryVisible), worked out once a paint.
     TArray<uint8> Visible;
     TArray<int32> Cells;
+    // One per Cells entry, in the same order.
+    TArray<FRZ_WorldDebugCellRecord> CellRecords;
     // PCG sources with a range (the overlap preview and the PCG range rings).
     TArray<int32> PCGRanges;
     TArray<int32> Areas;
@@ -510,6 +529,8 @@ private:
     TArray<int32> SecondPassMarkers;
     // The marker paint's record of an observation of the frame (at Index).
     FRZ_WorldDebugMarkerRecord MakeMarkerRecord(const FRZ_WorldDebugEntry& Entry, int32 Index, const FVector2D& ViewSize) const;
+    // The cell pass's record of a cell at this view size.
+    FRZ_WorldDebugCellRecord MakeCellRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
     // The source range paint's record of a location source at this view size.
     FRZ_WorldDebugSourceRecord MakeSourceRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
     FRZ_WorldDebugPaintLists PaintLists;
