@@ -548,6 +548,107 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAr
     ExpectKeptSceneFollows(Changes);
 }
 
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLayerIconsFollowTheObservationsTheyAreDrawnFrom)
+{
+    // The PCG and Population icons are drawn from the marker records: the character icon of the
+    // population type, the PCG scope and its output square, and whether the observation is live.
+    Add(ELayer::Population, TEXT("population:1"), 300.0, 300.0);
+    Add(ELayer::PCG, TEXT("pcg:1"), 700.0, 300.0);
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
+        return [this, Find, Key, Change] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    };
+
+    const FPaintSourceChange Changes[] = {
+        {"a population type", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.Population.PopulationType = TEXT("Character.Animal.Owl"); })},
+        {"another population type", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.Population.PopulationType = TEXT("Character.Faerie.Fire"); })},
+        {"a live population observation", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
+        {"a PCG scope", Changed(TEXT("pcg:1"), [](FRZ_WorldDebugEntry& E) { E.PCG.PCGScope = ERZ_WorldDebugPCGScope::GlobalGrid; })},
+        {"a PCG output", Changed(TEXT("pcg:1"), [](FRZ_WorldDebugEntry& E) {
+             E.PCG.bPCGGenerated = true;
+             E.PCG.PCGOutputs = 1;
+         })},
+        {"a live PCG observation", Changed(TEXT("pcg:1"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
+    };
+
+    ExpectKeptSceneFollows(Changes);
+}
+
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLocationSourcesFollowWhatTheirRecordsAreMadeFrom)
+{
+    // The location sources' rings and glyphs are drawn from records kept with the paint's lists.
+    FRZ_WorldDebugEntry& Location = Add(ELayer::Locations, TEXT("location:1"), 500.0, 500.0);
+    Location.Location.LocationDistance = 3;
+    FRZ_WorldDebugEntry& Near = Add(ELayer::LocationSources, TEXT("source:near"), 450.0, 450.0);
+    Near.Radius = 15000.0;
+    Near.Location.LocationDistance = 2;
+    Add(ELayer::LocationSources, TEXT("source:far"), 200.0, 800.0).Radius = 8000.0;
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
+        return [this, Find, Key, Change] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    };
+
+    const FPaintSourceChange Changes[] = {
+        {"a source enabled", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
+        {"a source's range", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.Radius = 12000.0; })},
+        {"a source moved", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.Position = WorldAt(300.0, 700.0); })},
+        {"a source hovered", [this] { Session->HoveredKey = TEXT("source:far"); }},
+        {"a source selected", [this] {
+             Session->HoveredKey.Reset();
+             Select({TEXT("source:near")});
+         }},
+        {"the location selected", [this] { Select({TEXT("location:1")}); }},
+        {"a source at the location's distance", Changed(TEXT("source:near"), [](FRZ_WorldDebugEntry& E) { E.Location.LocationDistance = 3; })},
+        {"a focused layer", [this] { Session->FocusedLayer = ELayer::Locations; }},
+    };
+
+    ExpectKeptSceneFollows(Changes);
+}
+
+TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesCellsFollowWhatTheirRecordsAreMadeFrom)
+{
+    // The cells under the grid darkening are drawn from records kept with the paint's lists.
+    AddCell(TEXT("cell:1"), 300.0, 300.0);
+    AddCell(TEXT("cell:2"), 700.0, 600.0);
+    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    };
+    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
+        return [this, Find, Key, Change] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    };
+
+    const FPaintSourceChange Changes[] = {
+        {"targets, none loaded", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Spatial.NativeTargets = 3; })},
+        {"a target loaded", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Spatial.NativeLoaded = 1; })},
+        {"a cell's state", Changed(TEXT("cell:1"), [](FRZ_WorldDebugEntry& E) { E.State = ERZ_WorldDebugState::Absent; })},
+        {"a cell's extent", Changed(TEXT("cell:1"), [](FRZ_WorldDebugEntry& E) { E.Extent = FVector2D(3000.0, 1500.0); })},
+        {"a cell moved", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Position = WorldAt(650.0, 550.0); })},
+        {"a cell hovered", [this] { Session->HoveredKey = TEXT("cell:1"); }},
+        {"a focused layer", [this] { Session->FocusedLayer = ELayer::Locations; }},
+        {"empty cells shown, one's targets observed and none there", [this, Find] {
+             Session->HoveredKey.Reset();
+             View->bShowEmptyCells = true;
+             Find(TEXT("cell:1")).Spatial.bTargetsObserved = true;
+             ++Session->Revision;
+         }},
+    };
+
+    ExpectKeptSceneFollows(Changes);
+}
+
 TEST_F(FWorldDebugMapPaintTest, EmphasisedMarkersAreDrawnOnceByTheSecondPassAndTheOthersByTheFirst)
 {
     // A live identity is emphasised (drawn by the second marker pass), an idle one is not.

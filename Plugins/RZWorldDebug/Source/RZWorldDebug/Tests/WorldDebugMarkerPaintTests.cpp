@@ -596,6 +596,54 @@ TEST_F(FWorldDebugMarkerPaintTest, ThePCGAndPopulationLayersDrawTheirOwnIcons)
     }));
 }
 
+TEST_F(FWorldDebugMarkerPaintTest, TheLayersOwnIconsDrawTheObservationTheyAreGivenWhenTheRecordAtHandIsAnothers)
+{
+    // The icon hooks read a marker's record only when it is the record of the observation they are
+    // given; called for another observation (or with no record at all) they read that observation.
+    FRZ_WorldDebugEntry Troll;
+    Troll.Layer = ELayer::Population;
+    Troll.Key = TEXT("troll");
+    Troll.bActive = true;
+    Troll.Population.PopulationType = TEXT("Character.Troll.Moss");
+    FRZ_WorldDebugEntry PCG;
+    PCG.Layer = ELayer::PCG;
+    PCG.Key = TEXT("pcg");
+    PCG.PCG.PCGScope = ERZ_WorldDebugPCGScope::GlobalGrid;
+    PCG.PCG.bPCGGenerated = true;
+    PCG.PCG.PCGResources = 1;
+    FRZ_WorldDebugEntry Other;
+    FRZ_WorldDebugMarkerRecord OthersRecord;
+    OthersRecord.Entry = &Other;
+    OthersRecord.CharacterIcon = ERZ_WorldDebugCharacterIcon::Owl;
+    OthersRecord.PCGScope = ERZ_WorldDebugPCGScope::LocalComponent;
+    const FLinearColor Tint(0.4f, 0.8f, 0.2f, 1.f);
+    const FLinearColor Black(0.f, 0.f, 0.f, 1.f);
+    const FVector2D At(400.0, 400.0);
+    const auto DrawingOf = [this](const TFunction<void(FRZ_WorldDebugPainter&)>& Draw) {
+        FRZ_WorldDebugDrawList Drawn;
+        FRZ_WorldDebugPainter P(Geometry, Drawn, FRZ_WorldDebugFixedTextMetrics::Get(), StartLayer);
+        Draw(P);
+        return PaintedOf(Drawn);
+    };
+    const TArray<FPaintedElement> Expected = DrawingOf([&](FRZ_WorldDebugPainter& P) {
+        P.LayerId = StartLayer - 1;
+        P.DrawCharacterIcon(FVector2D(400.0, 402.0), TEXT("Character.Troll.Moss"), 9.0, Black, 3.f);
+        P.LayerId = StartLayer;
+        P.DrawCharacterIcon(At, TEXT("Character.Troll.Moss"), 9.0, Tint, 2.f);
+        P.DrawPCGScopeGlyph(At, ERZ_WorldDebugPCGScope::GlobalGrid, 9.0, Tint, 1.5f);
+        P.DrawRect(At - 1.5, FVector2D(3.0, 3.0), Tint);
+    });
+    for (const bool bOthersRecord : {false, true})
+    {
+        const TArray<FPaintedElement> Drawn = DrawingOf([&](FRZ_WorldDebugPainter& P) {
+            if (bOthersRecord) P.MarkerRecord = &OthersRecord;
+            PaintWorldDebugPopulationMarker(P, Troll, At, 9.0, Tint);
+            PaintWorldDebugPCGMarker(P, PCG, At, 9.0, Tint);
+        });
+        EXPECT_TRUE(Drawn == Expected) << (bOthersRecord ? "with another observation's record" : "without a record");
+    }
+}
+
 TEST_F(FWorldDebugMarkerPaintTest, TheParentLineOfAnEmphasisedMarkerLiesOneLayerDown)
 {
     View->bRelationships = true;

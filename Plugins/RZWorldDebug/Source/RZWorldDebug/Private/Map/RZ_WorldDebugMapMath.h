@@ -26,13 +26,25 @@ inline bool InsideView(const FVector2D& P, const FVector2D& ViewSize)
     return P.X >= 0.0 && P.X <= ViewSize.X && P.Y >= 0.0 && P.Y <= ViewSize.Y;
 }
 
+// A turn by a yaw in degrees about the vertical axis, its cosine and sine worked out once for every
+// point it turns.
+struct FYawRotation
+{
+    double C = 1.0;
+    double S = 0.0;
+    explicit FYawRotation(double YawDegrees)
+    {
+        const double Radians = YawDegrees * (PI / 180.0);
+        C = std::cos(Radians);
+        S = std::sin(Radians);
+    }
+    FVector2D operator()(const FVector2D& Local) const { return FVector2D(Local.X * C - Local.Y * S, Local.X * S + Local.Y * C); }
+};
+
 // Yaw in degrees about the vertical axis.
 inline FVector2D RotateByYaw(const FVector2D& Local, double YawDegrees)
 {
-    const double Radians = YawDegrees * (PI / 180.0);
-    const double C = std::cos(Radians);
-    const double S = std::sin(Radians);
-    return FVector2D(Local.X * C - Local.Y * S, Local.X * S + Local.Y * C);
+    return FYawRotation(YawDegrees)(Local);
 }
 
 inline FVector2D UnitTowards(const FVector2D& From, const FVector2D& To)

@@ -190,7 +190,7 @@ struct FRZ_WorldDebugPickGrid
 // it that the lists' stamp covers (selection, hover, relation, the stack and displaced brushes), in
 // one dense array the marker passes walk instead of the observations (each spanning many cache lines).
 // The marker paint reads the observation itself only for what few of them need (a focus's sources,
-// a cell's frame, its label, a layer's own icon).
+// a cell's frame, its label, an icon hook other than the PCG and Population layers' own).
 struct FRZ_WorldDebugMarkerRecord
 {
     enum EFlag : uint32
@@ -214,6 +214,8 @@ struct FRZ_WorldDebugMarkerRecord
         Displaced = 1u << 13,
         PCGBoundsVisible = 1u << 14,
         Emphasized = 1u << 15,
+        // A PCG observation whose icon gets the square of generated output.
+        PCGOutput = 1u << 16,
     };
     const FRZ_WorldDebugEntry* Entry = nullptr;
     const FRZ_WorldDebugLayerDefinition* Definition = nullptr;
@@ -227,8 +229,47 @@ struct FRZ_WorldDebugMarkerRecord
     int32 Index = 0;
     uint32 Flags = 0;
     ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Streaming;
+    // What the PCG and Population icons read: the PCG scope, the population type's character icon.
+    ERZ_WorldDebugPCGScope PCGScope = ERZ_WorldDebugPCGScope::Unknown;
+    ERZ_WorldDebugCharacterIcon CharacterIcon = ERZ_WorldDebugCharacterIcon::Person;
 
     bool Has(EFlag Flag) const { return (Flags & Flag) != 0; }
+};
+
+// What the source range paint reads of one location source it draws, made and kept with the paint's
+// lists as the marker records are: its positions, range and flags, and the scene's answers for it
+// that the lists' stamp covers, so that the paint walks them instead of the observations.
+struct FRZ_WorldDebugSourceRecord
+{
+    const FRZ_WorldDebugEntry* Entry = nullptr;
+    // Its position on the map and its drawn position (GetDrawnPosition).
+    FVector2D Centre = FVector2D(0.0, 0.0);
+    FVector2D Drawn = FVector2D(0.0, 0.0);
+    double Radius = 0.0;
+    int32 LocationDistance = 0;
+    ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::LocationSources;
+    bool bActive = false;
+    bool bSelected = false;
+    bool bHovered = false;
+    // In the fanned-out cluster.
+    bool bStacked = false;
+};
+
+// What the map paint's cell pass reads of one streaming cell, made and kept with the paint's lists.
+struct FRZ_WorldDebugCellRecord
+{
+    // The cell's rectangle on the map.
+    double Left = 0.0;
+    double Top = 0.0;
+    double Right = 0.0;
+    double Bottom = 0.0;
+    int32 NativeTargets = 0;
+    int32 NativeLoaded = 0;
+    bool bTargetsObserved = false;
+    // Selected or hovered.
+    bool bEmphasised = false;
+    ERZ_WorldDebugLayer Layer = ERZ_WorldDebugLayer::Streaming;
+    ERZ_WorldDebugState State = ERZ_WorldDebugState::Unknown;
 };
 
 struct FRZ_WorldDebugPaintLists
@@ -241,6 +282,8 @@ struct FRZ_WorldDebugPaintLists
     // Per observation of the frame: whether it is visible (IsEntryVisible), worked out once a paint.
     TArray<uint8> Visible;
     TArray<int32> Cells;
+    // One per Cells entry, in the same order.
+    TArray<FRZ_WorldDebugCellRecord> CellRecords;
     // PCG sources with a range (the overlap preview and the PCG range rings).
     TArray<int32> PCGRanges;
     TArray<int32> Areas;
@@ -248,6 +291,8 @@ struct FRZ_WorldDebugPaintLists
     // One per Markers entry, in the same order.
     TArray<FRZ_WorldDebugMarkerRecord> MarkerRecords;
     TArray<int32> LocationSources;
+    // One per LocationSources entry, in the same order.
+    TArray<FRZ_WorldDebugSourceRecord> LocationSourceRecords;
     TArray<int32> PopulationSources;
     TArray<int32> NetActors;
 };
@@ -484,6 +529,10 @@ private:
     TArray<int32> SecondPassMarkers;
     // The marker paint's record of an observation of the frame (at Index).
     FRZ_WorldDebugMarkerRecord MakeMarkerRecord(const FRZ_WorldDebugEntry& Entry, int32 Index, const FVector2D& ViewSize) const;
+    // The cell pass's record of a cell at this view size.
+    FRZ_WorldDebugCellRecord MakeCellRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
+    // The source range paint's record of a location source at this view size.
+    FRZ_WorldDebugSourceRecord MakeSourceRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const;
     FRZ_WorldDebugPaintLists PaintLists;
     // Sorts the frame's observations into the paint's lists (kept from the last paint while its
     // stamp holds).

@@ -173,6 +173,36 @@ public:
     static const FRZ_WorldDebugFixedTextMetrics& Get();
 };
 
+// The character icon a population type is drawn with (DrawCharacterIcon's name rules, in their order).
+enum class ERZ_WorldDebugCharacterIcon : uint8
+{
+    // Neither of the kinds below: the Population glyph.
+    Person = 0,
+    Flower,
+    TrollMoss,
+    TrollHasl,
+    TrollSkoug,
+    Faerie,
+    FaerieLilje,
+    FaerieFire,
+    FaerieSpin,
+    FaerieTjarn,
+    Lilvaett,
+    Animal,
+    Moose,
+    WoodMouse,
+    Hedgehog,
+    Owl,
+    RedFox,
+    Lynx,
+    Blackbird,
+    WoodPecker,
+    // The Population glyph with a hat.
+    Gnome,
+};
+
+struct FRZ_WorldDebugMarkerRecord;
+
 // One queued label.
 struct FRZ_WorldDebugLabelRecord
 {
@@ -218,6 +248,10 @@ struct FRZ_WorldDebugPainter
     TArray<FBox2D> LabelObstacles;
     // The view is not simplified: labels and glyphs get their shadows.
     bool bDetailed = true;
+    // While the marker paint calls a layer's PaintMarker hook: the record of the observation it paints,
+    // when the paint has one. The PCG and Population icons read what it keeps of the observation
+    // instead of the observation itself.
+    const FRZ_WorldDebugMarkerRecord* MarkerRecord = nullptr;
 
     FRZ_WorldDebugPainter(const FRZ_WorldDebugGeometry& InGeometry, FRZ_WorldDebugDrawList& InElementList,
                           const IRZ_WorldDebugTextMetrics& InMetrics = FRZ_WorldDebugFixedTextMetrics::Get(),
@@ -257,6 +291,8 @@ struct FRZ_WorldDebugPainter
     // Glyphs, drawn from lines around a centre; Size scales the glyph's units.
     void DrawLayerGlyph(const FVector2D& Centre, ERZ_WorldDebugLayer Layer, double Size, const FLinearColor& Tint, float Thickness);
     void DrawCharacterIcon(const FVector2D& Centre, const FString& TagName, double Size, const FLinearColor& Tint, float Thickness);
+    void DrawCharacterIcon(const FVector2D& Centre, ERZ_WorldDebugCharacterIcon Icon, double Size, const FLinearColor& Tint, float Thickness);
+    static ERZ_WorldDebugCharacterIcon GetCharacterIcon(const FString& TagName);
     void DrawNetKindIcon(const FVector2D& Centre, ERZ_WorldDebugNetKind NetKind, double Size, const FLinearColor& Tint, float Thickness);
     void DrawPCGScopeGlyph(const FVector2D& Centre, ERZ_WorldDebugPCGScope Scope, double Size, const FLinearColor& Tint, float Thickness);
     // Fixed pixel size, thickness 2.
@@ -278,10 +314,17 @@ private:
 
     // A new element of the kind on the current layer, with the brush, tint and the geometry's clip.
     FRZ_WorldDebugDrawElement& AddElement(ERZ_WorldDebugDrawKind Kind, ERZ_WorldDebugBrush Brush, const FLinearColor& Tint);
+    // A box element on the current layer, made with all of its members at once.
+    void AddBoxElement(ERZ_WorldDebugBrush Brush, const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint);
     // Count more points at the end of the list's pool, to be written through the pointer returned.
     FVector2D* GrowPoints(int32 Count);
-    // A polyline element over the pool's points from First to its end.
-    void AddLinesElement(int32 First, const FLinearColor& Color, float Thickness);
+    // A polyline element on the current layer over Count of the pool's points from First, made with
+    // all of its members at once.
+    void AddLinesElement(int32 First, int32 Count, const FLinearColor& Color, float Thickness)
+    {
+        ElementList.Elements.Emplace(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, true, LayerId, Color, FVector2D(0.0, 0.0),
+                                     FVector2D(0.0, 0.0), Thickness, 0, First, Count, 0, 0, 0, ClipIndex);
+    }
 };
 
 // The drawing callable of the glyph painters: maps each glyph-local point p to Origin + Scale·p and draws

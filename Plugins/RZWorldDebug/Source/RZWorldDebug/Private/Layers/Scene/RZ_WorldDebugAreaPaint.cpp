@@ -15,19 +15,17 @@ using namespace RZWorldDebugMap;
 
 namespace
 {
-void AreaPaintDashedPolygon(FRZ_WorldDebugPainter& Painter, const TArray<FVector2D>& Corners, const FLinearColor& Color, float Thickness)
+// An area's four corners on the map.
+using FAreaCorners = FVector2D[4];
+
+void AreaPaintDashedPolygon(FRZ_WorldDebugPainter& Painter, const FAreaCorners& Corners, const FLinearColor& Color, float Thickness)
 {
-    for (int32 Index = 0; Index < Corners.Num(); ++Index)
-    {
-        Painter.DrawDashedLine(Corners[Index], Corners[(Index + 1) % Corners.Num()], Color, Thickness);
-    }
+    for (int32 Index = 0; Index < 4; ++Index) Painter.DrawDashedLine(Corners[Index], Corners[(Index + 1) % 4], Color, Thickness);
 }
 
-void AreaPaintSolidPolygon(FRZ_WorldDebugPainter& Painter, const TArray<FVector2D>& Corners, const FLinearColor& Color, float Thickness)
+void AreaPaintSolidPolygon(FRZ_WorldDebugPainter& Painter, const FAreaCorners& Corners, const FLinearColor& Color, float Thickness)
 {
-    TArray<FVector2D> Closed = Corners;
-    Closed.Add(Corners[0]);
-    Painter.DrawLines(MoveTemp(Closed), Color, Thickness);
+    Painter.DrawLines({Corners[0], Corners[1], Corners[2], Corners[3], Corners[0]}, Color, Thickness);
 }
 
 FLinearColor AreaPaintLabelHue(const FRZ_WorldDebugEntry& Entry)
@@ -85,14 +83,14 @@ void FRZ_WorldDebugScene::PaintAreas(FRZ_WorldDebugPainter& Painter, const FVect
         const double EX = Entry.Extent.X;
         const double EY = Entry.Extent.Y;
         const FVector2D Local[4] = {FVector2D(-EX, -EY), FVector2D(EX, -EY), FVector2D(EX, EY), FVector2D(-EX, EY)};
-        TArray<FVector2D> Corners;
-        Corners.Reserve(4);
-        for (const FVector2D& Corner : Local)
+        const FYawRotation Rotation(Entry.Yaw);
+        FAreaCorners Corners;
+        for (int32 Index = 0; Index < 4; ++Index)
         {
-            const FVector2D World = RotateByYaw(Corner, Entry.Yaw) + FVector2D(Entry.Position.X, Entry.Position.Y);
-            Corners.Add(WorldToMap(World.X, World.Y, ViewSize));
+            const FVector2D World = Rotation(Local[Index]) + FVector2D(Entry.Position.X, Entry.Position.Y);
+            Corners[Index] = WorldToMap(World.X, World.Y, ViewSize);
         }
-        const FBox2D Bounds(Corners);
+        const FBox2D Bounds(Corners, 4);
         if (Bounds.Max.X < -4.0 || Bounds.Min.X > ViewSize.X + 4.0 || Bounds.Max.Y < -4.0 || Bounds.Min.Y > ViewSize.Y + 4.0) continue;
 
         const bool bLocalComponent = bPCG && Entry.PCG.PCGScope == ERZ_WorldDebugPCGScope::LocalComponent;
@@ -106,7 +104,7 @@ void FRZ_WorldDebugScene::PaintAreas(FRZ_WorldDebugPainter& Painter, const FVect
         {
             FillOpacity = View->AreaOpacity;
         }
-        Painter.DrawPolygonFill(Corners, WithAlpha(Fill, FillOpacity * Alpha));
+        Painter.DrawPolygonFill(TConstArrayView<FVector2D>(Corners, 4), WithAlpha(Fill, FillOpacity * Alpha));
 
         const bool bDashed = bLocalComponent || Entry.PCG.bPCGDomain || Entry.PCG.bPCGPartitionBoundsOnly || (bPCG && !Entry.PCG.bPCGGenerated);
         if (bDashed) AreaPaintDashedPolygon(Painter, Corners, WithAlpha(Color, 0.8 * Alpha), 1.f);

@@ -150,85 +150,120 @@ void FRZ_WorldDebugPainter::DrawLayerGlyph(const FVector2D& Centre, ERZ_WorldDeb
     }
 }
 
+ERZ_WorldDebugCharacterIcon FRZ_WorldDebugPainter::GetCharacterIcon(const FString& TagName)
+{
+    using EIcon = ERZ_WorldDebugCharacterIcon;
+    if (GlyphNameIs(TagName, TEXT("Actor.World.DuvudeFlower"))) return EIcon::Flower;
+    if (GlyphNameIs(TagName, TEXT("Character.Troll.Moss"))) return EIcon::TrollMoss;
+    if (GlyphNameIs(TagName, TEXT("Character.Troll.Hasl"))) return EIcon::TrollHasl;
+    if (GlyphNameIs(TagName, TEXT("Character.Troll.Skoug"))) return EIcon::TrollSkoug;
+    if (GlyphNameStarts(TagName, TEXT("Character.Faerie.")))
+    {
+        if (GlyphNameIs(TagName, TEXT("Character.Faerie.Lilje"))) return EIcon::FaerieLilje;
+        if (GlyphNameIs(TagName, TEXT("Character.Faerie.Fire"))) return EIcon::FaerieFire;
+        if (GlyphNameIs(TagName, TEXT("Character.Faerie.Spin"))) return EIcon::FaerieSpin;
+        if (GlyphNameIs(TagName, TEXT("Character.Faerie.Tjarn"))) return EIcon::FaerieTjarn;
+        return EIcon::Faerie;
+    }
+    if (GlyphNameIs(TagName, TEXT("Character.Vaettir.Lilvaett"))) return EIcon::Lilvaett;
+    if (GlyphNameStarts(TagName, TEXT("Character.Animal.")))
+    {
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.Moose")) || GlyphNameIs(TagName, TEXT("Character.Animal.Moose.Crouching"))) return EIcon::Moose;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.WoodMouse"))) return EIcon::WoodMouse;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.Hedgehog"))) return EIcon::Hedgehog;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.Owl"))) return EIcon::Owl;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.RedFox"))) return EIcon::RedFox;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.Lynx"))) return EIcon::Lynx;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.Blackbird"))) return EIcon::Blackbird;
+        if (GlyphNameIs(TagName, TEXT("Character.Animal.WoodPecker"))) return EIcon::WoodPecker;
+        return EIcon::Animal;
+    }
+    if (GlyphNameStarts(TagName, TEXT("Character.Gnome."))) return EIcon::Gnome;
+    return EIcon::Person;
+}
+
 void FRZ_WorldDebugPainter::DrawCharacterIcon(const FVector2D& Centre, const FString& TagName, double Size, const FLinearColor& Tint, float Thickness)
 {
+    DrawCharacterIcon(Centre, GetCharacterIcon(TagName), Size, Tint, Thickness);
+}
+
+void FRZ_WorldDebugPainter::DrawCharacterIcon(const FVector2D& Centre, ERZ_WorldDebugCharacterIcon Icon, double Size, const FLinearColor& Tint,
+                                              float Thickness)
+{
+    using EIcon = ERZ_WorldDebugCharacterIcon;
     const FRZ_WorldDebugPolyline Line = DrawWorldDebugPolyline(*this, Centre, Size, Tint, Thickness);
-    if (GlyphNameIs(TagName, TEXT("Actor.World.DuvudeFlower")))
+    switch (Icon)
     {
+    case EIcon::Flower:
         Line({GlyphV(0, 1), GlyphV(0, 0), GlyphV(-0.8, -0.4), GlyphV(-0.7, -1), GlyphV(0, -0.6), GlyphV(0.7, -1), GlyphV(0.8, -0.4), GlyphV(0, 0)});
         Line({GlyphV(-0.6, 0.4), GlyphV(0, 0.8), GlyphV(0.6, 0.3)});
         return;
-    }
-    const bool bMoss = GlyphNameIs(TagName, TEXT("Character.Troll.Moss"));
-    const bool bHasl = GlyphNameIs(TagName, TEXT("Character.Troll.Hasl"));
-    const bool bSkoug = GlyphNameIs(TagName, TEXT("Character.Troll.Skoug"));
-    if (bMoss || bHasl || bSkoug)
-    {
+    case EIcon::TrollMoss:
+    case EIcon::TrollHasl:
+    case EIcon::TrollSkoug:
         GlyphCircle(*this, Centre, Size, GlyphV(0, -0.5), 0.3, Tint, Thickness);
         Line({GlyphV(-1, 0.9), GlyphV(-0.9, -0.1), GlyphV(-0.4, -0.3), GlyphV(0.4, -0.3), GlyphV(0.9, -0.1), GlyphV(1, 0.9)});
         Line({GlyphV(-0.5, 0.2), GlyphV(-0.4, 0.9), GlyphV(0.4, 0.9), GlyphV(0.5, 0.2)});
-        if (bMoss) Line({GlyphV(-0.9, -0.1), GlyphV(-0.9, -0.7), GlyphV(-0.65, -0.4), GlyphV(-0.5, -1), GlyphV(-0.3, -0.8)});
-        else if (bHasl) Line({GlyphV(-0.6, -0.6), GlyphV(-0.9, -1), GlyphV(-0.3, -0.85), GlyphV(0.3, -0.85), GlyphV(0.9, -1), GlyphV(0.6, -0.6)});
+        if (Icon == EIcon::TrollMoss) Line({GlyphV(-0.9, -0.1), GlyphV(-0.9, -0.7), GlyphV(-0.65, -0.4), GlyphV(-0.5, -1), GlyphV(-0.3, -0.8)});
+        else if (Icon == EIcon::TrollHasl) Line({GlyphV(-0.6, -0.6), GlyphV(-0.9, -1), GlyphV(-0.3, -0.85), GlyphV(0.3, -0.85), GlyphV(0.9, -1), GlyphV(0.6, -0.6)});
         else Line({GlyphV(-0.7, -0.3), GlyphV(-0.5, -1.2), GlyphV(0, -0.85), GlyphV(0.5, -1.2), GlyphV(0.7, -0.3)});
         return;
-    }
-    if (GlyphNameStarts(TagName, TEXT("Character.Faerie.")))
-    {
+    case EIcon::Faerie:
+    case EIcon::FaerieLilje:
+    case EIcon::FaerieFire:
+    case EIcon::FaerieSpin:
+    case EIcon::FaerieTjarn:
         GlyphCircle(*this, Centre, Size, GlyphV(0, -0.5), 0.25, Tint, Thickness);
         Line({GlyphV(0, -0.1), GlyphV(-0.8, -0.9), GlyphV(-1, 0.1), GlyphV(-0.3, 0.4), GlyphV(0, -0.1), GlyphV(0.8, -0.9), GlyphV(1, 0.1), GlyphV(0.3, 0.4), GlyphV(0, -0.1), GlyphV(0, 0.7)});
-        if (GlyphNameIs(TagName, TEXT("Character.Faerie.Lilje"))) Line({GlyphV(-0.35, 0.9), GlyphV(0, 0.3), GlyphV(0.35, 0.9)});
-        else if (GlyphNameIs(TagName, TEXT("Character.Faerie.Fire"))) Line({GlyphV(-0.3, -0.8), GlyphV(0, -1.3), GlyphV(0.3, -0.8)});
-        else if (GlyphNameIs(TagName, TEXT("Character.Faerie.Spin"))) GlyphCircle(*this, Centre, Size, GlyphV(0, 0), 0.65, Tint, Thickness);
-        else if (GlyphNameIs(TagName, TEXT("Character.Faerie.Tjarn"))) Line({GlyphV(-0.5, 0.9), GlyphV(0, 0.65), GlyphV(0.5, 0.9)});
+        if (Icon == EIcon::FaerieLilje) Line({GlyphV(-0.35, 0.9), GlyphV(0, 0.3), GlyphV(0.35, 0.9)});
+        else if (Icon == EIcon::FaerieFire) Line({GlyphV(-0.3, -0.8), GlyphV(0, -1.3), GlyphV(0.3, -0.8)});
+        else if (Icon == EIcon::FaerieSpin) GlyphCircle(*this, Centre, Size, GlyphV(0, 0), 0.65, Tint, Thickness);
+        else if (Icon == EIcon::FaerieTjarn) Line({GlyphV(-0.5, 0.9), GlyphV(0, 0.65), GlyphV(0.5, 0.9)});
         return;
-    }
-    if (GlyphNameIs(TagName, TEXT("Character.Vaettir.Lilvaett")))
-    {
+    case EIcon::Lilvaett:
         Line({GlyphV(-0.5, -0.2), GlyphV(0, -1), GlyphV(0.5, -0.2), GlyphV(-0.5, -0.2), GlyphV(-0.8, 0.8), GlyphV(0, 0.5), GlyphV(0.8, 0.8), GlyphV(0.5, -0.2)});
         return;
-    }
-    if (GlyphNameStarts(TagName, TEXT("Character.Animal.")))
-    {
+    case EIcon::Animal:
+    case EIcon::Moose:
+    case EIcon::WoodMouse:
+    case EIcon::Hedgehog:
+    case EIcon::Owl:
+    case EIcon::RedFox:
+    case EIcon::Lynx:
+    case EIcon::Blackbird:
+    case EIcon::WoodPecker:
         Line({GlyphV(-0.6, 1), GlyphV(-0.8, 0.3), GlyphV(-0.5, -0.5), GlyphV(0.5, -0.5), GlyphV(0.8, 0.3), GlyphV(0.6, 1), GlyphV(-0.6, 1)});
-        if (GlyphNameIs(TagName, TEXT("Character.Animal.Moose")) || GlyphNameIs(TagName, TEXT("Character.Animal.Moose.Crouching")))
+        switch (Icon)
         {
+        case EIcon::Moose:
             Line({GlyphV(-0.4, -0.5), GlyphV(-1, -1), GlyphV(-0.7, -1.2)});
             Line({GlyphV(0.4, -0.5), GlyphV(1, -1), GlyphV(0.7, -1.2)});
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.WoodMouse")))
-        {
+            break;
+        case EIcon::WoodMouse:
             GlyphCircle(*this, Centre, Size, GlyphV(-0.5, -0.6), 0.4, Tint, Thickness);
             GlyphCircle(*this, Centre, Size, GlyphV(0.5, -0.6), 0.4, Tint, Thickness);
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.Hedgehog")))
-        {
+            break;
+        case EIcon::Hedgehog:
             Line({GlyphV(-0.8, 0.3), GlyphV(-1, -0.4), GlyphV(-0.6, -0.3), GlyphV(-0.4, -1), GlyphV(0, -0.5), GlyphV(0.4, -1), GlyphV(0.6, -0.3), GlyphV(1, -0.4), GlyphV(0.8, 0.3)});
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.Owl")))
-        {
+            break;
+        case EIcon::Owl:
             GlyphCircle(*this, Centre, Size, GlyphV(-0.3, 0), 0.25, Tint, Thickness);
             GlyphCircle(*this, Centre, Size, GlyphV(0.3, 0), 0.25, Tint, Thickness);
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.RedFox")))
-        {
-            Line({GlyphV(-0.5, -0.5), GlyphV(-0.8, -1), GlyphV(0, 0.6), GlyphV(0.8, -1), GlyphV(0.5, -0.5)});
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.Lynx")))
-        {
-            Line({GlyphV(-0.5, -0.5), GlyphV(-0.4, -1.2), GlyphV(0, -0.5), GlyphV(0.4, -1.2), GlyphV(0.5, -0.5)});
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.Blackbird")))
-        {
-            Line({GlyphV(-0.7, 0.3), GlyphV(-1.2, -0.3), GlyphV(0, 0), GlyphV(1.2, -0.3), GlyphV(0.7, 0.3)});
-        }
-        else if (GlyphNameIs(TagName, TEXT("Character.Animal.WoodPecker")))
-        {
-            Line({GlyphV(0, -0.5), GlyphV(-0.2, -1), GlyphV(0.6, -0.6), GlyphV(1.1, -0.2), GlyphV(0.5, 0)});
+            break;
+        case EIcon::RedFox: Line({GlyphV(-0.5, -0.5), GlyphV(-0.8, -1), GlyphV(0, 0.6), GlyphV(0.8, -1), GlyphV(0.5, -0.5)}); break;
+        case EIcon::Lynx: Line({GlyphV(-0.5, -0.5), GlyphV(-0.4, -1.2), GlyphV(0, -0.5), GlyphV(0.4, -1.2), GlyphV(0.5, -0.5)}); break;
+        case EIcon::Blackbird: Line({GlyphV(-0.7, 0.3), GlyphV(-1.2, -0.3), GlyphV(0, 0), GlyphV(1.2, -0.3), GlyphV(0.7, 0.3)}); break;
+        case EIcon::WoodPecker: Line({GlyphV(0, -0.5), GlyphV(-0.2, -1), GlyphV(0.6, -0.6), GlyphV(1.1, -0.2), GlyphV(0.5, 0)}); break;
+        default: break;
         }
         return;
+    case EIcon::Gnome:
+    case EIcon::Person:
+    default:
+        DrawLayerGlyph(Centre, ERZ_WorldDebugLayer::Population, Size, Tint, Thickness);
+        if (Icon == EIcon::Gnome) Line({GlyphV(-0.4, -0.8), GlyphV(0, -1.4), GlyphV(0.4, -0.8)});
+        return;
     }
-    DrawLayerGlyph(Centre, ERZ_WorldDebugLayer::Population, Size, Tint, Thickness);
-    if (GlyphNameStarts(TagName, TEXT("Character.Gnome."))) Line({GlyphV(-0.4, -0.8), GlyphV(0, -1.4), GlyphV(0.4, -0.8)});
 }
 
 void FRZ_WorldDebugPainter::DrawNetKindIcon(const FVector2D& Centre, ERZ_WorldDebugNetKind NetKind, double Size, const FLinearColor& Tint, float Thickness)

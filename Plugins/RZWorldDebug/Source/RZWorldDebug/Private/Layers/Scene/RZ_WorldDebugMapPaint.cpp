@@ -79,6 +79,25 @@ bool FRZ_WorldDebugPaintListsStamp::operator==(const FRZ_WorldDebugPaintListsSta
     return true;
 }
 
+FRZ_WorldDebugCellRecord FRZ_WorldDebugScene::MakeCellRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const
+{
+    FRZ_WorldDebugCellRecord Record;
+    const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
+    const double HalfX = std::abs(Entry.Extent.X) / Session->ViewScale;
+    const double HalfY = std::abs(Entry.Extent.Y) / Session->ViewScale;
+    Record.Left = Centre.X - HalfX;
+    Record.Top = Centre.Y - HalfY;
+    Record.Right = Centre.X + HalfX;
+    Record.Bottom = Centre.Y + HalfY;
+    Record.NativeTargets = Entry.Spatial.NativeTargets;
+    Record.NativeLoaded = Entry.Spatial.NativeLoaded;
+    Record.bTargetsObserved = Entry.Spatial.bTargetsObserved;
+    Record.bEmphasised = IsSelected(Entry) || IsHovered(Entry);
+    Record.Layer = Entry.Layer;
+    Record.State = Entry.State;
+    return Record;
+}
+
 FRZ_WorldDebugPaintListsStamp FRZ_WorldDebugScene::MakePaintListsStamp(const FVector2D& ViewSize) const
 {
     FRZ_WorldDebugPaintListsStamp Stamp;
@@ -129,11 +148,13 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
     Lists.Stamp = MoveTemp(Stamp);
     Lists.bMade = true;
     Lists.Cells.Reset();
+    Lists.CellRecords.Reset();
     Lists.PCGRanges.Reset();
     Lists.Areas.Reset();
     Lists.Markers.Reset();
     Lists.MarkerRecords.Reset();
     Lists.LocationSources.Reset();
+    Lists.LocationSourceRecords.Reset();
     Lists.PopulationSources.Reset();
     Lists.NetActors.Reset();
     const TArray<FRZ_WorldDebugEntry>& Entries = Session->CurrentFrame.Entries;
@@ -154,7 +175,11 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
         const bool bPopulationSource = Entry.Population.bPopulationSource;
         const bool bPopulationCell = Entry.Population.bPopulationCell;
         const bool bLocationSource = Entry.Layer == ERZ_WorldDebugLayer::LocationSources;
-        if (Entry.bCell) Lists.Cells.Add(Index);
+        if (Entry.bCell)
+        {
+            Lists.Cells.Add(Index);
+            Lists.CellRecords.Add(MakeCellRecord(Entry, ViewSize));
+        }
         if (bPCGRange) Lists.PCGRanges.Add(Index);
         if ((bPCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || bPopulationCell) && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0) Lists.Areas.Add(Index);
         if (!bNetActor && !bPopulationSource && !bPopulationCell && !bPCGRange && !bLocationSource && !ShouldDrawOutline(Entry))
@@ -162,7 +187,11 @@ void FRZ_WorldDebugScene::BuildPaintLists(const FVector2D& ViewSize)
             Lists.Markers.Add(Index);
             Lists.MarkerRecords.Add(MakeMarkerRecord(Entry, Index, ViewSize));
         }
-        if (bLocationSource) Lists.LocationSources.Add(Index);
+        if (bLocationSource)
+        {
+            Lists.LocationSources.Add(Index);
+            Lists.LocationSourceRecords.Add(MakeSourceRecord(Entry, ViewSize));
+        }
         if (bPopulationSource) Lists.PopulationSources.Add(Index);
         if (bNetActor) Lists.NetActors.Add(Index);
     }
@@ -248,35 +277,42 @@ uint32 FRZ_WorldDebugScene::PaintMap(const FRZ_WorldDebugGeometry& Geometry, FRZ
     }
     for (const FRZ_WorldDebugStackLabel& Label : StackLabels) Painter.LabelObstacles.Add(Label.Box);
 
-    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::Cells))
-    {
-        if (!Entry.bCell || !IsPaintVisible(Entry)) continue;
-        const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
-        const double HalfX = std::abs(Entry.Extent.X) / Session->ViewScale;
-        const double HalfY = std::abs(Entry.Extent.Y) / Session->ViewScale;
-        const double Left = Centre.X - HalfX;
-        const double Top = Centre.Y - HalfY;
-        const double Right = Centre.X + HalfX;
-        const double Bottom = Centre.Y + HalfY;
-        if (!MapPaintTouchesView(Left, Top, Right, Bottom, ViewSize)) continue;
+    const auto PaintCell = [&](const FRZ_WorldDebugCellRecord& Cell) {
+        const double Left = Cell.Left;
+        const double Top = Cell.Top;
+        const double Right = Cell.Right;
+        const double Bottom = Cell.Bottom;
+        if (!MapPaintTouchesView(Left, Top, Right, Bottom, ViewSize)) return;
 
         double Opacity = 1.0;
-        if (!IsSelected(Entry) && !IsHovered(Entry))
+        if (!Cell.bEmphasised)
         {
-            const int32 Targets = Entry.Spatial.NativeTargets;
-            const int32 Loaded = Entry.Spatial.NativeLoaded;
-            if (Entry.Spatial.bTargetsObserved && Targets == 0) Opacity = View->EmptyCellOpacity;
+            const int32 Targets = Cell.NativeTargets;
+            const int32 Loaded = Cell.NativeLoaded;
+            if (Cell.bTargetsObserved && Targets == 0) Opacity = View->EmptyCellOpacity;
             else if (Targets > 0 && Loaded == 0) Opacity = View->UnloadedCellOpacity;
         }
-        if (!Session->IsInFocusedLayer(Entry)) Opacity *= 0.16;
+        if (Session->FocusedLayer && *Session->FocusedLayer != Cell.Layer) Opacity *= 0.16;
 
-        FLinearColor Fill = MapPaintCellColor(Entry.State);
+        FLinearColor Fill = MapPaintCellColor(Cell.State);
         Fill.A = static_cast<float>(Opacity * View->AreaOpacity);
         Painter.DrawRect(FVector2D(Left, Top), FVector2D(Right - Left, Bottom - Top), Fill);
         FLinearColor Outline = MapPaintCellOutline;
         Outline.A = static_cast<float>(0.18 * Opacity);
         Painter.DrawLines({FVector2D(Left, Top), FVector2D(Right, Top), FVector2D(Right, Bottom), FVector2D(Left, Bottom), FVector2D(Left, Top)},
                           Outline, 0.5f);
+    };
+    // The paint's cell records (made with its lists for this view), else what they hold read here.
+    if (PaintLists.bValid && PaintLists.CellRecords.Num() == PaintLists.Cells.Num() && PaintLists.Stamp.ViewSize == ViewSize)
+    {
+        for (const FRZ_WorldDebugCellRecord& Cell : PaintLists.CellRecords) PaintCell(Cell);
+    }
+    else
+    {
+        for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::Cells))
+        {
+            if (Entry.bCell && IsPaintVisible(Entry)) PaintCell(MakeCellRecord(Entry, ViewSize));
+        }
     }
     Painter.LayerId += 1;
 

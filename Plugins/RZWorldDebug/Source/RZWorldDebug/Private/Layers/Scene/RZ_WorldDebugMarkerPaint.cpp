@@ -36,28 +36,6 @@ bool MarkerPaintAdmits(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEnt
     return Scene.IsEntryVisible(Entry) && !Scene.ShouldDrawOutline(Entry);
 }
 
-// What a layer's own icon reads of its observation (PaintWorldDebugPCGMarker and
-// PaintWorldDebugPopulationMarker), and then the population type's text.
-void PrefetchWorldDebugMarkerIcon(const FRZ_WorldDebugMarkerRecord& Record)
-{
-    const FRZ_WorldDebugEntry& Entry = *Record.Entry;
-    RZWorldDebugPrefetch::Line(&Entry.bActive);
-    if (Record.Layer == ERZ_WorldDebugLayer::Population)
-    {
-        RZWorldDebugPrefetch::Line(&Entry.Population.PopulationType);
-    }
-    else
-    {
-        RZWorldDebugPrefetch::Line(&Entry.PCG.PCGScope);
-        RZWorldDebugPrefetch::Line(&Entry.PCG.PCGOutputs);
-    }
-}
-
-void PrefetchWorldDebugMarkerIconText(const FRZ_WorldDebugMarkerRecord& Record)
-{
-    if (Record.Layer == ERZ_WorldDebugLayer::Population) RZWorldDebugPrefetch::Line(*Record.Entry->Population.PopulationType);
-}
-
 void MarkerPaintChevron(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugPathArrow& Arrow, double Size, const FLinearColor& Color, double Thickness)
 {
     const FVector2D D = Arrow.Direction;
@@ -113,6 +91,16 @@ FRZ_WorldDebugMarkerRecord FRZ_WorldDebugScene::MakeMarkerRecord(const FRZ_World
     Set(DisplacedBrushes.contains(&Entry), EFlag::Displaced);
     Set(IsPCGBoundsVisible(Entry), EFlag::PCGBoundsVisible);
     Set(Style.bEmphasized, EFlag::Emphasized);
+    if (Entry.Layer == ERZ_WorldDebugLayer::PCG)
+    {
+        const FRZ_WorldDebugPCGData& PCG = Entry.PCG;
+        Record.PCGScope = PCG.PCGScope;
+        Set(!PCG.bPCGDomain && !PCG.bPCGPartitionBoundsOnly && PCG.bPCGGenerated && (PCG.PCGOutputs >= 1 || PCG.PCGResources >= 1), EFlag::PCGOutput);
+    }
+    else if (Entry.Layer == ERZ_WorldDebugLayer::Population)
+    {
+        Record.CharacterIcon = FRZ_WorldDebugPainter::GetCharacterIcon(Entry.Population.PopulationType);
+    }
     Record.Flags = Flags;
     return Record;
 }
@@ -254,24 +242,17 @@ void FRZ_WorldDebugScene::PaintMarkers(FRZ_WorldDebugPainter& Painter, const FVe
             const int32 Position = bListed ? SecondPassMarkers[Walked] : Walked;
             return Records.IsValidIndex(Position) ? &Records[Position] : nullptr;
         };
-        // Those that read their observation (a cell's frame, a layer's own icon) ask for it ahead,
-        // the icon's type text a step later (its pointer is in the observation).
+        // Those that read their observation (a cell's frame) ask for it ahead. The PCG and
+        // Population icons paint from their records.
         const auto PrefetchFar = [&](int32 Walked) {
             const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
-            if (!Next) return;
-            if (Next->Has(FRZ_WorldDebugMarkerRecord::Cell)) PrefetchWorldDebugEntry(*Next->Entry);
-            else if (Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIcon(*Next);
-        };
-        const auto PrefetchNear = [&](int32 Walked) {
-            const FRZ_WorldDebugMarkerRecord* Next = At(Walked);
-            if (Next && !Next->Has(FRZ_WorldDebugMarkerRecord::Cell) && Next->Definition->PaintMarker) PrefetchWorldDebugMarkerIconText(*Next);
+            if (Next && Next->Has(FRZ_WorldDebugMarkerRecord::Cell)) PrefetchWorldDebugEntry(*Next->Entry);
         };
         constexpr int32 Far = 2 * WorldDebugPrefetchDistance;
         for (int32 Ahead = 0; Ahead < Far && Ahead < Count; ++Ahead) PrefetchFar(Ahead);
         for (int32 Walked = 0; Walked < Count; ++Walked)
         {
             if (Walked + Far < Count) PrefetchFar(Walked + Far);
-            if (Walked + WorldDebugPrefetchDistance < Count) PrefetchNear(Walked + WorldDebugPrefetchDistance);
             const int32 Position = bListed ? SecondPassMarkers[Walked] : Walked;
             if (!Records.IsValidIndex(Position)) continue;
             const FRZ_WorldDebugMarkerRecord& Record = Records[Position];

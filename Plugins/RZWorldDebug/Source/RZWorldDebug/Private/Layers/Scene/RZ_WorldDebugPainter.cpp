@@ -124,20 +124,14 @@ FRZ_WorldDebugDrawElement& FRZ_WorldDebugPainter::AddElement(ERZ_WorldDebugDrawK
     return Element;
 }
 
-void FRZ_WorldDebugPainter::AddLinesElement(int32 First, const FLinearColor& Color, float Thickness)
-{
-    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
-    Element.FirstPoint = First;
-    Element.NumPoints = ElementList.Points.Num() - First;
-    Element.Thickness = Thickness;
-    Element.bAntialias = true;
-}
-
 void FRZ_WorldDebugPainter::DrawRect(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Box, ERZ_WorldDebugBrush::White, Tint);
-    Element.Position = Position;
-    Element.Size = Size;
+    AddBoxElement(ERZ_WorldDebugBrush::White, Position, Size, Tint);
+}
+
+void FRZ_WorldDebugPainter::AddBoxElement(ERZ_WorldDebugBrush Brush, const FVector2D& Position, const FVector2D& Size, const FLinearColor& Tint)
+{
+    ElementList.Elements.Emplace(ERZ_WorldDebugDrawKind::Box, Brush, true, LayerId, Tint, Position, Size, 1.f, 0, 0, 0, 0, 0, 0, ClipIndex);
 }
 
 void FRZ_WorldDebugPainter::DrawRectOutline(const FVector2D& Position, const FVector2D& Size, const FLinearColor& Color, float Thickness)
@@ -156,9 +150,7 @@ void FRZ_WorldDebugPainter::DrawImage(const FVector2D& Position, const FVector2D
 
 void FRZ_WorldDebugPainter::DrawDisc(const FVector2D& Centre, double Radius, const FLinearColor& Tint)
 {
-    FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Box, ERZ_WorldDebugBrush::Disc, Tint);
-    Element.Position = Centre - Radius;
-    Element.Size = FVector2D(2.0 * Radius, 2.0 * Radius);
+    AddBoxElement(ERZ_WorldDebugBrush::Disc, Centre - Radius, FVector2D(2.0 * Radius, 2.0 * Radius), Tint);
 }
 
 void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, const FLinearColor& Color, float Thickness,
@@ -189,26 +181,34 @@ void FRZ_WorldDebugPainter::DrawArc(const FVector2D& Centre, double Radius, cons
     // Whole circles, by far the most, take their directions from the table.
     const FVector2D* Directions = (StartAngle == 0.0 && Sweep == RZWorldDebugPaint::FullSweep) ? PainterCircleDirections(Segments) : nullptr;
     const auto PointAt = [&](int32 Index) {
-        if (Directions) return Centre + Directions[Index] * Radius;
         const double Angle = StartAngle + Index * Sweep / Segments;
         return Centre + FVector2D(std::cos(Angle), std::sin(Angle)) * Radius;
     };
-    // The points are written straight into the pool. Solid: all Segments + 1 of them, one polyline.
-    // Dashed: the runs of points 4k to 4k + 2 (two segments drawn, two left out), the last run cut at
-    // the end of the arc and drawn when it still has two points.
+    // The points are written straight into the pool, once each. Solid: all Segments + 1 of them, one
+    // polyline. Dashed: the runs of points 4k to 4k + 2 (two segments drawn, two left out), the last
+    // run cut at the end of the arc and drawn when it still has two points.
     if (!bDashed)
     {
+        const int32 First = ElementList.Points.Num();
         FVector2D* Out = GrowPoints(Segments + 1);
-        for (int32 Index = 0; Index <= Segments; ++Index) Out[Index] = PointAt(Index);
-        AddLinesElement(ElementList.Points.Num() - (Segments + 1), Color, Thickness);
+        if (Directions)
+        {
+            for (int32 Index = 0; Index <= Segments; ++Index) Out[Index] = Centre + Directions[Index] * Radius;
+        }
+        else
+        {
+            for (int32 Index = 0; Index <= Segments; ++Index) Out[Index] = PointAt(Index);
+        }
+        AddLinesElement(First, Segments + 1, Color, Thickness);
         return;
     }
     for (int32 Start = 0; Start + 1 <= Segments; Start += 4)
     {
         const int32 Count = std::min(3, Segments - Start + 1);
+        const int32 First = ElementList.Points.Num();
         FVector2D* Out = GrowPoints(Count);
-        for (int32 Index = 0; Index < Count; ++Index) Out[Index] = PointAt(Start + Index);
-        AddLinesElement(ElementList.Points.Num() - Count, Color, Thickness);
+        for (int32 Index = 0; Index < Count; ++Index) Out[Index] = Directions ? Centre + Directions[Start + Index] * Radius : PointAt(Start + Index);
+        AddLinesElement(First, Count, Color, Thickness);
     }
 }
 
@@ -230,27 +230,22 @@ void FRZ_WorldDebugPainter::DrawDashedLine(const FVector2D& From, const FVector2
 
     const FVector2D Delta = To - From;
     const int32 Dashes = RZWorldDebugPaint::DashCount(Delta.Size());
+    const int32 First = ElementList.Points.Num();
     FVector2D* Out = GrowPoints(2 * Dashes);
-    const int32 First = ElementList.Points.Num() - 2 * Dashes;
     for (int32 Index = 0; Index < Dashes; ++Index)
     {
         Out[2 * Index] = From + Delta * (static_cast<double>(Index) / Dashes);
         Out[2 * Index + 1] = From + Delta * ((Index + PainterDashFill) / Dashes);
     }
-    for (int32 Index = 0; Index < Dashes; ++Index)
-    {
-        FRZ_WorldDebugDrawElement& Element = AddElement(ERZ_WorldDebugDrawKind::Lines, ERZ_WorldDebugBrush::None, Color);
-        Element.FirstPoint = First + 2 * Index;
-        Element.NumPoints = 2;
-        Element.Thickness = Thickness;
-    }
+    for (int32 Index = 0; Index < Dashes; ++Index) AddLinesElement(First + 2 * Index, 2, Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawLines(TConstArrayView<FVector2D> Points, const FLinearColor& Color, float Thickness)
 {
+    const int32 First = ElementList.Points.Num();
     FVector2D* Out = GrowPoints(Points.Num());
     for (int32 Index = 0; Index < Points.Num(); ++Index) Out[Index] = Points[Index];
-    AddLinesElement(ElementList.Points.Num() - Points.Num(), Color, Thickness);
+    AddLinesElement(First, Points.Num(), Color, Thickness);
 }
 
 void FRZ_WorldDebugPainter::DrawCrosshairCircle(const FVector2D& Centre, double Radius, const FLinearColor& Color, bool bSolid, float Thickness)
@@ -321,10 +316,10 @@ void FRZ_WorldDebugPainter::AddLabel(const FVector2D& Position, const FString& T
 
 void FRZ_WorldDebugPolyline::operator()(std::initializer_list<FVector2D> LocalPoints) const
 {
-    const int32 Count = static_cast<int32>(LocalPoints.size());
-    FVector2D* Out = Painter.GrowPoints(Count);
+    const int32 First = Painter.ElementList.Points.Num();
+    FVector2D* Out = Painter.GrowPoints(static_cast<int32>(LocalPoints.size()));
     for (const FVector2D& Point : LocalPoints) *Out++ = Origin + Point * Scale;
-    Painter.AddLinesElement(Painter.ElementList.Points.Num() - Count, Tint, Thickness);
+    Painter.AddLinesElement(First, static_cast<int32>(LocalPoints.size()), Tint, Thickness);
 }
 
 FRZ_WorldDebugPolyline DrawWorldDebugPolyline(FRZ_WorldDebugPainter& Painter, const FVector2D& Origin, double Scale,

@@ -17,6 +17,20 @@ using namespace RZWorldDebugMarkers;
 namespace
 {
 const FLinearColor PointMarkerShadow(0.f, 0.f, 0.f, 1.f);
+
+// Hands the painter the record of the observation whose icon hook runs, and takes it back on exit.
+struct FScopedMarkerRecord
+{
+    FRZ_WorldDebugPainter& Painter;
+    const FRZ_WorldDebugMarkerRecord* Saved;
+    FScopedMarkerRecord(FRZ_WorldDebugPainter& InPainter, const FRZ_WorldDebugMarkerRecord& Record) : Painter(InPainter), Saved(InPainter.MarkerRecord)
+    {
+        Painter.MarkerRecord = &Record;
+    }
+    ~FScopedMarkerRecord() { Painter.MarkerRecord = Saved; }
+    FScopedMarkerRecord(const FScopedMarkerRecord&) = delete;
+    FScopedMarkerRecord& operator=(const FScopedMarkerRecord&) = delete;
+};
 }
 
 FLinearColor GetWorldDebugRelationColor(uint8 Kind)
@@ -151,6 +165,7 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
     }
     else if (Definition.PaintMarker)
     {
+        FScopedMarkerRecord Scoped(Painter, Record);
         Definition.PaintMarker(Painter, Entry, Centre, R, Tint);
     }
     else
@@ -198,30 +213,47 @@ void FRZ_WorldDebugScene::PaintPointMarker(FRZ_WorldDebugPainter& Painter, FRZ_W
     }
 }
 
+namespace
+{
+// The marker paint's record of the observation, when it is the one being painted.
+const FRZ_WorldDebugMarkerRecord* PointMarkerRecordOf(const FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry)
+{
+    return Painter.MarkerRecord && Painter.MarkerRecord->Entry == &Entry ? Painter.MarkerRecord : nullptr;
+}
+}
+
 void PaintWorldDebugPCGMarker(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry, FVector2D Centre, double Radius, FLinearColor Tint)
 {
-    const ERZ_WorldDebugPCGScope Scope = Entry.PCG.PCGScope;
-    if (Entry.bActive && Painter.bDetailed)
+    // From the record when there is one (what it keeps is read from the observation when it is made).
+    const FRZ_WorldDebugMarkerRecord* Record = PointMarkerRecordOf(Painter, Entry);
+    const ERZ_WorldDebugPCGScope Scope = Record ? Record->PCGScope : Entry.PCG.PCGScope;
+    const bool bActive = Record ? Record->Has(FRZ_WorldDebugMarkerRecord::Active) : Entry.bActive;
+    if (bActive && Painter.bDetailed)
     {
         FScopedLayerDrop Drop(Painter.LayerId, 1);
         Painter.DrawPCGScopeGlyph(FVector2D(Centre.X, Centre.Y + 2.0), Scope, Radius + 1.0, PointMarkerShadow, 4.f);
     }
-    Painter.DrawPCGScopeGlyph(Centre, Scope, Radius, Tint, Entry.bActive ? 2.f : 1.5f);
-    const FRZ_WorldDebugPCGData& PCG = Entry.PCG;
-    if (!PCG.bPCGDomain && !PCG.bPCGPartitionBoundsOnly && PCG.bPCGGenerated && (PCG.PCGOutputs >= 1 || PCG.PCGResources >= 1))
+    Painter.DrawPCGScopeGlyph(Centre, Scope, Radius, Tint, bActive ? 2.f : 1.5f);
+    bool bOutput = false;
+    if (Record) bOutput = Record->Has(FRZ_WorldDebugMarkerRecord::PCGOutput);
+    else
     {
-        Painter.DrawRect(FVector2D(Centre.X - 1.5, Centre.Y - 1.5), FVector2D(3.0, 3.0), Tint);
+        const FRZ_WorldDebugPCGData& PCG = Entry.PCG;
+        bOutput = !PCG.bPCGDomain && !PCG.bPCGPartitionBoundsOnly && PCG.bPCGGenerated && (PCG.PCGOutputs >= 1 || PCG.PCGResources >= 1);
     }
+    if (bOutput) Painter.DrawRect(FVector2D(Centre.X - 1.5, Centre.Y - 1.5), FVector2D(3.0, 3.0), Tint);
 }
 
 void PaintWorldDebugPopulationMarker(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugEntry& Entry, FVector2D Centre, double Radius,
                                      FLinearColor Tint)
 {
-    const FString& Type = Entry.Population.PopulationType;
-    if (Entry.bActive && Painter.bDetailed)
+    const FRZ_WorldDebugMarkerRecord* Record = PointMarkerRecordOf(Painter, Entry);
+    const ERZ_WorldDebugCharacterIcon Icon = Record ? Record->CharacterIcon : FRZ_WorldDebugPainter::GetCharacterIcon(Entry.Population.PopulationType);
+    const bool bActive = Record ? Record->Has(FRZ_WorldDebugMarkerRecord::Active) : Entry.bActive;
+    if (bActive && Painter.bDetailed)
     {
         FScopedLayerDrop Drop(Painter.LayerId, 1);
-        Painter.DrawCharacterIcon(FVector2D(Centre.X, Centre.Y + 2.0), Type, Radius, PointMarkerShadow, 3.f);
+        Painter.DrawCharacterIcon(FVector2D(Centre.X, Centre.Y + 2.0), Icon, Radius, PointMarkerShadow, 3.f);
     }
-    Painter.DrawCharacterIcon(Centre, Type, Radius, Tint, Entry.bActive ? 2.f : 1.f);
+    Painter.DrawCharacterIcon(Centre, Icon, Radius, Tint, bActive ? 2.f : 1.f);
 }

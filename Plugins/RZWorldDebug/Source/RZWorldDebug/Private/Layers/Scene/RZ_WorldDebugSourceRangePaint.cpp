@@ -44,6 +44,22 @@ FRZ_WorldDebugShapeOptions SourceRangeShapeOptions(const FRZ_WorldDebugEntry& En
 }
 }
 
+FRZ_WorldDebugSourceRecord FRZ_WorldDebugScene::MakeSourceRecord(const FRZ_WorldDebugEntry& Entry, const FVector2D& ViewSize) const
+{
+    FRZ_WorldDebugSourceRecord Record;
+    Record.Entry = &Entry;
+    Record.Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
+    Record.Drawn = GetDrawnPosition(Entry, ViewSize);
+    Record.Radius = Entry.Radius;
+    Record.LocationDistance = Entry.Location.LocationDistance;
+    Record.Layer = Entry.Layer;
+    Record.bActive = Entry.bActive;
+    Record.bSelected = IsSelected(Entry);
+    Record.bHovered = IsHovered(Entry);
+    Record.bStacked = FindEntrySlot(Entry).has_value();
+    return Record;
+}
+
 void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, const FVector2D& ViewSize) const
 {
     const double Scale = Session->ViewScale;
@@ -79,32 +95,47 @@ void FRZ_WorldDebugScene::PaintSourceRanges(FRZ_WorldDebugPainter& Painter, cons
     const FRZ_WorldDebugEntry* Focused = FocusedKey.IsEmpty() ? nullptr : Session->FindEntry(FocusedKey);
     if (Focused && Focused->Layer != ERZ_WorldDebugLayer::Locations) Focused = nullptr;
     const FLinearColor LocationColor = GetWorldDebugDistanceThresholdColor();
-    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::LocationSources))
-    {
-        if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsPaintVisible(Entry)) continue;
-        const bool bSelected = IsSelected(Entry);
-        const bool bHovered = IsHovered(Entry);
-        const bool bMatched = Focused && !Focused->Location.bLocationAlwaysLoaded && Entry.Location.LocationDistance == Focused->Location.LocationDistance;
+    const auto PaintLocationSource = [&](const FRZ_WorldDebugSourceRecord& Source) {
+        const bool bSelected = Source.bSelected;
+        const bool bHovered = Source.bHovered;
+        const bool bMatched = Focused && !Focused->Location.bLocationAlwaysLoaded && Source.LocationDistance == Focused->Location.LocationDistance;
         const bool bEmphasised = bSelected || bHovered || bMatched;
-        const bool bInFocus = Session->IsInFocusedLayer(Entry);
+        const bool bInFocus = !Session->FocusedLayer || *Session->FocusedLayer == Source.Layer;
         double Alpha = 0.0;
         if (Focused && !bMatched) Alpha = bInFocus ? 0.06 : 0.0096;
         else if (bEmphasised) Alpha = bInFocus ? 0.8 : 0.128;
-        else if (Entry.bActive) Alpha = bInFocus ? 0.45 : 0.072;
+        else if (Source.bActive) Alpha = bInFocus ? 0.45 : 0.072;
         else Alpha = bInFocus ? 0.18 : 0.0288;
         const FLinearColor Color = WithAlpha(LocationColor, Alpha);
-        const FVector2D Centre = WorldToMap(Entry.Position.X, Entry.Position.Y, ViewSize);
+        const FVector2D Centre = Source.Centre;
 
-        if (bMatched && std::hypot(Focused->Position.X - Entry.Position.X, Focused->Position.Y - Entry.Position.Y) <= Entry.Radius)
+        if (bMatched)
         {
-            Painter.DrawDashedLine(Centre, WorldToMap(Focused->Position.X, Focused->Position.Y, ViewSize), WithAlpha(LocationColor, 0.5), 1.f);
+            const FRZ_WorldDebugEntry& Entry = *Source.Entry;
+            if (std::hypot(Focused->Position.X - Entry.Position.X, Focused->Position.Y - Entry.Position.Y) <= Entry.Radius)
+            {
+                Painter.DrawDashedLine(Centre, WorldToMap(Focused->Position.X, Focused->Position.Y, ViewSize), WithAlpha(LocationColor, 0.5), 1.f);
+            }
         }
-        Painter.DrawArc(Centre, Entry.Radius / Scale, Color, bEmphasised ? 1.75f : 1.f, false);
-        const FVector2D Drawn = GetDrawnPosition(Entry, ViewSize);
+        Painter.DrawArc(Centre, Source.Radius / Scale, Color, bEmphasised ? 1.75f : 1.f, false);
+        const FVector2D Drawn = Source.Drawn;
         Painter.DrawLayerGlyph(Drawn, ERZ_WorldDebugLayer::LocationSources, 5.0, Color, 1.5f);
-        if (!bSingleSelection || FindEntrySlot(Entry).has_value() || !(bEmphasised || View->bLabels)) continue;
+        if (!bSingleSelection || Source.bStacked || !(bEmphasised || View->bLabels)) return;
         const FVector2D LabelAt = Drawn + FVector2D(12.0, -10.0);
-        if (InsideView(LabelAt, ViewSize)) Painter.AddLabel(LabelAt, Entry.Label, Color, bEmphasised ? 3 : 1);
+        if (InsideView(LabelAt, ViewSize)) Painter.AddLabel(LabelAt, Source.Entry->Label, Color, bEmphasised ? 3 : 1);
+    };
+    // The paint's records (made with its lists for this view), else what they hold read here.
+    const bool bRecords = PaintLists.bValid && PaintLists.LocationSourceRecords.Num() == PaintLists.LocationSources.Num()
+                          && PaintLists.Stamp.ViewSize == ViewSize;
+    if (bRecords)
+    {
+        for (const FRZ_WorldDebugSourceRecord& Source : PaintLists.LocationSourceRecords) PaintLocationSource(Source);
+        return;
+    }
+    for (const FRZ_WorldDebugEntry& Entry : PaintEntries(Session->CurrentFrame.Entries, &FRZ_WorldDebugPaintLists::LocationSources))
+    {
+        if (Entry.Layer != ERZ_WorldDebugLayer::LocationSources || !IsPaintVisible(Entry)) continue;
+        PaintLocationSource(MakeSourceRecord(Entry, ViewSize));
     }
 }
 
