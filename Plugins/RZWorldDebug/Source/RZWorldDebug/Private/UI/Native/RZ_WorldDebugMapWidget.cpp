@@ -401,7 +401,8 @@ int32 SRZ_WorldDebugMap::OnPaint(const FGeometry& AllottedGeometry, FSlateWindow
         const FRZ_WorldDebugGeometry Geometry = ToWorldDebugGeometry(AllottedGeometry);
         FRZ_WorldDebugDrawList Elements;
         Layer = static_cast<int32>(Scene->PaintMap(Geometry, Elements, static_cast<uint32>(LayerId)));
-        AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements));
+        // The invalidation panel draws a cached paint again as it was: its replay is kept with it.
+        AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements), !IsForcedVolatile());
     }
     if (IsBoxSelecting())
     {
