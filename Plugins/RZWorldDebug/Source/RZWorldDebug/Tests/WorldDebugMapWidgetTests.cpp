@@ -586,10 +586,13 @@ TEST_F(FWorldDebugMapWidgetTest, TheCachedCanvasKeepsItsReplayAndDrawsWhatAnUnca
     ASSERT_NE(Kept[0], nullptr) << "the cached canvas's paint";
     EXPECT_EQ(Kept[1], nullptr) << "the live overlay, painted every frame";
     const std::vector<ImDrawVert> Drawn = Draw(First);
+    const auto& Live = static_cast<const SRZ_WorldDebugLiveMap&>(*static_cast<const SOverlay&>(*Root).GetSlot(1).Widget);
+    int32 LiveWalks = Live.GetKeep().GetWalkCount();
     const FSlateWindowElementList Second = Paint();
     EXPECT_EQ(FindWorldDebugKeptReplays(Second)[0], Kept[0]) << "the cache draws the same paint again";
     EXPECT_TRUE(Same(Draw(Second), Drawn));
     EXPECT_EQ(Kept[0]->GetTessellationCount(), 1) << "appended the second time";
+    EXPECT_EQ(Live.GetKeep().GetWalkCount(), LiveWalks) << "the live overlay draws from what it kept";
 
     // After each change the canvas repaints, and its kept replay draws what the uncached canvas does.
     struct FCase
@@ -616,8 +619,10 @@ TEST_F(FWorldDebugMapWidgetTest, TheCachedCanvasKeepsItsReplayAndDrawsWhatAnUnca
         EXPECT_FALSE(Same(Changed, Before)) << Case.Name;
         EXPECT_TRUE(Same(Draw(Elements), Changed)) << Case.Name << ": appended again";
         EXPECT_EQ(Replay->GetTessellationCount(), 1) << Case.Name;
+        EXPECT_GT(Live.GetKeep().GetWalkCount(), LiveWalks) << Case.Name << ": the live overlay walked the new scene";
         EXPECT_TRUE(Same(Changed, Uncached())) << Case.Name;
         Before = Changed;
+        LiveWalks = Live.GetKeep().GetWalkCount();
     }
     Context.EndFrame();
 }

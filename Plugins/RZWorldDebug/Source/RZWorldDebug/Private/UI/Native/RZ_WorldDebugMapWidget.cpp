@@ -432,7 +432,7 @@ int32 SRZ_WorldDebugLiveMap::OnPaint(const FGeometry& AllottedGeometry, FSlateWi
     if (!Scene) return LayerId;
     const FRZ_WorldDebugGeometry Geometry = ToWorldDebugGeometry(AllottedGeometry);
     FRZ_WorldDebugDrawList Elements;
-    const int32 Layer = static_cast<int32>(Scene->PaintLiveMap(Geometry, Elements, static_cast<uint32>(LayerId), MapWidget_Metrics()));
+    const int32 Layer = static_cast<int32>(Keep.Paint(*Scene, Geometry, Elements, static_cast<uint32>(LayerId), MapWidget_Metrics()));
     AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements));
     return Layer;
 }
