@@ -327,6 +327,34 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
 
 // ---- The kept replay
 
+namespace
+{
+// Count indices from In to Out, each raised by Base. A block's indices and its base stay within what
+// the index type holds (the block fits the vertex run it is appended to), so eight bytes of indices
+// at a time take Base in every lane at once without a carry from one lane into the next.
+void RebaseIndices(ImDrawIdx* Out, const ImDrawIdx* In, int32 Count, unsigned int Base)
+{
+    const size_t Bytes = sizeof(ImDrawIdx) * static_cast<size_t>(Count);
+    if (Base == 0)
+    {
+        std::memcpy(Out, In, Bytes);
+        return;
+    }
+    constexpr int32 Lanes = static_cast<int32>(sizeof(uint64) / sizeof(ImDrawIdx));
+    const uint64 Lane = sizeof(ImDrawIdx) == 2 ? 0x0001000100010001ull : 0x0000000100000001ull;
+    const uint64 Add = Lane * static_cast<uint64>(Base);
+    int32 At = 0;
+    for (; At + Lanes <= Count; At += Lanes)
+    {
+        uint64 Word;
+        std::memcpy(&Word, In + At, sizeof(Word));
+        Word += Add;
+        std::memcpy(Out + At, &Word, sizeof(Word));
+    }
+    for (; At < Count; ++At) Out[At] = static_cast<ImDrawIdx>(In[At] + Base);
+}
+}
+
 bool FRZ_WorldDebugKeptReplay::FStamp::operator==(const FStamp& Other) const
 {
     auto SameVec2 = [](const ImVec2& A, const ImVec2& B) { return A.x == B.x && A.y == B.y; };
@@ -477,9 +505,7 @@ void FRZ_WorldDebugKeptReplay::Append(ImDrawList& DrawList) const
                 DrawList._VtxCurrentIdx += static_cast<unsigned int>(Block.VertexCount);
                 Vertex += Block.VertexCount;
             }
-            ImDrawIdx* Out = DrawList._IdxWritePtr;
-            const ImDrawIdx Offset = static_cast<ImDrawIdx>(Base);
-            for (int32 At = 0; At < Command.IndexCount; ++At) Out[At] = static_cast<ImDrawIdx>(Index[At] + Offset);
+            RebaseIndices(DrawList._IdxWritePtr, Index, Command.IndexCount, Base);
             DrawList._IdxWritePtr += Command.IndexCount;
             Index += Command.IndexCount;
             DrawList.PopClipRect();
