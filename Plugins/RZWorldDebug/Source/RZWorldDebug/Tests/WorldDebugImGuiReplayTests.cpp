@@ -591,39 +591,37 @@ TEST_F(FWorldDebugReplayTest, AKeptReplayDrawsWhatItsReplayDrewIntoAListInTheSam
     const std::unique_ptr<FWindowDrawList> FreshLong = Fresh(4000);
     ASSERT_GT(FreshShort->List.VtxBuffer.Size, 2 * 0x10000) << "the list spans more than one run of 16-bit indices";
 
+    // Tessellated twice (the first replay in a state is not kept), then appended, whatever came
+    // before it in the window's list.
     FRZ_WorldDebugKeptReplay Kept;
     EXPECT_FALSE(Kept.IsKept());
-    FWindowDrawList First(5);
-    Kept.Replay(First.List, List, Geometry);
-    First.Finish();
-    EXPECT_EQ(Kept.GetTessellationCount(), 1);
-    EXPECT_TRUE(Kept.IsKept());
-    EXPECT_TRUE(VertexBytes(First.List) == VertexBytes(FreshShort->List));
-    EXPECT_TRUE(DrawnCorners(First.List) == DrawnCorners(FreshShort->List));
-
-    for (const int32 Before : {5, 4000, 5})
+    const int32 Befores[] = {5, 5, 4000, 5, 4000};
+    const int32 Tessellated[] = {1, 2, 2, 2, 2};
+    for (int32 Frame = 0; Frame < 5; ++Frame)
     {
+        const int32 Before = Befores[Frame];
         FWindowDrawList Again(Before);
         Kept.Replay(Again.List, List, Geometry);
         Again.Finish();
         const FWindowDrawList& Expected = Before == 5 ? *FreshShort : *FreshLong;
-        EXPECT_EQ(Kept.GetTessellationCount(), 1) << "appended, after " << Before;
-        EXPECT_TRUE(VertexBytes(Again.List) == VertexBytes(Expected.List)) << "after " << Before;
-        EXPECT_TRUE(DrawnCorners(Again.List) == DrawnCorners(Expected.List)) << "after " << Before;
+        EXPECT_EQ(Kept.GetTessellationCount(), Tessellated[Frame]) << "frame " << Frame;
+        EXPECT_EQ(Kept.IsKept(), Frame > 0) << "frame " << Frame;
+        EXPECT_TRUE(VertexBytes(Again.List) == VertexBytes(Expected.List)) << "frame " << Frame;
+        EXPECT_TRUE(DrawnCorners(Again.List) == DrawnCorners(Expected.List)) << "frame " << Frame;
         EXPECT_EQ(Again.List._ClipRectStack.Size, Expected.List._ClipRectStack.Size);
     }
 
     // An empty list keeps its nothing.
     const FRZ_WorldDebugDrawList Empty;
     FRZ_WorldDebugKeptReplay KeptEmpty;
-    for (int32 Frame = 0; Frame < 2; ++Frame)
+    for (int32 Frame = 0; Frame < 3; ++Frame)
     {
         FWindowDrawList Window(5);
         const int32 Vertices = Window.List.VtxBuffer.Size;
         KeptEmpty.Replay(Window.List, Empty, Geometry);
         EXPECT_EQ(Window.List.VtxBuffer.Size, Vertices);
     }
-    EXPECT_EQ(KeptEmpty.GetTessellationCount(), 1);
+    EXPECT_EQ(KeptEmpty.GetTessellationCount(), 2);
 }
 
 TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChanges)
@@ -662,12 +660,16 @@ TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChang
     for (const FCase& Case : Cases)
     {
         FRZ_WorldDebugKeptReplay Kept;
+        for (int32 Frame = 0; Frame < 2; ++Frame)
         {
             FWindowDrawList Window(5);
             Kept.Replay(Window.List, Case.Elements == &Shapes ? Shapes : List, Geometry);
         }
-        // The changed replay, twice: tessellated, then appended; each as a replay of its own draws.
-        for (int32 Frame = 0; Frame < 2; ++Frame)
+        ASSERT_TRUE(Kept.IsKept()) << Case.Name;
+        // The changed replay, three times: tessellated twice (kept the second time), then appended;
+        // each as a replay of its own draws.
+        const int32 Tessellated[] = {3, 4, 4};
+        for (int32 Frame = 0; Frame < 3; ++Frame)
         {
             FWindowDrawList Window(5);
             FWindowDrawList Expected(5);
@@ -676,7 +678,7 @@ TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChang
             Case.Ready(Expected.List);
             Kept.Replay(Window.List, *Case.Elements, *Case.Drawn);
             ReplayWorldDebugDrawList(Expected.List, *Case.Elements, *Case.Drawn);
-            EXPECT_EQ(Kept.GetTessellationCount(), 2) << Case.Name << ", frame " << Frame;
+            EXPECT_EQ(Kept.GetTessellationCount(), Tessellated[Frame]) << Case.Name << ", frame " << Frame;
             EXPECT_TRUE(VertexBytes(Window.List) == VertexBytes(Expected.List)) << Case.Name << ", frame " << Frame;
             EXPECT_TRUE(DrawnCorners(Window.List) == DrawnCorners(Expected.List)) << Case.Name << ", frame " << Frame;
         }
@@ -697,8 +699,10 @@ TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChang
         FWindowDrawList Window(5);
         Kept.Replay(Window.List, List, Geometry);
     }
+    EXPECT_TRUE(Kept.IsKept());
     Kept.Reset();
     FWindowDrawList Window(5);
     Kept.Replay(Window.List, List, Geometry);
+    EXPECT_FALSE(Kept.IsKept()) << "a replay after Reset is the first in its state";
     EXPECT_EQ(Kept.GetTessellationCount(), 4);
 }

@@ -591,7 +591,8 @@ TEST_F(FWorldDebugMapWidgetTest, TheCachedCanvasKeepsItsReplayAndDrawsWhatAnUnca
     const FSlateWindowElementList Second = Paint();
     EXPECT_EQ(FindWorldDebugKeptReplays(Second)[0], Kept[0]) << "the cache draws the same paint again";
     EXPECT_TRUE(Same(Draw(Second), Drawn));
-    EXPECT_EQ(Kept[0]->GetTessellationCount(), 1) << "appended the second time";
+    EXPECT_TRUE(Same(Draw(Paint()), Drawn));
+    EXPECT_EQ(Kept[0]->GetTessellationCount(), 2) << "kept the second time, appended the third";
     EXPECT_EQ(Live.GetKeep().GetWalkCount(), LiveWalks) << "the live overlay draws from what it kept";
 
     // After each change the canvas repaints, and its kept replay draws what the uncached canvas does.
@@ -617,8 +618,9 @@ TEST_F(FWorldDebugMapWidgetTest, TheCachedCanvasKeepsItsReplayAndDrawsWhatAnUnca
         ASSERT_NE(Replay, nullptr) << Case.Name;
         const std::vector<ImDrawVert> Changed = Draw(Elements);
         EXPECT_FALSE(Same(Changed, Before)) << Case.Name;
-        EXPECT_TRUE(Same(Draw(Elements), Changed)) << Case.Name << ": appended again";
-        EXPECT_EQ(Replay->GetTessellationCount(), 1) << Case.Name;
+        EXPECT_TRUE(Same(Draw(Elements), Changed)) << Case.Name << ": kept";
+        EXPECT_TRUE(Same(Draw(Elements), Changed)) << Case.Name << ": appended";
+        EXPECT_EQ(Replay->GetTessellationCount(), 2) << Case.Name;
         EXPECT_GT(Live.GetKeep().GetWalkCount(), LiveWalks) << Case.Name << ": the live overlay walked the new scene";
         EXPECT_TRUE(Same(Changed, Uncached())) << Case.Name;
         Before = Changed;

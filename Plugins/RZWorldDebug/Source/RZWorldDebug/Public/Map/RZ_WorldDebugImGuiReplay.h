@@ -43,15 +43,16 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
 // What one replay of an element list appended to a draw list (its vertices, indices and the clip of
 // each of its draw commands), kept so that the same replay into a draw list in the same state is
 // appended again instead of tessellated again: the same triangles in the same order under the same
-// clips. The kept output holds while the list (its identity and its pools' sizes: a list changed in
+// clips. It is kept from the second replay in the same state on (a list replayed once is not
+// copied), and holds while the list (its identity and its pools' sizes: a list changed in
 // place otherwise must be let go with Reset), the geometry, the font and its atlas, and the draw
 // list's state the replay starts from (its clip and texture, antialiasing flags, fringe scale and
 // shared tessellation data) stay what they were. A draw list split into channels is replayed afresh.
 class FRZ_WorldDebugKeptReplay
 {
 public:
-    // Appends the kept output when it holds for this replay, else replays the list and keeps what
-    // the replay appended.
+    // Appends the kept output when it holds for this replay, else replays the list, and keeps what
+    // the replay appended when the last replay was made in the same state.
     void Replay(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& Elements, const FRZ_WorldDebugGeometry& Geometry, const ImFont* Font = nullptr);
     // Lets go of the kept output: the next replay tessellates.
     void Reset();
@@ -107,6 +108,7 @@ private:
     // output is not one this class can append again.
     bool Keep(const ImDrawList& DrawList, int32 FirstVertex, int32 FirstIndex);
     void Append(ImDrawList& DrawList) const;
+    void ReleaseOutput();
 
     FStamp Stamp;
     std::vector<ImDrawVert> Vertices;
@@ -114,5 +116,7 @@ private:
     std::vector<FCommand> Commands;
     std::vector<FBlock> Blocks;
     bool bKept = false;
+    // Stamp holds the state of the last replay.
+    bool bStamped = false;
     int32 Tessellations = 0;
 };

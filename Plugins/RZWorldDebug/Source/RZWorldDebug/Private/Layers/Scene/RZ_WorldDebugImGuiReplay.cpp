@@ -522,26 +522,37 @@ void FRZ_WorldDebugKeptReplay::Replay(ImDrawList& DrawList, const FRZ_WorldDebug
     const bool bSplit = DrawList._Splitter._Count > 1;
     const bool bFits = sizeof(ImDrawIdx) > 2 || (DrawList.Flags & ImDrawListFlags_AllowVtxOffset) != 0
                        || static_cast<size_t>(DrawList._VtxCurrentIdx) + Vertices.size() <= 0xFFFF;
-    if (bKept && !bSplit && bFits && Now == Stamp)
+    const bool bSame = bStamped && Now == Stamp;
+    if (bKept && bSame && !bSplit && bFits)
     {
         Append(DrawList);
         return;
     }
+    // The output is kept from the second replay in the same state on: a list drawn once (the map
+    // repainted frame after frame while it is dragged) costs no copy of its output.
+    const bool bKeep = bSame && !bSplit;
     bKept = false;
     const int32 FirstVertex = DrawList.VtxBuffer.Size;
     const int32 FirstIndex = DrawList.IdxBuffer.Size;
     ReplayWorldDebugDrawList(DrawList, Elements, Geometry, Font);
     ++Tessellations;
-    Stamp = Now;
-    bKept = !bSplit && Keep(DrawList, FirstVertex, FirstIndex);
-    if (!bKept) Reset();
+    Stamp = MoveTemp(Now);
+    bStamped = true;
+    bKept = bKeep && Keep(DrawList, FirstVertex, FirstIndex);
+    if (!bKept) ReleaseOutput();
 }
 
 void FRZ_WorldDebugKeptReplay::Reset()
 {
     bKept = false;
-    std::vector<ImDrawVert>().swap(Vertices);
-    std::vector<ImDrawIdx>().swap(Indices);
+    bStamped = false;
+    ReleaseOutput();
+}
+
+void FRZ_WorldDebugKeptReplay::ReleaseOutput()
+{
+    if (Vertices.capacity() != 0) std::vector<ImDrawVert>().swap(Vertices);
+    if (Indices.capacity() != 0) std::vector<ImDrawIdx>().swap(Indices);
     Commands.clear();
     Blocks.clear();
 }
