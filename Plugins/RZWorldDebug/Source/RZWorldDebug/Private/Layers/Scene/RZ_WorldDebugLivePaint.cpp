@@ -83,11 +83,11 @@ void PaintCompletionFlash(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugSc
     Painter.DrawLines(Points, RZWorldDebugMap::WithAlpha(LiveAccent, (1.0 - Age / Seconds) * Opacity), 2.f);
 }
 
-// The scene's active observations the overlay draws, in the scene's order: the visible ones that
-// can flash or spin.
-void CollectLiveItems(const FRZ_WorldDebugScene& Scene, const FVector2D& ViewSize, TArray<FRZ_WorldDebugLivePaintKeep::FItem>& Items)
+// Visits the scene's active observations the overlay draws, in the scene's order: the visible ones
+// that can flash or spin.
+template <typename FVisit>
+void ForEachLiveItem(const FRZ_WorldDebugScene& Scene, const FVector2D& ViewSize, FVisit&& Visit)
 {
-    Items.Reset();
     const URZ_WorldDebugSession& Session = Scene.GetSession();
     const FString Focused = Session.GetFocusedPCGOriginal();
     const TArray<FRZ_WorldDebugEntry>& Entries = Session.CurrentFrame.Entries;
@@ -105,7 +105,7 @@ void CollectLiveItems(const FRZ_WorldDebugScene& Scene, const FVector2D& ViewSiz
         Item.bFlash = CanFlash(Entry);
         Item.bArc = Entry.State == ERZ_WorldDebugState::Generating && GetsPointMarker(Scene, Entry);
         if (Item.bArc) Item.Centre = Scene.GetDrawnPosition(Entry, ViewSize);
-        if (Item.bFlash || Item.bArc) Items.Add(Item);
+        if (Item.bFlash || Item.bArc) Visit(Item);
     }
 }
 
@@ -268,10 +268,11 @@ void PaintWorldDebugCameraFootprint(FRZ_WorldDebugPainter& Painter, const FRZ_Wo
 
 namespace
 {
-// The overlay drawn from its items: flashes and arcs in the items' order, then the camera, the pawn
-// and the labels.
+// The overlay drawn from its items (ForEachItem hands each to the callable it is given): flashes and
+// arcs in the items' order, then the camera, the pawn and the labels.
+template <typename FForEachItem>
 uint32 PaintLiveOverlay(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
-                        const IRZ_WorldDebugTextMetrics* Metrics, double Time, TConstArrayView<FRZ_WorldDebugLivePaintKeep::FItem> Items)
+                        const IRZ_WorldDebugTextMetrics* Metrics, double Time, FForEachItem&& ForEachItem)
 {
     const FVector2D ViewSize = Geometry.LocalSize;
     FRZ_WorldDebugPainter Painter(Geometry, ElementList, Metrics ? *Metrics : FRZ_WorldDebugFixedTextMetrics::Get(), LayerId);
@@ -280,15 +281,14 @@ uint32 PaintLiveOverlay(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry
 
     const URZ_WorldDebugSession& Session = Scene.GetSession();
     const FRZ_WorldDebugFrame& Frame = Session.CurrentFrame;
-    for (const FRZ_WorldDebugLivePaintKeep::FItem& Item : Items)
-    {
+    ForEachItem([&](const FRZ_WorldDebugLivePaintKeep::FItem& Item) {
         if (Item.bFlash && Frame.Entries.IsValidIndex(Item.Index)) PaintCompletionFlash(Painter, Scene, Frame.Entries[Item.Index], Item.Opacity, Time, Frame.CapturedAt);
         if (Item.bArc)
         {
             Painter.DrawArc(Item.Centre, LiveArcRadius, RZWorldDebugMap::WithAlpha(LiveGenerating, Item.Opacity), 2.5f, false, Time * LiveArcTurnPerSecond,
                             LiveArcSweep);
         }
-    }
+    });
 
     const APlayerController* Controller = Session.GetPlayerController();
     const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr;
@@ -324,9 +324,10 @@ uint32 FRZ_WorldDebugScene::PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry,
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapLivePaint");
     LayoutBrushes(Geometry.LocalSize);
     LayoutPoints(Geometry.LocalSize);
-    TArray<FRZ_WorldDebugLivePaintKeep::FItem> Items;
-    CollectLiveItems(*this, Geometry.LocalSize, Items);
-    return PaintLiveOverlay(*this, Geometry, ElementList, LayerId, Metrics, Now.value_or(FPlatformTime::Seconds()), Items);
+    // Each item drawn as it is found.
+    const FVector2D ViewSize = Geometry.LocalSize;
+    return PaintLiveOverlay(*this, Geometry, ElementList, LayerId, Metrics, Now.value_or(FPlatformTime::Seconds()),
+                            [this, &ViewSize](auto&& Draw) { ForEachLiveItem(*this, ViewSize, Draw); });
 }
 
 // ---- The kept overlay
@@ -375,10 +376,13 @@ uint32 FRZ_WorldDebugLivePaintKeep::Paint(FRZ_WorldDebugScene& Scene, const FRZ_
     Made.Metrics = &Scene.GetTextMetrics();
     if (!bKept || !Preferences || !(Made == Stamp))
     {
-        CollectLiveItems(Scene, ViewSize, Items);
+        Items.Reset();
+        ForEachLiveItem(Scene, ViewSize, [this](const FItem& Item) { Items.Add(Item); });
         ++Walks;
         Stamp = MoveTemp(Made);
         bKept = Preferences != nullptr;
     }
-    return PaintLiveOverlay(Scene, Geometry, ElementList, LayerId, Metrics, Now.value_or(FPlatformTime::Seconds()), Items);
+    return PaintLiveOverlay(Scene, Geometry, ElementList, LayerId, Metrics, Now.value_or(FPlatformTime::Seconds()), [this](auto&& Draw) {
+        for (const FItem& Item : Items) Draw(Item);
+    });
 }
