@@ -282,7 +282,10 @@ uint32 PaintLiveOverlay(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry
     const URZ_WorldDebugSession& Session = Scene.GetSession();
     const FRZ_WorldDebugFrame& Frame = Session.CurrentFrame;
     ForEachItem([&](const FRZ_WorldDebugLivePaintKeep::FItem& Item) {
-        if (Item.bFlash && Frame.Entries.IsValidIndex(Item.Index)) PaintCompletionFlash(Painter, Scene, Frame.Entries[Item.Index], Item.Opacity, Time, Frame.CapturedAt);
+        if (Item.bFlash && Frame.Entries.IsValidIndex(Item.Index))
+        {
+            PaintCompletionFlash(Painter, Scene, Frame.Entries[Item.Index], Item.Opacity, Time, Frame.CapturedAt);
+        }
         if (Item.bArc)
         {
             Painter.DrawArc(Item.Centre, LiveArcRadius, RZWorldDebugMap::WithAlpha(LiveGenerating, Item.Opacity), 2.5f, false, Time * LiveArcTurnPerSecond,
