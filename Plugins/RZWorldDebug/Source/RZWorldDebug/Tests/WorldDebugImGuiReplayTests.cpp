@@ -630,6 +630,7 @@ TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChang
     ImDrawListSharedData CoarseCircles = *ImGui::GetDrawListSharedData();
     CoarseCircles.SetCircleTessellationMaxError(3.f);
     const FRZ_WorldDebugGeometry Moved{Geometry.LocalSize, Geometry.Offset + FVector2D(3.0, 0.0), Geometry.Scale};
+    const FRZ_WorldDebugGeometry Scaled{Geometry.LocalSize, Geometry.Offset, 1.5};
     FRZ_WorldDebugDrawList Grown = List;
     FRZ_WorldDebugPainter(Geometry, Grown).DrawRect(FVector2D(5.0, 5.0), FVector2D(4.0, 4.0), Red);
     const FRZ_WorldDebugDrawList Copy = List;
@@ -653,7 +654,8 @@ TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChang
         {"lines without the texture's lines", [](ImDrawList& Window) { Window.Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex; }, &List, &Geometry},
         {"the fringe scale", [](ImDrawList& Window) { Window._FringeScale = 2.f; }, &List, &Geometry},
         {"the circles' tessellation", [](ImDrawList&) {}, &List, &Geometry, true},
-        {"the geometry", [](ImDrawList&) {}, &List, &Moved},
+        {"the geometry moved", [](ImDrawList&) {}, &List, &Moved},
+        {"the geometry's scale", [](ImDrawList&) {}, &List, &Scaled},
         {"an element more", [](ImDrawList&) {}, &Grown, &Geometry},
         {"another list", [](ImDrawList&) {}, &Copy, &Geometry},
     };
