@@ -21,10 +21,12 @@
 // in its place replaying the map into the window's draw list), in one ImGui frame; against plain
 // ImGui drawing the same in loops: every text and button the kit's record holds as ImGui texts and
 // buttons, and the map's primitives (its paint and live overlay) emitted straight into the window's
-// draw list, in one ImGui frame. Its parts are printed too (see the counters at its end).
+// draw list, in one ImGui frame. Its parts are printed too (see the counters at its end; "map_ms" is
+// the map widget's drawing in a steady frame).
 
 #include "BenchPair.h"
 #include "ImGuiIntegration.h"
+#include "ImGuiSlateRenderer.h"
 #include "Layers/RZ_WorldDebugViewState.h"
 #include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "Map/RZ_WorldDebugMapLayout.h"
@@ -509,13 +511,17 @@ void BM_WindowFrame(benchmark::State& State)
         });
 
     // Where the frame goes, over frames of their own after the timed ones: the window's declarations
-    // through the kit ("declare_ms") and their drawing ("draw_ms"), in which the map widget replays
-    // its paint (its invalidation panel keeps the paint while nothing on the map changes); the map's
-    // replay into the window's draw list on its own ("replay_ms"), and what a repaint of the map costs
-    // ("paint_ms", the live overlay "live_paint_ms"). "kit_draw_ms" is the drawing less the replay.
+    // through the kit ("declare_ms") and their drawing ("draw_ms"), in which the map widget draws
+    // the map (its invalidation panel keeps the paint while nothing on the map changes); the map
+    // widget drawn on its own in its place as the window draws it ("map_ms": the kept paint's replay
+    // and the live overlay's paint and replay); a fresh replay of the map's paint and its live
+    // overlay into the window's draw list ("replay_ms", what a frame after a change of the map pays
+    // besides the repaint), and what a repaint of the map costs ("paint_ms", the live overlay
+    // "live_paint_ms"). "kit_draw_ms" is the drawing less the map widget's.
     constexpr int32 PartFrames = 16;
     TW::Bench::FStopwatch Declare;
     TW::Bench::FStopwatch Draw;
+    TW::Bench::FStopwatch MapDraw;
     TW::Bench::FStopwatch Paint;
     TW::Bench::FStopwatch Replay;
     TW::Bench::FStopwatch LivePaint;
@@ -530,6 +536,16 @@ void BM_WindowFrame(benchmark::State& State)
             Draw.Start();
             Window->Render();
             Draw.Stop();
+        });
+        WindowFrame(Unused, [&] {
+            // Where the window drew it last (the geometry of its paint).
+            if (!Window->Map || !Window->Map->MyMap) return;
+            ImGui::SetCursorScreenPos(ImVec2(static_cast<float>(Geometry.Offset.X), static_cast<float>(Geometry.Offset.Y)));
+            const TSharedRef<SWidget> MapWidget = Window->Map->TakeWidget();
+            MapDraw.Start();
+            FImGuiSlateRenderer::DrawWidget("##world-debug-map", MapWidget,
+                                            ImVec2(static_cast<float>(Geometry.LocalSize.X), static_cast<float>(Geometry.LocalSize.Y)));
+            MapDraw.Stop();
         });
         WindowFrame(Unused, [&] {
             List.Reset();
@@ -562,7 +578,8 @@ void BM_WindowFrame(benchmark::State& State)
     State.counters["paint_ms"] = PerFrame(Paint);
     State.counters["replay_ms"] = PerFrame(Replay);
     State.counters["live_paint_ms"] = PerFrame(LivePaint);
-    State.counters["kit_draw_ms"] = std::max(0.0, PerFrame(Draw) - PerFrame(Replay));
+    State.counters["map_ms"] = PerFrame(MapDraw);
+    State.counters["kit_draw_ms"] = std::max(0.0, PerFrame(Draw) - PerFrame(MapDraw));
 }
 BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 }

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace
 {
 // A frame of an off-screen context with an empty draw list that clips to the whole display.
@@ -483,4 +490,221 @@ TEST_F(FWorldDebugReplayTest, AThinPolylineWithinAPixelIsDrawnAsThePixelItCovers
     Thick.DrawLines({FVector2D(10.1, 10.1), FVector2D(10.3, 10.35), FVector2D(10.2, 10.1)}, Red, 1.5f);
     Replay();
     EXPECT_GT(Vertices().Size, 4);
+}
+
+namespace
+{
+// What a draw list shows: every triangle corner in drawing order with the clip and texture of its
+// command (the pixels, whatever the commands' split and the indices' bases).
+struct FDrawnCorner
+{
+    ImVec4 Clip;
+    ImTextureID Texture;
+    ImDrawVert Vertex;
+
+    bool operator==(const FDrawnCorner& Other) const
+    {
+        return std::memcmp(&Clip, &Other.Clip, sizeof(Clip)) == 0 && Texture == Other.Texture && Vertex.pos.x == Other.Vertex.pos.x
+               && Vertex.pos.y == Other.Vertex.pos.y && Vertex.uv.x == Other.Vertex.uv.x && Vertex.uv.y == Other.Vertex.uv.y
+               && Vertex.col == Other.Vertex.col;
+    }
+};
+
+std::vector<FDrawnCorner> DrawnCorners(const ImDrawList& DrawList)
+{
+    std::vector<FDrawnCorner> Corners;
+    for (const ImDrawCmd& Command : DrawList.CmdBuffer)
+    {
+        for (unsigned int Index = 0; Index < Command.ElemCount; ++Index)
+        {
+            const unsigned int Vertex = Command.VtxOffset + DrawList.IdxBuffer[static_cast<int>(Command.IdxOffset + Index)];
+            Corners.push_back({Command.ClipRect, Command.TextureId, DrawList.VtxBuffer[static_cast<int>(Vertex)]});
+        }
+    }
+    return Corners;
+}
+
+std::vector<unsigned char> VertexBytes(const ImDrawList& DrawList)
+{
+    const unsigned char* Data = reinterpret_cast<const unsigned char*>(DrawList.VtxBuffer.Data);
+    return std::vector<unsigned char>(Data, Data + sizeof(ImDrawVert) * static_cast<size_t>(DrawList.VtxBuffer.Size));
+}
+
+// A window's draw list as the map finds it: drawn into before (Before rectangles) and clipped to the
+// map's place, allowing vertex offsets as the window's lists do.
+struct FWindowDrawList
+{
+    ImDrawList List{ImGui::GetDrawListSharedData()};
+
+    explicit FWindowDrawList(int32 Before)
+    {
+        List._ResetForNewFrame();
+        List.Flags |= ImDrawListFlags_AllowVtxOffset;
+        List.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        List.PushClipRectFullScreen();
+        for (int32 Index = 0; Index < Before; ++Index)
+        {
+            List.AddRectFilled(ImVec2(float(Index % 50), 5.f), ImVec2(float(Index % 50) + 3.f, 9.f), IM_COL32(9, 9, 9, 255));
+        }
+        List.PushClipRect(ImVec2(90.f, 40.f), ImVec2(910.f, 660.f), true);
+    }
+    // What the window draws after the map: the map's clip popped, one more rectangle.
+    void Finish()
+    {
+        List.PopClipRect();
+        List.AddRectFilled(ImVec2(1.f, 1.f), ImVec2(4.f, 4.f), IM_COL32(1, 2, 3, 255));
+    }
+};
+
+// A list of every kind over two clips and layers out of order (3,000 rings: more vertices than one
+// run of 16-bit indices reaches).
+void PaintEveryKind(FRZ_WorldDebugDrawList& List, const FRZ_WorldDebugGeometry& Geometry, int32 Rings = 3000)
+{
+    const FRZ_WorldDebugGeometry Inner{FVector2D(120.0, 90.0), FVector2D(300.0, 200.0), 2.0};
+    FRZ_WorldDebugPainter Painter(Geometry, List, FRZ_WorldDebugFixedTextMetrics::Get(), 4);
+    FRZ_WorldDebugPainter Small(Inner, List, FRZ_WorldDebugFixedTextMetrics::Get(), 2);
+    for (int32 Index = 0; Index < Rings; ++Index)
+    {
+        const FVector2D Centre(20.0 + (Index * 37) % 360, 20.0 + (Index * 53) % 260);
+        Painter.DrawArc(Centre, 40.0 + Index % 5, Red, 2.5f, false);
+        if (Index % 7 == 0) Small.DrawDisc(Centre * 0.3, 4.0, HalfGreen);
+        if (Index % 11 == 0) Painter.DrawRect(Centre, FVector2D(6.0, 4.0), HalfGreen);
+        if (Index % 13 == 0) Painter.DrawLines({Centre, Centre + FVector2D(9.0, 3.0)}, HalfGreen, 1.f);
+    }
+    Painter.LayerId = 1;
+    Painter.DrawText(FVector2D(30.0, 40.0), TEXT("Gloomhollow"), Red);
+    Painter.DrawPolygonFill({FVector2D(50.0, 50.0), FVector2D(90.0, 50.0), FVector2D(70.0, 90.0)}, HalfGreen);
+}
+}
+
+TEST_F(FWorldDebugReplayTest, AKeptReplayDrawsWhatItsReplayDrewIntoAListInTheSameState)
+{
+    PaintEveryKind(List, Geometry);
+    // What the replay draws after 5 and after 4,000 rectangles (other vertex bases and splits).
+    const auto Fresh = [this](int32 Before) {
+        auto Made = std::make_unique<FWindowDrawList>(Before);
+        ReplayWorldDebugDrawList(Made->List, List, Geometry);
+        Made->Finish();
+        return Made;
+    };
+    const std::unique_ptr<FWindowDrawList> FreshShort = Fresh(5);
+    const std::unique_ptr<FWindowDrawList> FreshLong = Fresh(4000);
+    ASSERT_GT(FreshShort->List.VtxBuffer.Size, 2 * 0x10000) << "the list spans more than one run of 16-bit indices";
+
+    // Tessellated twice (the first replay in a state is not kept), then appended, whatever came
+    // before it in the window's list.
+    FRZ_WorldDebugKeptReplay Kept;
+    EXPECT_FALSE(Kept.IsKept());
+    const int32 Befores[] = {5, 5, 4000, 5, 4000};
+    const int32 Tessellated[] = {1, 2, 2, 2, 2};
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        const int32 Before = Befores[Frame];
+        FWindowDrawList Again(Before);
+        Kept.Replay(Again.List, List, Geometry);
+        Again.Finish();
+        const FWindowDrawList& Expected = Before == 5 ? *FreshShort : *FreshLong;
+        EXPECT_EQ(Kept.GetTessellationCount(), Tessellated[Frame]) << "frame " << Frame;
+        EXPECT_EQ(Kept.IsKept(), Frame > 0) << "frame " << Frame;
+        EXPECT_TRUE(VertexBytes(Again.List) == VertexBytes(Expected.List)) << "frame " << Frame;
+        EXPECT_TRUE(DrawnCorners(Again.List) == DrawnCorners(Expected.List)) << "frame " << Frame;
+        EXPECT_EQ(Again.List._ClipRectStack.Size, Expected.List._ClipRectStack.Size);
+    }
+
+    // An empty list keeps its nothing.
+    const FRZ_WorldDebugDrawList Empty;
+    FRZ_WorldDebugKeptReplay KeptEmpty;
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        FWindowDrawList Window(5);
+        const int32 Vertices = Window.List.VtxBuffer.Size;
+        KeptEmpty.Replay(Window.List, Empty, Geometry);
+        EXPECT_EQ(Window.List.VtxBuffer.Size, Vertices);
+    }
+    EXPECT_EQ(KeptEmpty.GetTessellationCount(), 2);
+}
+
+TEST_F(FWorldDebugReplayTest, AKeptReplayIsDrawnAfreshWhenWhatItWasMadeFromChanges)
+{
+    PaintEveryKind(List, Geometry, 300);
+    ImDrawListSharedData CoarseCircles = *ImGui::GetDrawListSharedData();
+    CoarseCircles.SetCircleTessellationMaxError(3.f);
+    const FRZ_WorldDebugGeometry Moved{Geometry.LocalSize, Geometry.Offset + FVector2D(3.0, 0.0), Geometry.Scale};
+    const FRZ_WorldDebugGeometry Scaled{Geometry.LocalSize, Geometry.Offset, 1.5};
+    FRZ_WorldDebugDrawList Grown = List;
+    FRZ_WorldDebugPainter(Geometry, Grown).DrawRect(FVector2D(5.0, 5.0), FVector2D(4.0, 4.0), Red);
+    const FRZ_WorldDebugDrawList Copy = List;
+    // Texts are drawn from the font's own texture: a list under another texture holds none.
+    FRZ_WorldDebugDrawList Shapes;
+    FRZ_WorldDebugPainter ShapePainter(Geometry, Shapes);
+    for (int32 Index = 0; Index < 40; ++Index) ShapePainter.DrawArc(FVector2D(10.0 * Index, 50.0), 12.0, Red, 2.5f, false);
+    struct FCase
+    {
+        const char* Name;
+        // Readies the window's list after its earlier drawing, before the map.
+        std::function<void(ImDrawList&)> Ready;
+        const FRZ_WorldDebugDrawList* Elements;
+        const FRZ_WorldDebugGeometry* Drawn;
+        bool bShared = false;
+    };
+    const FCase Cases[] = {
+        {"the draw list's clip", [](ImDrawList& Window) { Window.PushClipRect(ImVec2(150.f, 100.f), ImVec2(500.f, 400.f), true); }, &List, &Geometry},
+        {"the draw list's texture", [](ImDrawList& Window) { Window.PushTextureID(reinterpret_cast<ImTextureID>(uintptr_t(77))); }, &Shapes, &Geometry},
+        {"thin lines without antialiasing", [](ImDrawList& Window) { Window.Flags &= ~ImDrawListFlags_AntiAliasedLines; }, &List, &Geometry},
+        {"lines without the texture's lines", [](ImDrawList& Window) { Window.Flags &= ~ImDrawListFlags_AntiAliasedLinesUseTex; }, &List, &Geometry},
+        {"the fringe scale", [](ImDrawList& Window) { Window._FringeScale = 2.f; }, &List, &Geometry},
+        {"the circles' tessellation", [](ImDrawList&) {}, &List, &Geometry, true},
+        {"the geometry moved", [](ImDrawList&) {}, &List, &Moved},
+        {"the geometry's scale", [](ImDrawList&) {}, &List, &Scaled},
+        {"an element more", [](ImDrawList&) {}, &Grown, &Geometry},
+        {"another list", [](ImDrawList&) {}, &Copy, &Geometry},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FRZ_WorldDebugKeptReplay Kept;
+        for (int32 Frame = 0; Frame < 2; ++Frame)
+        {
+            FWindowDrawList Window(5);
+            Kept.Replay(Window.List, Case.Elements == &Shapes ? Shapes : List, Geometry);
+        }
+        ASSERT_TRUE(Kept.IsKept()) << Case.Name;
+        // The changed replay, three times: tessellated twice (kept the second time), then appended;
+        // each as a replay of its own draws.
+        const int32 Tessellated[] = {3, 4, 4};
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            FWindowDrawList Window(5);
+            FWindowDrawList Expected(5);
+            if (Case.bShared) Window.List._Data = Expected.List._Data = &CoarseCircles;
+            Case.Ready(Window.List);
+            Case.Ready(Expected.List);
+            Kept.Replay(Window.List, *Case.Elements, *Case.Drawn);
+            ReplayWorldDebugDrawList(Expected.List, *Case.Elements, *Case.Drawn);
+            EXPECT_EQ(Kept.GetTessellationCount(), Tessellated[Frame]) << Case.Name << ", frame " << Frame;
+            EXPECT_TRUE(VertexBytes(Window.List) == VertexBytes(Expected.List)) << Case.Name << ", frame " << Frame;
+            EXPECT_TRUE(DrawnCorners(Window.List) == DrawnCorners(Expected.List)) << Case.Name << ", frame " << Frame;
+        }
+    }
+
+    // A list split into channels is drawn afresh every time; Reset lets the output go.
+    FRZ_WorldDebugKeptReplay Kept;
+    for (int32 Frame = 0; Frame < 2; ++Frame)
+    {
+        FWindowDrawList Window(5);
+        Window.List.ChannelsSplit(2);
+        Kept.Replay(Window.List, List, Geometry);
+        Window.List.ChannelsMerge();
+        EXPECT_FALSE(Kept.IsKept());
+    }
+    EXPECT_EQ(Kept.GetTessellationCount(), 2);
+    {
+        FWindowDrawList Window(5);
+        Kept.Replay(Window.List, List, Geometry);
+    }
+    EXPECT_TRUE(Kept.IsKept());
+    Kept.Reset();
+    FWindowDrawList Window(5);
+    Kept.Replay(Window.List, List, Geometry);
+    EXPECT_FALSE(Kept.IsKept()) << "a replay after Reset is the first in its state";
+    EXPECT_EQ(Kept.GetTessellationCount(), 4);
 }

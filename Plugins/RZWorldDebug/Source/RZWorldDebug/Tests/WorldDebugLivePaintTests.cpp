@@ -7,9 +7,12 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "WorldDebugMapTestSupport.h"
 #include "WorldDebugPaintedElements.h"
+#include "TempSavedFolder.h"
 #include "WorldDebugTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -349,4 +352,104 @@ TEST(WorldDebugViewProjection, MapsTheViewDirectionToTheMiddleOfClipSpace)
     const std::array<double, 4> Up = VP.Transform(FVector(100.0, 500.0, 500.0));
     EXPECT_NEAR(std::abs(Right[0]), Right[3], 1e-9);
     EXPECT_NEAR(Up[1], 2.0 * Up[3], 1e-9);
+}
+
+TEST_F(FWorldDebugLivePaintTest, AKeptOverlayFollowsWhatItsItemsAreMadeFromAndRedrawsWhatMovesEveryPaint)
+{
+    // The scene reads the live preferences (their revision follows their changes): the test's own.
+    const FTempSavedFolder Folder("tw_wd_live_keep");
+    const FWorldDebugPreferencesSnapshot Snapshot;
+    URZ_WorldDebugPreferences& Preferences = GetWorldDebugPreferences();
+    Preferences.VisibleLayers.Add(ERZ_WorldDebugLayer::Spawnpoints);
+    Preferences.VisibleLayers.Add(ERZ_WorldDebugLayer::Locations);
+    Preferences.VisibleLayers.Add(ERZ_WorldDebugLayer::PCG);
+    Preferences.bPCGActivity = true;
+    Preferences.bPCGFocusCells = true;
+    Preferences.PCGCompletionSeconds = 4.0;
+    // Simplified at 1 m per pixel: an area that is neither selected nor hovered is an outline, no arc.
+    Preferences.SimplifyAboveMetersPerPixel = 0.5;
+    ++Preferences.Revision;
+    const auto Generating = [this](ERZ_WorldDebugLayer Layer, const TCHAR* Key, double X, double Y) -> FRZ_WorldDebugEntry& {
+        FRZ_WorldDebugEntry& Entry = Add(Layer, Key, X, Y);
+        Entry.State = ERZ_WorldDebugState::Generating;
+        return Entry;
+    };
+    Generating(ERZ_WorldDebugLayer::Spawnpoints, TEXT("spawn:a"), 300.0, 200.0);
+    Generating(ERZ_WorldDebugLayer::Locations, TEXT("loc:b"), 600.0, 500.0);
+    Generating(ERZ_WorldDebugLayer::PCG, TEXT("pcg:area"), 400.0, 400.0).Extent = FVector2D(2000.0, 2000.0);
+    Generating(ERZ_WorldDebugLayer::PCG, TEXT("pcg:focus"), 200.0, 700.0).PCG.PCGOriginal = TEXT("original:1");
+    Generating(ERZ_WorldDebugLayer::PCG, TEXT("pcg:other"), 250.0, 750.0).PCG.PCGOriginal = TEXT("original:2");
+    Generating(ERZ_WorldDebugLayer::Spawnpoints, TEXT("spawn:context"), 800.0, 200.0).Location.LocationContext = TEXT("location:x");
+    AddCompleted(TEXT("pcg:done"), 700.0, 300.0, 20.0, 0.5);
+    Session->RebuildEntryIndex();
+
+    // A new scene in the same place each time (as a rebuilt one may be): only the kept overlay's
+    // own stamp tells it what changed.
+    std::optional<FRZ_WorldDebugScene> Scene;
+    FRZ_WorldDebugLivePaintKeep Keep;
+    double Now = 100.0;
+    FRZ_WorldDebugGeometry Drawn = Geometry;
+    const auto Painted = [&] {
+        Scene.reset();
+        Scene.emplace(*Session);
+        List.Reset();
+        EXPECT_EQ(Keep.Paint(*Scene, Drawn, List, 10, nullptr, Now), 11u);
+        const TArray<FPaintedElement> Kept = CopyPaintedElements(List);
+        FRZ_WorldDebugScene Fresh(*Session);
+        FRZ_WorldDebugDrawList FreshList;
+        Fresh.PaintLiveMap(Drawn, FreshList, 10, nullptr, Now);
+        EXPECT_TRUE(Kept == CopyPaintedElements(FreshList)) << "what a fresh scene's overlay records";
+        return Kept;
+    };
+    Session->CurrentFrame.CapturedAt = 100.0;
+    TArray<FPaintedElement> Before = Painted();
+    EXPECT_EQ(Keep.GetWalkCount(), 1);
+    EXPECT_EQ(CountKind(List, EKind::Lines), 6) << "five arcs (not the area's outline) and the flash";
+    EXPECT_TRUE(Painted() == Before);
+    EXPECT_EQ(Keep.GetWalkCount(), 1) << "an unchanged overlay draws from what it kept";
+
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+        bool bWalks;
+    };
+    const FCase Cases[] = {
+        {"the clock: the arcs turn and the flash fades", [&] { Now += 0.25; }, false},
+        {"an observation changed with the frame's revision", [&] { Session->CurrentFrame.Entries[1].State = ERZ_WorldDebugState::Present; ++Session->Revision; }, true},
+        {"a new frame of as many observations",
+         [&] {
+             TArray<FRZ_WorldDebugEntry> Entries = Session->CurrentFrame.Entries;
+             Entries[0].Position = WorldAt(320.0, 240.0);
+             Session->CurrentFrame.Entries = MoveTemp(Entries);
+             Session->RebuildEntryIndex();
+         },
+         true},
+        {"a pan", [&] { Session->ViewCenter.X += 3000.0; }, true},
+        {"a zoom", [&] { Session->ViewScale = 80.0; }, true},
+        {"a hover", [&] { Session->HoveredKey = TEXT("pcg:area"); }, true},
+        {"the hover gone", [&] { Session->HoveredKey.Empty(); }, true},
+        {"a selection", [&] { Select({TEXT("pcg:area")}); }, true},
+        {"a selection that focuses an original", [&] { Select({TEXT("pcg:focus")}); }, true},
+        {"the focus turned off", [&] { Preferences.bPCGFocusCells = false; }, true},
+        {"a layer hidden, with the settings' revision", [&] { Preferences.VisibleLayers.Remove(ERZ_WorldDebugLayer::Spawnpoints); ++Preferences.Revision; }, true},
+        {"the selected location", [&] { Session->SelectedLocation = TEXT("location:x"); }, true},
+        {"the view's size", [&] { Drawn.LocalSize = FVector2D(800.0, 600.0); }, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        const int32 Walks = Keep.GetWalkCount();
+        Case.Change();
+        const TArray<FPaintedElement> After = Painted();
+        EXPECT_FALSE(After == Before) << Case.Name << ": the overlay changed";
+        EXPECT_EQ(Keep.GetWalkCount(), Walks + (Case.bWalks ? 1 : 0)) << Case.Name;
+        Before = After;
+    }
+
+    // A scene of view settings with no revision to follow is walked every paint.
+    FRZ_WorldDebugScene Plain = MakeScene();
+    FRZ_WorldDebugLivePaintKeep PlainKeep;
+    PlainKeep.Paint(Plain, Geometry, List, 10, nullptr, Now);
+    PlainKeep.Paint(Plain, Geometry, List, 10, nullptr, Now);
+    EXPECT_EQ(PlainKeep.GetWalkCount(), 2);
 }

@@ -9,6 +9,7 @@
 #include "HAL/IConsoleManager.h"
 #include "ImGuiIntegration.h"
 #include "ImGuiSlateRenderer.h"
+#include "Map/RZ_WorldDebugImGuiReplay.h"
 #include "Rendering/DrawElements.h"
 #include "UI/RZ_WorldDebugMap.h"
 #include "UI/RZ_WorldDebugNativeWidgets.h"
@@ -16,6 +17,9 @@
 #include "WorldDebugMapTestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -545,4 +549,82 @@ TEST_F(FWorldDebugMapWidgetTest, TheMapDrawsIntoAnImGuiDrawListInAWindow)
     EXPECT_GT(Empty, 0) << "the background";
     EXPECT_GT(WithMarkers, Empty + 20) << "the markers and their labels";
     EXPECT_EQ(Canvas->GetCachedGeometry().GetLocalSize(), FVector2D(400.0, 300.0));
+}
+
+TEST_F(FWorldDebugMapWidgetTest, TheCachedCanvasKeepsItsReplayAndDrawsWhatAnUncachedOneDrawsAfterItsPaintChanges)
+{
+    FImGuiOffscreenContext Context(1400.0f, 1200.0f);
+    Context.BeginFrame();
+    Add(ELayer::Spawnpoints, TEXT("a"), 200, 200);
+    Add(ELayer::Locations, TEXT("b"), 420, 380);
+    // The vertices a frame's elements draw into a window's draw list.
+    const auto Draw = [](const FSlateWindowElementList& Elements) {
+        ImDrawList Window(ImGui::GetDrawListSharedData());
+        Window._ResetForNewFrame();
+        Window.Flags |= ImDrawListFlags_AllowVtxOffset;
+        Window.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        Window.PushClipRectFullScreen();
+        FImGuiSlateRenderer::DrawElements(Window, Elements);
+        std::vector<ImDrawVert> Vertices(Window.VtxBuffer.begin(), Window.VtxBuffer.end());
+        return Vertices;
+    };
+    const auto Same = [](const std::vector<ImDrawVert>& A, const std::vector<ImDrawVert>& B) {
+        return A.size() == B.size() && std::memcmp(A.data(), B.data(), sizeof(ImDrawVert) * A.size()) == 0;
+    };
+    // What the canvas draws without its cache (painted and replayed afresh).
+    const auto Uncached = [&] {
+        const FMapWidgetCacheMapScope NoCache(0);
+        Paint();
+        const FSlateWindowElementList Elements = Paint();
+        EXPECT_EQ(FindWorldDebugKeptReplays(Elements)[0], nullptr) << "a volatile canvas keeps no replay";
+        return Draw(Elements);
+    };
+    Paint();
+    const FSlateWindowElementList First = Paint();
+    const TArray<const FRZ_WorldDebugKeptReplay*> Kept = FindWorldDebugKeptReplays(First);
+    ASSERT_EQ(Kept.Num(), 2);
+    ASSERT_NE(Kept[0], nullptr) << "the cached canvas's paint";
+    EXPECT_EQ(Kept[1], nullptr) << "the live overlay, painted every frame";
+    const std::vector<ImDrawVert> Drawn = Draw(First);
+    const auto& Live = static_cast<const SRZ_WorldDebugLiveMap&>(*static_cast<const SOverlay&>(*Root).GetSlot(1).Widget);
+    int32 LiveWalks = Live.GetKeep().GetWalkCount();
+    const FSlateWindowElementList Second = Paint();
+    EXPECT_EQ(FindWorldDebugKeptReplays(Second)[0], Kept[0]) << "the cache draws the same paint again";
+    EXPECT_TRUE(Same(Draw(Second), Drawn));
+    EXPECT_TRUE(Same(Draw(Paint()), Drawn));
+    EXPECT_EQ(Kept[0]->GetTessellationCount(), 2) << "kept the second time, appended the third";
+    EXPECT_EQ(Live.GetKeep().GetWalkCount(), LiveWalks) << "the live overlay draws from what it kept";
+
+    // After each change the canvas repaints, and its kept replay draws what the uncached canvas does.
+    struct FCase
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const FCase Cases[] = {
+        {"a selection", [this] { Select({TEXT("a")}); }},
+        {"a hover", [this] { Session->HoveredKey = TEXT("b"); }},
+        {"a pan", [this] { Session->ViewCenter.X += 2000.0; }},
+        {"a zoom", [this] { Session->ViewScale *= 0.5; }},
+    };
+    std::vector<ImDrawVert> Before = Drawn;
+    for (const FCase& Case : Cases)
+    {
+        Case.Change();
+        Paint();
+        Paint();
+        const FSlateWindowElementList Elements = Paint();
+        const FRZ_WorldDebugKeptReplay* Replay = FindWorldDebugKeptReplays(Elements)[0];
+        ASSERT_NE(Replay, nullptr) << Case.Name;
+        const std::vector<ImDrawVert> Changed = Draw(Elements);
+        EXPECT_FALSE(Same(Changed, Before)) << Case.Name;
+        EXPECT_TRUE(Same(Draw(Elements), Changed)) << Case.Name << ": kept";
+        EXPECT_TRUE(Same(Draw(Elements), Changed)) << Case.Name << ": appended";
+        EXPECT_EQ(Replay->GetTessellationCount(), 2) << Case.Name;
+        EXPECT_GT(Live.GetKeep().GetWalkCount(), LiveWalks) << Case.Name << ": the live overlay walked the new scene";
+        EXPECT_TRUE(Same(Changed, Uncached())) << Case.Name;
+        Before = Changed;
+        LiveWalks = Live.GetKeep().GetWalkCount();
+    }
+    Context.EndFrame();
 }

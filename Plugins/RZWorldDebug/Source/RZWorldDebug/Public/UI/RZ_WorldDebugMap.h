@@ -8,6 +8,7 @@
 #include "Components/Widget.h"
 #include "CoreMinimal.h"
 #include "InputCoreTypes.h"
+#include "Map/RZ_WorldDebugLivePaint.h"
 #include "Math/Vector.h"
 #include "Math/Vector2D.h"
 #include "Model/RZ_WorldDebugEnums.h"
@@ -133,7 +134,9 @@ private:
     bool bMoved = false;
 };
 
-// The live overlay: the map's PaintLiveMap on top of the canvas, every frame.
+// The live overlay: the map's live paint on top of the canvas, every frame; which observations
+// flash or spin is kept between frames while the scene and what it reads stay
+// (FRZ_WorldDebugLivePaintKeep).
 class SRZ_WorldDebugLiveMap : public SLeafWidget
 {
 public:
@@ -141,9 +144,11 @@ public:
 
     FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override { return FVector2D(0.0, 0.0); }
     int32 OnPaint(const FGeometry& AllottedGeometry, FSlateWindowElementList& OutDrawElements, int32 LayerId) const override;
+    const FRZ_WorldDebugLivePaintKeep& GetKeep() const { return Keep; }
 
 private:
     TWeakPtr<SRZ_WorldDebugMap> Map;
+    mutable FRZ_WorldDebugLivePaintKeep Keep;
 };
 
 // The canvas's scene brought up to date (the window's RebuildMapScene): nothing without the

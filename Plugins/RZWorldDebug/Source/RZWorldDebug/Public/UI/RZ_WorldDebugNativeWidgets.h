@@ -286,10 +286,17 @@ URZ_WorldDebugMenuAnchor* BeginWorldDebugMenuAnchor(UClass* AnchorClass, const F
 // A painter's recorded elements, carried by a Slate custom element and replayed into the window's
 // draw list with the geometry they were painted for.
 class FRZ_WorldDebugSlateElement;
-// Adds the painter's list as one custom element on Layer; returns the element's payload.
+class FRZ_WorldDebugKeptReplay;
+// Adds the painter's list as one custom element on Layer; returns the element's payload. With
+// bKeepReplay (a paint that is drawn again as it was, from a cache) the payload keeps what its
+// replay appended to the window's draw list and appends it again while it holds
+// (FRZ_WorldDebugKeptReplay).
 const FRZ_WorldDebugSlateElement& AddWorldDebugPainterElement(FSlateWindowElementList& OutDrawElements, int32 Layer,
-                                                              const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList&& Elements);
+                                                              const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList&& Elements,
+                                                              bool bKeepReplay = false);
 // The painter elements of every custom element of the list that carries them, in list order.
 TArray<const FRZ_WorldDebugDrawList*> FindWorldDebugPainterElements(const FSlateWindowElementList& List);
+// The kept replays of the same elements, in the same order (null for an element that keeps none).
+TArray<const FRZ_WorldDebugKeptReplay*> FindWorldDebugKeptReplays(const FSlateWindowElementList& List);
 // The painter's geometry for a Slate geometry: local size, absolute position and scale.
 FRZ_WorldDebugGeometry ToWorldDebugGeometry(const FGeometry& Geometry);

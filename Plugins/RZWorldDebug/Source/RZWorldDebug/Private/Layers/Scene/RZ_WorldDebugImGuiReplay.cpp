@@ -2,6 +2,8 @@
 
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -321,4 +323,236 @@ void ReplayWorldDebugDrawList(ImDrawList& DrawList, const FRZ_WorldDebugDrawList
         }
     }
     if (bClipPushed) DrawList.PopClipRect();
+}
+
+// ---- The kept replay
+
+namespace
+{
+// Count indices from In to Out, each raised by Base. A block's indices and its base stay within what
+// the index type holds (the block fits the vertex run it is appended to), so eight bytes of indices
+// at a time take Base in every lane at once without a carry from one lane into the next.
+void RebaseIndices(ImDrawIdx* Out, const ImDrawIdx* In, int32 Count, unsigned int Base)
+{
+    const size_t Bytes = sizeof(ImDrawIdx) * static_cast<size_t>(Count);
+    if (Base == 0)
+    {
+        std::memcpy(Out, In, Bytes);
+        return;
+    }
+    constexpr int32 Lanes = static_cast<int32>(sizeof(uint64) / sizeof(ImDrawIdx));
+    const uint64 Lane = sizeof(ImDrawIdx) == 2 ? 0x0001000100010001ull : 0x0000000100000001ull;
+    const uint64 Add = Lane * static_cast<uint64>(Base);
+    int32 At = 0;
+    for (; At + Lanes <= Count; At += Lanes)
+    {
+        uint64 Word;
+        std::memcpy(&Word, In + At, sizeof(Word));
+        Word += Add;
+        std::memcpy(Out + At, &Word, sizeof(Word));
+    }
+    for (; At < Count; ++At) Out[At] = static_cast<ImDrawIdx>(In[At] + Base);
+}
+}
+
+bool FRZ_WorldDebugKeptReplay::FStamp::operator==(const FStamp& Other) const
+{
+    auto SameVec2 = [](const ImVec2& A, const ImVec2& B) { return A.x == B.x && A.y == B.y; };
+    auto SameVec4 = [](const ImVec4& A, const ImVec4& B) { return A.x == B.x && A.y == B.y && A.z == B.z && A.w == B.w; };
+    for (int32 Index = 0; Index < 6; ++Index)
+    {
+        if (Counts[Index] != Other.Counts[Index]) return false;
+    }
+    for (int32 Index = 0; Index <= IM_DRAWLIST_TEX_LINES_WIDTH_MAX; ++Index)
+    {
+        if (!SameVec4(Lines[Index], Other.Lines[Index])) return false;
+    }
+    return List == Other.List && ElementData == Other.ElementData && PointData == Other.PointData && Geometry.LocalSize == Other.Geometry.LocalSize
+           && Geometry.Offset == Other.Geometry.Offset && Geometry.Scale == Other.Geometry.Scale && Font == Other.Font && FontSize == Other.FontSize
+           && Glyphs == Other.Glyphs && FontTexture == Other.FontTexture && TexWidth == Other.TexWidth && TexHeight == Other.TexHeight
+           && SameVec2(WhitePixel, Other.WhitePixel) && SameVec2(SharedWhitePixel, Other.SharedWhitePixel) && SharedData == Other.SharedData
+           && CurveTolerance == Other.CurveTolerance && CircleError == Other.CircleError && Flags == Other.Flags && FringeScale == Other.FringeScale
+           && SameVec4(ClipRect, Other.ClipRect) && Texture == Other.Texture;
+}
+
+FRZ_WorldDebugKeptReplay::FStamp FRZ_WorldDebugKeptReplay::MakeStamp(const ImDrawList& DrawList, const FRZ_WorldDebugDrawList& Elements,
+                                                                     const FRZ_WorldDebugGeometry& Geometry, const ImFont* Font)
+{
+    FStamp Made;
+    Made.List = &Elements;
+    Made.ElementData = Elements.Elements.GetData();
+    Made.PointData = Elements.Points.GetData();
+    const int32 Counts[6] = {Elements.Elements.Num(), Elements.Points.Num(), Elements.VertexColors.Num(),
+                             Elements.Indices.Num(), Elements.Clips.Num(),  Elements.Texts.Num()};
+    std::copy(std::begin(Counts), std::end(Counts), std::begin(Made.Counts));
+    Made.Geometry = Geometry;
+    // The font the replay's texts are drawn in, and the atlas its glyphs and white pixel come from.
+    Made.Font = FontOrCurrent(Font);
+    if (Made.Font)
+    {
+        Made.FontSize = Made.Font->FontSize;
+        Made.Glyphs = Made.Font->Glyphs.Size;
+        if (const ImFontAtlas* Atlas = Made.Font->ContainerAtlas)
+        {
+            Made.FontTexture = Atlas->TexID;
+            Made.TexWidth = Atlas->TexWidth;
+            Made.TexHeight = Atlas->TexHeight;
+            Made.WhitePixel = Atlas->TexUvWhitePixel;
+        }
+    }
+    if (ImGui::GetCurrentContext()) Made.SharedWhitePixel = ImGui::GetFontTexUvWhitePixel();
+    // The draw list's tessellation settings and the state its commands start from.
+    if (const ImDrawListSharedData* Data = DrawList._Data)
+    {
+        Made.SharedData = Data;
+        Made.CurveTolerance = Data->CurveTessellationTol;
+        Made.CircleError = Data->CircleSegmentMaxError;
+        if (Data->TexUvLines) std::copy(Data->TexUvLines, Data->TexUvLines + IM_DRAWLIST_TEX_LINES_WIDTH_MAX + 1, std::begin(Made.Lines));
+    }
+    Made.Flags = DrawList.Flags;
+    Made.FringeScale = DrawList._FringeScale;
+    Made.ClipRect = DrawList._CmdHeader.ClipRect;
+    Made.Texture = DrawList._CmdHeader.TextureId;
+    return Made;
+}
+
+bool FRZ_WorldDebugKeptReplay::Keep(const ImDrawList& DrawList, int32 FirstVertex, int32 FirstIndex)
+{
+    Vertices.clear();
+    Indices.clear();
+    Commands.clear();
+    Blocks.clear();
+    const int64 LastVertex = DrawList.VtxBuffer.Size;
+    const int64 LastIndex = DrawList.IdxBuffer.Size;
+    // The replay's indices are in the commands from the last one that ended before it (or that it
+    // continued: the command current when it began) on.
+    int32 First = DrawList.CmdBuffer.Size;
+    while (First > 0)
+    {
+        const ImDrawCmd& Command = DrawList.CmdBuffer[First - 1];
+        if (Command.ElemCount != 0 && static_cast<int64>(Command.IdxOffset) + Command.ElemCount <= FirstIndex) break;
+        --First;
+    }
+    // The first kept vertex of each block, and the largest index its commands use.
+    std::vector<int64> BlockStarts;
+    std::vector<int64> BlockReach;
+    unsigned int BlockVertexOffset = 0;
+    for (int32 Index = First; Index < DrawList.CmdBuffer.Size; ++Index)
+    {
+        const ImDrawCmd& Command = DrawList.CmdBuffer[Index];
+        if (Command.ElemCount == 0) continue;
+        if (Command.UserCallback || Command.TextureId != Stamp.Texture) return false;
+        const int64 From = std::max<int64>(Command.IdxOffset, FirstIndex);
+        const int64 To = static_cast<int64>(Command.IdxOffset) + Command.ElemCount;
+        if (To > LastIndex) return false;
+        if (To <= From) continue;
+        const int64 Start = std::max<int64>(Command.VtxOffset, FirstVertex);
+        if (Blocks.empty() || Command.VtxOffset != BlockVertexOffset)
+        {
+            if (!BlockStarts.empty() && Start <= BlockStarts.back()) return false;
+            Blocks.push_back({0, static_cast<int32>(Commands.size()), 0});
+            BlockStarts.push_back(Start);
+            BlockReach.push_back(-1);
+            BlockVertexOffset = Command.VtxOffset;
+        }
+        // Indices count from the block's first vertex.
+        const int64 Shift = Start - Command.VtxOffset;
+        for (int64 At = From; At < To; ++At)
+        {
+            const int64 Local = static_cast<int64>(DrawList.IdxBuffer[static_cast<int>(At)]) - Shift;
+            if (Local < 0) return false;
+            BlockReach.back() = std::max(BlockReach.back(), Local);
+            Indices.push_back(static_cast<ImDrawIdx>(Local));
+        }
+        Commands.push_back({Command.ClipRect, static_cast<int32>(To - From)});
+        ++Blocks.back().CommandCount;
+    }
+    // The blocks cover the replay's vertices one after the other, each within its indices' reach.
+    if (Blocks.empty()) return LastVertex == FirstVertex;
+    if (BlockStarts.front() != FirstVertex) return false;
+    for (size_t Block = 0; Block < Blocks.size(); ++Block)
+    {
+        const int64 End = Block + 1 < Blocks.size() ? BlockStarts[Block + 1] : LastVertex;
+        const int64 Count = End - BlockStarts[Block];
+        if (BlockReach[Block] >= Count || (sizeof(ImDrawIdx) == 2 && Count > 0xFFFF)) return false;
+        Blocks[Block].VertexCount = static_cast<int32>(Count);
+    }
+    Vertices.assign(DrawList.VtxBuffer.Data + FirstVertex, DrawList.VtxBuffer.Data + LastVertex);
+    return true;
+}
+
+void FRZ_WorldDebugKeptReplay::Append(ImDrawList& DrawList) const
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_KeptReplay");
+    const ImDrawVert* Vertex = Vertices.data();
+    const ImDrawIdx* Index = Indices.data();
+    for (const FBlock& Block : Blocks)
+    {
+        // Each command under its own clip, through the draw list's own calls: they open, merge and
+        // close commands as the replay's primitives did, and start a new vertex offset where the
+        // block's vertices would not fit the current one.
+        unsigned int Base = 0;
+        for (int32 Within = 0; Within < Block.CommandCount; ++Within)
+        {
+            const FCommand& Command = Commands[static_cast<size_t>(Block.FirstCommand + Within)];
+            DrawList.PushClipRect(ImVec2(Command.ClipRect.x, Command.ClipRect.y), ImVec2(Command.ClipRect.z, Command.ClipRect.w), false);
+            DrawList.PrimReserve(Command.IndexCount, Within == 0 ? Block.VertexCount : 0);
+            if (Within == 0)
+            {
+                Base = DrawList._VtxCurrentIdx;
+                std::memcpy(DrawList._VtxWritePtr, Vertex, sizeof(ImDrawVert) * static_cast<size_t>(Block.VertexCount));
+                DrawList._VtxWritePtr += Block.VertexCount;
+                DrawList._VtxCurrentIdx += static_cast<unsigned int>(Block.VertexCount);
+                Vertex += Block.VertexCount;
+            }
+            RebaseIndices(DrawList._IdxWritePtr, Index, Command.IndexCount, Base);
+            DrawList._IdxWritePtr += Command.IndexCount;
+            Index += Command.IndexCount;
+            DrawList.PopClipRect();
+        }
+    }
+}
+
+void FRZ_WorldDebugKeptReplay::Replay(ImDrawList& DrawList, const FRZ_WorldDebugDrawList& Elements, const FRZ_WorldDebugGeometry& Geometry,
+                                      const ImFont* Font)
+{
+    FStamp Now = MakeStamp(DrawList, Elements, Geometry, Font);
+    // A split list's commands and indices are its channel's; and without vertex offsets 16-bit
+    // indices reach only so far from the list's start.
+    const bool bSplit = DrawList._Splitter._Count > 1;
+    const bool bFits = sizeof(ImDrawIdx) > 2 || (DrawList.Flags & ImDrawListFlags_AllowVtxOffset) != 0
+                       || static_cast<size_t>(DrawList._VtxCurrentIdx) + Vertices.size() <= 0xFFFF;
+    const bool bSame = bStamped && Now == Stamp;
+    if (bKept && bSame && !bSplit && bFits)
+    {
+        Append(DrawList);
+        return;
+    }
+    // The output is kept from the second replay in the same state on: a list drawn once (the map
+    // repainted frame after frame while it is dragged) costs no copy of its output.
+    const bool bKeep = bSame && !bSplit;
+    bKept = false;
+    const int32 FirstVertex = DrawList.VtxBuffer.Size;
+    const int32 FirstIndex = DrawList.IdxBuffer.Size;
+    ReplayWorldDebugDrawList(DrawList, Elements, Geometry, Font);
+    ++Tessellations;
+    Stamp = MoveTemp(Now);
+    bStamped = true;
+    bKept = bKeep && Keep(DrawList, FirstVertex, FirstIndex);
+    if (!bKept) ReleaseOutput();
+}
+
+void FRZ_WorldDebugKeptReplay::Reset()
+{
+    bKept = false;
+    bStamped = false;
+    ReleaseOutput();
+}
+
+void FRZ_WorldDebugKeptReplay::ReleaseOutput()
+{
+    if (Vertices.capacity() != 0) std::vector<ImDrawVert>().swap(Vertices);
+    if (Indices.capacity() != 0) std::vector<ImDrawIdx>().swap(Indices);
+    Commands.clear();
+    Blocks.clear();
 }

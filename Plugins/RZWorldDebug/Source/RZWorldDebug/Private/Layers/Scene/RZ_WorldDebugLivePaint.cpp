@@ -13,6 +13,7 @@
 #include "Map/RZ_WorldDebugPainter.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "Session/RZ_WorldDebugSession.h"
+#include "Templates/Casts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,17 +43,24 @@ bool GetsPointMarker(const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEntry
     return Entry.Layer != ERZ_WorldDebugLayer::LocationSources;
 }
 
-// The completion flash: the observation's rotated box, fading out over the completion time.
+// Whether the observation can show a completion flash: a completed area with an event age (the
+// flash itself fades with the time since).
+bool CanFlash(const FRZ_WorldDebugEntry& Entry)
+{
+    const FRZ_WorldDebugPCGData& PCG = Entry.PCG;
+    if (PCG.bPCGPartitionBoundsOnly || !PCG.bHasEventAge || !PCG.PCGLastEvent.Equals(TEXT("Completed"), ESearchCase::IgnoreCase)) return false;
+    const bool bFlashes = Entry.Layer == ERZ_WorldDebugLayer::PCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || Entry.Population.bPopulationCell;
+    return bFlashes && Entry.Extent.X > 0.0 && Entry.Extent.Y > 0.0;
+}
+
+// The completion flash of an observation that can flash: its rotated box, fading out over the
+// completion time.
 void PaintCompletionFlash(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugEntry& Entry, double Opacity,
                           double Now, double CapturedAt)
 {
-    const FRZ_WorldDebugPCGData& PCG = Entry.PCG;
-    if (PCG.bPCGPartitionBoundsOnly || !PCG.bHasEventAge || !PCG.PCGLastEvent.Equals(TEXT("Completed"), ESearchCase::IgnoreCase)) return;
     const double Seconds = Scene.GetView().PCGCompletionSeconds;
-    const double Age = std::max(Now - CapturedAt, 0.0) + PCG.PCGEventAge;
+    const double Age = std::max(Now - CapturedAt, 0.0) + Entry.PCG.PCGEventAge;
     if (!(Age < Seconds)) return;
-    const bool bFlashes = Entry.Layer == ERZ_WorldDebugLayer::PCG || Entry.Layer == ERZ_WorldDebugLayer::Biomes || Entry.Population.bPopulationCell;
-    if (!bFlashes || !(Entry.Extent.X > 0.0) || !(Entry.Extent.Y > 0.0)) return;
 
     const FVector2D View = Painter.ViewSize();
     const FRotator Turn(0.0, Entry.Yaw, 0.0);
@@ -73,6 +81,32 @@ void PaintCompletionFlash(FRZ_WorldDebugPainter& Painter, const FRZ_WorldDebugSc
     if (Max.X < -LiveFlashMargin || Min.X > View.X + LiveFlashMargin || Max.Y < -LiveFlashMargin || Min.Y > View.Y + LiveFlashMargin) return;
     Points.Add(Points[0]);
     Painter.DrawLines(Points, RZWorldDebugMap::WithAlpha(LiveAccent, (1.0 - Age / Seconds) * Opacity), 2.f);
+}
+
+// Visits the scene's active observations the overlay draws, in the scene's order: the visible ones
+// that can flash or spin.
+template <typename FVisit>
+void ForEachLiveItem(const FRZ_WorldDebugScene& Scene, const FVector2D& ViewSize, FVisit&& Visit)
+{
+    const URZ_WorldDebugSession& Session = Scene.GetSession();
+    const FString Focused = Session.GetFocusedPCGOriginal();
+    const TArray<FRZ_WorldDebugEntry>& Entries = Session.CurrentFrame.Entries;
+    for (const int32 Index : Scene.ActivePCGEntries)
+    {
+        if (!Entries.IsValidIndex(Index)) continue;
+        const FRZ_WorldDebugEntry& Entry = Entries[Index];
+        if (!Scene.IsEntryVisible(Entry)) continue;
+        FRZ_WorldDebugLivePaintKeep::FItem Item;
+        Item.Index = Index;
+        if (!Focused.IsEmpty() && Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius <= 0.0)
+        {
+            Item.Opacity = Entry.PCG.PCGOriginal.Equals(Focused, ESearchCase::IgnoreCase) ? 1.0 : Scene.GetView().PCGUnfocusedOpacity;
+        }
+        Item.bFlash = CanFlash(Entry);
+        Item.bArc = Entry.State == ERZ_WorldDebugState::Generating && GetsPointMarker(Scene, Entry);
+        if (Item.bArc) Item.Centre = Scene.GetDrawnPosition(Entry, ViewSize);
+        if (Item.bFlash || Item.bArc) Visit(Item);
+    }
 }
 
 // The camera's view-projection, when the player looks through a viewport of some size.
@@ -232,61 +266,126 @@ void PaintWorldDebugCameraFootprint(FRZ_WorldDebugPainter& Painter, const FRZ_Wo
     Painter.DrawLines(Points, RZWorldDebugMap::WithAlpha(Tint, 0.6), 1.f);
 }
 
-uint32 FRZ_WorldDebugScene::PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
-                                         const IRZ_WorldDebugTextMetrics* Metrics, std::optional<double> Now)
+namespace
 {
-    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapLivePaint");
+// The overlay drawn from its items (ForEachItem hands each to the callable it is given): flashes and
+// arcs in the items' order, then the camera, the pawn and the labels.
+template <typename FForEachItem>
+uint32 PaintLiveOverlay(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
+                        const IRZ_WorldDebugTextMetrics* Metrics, double Time, FForEachItem&& ForEachItem)
+{
     const FVector2D ViewSize = Geometry.LocalSize;
-    LayoutBrushes(ViewSize);
-    LayoutPoints(ViewSize);
     FRZ_WorldDebugPainter Painter(Geometry, ElementList, Metrics ? *Metrics : FRZ_WorldDebugFixedTextMetrics::Get(), LayerId);
-    for (const FRZ_WorldDebugStackLabel& Label : StackLabels) Painter.LabelObstacles.Add(Label.Box);
-    Painter.bDetailed = !ShouldSimplify();
+    for (const FRZ_WorldDebugStackLabel& Label : Scene.StackLabels) Painter.LabelObstacles.Add(Label.Box);
+    Painter.bDetailed = !Scene.ShouldSimplify();
 
-    const FString Focused = Session->GetFocusedPCGOriginal();
-    const double Time = Now.value_or(FPlatformTime::Seconds());
-    const FRZ_WorldDebugFrame& Frame = Session->CurrentFrame;
-    for (const int32 Index : ActivePCGEntries)
-    {
-        if (!Frame.Entries.IsValidIndex(Index)) continue;
-        const FRZ_WorldDebugEntry& Entry = Frame.Entries[Index];
-        if (!IsEntryVisible(Entry)) continue;
-        double Opacity = 1.0;
-        if (!Focused.IsEmpty() && Entry.Layer == ERZ_WorldDebugLayer::PCG && Entry.Radius <= 0.0)
+    const URZ_WorldDebugSession& Session = Scene.GetSession();
+    const FRZ_WorldDebugFrame& Frame = Session.CurrentFrame;
+    ForEachItem([&](const FRZ_WorldDebugLivePaintKeep::FItem& Item) {
+        if (Item.bFlash && Frame.Entries.IsValidIndex(Item.Index))
         {
-            Opacity = Entry.PCG.PCGOriginal.Equals(Focused, ESearchCase::IgnoreCase) ? 1.0 : View->PCGUnfocusedOpacity;
+            PaintCompletionFlash(Painter, Scene, Frame.Entries[Item.Index], Item.Opacity, Time, Frame.CapturedAt);
         }
-        PaintCompletionFlash(Painter, *this, Entry, Opacity, Time, Frame.CapturedAt);
-        if (Entry.State == ERZ_WorldDebugState::Generating && GetsPointMarker(*this, Entry))
+        if (Item.bArc)
         {
-            Painter.DrawArc(GetDrawnPosition(Entry, ViewSize), LiveArcRadius, RZWorldDebugMap::WithAlpha(LiveGenerating, Opacity), 2.5f, false,
-                            Time * LiveArcTurnPerSecond, LiveArcSweep);
+            Painter.DrawArc(Item.Centre, LiveArcRadius, RZWorldDebugMap::WithAlpha(LiveGenerating, Item.Opacity), 2.5f, false, Time * LiveArcTurnPerSecond,
+                            LiveArcSweep);
         }
-    }
+    });
 
-    const APlayerController* Controller = Session->GetPlayerController();
+    const APlayerController* Controller = Session.GetPlayerController();
     const APlayerCameraManager* Camera = Controller ? Controller->PlayerCameraManager.Get() : nullptr;
     if (Camera)
     {
         const FVector CameraLocation = Camera->GetCameraLocation();
-        const FVector2D C = WorldToMap(CameraLocation.X, CameraLocation.Y, ViewSize);
+        const FVector2D C = Scene.WorldToMap(CameraLocation.X, CameraLocation.Y, ViewSize);
         Painter.DrawRect(FVector2D(C.X - 3.0, C.Y - 3.0), FVector2D(6.0, 6.0), LiveWhite);
         Painter.AddLabel(FVector2D(C.X + 7.0, C.Y + 4.0), TEXT("Camera"), LiveWhite, 1);
         if (const APawn* Pawn = Controller->GetPawn())
         {
             const USceneComponent* Root = Pawn->GetRootComponent();
             const FVector PawnLocation = Root ? Root->GetComponentLocation() : FVector::ZeroVector;
-            const FVector2D P = WorldToMap(PawnLocation.X, PawnLocation.Y, ViewSize);
+            const FVector2D P = Scene.WorldToMap(PawnLocation.X, PawnLocation.Y, ViewSize);
             Painter.DrawLines({FVector2D(P.X - 5.0, P.Y + 5.0), FVector2D(P.X, P.Y - 7.0), FVector2D(P.X + 5.0, P.Y + 5.0), FVector2D(P.X - 5.0, P.Y + 5.0)},
                               LiveWhite, 2.f);
             FRZ_WorldDebugViewProjection ViewProjection;
-            if (View->bCamera && MakePlayerViewProjection(*Controller, *Camera, ViewProjection))
+            if (Scene.GetView().bCamera && MakePlayerViewProjection(*Controller, *Camera, ViewProjection))
             {
-                PaintWorldDebugCameraFootprint(Painter, *this, ViewProjection, CameraLocation, PawnLocation.Z, LiveAccent);
+                PaintWorldDebugCameraFootprint(Painter, Scene, ViewProjection, CameraLocation, PawnLocation.Z, LiveAccent);
             }
         }
     }
 
     PaintWorldDebugLabels(Painter);
     return Painter.LayerId;
+}
+}
+
+uint32 FRZ_WorldDebugScene::PaintLiveMap(const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList, uint32 LayerId,
+                                         const IRZ_WorldDebugTextMetrics* Metrics, std::optional<double> Now)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapLivePaint");
+    LayoutBrushes(Geometry.LocalSize);
+    LayoutPoints(Geometry.LocalSize);
+    // Each item drawn as it is found.
+    const FVector2D ViewSize = Geometry.LocalSize;
+    return PaintLiveOverlay(*this, Geometry, ElementList, LayerId, Metrics, Now.value_or(FPlatformTime::Seconds()),
+                            [this, &ViewSize](auto&& Draw) { ForEachLiveItem(*this, ViewSize, Draw); });
+}
+
+// ---- The kept overlay
+
+bool FRZ_WorldDebugLivePaintKeep::FStamp::operator==(const FStamp& Other) const
+{
+    if (SelectedKeys.Num() != Other.SelectedKeys.Num()) return false;
+    for (int32 Index = 0; Index < SelectedKeys.Num(); ++Index)
+    {
+        if (!SelectedKeys[Index].Equals(Other.SelectedKeys[Index], ESearchCase::CaseSensitive)) return false;
+    }
+    return Scene == Other.Scene && Session == Other.Session && FrameRevision == Other.FrameRevision && FrameEntries == Other.FrameEntries
+           && FrameEntryCount == Other.FrameEntryCount && CapturedAt == Other.CapturedAt && View == Other.View && ViewRevision == Other.ViewRevision
+           && ViewCenter == Other.ViewCenter && ViewScale == Other.ViewScale && ViewSize == Other.ViewSize && Metrics == Other.Metrics
+           && SelectedKey.Equals(Other.SelectedKey, ESearchCase::CaseSensitive) && SelectedLocation.Equals(Other.SelectedLocation, ESearchCase::CaseSensitive)
+           && HoveredKey.Equals(Other.HoveredKey, ESearchCase::CaseSensitive) && FocusedPCG.Equals(Other.FocusedPCG, ESearchCase::CaseSensitive);
+}
+
+uint32 FRZ_WorldDebugLivePaintKeep::Paint(FRZ_WorldDebugScene& Scene, const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList& ElementList,
+                                          uint32 LayerId, const IRZ_WorldDebugTextMetrics* Metrics, std::optional<double> Now)
+{
+    TRACE_CPUPROFILER_EVENT_SCOPE_STR("WorldDebug_MapLivePaint");
+    const FVector2D ViewSize = Geometry.LocalSize;
+    Scene.LayoutBrushes(ViewSize);
+    Scene.LayoutPoints(ViewSize);
+
+    const URZ_WorldDebugSession& Session = Scene.GetSession();
+    const URZ_WorldDebugPreferences* Preferences = Cast<URZ_WorldDebugPreferences>(&Scene.GetView());
+    FStamp Made;
+    Made.Scene = &Scene;
+    Made.Session = &Session;
+    Made.FrameRevision = Session.Revision;
+    Made.FrameEntries = Session.CurrentFrame.Entries.GetData();
+    Made.FrameEntryCount = Session.CurrentFrame.Entries.Num();
+    Made.CapturedAt = Session.CurrentFrame.CapturedAt;
+    Made.View = &Scene.GetView();
+    Made.ViewRevision = Preferences ? Preferences->Revision : 0;
+    Made.ViewCenter = Session.ViewCenter;
+    Made.ViewScale = Session.ViewScale;
+    Made.ViewSize = ViewSize;
+    Made.SelectedKey = Session.SelectedKey;
+    Made.SelectedKeys = Session.SelectedKeys;
+    Made.SelectedLocation = Session.SelectedLocation;
+    Made.HoveredKey = Session.HoveredKey;
+    Made.FocusedPCG = Session.GetFocusedPCGOriginal();
+    Made.Metrics = &Scene.GetTextMetrics();
+    if (!bKept || !Preferences || !(Made == Stamp))
+    {
+        Items.Reset();
+        ForEachLiveItem(Scene, ViewSize, [this](const FItem& Item) { Items.Add(Item); });
+        ++Walks;
+        Stamp = MoveTemp(Made);
+        bKept = Preferences != nullptr;
+    }
+    return PaintLiveOverlay(Scene, Geometry, ElementList, LayerId, Metrics, Now.value_or(FPlatformTime::Seconds()), [this](auto&& Draw) {
+        for (const FItem& Item : Items) Draw(Item);
+    });
 }

@@ -401,7 +401,8 @@ int32 SRZ_WorldDebugMap::OnPaint(const FGeometry& AllottedGeometry, FSlateWindow
         const FRZ_WorldDebugGeometry Geometry = ToWorldDebugGeometry(AllottedGeometry);
         FRZ_WorldDebugDrawList Elements;
         Layer = static_cast<int32>(Scene->PaintMap(Geometry, Elements, static_cast<uint32>(LayerId)));
-        AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements));
+        // The invalidation panel draws a cached paint again as it was: its replay is kept with it.
+        AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements), !IsForcedVolatile());
     }
     if (IsBoxSelecting())
     {
@@ -431,7 +432,7 @@ int32 SRZ_WorldDebugLiveMap::OnPaint(const FGeometry& AllottedGeometry, FSlateWi
     if (!Scene) return LayerId;
     const FRZ_WorldDebugGeometry Geometry = ToWorldDebugGeometry(AllottedGeometry);
     FRZ_WorldDebugDrawList Elements;
-    const int32 Layer = static_cast<int32>(Scene->PaintLiveMap(Geometry, Elements, static_cast<uint32>(LayerId), MapWidget_Metrics()));
+    const int32 Layer = static_cast<int32>(Keep.Paint(*Scene, Geometry, Elements, static_cast<uint32>(LayerId), MapWidget_Metrics()));
     AddWorldDebugPainterElement(OutDrawElements, LayerId, Geometry, MoveTemp(Elements));
     return Layer;
 }

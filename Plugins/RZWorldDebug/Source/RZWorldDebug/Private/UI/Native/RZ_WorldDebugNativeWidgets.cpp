@@ -41,20 +41,27 @@ IMPLEMENT_CLASS(URZ_WorldDebugGlyph)
 class FRZ_WorldDebugSlateElement final : public IImGuiCustomSlateElement
 {
 public:
-    FRZ_WorldDebugSlateElement(const FRZ_WorldDebugGeometry& InGeometry, FRZ_WorldDebugDrawList&& InElements)
-        : Geometry(InGeometry), Elements(MoveTemp(InElements))
+    FRZ_WorldDebugSlateElement(const FRZ_WorldDebugGeometry& InGeometry, FRZ_WorldDebugDrawList&& InElements, bool bInKeepReplay)
+        : Geometry(InGeometry), Elements(MoveTemp(InElements)), bKeepReplay(bInKeepReplay)
     {
     }
-    void DrawImGui(ImDrawList& DrawList, const FSlateDrawElement& Element) const override { ReplayWorldDebugDrawList(DrawList, Elements, Geometry); }
+    void DrawImGui(ImDrawList& DrawList, const FSlateDrawElement& Element) const override
+    {
+        if (bKeepReplay) Kept.Replay(DrawList, Elements, Geometry);
+        else ReplayWorldDebugDrawList(DrawList, Elements, Geometry);
+    }
 
-    FRZ_WorldDebugGeometry Geometry;
-    FRZ_WorldDebugDrawList Elements;
+    const FRZ_WorldDebugGeometry Geometry;
+    const FRZ_WorldDebugDrawList Elements;
+    const bool bKeepReplay = false;
+    // What the last replay appended to the window's draw list (only while kept is asked for).
+    mutable FRZ_WorldDebugKeptReplay Kept;
 };
 
 const FRZ_WorldDebugSlateElement& AddWorldDebugPainterElement(FSlateWindowElementList& OutDrawElements, int32 Layer,
-                                                              const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList&& Elements)
+                                                              const FRZ_WorldDebugGeometry& Geometry, FRZ_WorldDebugDrawList&& Elements, bool bKeepReplay)
 {
-    const TSharedRef<FRZ_WorldDebugSlateElement> Payload = MakeShared<FRZ_WorldDebugSlateElement>(Geometry, MoveTemp(Elements));
+    const TSharedRef<FRZ_WorldDebugSlateElement> Payload = MakeShared<FRZ_WorldDebugSlateElement>(Geometry, MoveTemp(Elements), bKeepReplay);
     FSlateDrawElement::MakeCustom(OutDrawElements, Layer, Payload.ToSharedPtr());
     FSlateDrawElement& Added = OutDrawElements.GetMutableElements().Last();
     Added.Position = Geometry.Offset;
@@ -68,6 +75,16 @@ TArray<const FRZ_WorldDebugDrawList*> FindWorldDebugPainterElements(const FSlate
     for (const FSlateDrawElement& Element : List.GetElements())
     {
         if (const auto* Payload = dynamic_cast<const FRZ_WorldDebugSlateElement*>(Element.Custom.get())) Found.Add(&Payload->Elements);
+    }
+    return Found;
+}
+
+TArray<const FRZ_WorldDebugKeptReplay*> FindWorldDebugKeptReplays(const FSlateWindowElementList& List)
+{
+    TArray<const FRZ_WorldDebugKeptReplay*> Found;
+    for (const FSlateDrawElement& Element : List.GetElements())
+    {
+        if (const auto* Payload = dynamic_cast<const FRZ_WorldDebugSlateElement*>(Element.Custom.get())) Found.Add(Payload->bKeepReplay ? &Payload->Kept : nullptr);
     }
     return Found;
 }
