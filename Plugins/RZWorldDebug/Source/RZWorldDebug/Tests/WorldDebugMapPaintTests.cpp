@@ -463,6 +463,20 @@ protected:
             Before = Expected;
         }
     }
+
+    FRZ_WorldDebugEntry& Find(const TCHAR* Key)
+    {
+        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
+    }
+
+    // A change made to one observation in place, with the frame's revision moved as a capture does.
+    std::function<void()> Changed(const TCHAR* Key, std::function<void(FRZ_WorldDebugEntry&)> Change)
+    {
+        return [this, Key, Change = std::move(Change)] {
+            Change(Find(Key));
+            ++Session->Revision;
+        };
+    }
 };
 
 TEST_F(FWorldDebugKeptScenePaintTest, ARepaintOfAKeptSceneAfterAChangeRecordsWhatAFreshSceneDoes)
@@ -523,9 +537,6 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesMarkersFollowWhatTheirRecordsAr
     Add(ELayer::Campsites, TEXT("camp:asker"), 500.0, 300.0);
     Add(ELayer::Biomes, TEXT("biome:1"), 300.0, 700.0);
     Add(ELayer::Locations, TEXT("location:1"), 800.0, 200.0);
-    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
-        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
-    };
 
     const FPaintSourceChange Changes[] = {
         {"an observation changed in place with the frame's revision", [&] {
@@ -554,15 +565,6 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLayerIconsFollowTheObservations
     // population type, the PCG scope and its output square, and whether the observation is live.
     Add(ELayer::Population, TEXT("population:1"), 300.0, 300.0);
     Add(ELayer::PCG, TEXT("pcg:1"), 700.0, 300.0);
-    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
-        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
-    };
-    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
-        return [this, Find, Key, Change] {
-            Change(Find(Key));
-            ++Session->Revision;
-        };
-    };
 
     const FPaintSourceChange Changes[] = {
         {"a population type", Changed(TEXT("population:1"), [](FRZ_WorldDebugEntry& E) { E.Population.PopulationType = TEXT("Character.Animal.Owl"); })},
@@ -588,15 +590,6 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesLocationSourcesFollowWhatTheirR
     Near.Radius = 15000.0;
     Near.Location.LocationDistance = 2;
     Add(ELayer::LocationSources, TEXT("source:far"), 200.0, 800.0).Radius = 8000.0;
-    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
-        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
-    };
-    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
-        return [this, Find, Key, Change] {
-            Change(Find(Key));
-            ++Session->Revision;
-        };
-    };
 
     const FPaintSourceChange Changes[] = {
         {"a source enabled", Changed(TEXT("source:far"), [](FRZ_WorldDebugEntry& E) { E.bActive = true; })},
@@ -620,15 +613,6 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesCellsFollowWhatTheirRecordsAreM
     // The cells under the grid darkening are drawn from records kept with the paint's lists.
     AddCell(TEXT("cell:1"), 300.0, 300.0);
     AddCell(TEXT("cell:2"), 700.0, 600.0);
-    const auto Find = [this](const TCHAR* Key) -> FRZ_WorldDebugEntry& {
-        return *Session->CurrentFrame.Entries.FindByPredicate([Key](const FRZ_WorldDebugEntry& Entry) { return Entry.Key == Key; });
-    };
-    const auto Changed = [this, Find](const TCHAR* Key, const TFunction<void(FRZ_WorldDebugEntry&)>& Change) {
-        return [this, Find, Key, Change] {
-            Change(Find(Key));
-            ++Session->Revision;
-        };
-    };
 
     const FPaintSourceChange Changes[] = {
         {"targets, none loaded", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Spatial.NativeTargets = 3; })},
