@@ -96,8 +96,8 @@ protected:
     // A frame of a steady brain whose tick it does not make due: gathers DeltaTime, touching only the
     // schedule slot, and answers true; false when the frame needs the whole Advance.
     bool GatherIfNotDue(double DeltaTime);
-    // Adds to Lines the memory a due frame of this brain reads beyond what any frame reads: the
-    // component and its instance's (UBtInstance::NoteTickLines); a brain class adds what its own checks read.
+    // Adds to Lines the memory a due frame of this brain reads: the component and what its instance's
+    // tick reads (UBtInstance::NoteTickLines); a brain class adds its own fields and what its checks read.
     virtual void NoteDueLines(FBtBrainLines& Lines) const;
 
 private:
