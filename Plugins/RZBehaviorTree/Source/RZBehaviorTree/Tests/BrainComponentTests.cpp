@@ -372,3 +372,165 @@ TEST_F(FBtBrainTest, AGarbageBrainsEndAfterASweepLeavesTheOtherBrainsRegistered)
         EXPECT_EQ(Live[Index]->GetState(), EBtComponentState::Faulted) << "brain " << Index << " missed the rebuild";
     }
 }
+
+namespace
+{
+uint64 LineOf(const void* Address)
+{
+    return reinterpret_cast<uintptr_t>(Address) & ~uint64(63);
+}
+
+// Whether runs [From, To) of Lines ask for the cache line that holds Address.
+bool AsksFor(const FBtBrainLines& Lines, int32 From, int32 To, const void* Address)
+{
+    const uint64 Line = LineOf(Address);
+    for (int32 Run = From; Run < To; ++Run)
+    {
+        const uint64 First = Lines.Runs[Run] & ~uint64(63);
+        const uint64 Count = (Lines.Runs[Run] & 63) + 1;
+        if (Line >= First && Line < First + 64 * Count) return true;
+    }
+    return false;
+}
+
+// The noted record of Brain in Schedule (its first run is the brain's own first line), or null.
+const FBtBrainLines* RecordOf(const FBtBrainSchedule& Schedule, const URZ_BtComponent* Brain)
+{
+    for (const FBtBrainLines& Lines : Schedule.Lines)
+    {
+        if (Lines.Count > 0 && (Lines.Runs[0] & ~uint64(63)) == LineOf(Brain)) return &Lines;
+    }
+    return nullptr;
+}
+
+// A due frame of Brain asks for the memory of its instance's tick: the instance, its occurrence states,
+// its root node and its context.
+void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Brain, const FString& What)
+{
+    const UBtInstance* Instance = Brain->GetInstance();
+    ASSERT_NE(Instance, nullptr) << *What;
+    EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, Brain)) << *What;
+    for (const void* Address : {static_cast<const void*>(Instance), static_cast<const void*>(Instance->GetOccurrenceState(0)),
+                                static_cast<const void*>(Instance->GetNode(0)), static_cast<const void*>(Instance->GetContext())})
+    {
+        EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Address)) << *What;
+    }
+}
+}
+
+// A record of memory is runs of whole cache lines: each run covers every line its bytes touch, at most
+// 64; nothing is noted for no address, no bytes or past the record's capacity.
+TEST(FBtBrainLinesTest, ARunCoversEveryLineItsBytesTouch)
+{
+    alignas(64) static char Block[64 * 80];
+    struct FCase
+    {
+        size_t Offset;
+        size_t Bytes;
+        uint64 Lines;
+    };
+    const FCase Cases[] = {{0, 1, 1}, {0, 64, 1}, {63, 2, 2}, {10, 64, 2}, {64, 128, 2}, {130, 200, 4}, {120, 210, 5}, {1, 64 * 70, 64}};
+    for (const FCase& Case : Cases)
+    {
+        FBtBrainLines Lines;
+        Lines.Add(Block + Case.Offset, Case.Bytes);
+        ASSERT_EQ(Lines.Count, 1) << Case.Offset << "+" << Case.Bytes;
+        EXPECT_EQ(Lines.Runs[0] & ~uint64(63), LineOf(Block + Case.Offset)) << Case.Offset << "+" << Case.Bytes;
+        EXPECT_EQ((Lines.Runs[0] & 63) + 1, Case.Lines) << Case.Offset << "+" << Case.Bytes;
+        if (Case.Lines < 64)
+        {
+            EXPECT_TRUE(AsksFor(Lines, 0, 1, Block + Case.Offset + Case.Bytes - 1)) << "the last byte's line";
+        }
+    }
+    FBtBrainLines Lines;
+    Lines.Add(nullptr, 8);
+    Lines.Add(Block, 0);
+    EXPECT_EQ(Lines.Count, 0);
+    for (int32 Index = 0; Index < FBtBrainLines::Capacity + 3; ++Index) Lines.Add(Block + 64 * Index, 1);
+    EXPECT_EQ(Lines.Count, FBtBrainLines::Capacity);
+    EXPECT_TRUE(AsksFor(Lines, 0, Lines.Count, Block + 64 * (FBtBrainLines::Capacity - 1)));
+    EXPECT_FALSE(AsksFor(Lines, 0, Lines.Count, Block + 64 * FBtBrainLines::Capacity));
+}
+
+// A walk over the brains asks ahead only when the walk before it reached AskFromBrains brains (a walk
+// starts again at a slot at or before the last one that asked).
+TEST(FBtBrainScheduleTest, OnlyAWalkAfterALongEnoughOneAsksAhead)
+{
+    FBtBrainSchedule Schedule;
+    const int32 Count = FBtBrainSchedule::AskFromBrains;
+    Schedule.Intervals.Init(0.05, Count);
+    Schedule.Accumulators.Init(0.0, Count);
+    Schedule.Steady.Init(0, Count);
+    Schedule.Lines.SetNum(Count);
+    const auto Walk = [&Schedule](int32 From, int32 To) {
+        for (int32 Slot = From; Slot < To; ++Slot) Schedule.AskAhead(Slot, 1.0 / 30.0);
+    };
+    Walk(0, Count - 1);
+    EXPECT_FALSE(Schedule.bAsking) << "the first walk";
+    Walk(0, 1);
+    EXPECT_FALSE(Schedule.bAsking) << "after a walk one brain short";
+    Walk(1, Count);
+    Walk(0, Count / 2);
+    EXPECT_TRUE(Schedule.bAsking) << "after a walk of every brain";
+    Walk(Count / 2 - 1, Count / 2);
+    EXPECT_FALSE(Schedule.bAsking) << "after half the brains";
+}
+
+// Each brain notes the memory its frames read in its own schedule slot at its instance's first tick.
+// The slot's record names that brain through unregistrations and sweeps (in slot order, the noted
+// records are those of the live brains in registration order), and a brain whose instance stops or is
+// replaced forgets it until the instance it then runs ticks.
+TEST_F(FBtBrainTest, EachSlotsRecordOfMemoryNamesItsOwnBrainAndTheInstanceItRuns)
+{
+    TArray<URZ_BtComponent*> Live;
+    for (int32 Index = 0; Index < 240; ++Index)
+    {
+        URZ_BtComponent* Brain = RunningBrain();
+        Brain->Advance(0.05);
+        if (Index < 160 && Index % 2 == 0)
+        {
+            Brain->EndPlay(EEndPlayReason::RemovedFromWorld);
+            continue;
+        }
+        Live.Add(Brain);
+    }
+    const FBtBrainSchedule& Schedule = Subsystem->GetSchedule();
+    ASSERT_EQ(Schedule.Lines.Num(), Schedule.Steady.Num());
+    TArray<const FBtBrainLines*> Noted;
+    for (const FBtBrainLines& Lines : Schedule.Lines)
+    {
+        if (Lines.Count > 0) Noted.Add(&Lines);
+    }
+    ASSERT_EQ(Noted.Num(), Live.Num());
+    for (int32 Index = 0; Index < Live.Num(); ++Index)
+    {
+        EXPECT_EQ(Noted[Index]->Runs[0] & ~uint64(63), LineOf(Live[Index])) << "slot order, brain " << Index;
+        ExpectAsksForInstance(*Noted[Index], Live[Index], FString::Printf(TEXT("brain %d"), Index));
+    }
+
+    URZ_BtComponent* Brain = Live[0];
+    Brain->SetStopCount(TEXT("Test"), 1);
+    EXPECT_EQ(RecordOf(Schedule, Brain), nullptr) << "a stopped brain forgets its record";
+    Brain->SetStopCount(TEXT("Test"), 0);
+    Brain->Advance(0.0);
+    ASSERT_EQ(Brain->GetState(), EBtComponentState::Running);
+    EXPECT_EQ(RecordOf(Schedule, Brain), nullptr) << "noted again at the first tick";
+    Brain->Advance(0.05);
+    const FBtBrainLines* Restarted = RecordOf(Schedule, Brain);
+    ASSERT_NE(Restarted, nullptr);
+    ExpectAsksForInstance(*Restarted, Brain, TEXT("restarted"));
+
+    const UBtInstance* Old = Brain->GetInstance();
+    UBtDefinition* Definition = NewObject<UBtDefinition>();
+    ASSERT_TRUE(Definition->Compile(BtTest::ScriptedTask(TEXT("Other"))));
+    UBtContext* Context = NewObject<UBtContext>();
+    Context->Owner = Brain->GetOwner();
+    ASSERT_TRUE(Brain->Configure(Definition, Context)) << *Brain->GetLastError();
+    Brain->Advance(0.0);
+    ASSERT_NE(Brain->GetInstance(), Old);
+    ASSERT_EQ(Brain->GetState(), EBtComponentState::Running);
+    Brain->Advance(0.05);
+    const FBtBrainLines* Replaced = RecordOf(Schedule, Brain);
+    ASSERT_NE(Replaced, nullptr);
+    ExpectAsksForInstance(*Replaced, Brain, TEXT("replaced"));
+}

@@ -6,6 +6,7 @@
 #include "AISystem/RZ_BrainSelection.h"
 #include "AISystem/TarnwickAITags.h"
 #include "BehaviorTree/BtInstance.h"
+#include "BehaviorTree/BtRuntimeSubsystem.h"
 #include "Character/RZ_CharacterBase.h"
 #include "Character/RZ_CharacterFunctionLibrary.h"
 #include "Components/TarnwickSignificanceComponent.h"
@@ -397,6 +398,26 @@ bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
     if (!Abilities || Abilities->GetAvatarActor() != Owner) return false;
     ReadyReads = {Controller, Abilities, FreedObjects, ActorInfoSerial, true};
     return true;
+}
+
+void URZ_BtCharacterComponent::NoteDueLines(FBtBrainLines& Lines) const
+{
+    Super::NoteDueLines(Lines);
+    const char* const Base = reinterpret_cast<const char*>(this);
+    Lines.Add(Base + sizeof(URZ_BtComponent), sizeof(URZ_BtCharacterComponent) - sizeof(URZ_BtComponent));
+    const ARZ_CharacterBase* Owner = Character.Get();
+    if (!Owner) return;
+    Lines.Add(GUObjectArray.IndexToObject(Owner->GetInternalIndex()), sizeof(FUObjectItem));
+    // The object's first line, the actor's last fields (its role, whether it has begun play or is being
+    // destroyed: after its creation time, the last it shows) with the pawn's controller after them, then
+    // the character's ability system and data asset.
+    Lines.Add(Owner, 1);
+    const char* const ActorTail = reinterpret_cast<const char*>(&Owner->CreationTime);
+    const char* const ControllerEnd = reinterpret_cast<const char*>(&Owner->Controller + 1);
+    if (ActorTail < ControllerEnd) Lines.Add(ActorTail, static_cast<size_t>(ControllerEnd - ActorTail));
+    const char* const AbilitiesField = reinterpret_cast<const char*>(&Owner->AbilitySystemComponent);
+    const char* const AssetEnd = reinterpret_cast<const char*>(&Owner->CharacterDataAsset + 1);
+    if (AbilitiesField < AssetEnd) Lines.Add(AbilitiesField, static_cast<size_t>(AssetEnd - AbilitiesField));
 }
 
 void URZ_BtCharacterComponent::SetRestoring(bool bInRestoring)

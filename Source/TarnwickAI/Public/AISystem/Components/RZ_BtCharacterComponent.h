@@ -62,6 +62,11 @@ public:
 
     ERZ_InitialBrain InitialBrain = ERZ_InitialBrain::CharacterDefault;
 
+protected:
+    // Its own fields, and what its readiness and authority checks read of the character: the object,
+    // its object-array slot, its controller and ability-system fields.
+    void NoteDueLines(FBtBrainLines& Lines) const override;
+
 private:
     // Sets one of this brain's own stop reasons and wakes its tick.
     void HoldStop(FName Reason, int32 Count);

@@ -3,11 +3,13 @@
 #include "AbilitySystemComponent.h"
 #include "BehaviorTree/BehaviorTree.h"
 #include "BehaviorTree/BehaviorTreeComponent.h"
+#include "BehaviorTree/BtRuntimeSubsystem.h"
 #include "BrainTestWorld.h"
 #include "BtTestNodes.h"
 #include "Engine/World.h"
 #include "RZ_SaveLoadObject.h"
 #include "UObject/Package.h"
+#include "UObject/UObjectArray.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +362,39 @@ TEST_F(FCharacterBrainTest, ScriptsReachTheSelection)
     }
     EXPECT_NE(URZ_BtCharacterComponent::StaticClass()->FindPropertyByName(FName(TEXT("InitialBrain"))), nullptr);
 }
+}
+
+// A creature's brain notes, beside its component and instance, what its readiness and authority checks
+// read of its character: the character's first line and object-array slot, its controller and its
+// ability system and data asset fields.
+TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadOfTheCharacter)
+{
+    ATwBrainCreature* Creature = TreeCreature();
+    ASSERT_NE(Creature, nullptr);
+    Frame(4);
+    URZ_BtCharacterComponent* Brain = Creature->TreeBrain;
+    ASSERT_TRUE(TreeRuns(Creature)) << *Brain->GetLastError();
+    UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get();
+    ASSERT_NE(Subsystem, nullptr);
+    const auto LineOf = [](const void* Address) { return reinterpret_cast<uintptr_t>(Address) & ~uint64(63); };
+    const FBtBrainLines* Record = nullptr;
+    for (const FBtBrainLines& Lines : Subsystem->GetSchedule().Lines)
+    {
+        if (Lines.Count > 0 && (Lines.Runs[0] & ~uint64(63)) == LineOf(Brain)) Record = &Lines;
+    }
+    ASSERT_NE(Record, nullptr) << "a running brain's slot holds its record";
+    const auto Asks = [&](const void* Address) {
+        for (int32 Run = Record->EveryFrame; Run < Record->Count; ++Run)
+        {
+            const uint64 First = Record->Runs[Run] & ~uint64(63);
+            if (LineOf(Address) >= First && LineOf(Address) < First + 64 * ((Record->Runs[Run] & 63) + 1)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(Asks(Brain->GetInstance()));
+    EXPECT_TRUE(Asks(Creature)) << "the character's first line";
+    EXPECT_TRUE(Asks(GUObjectArray.IndexToObject(Creature->GetInternalIndex()))) << "its object-array slot";
+    EXPECT_TRUE(Asks(&Creature->Controller));
+    EXPECT_TRUE(Asks(&Creature->AbilitySystemComponent));
+    EXPECT_TRUE(Asks(&Creature->CharacterDataAsset));
 }

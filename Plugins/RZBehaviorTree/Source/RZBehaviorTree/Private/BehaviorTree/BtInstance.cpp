@@ -4,6 +4,7 @@
 #include "BehaviorTree/BtContext.h"
 #include "BehaviorTree/BtDefinition.h"
 #include "BehaviorTree/BtRuntimeNode.h"
+#include "BehaviorTree/BtRuntimeSubsystem.h"
 #include "BehaviorTree/RZ_BtComponent.h"
 #include "GameFramework/Actor.h"
 #include "HAL/PlatformTime.h"
@@ -205,6 +206,7 @@ void UBtInstance::AllocateOccurrenceBlock(int32 Count, int32 ChildCount)
     Size = AlignedFor<int64>(Size) + sizeof(int64) * static_cast<size_t>(Count);
     Size = AlignedFor<int32>(Size) + sizeof(int32) * static_cast<size_t>(ChildCount);
     OccurrenceBlock = std::make_unique_for_overwrite<std::byte[]>(Size);
+    OccurrenceBlockSize = Size;
     size_t Offset = 0;
     States = PlaceInBlock<FBtOccurrenceState>(OccurrenceBlock.get(), Offset, Count);
     Runtime = PlaceInBlock<FOccurrenceRuntime>(OccurrenceBlock.get(), Offset, Count);
@@ -220,6 +222,24 @@ void UBtInstance::ReleaseOccurrenceBlock()
     ParameterFrames = {};
     ChildList = {};
     OccurrenceBlock.reset();
+    OccurrenceBlockSize = 0;
+}
+
+void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
+{
+    // A node is asked for with the fields its class adds, up to four lines.
+    constexpr size_t MaxNodeBytes = 256;
+    // The instance up to its debug snapshot, which a tick without capture does not read.
+    Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&Snapshot) - reinterpret_cast<const char*>(this)));
+    Lines.Add(OccurrenceBlock.get(), OccurrenceBlockSize);
+    Lines.Add(TraceRecords.GetData(), sizeof(FTraceRecord) * static_cast<size_t>(TraceRecords.Num()));
+    Lines.Add(Context.Get(), sizeof(UBtContext));
+    for (const FOccurrenceRuntime& Entry : Runtime)
+    {
+        if (!Entry.Node) continue;
+        const size_t Bytes = FMath::Max<size_t>(sizeof(UBtRuntimeNode), static_cast<size_t>(FMath::Max(0, Entry.Node->GetClass()->GetPropertiesSize())));
+        Lines.Add(Entry.Node, FMath::Min(Bytes, MaxNodeBytes));
+    }
 }
 
 void UBtInstance::BeginDestroy()

@@ -102,6 +102,7 @@ void UBtRuntimeSubsystem::Register(URZ_BtComponent* Component)
     Schedule.Intervals.Add(1.0 / Component->GetTickRate());
     Schedule.Accumulators.Add(Component->TickAccumulator);
     Schedule.Steady.Add(0);
+    Schedule.Lines.AddDefaulted();
     Component->ScheduleOwner = this;
     Component->ScheduleSlot = Slot;
 }
@@ -116,6 +117,7 @@ void UBtRuntimeSubsystem::Unregister(URZ_BtComponent* Component)
         Component->TickAccumulator = Schedule.Accumulators[Slot];
         Components[Slot] = nullptr;
         Schedule.Steady[Slot] = 0;
+        Schedule.Lines[Slot].Clear();
     }
     Component->ScheduleOwner = nullptr;
     Component->ScheduleSlot = INDEX_NONE;
@@ -143,6 +145,7 @@ void UBtRuntimeSubsystem::Sweep()
             Schedule.Intervals[Kept] = Schedule.Intervals[Slot];
             Schedule.Accumulators[Kept] = Schedule.Accumulators[Slot];
             Schedule.Steady[Kept] = Schedule.Steady[Slot];
+            Schedule.Lines[Kept] = Schedule.Lines[Slot];
             Brain->ScheduleSlot = Kept;
         }
         ++Kept;
@@ -151,6 +154,7 @@ void UBtRuntimeSubsystem::Sweep()
     Schedule.Intervals.SetNum(Kept);
     Schedule.Accumulators.SetNum(Kept);
     Schedule.Steady.SetNum(Kept);
+    Schedule.Lines.SetNum(Kept);
 }
 
 void UBtRuntimeSubsystem::Retire(UBtInstance* Instance)

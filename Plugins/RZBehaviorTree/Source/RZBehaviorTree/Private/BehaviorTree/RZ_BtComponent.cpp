@@ -100,6 +100,9 @@ void URZ_BtComponent::ShutdownInstance()
 {
     // Every change that can end a steady run comes through here (or through the instance telling it).
     SetSteady(false);
+    // Until its instance ticks again (every change of instance comes through here first), the record of
+    // the memory this brain's frames read is of no use.
+    ForgetFrameLines();
     if (Instance && (Instance->GetState() == EBtInstanceState::Running || Instance->HasActiveWork())) Instance->Stop(EBtExitReason::Shutdown);
     GatheredTime() = 0.0;
 }
@@ -209,6 +212,9 @@ void URZ_BtComponent::OnComponentDestroyed(bool bDestroyingHierarchy)
 
 void URZ_BtComponent::TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction)
 {
+    // The brains tick in about the order they registered: the memory of one a few slots on is asked
+    // for now, so that in a large world it is on its way while the brains between run.
+    if (ScheduleOwner) ScheduleOwner->GetSchedule().AskAhead(ScheduleSlot, DeltaTime);
     Super::TickComponent(DeltaTime, TickType, ThisTickFunction);
     if (bAutomaticTick) Advance(DeltaTime);
 }
@@ -449,7 +455,39 @@ void URZ_BtComponent::GatherTime(double DeltaTime)
     // and the brain reads its own Instance again afterwards.
     UBtInstance* const Ticking = Instance;
     Ticking->Tick(Elapsed);
-    if (Instance == Ticking && Ticking->GetState() == EBtInstanceState::Faulted) LatchInstanceFault();
+    if (Instance != Ticking) return;
+    if (Ticking->GetState() == EBtInstanceState::Faulted) LatchInstanceFault();
+    NoteFrameLines();
+}
+
+void URZ_BtComponent::ForgetFrameLines()
+{
+    if (ScheduleOwner) ScheduleOwner->GetSchedule().Lines[ScheduleSlot].Clear();
+}
+
+void URZ_BtComponent::NoteFrameLines() const
+{
+    if (!ScheduleOwner) return;
+    FBtBrainLines& Lines = ScheduleOwner->GetSchedule().Lines[ScheduleSlot];
+    // The memory stays where it is while the instance does (a change of instance forgets the record),
+    // so the first tick of each instance notes it.
+    if (Lines.Count != 0) return;
+    Lines.Clear();
+    // A frame that is not due: the object's first line (its class's table), its tick function, and the
+    // fields read before the schedule answers.
+    Lines.Add(this, 1);
+    Lines.Add(&PrimaryComponentTick, sizeof(PrimaryComponentTick));
+    Lines.Add(&bAutomaticTick, sizeof(bAutomaticTick));
+    Lines.Add(&ScheduleOwner, static_cast<size_t>(reinterpret_cast<const char*>(&bRegistered + 1) - reinterpret_cast<const char*>(&ScheduleOwner)));
+    Lines.MarkEveryFrame();
+    NoteDueLines(Lines);
+}
+
+void URZ_BtComponent::NoteDueLines(FBtBrainLines& Lines) const
+{
+    // The whole component (its class adds its own fields after it).
+    Lines.Add(this, sizeof(URZ_BtComponent));
+    if (const UBtInstance* Current = Instance.Get()) Current->NoteTickLines(Lines);
 }
 
 EBtComponentState URZ_BtComponent::GetState() const

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 
+struct FBtBrainLines;
 class UBtContext;
 class UBtDefinition;
 class UBtNodeDefinition;
@@ -156,6 +157,9 @@ public:
     static int32 ClampWorkBudget(int32 Setting);
     // Detaches the nodes, so none keeps pointing at this instance once it is destroyed.
     void BeginDestroy() override;
+    // Adds to Lines the memory a tick of this instance reads: the instance, its occurrence block, its
+    // trace records (as many as the last tick made), its context and its nodes.
+    void NoteTickLines(FBtBrainLines& Lines) const;
 
     TArray<FBtQueuedCallback> Callbacks;
     TArray<FBtQueuedCallback> EventBatch;
@@ -286,6 +290,7 @@ private:
     void AllocateOccurrenceBlock(int32 Count, int32 ChildCount);
     void ReleaseOccurrenceBlock();
     std::unique_ptr<std::byte[]> OccurrenceBlock;
+    size_t OccurrenceBlockSize = 0;
     TArrayView<FBtOccurrenceState> States;
     TArrayView<int64> ParameterFrames;
     // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.

@@ -14,6 +14,58 @@ class UBtInstance;
 class URZ_BtComponent;
 class UWorld;
 
+// The memory one brain's frame reads, as runs of cache lines, noted by the brain at the first tick of
+// its instance: its component, the objects its checks read, its instance and what the instance's tick
+// reads. The first EveryFrame runs are what a frame whose tick is not due reads (beside its schedule
+// slot); the others, all a due frame reads. Only ever used to ask the memory for those lines early: an
+// address that has since gone stale costs a wasted request, nothing else, and is never read through.
+struct FBtBrainLines
+{
+    static constexpr int32 Capacity = 23;
+    uint8 Count = 0;
+    uint8 EveryFrame = 0;
+    // Each the address of a run's first cache line, with the run's length in lines less one in its low six
+    // bits (a run is at most 64 lines).
+    uint64 Runs[Capacity] = {};
+
+    void Clear()
+    {
+        Count = 0;
+        EveryFrame = 0;
+    }
+    // Adds the lines of [Address, Address + Bytes); nothing for a null address, no bytes or a full record.
+    void Add(const void* Address, size_t Bytes)
+    {
+        if (!Address || Bytes == 0 || Count >= Capacity) return;
+        const uint64 First = reinterpret_cast<uintptr_t>(Address) & ~uint64(63);
+        const uint64 Last = (reinterpret_cast<uintptr_t>(Address) + Bytes - 1) & ~uint64(63);
+        const uint64 Lines = FMath::Min<uint64>((Last - First) / 64 + 1, 64);
+        Runs[Count++] = First | (Lines - 1);
+    }
+    // The runs added so far are those a frame that is not due reads.
+    void MarkEveryFrame() { EveryFrame = Count; }
+    // Asks the memory for the lines of runs [From, To).
+    void Ask(int32 From, int32 To) const
+    {
+        for (int32 Run = From; Run < To; ++Run)
+        {
+            const char* Line = reinterpret_cast<const char*>(Runs[Run] & ~uint64(63));
+            const uint64 Lines = (Runs[Run] & 63) + 1;
+            for (uint64 Index = 0; Index < Lines; ++Index) AskLine(Line + 64 * Index);
+        }
+    }
+    // One line, toward the core's nearest caches. GCC drops __builtin_prefetch where it finds the
+    // address otherwise unused (as here), so on x86 the instruction is written out.
+    static void AskLine(const void* Address)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(Address)));
+#else
+        __builtin_prefetch(Address);
+#endif
+    }
+};
+
 // The registered brains' schedule: parallel arrays indexed by a brain's slot. A brain's slot stays the
 // same until it unregisters or a sweep packs the arrays (which tells every brain its new slot).
 struct FBtBrainSchedule
@@ -25,6 +77,8 @@ struct FBtBrainSchedule
     // Set once a frame found the brain steadily running (see URZ_BtComponent); cleared by anything that
     // may change that: a frame of a steady brain whose tick is not due then only gathers time.
     TArray<uint8> Steady;
+    // The memory each brain's frame reads (see FBtBrainLines), as the brain noted it last.
+    TArray<FBtBrainLines> Lines;
 
     // Gathers DeltaTime for a steady brain whose tick it does not make due; false (nothing changed)
     // otherwise, and for a time that is negative or not finite.
@@ -36,8 +90,42 @@ struct FBtBrainSchedule
         Gathered += DeltaTime;
         return true;
     }
+    // Asked by the frame of the brain in Slot, before it runs: the memory of the brain AskDistance slots
+    // later, which the walk that ticks brains in registration order reaches a few brains from now. All
+    // of it for a brain this frame will make due (with the same DeltaTime) or that is not steady, the
+    // lines of a frame that is not due for the others; nothing past the end or for a brain that noted
+    // nothing.
+    void AskAhead(int32 Slot, double DeltaTime)
+    {
+        // A slot at or before the last one asking begins another walk over the brains.
+        if (Slot <= LastAskingSlot)
+        {
+            bAsking = WalkBrains >= AskFromBrains;
+            WalkBrains = 0;
+        }
+        LastAskingSlot = Slot;
+        ++WalkBrains;
+        if (!bAsking) return;
+        const int32 Ahead = Slot + AskDistance;
+        if (Slot < 0 || Ahead >= Lines.Num()) return;
+        const FBtBrainLines& Next = Lines[Ahead];
+        const bool bMayRun = !Steady[Ahead] || !(Accumulators[Ahead] + DeltaTime + DueSlack < Intervals[Ahead]);
+        if (bMayRun) Next.Ask(Next.EveryFrame, Next.Count);
+        else Next.Ask(0, Next.EveryFrame);
+    }
     // Time within this much of the interval counts as due.
     static constexpr double DueSlack = 1e-8;
+    // How many slots ahead a brain's frame asks for memory.
+    static constexpr int32 AskDistance = 6;
+    // A walk over fewer brains than this finds their memory still in the caches from its last pass, and
+    // asking would cost more than it saves (about 3,000 brains is where the two meet here): a walk asks
+    // only when the one before it reached this many brains.
+    static constexpr int32 AskFromBrains = 3000;
+    // The walk as AskAhead sees it: the last slot that asked, the brains of this walk so far, and
+    // whether this walk asks.
+    int32 LastAskingSlot = INDEX_NONE;
+    int32 WalkBrains = 0;
+    bool bAsking = false;
 };
 
 // The process-wide service of the behaviour-tree runner: builds each definition once per factory class

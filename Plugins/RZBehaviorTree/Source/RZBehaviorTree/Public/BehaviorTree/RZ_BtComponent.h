@@ -7,6 +7,7 @@
 #include "Templates/SubclassOf.h"
 #include "UObject/ObjectPtr.h"
 
+struct FBtBrainLines;
 class UBtDefinition;
 class UBtInstance;
 class UBtRuntimeSubsystem;
@@ -95,12 +96,20 @@ protected:
     // A frame of a steady brain whose tick it does not make due: gathers DeltaTime, touching only the
     // schedule slot, and answers true; false when the frame needs the whole Advance.
     bool GatherIfNotDue(double DeltaTime);
+    // Adds to Lines the memory a due frame of this brain reads: the component and what its instance's
+    // tick reads (UBtInstance::NoteTickLines); a brain class adds its own fields and what its checks read.
+    virtual void NoteDueLines(FBtBrainLines& Lines) const;
 
 private:
     friend class UBtRuntimeSubsystem;
     // The time gathered toward the next tick: the schedule slot's, or TickAccumulator without one.
     double& GatheredTime();
     void SetSteady(bool bSteady);
+    // Notes in the schedule slot the memory this brain's frames read (FBtBrainLines), for the frame of
+    // the brain a few slots before to ask for.
+    void NoteFrameLines() const;
+    // Empties this brain's record of that memory (its instance changed or stopped).
+    void ForgetFrameLines();
     void ShutdownInstance();
     bool BuildFromFactories();
     void Reconcile();
