@@ -622,7 +622,7 @@ TEST_F(FWorldDebugKeptScenePaintTest, AKeptScenesCellsFollowWhatTheirRecordsAreM
         {"a cell moved", Changed(TEXT("cell:2"), [](FRZ_WorldDebugEntry& E) { E.Position = WorldAt(650.0, 550.0); })},
         {"a cell hovered", [this] { Session->HoveredKey = TEXT("cell:1"); }},
         {"a focused layer", [this] { Session->FocusedLayer = ELayer::Locations; }},
-        {"empty cells shown, one's targets observed and none there", [this, Find] {
+        {"empty cells shown, one's targets observed and none there", [this] {
              Session->HoveredKey.Reset();
              View->bShowEmptyCells = true;
              Find(TEXT("cell:1")).Spatial.bTargetsObserved = true;
