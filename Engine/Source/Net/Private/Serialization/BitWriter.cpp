@@ -1,5 +1,6 @@
 #include "Serialization/BitWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -34,9 +35,38 @@ bool FBitWriter::Reserve(int64 InNumBits)
     const int64 BytesNeeded = (NumBits + InNumBits + 7) >> 3;
     if (BytesNeeded > Buffer.Num())
     {
-        Buffer.AddZeroed(static_cast<int32>(BytesNeeded - Buffer.Num()));
+        Grow(BytesNeeded);
     }
     return true;
+}
+
+void FBitWriter::Grow(int64 BytesNeeded)
+{
+    // Doubling (from a small start), never past what the limit or an array can hold.
+    constexpr int64 MinBytes = 64;
+    const int64 Cap = MaxBits > 0 ? std::max<int64>((MaxBits + 7) >> 3, BytesNeeded)
+                                  : std::max<int64>(std::numeric_limits<int32>::max(), BytesNeeded);
+    const int64 Doubled = std::max<int64>(MinBytes, static_cast<int64>(Buffer.Num()) * 2);
+    const int64 NewNum = std::min(Cap, std::max(BytesNeeded, Doubled));
+    Buffer.AddZeroed(static_cast<int32>(NewNum - Buffer.Num()));
+}
+
+void FBitWriter::ReserveBytes(int64 InNumBytes)
+{
+    if (InNumBytes > Buffer.Num())
+    {
+        Buffer.AddZeroed(static_cast<int32>(InNumBytes - Buffer.Num()));
+    }
+}
+
+const TArray<uint8>& FBitWriter::GetBuffer() const
+{
+    const int32 Written = static_cast<int32>(GetNumBytes());
+    if (Buffer.Num() != Written)
+    {
+        Buffer.SetNum(Written);
+    }
+    return Buffer;
 }
 
 void FBitWriter::WriteBit(bool bBit)
@@ -230,7 +260,12 @@ void FBitWriter::SerializeText(std::string& Text, int32 MaxLength)
 
 void FBitWriter::Reset()
 {
-    Buffer.Reset();
+    // Only the written bytes can be other than zero.
+    const int64 Written = std::min<int64>(GetNumBytes(), Buffer.Num());
+    if (Written > 0)
+    {
+        std::memset(Buffer.GetData(), 0, static_cast<size_t>(Written));
+    }
     NumBits = 0;
     ClearError();
 }
