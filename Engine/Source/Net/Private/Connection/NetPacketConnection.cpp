@@ -367,9 +367,15 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
             Payload.AddZeroed(static_cast<int32>(PartBytes));
             Out = Payload.GetData();
         }
-        else
+        else if (Source)
         {
             UnreliableBytes.resize(UnreliableOffset + PartBytes);
+            Out = UnreliableBytes.data() + UnreliableOffset;
+        }
+        else
+        {
+            // A bunch of one part is copied in as it grows the buffer (no zeroing first).
+            UnreliableBytes.insert(UnreliableBytes.end(), Data, Data + PartBytes);
             Out = UnreliableBytes.data() + UnreliableOffset;
         }
         if (Source)
@@ -379,7 +385,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         }
         else if (PartBytes > 0)
         {
-            std::memcpy(Out, Data, PartBytes);
+            if (bReliable) std::memcpy(Out, Data, PartBytes);
             if ((PartBits & 7) != 0) Out[PartBytes - 1] &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
         }
         QueuedSendBytes += static_cast<int64>(PartBytes);
