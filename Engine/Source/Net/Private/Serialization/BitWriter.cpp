@@ -25,8 +25,15 @@ bool FBitWriter::CanWrite(int64 InNumBits) const
     return !IsError() && InNumBits >= 0 && InNumBits <= GetBitsLeft();
 }
 
-bool FBitWriter::Reserve(int64 InNumBits)
+// Only this file's writes call it: defined here, inline, so that most writes cost a comparison.
+inline bool FBitWriter::Reserve(int64 InNumBits)
 {
+    // Most writes: no error, within the limit, and the room made already.
+    if (!IsError() && InNumBits >= 0 && (MaxBits == 0 || InNumBits <= MaxBits - NumBits) &&
+        ((NumBits + InNumBits + 7) >> 3) <= Buffer.Num())
+    {
+        return true;
+    }
     if (!CanWrite(InNumBits))
     {
         SetError();
