@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -407,6 +408,73 @@ TEST(BitStream, SizesAndPositions)
     Reader.ReadBits(8);
     EXPECT_TRUE(Reader.AtEnd());
     EXPECT_FALSE(Reader.IsError());
+}
+
+// A writer keeps its storage from one use to the next: what it held before must never show
+// through what it writes after a Reset, nor through what GetBuffer hands out.
+TEST(BitStream, AReusedWriterWritesExactlyItsLatestBits)
+{
+    // The short write: every way bits reach the buffer, ending inside a byte.
+    auto WriteShort = [](FBitWriter& Writer)
+    {
+        Writer.WriteBit(true);
+        Writer.WriteBits(0x5, 3);
+        Writer.WriteIntPacked(300);
+        const uint8 Run[3] = {0x81, 0x00, 0x42};
+        Writer.WriteBitsFrom(Run, 21);
+        Writer.WriteInt(5, 9);
+    };
+    FBitWriter Fresh;
+    WriteShort(Fresh);
+    ASSERT_FALSE(Fresh.IsError());
+
+    struct FCase
+    {
+        const char* Name;
+        int64 LongBits;
+        int64 MaxBits;
+        bool bReadBufferBetween;
+    };
+    const FCase Cases[] = {
+        {"long then short", 20000, 0, false},
+        {"long, its bytes read, then short", 20000, 0, true},
+        {"a long run of a limited writer, then short", 1500, 1500, false},
+        {"a long write that failed at the limit, then short", 4000, 1500, false},
+        {"a short one as long as the short one's first byte", 3, 0, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FBitWriter Writer(Case.MaxBits);
+        // Every bit set, so any left over would show.
+        std::vector<uint8> Ones(static_cast<size_t>((Case.LongBits + 7) / 8), 0xFF);
+        Writer.WriteBit(true);
+        Writer.WriteBitsFrom(Ones.data(), Case.LongBits - 1);
+        if (Case.bReadBufferBetween)
+        {
+            ASSERT_EQ(Writer.GetBuffer().Num(), Writer.GetNumBytes());
+        }
+        Writer.Reset();
+        EXPECT_EQ(Writer.GetNumBits(), 0);
+        WriteShort(Writer);
+        ASSERT_FALSE(Writer.IsError());
+        ASSERT_EQ(Writer.GetNumBits(), Fresh.GetNumBits());
+        EXPECT_EQ(Writer.GetBuffer(), Fresh.GetBuffer());
+        EXPECT_EQ(std::memcmp(Writer.GetData(), Fresh.GetData(), static_cast<size_t>(Fresh.GetNumBytes())), 0);
+
+        // Its bytes read out, it goes on writing where it was, as a fresh writer does.
+        Writer.WriteBits(0x3FF, 10);
+        Fresh.WriteBits(0x3FF, 10);
+        EXPECT_EQ(Writer.GetBuffer(), Fresh.GetBuffer());
+        Fresh.Reset();
+        WriteShort(Fresh);
+    }
+
+    // Emptied, it hands out no bytes.
+    FBitWriter Emptied;
+    Emptied.WriteBits(0xABCDEF, 24);
+    Emptied.Reset();
+    EXPECT_EQ(Emptied.GetBuffer().Num(), 0);
 }
 
 TEST(BitStream, BoundedWriterRefusesToOverflow)

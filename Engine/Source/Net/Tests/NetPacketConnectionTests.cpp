@@ -1,7 +1,11 @@
 #include "NetTestSupport.h"
 
+#include "Connection/NetSessionCrypto.h"
+
+#include <algorithm>
 #include <map>
 #include <random>
+#include <vector>
 
 using namespace NetTest;
 
@@ -287,6 +291,94 @@ TEST(NetPacketConnection, SeveralBunchesShareAPacket)
     EXPECT_EQ(Pair.Client->GetStats().PacketsSent - PacketsBefore, 1);
     Pair.Steps(2);
     EXPECT_EQ(Pair.ServerReceived.size(), 10u);
+}
+
+// One writer puts every packet of a connection together, one packet after another: packets still
+// fill to the bit and split one bit past it, a bunch of the longest part goes whole and one bit more
+// in two parts, and a short packet after a full one carries its own bits only.
+TEST(NetPacketConnection, PacketsFillToTheirLimitAndEachCarriesOnlyItsOwnBits)
+{
+    FConnectionPair Pair;
+    Pair.Connect();
+    FNetPacketConnection& Client = *Pair.Client;
+    const int64 MaxPacketBits = Client.GetMaxPartBits() + NetPacket::DataHeaderBits + NetPacket::MaxBunchHeaderBits + 1;
+    // What the bunches of one packet may take: all of it but the header and the end mark.
+    const int64 Room = MaxPacketBits - NetPacket::DataHeaderBits - 1;
+    constexpr uint32 Channel = 2;
+    NetPacket::FBunchHeader Header;
+    Header.Channel = Channel;
+    // Long enough that the second is a single part.
+    constexpr uint32 FirstBits = 1000;
+    uint32 FillBits = 0;
+    for (uint32 Bits = static_cast<uint32>(Room); Bits > 0 && FillBits == 0; --Bits)
+    {
+        if (NetPacket::BunchBits(Header, FirstBits) + NetPacket::BunchBits(Header, Bits) == Room) FillBits = Bits;
+    }
+    ASSERT_GT(FillBits, 0u);
+    ASSERT_LT(FillBits, Client.GetMaxPartBits());
+    ASSERT_GT(NetPacket::BunchBits(Header, FirstBits) + NetPacket::BunchBits(Header, FillBits + 1), Room);
+
+    // Every bit set, so any of them left over in a later packet would show.
+    auto Ones = [](int64 NumBits)
+    {
+        FBitWriter Writer;
+        for (int64 Done = 0; Done < NumBits; Done += 64) Writer.WriteBits(~0ull, static_cast<int32>(std::min<int64>(64, NumBits - Done)));
+        return Writer;
+    };
+    FBitWriter Short;
+    Short.WriteBits(0x2, 3);
+    struct FRound
+    {
+        const char* Name;
+        std::vector<const FBitWriter*> Bunches;
+        int64 Packets;
+    };
+    const FBitWriter First = Ones(FirstBits);
+    const FBitWriter Fill = Ones(FillBits);
+    const FBitWriter OverFill = Ones(FillBits + 1);
+    const FBitWriter WholePart = Ones(Client.GetMaxPartBits());
+    const FBitWriter TwoParts = Ones(Client.GetMaxPartBits() + 1);
+    const FRound Rounds[] = {
+        {"two bunches filling a packet to the bit", {&First, &Fill}, 1},
+        {"a short bunch after a full packet", {&Short}, 1},
+        {"one bit more than a packet holds", {&First, &OverFill}, 2},
+        {"a short bunch after it", {&Short}, 1},
+        {"the longest part", {&WholePart}, 1},
+        // Its one-bit second part fits beside the first.
+        {"one bit longer than the longest part", {&TwoParts}, 1},
+        {"it and a bunch filling what is left", {&TwoParts, &Fill}, 2},
+        {"a short bunch after it", {&Short}, 1},
+    };
+    std::vector<const FBitWriter*> Sent;
+    for (const FRound& Round : Rounds)
+    {
+        SCOPED_TRACE(Round.Name);
+        const int64 PacketsBefore = Client.GetStats().PacketsSent;
+        const int64 BytesBefore = Client.GetStats().BytesSent;
+        for (const FBitWriter* Bunch : Round.Bunches)
+        {
+            ASSERT_TRUE(Client.SendBunch(Channel, *Bunch, /*bReliable*/ false));
+            Sent.push_back(Bunch);
+        }
+        Client.Flush();
+        EXPECT_EQ(Client.GetStats().PacketsSent - PacketsBefore, Round.Packets);
+        if (Round.Bunches.size() == 1 && Round.Bunches[0] == &Short)
+        {
+            // Its header, its bunch and the end mark, sealed: nothing of the packet before it.
+            const int64 BodyBits = NetPacket::DataHeaderBits + NetPacket::BunchBits(Header, 3) + 1;
+            EXPECT_EQ(Client.GetStats().BytesSent - BytesBefore, (BodyBits + 7) / 8 + NetCrypto::SealOverheadBytes);
+        }
+    }
+    ASSERT_TRUE(Pair.StepUntil([&] { return Pair.ServerReceived.size() == Sent.size(); }, 50));
+    for (size_t Index = 0; Index < Sent.size(); ++Index)
+    {
+        SCOPED_TRACE(Index);
+        const FNetBunch& Received = Pair.ServerReceived[Index];
+        EXPECT_EQ(Received.ChannelIndex, Channel);
+        EXPECT_EQ(Received.NumBits, Sent[Index]->GetNumBits());
+        EXPECT_EQ(Received.Data, Sent[Index]->GetBuffer());
+    }
+    EXPECT_TRUE(Pair.Server->IsConnected());
 }
 
 TEST(NetPacketConnection, ResendsCountOnlyTheTimeGivenToTick)

@@ -2977,6 +2977,9 @@ void UNetDriver::SettleSentUpdates(UNetConnection* Connection)
 {
     FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
     if (!Packets) return;
+    // Found once: settling adds no ledger.
+    const auto Found = SentUpdates.find(Connection);
+    FNetSentUpdates* Ledger = Found != SentUpdates.end() ? Found->second.get() : nullptr;
     for (FNetBunchNotice Notice; Packets->PopBunchNotice(Notice);)
     {
         if (!Notice.bDelivered)
@@ -2984,8 +2987,7 @@ void UNetDriver::SettleSentUpdates(UNetConnection* Connection)
             SettleLost(Connection, Notice.Tag);
             continue;
         }
-        const auto Found = SentUpdates.find(Connection);
-        if (Found != SentUpdates.end() && Found->second) Found->second->Settle(Notice.Tag, [](uint32, const FNetSentUpdates::FProperty&) {});
+        if (Ledger) Ledger->Settle(Notice.Tag, [](uint32, const FNetSentUpdates::FProperty&) {});
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include "CoreTypes.h"
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 // What each unreliable actor update sent on one connection carried, until the connection tells
 // what became of it: its channel and the properties (object GUID and parent index) whose values it
 // held. Updates are tagged 1, 2, 3 ... in the order they were sent, so a record is found by its
-// tag's distance from the oldest one still open.
+// tag's distance from the oldest one still open. Both lists keep their memory: what is settled at
+// the front is passed by and dropped in one move once it is as long as what is left, so a ledger
+// that keeps about the same number of updates open allocates nothing from frame to frame.
 class FNetSentUpdates
 {
 public:
@@ -39,11 +42,12 @@ public:
     template <typename FVisit>
     bool Settle(uint64 Tag, FVisit&& Visit)
     {
-        if (Entries.empty() || Tag < Entries.front().Tag || Tag - Entries.front().Tag >= Entries.size())
+        const size_t Open = Entries.size() - FirstEntry;
+        if (Open == 0 || Tag < Entries[FirstEntry].Tag || Tag - Entries[FirstEntry].Tag >= Open)
         {
             return false;
         }
-        FEntry& Entry = Entries[static_cast<size_t>(Tag - Entries.front().Tag)];
+        FEntry& Entry = Entries[FirstEntry + static_cast<size_t>(Tag - Entries[FirstEntry].Tag)];
         if (Entry.bSettled)
         {
             return false;
@@ -54,21 +58,18 @@ public:
         {
             Visit(Entry.ChannelIndex, Properties[First + static_cast<size_t>(Index)]);
         }
-        while (!Entries.empty() && Entries.front().bSettled)
+        while (FirstEntry < Entries.size() && Entries[FirstEntry].bSettled)
         {
-            for (int32 Index = 0; Index < Entries.front().NumProperties; ++Index)
-            {
-                Properties.pop_front();
-            }
-            PropertiesBase += Entries.front().NumProperties;
-            Entries.pop_front();
+            FirstProperty += static_cast<size_t>(Entries[FirstEntry].NumProperties);
+            ++FirstEntry;
         }
+        DropSettled();
         return true;
     }
 
     // Records still open, and the properties they hold.
-    int32 NumOpen() const { return static_cast<int32>(Entries.size()); }
-    int64 NumProperties() const { return static_cast<int64>(Properties.size()); }
+    int32 NumOpen() const { return static_cast<int32>(Entries.size() - FirstEntry); }
+    int64 NumProperties() const { return static_cast<int64>(Properties.size() - FirstProperty); }
 
 private:
     struct FEntry
@@ -79,9 +80,34 @@ private:
         int32 NumProperties = 0;
         bool bSettled = false;
     };
-    std::deque<FEntry> Entries;
-    std::deque<FProperty> Properties;
-    // The running index of Properties.front().
+    // Drops the settled records and properties at the front once they are at least as many as
+    // those still open (all of them when none is open), moving the rest to the front.
+    void DropSettled()
+    {
+        if (FirstEntry == Entries.size())
+        {
+            Entries.clear();
+            FirstEntry = 0;
+        }
+        else if (FirstEntry >= Entries.size() - FirstEntry)
+        {
+            Entries.erase(Entries.begin(), Entries.begin() + static_cast<std::ptrdiff_t>(FirstEntry));
+            FirstEntry = 0;
+        }
+        if (FirstProperty > 0 && FirstProperty >= Properties.size() - FirstProperty)
+        {
+            Properties.erase(Properties.begin(), Properties.begin() + static_cast<std::ptrdiff_t>(FirstProperty));
+            PropertiesBase += static_cast<int64>(FirstProperty);
+            FirstProperty = 0;
+        }
+    }
+
+    // The records and properties before these indices are settled.
+    std::vector<FEntry> Entries;
+    size_t FirstEntry = 0;
+    std::vector<FProperty> Properties;
+    size_t FirstProperty = 0;
+    // The running index of Properties[0].
     int64 PropertiesBase = 0;
     uint64 NextTag = 1;
 };

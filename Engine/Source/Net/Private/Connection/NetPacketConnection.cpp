@@ -159,6 +159,20 @@ struct FNetPacketConnection::FInPiece
     bool bFinal = false;
 };
 
+// A part a send pass puts into a packet.
+struct FNetPacketConnection::FSendItem
+{
+    NetPacket::FBunchHeader Header;
+    const uint8* Payload = nullptr;
+    uint32 PayloadBits = 0;
+    FOutPiece* Piece = nullptr;
+    uint64 NoticeTag = 0;
+    int64 Bits = 0;
+    // Where in the queue it came from (INDEX_NONE: a resend), and whether it went out.
+    int32 QueueIndex = INDEX_NONE;
+    bool bEmitted = false;
+};
+
 // A bunch being put together from its parts.
 struct FNetPacketConnection::FAssembly
 {
@@ -353,9 +367,15 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
             Payload.AddZeroed(static_cast<int32>(PartBytes));
             Out = Payload.GetData();
         }
-        else
+        else if (Source)
         {
             UnreliableBytes.resize(UnreliableOffset + PartBytes);
+            Out = UnreliableBytes.data() + UnreliableOffset;
+        }
+        else
+        {
+            // A bunch of one part is copied in as it grows the buffer (no zeroing first).
+            UnreliableBytes.insert(UnreliableBytes.end(), Data, Data + PartBytes);
             Out = UnreliableBytes.data() + UnreliableOffset;
         }
         if (Source)
@@ -365,7 +385,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         }
         else if (PartBytes > 0)
         {
-            std::memcpy(Out, Data, PartBytes);
+            if (bReliable) std::memcpy(Out, Data, PartBytes);
             if ((PartBits & 7) != 0) Out[PartBytes - 1] &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
         }
         QueuedSendBytes += static_cast<int64>(PartBytes);
@@ -518,19 +538,10 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         return;
     }
 
-    struct FItem
-    {
-        NetPacket::FBunchHeader Header;
-        const uint8* Payload = nullptr;
-        uint32 PayloadBits = 0;
-        FOutPiece* Piece = nullptr;
-        uint64 NoticeTag = 0;
-        int64 Bits = 0;
-        // Where in the queue it came from (INDEX_NONE: a resend), and whether it went out.
-        int32 QueueIndex = INDEX_NONE;
-        bool bEmitted = false;
-    };
-    std::vector<FItem> Items;
+    using FItem = FSendItem;
+    // Kept from one pass to the next with their memory.
+    std::vector<FItem>& Items = SendItems;
+    Items.clear();
     auto AddPiece = [&Items](uint32 ChannelIndex, FOutPiece& Piece)
     {
         FItem& Item = Items.emplace_back();
@@ -572,7 +583,8 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     std::vector<uint8>& QueueBytes = SendingBytes;
     QueueBytes.clear();
     QueueBytes.swap(UnreliableBytes);
-    std::vector<bool> Taken(Queue.size(), false);
+    std::vector<bool>& Taken = SendTaken;
+    Taken.assign(Queue.size(), false);
     for (size_t QueueIndex = 0; QueueIndex < Queue.size(); ++QueueIndex)
     {
         FPendingSend& Pending = Queue[QueueIndex];
@@ -633,7 +645,13 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         Header.AckBits = ReceivedHistory;
         Header.bClose = bClose;
 
-        FBitWriter Writer(MaxPacketBits);
+        if (!PacketWriter)
+        {
+            PacketWriter = std::make_unique<FBitWriter>(MaxPacketBits);
+            PacketWriter->ReserveBytes((MaxPacketBits + 7) >> 3);
+        }
+        FBitWriter& Writer = *PacketWriter;
+        Writer.Reset();
         NetPacket::WriteDataHeader(Writer, Header);
         auto Record = std::make_unique<FSentPacket>();
         Record->Sequence = Header.Sequence;
@@ -661,7 +679,7 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
         }
         NetPacket::WriteEnd(Writer);
         check(!Writer.IsError());
-        TArray<uint8> Sealed;
+        TArray<uint8>& Sealed = SealedPacket;
         if (Cipher->Seal(NetPacket::DataTypeByte, Writer.GetData(), static_cast<int32>(Writer.GetNumBytes()), Sealed))
         {
             SendDatagram(Sealed.GetData(), Sealed.Num());
@@ -698,7 +716,8 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     };
 
     const int64 EmptyPacketBits = NetPacket::DataHeaderBits + 1;
-    std::vector<FItem*> Current;
+    std::vector<FItem*>& Current = SendPacketItems;
+    Current.clear();
     int64 CurrentBits = EmptyPacketBits;
     bool bCurrentReliable = false;
     bool bSentPacket = false;
@@ -733,7 +752,8 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
     }
 
     // What did not go out stays queued, in its order.
-    std::vector<bool> Emitted(Queue.size(), false);
+    std::vector<bool>& Emitted = SendEmitted;
+    Emitted.assign(Queue.size(), false);
     for (const FItem& Item : Items)
     {
         if (Item.QueueIndex != INDEX_NONE && Item.bEmitted)

@@ -1,5 +1,6 @@
 #include "Serialization/BitWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -24,8 +25,15 @@ bool FBitWriter::CanWrite(int64 InNumBits) const
     return !IsError() && InNumBits >= 0 && InNumBits <= GetBitsLeft();
 }
 
-bool FBitWriter::Reserve(int64 InNumBits)
+// Only this file's writes call it: defined here, inline, so that most writes cost a comparison.
+inline bool FBitWriter::Reserve(int64 InNumBits)
 {
+    // Most writes: no error, within the limit, and the room made already.
+    if (!IsError() && InNumBits >= 0 && (MaxBits == 0 || InNumBits <= MaxBits - NumBits) &&
+        ((NumBits + InNumBits + 7) >> 3) <= Buffer.Num())
+    {
+        return true;
+    }
     if (!CanWrite(InNumBits))
     {
         SetError();
@@ -34,9 +42,38 @@ bool FBitWriter::Reserve(int64 InNumBits)
     const int64 BytesNeeded = (NumBits + InNumBits + 7) >> 3;
     if (BytesNeeded > Buffer.Num())
     {
-        Buffer.AddZeroed(static_cast<int32>(BytesNeeded - Buffer.Num()));
+        Grow(BytesNeeded);
     }
     return true;
+}
+
+void FBitWriter::Grow(int64 BytesNeeded)
+{
+    // Doubling (from a small start), never past what the limit or an array can hold.
+    constexpr int64 MinBytes = 64;
+    const int64 Cap = MaxBits > 0 ? std::max<int64>((MaxBits + 7) >> 3, BytesNeeded)
+                                  : std::max<int64>(std::numeric_limits<int32>::max(), BytesNeeded);
+    const int64 Doubled = std::max<int64>(MinBytes, static_cast<int64>(Buffer.Num()) * 2);
+    const int64 NewNum = std::min(Cap, std::max(BytesNeeded, Doubled));
+    Buffer.AddZeroed(static_cast<int32>(NewNum - Buffer.Num()));
+}
+
+void FBitWriter::ReserveBytes(int64 InNumBytes)
+{
+    if (InNumBytes > Buffer.Num())
+    {
+        Buffer.AddZeroed(static_cast<int32>(InNumBytes - Buffer.Num()));
+    }
+}
+
+const TArray<uint8>& FBitWriter::GetBuffer() const
+{
+    const int32 Written = static_cast<int32>(GetNumBytes());
+    if (Buffer.Num() != Written)
+    {
+        Buffer.SetNum(Written);
+    }
+    return Buffer;
 }
 
 void FBitWriter::WriteBit(bool bBit)
@@ -230,7 +267,12 @@ void FBitWriter::SerializeText(std::string& Text, int32 MaxLength)
 
 void FBitWriter::Reset()
 {
-    Buffer.Reset();
+    // Only the written bytes can be other than zero.
+    const int64 Written = std::min<int64>(GetNumBytes(), Buffer.Num());
+    if (Written > 0)
+    {
+        std::memset(Buffer.GetData(), 0, static_cast<size_t>(Written));
+    }
     NumBits = 0;
     ClearError();
 }

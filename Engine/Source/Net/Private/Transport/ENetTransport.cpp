@@ -295,7 +295,10 @@ void FENetTransport::Translate(const ENetEvent& Event)
         {
             Out.Type = ENetTransportEventType::Datagram;
             Out.PeerId = PeerId;
-            Out.Data.Append(Event.packet->data, static_cast<int32>(Event.packet->dataLength));
+            // At once, not byte by byte.
+            const int32 Offset = Out.Data.Num();
+            Out.Data.SetNumUninitialized(Offset + static_cast<int32>(Event.packet->dataLength));
+            std::memcpy(Out.Data.GetData() + Offset, Event.packet->data, Event.packet->dataLength);
         }
         enet_packet_destroy(Event.packet);
         if (Out.PeerId == InvalidNetPeerId)

@@ -2,6 +2,8 @@
 
 #include "Net/NetLog.h"
 
+#include <cstring>
+
 const TCHAR* LexToString(ENetTransportEventType Type)
 {
     switch (Type)
@@ -344,7 +346,9 @@ bool FLoopbackTransport::Send(FNetPeerId PeerId, const uint8* Data, int32 NumByt
     Message.FromPeer = PeerId;
     Message.ToTransport = It->second.RemoteTransport;
     Message.ToPeer = It->second.RemotePeer;
-    Message.Data.Append(Data, NumBytes);
+    // At once, not byte by byte: every packet of every connection passes here.
+    Message.Data.SetNumUninitialized(NumBytes);
+    std::memcpy(Message.Data.GetData(), Data, static_cast<size_t>(NumBytes));
     Message.Index = Network->TakeDatagramIndex();
     Message.SenderIndex = NumSentByThis++;
     Network->Enqueue(std::move(Message));

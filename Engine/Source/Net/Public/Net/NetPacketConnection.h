@@ -247,6 +247,15 @@ private:
     std::vector<uint8> SendingBytes;
     // A send pass takes the queue here and empties it when done, so both keep their memory.
     std::vector<FPendingSend> SendingNow;
+    // Each data packet is written and sealed in these, room for a whole packet made once.
+    std::unique_ptr<FBitWriter> PacketWriter;
+    TArray<uint8> SealedPacket;
+    // A send pass's parts, a packet's parts and its marks, kept from one pass to the next.
+    struct FSendItem;
+    std::vector<FSendItem> SendItems;
+    std::vector<FSendItem*> SendPacketItems;
+    std::vector<bool> SendTaken;
+    std::vector<bool> SendEmitted;
     int64 QueuedSendBytes = 0;
     int32 NumUnackedReliable = 0;
     // Congestion control (see FNetConnectionSettings::InitialCongestionWindow).

@@ -6,6 +6,8 @@
 
 // Writes a stream of bits into a byte buffer that it owns. Without a limit the buffer grows as
 // needed; with one (MaxBits > 0), a write that would pass it writes nothing and sets the error state.
+// The buffer grows by doubling and is kept by Reset, so a writer reused for one bunch after another
+// (or one packet after another) allocates only while it meets longer ones than before.
 class FBitWriter : public FBitArchive
 {
 public:
@@ -36,12 +38,17 @@ public:
     // Whether NumBits more bits would fit.
     bool CanWrite(int64 InNumBits) const;
 
-    // The written bytes; the unused bits of the last byte are zero.
+    // The written bytes; the unused bits of the last byte are zero (and so is every byte the writer
+    // holds past them).
     const uint8* GetData() const { return Buffer.GetData(); }
-    const TArray<uint8>& GetBuffer() const { return Buffer; }
+    // The written bytes, exactly GetNumBytes() of them: the room kept past them is let go from the
+    // array's count (not its storage), so this is for the writer's own thread, like every write.
+    const TArray<uint8>& GetBuffer() const;
 
-    // Empties the writer and clears its error state; the limit stays.
+    // Empties the writer and clears its error state; the limit stays, and so does the storage.
     void Reset();
+    // Makes room for NumBytes bytes in all, so writes up to them do not grow the buffer.
+    void ReserveBytes(int64 NumBytes);
 
 protected:
     void SerializeValueBits(uint64& Value, int32 InNumBits) override { WriteBits(Value, InNumBits); }
@@ -49,8 +56,10 @@ protected:
 
 private:
     bool Reserve(int64 InNumBits);
+    void Grow(int64 BytesNeeded);
 
-    TArray<uint8> Buffer;
+    // Zeroed past the written bits; its count may run past GetNumBytes() (room made ahead).
+    mutable TArray<uint8> Buffer;
     int64 NumBits = 0;
     int64 MaxBits = 0;
 };
