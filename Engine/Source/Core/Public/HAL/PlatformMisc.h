@@ -20,4 +20,16 @@ struct FPlatformMisc
     // The highest refresh rate the primary display offers, in hertz (0: unknown).
     static int32 GetMaxRefreshRate();
     static void SetFakeMaxRefreshRate(int32 RefreshRate);
+
+    // Asks for the cache line holding Address, toward the core's nearest caches. GCC drops
+    // __builtin_prefetch where it finds the address otherwise unused (as in walks that read ahead),
+    // so on x86 the instruction is written out where the optimiser keeps it.
+    static void Prefetch(const void* Address)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(Address)));
+#else
+        __builtin_prefetch(Address);
+#endif
+    }
 };

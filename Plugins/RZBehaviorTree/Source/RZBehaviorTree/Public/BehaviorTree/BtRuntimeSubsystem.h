@@ -4,6 +4,7 @@
 #include "Subsystems/EngineSubsystem.h"
 #include "Templates/SubclassOf.h"
 #include "Delegates/Delegate.h"
+#include "HAL/PlatformMisc.h"
 #include "Engine/EngineBaseTypes.h"
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
@@ -54,16 +55,8 @@ struct FBtBrainLines
             for (uint64 Index = 0; Index < Lines; ++Index) AskLine(Line + 64 * Index);
         }
     }
-    // One line, toward the core's nearest caches. GCC drops __builtin_prefetch where it finds the
-    // address otherwise unused (as here), so on x86 the instruction is written out.
-    static void AskLine(const void* Address)
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(Address)));
-#else
-        __builtin_prefetch(Address);
-#endif
-    }
+    // One line, toward the core's nearest caches.
+    static void AskLine(const void* Address) { FPlatformMisc::Prefetch(Address); }
 };
 
 // The registered brains' schedule: parallel arrays indexed by a brain's slot. A brain's slot stays the

@@ -15,6 +15,7 @@
 #include "Containers/Set.h"
 #include "Containers/UnrealString.h"
 #include "CoreMinimal.h"
+#include "HAL/PlatformMisc.h"
 #include "Math/Box2D.h"
 #include "Layers/RZ_WorldDebugLayers.h"
 #include "Map/RZ_WorldDebugPainter.h"
@@ -309,11 +310,7 @@ namespace RZWorldDebugPrefetch
 {
 inline void Line(const void* Address)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(Address)));
-#else
-    __builtin_prefetch(Address);
-#endif
+    FPlatformMisc::Prefetch(Address);
 }
 
 #pragma GCC diagnostic push
