@@ -24,9 +24,11 @@
 #include "PCGComponent.h"
 #include "PCGData.h"
 #include "PCGManagedResource.h"
+#include "PCGVolume.h"
 #include "UObject/GarbageCollection.h"
 #include "UObject/SoftObjectPath.h"
 #include "VoxelAssets.h"
+#include "VoxelStampComponent.h"
 #include "VoxelWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -86,7 +88,9 @@ struct FGenerationResult
     double Seconds = 0.0;
     int32 Frames = 0;
     int64 Instances = 0;
-    // Over every instanced component in order: each instance's world location.
+    // The micro-biome stamps the graph placed in the stepping volume's component.
+    int32 Stamps = 0;
+    // Over every instanced component in order: each instance's world location, then each stamp's.
     uint32 Crc = 0;
 };
 
@@ -103,6 +107,12 @@ FGenerationResult GenerateWorld(FEngineLoop& Loop, int32 Seed)
     VoxelWorld->FinishSpawning(FTransform());
     for (int32 Frame = 0; Frame < 60 && VoxelWorld->IsProcessingNewState(); ++Frame) Loop.Tick(1.0f / 30.0f);
 
+    // The volume the graph's micro-biome stamps go into, as the program's map places it.
+    APCGVolume* Stepping = World->SpawnActor<APCGVolume>();
+    Stepping->Tags.Add(FName(TEXT("StepTerrain")));
+    UVoxelInstancedStampComponent* SteppingStamps = NewObject<UVoxelInstancedStampComponent>(Stepping, FName(TEXT("MicroBiomeStamps")));
+    SteppingStamps->RegisterComponent();
+
     ATarnwickContentPCGVolume* Volume = World->SpawnActorDeferred<ATarnwickContentPCGVolume>(ATarnwickContentPCGVolume::StaticClass(), FTransform());
     Volume->GraphFile = TEXT("PCG/WorldGeneration.json");
     Volume->BoxExtent = FVector(100000.0, 100000.0, 20000.0);
@@ -114,6 +124,7 @@ FGenerationResult GenerateWorld(FEngineLoop& Loop, int32 Seed)
     if (!Result.bGraphLoaded)
     {
         Volume->Destroy();
+        Stepping->Destroy();
         VoxelWorld->Destroy();
         Loop.Tick(1.0f / 30.0f);
         return Result;
@@ -139,7 +150,15 @@ FGenerationResult GenerateWorld(FEngineLoop& Loop, int32 Seed)
             Result.Crc = FCrc::MemCrc32(Values, sizeof(Values), Result.Crc);
         }
     }
+    Result.Stamps = SteppingStamps->GetNumStamps();
+    for (int32 Index = 0; Index < Result.Stamps; ++Index)
+    {
+        const FVector At = SteppingStamps->GetStamp(Index)->Transform.GetLocation();
+        const double Values[3] = {At.X, At.Y, At.Z};
+        Result.Crc = FCrc::MemCrc32(Values, sizeof(Values), Result.Crc);
+    }
     Volume->Destroy();
+    Stepping->Destroy();
     VoxelWorld->Destroy();
     Loop.Tick(1.0f / 30.0f);
     return Result;
@@ -168,6 +187,7 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
     double AllCores = 0.0;
     bool bSame = true;
     int64 Instances = 0;
+    int32 Stamps = 0;
     int32 Frames = 0;
     bool bAllFirst = true;
     for (auto _ : State)
@@ -204,10 +224,17 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
             GFailed = true;
             break;
         }
+        if (All.Stamps == 0 || One.Stamps == 0)
+        {
+            State.SkipWithError("the generation placed no micro-biome stamp");
+            GFailed = true;
+            break;
+        }
         AllCores += All.Seconds;
         OneWorker += One.Seconds;
-        bSame = bSame && All.Instances == One.Instances && All.Crc == One.Crc;
+        bSame = bSame && All.Instances == One.Instances && All.Stamps == One.Stamps && All.Crc == One.Crc;
         Instances = All.Instances;
+        Stamps = All.Stamps;
         Frames = All.Frames;
         State.SetIterationTime(All.Seconds + One.Seconds);
     }
@@ -222,6 +249,7 @@ void BM_WorldGenerationOneWorkerAgainstAllCores(benchmark::State& State)
     State.counters["ratio"] = OneWorker > 0.0 ? AllCores / OneWorker : 0.0;
     State.counters["speedup"] = AllCores > 0.0 ? OneWorker / AllCores : 0.0;
     State.counters["instances"] = static_cast<double>(Instances);
+    State.counters["stamps"] = static_cast<double>(Stamps);
     State.counters["frames"] = static_cast<double>(Frames);
     State.counters["same"] = bSame ? 1.0 : 0.0;
 }
