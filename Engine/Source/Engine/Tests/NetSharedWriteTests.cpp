@@ -1,6 +1,7 @@
 // A property write shared by the connections in step with an object's changes must send each
 // connection the very bytes it would get by comparing and writing on its own: whatever conditions,
-// owners, switches, losses and late joins set the connections apart.
+// owners, switches, losses and late joins set the connections apart. So must an actor update
+// written once a frame and copied for every connection it fits.
 #include "Components/ActorComponent.h"
 #include "Engine/ActorChannel.h"
 #include "Engine/NetConnection.h"
@@ -10,6 +11,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Net/LoopbackTransport.h"
 #include "Net/UnrealNetwork.h"
+#include "NetTestTypes.h"
 #include "Serialization/BitWriter.h"
 #include "UObject/ReflectionBuilder.h"
 
@@ -108,19 +110,33 @@ struct FRun
 {
     FSent Sent = FSent(NumClients);
     int64 SharedWrites = 0;
+    int64 SharedBunches = 0;
     bool bStarted = false;
 };
 
+// How the server writes: each connection on its own, sharing property writes, or sharing those and
+// whole actor updates too.
+enum class EShare
+{
+    None,
+    Writes,
+    WritesAndBunches,
+};
+
 // Three clients (the third joins late) and actors changing under every condition; client 0 owns
-// some of them, some switch their custom property off and on, and references point between them.
-FRun RunScenario(UClass* ActorClass, bool bShare, FLoopbackNetwork::FFilter Filter)
+// some of them, some switch their custom property off and on, references point between them, and
+// sub-objects (some for the owner only) are added and removed while the actors change.
+FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Filter, bool bReliableOnly = false)
 {
     FRun Run;
     FNetTestSession Session({.NumClients = NumClients - 1});
     if (!Session.IsReady()) return Run;
     UNetDriver* Driver = Session.ServerDriver();
-    Driver->bShareObjectWrites = bShare;
+    Driver->bShareObjectWrites = Share != EShare::None;
+    Driver->bShareActorBunches = Share == EShare::WritesAndBunches;
+    Driver->bUnreliablePropertyUpdates = !bReliableOnly;
     Driver->MaxClientRate = 0.0f;
+    const int64 SharedBunchesBefore = Driver->SharedActorBunches;
     std::vector<UNetConnection*> Connections(NumClients, nullptr);
     // The bunches of the test's actors (the players' own actors take names that differ between runs).
     Driver->OnActorBunchSent = [&](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
@@ -162,6 +178,7 @@ FRun RunScenario(UClass* ActorClass, bool bShare, FLoopbackNetwork::FFilter Filt
         default: MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Target, Actor); break;
         }
     };
+    std::vector<std::pair<ANetShareTestActor*, UNetTestSubObject*>> Extras;
     for (int32 Frame = 0; Frame < 90; ++Frame)
     {
         if (Frame == 20)
@@ -170,6 +187,23 @@ FRun RunScenario(UClass* ActorClass, bool bShare, FLoopbackNetwork::FFilter Filt
             if (Late == INDEX_NONE) return Run;
             Connections[Late] = Session.ServerControllerOf(Late)->GetNetConnection();
         }
+        // Every few frames a sub-object joins an actor (every other one for its owner only), and
+        // from frame 40 the oldest leaves again; those that stay change now and then.
+        if (Frame % 6 == 1)
+        {
+            ANetShareTestActor* Actor = Actors[(Frame / 6 * 5) % Actors.size()];
+            UNetTestSubObject* Extra =
+                NewObject<UNetTestSubObject>(Actor, UNetTestSubObject::StaticClass(), FName(*FString::Printf(TEXT("Extra%d"), Frame)));
+            Extra->Value = Frame;
+            Actor->AddReplicatedSubObject(Extra, Frame % 12 == 1 ? COND_None : COND_OwnerOnly);
+            Extras.emplace_back(Actor, Extra);
+        }
+        if (Frame >= 40 && Frame % 6 == 4 && !Extras.empty())
+        {
+            Extras.front().first->RemoveReplicatedSubObject(Extras.front().second);
+            Extras.erase(Extras.begin());
+        }
+        if (Frame % 5 == 2 && !Extras.empty()) ++Extras[Random() % Extras.size()].second->Value;
         for (int32 Change = 0; Change < 8; ++Change)
         {
             ANetShareTestActor* Actor = Actors[Random() % Actors.size()];
@@ -200,8 +234,22 @@ FRun RunScenario(UClass* ActorClass, bool bShare, FLoopbackNetwork::FFilter Filt
     }
     Driver->OnActorBunchSent = nullptr;
     Run.SharedWrites = Driver->SharedObjectWrites;
+    Run.SharedBunches = Driver->SharedActorBunches - SharedBunchesBefore;
     Run.bStarted = true;
     return Run;
+}
+
+void ExpectSameBunches(const FRun& Expected, const FRun& Actual)
+{
+    for (int32 Connection = 0; Connection < NumClients; ++Connection)
+    {
+        EXPECT_GT(Expected.Sent[Connection].size(), 50u) << "connection " << Connection;
+        ASSERT_EQ(Actual.Sent[Connection].size(), Expected.Sent[Connection].size()) << "connection " << Connection;
+        for (size_t Index = 0; Index < Expected.Sent[Connection].size(); ++Index)
+        {
+            ASSERT_EQ(Actual.Sent[Connection][Index], Expected.Sent[Connection][Index]) << "connection " << Connection << ", bunch " << Index;
+        }
+    }
 }
 }
 
@@ -212,33 +260,62 @@ TEST(NetSharedWrites, EachConnectionGetsTheBytesItsOwnWriteWouldHaveMade)
         const char* Name;
         UClass* ActorClass;
         FLoopbackNetwork::FFilter Filter;
+        bool bReliableOnly = false;
     };
     const FCase Cases[] = {
         {"compared", ANetShareTestActor::StaticClass(), nullptr},
         {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
-        // Lost unreliable updates send their properties again to that connection alone.
+        // Lost unreliable updates send their properties again to that connection alone, and a
+        // channel with a reliable bunch unacknowledged sends its updates reliably too.
         {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
         {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
+        {"push-based, every update reliable, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 7),
+         true},
     };
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        const FRun Own = RunScenario(Case.ActorClass, /*bShare*/ false, Case.Filter);
-        const FRun Shared = RunScenario(Case.ActorClass, /*bShare*/ true, Case.Filter);
+        const FRun Own = RunScenario(Case.ActorClass, EShare::None, Case.Filter, Case.bReliableOnly);
+        const FRun Shared = RunScenario(Case.ActorClass, EShare::Writes, Case.Filter, Case.bReliableOnly);
         ASSERT_TRUE(Own.bStarted);
         ASSERT_TRUE(Shared.bStarted);
         EXPECT_EQ(Own.SharedWrites, 0);
+        EXPECT_EQ(Shared.SharedBunches, 0);
         // Most writes after the first few frames are shared.
         EXPECT_GT(Shared.SharedWrites, 100);
-        for (int32 Connection = 0; Connection < NumClients; ++Connection)
-        {
-            EXPECT_GT(Own.Sent[Connection].size(), 50u) << "connection " << Connection;
-            ASSERT_EQ(Shared.Sent[Connection].size(), Own.Sent[Connection].size()) << "connection " << Connection;
-            for (size_t Index = 0; Index < Own.Sent[Connection].size(); ++Index)
-            {
-                ASSERT_EQ(Shared.Sent[Connection][Index], Own.Sent[Connection][Index]) << "connection " << Connection << ", bunch " << Index;
-            }
-        }
+        ExpectSameBunches(Own, Shared);
+    }
+}
+
+TEST(NetSharedWrites, AnActorUpdateCopiedForEachConnectionIsTheBunchItsOwnWriteWouldHaveBeen)
+{
+    struct FCase
+    {
+        const char* Name;
+        UClass* ActorClass;
+        FLoopbackNetwork::FFilter Filter;
+        bool bReliableOnly = false;
+    };
+    const FCase Cases[] = {
+        {"compared", ANetShareTestActor::StaticClass(), nullptr},
+        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
+        {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
+        {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
+        {"push-based, 30% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 8)},
+        {"push-based, every update reliable, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 7),
+         true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FRun Own = RunScenario(Case.ActorClass, EShare::None, Case.Filter, Case.bReliableOnly);
+        const FRun Copied = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly);
+        ASSERT_TRUE(Own.bStarted);
+        ASSERT_TRUE(Copied.bStarted);
+        EXPECT_EQ(Own.SharedBunches, 0);
+        // Of three connections, the second and third of the same role copy the first's update.
+        EXPECT_GT(Copied.SharedBunches, 50);
+        ExpectSameBunches(Own, Copied);
     }
 }
 

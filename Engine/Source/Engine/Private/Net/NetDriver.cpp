@@ -305,6 +305,10 @@ struct UNetDriver::FReplicationScratch
     std::vector<UNetDriver::FActorInfo::FSubObjectRef> SubObjectRefs;
     TArray<uint32> Seen;
     TArray<uint32> Deleted;
+    // The bytes of this frame's shared actor bunches (FActorInfo::SharedBunchOffset), one after
+    // the other, so the connections copying them read one small run; emptied each frame.
+    std::vector<uint8> SharedBunches;
+    uint64 SharedBunchesFrame = 0;
     TArray<int32> Near;
     TArray<FCandidate> Candidates;
     TArray<FActorChannel*> Gone;
@@ -2718,9 +2722,11 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
     FBitWriter& Writer = Scratch->Bunch;
     Writer.Reset();
-    WriteKind(Writer, bOpen ? EActorBunchKind::Open : EActorBunchKind::Update);
+    // An open's head goes first; an update is written whole once its parts are known (at the end),
+    // where it may be copied from another connection's instead.
     if (bOpen)
     {
+        WriteKind(Writer, EActorBunchKind::Open);
         const FNetworkGUID Guid = Channel.GetActorGUID();
         Writer.WriteIntPacked(Guid.Value);
         const bool bStable = Actor->IsFullNameStableForNetworking();
@@ -2734,7 +2740,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         WriteVector(Writer, FVector(Rotation.Pitch, Rotation.Yaw, Rotation.Roll));
     }
     const uint8 Role = RoleFor(Actor, Connection);
-    Writer.WriteInt(Role, ROLE_MAX);
+    if (bOpen) Writer.WriteInt(Role, ROLE_MAX);
 
     FReplicationFlags Flags;
     Flags.bNetOwner = Actor->GetNetConnection() == Connection ? 1 : 0;
@@ -2758,12 +2764,16 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         const uint8* Data = nullptr;
         int64 NumBits = 0;
     };
+    // Whether the last call took the object's shared write as it is.
+    bool bLastTookShared = false;
     auto WriteProperties = [&](FObjectReplicator& Replicator, FActorInfo& ObjectInfo, FBitWriter& Out, const FReplicationFlags& ObjectFlags,
                                FWrittenBits& OutBits)
     {
+        bLastTookShared = false;
         if (bShareObjectWrites && Replicator.TakeSharedWrite(ObjectFlags, ObjectInfo.Tracker, ObjectInfo.SharedWrite))
         {
             ++SharedObjectWrites;
+            bLastTookShared = true;
             OutBits = {ObjectInfo.SharedWrite.Bytes.GetData(), ObjectInfo.SharedWrite.NumBits};
             return true;
         }
@@ -2789,15 +2799,23 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (const FRepLayout* Layout = ActorState.Replicator->GetRepLayout()) Info.Tracker.UpdateSharedChanges(Actor, *Layout, ReplicationFrame);
         Info.ComparedFrame = ReplicationFrame;
     }
+    // The actor's own properties: where their bits are (they stay there until the bunch is
+    // written), and whether they are the actor's shared write as it is.
+    FWrittenBits ActorBits;
+    bool bActorWrote = false;
+    bool bActorTookShared = false;
     {
         FBitWriter& Properties = Scratch->Properties;
         Properties.Reset();
-        FWrittenBits Bits;
-        const bool bWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags, Bits);
-        Writer.WriteBit(bWrote);
-        if (bWrote) WriteBlock(Writer, Bits.Data, Bits.NumBits);
-        if (bWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, &*ActorState.Replicator));
-        bAnything |= bWrote;
+        bActorWrote = WriteProperties(*ActorState.Replicator, Info, Properties, Flags, ActorBits);
+        bActorTookShared = bLastTookShared;
+        if (bOpen)
+        {
+            Writer.WriteBit(bActorWrote);
+            if (bActorWrote) WriteBlock(Writer, ActorBits.Data, ActorBits.NumBits);
+        }
+        if (bActorWrote) Wrote.Add(TPair<uint32, FObjectReplicator*>(Channel.GetActorGUID().Value, &*ActorState.Replicator));
+        bAnything |= bActorWrote;
     }
 
     // The sub-objects this frame's stamp gathered, or gathered now for an actor not stamped this frame.
@@ -2890,8 +2908,6 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (bWrote) WriteBlock(Records, Bits.Data, Bits.NumBits);
         ++NumRecords;
     }
-    Writer.WriteIntPacked(NumRecords);
-    Writer.WriteBitsFrom(Records.GetData(), Records.GetNumBits());
     // Objects whose condition holds only for the first update leave with the next one, which must
     // therefore look at the whole gathering.
     if (Flags.bNetInitial) SentStamps.clear();
@@ -2910,12 +2926,56 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
             if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
         }
     }
-    Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
-    for (const uint32 Value : Deleted)
+    const auto WriteRecordsAndDeleted = [&]
     {
-        Writer.WriteIntPacked(Value);
-        Channel.RemoveObject(FNetworkGUID(Value));
+        Writer.WriteIntPacked(NumRecords);
+        Writer.WriteBitsFrom(Records.GetData(), Records.GetNumBits());
+        Writer.WriteIntPacked(static_cast<uint32>(Deleted.Num()));
+        for (const uint32 Value : Deleted) Writer.WriteIntPacked(Value);
+    };
+    if (bOpen)
+    {
+        WriteRecordsAndDeleted();
     }
+    else
+    {
+        // An update of the actor's shared write alone is the same bytes for every connection of the
+        // same role: written by the first this frame, copied by the others.
+        const bool bShareable = bShareActorBunches && bActorTookShared && NumRecords == 0 && Deleted.IsEmpty();
+        std::vector<uint8>& Store = Scratch->SharedBunches;
+        const bool bStored = bShareable && Info.SharedBunchFrame == ReplicationFrame && Scratch->SharedBunchesFrame == ReplicationFrame &&
+                             Info.SharedBunchRevision == Info.SharedWrite.Revision && Info.SharedBunchRole == Role &&
+                             static_cast<size_t>(Info.SharedBunchOffset) + (Info.SharedBunchBits + 7) / 8 <= Store.size();
+        if (bStored)
+        {
+            Writer.WriteBitsFrom(Store.data() + Info.SharedBunchOffset, Info.SharedBunchBits);
+            ++SharedActorBunches;
+        }
+        else
+        {
+            WriteKind(Writer, EActorBunchKind::Update);
+            Writer.WriteInt(Role, ROLE_MAX);
+            Writer.WriteBit(bActorWrote);
+            if (bActorWrote) WriteBlock(Writer, ActorBits.Data, ActorBits.NumBits);
+            WriteRecordsAndDeleted();
+            const int64 NumBits = Writer.GetNumBits();
+            if (bShareable && !Writer.IsError() && Store.size() + static_cast<size_t>(NumBits + 7) / 8 <= std::numeric_limits<uint32>::max())
+            {
+                if (Scratch->SharedBunchesFrame != ReplicationFrame)
+                {
+                    Store.clear();
+                    Scratch->SharedBunchesFrame = ReplicationFrame;
+                }
+                Info.SharedBunchFrame = ReplicationFrame;
+                Info.SharedBunchRevision = Info.SharedWrite.Revision;
+                Info.SharedBunchRole = Role;
+                Info.SharedBunchOffset = static_cast<uint32>(Store.size());
+                Info.SharedBunchBits = static_cast<uint32>(NumBits);
+                Store.insert(Store.end(), Writer.GetData(), Writer.GetData() + (NumBits + 7) / 8);
+            }
+        }
+    }
+    for (const uint32 Value : Deleted) Channel.RemoveObject(FNetworkGUID(Value));
     bAnything |= NumRecords > 0 || Deleted.Num() > 0;
     bStructural |= Deleted.Num() > 0;
 

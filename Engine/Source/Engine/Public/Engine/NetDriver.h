@@ -178,6 +178,12 @@ public:
     bool bShareObjectWrites = true;
     // Server, since the start: object property writes copied from another connection's.
     int64 SharedObjectWrites = 0;
+    // Server: an actor update that is the same for every connection in the steady case (see
+    // FActorInfo::SharedBunchFrame) is written once a frame and copied for the others. What is
+    // sent is the same either way.
+    bool bShareActorBunches = true;
+    // Server, since the start: actor update bunches copied from one written for another connection.
+    int64 SharedActorBunches = 0;
     // Server: how many actors beyond those that changed a frame looks at again in turn (see
     // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
     int32 IdleActorChecksPerFrame = 128;
@@ -251,6 +257,15 @@ private:
         // The object's last property write made for a connection in step with its tracker,
         // copied for every other connection in step at the same point.
         FObjectReplicator::FSharedWrite SharedWrite;
+        // Actors: this frame's update bunch for the connections in the steady case (an update, not
+        // an open, that carries the shared write above for its latest revision and no sub-object
+        // record or deletion): the first such connection writes it, the others copy its bytes.
+        // Where it lies in the driver's frame store, for which write revision and role.
+        uint64 SharedBunchFrame = 0;
+        uint64 SharedBunchRevision = 0;
+        uint32 SharedBunchOffset = 0;
+        uint32 SharedBunchBits = 0;
+        uint8 SharedBunchRole = 0;
     };
     // The key of what an actor's sub-object gathering depends on.
     static uint64 SubObjectListKeyOf(const AActor* Actor);

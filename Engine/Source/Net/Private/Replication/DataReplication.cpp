@@ -6,6 +6,7 @@
 #include "UObject/WeakObjectPtrTemplates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -565,6 +566,8 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         Shared.Active.SetNumUninitialized(Impl->Senders.Num());
         for (int32 I = 0; I < Impl->Senders.Num(); ++I) Shared.Active[I] = Impl->Senders[I].bWasActive ? 1 : 0;
         Shared.bValid = true;
+        static std::atomic<uint64> NextRevision{0};
+        Shared.Revision = NextRevision.fetch_add(1, std::memory_order_relaxed) + 1;
     }
     return bWrote;
 }

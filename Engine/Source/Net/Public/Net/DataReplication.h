@@ -97,6 +97,9 @@ public:
         TArray<uint16> Stepped;
         bool bSteppedKnown = false;
         bool bValid = false;
+        // Which write this is: a new number (never used before in the process) each time a write
+        // is kept, so what was built from these bits can tell they are still the ones kept.
+        uint64 Revision = 0;
     };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
     bool CanShareWrites() const;
