@@ -4,9 +4,13 @@
 #include "Containers/Map.h"
 #include "Templates/SharedPointer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -15,9 +19,10 @@
 // chunk the writer has not touched since the last snapshot. A snapshot holds its chunks through a
 // tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
 // untouched. The chunk count doubles as the map grows (about ChunkTarget entries a chunk), so
-// publishing costs the touched chunks and the nodes above them (NodeFanOut pointers a level, one
-// level more each time the chunks grow eightfold), a small fraction of the map, instead of a copy
-// of the whole map or of a list of all its chunks.
+// publishing costs the touched chunks and the nodes above them (one node copied a level, one level
+// more each time the chunks grow eightfold), a small fraction of the map, instead of a copy of the
+// whole map or of a list of all its chunks. The writer lists the chunks it touches, so a publication
+// walks down only the paths to them.
 //
 // The nodes, the published chunks and the published values live in a store owned by the map (and
 // kept by its snapshots as long as any is held). A snapshot reaches them by plain pointers, so
@@ -26,7 +31,9 @@
 // blocks a publish replaces are handed to the previous snapshot's retirement, which gives them back
 // to the store for reuse once that snapshot and every older one are let go; the store keeps their
 // memory, so a map that publishes after each small change reuses the same few warm blocks instead
-// of allocating and freeing them.
+// of allocating and freeing them. A snapshot lives inside its retirement, and both come from the
+// store's records in one block, whose lists keep their room from one publication to the next: a
+// publication allocates nothing once the store holds enough blocks.
 template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
 class TNavChunkedMap
 {
@@ -61,6 +68,14 @@ private:
         const FNode* Child(int32 Slot) const { return static_cast<const FNode*>(Slots[Slot]); }
     };
 
+    // What one retirement hands back: the lists keep their room when they go back to the store.
+    struct FRetiredBlocks
+    {
+        std::vector<FNode*> Nodes;
+        std::vector<FLeaf*> Leaves;
+        std::vector<FCell*> Cells;
+    };
+
     // The blocks of one map; free blocks are handed back from whichever thread lets a snapshot go.
     struct FStore
     {
@@ -71,68 +86,105 @@ private:
         std::vector<FNode*> FreeNodes;
         std::vector<FLeaf*> FreeLeaves;
         std::vector<FCell*> FreeCells;
+        // Emptied retirement lists and the memory of retirements let go (each record holds one
+        // retirement with its snapshot and count, all of one size).
+        std::vector<FRetiredBlocks> FreeLists;
+        std::vector<void*> FreeRecords;
+        // Touched by the writer alone: records taken from FreeRecords in one go, and every record made.
+        std::vector<void*> SpareRecords;
+        std::vector<std::unique_ptr<std::byte[]>> Records;
+        size_t RecordBytes = 0;
 
-        void GiveBack(std::vector<FNode*>& InNodes, std::vector<FLeaf*>& InLeaves, std::vector<FCell*>& InCells)
+        FStore() = default;
+        FStore(const FStore&) = delete;
+        FStore& operator=(const FStore&) = delete;
+
+        void GiveBack(FRetiredBlocks& Blocks)
         {
             // The values are let go outside the lock: they may hold other maps' snapshots.
-            for (FLeaf* Leaf : InLeaves)
+            for (FLeaf* Leaf : Blocks.Leaves)
             {
                 Leaf->Entries.clear();
             }
-            for (FCell* Cell : InCells)
+            for (FCell* Cell : Blocks.Cells)
             {
                 Cell->Value = ValueType{};
             }
             const std::lock_guard<std::mutex> Guard(FreeLock);
-            FreeNodes.insert(FreeNodes.end(), InNodes.begin(), InNodes.end());
-            FreeLeaves.insert(FreeLeaves.end(), InLeaves.begin(), InLeaves.end());
-            FreeCells.insert(FreeCells.end(), InCells.begin(), InCells.end());
+            FreeNodes.insert(FreeNodes.end(), Blocks.Nodes.begin(), Blocks.Nodes.end());
+            FreeLeaves.insert(FreeLeaves.end(), Blocks.Leaves.begin(), Blocks.Leaves.end());
+            FreeCells.insert(FreeCells.end(), Blocks.Cells.begin(), Blocks.Cells.end());
+            Blocks.Nodes.clear();
+            Blocks.Leaves.clear();
+            Blocks.Cells.clear();
+            FreeLists.push_back(MoveTemp(Blocks));
         }
-    };
 
-    // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
-    // older ones. Each retirement keeps the next one, so a retirement (and every later one) lasts
-    // while any snapshot up to its own is held: a reader that keeps an old snapshot while the map
-    // publishes keeps every block retired since, values included, until it lets go.
-    struct FRetired
-    {
-        TSharedPtr<FStore> Store;
-        std::vector<FNode*> Nodes;
-        std::vector<FLeaf*> Leaves;
-        std::vector<FCell*> Cells;
-        TSharedPtr<FRetired> Next;
-
-        explicit FRetired(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
-        FRetired(const FRetired&) = delete;
-        FRetired& operator=(const FRetired&) = delete;
-        ~FRetired()
+        // Writer side: emptied lists for a new retirement, new ones while none came back.
+        FRetiredBlocks TakeLists()
         {
-            Store->GiveBack(Nodes, Leaves, Cells);
-            // The later retirements that only this one keeps go too, one after the other rather than
-            // nested, however long the chain an old snapshot kept: a retirement let go inside this loop
-            // hands its own later one to the loop instead of letting it go itself. Each is read only
-            // once its last holder has let it go, so the reference count's release orders every read.
-            if (DeferredLater)
+            const std::lock_guard<std::mutex> Guard(FreeLock);
+            if (FreeLists.empty())
             {
-                *DeferredLater = MoveTemp(Next);
-                return;
+                return {};
             }
-            TSharedPtr<FRetired> Handed;
-            struct FDeferScope
-            {
-                explicit FDeferScope(TSharedPtr<FRetired>* Slot) { DeferredLater = Slot; }
-                ~FDeferScope() { DeferredLater = nullptr; }
-            } Scope(&Handed);
-            TSharedPtr<FRetired> Later = MoveTemp(Next);
-            while (Later)
-            {
-                Later.reset();
-                Later = MoveTemp(Handed);
-            }
+            FRetiredBlocks Lists = MoveTemp(FreeLists.back());
+            FreeLists.pop_back();
+            return Lists;
         }
-        // While this thread lets a chain of retirements go: where the one being let go leaves its later one.
-        static inline thread_local TSharedPtr<FRetired>* DeferredLater = nullptr;
+
+        void* TakeRecord(size_t Bytes)
+        {
+            checkf(RecordBytes == 0 || RecordBytes == Bytes, "A chunked map's records are all of one size");
+            RecordBytes = Bytes;
+            if (SpareRecords.empty())
+            {
+                const std::lock_guard<std::mutex> Guard(FreeLock);
+                SpareRecords.swap(FreeRecords);
+            }
+            if (SpareRecords.empty())
+            {
+                Records.push_back(std::make_unique<std::byte[]>(Bytes));
+                return Records.back().get();
+            }
+            void* Record = SpareRecords.back();
+            SpareRecords.pop_back();
+            return Record;
+        }
+        void GiveRecord(void* Record)
+        {
+            const std::lock_guard<std::mutex> Guard(FreeLock);
+            FreeRecords.push_back(Record);
+        }
     };
+
+    // Allocates a retirement with its count from the store's records; each copy keeps the store, so
+    // the record goes back to a live store whichever thread lets the last snapshot go.
+    template <typename T>
+    struct TRecordAllocator
+    {
+        using value_type = T;
+        TSharedPtr<FStore> Store;
+
+        explicit TRecordAllocator(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
+        template <typename U>
+        TRecordAllocator(const TRecordAllocator<U>& Other) : Store(Other.Store)
+        {
+        }
+        T* allocate(size_t Num)
+        {
+            static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records are aligned as operator new aligns");
+            return static_cast<T*>(Store->TakeRecord(sizeof(T) * Num));
+        }
+        void deallocate(T* Record, size_t) { Store->GiveRecord(Record); }
+        template <typename U>
+        bool operator==(const TRecordAllocator<U>& Other) const
+        {
+            return Store == Other.Store;
+        }
+    };
+
+    struct FRetired;
 
 public:
     // An immutable snapshot; readers on any thread hold it as long as they read it.
@@ -184,18 +236,64 @@ public:
             }
         }
         const FNode* Root = nullptr;
-        // What keeps the blocks this snapshot reaches from being reused.
-        TSharedPtr<FRetired> Retired;
+        // The retirement this snapshot lives in: what keeps the blocks it reaches from being reused.
+        FRetired* Retired = nullptr;
         // Levels of nodes from the root to those that hold chunks (1: the root holds them).
         int32 Levels = 1;
         int32 NumChunks = 1;
         int32 Count = 0;
     };
 
+private:
+    // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
+    // older ones, with that snapshot itself. Each retirement keeps the next one, so a retirement (and
+    // every later one) lasts while any snapshot up to its own is held: a reader that keeps an old
+    // snapshot while the map publishes keeps every block retired since, values included, until it
+    // lets go.
+    struct FRetired
+    {
+        FSnapshot Snapshot;
+        FStore* Store;
+        FRetiredBlocks Blocks;
+        TSharedPtr<FRetired> Next;
+
+        FRetired(FStore& InStore, FRetiredBlocks InBlocks) : Store(&InStore), Blocks(MoveTemp(InBlocks)) { Snapshot.Retired = this; }
+        FRetired(const FRetired&) = delete;
+        FRetired& operator=(const FRetired&) = delete;
+        ~FRetired()
+        {
+            Store->GiveBack(Blocks);
+            // The later retirements that only this one keeps go too, one after the other rather than
+            // nested, however long the chain an old snapshot kept: a retirement let go inside this loop
+            // hands its own later one to the loop instead of letting it go itself. Each is read only
+            // once its last holder has let it go, so the reference count's release orders every read.
+            if (DeferredLater)
+            {
+                *DeferredLater = MoveTemp(Next);
+                return;
+            }
+            TSharedPtr<FRetired> Handed;
+            struct FDeferScope
+            {
+                explicit FDeferScope(TSharedPtr<FRetired>* Slot) { DeferredLater = Slot; }
+                ~FDeferScope() { DeferredLater = nullptr; }
+            } Scope(&Handed);
+            TSharedPtr<FRetired> Later = MoveTemp(Next);
+            while (Later)
+            {
+                Later.reset();
+                Later = MoveTemp(Handed);
+            }
+        }
+        // While this thread lets a chain of retirements go: where the one being let go leaves its later one.
+        static inline thread_local TSharedPtr<FRetired>* DeferredLater = nullptr;
+    };
+
+public:
     TNavChunkedMap() { Reshape(1); }
     // A copy has the same entries and a store of its own; its first snapshot publishes every chunk.
     TNavChunkedMap(const TNavChunkedMap& Other)
-        : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyNodes(Other.DirtyNodes), Levels(Other.Levels), Count(Other.Count)
+        : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyChunks(Other.DirtyChunks), Levels(Other.Levels), Count(Other.Count)
     {
         for (FChunk& Chunk : Chunks)
         {
@@ -289,39 +387,52 @@ public:
         {
             Store = std::make_shared<FStore>();
         }
-        TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
-        Next->NumChunks = Chunks.Num();
-        Next->Levels = Levels;
-        Next->Count = Count;
+        TSharedPtr<FRetired> Retired =
+            std::allocate_shared<FRetired>(TRecordAllocator<FRetired>(Store), *Store, Store->TakeLists());
+        FSnapshot& Next = Retired->Snapshot;
+        Next.NumChunks = Chunks.Num();
+        Next.Levels = Levels;
+        Next.Count = Count;
         const bool bSameLayout = Last && !bRepublishAll && Last->NumChunks == Chunks.Num();
         // What the last snapshot reaches and this one will not goes to the last snapshot's retirement.
-        FRetired* Retiring = Last ? Last->Retired.get() : nullptr;
-        if (Retiring && Last->Root)
-        {
-            if (bSameLayout)
-            {
-                Retiring->Nodes.push_back(const_cast<FNode*>(Last->Root));
-            }
-            else
-            {
-                RetireTree(*Retiring, *Last->Root, Last->Levels);
-            }
-        }
+        FRetired* Retiring = Last ? Last->Retired : nullptr;
         if (Retiring)
         {
-            Retiring->Cells.insert(Retiring->Cells.end(), ReplacedCells.begin(), ReplacedCells.end());
+            Retiring->Blocks.Cells.insert(Retiring->Blocks.Cells.end(), ReplacedCells.begin(), ReplacedCells.end());
         }
         ReplacedCells.clear();
         LastPublishedPointers = 0;
-        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root : nullptr, bSameLayout, Retiring);
+        if (bSameLayout)
+        {
+            // Only the paths down to the touched chunks are new; with none touched the whole tree is shared.
+            std::sort(DirtyChunks.begin(), DirtyChunks.end());
+            Next.Root = DirtyChunks.empty() ? Last->Root
+                                            : Rebuild(Levels, Last->Root, DirtyChunks.data(), DirtyChunks.data() + DirtyChunks.size(), *Retiring);
+            if (Retiring && Next.Root != Last->Root && Last->Root)
+            {
+                Retiring->Blocks.Nodes.push_back(const_cast<FNode*>(Last->Root));
+            }
+        }
+        else
+        {
+            if (Retiring && Last->Root)
+            {
+                RetireTree(*Retiring, *Last->Root, Last->Levels);
+            }
+            Next.Root = BuildAll(Levels, 0);
+        }
+        for (const int32 C : DirtyChunks)
+        {
+            Dirty[C] = 0;
+        }
+        DirtyChunks.clear();
         bRepublishAll = false;
-        Next->Retired = std::make_shared<FRetired>(Store);
         if (Retiring)
         {
-            Retiring->Next = Next->Retired;
+            Retiring->Next = Retired;
         }
-        Last = Next;
-        return Next;
+        Last = TSharedPtr<const FSnapshot>(Retired, &Retired->Snapshot);
+        return Last;
     }
 
     // The chunk and node pointers the last Publish wrote (what it did not share).
@@ -412,7 +523,7 @@ private:
     // Every block of a tree the next snapshot does not share.
     static void RetireTree(FRetired& Retiring, const FNode& Node, int32 Level)
     {
-        Retiring.Nodes.push_back(const_cast<FNode*>(&Node));
+        Retiring.Blocks.Nodes.push_back(const_cast<FNode*>(&Node));
         for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
         {
             if (Level > 1)
@@ -421,15 +532,13 @@ private:
             }
             else if (Node.Chunk(Slot))
             {
-                Retiring.Leaves.push_back(const_cast<FLeaf*>(Node.Chunk(Slot)));
+                Retiring.Blocks.Leaves.push_back(const_cast<FLeaf*>(Node.Chunk(Slot)));
             }
         }
     }
 
-    // The node of Level whose first chunk is First, made anew where something under it is dirty
-    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise. The
-    // last snapshot's blocks this one replaces go to Retiring.
-    const FNode* Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout, FRetired* Retiring)
+    // The node of Level whose first chunk is First, with every chunk under it published anew.
+    const FNode* BuildAll(int32 Level, int32 First)
     {
         FNode* Node = TakeNode();
         const int32 Span = 1 << (FanOutBits * (Level - 1));
@@ -438,48 +547,59 @@ private:
             const int32 Start = First + Slot * Span;
             if (Start >= Chunks.Num()) break;
             ++LastPublishedPointers;
+            Node->Slots[Slot] = Level == 1 ? static_cast<const void*>(PublishChunk(Chunks[Start])) : BuildAll(Level - 1, Start);
+        }
+        return Node;
+    }
+
+    // A copy of the last snapshot's node LastNode of Level (none: nothing was under it) whose slots
+    // over the touched chunks [Begin, End) are made anew; those chunks are in order and all under
+    // this node. The last snapshot's blocks this one replaces go to Retiring.
+    const FNode* Rebuild(int32 Level, const FNode* LastNode, const int32* Begin, const int32* End, FRetired& Retiring)
+    {
+        FNode* Node = TakeNode();
+        if (LastNode)
+        {
+            std::memcpy(Node->Slots, LastNode->Slots, sizeof(Node->Slots));
+        }
+        const int32 Shift = FanOutBits * (Level - 1);
+        for (const int32* It = Begin; It != End;)
+        {
+            const int32 Slot = (*It >> Shift) & (NodeFanOut - 1);
+            const int32* Under = It + 1;
+            while (Under != End && ((*Under >> Shift) & (NodeFanOut - 1)) == Slot)
+            {
+                ++Under;
+            }
+            ++LastPublishedPointers;
+            const void* Replaced = LastNode ? LastNode->Slots[Slot] : nullptr;
             if (Level == 1)
             {
-                if (Dirty[Start] || !bSameLayout)
+                if (Replaced)
                 {
-                    if (bSameLayout && LastNode && LastNode->Chunk(Slot) && Retiring)
-                    {
-                        Retiring->Leaves.push_back(const_cast<FLeaf*>(LastNode->Chunk(Slot)));
-                    }
-                    Node->Slots[Slot] = PublishChunk(Chunks[Start]);
-                    Dirty[Start] = 0;
+                    Retiring.Blocks.Leaves.push_back(static_cast<FLeaf*>(const_cast<void*>(Replaced)));
                 }
-                else
-                {
-                    Node->Slots[Slot] = LastNode->Chunk(Slot);
-                }
-                continue;
-            }
-            uint8& ChildDirty = DirtyNodes[static_cast<size_t>(Level - 2)][static_cast<size_t>(Start / Span)];
-            const FNode* LastChild = bSameLayout && LastNode ? LastNode->Child(Slot) : nullptr;
-            if (ChildDirty || !LastChild)
-            {
-                if (LastChild && Retiring)
-                {
-                    Retiring->Nodes.push_back(const_cast<FNode*>(LastChild));
-                }
-                Node->Slots[Slot] = Build(Level - 1, Start, LastChild, bSameLayout, Retiring);
-                ChildDirty = 0;
+                Node->Slots[Slot] = PublishChunk(Chunks[*It]);
             }
             else
             {
-                Node->Slots[Slot] = LastChild;
+                if (Replaced)
+                {
+                    Retiring.Blocks.Nodes.push_back(static_cast<FNode*>(const_cast<void*>(Replaced)));
+                }
+                Node->Slots[Slot] = Rebuild(Level - 1, static_cast<const FNode*>(Replaced), It, Under, Retiring);
             }
+            It = Under;
         }
         return Node;
     }
 
     void MarkDirty(int32 C)
     {
-        Dirty[C] = 1;
-        for (size_t Level = 0; Level < DirtyNodes.size(); ++Level)
+        if (!Dirty[C])
         {
-            DirtyNodes[Level][static_cast<size_t>(C >> (FanOutBits * (Level + 1)))] = 1;
+            Dirty[C] = 1;
+            DirtyChunks.push_back(C);
         }
     }
 
@@ -492,17 +612,11 @@ private:
         Dirty.SetNum(NumChunks);
         for (uint8& D : Dirty)
         {
-            D = 1;
+            D = 0;
         }
+        DirtyChunks.clear();
         Levels = 1;
         while ((1ll << (FanOutBits * Levels)) < NumChunks) ++Levels;
-        // DirtyNodes[L]: the nodes of level L + 1 (each over NodeFanOut^(L + 1) chunks), below the root.
-        DirtyNodes.assign(static_cast<size_t>(Levels - 1), {});
-        for (int32 Level = 0; Level < Levels - 1; ++Level)
-        {
-            const int32 Span = 1 << (FanOutBits * (Level + 1));
-            DirtyNodes[static_cast<size_t>(Level)].assign(static_cast<size_t>((NumChunks + Span - 1) / Span), 1);
-        }
         bRepublishAll = true;
     }
 
@@ -521,8 +635,9 @@ private:
     }
 
     TArray<FChunk> Chunks;
+    // The chunks written since the last snapshot, each listed once (its flag set).
     TArray<uint8> Dirty;
-    std::vector<std::vector<uint8>> DirtyNodes;
+    std::vector<int32> DirtyChunks;
     int32 Levels = 1;
     int32 Count = 0;
     int32 LastPublishedPointers = 0;
