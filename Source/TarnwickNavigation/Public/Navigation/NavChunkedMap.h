@@ -53,7 +53,105 @@ private:
         ValueType Value{};
         const FCell* Published = nullptr;
     };
-    using FChunk = TMap<KeyType, FEntry>;
+    // A writer chunk: its entries in one block of slots, found by comparing keys (a chunk holds about
+    // ChunkTarget). A removed entry leaves a hole that the next entry added fills, the most recently
+    // freed first, and entries are visited in slot order: the order of a hashed set's slots.
+    class FChunk
+    {
+    public:
+        struct FSlot
+        {
+            KeyType Key{};
+            FEntry Value{};
+            int32 NextFree = INDEX_NONE;
+            bool bLive = false;
+        };
+
+        const FEntry* Find(const KeyType& Key) const
+        {
+            for (const FSlot& Slot : Slots)
+            {
+                if (Slot.bLive && Slot.Key == Key) return &Slot.Value;
+            }
+            return nullptr;
+        }
+        FEntry* Find(const KeyType& Key) { return const_cast<FEntry*>(std::as_const(*this).Find(Key)); }
+        // The key's entry, a default one added when the key was missing (then bAdded).
+        FEntry& FindOrAdd(const KeyType& Key, bool& bAdded)
+        {
+            FEntry* Found = Find(Key);
+            bAdded = !Found;
+            return Found ? *Found : AddNew(Key, FEntry{});
+        }
+        // The key must be missing.
+        FEntry& AddNew(const KeyType& Key, FEntry&& Entry)
+        {
+            ++NumLive;
+            if (FirstFree != INDEX_NONE)
+            {
+                FSlot& Slot = Slots[static_cast<size_t>(FirstFree)];
+                FirstFree = Slot.NextFree;
+                Slot.Key = Key;
+                Slot.Value = MoveTemp(Entry);
+                Slot.NextFree = INDEX_NONE;
+                Slot.bLive = true;
+                return Slot.Value;
+            }
+            if (Slots.empty())
+            {
+                Slots.reserve(static_cast<size_t>(ChunkTarget));
+            }
+            Slots.push_back(FSlot{Key, MoveTemp(Entry), INDEX_NONE, true});
+            return Slots.back().Value;
+        }
+        // The key must be present.
+        void Remove(const KeyType& Key)
+        {
+            size_t Index = 0;
+            while (!(Slots[Index].bLive && Slots[Index].Key == Key)) ++Index;
+            FSlot& Slot = Slots[Index];
+            Slot.Key = KeyType{};
+            Slot.Value = FEntry{};
+            Slot.bLive = false;
+            Slot.NextFree = FirstFree;
+            FirstFree = static_cast<int32>(Index);
+            --NumLive;
+        }
+        int32 Num() const { return NumLive; }
+        bool IsEmpty() const { return NumLive == 0; }
+
+        template <typename SlotType>
+        class TIterator
+        {
+        public:
+            TIterator(SlotType* InAt, SlotType* InEnd) : At(InAt), End(InEnd) { Skip(); }
+            SlotType& operator*() const { return *At; }
+            TIterator& operator++()
+            {
+                ++At;
+                Skip();
+                return *this;
+            }
+            bool operator!=(const TIterator& Other) const { return At != Other.At; }
+
+        private:
+            void Skip()
+            {
+                while (At != End && !At->bLive) ++At;
+            }
+            SlotType* At;
+            SlotType* End;
+        };
+        TIterator<FSlot> begin() { return {Slots.data(), Slots.data() + Slots.size()}; }
+        TIterator<FSlot> end() { return {Slots.data() + Slots.size(), Slots.data() + Slots.size()}; }
+        TIterator<const FSlot> begin() const { return {Slots.data(), Slots.data() + Slots.size()}; }
+        TIterator<const FSlot> end() const { return {Slots.data() + Slots.size(), Slots.data() + Slots.size()}; }
+
+    private:
+        std::vector<FSlot> Slots;
+        int32 FirstFree = INDEX_NONE;
+        int32 NumLive = 0;
+    };
     // A published chunk: its keys in the order of the writer's chunk with their values' cells.
     struct FLeaf
     {
@@ -338,17 +436,21 @@ public:
     }
     ValueType& FindOrAdd(const KeyType& Key)
     {
-        if (!Contains(Key) && Count + 1 > ChunkTarget * Chunks.Num())
+        int32 C = ChunkOf(Key);
+        FEntry* Found = Chunks[C].Find(Key);
+        if (!Found)
         {
-            Grow();
+            if (Count + 1 > ChunkTarget * Chunks.Num())
+            {
+                Grow();
+                C = ChunkOf(Key);
+            }
+            Found = &Chunks[C].AddNew(Key, FEntry{});
+            ++Count;
         }
-        const int32 C = ChunkOf(Key);
         MarkDirty(C);
-        const int32 Before = Chunks[C].Num();
-        FEntry& Entry = Chunks[C].FindOrAdd(Key);
-        Count += Chunks[C].Num() - Before;
-        Unpublish(Entry);
-        return Entry.Value;
+        Unpublish(*Found);
+        return Found->Value;
     }
     void Add(const KeyType& Key, ValueType Value) { FindOrAdd(Key) = MoveTemp(Value); }
     bool Remove(const KeyType& Key)
@@ -629,7 +731,7 @@ private:
         {
             for (auto& Pair : Chunk)
             {
-                Chunks[ChunkOf(Pair.Key)].Add(Pair.Key, MoveTemp(Pair.Value));
+                Chunks[ChunkOf(Pair.Key)].AddNew(Pair.Key, MoveTemp(Pair.Value));
             }
         }
     }
