@@ -53,102 +53,90 @@ private:
         ValueType Value{};
         const FCell* Published = nullptr;
     };
-    // A writer chunk: its entries in one block of slots, found by comparing keys (a chunk holds about
-    // ChunkTarget). A removed entry leaves a hole that the next entry added fills, the most recently
-    // freed first, and entries are visited in slot order: the order of a hashed set's slots.
+    // A writer chunk: its keys in one block, scanned for a lookup (a chunk holds about ChunkTarget),
+    // and their entries in another, read only for the key found. A removed entry leaves a hole that
+    // the next entry added fills, the most recently freed first, and entries are visited in slot
+    // order: the order of a hashed set's slots.
     class FChunk
     {
     public:
-        struct FSlot
+        // A slot's key, and whether it is in use: Live, or the next free slot after it (INDEX_NONE: none).
+        struct FKeySlot
         {
             KeyType Key{};
-            FEntry Value{};
-            int32 NextFree = INDEX_NONE;
-            bool bLive = false;
+            int32 Free = Live;
         };
+        static constexpr int32 Live = -2;
 
         const FEntry* Find(const KeyType& Key) const
         {
-            for (const FSlot& Slot : Slots)
-            {
-                if (Slot.bLive && Slot.Key == Key) return &Slot.Value;
-            }
-            return nullptr;
+            const int32 Index = IndexOf(Key);
+            return Index == INDEX_NONE ? nullptr : &Entries[static_cast<size_t>(Index)];
         }
         FEntry* Find(const KeyType& Key) { return const_cast<FEntry*>(std::as_const(*this).Find(Key)); }
-        // The key's entry, a default one added when the key was missing (then bAdded).
-        FEntry& FindOrAdd(const KeyType& Key, bool& bAdded)
-        {
-            FEntry* Found = Find(Key);
-            bAdded = !Found;
-            return Found ? *Found : AddNew(Key, FEntry{});
-        }
         // The key must be missing.
         FEntry& AddNew(const KeyType& Key, FEntry&& Entry)
         {
             ++NumLive;
             if (FirstFree != INDEX_NONE)
             {
-                FSlot& Slot = Slots[static_cast<size_t>(FirstFree)];
-                FirstFree = Slot.NextFree;
-                Slot.Key = Key;
-                Slot.Value = MoveTemp(Entry);
-                Slot.NextFree = INDEX_NONE;
-                Slot.bLive = true;
-                return Slot.Value;
+                const size_t Index = static_cast<size_t>(FirstFree);
+                FirstFree = Keys[Index].Free;
+                Keys[Index] = FKeySlot{Key, Live};
+                Entries[Index] = MoveTemp(Entry);
+                return Entries[Index];
             }
-            if (Slots.empty())
+            if (Keys.empty())
             {
-                Slots.reserve(static_cast<size_t>(ChunkTarget));
+                Keys.reserve(static_cast<size_t>(ChunkTarget));
+                Entries.reserve(static_cast<size_t>(ChunkTarget));
             }
-            Slots.push_back(FSlot{Key, MoveTemp(Entry), INDEX_NONE, true});
-            return Slots.back().Value;
+            Keys.push_back(FKeySlot{Key, Live});
+            Entries.push_back(MoveTemp(Entry));
+            return Entries.back();
         }
-        // The key must be present.
+        // The key must be present; its value is let go now.
         void Remove(const KeyType& Key)
         {
-            size_t Index = 0;
-            while (!(Slots[Index].bLive && Slots[Index].Key == Key)) ++Index;
-            FSlot& Slot = Slots[Index];
-            Slot.Key = KeyType{};
-            Slot.Value = FEntry{};
-            Slot.bLive = false;
-            Slot.NextFree = FirstFree;
+            const size_t Index = static_cast<size_t>(IndexOf(Key));
+            Keys[Index] = FKeySlot{KeyType{}, FirstFree};
+            Entries[Index] = FEntry{};
             FirstFree = static_cast<int32>(Index);
             --NumLive;
         }
         int32 Num() const { return NumLive; }
         bool IsEmpty() const { return NumLive == 0; }
 
-        template <typename SlotType>
-        class TIterator
+        // Visits the live slots in order: Fn(Key, Entry).
+        template <typename FnType>
+        void ForEach(FnType&& Fn)
         {
-        public:
-            TIterator(SlotType* InAt, SlotType* InEnd) : At(InAt), End(InEnd) { Skip(); }
-            SlotType& operator*() const { return *At; }
-            TIterator& operator++()
+            for (size_t Index = 0; Index < Keys.size(); ++Index)
             {
-                ++At;
-                Skip();
-                return *this;
+                if (Keys[Index].Free == Live) Fn(Keys[Index].Key, Entries[Index]);
             }
-            bool operator!=(const TIterator& Other) const { return At != Other.At; }
-
-        private:
-            void Skip()
+        }
+        template <typename FnType>
+        void ForEach(FnType&& Fn) const
+        {
+            for (size_t Index = 0; Index < Keys.size(); ++Index)
             {
-                while (At != End && !At->bLive) ++At;
+                if (Keys[Index].Free == Live) Fn(Keys[Index].Key, Entries[Index]);
             }
-            SlotType* At;
-            SlotType* End;
-        };
-        TIterator<FSlot> begin() { return {Slots.data(), Slots.data() + Slots.size()}; }
-        TIterator<FSlot> end() { return {Slots.data() + Slots.size(), Slots.data() + Slots.size()}; }
-        TIterator<const FSlot> begin() const { return {Slots.data(), Slots.data() + Slots.size()}; }
-        TIterator<const FSlot> end() const { return {Slots.data() + Slots.size(), Slots.data() + Slots.size()}; }
+        }
 
     private:
-        std::vector<FSlot> Slots;
+        int32 IndexOf(const KeyType& Key) const
+        {
+            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            {
+                if (Keys[Index].Free == Live && Keys[Index].Key == Key) return static_cast<int32>(Index);
+            }
+            return INDEX_NONE;
+        }
+
+        std::vector<FKeySlot> Keys;
+        std::vector<FEntry> Entries;
         int32 FirstFree = INDEX_NONE;
         int32 NumLive = 0;
     };
@@ -395,10 +383,7 @@ public:
     {
         for (FChunk& Chunk : Chunks)
         {
-            for (auto& Pair : Chunk)
-            {
-                Pair.Value.Published = nullptr;
-            }
+            Chunk.ForEach([](const KeyType&, FEntry& Entry) { Entry.Published = nullptr; });
         }
         bRepublishAll = true;
     }
@@ -472,10 +457,7 @@ public:
     {
         for (FChunk& Chunk : Chunks)
         {
-            for (auto& Pair : Chunk)
-            {
-                Unpublish(Pair.Value);
-            }
+            Chunk.ForEach([this](const KeyType&, FEntry& Entry) { Unpublish(Entry); });
         }
         Count = 0;
         Reshape(1);
@@ -545,10 +527,7 @@ public:
     {
         for (const FChunk& Chunk : Chunks)
         {
-            for (const auto& Pair : Chunk)
-            {
-                Fn(Pair.Key, Pair.Value.Value);
-            }
+            Chunk.ForEach([&Fn](const KeyType& Key, const FEntry& Entry) { Fn(Key, Entry.Value); });
         }
     }
 
@@ -600,16 +579,15 @@ private:
         }
         FLeaf* Leaf = TakeLeaf();
         Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
-        for (auto& Pair : Chunk)
-        {
-            if (!Pair.Value.Published)
+        Chunk.ForEach([this, Leaf](const KeyType& Key, FEntry& Entry) {
+            if (!Entry.Published)
             {
                 FCell* Cell = TakeCell();
-                Cell->Value = Pair.Value.Value;
-                Pair.Value.Published = Cell;
+                Cell->Value = Entry.Value;
+                Entry.Published = Cell;
             }
-            Leaf->Entries.emplace_back(Pair.Key, Pair.Value.Published);
-        }
+            Leaf->Entries.emplace_back(Key, Entry.Published);
+        });
         return Leaf;
     }
     // The entry is about to change: the snapshots that hold its cell keep it, the next one will not.
@@ -729,10 +707,7 @@ private:
         Reshape(Old.Num() * 2);
         for (FChunk& Chunk : Old)
         {
-            for (auto& Pair : Chunk)
-            {
-                Chunks[ChunkOf(Pair.Key)].AddNew(Pair.Key, MoveTemp(Pair.Value));
-            }
+            Chunk.ForEach([this](const KeyType& Key, FEntry& Entry) { Chunks[ChunkOf(Key)].AddNew(Key, MoveTemp(Entry)); });
         }
     }
 
