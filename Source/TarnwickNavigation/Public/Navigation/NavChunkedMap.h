@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -230,7 +231,7 @@ private:
             }
             if (SpareRecords.empty())
             {
-                Records.push_back(std::make_unique<std::byte[]>(Bytes));
+                Records.push_back(std::make_unique_for_overwrite<std::byte[]>(Bytes));
                 return Records.back().get();
             }
             void* Record = SpareRecords.back();
