@@ -327,13 +327,12 @@ void PurroWorldGridTaskWorker::FloodFillConnections(FWorldGridData& Data, const 
     }
     // Only ground links join islands.
     TArray<int32> Neighbors;
-    for (const auto& Pair : Part->CopyWorkerNeighborGridTileParts())
-    {
-        if (const FWorldIslandMember* Member = Data.IslandIdByTilePart.Find(Pair.Key))
+    Part->ForEachWorkerNeighborGridTilePart([&Data, &Neighbors](const PurroGridTilePart* Neighbor) {
+        if (const FWorldIslandMember* Member = Data.IslandIdByTilePart.Find(Neighbor))
         {
             Neighbors.AddUnique(Member->IslandId);
         }
-    }
+    });
     if (Neighbors.IsEmpty())
     {
         const int32 Id = TakeIslandId(Data);
@@ -418,7 +417,7 @@ void PurroWorldGridTaskWorker::MakeShareablePointers(FWorldGridData& Data)
             Data.TilePartsByIsland.Add(Id, Set->Publish());
         }
     }
-    Data.ChangedIslands.Empty();
+    Data.ChangedIslands.Reset();
     Data.SharedTilePartsByIsland = Data.TilePartsByIsland.Publish();
     Data.SharedTilePartsByGridTile = Data.TilePartsByGridTile.Publish();
 }

@@ -4,9 +4,14 @@
 #include "Containers/Map.h"
 #include "Templates/SharedPointer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -15,9 +20,10 @@
 // chunk the writer has not touched since the last snapshot. A snapshot holds its chunks through a
 // tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
 // untouched. The chunk count doubles as the map grows (about ChunkTarget entries a chunk), so
-// publishing costs the touched chunks and the nodes above them (NodeFanOut pointers a level, one
-// level more each time the chunks grow eightfold), a small fraction of the map, instead of a copy
-// of the whole map or of a list of all its chunks.
+// publishing costs the touched chunks and the nodes above them (one node copied a level, one level
+// more each time the chunks grow eightfold), a small fraction of the map, instead of a copy of the
+// whole map or of a list of all its chunks. The writer lists the chunks it touches, so a publication
+// walks down only the paths to them.
 //
 // The nodes, the published chunks and the published values live in a store owned by the map (and
 // kept by its snapshots as long as any is held). A snapshot reaches them by plain pointers, so
@@ -26,7 +32,9 @@
 // blocks a publish replaces are handed to the previous snapshot's retirement, which gives them back
 // to the store for reuse once that snapshot and every older one are let go; the store keeps their
 // memory, so a map that publishes after each small change reuses the same few warm blocks instead
-// of allocating and freeing them.
+// of allocating and freeing them. A snapshot lives inside its retirement, and both come from the
+// store's records in one block, whose lists keep their room from one publication to the next: a
+// publication allocates nothing once the store holds enough blocks.
 template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
 class TNavChunkedMap
 {
@@ -46,7 +54,93 @@ private:
         ValueType Value{};
         const FCell* Published = nullptr;
     };
-    using FChunk = TMap<KeyType, FEntry>;
+    // A writer chunk: its keys in one block, scanned for a lookup (a chunk holds about ChunkTarget),
+    // and their entries in another, read only for the key found. A removed entry leaves a hole that
+    // the next entry added fills, the most recently freed first, and entries are visited in slot
+    // order: the order of a hashed set's slots.
+    class FChunk
+    {
+    public:
+        // A slot's key, and whether it is in use: Live, or the next free slot after it (INDEX_NONE: none).
+        struct FKeySlot
+        {
+            KeyType Key{};
+            int32 Free = Live;
+        };
+        static constexpr int32 Live = -2;
+
+        const FEntry* Find(const KeyType& Key) const
+        {
+            const int32 Index = IndexOf(Key);
+            return Index == INDEX_NONE ? nullptr : &Entries[static_cast<size_t>(Index)];
+        }
+        FEntry* Find(const KeyType& Key) { return const_cast<FEntry*>(std::as_const(*this).Find(Key)); }
+        // The key must be missing.
+        FEntry& AddNew(const KeyType& Key, FEntry&& Entry)
+        {
+            ++NumLive;
+            if (FirstFree != INDEX_NONE)
+            {
+                const size_t Index = static_cast<size_t>(FirstFree);
+                FirstFree = Keys[Index].Free;
+                Keys[Index] = FKeySlot{Key, Live};
+                Entries[Index] = MoveTemp(Entry);
+                return Entries[Index];
+            }
+            if (Keys.empty())
+            {
+                Keys.reserve(static_cast<size_t>(ChunkTarget));
+                Entries.reserve(static_cast<size_t>(ChunkTarget));
+            }
+            Keys.push_back(FKeySlot{Key, Live});
+            Entries.push_back(MoveTemp(Entry));
+            return Entries.back();
+        }
+        // The key must be present; its value is let go now.
+        void Remove(const KeyType& Key)
+        {
+            const size_t Index = static_cast<size_t>(IndexOf(Key));
+            Keys[Index] = FKeySlot{KeyType{}, FirstFree};
+            Entries[Index] = FEntry{};
+            FirstFree = static_cast<int32>(Index);
+            --NumLive;
+        }
+        int32 Num() const { return NumLive; }
+        bool IsEmpty() const { return NumLive == 0; }
+
+        // Visits the live slots in order: Fn(Key, Entry).
+        template <typename FnType>
+        void ForEach(FnType&& Fn)
+        {
+            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            {
+                if (Keys[Index].Free == Live) Fn(Keys[Index].Key, Entries[Index]);
+            }
+        }
+        template <typename FnType>
+        void ForEach(FnType&& Fn) const
+        {
+            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            {
+                if (Keys[Index].Free == Live) Fn(Keys[Index].Key, Entries[Index]);
+            }
+        }
+
+    private:
+        int32 IndexOf(const KeyType& Key) const
+        {
+            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            {
+                if (Keys[Index].Free == Live && Keys[Index].Key == Key) return static_cast<int32>(Index);
+            }
+            return INDEX_NONE;
+        }
+
+        std::vector<FKeySlot> Keys;
+        std::vector<FEntry> Entries;
+        int32 FirstFree = INDEX_NONE;
+        int32 NumLive = 0;
+    };
     // A published chunk: its keys in the order of the writer's chunk with their values' cells.
     struct FLeaf
     {
@@ -61,6 +155,14 @@ private:
         const FNode* Child(int32 Slot) const { return static_cast<const FNode*>(Slots[Slot]); }
     };
 
+    // What one retirement hands back: the lists keep their room when they go back to the store.
+    struct FRetiredBlocks
+    {
+        std::vector<FNode*> Nodes;
+        std::vector<FLeaf*> Leaves;
+        std::vector<FCell*> Cells;
+    };
+
     // The blocks of one map; free blocks are handed back from whichever thread lets a snapshot go.
     struct FStore
     {
@@ -71,68 +173,105 @@ private:
         std::vector<FNode*> FreeNodes;
         std::vector<FLeaf*> FreeLeaves;
         std::vector<FCell*> FreeCells;
+        // Emptied retirement lists and the memory of retirements let go (each record holds one
+        // retirement with its snapshot and count, all of one size).
+        std::vector<FRetiredBlocks> FreeLists;
+        std::vector<void*> FreeRecords;
+        // Touched by the writer alone: records taken from FreeRecords in one go, and every record made.
+        std::vector<void*> SpareRecords;
+        std::vector<std::unique_ptr<std::byte[]>> Records;
+        size_t RecordBytes = 0;
 
-        void GiveBack(std::vector<FNode*>& InNodes, std::vector<FLeaf*>& InLeaves, std::vector<FCell*>& InCells)
+        FStore() = default;
+        FStore(const FStore&) = delete;
+        FStore& operator=(const FStore&) = delete;
+
+        void GiveBack(FRetiredBlocks& Blocks)
         {
             // The values are let go outside the lock: they may hold other maps' snapshots.
-            for (FLeaf* Leaf : InLeaves)
+            for (FLeaf* Leaf : Blocks.Leaves)
             {
                 Leaf->Entries.clear();
             }
-            for (FCell* Cell : InCells)
+            for (FCell* Cell : Blocks.Cells)
             {
                 Cell->Value = ValueType{};
             }
             const std::lock_guard<std::mutex> Guard(FreeLock);
-            FreeNodes.insert(FreeNodes.end(), InNodes.begin(), InNodes.end());
-            FreeLeaves.insert(FreeLeaves.end(), InLeaves.begin(), InLeaves.end());
-            FreeCells.insert(FreeCells.end(), InCells.begin(), InCells.end());
+            FreeNodes.insert(FreeNodes.end(), Blocks.Nodes.begin(), Blocks.Nodes.end());
+            FreeLeaves.insert(FreeLeaves.end(), Blocks.Leaves.begin(), Blocks.Leaves.end());
+            FreeCells.insert(FreeCells.end(), Blocks.Cells.begin(), Blocks.Cells.end());
+            Blocks.Nodes.clear();
+            Blocks.Leaves.clear();
+            Blocks.Cells.clear();
+            FreeLists.push_back(MoveTemp(Blocks));
         }
-    };
 
-    // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
-    // older ones. Each retirement keeps the next one, so a retirement (and every later one) lasts
-    // while any snapshot up to its own is held: a reader that keeps an old snapshot while the map
-    // publishes keeps every block retired since, values included, until it lets go.
-    struct FRetired
-    {
-        TSharedPtr<FStore> Store;
-        std::vector<FNode*> Nodes;
-        std::vector<FLeaf*> Leaves;
-        std::vector<FCell*> Cells;
-        TSharedPtr<FRetired> Next;
-
-        explicit FRetired(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
-        FRetired(const FRetired&) = delete;
-        FRetired& operator=(const FRetired&) = delete;
-        ~FRetired()
+        // Writer side: emptied lists for a new retirement, new ones while none came back.
+        FRetiredBlocks TakeLists()
         {
-            Store->GiveBack(Nodes, Leaves, Cells);
-            // The later retirements that only this one keeps go too, one after the other rather than
-            // nested, however long the chain an old snapshot kept: a retirement let go inside this loop
-            // hands its own later one to the loop instead of letting it go itself. Each is read only
-            // once its last holder has let it go, so the reference count's release orders every read.
-            if (DeferredLater)
+            const std::lock_guard<std::mutex> Guard(FreeLock);
+            if (FreeLists.empty())
             {
-                *DeferredLater = MoveTemp(Next);
-                return;
+                return {};
             }
-            TSharedPtr<FRetired> Handed;
-            struct FDeferScope
-            {
-                explicit FDeferScope(TSharedPtr<FRetired>* Slot) { DeferredLater = Slot; }
-                ~FDeferScope() { DeferredLater = nullptr; }
-            } Scope(&Handed);
-            TSharedPtr<FRetired> Later = MoveTemp(Next);
-            while (Later)
-            {
-                Later.reset();
-                Later = MoveTemp(Handed);
-            }
+            FRetiredBlocks Lists = MoveTemp(FreeLists.back());
+            FreeLists.pop_back();
+            return Lists;
         }
-        // While this thread lets a chain of retirements go: where the one being let go leaves its later one.
-        static inline thread_local TSharedPtr<FRetired>* DeferredLater = nullptr;
+
+        void* TakeRecord(size_t Bytes)
+        {
+            checkf(RecordBytes == 0 || RecordBytes == Bytes, "A chunked map's records are all of one size");
+            RecordBytes = Bytes;
+            if (SpareRecords.empty())
+            {
+                const std::lock_guard<std::mutex> Guard(FreeLock);
+                SpareRecords.swap(FreeRecords);
+            }
+            if (SpareRecords.empty())
+            {
+                Records.push_back(std::make_unique_for_overwrite<std::byte[]>(Bytes));
+                return Records.back().get();
+            }
+            void* Record = SpareRecords.back();
+            SpareRecords.pop_back();
+            return Record;
+        }
+        void GiveRecord(void* Record)
+        {
+            const std::lock_guard<std::mutex> Guard(FreeLock);
+            FreeRecords.push_back(Record);
+        }
     };
+
+    // Allocates a retirement with its count from the store's records; each copy keeps the store, so
+    // the record goes back to a live store whichever thread lets the last snapshot go.
+    template <typename T>
+    struct TRecordAllocator
+    {
+        using value_type = T;
+        TSharedPtr<FStore> Store;
+
+        explicit TRecordAllocator(TSharedPtr<FStore> InStore) : Store(MoveTemp(InStore)) {}
+        template <typename U>
+        TRecordAllocator(const TRecordAllocator<U>& Other) : Store(Other.Store)
+        {
+        }
+        T* allocate(size_t Num)
+        {
+            static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "records are aligned as operator new aligns");
+            return static_cast<T*>(Store->TakeRecord(sizeof(T) * Num));
+        }
+        void deallocate(T* Record, size_t) { Store->GiveRecord(Record); }
+        template <typename U>
+        bool operator==(const TRecordAllocator<U>& Other) const
+        {
+            return Store == Other.Store;
+        }
+    };
+
+    struct FRetired;
 
 public:
     // An immutable snapshot; readers on any thread hold it as long as they read it.
@@ -184,25 +323,68 @@ public:
             }
         }
         const FNode* Root = nullptr;
-        // What keeps the blocks this snapshot reaches from being reused.
-        TSharedPtr<FRetired> Retired;
+        // The retirement this snapshot lives in: what keeps the blocks it reaches from being reused.
+        FRetired* Retired = nullptr;
         // Levels of nodes from the root to those that hold chunks (1: the root holds them).
         int32 Levels = 1;
         int32 NumChunks = 1;
         int32 Count = 0;
     };
 
+private:
+    // The blocks a publish replaced, still reachable from the snapshot before it and perhaps from
+    // older ones, with that snapshot itself. Each retirement keeps the next one, so a retirement (and
+    // every later one) lasts while any snapshot up to its own is held: a reader that keeps an old
+    // snapshot while the map publishes keeps every block retired since, values included, until it
+    // lets go.
+    struct FRetired
+    {
+        FSnapshot Snapshot;
+        FStore* Store;
+        FRetiredBlocks Blocks;
+        TSharedPtr<FRetired> Next;
+
+        FRetired(FStore& InStore, FRetiredBlocks InBlocks) : Store(&InStore), Blocks(MoveTemp(InBlocks)) { Snapshot.Retired = this; }
+        FRetired(const FRetired&) = delete;
+        FRetired& operator=(const FRetired&) = delete;
+        ~FRetired()
+        {
+            Store->GiveBack(Blocks);
+            // The later retirements that only this one keeps go too, one after the other rather than
+            // nested, however long the chain an old snapshot kept: a retirement let go inside this loop
+            // hands its own later one to the loop instead of letting it go itself. Each is read only
+            // once its last holder has let it go, so the reference count's release orders every read.
+            if (DeferredLater)
+            {
+                *DeferredLater = MoveTemp(Next);
+                return;
+            }
+            TSharedPtr<FRetired> Handed;
+            struct FDeferScope
+            {
+                explicit FDeferScope(TSharedPtr<FRetired>* Slot) { DeferredLater = Slot; }
+                ~FDeferScope() { DeferredLater = nullptr; }
+            } Scope(&Handed);
+            TSharedPtr<FRetired> Later = MoveTemp(Next);
+            while (Later)
+            {
+                Later.reset();
+                Later = MoveTemp(Handed);
+            }
+        }
+        // While this thread lets a chain of retirements go: where the one being let go leaves its later one.
+        static inline thread_local TSharedPtr<FRetired>* DeferredLater = nullptr;
+    };
+
+public:
     TNavChunkedMap() { Reshape(1); }
     // A copy has the same entries and a store of its own; its first snapshot publishes every chunk.
     TNavChunkedMap(const TNavChunkedMap& Other)
-        : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyNodes(Other.DirtyNodes), Levels(Other.Levels), Count(Other.Count)
+        : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyChunks(Other.DirtyChunks), Levels(Other.Levels), Count(Other.Count)
     {
         for (FChunk& Chunk : Chunks)
         {
-            for (auto& Pair : Chunk)
-            {
-                Pair.Value.Published = nullptr;
-            }
+            Chunk.ForEach([](const KeyType&, FEntry& Entry) { Entry.Published = nullptr; });
         }
         bRepublishAll = true;
     }
@@ -240,17 +422,21 @@ public:
     }
     ValueType& FindOrAdd(const KeyType& Key)
     {
-        if (!Contains(Key) && Count + 1 > ChunkTarget * Chunks.Num())
+        int32 C = ChunkOf(Key);
+        FEntry* Found = Chunks[C].Find(Key);
+        if (!Found)
         {
-            Grow();
+            if (Count + 1 > ChunkTarget * Chunks.Num())
+            {
+                Grow();
+                C = ChunkOf(Key);
+            }
+            Found = &Chunks[C].AddNew(Key, FEntry{});
+            ++Count;
         }
-        const int32 C = ChunkOf(Key);
         MarkDirty(C);
-        const int32 Before = Chunks[C].Num();
-        FEntry& Entry = Chunks[C].FindOrAdd(Key);
-        Count += Chunks[C].Num() - Before;
-        Unpublish(Entry);
-        return Entry.Value;
+        Unpublish(*Found);
+        return Found->Value;
     }
     void Add(const KeyType& Key, ValueType Value) { FindOrAdd(Key) = MoveTemp(Value); }
     bool Remove(const KeyType& Key)
@@ -272,10 +458,7 @@ public:
     {
         for (FChunk& Chunk : Chunks)
         {
-            for (auto& Pair : Chunk)
-            {
-                Unpublish(Pair.Value);
-            }
+            Chunk.ForEach([this](const KeyType&, FEntry& Entry) { Unpublish(Entry); });
         }
         Count = 0;
         Reshape(1);
@@ -289,39 +472,52 @@ public:
         {
             Store = std::make_shared<FStore>();
         }
-        TSharedPtr<FSnapshot> Next = std::make_shared<FSnapshot>();
-        Next->NumChunks = Chunks.Num();
-        Next->Levels = Levels;
-        Next->Count = Count;
+        TSharedPtr<FRetired> Retired =
+            std::allocate_shared<FRetired>(TRecordAllocator<FRetired>(Store), *Store, Store->TakeLists());
+        FSnapshot& Next = Retired->Snapshot;
+        Next.NumChunks = Chunks.Num();
+        Next.Levels = Levels;
+        Next.Count = Count;
         const bool bSameLayout = Last && !bRepublishAll && Last->NumChunks == Chunks.Num();
         // What the last snapshot reaches and this one will not goes to the last snapshot's retirement.
-        FRetired* Retiring = Last ? Last->Retired.get() : nullptr;
-        if (Retiring && Last->Root)
-        {
-            if (bSameLayout)
-            {
-                Retiring->Nodes.push_back(const_cast<FNode*>(Last->Root));
-            }
-            else
-            {
-                RetireTree(*Retiring, *Last->Root, Last->Levels);
-            }
-        }
+        FRetired* Retiring = Last ? Last->Retired : nullptr;
         if (Retiring)
         {
-            Retiring->Cells.insert(Retiring->Cells.end(), ReplacedCells.begin(), ReplacedCells.end());
+            Retiring->Blocks.Cells.insert(Retiring->Blocks.Cells.end(), ReplacedCells.begin(), ReplacedCells.end());
         }
         ReplacedCells.clear();
         LastPublishedPointers = 0;
-        Next->Root = Build(Levels, 0, bSameLayout ? Last->Root : nullptr, bSameLayout, Retiring);
+        if (bSameLayout)
+        {
+            // Only the paths down to the touched chunks are new; with none touched the whole tree is shared.
+            std::sort(DirtyChunks.begin(), DirtyChunks.end());
+            Next.Root = DirtyChunks.empty() ? Last->Root
+                                            : Rebuild(Levels, Last->Root, DirtyChunks.data(), DirtyChunks.data() + DirtyChunks.size(), *Retiring);
+            if (Retiring && Next.Root != Last->Root && Last->Root)
+            {
+                Retiring->Blocks.Nodes.push_back(const_cast<FNode*>(Last->Root));
+            }
+        }
+        else
+        {
+            if (Retiring && Last->Root)
+            {
+                RetireTree(*Retiring, *Last->Root, Last->Levels);
+            }
+            Next.Root = BuildAll(Levels, 0);
+        }
+        for (const int32 C : DirtyChunks)
+        {
+            Dirty[C] = 0;
+        }
+        DirtyChunks.clear();
         bRepublishAll = false;
-        Next->Retired = std::make_shared<FRetired>(Store);
         if (Retiring)
         {
-            Retiring->Next = Next->Retired;
+            Retiring->Next = Retired;
         }
-        Last = Next;
-        return Next;
+        Last = TSharedPtr<const FSnapshot>(Retired, &Retired->Snapshot);
+        return Last;
     }
 
     // The chunk and node pointers the last Publish wrote (what it did not share).
@@ -332,10 +528,7 @@ public:
     {
         for (const FChunk& Chunk : Chunks)
         {
-            for (const auto& Pair : Chunk)
-            {
-                Fn(Pair.Key, Pair.Value.Value);
-            }
+            Chunk.ForEach([&Fn](const KeyType& Key, const FEntry& Entry) { Fn(Key, Entry.Value); });
         }
     }
 
@@ -387,16 +580,15 @@ private:
         }
         FLeaf* Leaf = TakeLeaf();
         Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
-        for (auto& Pair : Chunk)
-        {
-            if (!Pair.Value.Published)
+        Chunk.ForEach([this, Leaf](const KeyType& Key, FEntry& Entry) {
+            if (!Entry.Published)
             {
                 FCell* Cell = TakeCell();
-                Cell->Value = Pair.Value.Value;
-                Pair.Value.Published = Cell;
+                Cell->Value = Entry.Value;
+                Entry.Published = Cell;
             }
-            Leaf->Entries.emplace_back(Pair.Key, Pair.Value.Published);
-        }
+            Leaf->Entries.emplace_back(Key, Entry.Published);
+        });
         return Leaf;
     }
     // The entry is about to change: the snapshots that hold its cell keep it, the next one will not.
@@ -412,7 +604,7 @@ private:
     // Every block of a tree the next snapshot does not share.
     static void RetireTree(FRetired& Retiring, const FNode& Node, int32 Level)
     {
-        Retiring.Nodes.push_back(const_cast<FNode*>(&Node));
+        Retiring.Blocks.Nodes.push_back(const_cast<FNode*>(&Node));
         for (int32 Slot = 0; Slot < NodeFanOut; ++Slot)
         {
             if (Level > 1)
@@ -421,15 +613,13 @@ private:
             }
             else if (Node.Chunk(Slot))
             {
-                Retiring.Leaves.push_back(const_cast<FLeaf*>(Node.Chunk(Slot)));
+                Retiring.Blocks.Leaves.push_back(const_cast<FLeaf*>(Node.Chunk(Slot)));
             }
         }
     }
 
-    // The node of Level whose first chunk is First, made anew where something under it is dirty
-    // (then its dirt is cleared) and shared from the last snapshot's node LastNode otherwise. The
-    // last snapshot's blocks this one replaces go to Retiring.
-    const FNode* Build(int32 Level, int32 First, const FNode* LastNode, bool bSameLayout, FRetired* Retiring)
+    // The node of Level whose first chunk is First, with every chunk under it published anew.
+    const FNode* BuildAll(int32 Level, int32 First)
     {
         FNode* Node = TakeNode();
         const int32 Span = 1 << (FanOutBits * (Level - 1));
@@ -438,48 +628,59 @@ private:
             const int32 Start = First + Slot * Span;
             if (Start >= Chunks.Num()) break;
             ++LastPublishedPointers;
+            Node->Slots[Slot] = Level == 1 ? static_cast<const void*>(PublishChunk(Chunks[Start])) : BuildAll(Level - 1, Start);
+        }
+        return Node;
+    }
+
+    // A copy of the last snapshot's node LastNode of Level (none: nothing was under it) whose slots
+    // over the touched chunks [Begin, End) are made anew; those chunks are in order and all under
+    // this node. The last snapshot's blocks this one replaces go to Retiring.
+    const FNode* Rebuild(int32 Level, const FNode* LastNode, const int32* Begin, const int32* End, FRetired& Retiring)
+    {
+        FNode* Node = TakeNode();
+        if (LastNode)
+        {
+            std::memcpy(Node->Slots, LastNode->Slots, sizeof(Node->Slots));
+        }
+        const int32 Shift = FanOutBits * (Level - 1);
+        for (const int32* It = Begin; It != End;)
+        {
+            const int32 Slot = (*It >> Shift) & (NodeFanOut - 1);
+            const int32* Under = It + 1;
+            while (Under != End && ((*Under >> Shift) & (NodeFanOut - 1)) == Slot)
+            {
+                ++Under;
+            }
+            ++LastPublishedPointers;
+            const void* Replaced = LastNode ? LastNode->Slots[Slot] : nullptr;
             if (Level == 1)
             {
-                if (Dirty[Start] || !bSameLayout)
+                if (Replaced)
                 {
-                    if (bSameLayout && LastNode && LastNode->Chunk(Slot) && Retiring)
-                    {
-                        Retiring->Leaves.push_back(const_cast<FLeaf*>(LastNode->Chunk(Slot)));
-                    }
-                    Node->Slots[Slot] = PublishChunk(Chunks[Start]);
-                    Dirty[Start] = 0;
+                    Retiring.Blocks.Leaves.push_back(static_cast<FLeaf*>(const_cast<void*>(Replaced)));
                 }
-                else
-                {
-                    Node->Slots[Slot] = LastNode->Chunk(Slot);
-                }
-                continue;
-            }
-            uint8& ChildDirty = DirtyNodes[static_cast<size_t>(Level - 2)][static_cast<size_t>(Start / Span)];
-            const FNode* LastChild = bSameLayout && LastNode ? LastNode->Child(Slot) : nullptr;
-            if (ChildDirty || !LastChild)
-            {
-                if (LastChild && Retiring)
-                {
-                    Retiring->Nodes.push_back(const_cast<FNode*>(LastChild));
-                }
-                Node->Slots[Slot] = Build(Level - 1, Start, LastChild, bSameLayout, Retiring);
-                ChildDirty = 0;
+                Node->Slots[Slot] = PublishChunk(Chunks[*It]);
             }
             else
             {
-                Node->Slots[Slot] = LastChild;
+                if (Replaced)
+                {
+                    Retiring.Blocks.Nodes.push_back(static_cast<FNode*>(const_cast<void*>(Replaced)));
+                }
+                Node->Slots[Slot] = Rebuild(Level - 1, static_cast<const FNode*>(Replaced), It, Under, Retiring);
             }
+            It = Under;
         }
         return Node;
     }
 
     void MarkDirty(int32 C)
     {
-        Dirty[C] = 1;
-        for (size_t Level = 0; Level < DirtyNodes.size(); ++Level)
+        if (!Dirty[C])
         {
-            DirtyNodes[Level][static_cast<size_t>(C >> (FanOutBits * (Level + 1)))] = 1;
+            Dirty[C] = 1;
+            DirtyChunks.push_back(C);
         }
     }
 
@@ -492,17 +693,11 @@ private:
         Dirty.SetNum(NumChunks);
         for (uint8& D : Dirty)
         {
-            D = 1;
+            D = 0;
         }
+        DirtyChunks.clear();
         Levels = 1;
         while ((1ll << (FanOutBits * Levels)) < NumChunks) ++Levels;
-        // DirtyNodes[L]: the nodes of level L + 1 (each over NodeFanOut^(L + 1) chunks), below the root.
-        DirtyNodes.assign(static_cast<size_t>(Levels - 1), {});
-        for (int32 Level = 0; Level < Levels - 1; ++Level)
-        {
-            const int32 Span = 1 << (FanOutBits * (Level + 1));
-            DirtyNodes[static_cast<size_t>(Level)].assign(static_cast<size_t>((NumChunks + Span - 1) / Span), 1);
-        }
         bRepublishAll = true;
     }
 
@@ -513,16 +708,14 @@ private:
         Reshape(Old.Num() * 2);
         for (FChunk& Chunk : Old)
         {
-            for (auto& Pair : Chunk)
-            {
-                Chunks[ChunkOf(Pair.Key)].Add(Pair.Key, MoveTemp(Pair.Value));
-            }
+            Chunk.ForEach([this](const KeyType& Key, FEntry& Entry) { Chunks[ChunkOf(Key)].AddNew(Key, MoveTemp(Entry)); });
         }
     }
 
     TArray<FChunk> Chunks;
+    // The chunks written since the last snapshot, each listed once (its flag set).
     TArray<uint8> Dirty;
-    std::vector<std::vector<uint8>> DirtyNodes;
+    std::vector<int32> DirtyChunks;
     int32 Levels = 1;
     int32 Count = 0;
     int32 LastPublishedPointers = 0;

@@ -70,6 +70,17 @@ public:
     void AddWorkerNeighborAirTiles(const TSharedPtr<PurroGridTilePart>& Neighbor, const TArray<FTarnwickOctreeTile>& Tiles);
     void RemoveNeighborGridTilePart(const PurroGridTilePart& Neighbor);
     FNeighborMap CopyWorkerNeighborGridTileParts() const;
+    // Visits the keys of the worker-side ground links in map order, under the part's lock (Fn must not
+    // take it again), without copying the links.
+    template <typename FnType>
+    void ForEachWorkerNeighborGridTilePart(FnType&& Fn) const
+    {
+        FScopeLock Lock(&CriticalSection);
+        for (const auto& Pair : WorkerNeighborGridTileParts)
+        {
+            Fn(Pair.Key);
+        }
+    }
     FNeighborAirMap CopyWorkerNeighborAirGridTileParts() const;
 
     // Game thread, once the task worker that linked the part has finished.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -362,6 +363,175 @@ TEST(NavigationChunkedMap, AnOldSnapshotLetGoAfterManyPublicationsGivesEverythin
     EXPECT_EQ(*Last->Find(0), 1);
     EXPECT_EQ(*Last->Find(63), -99967);
     EXPECT_EQ(Last->Num(), 64);
+}
+
+// The map against a plain ordered map under random writes: several writes between publications (so
+// a publication rebuilds more than one path, in different parts of the tree), growth to several
+// levels of nodes, emptying, and snapshots kept and let go in any order. Every kept snapshot reads
+// exactly what the model held when it was published.
+struct FChunkedMapModelCase
+{
+    int32 KeyRange;
+    int32 Steps;
+    uint32 Seed;
+    bool bEmptyNowAndThen;
+};
+
+template <int32 ChunkTarget>
+void CheckChunkedMapAgainstModel(const FChunkedMapModelCase& Case)
+{
+    using FMap = TNavChunkedMap<int32, int32, ChunkTarget>;
+    uint32 State = Case.Seed;
+    auto Next = [&State](uint32 Bound) {
+        State = State * 1664525u + 1013904223u;
+        return (State >> 8) % Bound;
+    };
+    FMap Map;
+    std::map<int32, int32> Model;
+    std::vector<std::pair<std::map<int32, int32>, TSharedPtr<const typename FMap::FSnapshot>>> Kept;
+    std::vector<int32> WrittenSincePublish;
+    int32 Dropped = 0;
+    auto CheckWhole = [](const std::map<int32, int32>& Expected, const typename FMap::FSnapshot& Snapshot) {
+        ASSERT_EQ(Snapshot.Num(), static_cast<int32>(Expected.size()));
+        std::map<int32, int32> Visited;
+        Snapshot.ForEach([&Visited](int32 Key, int32 Value) { EXPECT_TRUE(Visited.emplace(Key, Value).second) << Key; });
+        EXPECT_EQ(Visited, Expected);
+        for (const auto& [Key, Value] : Expected)
+        {
+            const int32* Found = Snapshot.Find(Key);
+            ASSERT_NE(Found, nullptr) << Key;
+            EXPECT_EQ(*Found, Value) << Key;
+        }
+    };
+    for (int32 Step = 0; Step < Case.Steps; ++Step)
+    {
+        const int32 Key = static_cast<int32>(Next(static_cast<uint32>(Case.KeyRange)));
+        const uint32 Op = Next(100);
+        if (Case.bEmptyNowAndThen && Op == 0 && Next(8) == 0)
+        {
+            Map.Empty();
+            Model.clear();
+        }
+        else if (Op < 55)
+        {
+            Map.Add(Key, Step);
+            Model[Key] = Step;
+        }
+        else if (Op < 75)
+        {
+            EXPECT_EQ(Map.Remove(Key), Model.erase(Key) == 1) << Key;
+        }
+        else if (int32* Value = Map.FindMutable(Key))
+        {
+            ASSERT_TRUE(Model.count(Key)) << Key;
+            *Value = -Step;
+            Model[Key] = -Step;
+        }
+        else
+        {
+            EXPECT_FALSE(Model.count(Key)) << Key;
+        }
+        WrittenSincePublish.push_back(Key);
+        ASSERT_EQ(Map.Num(), static_cast<int32>(Model.size()));
+        if (Next(4) != 0)
+        {
+            continue;
+        }
+        const TSharedPtr<const typename FMap::FSnapshot> Snapshot = Map.Publish();
+        ASSERT_EQ(Snapshot->Num(), static_cast<int32>(Model.size()));
+        for (const int32 Written : WrittenSincePublish)
+        {
+            const auto It = Model.find(Written);
+            const int32* Found = Snapshot->Find(Written);
+            if (It == Model.end())
+            {
+                EXPECT_EQ(Found, nullptr) << Written;
+            }
+            else
+            {
+                ASSERT_NE(Found, nullptr) << Written;
+                EXPECT_EQ(*Found, It->second) << Written;
+            }
+        }
+        WrittenSincePublish.clear();
+        if (Next(3) == 0)
+        {
+            Kept.emplace_back(Model, Snapshot);
+        }
+        if (Kept.size() > 4 && Next(5) == 0)
+        {
+            ++Dropped;
+            const size_t Index = Next(static_cast<uint32>(Kept.size()));
+            CheckWhole(Kept[Index].first, *Kept[Index].second);
+            Kept.erase(Kept.begin() + static_cast<std::ptrdiff_t>(Index));
+        }
+    }
+    EXPECT_GT(Dropped, 10);
+    ASSERT_GT(Kept.size(), 10u);
+    for (const auto& [Expected, Snapshot] : Kept)
+    {
+        CheckWhole(Expected, *Snapshot);
+    }
+    CheckWhole(Model, *Map.Publish());
+}
+
+TEST(NavigationChunkedMap, SnapshotsMatchAPlainModelUnderRandomWrites)
+{
+    const FChunkedMapModelCase Cases[] = {
+        {16, 3000, 1u, false},    // a few chunks, many overwrites and removals
+        {600, 6000, 2u, false},   // growth to three and four levels of nodes
+        {5000, 12000, 3u, false}, // sparse writes over many chunks: paths that share only the root
+        {300, 6000, 4u, true},    // emptied now and then, so the layout starts again
+    };
+    for (const FChunkedMapModelCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "keys " << Case.KeyRange << ", seed " << Case.Seed);
+        CheckChunkedMapAgainstModel<1>(Case);
+        CheckChunkedMapAgainstModel<8>(Case);
+    }
+}
+
+// Within one chunk, entries are visited as a hashed set's slots are: a removed entry's slot goes to
+// the next one added, the most recently freed first. The writer and its snapshots agree.
+TEST(NavigationChunkedMap, AChunkVisitsItsEntriesInTheOrderOfAHashedSetsSlots)
+{
+    TNavChunkedMap<int32, int32, 64> Map;
+    TMap<int32, int32> Set;
+    auto Add = [&](int32 Key) {
+        Map.Add(Key, Key * 10);
+        Set.Add(Key, Key * 10);
+    };
+    auto Remove = [&](int32 Key) {
+        EXPECT_TRUE(Map.Remove(Key));
+        Set.Remove(Key);
+    };
+    for (int32 Key = 1; Key <= 10; ++Key)
+    {
+        Add(Key);
+    }
+    Remove(3);
+    Remove(7);
+    Remove(5);
+    Add(20);
+    Add(21);
+    Add(4); // already there: keeps its slot
+    Add(22);
+    Add(23);
+    Remove(1);
+    Remove(10);
+    Add(30);
+    std::vector<std::pair<int32, int32>> Expected;
+    for (const auto& Pair : Set)
+    {
+        Expected.emplace_back(Pair.Key, Pair.Value);
+    }
+    std::vector<std::pair<int32, int32>> Written;
+    Map.ForEach([&Written](int32 Key, int32 Value) { Written.emplace_back(Key, Value); });
+    std::vector<std::pair<int32, int32>> Published;
+    Map.Publish()->ForEach([&Published](int32 Key, int32 Value) { Published.emplace_back(Key, Value); });
+    ASSERT_EQ(Expected.size(), 10u);
+    EXPECT_EQ(Written, Expected);
+    EXPECT_EQ(Published, Expected);
 }
 }
 
