@@ -89,6 +89,8 @@ IMPLEMENT_CLASS(UBtInstance)
 namespace
 {
 constexpr int32 MaxTraceEventsPerTick = 256;
+constexpr int32 TraceRecordsPerOccurrence = 4;
+constexpr int32 MinTraceRecordsReserved = 16;
 constexpr int32 MaxWorkBudget = 1048576;
 constexpr int32 MaxDetail = 512;
 }
@@ -138,7 +140,11 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     int32 ChildCount = 0;
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence) ChildCount += InDefinition->Occurrences[Occurrence].Children.Num();
     AllocateOccurrenceBlock(Count, ChildCount);
-    TraceRecords.Reserve(MaxTraceEventsPerTick);
+    // Room for what a tick of this tree usually records (a few records per occurrence; the list grows
+    // once for a tick that records more, up to the limit, and keeps that room). Not the limit itself:
+    // each instance's records would then fill 6 KiB of their own between the instance and its nodes,
+    // and a world of brains would touch a memory page more for every brain it ticks.
+    TraceRecords.Reserve(FMath::Clamp(TraceRecordsPerOccurrence * Count, MinTraceRecordsReserved, MaxTraceEventsPerTick));
     int32 NextChild = 0;
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
@@ -229,8 +235,9 @@ void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
 {
     // A node is asked for with the fields its class adds, up to four lines.
     constexpr size_t MaxNodeBytes = 256;
-    // The instance up to its debug snapshot, which a tick without capture does not read.
-    Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&Snapshot) - reinterpret_cast<const char*>(this)));
+    // The instance up to the first of the fields a steady tick does not read (the trace events made on
+    // demand lead them).
+    Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&TraceEvents) - reinterpret_cast<const char*>(this)));
     Lines.Add(OccurrenceBlock.get(), OccurrenceBlockSize);
     Lines.Add(TraceRecords.GetData(), sizeof(FTraceRecord) * static_cast<size_t>(TraceRecords.Num()));
     Lines.Add(Context.Get(), sizeof(UBtContext));

@@ -163,12 +163,8 @@ public:
 
     TArray<FBtQueuedCallback> Callbacks;
     TArray<FBtQueuedCallback> EventBatch;
-    // The events of GetTraceEvents as of its last call (the recorder keeps them as plain records).
-    mutable TArray<FBtTraceEvent> TraceEvents;
     TObjectPtr<UBtDefinition> Definition;
     TObjectPtr<UBtContext> Context;
-    TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
-    FString LastError;
 
 private:
     friend class UBtControl;
@@ -271,7 +267,6 @@ private:
     bool bInitialized = false;
     bool bInitializing = false;
     bool bTicking = false;
-    FGuid InstanceGuid;
     uint32 RandomState = 0;
     bool bEntryPermission = false;
     int32 InitialSeed = 0;
@@ -289,8 +284,6 @@ private:
     // Initialize, so a tick reads one block rather than four; ReleaseOccurrenceBlock empties them.
     void AllocateOccurrenceBlock(int32 Count, int32 ChildCount);
     void ReleaseOccurrenceBlock();
-    std::unique_ptr<std::byte[]> OccurrenceBlock;
-    size_t OccurrenceBlockSize = 0;
     TArrayView<FBtOccurrenceState> States;
     TArrayView<int64> ParameterFrames;
     // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.
@@ -322,14 +315,29 @@ private:
     void RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult Result);
     void ClearTrace();
     TArray<FTraceRecord> TraceRecords;
-    TArray<FString> TraceDetails;
     int32 TraceDetailCount = 0;
     mutable bool bTraceEventsCurrent = true;
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
-    TMap<FName, FBtActivationToken> ResourceClaims;
     bool bDebugCaptureEnabled = false;
     TArray<FBtDebugNode> DebugNodes;
+
+    // The fields above are those a tick reads; the ones below, what only its rarer paths, the debugger and
+    // the queries touch, so that a tick of a steady tree reads the fewest cache lines of the instance.
+public:
+    // The events of GetTraceEvents as of its last call (the recorder keeps them as plain records).
+    mutable TArray<FBtTraceEvent> TraceEvents;
+    TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
+    FString LastError;
+
+private:
+    FGuid InstanceGuid;
+    // The block behind States, ParameterFrames, Runtime and ChildList (see AllocateOccurrenceBlock).
+    std::unique_ptr<std::byte[]> OccurrenceBlock;
+    size_t OccurrenceBlockSize = 0;
+    // The detail strings of the trace records (see FTraceRecord).
+    TArray<FString> TraceDetails;
+    TMap<FName, FBtActivationToken> ResourceClaims;
     FBtDebugSnapshot Snapshot;
     int64 SnapshotRevision = 0;
     int32 DroppedValues = 0;
