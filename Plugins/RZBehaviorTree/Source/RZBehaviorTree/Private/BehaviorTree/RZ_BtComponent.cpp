@@ -113,11 +113,13 @@ void URZ_BtComponent::SetStopCount(FName Source, int32 Count)
     if (Count >= 1)
     {
         StopReasons.Add(Source, Count);
+        bHasStopReasons = true;
         ShutdownInstance();
     }
     else
     {
         StopReasons.Remove(Source);
+        bHasStopReasons = !StopReasons.IsEmpty();
     }
 }
 
@@ -485,9 +487,9 @@ void URZ_BtComponent::NoteFrameLines() const
 void URZ_BtComponent::NoteDueLines(FBtBrainLines& Lines) const
 {
     // The component's owner (the field after bReplicates) and the fields of its own a frame reads, from
-    // Instance to the stop reasons (its class adds its own).
-    Lines.Add(&bReplicates, 3 * sizeof(void*));
-    Lines.Add(&Instance, static_cast<size_t>(reinterpret_cast<const char*>(&TickAccumulator) - reinterpret_cast<const char*>(&Instance)));
+    // Instance up to the stop reasons' map (its class adds its own).
+    Lines.Add(&bReplicates, 2 * sizeof(void*));
+    Lines.Add(&Instance, static_cast<size_t>(reinterpret_cast<const char*>(&StopReasons) - reinterpret_cast<const char*>(&Instance)));
     if (const UBtInstance* Current = Instance.Get()) Current->NoteTickLines(Lines);
 }
 

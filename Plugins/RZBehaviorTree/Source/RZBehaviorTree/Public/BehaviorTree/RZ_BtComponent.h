@@ -66,7 +66,7 @@ public:
     bool SetTickRate(double Hertz);
     double GetTickRate() const { return TickRate; }
     void SetStopCount(FName Source, int32 Count);
-    bool HasStopReasons() const { return !StopReasons.IsEmpty(); }
+    bool HasStopReasons() const { return bHasStopReasons; }
     // The count of one stop reason; 0 when it is not set.
     int32 GetStopCount(FName Source) const
     {
@@ -135,6 +135,9 @@ private:
     bool bConfiguring = false;
     bool bAdvancing = false;
     bool bRegistered = false;
+    // Whether StopReasons holds any reason: kept by SetStopCount, its only writer, so that a frame's
+    // checks read a flag beside the others instead of the map's own memory.
+    bool bHasStopReasons = false;
     double TickRate = 20.0;
     TMap<FName, int32> StopReasons;
     // The gathered time while the brain has no schedule slot.
