@@ -144,9 +144,9 @@ private:
     double TickAccumulator = 0.0;
 
 public:
+    // Read when the brain builds, starts or reports, not by a steady frame.
     TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
     TSubclassOf<UBtContextFactory> ContextFactory;
     bool bStartAutomatically = false;
     FString LastError;
-
 };
