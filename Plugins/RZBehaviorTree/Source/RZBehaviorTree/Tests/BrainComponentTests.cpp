@@ -123,6 +123,38 @@ TEST_F(FBtBrainTest, AStopReasonStopsTheTreeUntilItIsCleared)
     EXPECT_EQ(Brain->GetDebugInfoString(), TEXT("RZBehaviorTree state=2 rate=20 Hz stop sources=0 error="));
 }
 
+// The brain answers whether any stop reason is set from a flag beside its other fields: each change of a
+// count, in any order, must leave the answer (and the tree) as the reasons themselves say. No name sets
+// nothing.
+TEST_F(FBtBrainTest, TheStopReasonsAnswerFollowsEveryCountSetOrCleared)
+{
+    URZ_BtComponent* Brain = RunningBrain();
+    struct FStep
+    {
+        const TCHAR* Source;
+        int32 Count;
+        int32 Kept;
+        bool bHeld;
+    };
+    const FStep Steps[] = {
+        {TEXT("Death"), 1, 1, true},    {TEXT("Load"), 3, 3, true},  {TEXT("Death"), 0, 0, true}, {TEXT("Unknown"), 0, 0, true},
+        {TEXT("Load"), 0, 0, false},    {TEXT("Unknown"), 0, 0, false}, {TEXT("Load"), -2, 0, false}, {TEXT("None"), 1, 0, false},
+        {TEXT("Death"), 2, 2, true},    {TEXT("Death"), 5, 5, true}, {TEXT("Save"), 1, 1, true},  {TEXT("Death"), 0, 0, true},
+        {TEXT("Save"), 0, 0, false},
+    };
+    int32 Index = 0;
+    for (const FStep& Step : Steps)
+    {
+        Brain->SetStopCount(FName(Step.Source), Step.Count);
+        EXPECT_EQ(Brain->HasStopReasons(), Step.bHeld) << Index;
+        EXPECT_EQ(Brain->GetStopCount(FName(Step.Source)), Step.Kept) << Index;
+        Brain->Advance(0.05);
+        Brain->Advance(0.05);
+        EXPECT_EQ(Brain->GetState(), Step.bHeld ? EBtComponentState::Stopped : EBtComponentState::Running) << Index;
+        ++Index;
+    }
+}
+
 TEST_F(FBtBrainTest, ADestroyedBrainWhoseNodeNeverAcknowledgesIsForcedOutAfterTheTimeout)
 {
     URZ_BtComponent* Brain = RunningBrain();
@@ -403,14 +435,17 @@ const FBtBrainLines* RecordOf(const FBtBrainSchedule& Schedule, const URZ_BtComp
     return nullptr;
 }
 
-// A due frame of Brain asks for the memory of its instance's tick: the instance, its occurrence states,
-// its root node and its context.
+// A due frame of Brain asks for the memory of its instance's tick: the brain's own fields, the instance,
+// its first and last occurrence states, its root node and its context.
 void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Brain, const FString& What)
 {
     const UBtInstance* Instance = Brain->GetInstance();
     ASSERT_NE(Instance, nullptr) << *What;
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, Brain)) << *What;
-    for (const void* Address : {static_cast<const void*>(Instance), static_cast<const void*>(Instance->GetOccurrenceState(0)),
+    EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, &Brain->bAutomaticTick)) << *What;
+    for (const void* Address : {static_cast<const void*>(&Brain->Instance), static_cast<const void*>(Instance),
+                                static_cast<const void*>(Instance->GetOccurrenceState(0)),
+                                static_cast<const void*>(reinterpret_cast<const char*>(Instance->GetOccurrenceState(Instance->GetNodeCount() - 1) + 1) - 1),
                                 static_cast<const void*>(Instance->GetNode(0)), static_cast<const void*>(Instance->GetContext())})
     {
         EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Address)) << *What;

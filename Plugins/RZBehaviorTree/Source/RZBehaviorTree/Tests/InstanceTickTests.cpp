@@ -41,6 +41,40 @@ public:
 };
 IMPLEMENT_CLASS(UBtTestPayloadTask);
 
+// A tick's trace names each decision's own occurrence and activation, past the first 256 occurrences of
+// the tree too: here the only running task besides the sequence's first one is occurrence 302.
+TEST(BtInstanceTick, TheTraceNamesOccurrencesFarIntoALargeTree)
+{
+    UBtNodeDefinition* Sequence = UBtNodeDefinition::MakeCollection(EBtNodeKind::Sequence, TEXT("S"));
+    for (int32 Index = 0; Index < 300; ++Index) Sequence->AddChild(ScriptedTask(TEXT("Waiting")));
+    UBtNodeDefinition* Root = UBtNodeDefinition::MakeCollection(EBtNodeKind::ParallelAll, TEXT("P"));
+    Root->AddChild(Sequence)->AddChild(ScriptedTask(TEXT("Far")));
+    BtTest::FRunningTree Tree = StartTree(Root);
+    constexpr int32 Far = 302;
+    ASSERT_EQ(Tree.Instance->GetNodeCount(), Far + 1);
+    for (int32 Tick = 0; Tick < 2; ++Tick)
+    {
+        Tree.Instance->Tick(0.1);
+        const TArray<FBtTraceEvent>& Events = Tree.Instance->GetTraceEvents();
+        ASSERT_LT(Events.Num(), 64) << Tick;
+        int32 FarEvents = 0;
+        for (const FBtTraceEvent& Event : Events)
+        {
+            const int32 Occurrence = Event.Token.Occurrence;
+            EXPECT_TRUE(Occurrence == 0 || Occurrence == 1 || Occurrence == 2 || Occurrence == Far) << Tick << " " << Occurrence;
+            // An entry check is recorded before the occurrence is activated.
+            const int64 Activation = Event.Kind == EBtTraceKind::CanEnter ? 0 : Tree.Instance->GetActivationToken(Occurrence).Activation;
+            EXPECT_EQ(Event.Token.Activation, Activation) << Tick << " " << Occurrence;
+            FarEvents += Occurrence == Far ? 1 : 0;
+        }
+        EXPECT_EQ(Tree.Node(Far)->Enters, 1);
+        EXPECT_GE(FarEvents, 1) << Tick;
+        EXPECT_TRUE(Events.ContainsByPredicate([&](const FBtTraceEvent& Event) {
+            return Event.Token.Occurrence == Far && Event.Kind == (Tick == 0 ? EBtTraceKind::Enter : EBtTraceKind::Tick);
+        })) << Tick;
+    }
+}
+
 TEST(BtInstanceTick, TheWorkBudgetIsClampedPerTick)
 {
     struct FCase

@@ -403,8 +403,8 @@ bool URZ_BtCharacterComponent::IsContextReady_Implementation() const
 void URZ_BtCharacterComponent::NoteDueLines(FBtBrainLines& Lines) const
 {
     Super::NoteDueLines(Lines);
-    const char* const Base = reinterpret_cast<const char*>(this);
-    Lines.Add(Base + sizeof(URZ_BtComponent), sizeof(URZ_BtCharacterComponent) - sizeof(URZ_BtComponent));
+    // Its own fields a frame reads: from the character to the kept readiness.
+    Lines.Add(&Character, static_cast<size_t>(reinterpret_cast<const char*>(&ReadyReads + 1) - reinterpret_cast<const char*>(&Character)));
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner) return;
     Lines.Add(GUObjectArray.IndexToObject(Owner->GetInternalIndex()), sizeof(FUObjectItem));

@@ -79,13 +79,8 @@ private:
     uint64 CurrentFrame() const;
     void SetTickRateFromLevel(uint8 Level);
 
+    // The fields a frame reads lead, through ReadyReads; the others follow (see URZ_BtComponent).
     TWeakObjectPtr<ARZ_CharacterBase> Character;
-    TWeakObjectPtr<UAbilitySystemComponent> AbilitySystem;
-    TWeakObjectPtr<URZ_StateTreeComponent> StateTreeBrain;
-    TWeakObjectPtr<UTarnwickSignificanceComponent> Significance;
-    TWeakObjectPtr<AAIController> ClaimedController;
-    TWeakObjectPtr<UBrainComponent> PreviousBrain;
-    FDelegateHandle BrainStopTagHandle;
     // This brain's place among the brains told of the save-load count (INDEX_NONE: not told, before
     // begin play and after its end); the brains share one binding of the count's delegate.
     friend class FRZ_BrainLoadCountListeners;
@@ -93,7 +88,6 @@ private:
     // The active save-load count of this component's world, as last told.
     int32 WorldLoadCount = 0;
     ERZ_BrainKind SelectedBrain = ERZ_BrainKind::LegacyStateTree;
-    uint64 SelectionFrame = 0;
     bool bSelectionPending = false;
     bool bRestoring = false;
     // The last ready answer about the character's controller and ability system, kept with what it was
@@ -110,4 +104,11 @@ private:
         bool bKept = false;
     };
     mutable FReadyReads ReadyReads;
+    TWeakObjectPtr<UAbilitySystemComponent> AbilitySystem;
+    TWeakObjectPtr<URZ_StateTreeComponent> StateTreeBrain;
+    TWeakObjectPtr<UTarnwickSignificanceComponent> Significance;
+    TWeakObjectPtr<AAIController> ClaimedController;
+    TWeakObjectPtr<UBrainComponent> PreviousBrain;
+    FDelegateHandle BrainStopTagHandle;
+    uint64 SelectionFrame = 0;
 };

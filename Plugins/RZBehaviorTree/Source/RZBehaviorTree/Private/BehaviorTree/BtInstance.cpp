@@ -89,6 +89,8 @@ IMPLEMENT_CLASS(UBtInstance)
 namespace
 {
 constexpr int32 MaxTraceEventsPerTick = 256;
+constexpr int32 TraceRecordsPerOccurrence = 4;
+constexpr int32 MinTraceRecordsReserved = 16;
 constexpr int32 MaxWorkBudget = 1048576;
 constexpr int32 MaxDetail = 512;
 }
@@ -138,7 +140,11 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     int32 ChildCount = 0;
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence) ChildCount += InDefinition->Occurrences[Occurrence].Children.Num();
     AllocateOccurrenceBlock(Count, ChildCount);
-    TraceRecords.Reserve(MaxTraceEventsPerTick);
+    // Room for what a tick of this tree usually records (a few records per occurrence; the list grows
+    // once for a tick that records more, up to the limit, and keeps that room). Not the limit itself:
+    // each instance's records would then fill 4 KiB of their own between the instance and its nodes,
+    // and a world of brains would touch a memory page more for every brain it ticks.
+    TraceRecords.Reserve(FMath::Clamp(TraceRecordsPerOccurrence * Count, MinTraceRecordsReserved, MaxTraceEventsPerTick));
     int32 NextChild = 0;
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
@@ -147,8 +153,8 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
         Entry.ChildBegin = NextChild;
         for (const int32 Child : Compiled.Children) ChildList[NextChild++] = Child;
         Entry.ChildEnd = NextChild;
-        Entry.Declaration = Compiled.Definition.Get();
-        Entry.bHasGuards = Entry.Declaration && !Entry.Declaration->Guards.IsEmpty();
+        Declarations[Occurrence] = Compiled.Definition.Get();
+        Entry.bHasGuards = Declarations[Occurrence] && !Declarations[Occurrence]->Guards.IsEmpty();
     }
     for (int32 Occurrence = 0; Occurrence < Count; ++Occurrence)
     {
@@ -157,7 +163,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
         Nodes.Add(Node);
         FOccurrenceRuntime& Entry = Runtime[Occurrence];
         Entry.Node = Node;
-        Entry.Control = Cast<UBtControl>(Node);
+        Entry.bControl = Cast<UBtControl>(Node) != nullptr;
         Entry.bScripted = !Node->GetClass()->HasAnyClassFlags(CLASS_Native);
         Entry.OverriddenOperations = UBtRuntimeNode::GetOverriddenOperations(Node->GetClass());
         if (!Node->InitializeNode(InContext))
@@ -205,6 +211,7 @@ void UBtInstance::AllocateOccurrenceBlock(int32 Count, int32 ChildCount)
     Size = AlignedFor<FOccurrenceRuntime>(Size) + sizeof(FOccurrenceRuntime) * static_cast<size_t>(Count);
     Size = AlignedFor<int64>(Size) + sizeof(int64) * static_cast<size_t>(Count);
     Size = AlignedFor<int32>(Size) + sizeof(int32) * static_cast<size_t>(ChildCount);
+    Size = AlignedFor<const UBtNodeDefinition*>(Size) + sizeof(const UBtNodeDefinition*) * static_cast<size_t>(Count);
     OccurrenceBlock = std::make_unique_for_overwrite<std::byte[]>(Size);
     OccurrenceBlockSize = Size;
     size_t Offset = 0;
@@ -212,6 +219,8 @@ void UBtInstance::AllocateOccurrenceBlock(int32 Count, int32 ChildCount)
     Runtime = PlaceInBlock<FOccurrenceRuntime>(OccurrenceBlock.get(), Offset, Count);
     ParameterFrames = PlaceInBlock<int64>(OccurrenceBlock.get(), Offset, Count);
     ChildList = PlaceInBlock<int32>(OccurrenceBlock.get(), Offset, ChildCount);
+    DeclarationsOffset = AlignedFor<const UBtNodeDefinition*>(Offset);
+    Declarations = PlaceInBlock<const UBtNodeDefinition*>(OccurrenceBlock.get(), Offset, Count);
     check(Offset == Size);
 }
 
@@ -221,17 +230,21 @@ void UBtInstance::ReleaseOccurrenceBlock()
     Runtime = {};
     ParameterFrames = {};
     ChildList = {};
+    Declarations = {};
     OccurrenceBlock.reset();
     OccurrenceBlockSize = 0;
+    DeclarationsOffset = 0;
 }
 
 void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
 {
     // A node is asked for with the fields its class adds, up to four lines.
     constexpr size_t MaxNodeBytes = 256;
-    // The instance up to its debug snapshot, which a tick without capture does not read.
-    Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&Snapshot) - reinterpret_cast<const char*>(this)));
-    Lines.Add(OccurrenceBlock.get(), OccurrenceBlockSize);
+    // The instance up to the first of the fields a steady tick does not read (the trace events made on
+    // demand lead them).
+    Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&TraceEvents) - reinterpret_cast<const char*>(this)));
+    // The occurrence block up to the declarations, which only guards read.
+    Lines.Add(OccurrenceBlock.get(), DeclarationsOffset);
     Lines.Add(TraceRecords.GetData(), sizeof(FTraceRecord) * static_cast<size_t>(TraceRecords.Num()));
     Lines.Add(Context.Get(), sizeof(UBtContext));
     for (const FOccurrenceRuntime& Entry : Runtime)
@@ -407,7 +420,7 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
     FTraceRecord& Record = TraceRecords.Emplace_GetRef();
     if (IsValidOccurrence(Occurrence))
     {
-        Record.Occurrence = Occurrence;
+        Record.Occurrence = static_cast<int16>(Occurrence);
         Record.Activation = States[Occurrence].Activation;
     }
     Record.Kind = Kind;
@@ -433,7 +446,7 @@ void UBtInstance::RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult 
         return;
     }
     FTraceRecord& Record = TraceRecords.Emplace_GetRef();
-    Record.Occurrence = Occurrence;
+    Record.Occurrence = static_cast<int16>(Occurrence);
     Record.Activation = States[Occurrence].Activation;
     Record.Kind = Kind;
     Record.Result = Result;
@@ -480,6 +493,11 @@ bool UBtInstance::ConsumeWork(int32 Occurrence)
     return false;
 }
 
+UBtControl* UBtInstance::FOccurrenceRuntime::GetControl() const
+{
+    return bControl ? static_cast<UBtControl*>(Node) : nullptr;
+}
+
 bool UBtInstance::NodeCanEnter(const FOccurrenceRuntime& Entry) const
 {
     return Entry.bScripted ? Entry.Node->CanEnter() : Entry.Node->CanEnter_Implementation();
@@ -502,12 +520,12 @@ EBtResult UBtInstance::NodeTick(const FOccurrenceRuntime& Entry, double DeltaTim
 
 EBtResult UBtInstance::ControlCheckStatus(const FOccurrenceRuntime& Entry) const
 {
-    return Entry.bScripted ? Entry.Control->CheckStatus() : Entry.Control->CheckStatus_Implementation();
+    return Entry.bScripted ? Entry.GetControl()->CheckStatus() : Entry.GetControl()->CheckStatus_Implementation();
 }
 
 EBtResult UBtInstance::ControlEvaluateChildren(const FOccurrenceRuntime& Entry, bool bAllowWork) const
 {
-    return Entry.bScripted ? Entry.Control->EvaluateChildren(bAllowWork) : Entry.Control->EvaluateChildren_Implementation(bAllowWork);
+    return Entry.bScripted ? Entry.GetControl()->EvaluateChildren(bAllowWork) : Entry.GetControl()->EvaluateChildren_Implementation(bAllowWork);
 }
 
 bool UBtInstance::CheckOwner() const
@@ -596,7 +614,7 @@ bool UBtInstance::RunGuards(int32 Occurrence, bool bEntry)
 {
     const FOccurrenceRuntime& Entry = Runtime[Occurrence];
     if (!Entry.bHasGuards) return true;
-    for (const TSubclassOf<UBtGuard>& GuardClass : Entry.Declaration->Guards)
+    for (const TSubclassOf<UBtGuard>& GuardClass : Declarations[Occurrence]->Guards)
     {
         if (State != EBtInstanceState::Running || !ConsumeWork(Occurrence)) return false;
         const UBtGuard* Guard = GuardClass.GetDefaultObject();
@@ -622,12 +640,12 @@ void UBtInstance::StatusPass()
 void UBtInstance::CheckStatusTree(int32 Occurrence)
 {
     // Only controls have a status; a task's subtree is itself.
-    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].Control) return;
+    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].bControl) return;
     CheckControlStatus(Occurrence);
     if (States[Occurrence].Phase != EBtPhase::Running) return;
     for (int32 Child : ChildrenOf(Occurrence))
     {
-        if (Runtime[Child].Control) CheckStatusTree(Child);
+        if (Runtime[Child].bControl) CheckStatusTree(Child);
     }
 }
 
@@ -635,7 +653,7 @@ bool UBtInstance::CheckControlStatus(int32 Occurrence)
 {
     const FOccurrenceRuntime& Entry = Runtime[Occurrence];
     FBtOccurrenceState& Record = States[Occurrence];
-    if (!Entry.Control || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
+    if (!Entry.bControl || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
     if (!ConsumeWork(Occurrence)) return false;
     States[Occurrence].LastStatusTick = TickNumber;
     EBtResult Status = EBtResult::Running;
@@ -792,7 +810,7 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
     {
         CheckControlStatus(Occurrence);
         const FOccurrenceRuntime& Entry = Runtime[Occurrence];
-        if (Entry.Control && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+        if (Entry.bControl && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
         {
             EBtResult Children = EBtResult::Running;
             if (Entry.Overrides(BtNodeOperation::EvaluateChildren))

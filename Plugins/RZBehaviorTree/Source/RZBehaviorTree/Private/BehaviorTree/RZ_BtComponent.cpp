@@ -113,11 +113,13 @@ void URZ_BtComponent::SetStopCount(FName Source, int32 Count)
     if (Count >= 1)
     {
         StopReasons.Add(Source, Count);
+        bHasStopReasons = true;
         ShutdownInstance();
     }
     else
     {
         StopReasons.Remove(Source);
+        bHasStopReasons = !StopReasons.IsEmpty();
     }
 }
 
@@ -477,16 +479,17 @@ void URZ_BtComponent::NoteFrameLines() const
     // fields read before the schedule answers.
     Lines.Add(this, 1);
     Lines.Add(&PrimaryComponentTick, sizeof(PrimaryComponentTick));
-    Lines.Add(&bAutomaticTick, sizeof(bAutomaticTick));
-    Lines.Add(&ScheduleOwner, static_cast<size_t>(reinterpret_cast<const char*>(&bRegistered + 1) - reinterpret_cast<const char*>(&ScheduleOwner)));
+    Lines.Add(&bAutomaticTick, static_cast<size_t>(reinterpret_cast<const char*>(&bRegistered + 1) - reinterpret_cast<const char*>(&bAutomaticTick)));
     Lines.MarkEveryFrame();
     NoteDueLines(Lines);
 }
 
 void URZ_BtComponent::NoteDueLines(FBtBrainLines& Lines) const
 {
-    // The whole component (its class adds its own fields after it).
-    Lines.Add(this, sizeof(URZ_BtComponent));
+    // The component's owner (the field after bReplicates) and the fields of its own a frame reads, from
+    // Instance up to the stop reasons' map (its class adds its own).
+    Lines.Add(&bReplicates, 2 * sizeof(void*));
+    Lines.Add(&Instance, static_cast<size_t>(reinterpret_cast<const char*>(&StopReasons) - reinterpret_cast<const char*>(&Instance)));
     if (const UBtInstance* Current = Instance.Get()) Current->NoteTickLines(Lines);
 }
 

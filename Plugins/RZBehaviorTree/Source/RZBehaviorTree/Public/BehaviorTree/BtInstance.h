@@ -20,9 +20,17 @@ class UBtControl;
 class UBtProvider;
 struct FBtProviderContext;
 
-// The run-time record of one occurrence, beside the definition's flat occurrence array.
+// The run-time record of one occurrence, beside the definition's flat occurrence array. The byte-sized
+// fields come last, in the name's tail padding, so that the records a tick walks take 72 bytes each.
 struct FBtOccurrenceState
 {
+    int64 Activation = 0;
+    int64 LastStatusTick = -1;
+    int64 LastEvaluatedTick = -1;
+    int64 LastEntryCheckTick = -1;
+    double StoppingSince = 0.0;
+    double ElapsedSinceTick = 0.0;
+    FName Resource;
     EBtPhase Phase = EBtPhase::Inactive;
     EBtResult Result = EBtResult::Running;
     EBtExitReason ExitReason = EBtExitReason::Succeeded;
@@ -32,13 +40,6 @@ struct FBtOccurrenceState
     bool bCancelIssued = false;
     bool bAcknowledged = false;
     bool bCallbackPending = false;
-    int64 Activation = 0;
-    int64 LastStatusTick = -1;
-    int64 LastEvaluatedTick = -1;
-    int64 LastEntryCheckTick = -1;
-    double StoppingSince = 0.0;
-    double ElapsedSinceTick = 0.0;
-    FName Resource;
 };
 
 // The callback that runs now: whose it is, its serial, how many provider accesses it made, whether it
@@ -163,12 +164,8 @@ public:
 
     TArray<FBtQueuedCallback> Callbacks;
     TArray<FBtQueuedCallback> EventBatch;
-    // The events of GetTraceEvents as of its last call (the recorder keeps them as plain records).
-    mutable TArray<FBtTraceEvent> TraceEvents;
     TObjectPtr<UBtDefinition> Definition;
     TObjectPtr<UBtContext> Context;
-    TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
-    FString LastError;
 
 private:
     friend class UBtControl;
@@ -191,22 +188,25 @@ private:
     };
 
     // What a tick needs of one occurrence, flattened at Initialize from the definition and the nodes, so
-    // the walk reads one plain array: the node (and the node as a control, null for a task), its
-    // declaration, its children in ChildList, whether its operations go through a script override, and
-    // which of the tick's operations its class overrides (BtNodeOperation bits): for one it keeps, the
-    // walk takes the base answer itself, with no call and no call frame, and records the same trace.
+    // the walk reads one plain array: the node (and whether it is a control), its children in ChildList,
+    // whether its operations go through a script override, and which of the tick's operations its class
+    // overrides (BtNodeOperation bits): for one it keeps, the walk takes the base answer itself, with no
+    // call and no call frame, and records the same trace. The declaration, which only guards read, is in
+    // Declarations beside it.
     struct FOccurrenceRuntime
     {
         UBtRuntimeNode* Node = nullptr;
-        UBtControl* Control = nullptr;
-        const UBtNodeDefinition* Declaration = nullptr;
         int32 ChildBegin = 0;
         int32 ChildEnd = 0;
+        bool bControl = false;
         bool bScripted = false;
         bool bHasGuards = false;
         uint8 OverriddenOperations = BtNodeOperation::All;
         bool Overrides(uint8 Operation) const { return (OverriddenOperations & Operation) != 0; }
+        // The node as a control; null for a task.
+        UBtControl* GetControl() const;
     };
+    static_assert(sizeof(FOccurrenceRuntime) == 24, "an occurrence's entry is three 8-byte words");
 
     bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
     // The children of an occurrence as occurrence indexes.
@@ -271,7 +271,6 @@ private:
     bool bInitialized = false;
     bool bInitializing = false;
     bool bTicking = false;
-    FGuid InstanceGuid;
     uint32 RandomState = 0;
     bool bEntryPermission = false;
     int32 InitialSeed = 0;
@@ -285,12 +284,11 @@ private:
     int32 DroppedTraceEvents = 0;
     int32 EventsThisTick = 0;
     int64 ActivationCounter = 0;
-    // Lays out the four per-occurrence arrays below in one allocation (OccurrenceBlock), sized once at
-    // Initialize, so a tick reads one block rather than four; ReleaseOccurrenceBlock empties them.
+    // Lays out the per-occurrence arrays below in one allocation (OccurrenceBlock), sized once at
+    // Initialize, so a tick reads one block rather than five; ReleaseOccurrenceBlock empties them. The
+    // declarations come last: a tick without guards does not read them.
     void AllocateOccurrenceBlock(int32 Count, int32 ChildCount);
     void ReleaseOccurrenceBlock();
-    std::unique_ptr<std::byte[]> OccurrenceBlock;
-    size_t OccurrenceBlockSize = 0;
     TArrayView<FBtOccurrenceState> States;
     TArrayView<int64> ParameterFrames;
     // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.
@@ -298,6 +296,8 @@ private:
     // The children of every occurrence, packed: those of occurrence i are ChildList[Runtime[i].ChildBegin
     // .. Runtime[i].ChildEnd). Copied from the definition at Initialize so the tick walks plain ints.
     TArrayView<int32> ChildList;
+    // Each occurrence's declaration (its guards, whether it is uninterruptible), copied at Initialize.
+    TArrayView<const UBtNodeDefinition*> Declarations;
     FBtCallFrame Frame;
     // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
     // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are
@@ -308,28 +308,46 @@ private:
     struct FTraceRecord
     {
         int64 Activation = 0;
-        // -1: recorded for no occurrence (an empty token).
-        int32 Occurrence = -1;
+        // -1: recorded for no occurrence (an empty token); a tree has at most BtLimits::MaxOccurrences.
+        int16 Occurrence = -1;
         // Index into TraceDetails (at most one per record, so below 256); -1: no detail.
         int16 Detail = -1;
         EBtTraceKind Kind = EBtTraceKind::CanEnter;
         EBtResult Result = EBtResult::Running;
         EBtExitReason Reason = EBtExitReason::Succeeded;
     };
-    static_assert(sizeof(FTraceRecord) == 24, "a trace record is three 8-byte words");
+    static_assert(sizeof(FTraceRecord) == 16, "a trace record is two 8-byte words");
+    static_assert(BtLimits::MaxOccurrences <= 32767, "a trace record's occurrence fits in 16 bits");
     FBtTraceEvent MakeTraceEvent(const FTraceRecord& Record) const;
     // RecordTrace for one of the walk's decisions about Occurrence: reason Succeeded, no detail.
     void RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult Result);
     void ClearTrace();
     TArray<FTraceRecord> TraceRecords;
-    TArray<FString> TraceDetails;
     int32 TraceDetailCount = 0;
     mutable bool bTraceEventsCurrent = true;
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
-    TMap<FName, FBtActivationToken> ResourceClaims;
     bool bDebugCaptureEnabled = false;
     TArray<FBtDebugNode> DebugNodes;
+
+    // The fields above are those a tick reads; the ones below, what only its rarer paths, the debugger and
+    // the queries touch, so that a tick of a steady tree reads the fewest cache lines of the instance.
+public:
+    // The events of GetTraceEvents as of its last call (the recorder keeps them as plain records).
+    mutable TArray<FBtTraceEvent> TraceEvents;
+    TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
+    FString LastError;
+
+private:
+    FGuid InstanceGuid;
+    // The block behind States, Runtime, ParameterFrames, ChildList and Declarations (see
+    // AllocateOccurrenceBlock), and where in it the declarations begin.
+    std::unique_ptr<std::byte[]> OccurrenceBlock;
+    size_t OccurrenceBlockSize = 0;
+    size_t DeclarationsOffset = 0;
+    // The detail strings of the trace records (see FTraceRecord).
+    TArray<FString> TraceDetails;
+    TMap<FName, FBtActivationToken> ResourceClaims;
     FBtDebugSnapshot Snapshot;
     int64 SnapshotRevision = 0;
     int32 DroppedValues = 0;

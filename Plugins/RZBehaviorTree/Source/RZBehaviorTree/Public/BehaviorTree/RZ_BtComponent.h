@@ -66,7 +66,7 @@ public:
     bool SetTickRate(double Hertz);
     double GetTickRate() const { return TickRate; }
     void SetStopCount(FName Source, int32 Count);
-    bool HasStopReasons() const { return !StopReasons.IsEmpty(); }
+    bool HasStopReasons() const { return bHasStopReasons; }
     // The count of one stop reason; 0 when it is not set.
     int32 GetStopCount(FName Source) const
     {
@@ -83,14 +83,11 @@ public:
     // Told by its instance when that leaves the running state (a stop, fault or reset, from anywhere).
     void OnInstanceLeftRunning() { SetSteady(false); }
 
-    TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
-    TSubclassOf<UBtContextFactory> ContextFactory;
-    bool bStartAutomatically = false;
-    bool bAutomaticTick = true;
-
+    // The fields a frame reads lead (here and in the private part below), the others follow them at the
+    // end, so that a brain's frame reads the fewest cache lines of its component.
     TObjectPtr<UBtInstance> Instance;
     TObjectPtr<UBtInstance> Replacement;
-    FString LastError;
+    bool bAutomaticTick = true;
 
 protected:
     // A frame of a steady brain whose tick it does not make due: gathers DeltaTime, touching only the
@@ -126,10 +123,6 @@ private:
     void GatherTime(double DeltaTime);
     static bool IsBusy(const UBtInstance* Candidate);
 
-    TMap<FName, int32> StopReasons;
-    double TickRate = 20.0;
-    // The gathered time while the brain has no schedule slot.
-    double TickAccumulator = 0.0;
     // The subsystem whose schedule holds this brain, and its slot there (INDEX_NONE: none).
     UBtRuntimeSubsystem* ScheduleOwner = nullptr;
     int32 ScheduleSlot = INDEX_NONE;
@@ -142,4 +135,18 @@ private:
     bool bConfiguring = false;
     bool bAdvancing = false;
     bool bRegistered = false;
+    // Whether StopReasons holds any reason: kept by SetStopCount, its only writer, so that a frame's
+    // checks read a flag beside the others instead of the map's own memory.
+    bool bHasStopReasons = false;
+    double TickRate = 20.0;
+    TMap<FName, int32> StopReasons;
+    // The gathered time while the brain has no schedule slot.
+    double TickAccumulator = 0.0;
+
+public:
+    // Read when the brain builds, starts or reports, not by a steady frame.
+    TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
+    TSubclassOf<UBtContextFactory> ContextFactory;
+    bool bStartAutomatically = false;
+    FString LastError;
 };
