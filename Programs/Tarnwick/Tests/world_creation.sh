@@ -227,7 +227,11 @@ defaults)
     echo "PASSED"
     ;;
 output)
-    expect_status 0 "$SAVED/out" -seed 1234 -world Tidy -saved "$SAVED/a"
+    # The long step prints its progress every two seconds: held to one core it lasts longer than that, however
+    # fast the machine's cores are together.
+    ONE_CPU=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+    taskset -c "$ONE_CPU" "$PROGRAM" -seed 1234 -world Tidy -saved "$SAVED/a" >"$SAVED/out" 2>&1 ||
+        { cat "$SAVED/out"; fail "the run held to core $ONE_CPU did not exit 0"; }
     tail -n 6 "$SAVED/out" >"$SAVED/last"
     summary_shape "$SAVED/last" created || { cat "$SAVED/out"; fail "the run did not end with its summary"; }
     grep -q "^World 'Tidy' created with seed 1234 " "$SAVED/last" || fail "the summary does not name the world and its seed"
