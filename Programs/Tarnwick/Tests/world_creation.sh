@@ -324,6 +324,12 @@ interrupted)
             PID=$!
             sleep $DELAY
             kill -$SIGNAL $PID; sleep 0.05; kill -$SIGNAL $PID 2>/dev/null; kill -$SIGNAL $PID 2>/dev/null
+            # And on while it winds down, to its last moment.
+            TRIES=0
+            while kill -$SIGNAL $PID 2>/dev/null && [ $TRIES -lt 3000 ]; do
+                sleep 0.01
+                TRIES=$((TRIES + 1))
+            done
             wait $PID
             STATUS=$?
             [ "$STATUS" -eq 1 ] || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s gave exit status $STATUS"; }

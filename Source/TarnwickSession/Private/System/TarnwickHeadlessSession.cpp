@@ -137,13 +137,16 @@ namespace
 {
 
 // While it lives, SIGINT and SIGTERM ask the run to stop (GStopRequested); the handlers that were
-// there before come back after.
+// there before come back after, unless a stop was asked for: then the run is ending, and a signal
+// while it winds down (the engine's exit, the summary) must not end it another way, as the default
+// action would, with the signal's own exit status.
 class FScopedStopSignals
 {
 public:
     FScopedStopSignals() : PreviousInt(std::signal(SIGINT, RequestStop)), PreviousTerm(std::signal(SIGTERM, RequestStop)) {}
     ~FScopedStopSignals()
     {
+        if (GStopRequested) return;
         std::signal(SIGINT, PreviousInt);
         std::signal(SIGTERM, PreviousTerm);
     }
