@@ -238,6 +238,11 @@ output)
     grep -q "^Saves: AutoSave_0, AutoSave_1$" "$SAVED/last" || fail "the summary does not list the saves"
     # The long step says what it does while it runs.
     grep -qE "^Building navigation for the path: [0-9]+ of [0-9]+ tiles$" "$SAVED/out" || fail "no progress line for the navigation"
+    # The same seed finds the same path held to one core as on every core the run may use.
+    expect_status 0 "$SAVED/all" -seed 1234 -world Tidy -saved "$SAVED/b"
+    grep -q '^Path to .* tiles, ' "$SAVED/last" || fail "the run held to one core found no path"
+    [ "$(grep '^Path to ' "$SAVED/last")" = "$(grep '^Path to ' "$SAVED/all")" ] ||
+        fail "the same seed gave another path on one core: $(grep '^Path to ' "$SAVED/last") / $(grep '^Path to ' "$SAVED/all")"
     # A new world has no staging copy yet: nothing to warn about.
     ! grep -E "Warning: (DeleteSave|CopySaveGame): " "$SAVED/out" || fail "warnings about a staging save a new world cannot have"
     # Nor about a map, its layers or a customization screen a headless run has no use for; no warning at all.

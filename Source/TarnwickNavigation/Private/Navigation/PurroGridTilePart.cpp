@@ -1,6 +1,7 @@
 #include "Navigation/PurroGridTilePart.h"
 
 #include <cmath>
+#include <tuple>
 
 PurroGridTilePart::PurroGridTilePart(const FTarnwickTile& InGridTile, int32 InTileSize, int32 InIslandId)
     : GridTile(InGridTile), TileSize(InTileSize), IslandId(InIslandId),
@@ -113,11 +114,36 @@ PurroGridTilePart::FNeighborAirMap PurroGridTilePart::CopyWorkerNeighborAirGridT
     return WorkerNeighborAirGridTileParts;
 }
 
+namespace
+{
+// The order of a part's links: by the linked part's grid tile, island and average tile, gone parts
+// last. Links are made as the grid tiles around a part happen to finish, so their order of insertion
+// says nothing; the part search breaks ties in list order and must not depend on that.
+template <typename MapType>
+void SortLinks(MapType& Map)
+{
+    Map.ValueSort([](const auto& A, const auto& B) {
+        const TSharedPtr<PurroGridTilePart> PA = A.Part.lock();
+        const TSharedPtr<PurroGridTilePart> PB = B.Part.lock();
+        if (!PA || !PB)
+        {
+            return PA && !PB;
+        }
+        const auto Key = [](const PurroGridTilePart& P) {
+            return std::make_tuple(P.GridTile.X, P.GridTile.Y, P.GridTile.Z, P.IslandId, P.AverageTile.X, P.AverageTile.Y, P.AverageTile.Z);
+        };
+        return Key(*PA) < Key(*PB);
+    });
+}
+}
+
 void PurroGridTilePart::MergeWorkerThreadIntoMainThread()
 {
     FScopeLock Lock(&CriticalSection);
     NeighborGridTileParts = WorkerNeighborGridTileParts;
     NeighborAirGridTileParts = WorkerNeighborAirGridTileParts;
+    SortLinks(NeighborGridTileParts);
+    SortLinks(NeighborAirGridTileParts);
 }
 
 TArray<TSharedPtr<PurroGridTilePart>> PurroGridTilePart::GetNeighborGridTilePartList() const

@@ -30,6 +30,18 @@ FCollisionQueryParams MakeParams(const FTraceProfile& Profile, bool bComplex)
     return Params;
 }
 
+// The profile's filter, blind to characters: the grid describes the world a character walks in, and a
+// character standing, falling or being spawned somewhere at the moment a grid tile is analysed or a
+// query runs is no ground and no obstacle of it (nor may the grid depend on where characters happen
+// to be, and when, as a build takes them).
+FCollisionQueryFilter MakeFilter(const FTraceProfile& Profile)
+{
+    FCollisionQueryFilter Filter = FCollisionQueryFilter::ByProfile(Profile.CollisionProfile);
+    Filter.Responses.SetResponse(ECC_Pawn, ECR_Ignore);
+    Filter.ObjectTypeMask &= ~(1u << ECC_Pawn);
+    return Filter;
+}
+
 FCollisionShape ToEngineShape(const FTraceShapeArgs& Shape)
 {
     switch (Shape.CollisionShapeType)
@@ -52,7 +64,7 @@ bool SameHit(const FHitResult& A, const FHitResult& B)
 bool TracePass(const FWorldCollisionSnapshot& Collision, TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,
                const FTraceProfile& Profile, const FCollisionShape& Shape, bool bComplex)
 {
-    const FCollisionQueryFilter Filter = FCollisionQueryFilter::ByProfile(Profile.CollisionProfile);
+    const FCollisionQueryFilter Filter = MakeFilter(Profile);
     const FCollisionQueryParams Params = MakeParams(Profile, bComplex);
     switch (Profile.TraceType)
     {
@@ -108,7 +120,7 @@ bool Trace(const FWorldCollisionSnapshot* Collision, TArray<FHitResult>& OutHits
 bool OverlapPass(const FWorldCollisionSnapshot& Collision, TArray<FOverlapResult>& OutOverlaps, const FVector& Location,
                  const FTraceProfile& Profile, const FCollisionShape& Shape, bool bComplex)
 {
-    const FCollisionQueryFilter Filter = FCollisionQueryFilter::ByProfile(Profile.CollisionProfile);
+    const FCollisionQueryFilter Filter = MakeFilter(Profile);
     const FCollisionQueryParams Params = MakeParams(Profile, bComplex);
     switch (Profile.TraceType)
     {

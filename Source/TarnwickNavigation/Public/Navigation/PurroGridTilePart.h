@@ -83,7 +83,8 @@ public:
     }
     FNeighborAirMap CopyWorkerNeighborAirGridTileParts() const;
 
-    // Game thread, once the task worker that linked the part has finished.
+    // Game thread, once the task worker that linked the part has finished. The game-thread maps are
+    // ordered by the linked part (grid tile, island, average tile), whatever order the links were made in.
     void MergeWorkerThreadIntoMainThread();
     // The live neighbours of the game-thread map, in map order.
     TArray<TSharedPtr<PurroGridTilePart>> GetNeighborGridTilePartList() const;

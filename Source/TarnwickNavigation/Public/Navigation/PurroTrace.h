@@ -11,7 +11,8 @@ struct FOverlapResult;
 // The only way grid navigation looks at the world's collision. The routines query one collision
 // snapshot of the navigation world: the game thread takes it (CaptureNavigationCollision) and hands it
 // to the workers of a build, which query it without touching any object. A null snapshot (the
-// navigation world is gone) finds nothing. Results are appended, never cleared.
+// navigation world is gone) finds nothing. Characters (pawn bodies) are never seen: the grid is of the
+// world they walk in. Results are appended, never cleared.
 namespace PurroTrace
 {
 // Game thread: the world navigation queries run against (the last system controller set wins).

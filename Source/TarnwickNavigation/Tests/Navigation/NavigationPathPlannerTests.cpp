@@ -572,3 +572,71 @@ TEST(NavigationTilePathSearch, LinksReachNeighboursAtAnyOffset)
     }
 }
 }
+
+namespace
+{
+// Links are made as the grid tiles around a part finish, in whatever order a build's workers get
+// through them. Two ways through equally good parts (the same sums and estimates) must give one chain
+// for every order of linking: the part's list is in the order of the linked parts.
+TEST(NavigationPartPathSearch, TiedPartsGiveOneChainWhateverOrderTheyWereLinkedIn)
+{
+    for (const bool bAFirst : {true, false})
+    {
+        for (const bool bGoalSeesAFirst : {true, false})
+        {
+            const FPartRef S = MakePlanPart({0, 0, 0}, {{0, 0, 0}}, {0, 0, 0});
+            const FPartRef A = MakePlanPart({0, 0, 0}, {{1, 1, 0}}, {1, 1, 0});
+            const FPartRef B = MakePlanPart({0, 0, 0}, {{1, -1, 0}}, {1, -1, 0});
+            const FPartRef G = MakePlanPart({0, 0, 0}, {{2, 0, 0}}, {2, 0, 0});
+            LinkParts(S, bAFirst ? A : B);
+            LinkParts(S, bAFirst ? B : A);
+            LinkParts(G, bGoalSeesAFirst ? A : B);
+            LinkParts(G, bGoalSeesAFirst ? B : A);
+            EXPECT_EQ(S->GetNeighborGridTilePartList(), (TArray<TSharedPtr<PurroGridTilePart>>{B, A})) << bAFirst;
+            EXPECT_EQ(G->GetNeighborGridTilePartList(), (TArray<TSharedPtr<PurroGridTilePart>>{B, A})) << bGoalSeesAFirst;
+            FRZ_GridTilePathResult Result;
+            NavGridPathPlanner::FindGridPath(Result, 4, PlanTileSize, 0.0f, S, {0, 0, 0}, G, {2, 0, 0});
+            EXPECT_EQ(Result.TilePath.GridTileParts, (TArray<FPartRef>{S, B, G})) << bAFirst << bGoalSeesAFirst;
+            EXPECT_TRUE(Result.IsCompletePath);
+        }
+    }
+}
+
+// Links to parts of other grid tiles and islands are listed by grid tile, then island, and a link whose
+// part is gone drops out of the list, whatever the order they were made in.
+TEST(NavigationPartPathSearch, LinksAreListedByGridTileAndIslandInAnyOrderOfLinking)
+{
+    const auto MakeIn = [](const FTarnwickTile& GridTile, int32 Island) {
+        PurroGridTilePart Built(GridTile, PlanTileSize, Island);
+        return PurroGridTilePart::Publish(Built);
+    };
+    TArray<FPartRef> Sorted{MakeIn({-1, 0, 0}, 0), MakeIn({0, -1, 0}, 0), MakeIn({0, 0, 1}, 0), MakeIn({0, 0, 1}, 3), MakeIn({1, 0, 0}, 0)};
+    const TArray<TArray<int32>> Orders{{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 4, 0, 3, 1}, {3, 0, 4, 1, 2}};
+    for (const TArray<int32>& Order : Orders)
+    {
+        const FPartRef Part = MakeIn({0, 0, 0}, 0);
+        for (const int32 I : Order)
+        {
+            Part->AddWorkerNeighborTiles(Sorted[I], {});
+            Part->AddWorkerNeighborAirTiles(Sorted[I], {});
+        }
+        Part->MergeWorkerThreadIntoMainThread();
+        EXPECT_EQ(Part->GetNeighborGridTilePartList(), Sorted) << Order[0];
+        TArray<const PurroGridTilePart*> AirOrder;
+        for (const auto& Pair : Part->GetNeighborAirGridTileParts()) AirOrder.Add(Pair.Key);
+        TArray<const PurroGridTilePart*> Expected;
+        for (const FPartRef& P : Sorted) Expected.Add(P.get());
+        EXPECT_EQ(AirOrder, Expected) << Order[0];
+    }
+    // A part that is gone goes to the end of the map and out of the list.
+    const FPartRef Part = MakeIn({0, 0, 0}, 0);
+    FPartRef Gone = MakeIn({-5, 0, 0}, 0);
+    Part->AddWorkerNeighborTiles(Sorted[1], {});
+    Part->AddWorkerNeighborTiles(Gone, {});
+    Part->AddWorkerNeighborTiles(Sorted[0], {});
+    Gone.reset();
+    Part->MergeWorkerThreadIntoMainThread();
+    EXPECT_EQ(Part->GetNeighborGridTilePartList(), (TArray<FPartRef>{Sorted[0], Sorted[1]}));
+    EXPECT_EQ(Part->GetNeighborGridTileParts().Num(), 3);
+}
+}

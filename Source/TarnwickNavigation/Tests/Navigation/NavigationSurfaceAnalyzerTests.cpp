@@ -9,12 +9,17 @@
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
 #include "Engine/WorldCollisionSnapshot.h"
+#include "Components/CapsuleComponent.h"
+#include "GameFramework/Character.h"
 
 #include "Performance/TarnwickPerformanceDebugMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -734,4 +739,71 @@ TEST_F(NavigationAnalysis, KeptRecordsHoldTheClimbTestsTraces)
     EXPECT_FALSE(Records->TestTraces.ClimbingTraces.IsEmpty()) << "the wall's climbable points are tested";
     EXPECT_TRUE(Records->TestTraces.SimulationPositions.IsEmpty());
     EXPECT_EQ(Keeping->Results.SharedPathTiles->Num(), Plain->Results.SharedPathTiles->Num()) << "the same analysis";
+}
+
+namespace
+{
+// What the tile search reads of each path tile, keyed by the tile.
+using FPathTileSummary = std::map<std::tuple<int32, int32, int32>, std::tuple<std::vector<double>, int32, float, bool>>;
+
+FPathTileSummary SummarisePathTiles(const FPathTileMap& Tiles)
+{
+    FPathTileSummary Summary;
+    for (const auto& [Tile, Data] : Tiles)
+    {
+        std::vector<double> Heights;
+        for (const FVector& Point : Data.ImpactPointLocations) Heights.push_back(Point.Z);
+        Summary[{Tile.X, Tile.Y, Tile.Z}] = {Heights, Data.WalkLinks.Num(), Data.CostToEnter, Data.IsBorderTile};
+    }
+    return Summary;
+}
+
+// A grid tile is analysed whenever its build gets to it, with the characters wherever they are at that
+// moment (the player's gnome still falling onto its start, creatures being spawned): the grid is of the
+// ground they walk on, so every such moment gives the bare floor's grid.
+TEST_F(NavigationAnalysis, CharactersOnOrAboveTheFloorLeaveTheAnalysisAsTheBareFloorHasIt)
+{
+    AddFloor(520.0);
+    Capture();
+    const FPathTileSummary Bare = SummarisePathTiles(RunAnalysis(FVector(800, 800, 800), Data, Collision)->GetState().PathTiles);
+    ASSERT_GT(Bare.size(), 256u);
+
+    struct FCase
+    {
+        const char* Name;
+        TArray<FVector> Characters;
+    };
+    const FCase Cases[] = {
+        {"one standing on the floor", {FVector(850, 850, 520 + 88 + 2)}},
+        {"one falling above the floor", {FVector(450, 1250, 900)}},
+        {"one standing and one falling", {FVector(850, 850, 520 + 88 + 2), FVector(1250, 350, 700)}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        TArray<ACharacter*> Spawned;
+        for (const FVector& At : Case.Characters)
+        {
+            Spawned.Add(World->SpawnActor<ACharacter>(ACharacter::StaticClass(), FTransform(At)));
+            ASSERT_NE(Spawned.Last(), nullptr) << Case.Name;
+        }
+        Capture();
+        // The world's collision holds the characters: a plain trace stops on the first one's head.
+        const FVector Head = Case.Characters[0];
+        TArray<FHitResult> Hits;
+        ASSERT_TRUE(Collision->Trace(FCollisionQueryFilter::ByProfile(Data.CollisionProfile), FCollisionShape(), FQuat::Identity,
+                                     Head + FVector(0, 0, 500), Head - FVector(0, 0, 500), FCollisionQueryParams(), EPhysicsQueryMode::Single, &Hits))
+            << Case.Name;
+        ASSERT_FALSE(Hits.IsEmpty()) << Case.Name;
+        EXPECT_NEAR(Hits[0].ImpactPoint.Z, Head.Z + 88.0, 1.0) << Case.Name;
+        // The navigation's traces go through them to the floor.
+        Hits.Reset();
+        EXPECT_TRUE(PurroTrace::DoLineTrace(Collision.get(), Hits, Head + FVector(0, 0, 500), Head - FVector(0, 0, 500), Profiles.SurfaceTraceProfile))
+            << Case.Name;
+        ASSERT_FALSE(Hits.IsEmpty()) << Case.Name;
+        EXPECT_NEAR(Hits.Last().ImpactPoint.Z, 520.0, 0.5) << Case.Name;
+
+        EXPECT_EQ(SummarisePathTiles(RunAnalysis(FVector(800, 800, 800), Data, Collision)->GetState().PathTiles), Bare) << Case.Name;
+        for (ACharacter* Character : Spawned) Character->Destroy();
+    }
+}
 }
