@@ -253,26 +253,36 @@ void ExpectSameBunches(const FRun& Expected, const FRun& Actual)
 }
 }
 
-TEST(NetSharedWrites, EachConnectionGetsTheBytesItsOwnWriteWouldHaveMade)
+namespace
 {
-    struct FCase
-    {
-        const char* Name;
-        UClass* ActorClass;
-        FLoopbackNetwork::FFilter Filter;
-        bool bReliableOnly = false;
-    };
-    const FCase Cases[] = {
+struct FSharingCase
+{
+    const char* Name;
+    UClass* ActorClass;
+    FLoopbackNetwork::FFilter Filter;
+    bool bReliableOnly = false;
+};
+
+// What a connection is sent whether it wrote alone or shared another's work: lost unreliable updates
+// send their properties again to that connection alone, and a channel with a reliable bunch
+// unacknowledged sends its updates reliably too.
+std::vector<FSharingCase> SharingCases()
+{
+    return {
         {"compared", ANetShareTestActor::StaticClass(), nullptr},
         {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
-        // Lost unreliable updates send their properties again to that connection alone, and a
-        // channel with a reliable bunch unacknowledged sends its updates reliably too.
         {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
         {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
+        {"push-based, 30% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 8)},
         {"push-based, every update reliable, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 7),
          true},
     };
-    for (const FCase& Case : Cases)
+}
+}
+
+TEST(NetSharedWrites, EachConnectionGetsTheBytesItsOwnWriteWouldHaveMade)
+{
+    for (const FSharingCase& Case : SharingCases())
     {
         SCOPED_TRACE(Case.Name);
         const FRun Own = RunScenario(Case.ActorClass, EShare::None, Case.Filter, Case.bReliableOnly);
@@ -289,23 +299,7 @@ TEST(NetSharedWrites, EachConnectionGetsTheBytesItsOwnWriteWouldHaveMade)
 
 TEST(NetSharedWrites, AnActorUpdateCopiedForEachConnectionIsTheBunchItsOwnWriteWouldHaveBeen)
 {
-    struct FCase
-    {
-        const char* Name;
-        UClass* ActorClass;
-        FLoopbackNetwork::FFilter Filter;
-        bool bReliableOnly = false;
-    };
-    const FCase Cases[] = {
-        {"compared", ANetShareTestActor::StaticClass(), nullptr},
-        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
-        {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
-        {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
-        {"push-based, 30% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 8)},
-        {"push-based, every update reliable, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 7),
-         true},
-    };
-    for (const FCase& Case : Cases)
+    for (const FSharingCase& Case : SharingCases())
     {
         SCOPED_TRACE(Case.Name);
         const FRun Own = RunScenario(Case.ActorClass, EShare::None, Case.Filter, Case.bReliableOnly);
