@@ -46,7 +46,7 @@ TEST(ReplicationLoss, ALostPropertyGoesAgainWithItsCurrentValueOnlyWhenNoLaterBu
     Pair.Server->Counter = 1;
     Pair.Server->BaseA = 7;
     ASSERT_TRUE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
-    EXPECT_EQ(Pair.Sender.GetLastWrittenParents(), (TArray<uint16>{static_cast<uint16>(BaseA), static_cast<uint16>(Counter)}));
+    EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), (TArray<uint16>{static_cast<uint16>(BaseA), static_cast<uint16>(Counter)}));
     EXPECT_FALSE(Pair.Sender.LastWriteHasDeltaStruct());
     Pair.Sender.SetLastWrittenTag(5);  // this bunch is lost
     Pair.Server->Counter = 2;
@@ -59,7 +59,7 @@ TEST(ReplicationLoss, ALostPropertyGoesAgainWithItsCurrentValueOnlyWhenNoLaterBu
     EXPECT_FALSE(Pair.Sender.MarkLost(BaseA, 5)) << "marked once";
     Pair.Server->BaseA = 8;  // it goes with the value it has now
     ASSERT_TRUE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
-    EXPECT_EQ(Pair.Sender.GetLastWrittenParents(), (TArray<uint16>{static_cast<uint16>(BaseA)}));
+    EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), (TArray<uint16>{static_cast<uint16>(BaseA)}));
     EXPECT_EQ(Pair.Sender.GetLastResentCount(), 1);
     ASSERT_TRUE(Pair.Deliver());
     EXPECT_EQ(Pair.Client->BaseA, 8);
@@ -69,7 +69,7 @@ TEST(ReplicationLoss, ALostPropertyGoesAgainWithItsCurrentValueOnlyWhenNoLaterBu
     EXPECT_FALSE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
     EXPECT_TRUE(Pair.Sender.MarkLost(BaseA, 7));
     ASSERT_TRUE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
-    EXPECT_EQ(Pair.Sender.GetLastWrittenParents(), (TArray<uint16>{static_cast<uint16>(BaseA)}));
+    EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), (TArray<uint16>{static_cast<uint16>(BaseA)}));
 
     // What went reliably is never resent for a lost tag.
     Pair.Sender.SetLastWrittenTag(0);
