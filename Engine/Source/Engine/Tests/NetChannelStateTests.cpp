@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 UNetConnection* ConnectionOf(FNetTestSession& Session, int32 ClientIndex)
@@ -81,4 +84,82 @@ TEST(NetChannelState, ADormantActorSleepsForAClientOnceItHasTheStateOfTheLastFlu
     EXPECT_FALSE(Driver->IsActorDormantFor(*Actor, *First));
     // A client's driver holds no dormancy of its own.
     EXPECT_FALSE(Session.ClientDriver(0)->IsActorDormantFor(*Session.FindClientCopy(0, Actor), *Session.ClientDriver(0)->ServerConnection));
+}
+
+TEST(NetChannelState, TheActorsStateIsOneOfTheChannelsObjectsInGuidOrderWhereverItsGuidFalls)
+{
+    // The actor's own state lives in the channel, the others' in its map: every look-up, removal
+    // and walk must see them as one set in GUID order, whether the actor's GUID is below, among
+    // or above its sub-objects', and an entry made under the actor's GUID before the channel
+    // had its actor stays the one found.
+    struct FCase
+    {
+        const char* Name;
+        uint32 ActorGuid;
+        bool bEntryBeforeActor;
+    };
+    const FCase Cases[] = {
+        {"below", 2, false}, {"among", 7, false}, {"above", 12, false}, {"made before the actor", 7, true},
+    };
+    const uint32 SubGuids[] = {4, 10, 6};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        ANetTestActor* Actor = NewObject<ANetTestActor>(GetTransientPackage());
+        FActorChannel Channel(nullptr, 1);
+        const FNetworkGUID ActorGuid(Case.ActorGuid);
+        FActorChannel::FObjectState* Early = Case.bEntryBeforeActor ? &Channel.FindOrAddObject(Actor, ActorGuid, true) : nullptr;
+        Channel.SetActor(Actor, ActorGuid);
+        std::vector<UObject*> Subs;
+        for (const uint32 Guid : SubGuids)
+        {
+            Subs.push_back(NewObject<ANetTestActor>(GetTransientPackage()));
+            Channel.FindOrAddObject(Subs.back(), FNetworkGUID(Guid), true);
+        }
+        FActorChannel::FObjectState& ActorState = Channel.FindOrAddActorState(true);
+        if (Early) { EXPECT_EQ(&ActorState, Early); }
+        EXPECT_EQ(ActorState.Object.Get(), Actor);
+        EXPECT_EQ(ActorState.GUID, ActorGuid);
+        EXPECT_EQ(&Channel.FindOrAddActorState(true), &ActorState) << "found again, not made anew";
+        EXPECT_EQ(&Channel.FindOrAddObject(Actor, ActorGuid, true), &ActorState);
+        EXPECT_EQ(Channel.FindObject(ActorGuid), &ActorState);
+        ActorState.bSentInitial = true;
+
+        const auto Walked = [&]
+        {
+            std::vector<uint32> Guids;
+            Channel.ForEachObject(
+                [&](uint32 Guid, FActorChannel::FObjectState& State)
+                {
+                    EXPECT_EQ(State.GUID.Value, Guid);
+                    EXPECT_EQ(Channel.FindObject(FNetworkGUID(Guid)), &State);
+                    Guids.push_back(Guid);
+                });
+            return Guids;
+        };
+        std::vector<uint32> Expected = {SubGuids[0], SubGuids[1], SubGuids[2], Case.ActorGuid};
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Walked(), Expected);
+
+        // The actor's state removed: gone from every look-up, and made fresh when asked for again.
+        Channel.RemoveObject(ActorGuid);
+        EXPECT_EQ(Channel.FindObject(ActorGuid), nullptr);
+        Expected.erase(std::find(Expected.begin(), Expected.end(), Case.ActorGuid));
+        EXPECT_EQ(Walked(), Expected);
+        FActorChannel::FObjectState& Again = Channel.FindOrAddActorState(true);
+        EXPECT_FALSE(Again.bSentInitial);
+        EXPECT_FALSE(Again.bCreatedHere);
+        ASSERT_TRUE(Again.Replicator.has_value());
+        EXPECT_EQ(Again.Replicator->GetObject(), Actor);
+        Expected.push_back(Case.ActorGuid);
+        std::sort(Expected.begin(), Expected.end());
+        EXPECT_EQ(Walked(), Expected);
+
+        // A sub-object removed leaves the actor's state as it is.
+        Channel.RemoveObject(FNetworkGUID(SubGuids[1]));
+        EXPECT_EQ(Channel.FindObject(FNetworkGUID(SubGuids[1])), nullptr);
+        EXPECT_EQ(Channel.FindObject(ActorGuid), &Again);
+        Expected.erase(std::find(Expected.begin(), Expected.end(), SubGuids[1]));
+        EXPECT_EQ(Walked(), Expected);
+    }
 }

@@ -46,7 +46,7 @@ TEST(ReplicationLoss, ALostPropertyGoesAgainWithItsCurrentValueOnlyWhenNoLaterBu
     Pair.Server->Counter = 1;
     Pair.Server->BaseA = 7;
     ASSERT_TRUE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
-    EXPECT_EQ(Pair.Sender.GetLastWrittenParents(), (TArray<uint16>{static_cast<uint16>(BaseA), static_cast<uint16>(Counter)}));
+    EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), (TArray<uint16>{static_cast<uint16>(BaseA), static_cast<uint16>(Counter)}));
     EXPECT_FALSE(Pair.Sender.LastWriteHasDeltaStruct());
     Pair.Sender.SetLastWrittenTag(5);  // this bunch is lost
     Pair.Server->Counter = 2;
@@ -59,7 +59,7 @@ TEST(ReplicationLoss, ALostPropertyGoesAgainWithItsCurrentValueOnlyWhenNoLaterBu
     EXPECT_FALSE(Pair.Sender.MarkLost(BaseA, 5)) << "marked once";
     Pair.Server->BaseA = 8;  // it goes with the value it has now
     ASSERT_TRUE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
-    EXPECT_EQ(Pair.Sender.GetLastWrittenParents(), (TArray<uint16>{static_cast<uint16>(BaseA)}));
+    EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), (TArray<uint16>{static_cast<uint16>(BaseA)}));
     EXPECT_EQ(Pair.Sender.GetLastResentCount(), 1);
     ASSERT_TRUE(Pair.Deliver());
     EXPECT_EQ(Pair.Client->BaseA, 8);
@@ -69,7 +69,7 @@ TEST(ReplicationLoss, ALostPropertyGoesAgainWithItsCurrentValueOnlyWhenNoLaterBu
     EXPECT_FALSE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
     EXPECT_TRUE(Pair.Sender.MarkLost(BaseA, 7));
     ASSERT_TRUE(Pair.Write(TRepPair<URepTestDerived>::Flags()));
-    EXPECT_EQ(Pair.Sender.GetLastWrittenParents(), (TArray<uint16>{static_cast<uint16>(BaseA)}));
+    EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), (TArray<uint16>{static_cast<uint16>(BaseA)}));
 
     // What went reliably is never resent for a lost tag.
     Pair.Sender.SetLastWrittenTag(0);
@@ -120,4 +120,120 @@ TEST(ReplicationLoss, AnOvertakenUpdateChangesNothingItCarried)
     EXPECT_EQ(Fresh.Client->Counter, 0);
     ASSERT_TRUE(DeliverAt(Fresh, Older, 200));
     EXPECT_EQ(Fresh.Client->Counter, 1);
+}
+
+namespace
+{
+// Ten numbers of URepTestKinds: writes of one to ten properties, short and long lists alike.
+struct FKindsNumbers
+{
+    const TCHAR* Name;
+    void (*Set)(URepTestKinds&, int32);
+};
+const FKindsNumbers KindsNumbers[] = {
+    {TEXT("I8"), [](URepTestKinds& O, int32 V) { O.I8 = static_cast<int8>(V); }},
+    {TEXT("I16"), [](URepTestKinds& O, int32 V) { O.I16 = static_cast<int16>(V); }},
+    {TEXT("I32"), [](URepTestKinds& O, int32 V) { O.I32 = V; }},
+    {TEXT("I64"), [](URepTestKinds& O, int32 V) { O.I64 = V; }},
+    {TEXT("U8"), [](URepTestKinds& O, int32 V) { O.U8 = static_cast<uint8>(V); }},
+    {TEXT("U16"), [](URepTestKinds& O, int32 V) { O.U16 = static_cast<uint16>(V); }},
+    {TEXT("U32"), [](URepTestKinds& O, int32 V) { O.U32 = static_cast<uint32>(V); }},
+    {TEXT("U64"), [](URepTestKinds& O, int32 V) { O.U64 = static_cast<uint64>(V); }},
+    {TEXT("F32"), [](URepTestKinds& O, int32 V) { O.F32 = static_cast<float>(V); }},
+    {TEXT("F64"), [](URepTestKinds& O, int32 V) { O.F64 = V; }},
+};
+
+// Sets the numbers at Which to Value; their parents in handle order.
+TArray<uint16> SetKindsNumbers(URepTestKinds& Object, std::initializer_list<int32> Which, int32 Value)
+{
+    TArray<uint16> Parents;
+    for (const int32 Index : Which)
+    {
+        KindsNumbers[Index].Set(Object, Value);
+        const int32 Parent = FRepLayout::FindRepIndex(URepTestKinds::StaticClass(), KindsNumbers[Index].Name);
+        EXPECT_NE(Parent, INDEX_NONE) << KindsNumbers[Index].Name;
+        Parents.Add(static_cast<uint16>(Parent));
+    }
+    Parents.Sort();
+    return Parents;
+}
+}
+
+TEST(ReplicationLoss, LongAndShortWrittenListsInTurnNameExactlyWhatEachWriteCarried)
+{
+    // Short lists and long ones in turn (a long one after a short one, a shorter long one after a
+    // longer one), each followed by a loss of the write before it: what the list names is what the
+    // tags land on, so a stale entry would resend a property a later bunch carried.
+    TRepPair<URepTestKinds> Pair;
+    // The first send: the defaults, so nothing goes.
+    EXPECT_FALSE(Pair.Write(TRepPair<URepTestKinds>::Flags(false, true, true)));
+    const std::initializer_list<int32> Writes[] = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {3}, {0, 2, 4, 5, 6, 8, 9}, {1, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {}};
+    TArray<uint16> Previous;
+    uint64 Tag = 10;
+    int32 Value = 1;
+    for (const std::initializer_list<int32>& Which : Writes)
+    {
+        SCOPED_TRACE(testing::Message() << "a write of " << Which.size());
+        const TArray<uint16> Expected = SetKindsNumbers(*Pair.Server, Which, ++Value);
+        EXPECT_EQ(Pair.Write(TRepPair<URepTestKinds>::Flags()), Which.size() > 0);
+        EXPECT_EQ(TArray<uint16>(Pair.Sender.GetLastWrittenParents()), Expected);
+        EXPECT_EQ(Pair.Sender.GetLastWrittenPropertyCount(), Expected.Num());
+        Pair.Sender.SetLastWrittenTag(++Tag);
+        // The write before this one is lost: only what this one did not carry goes again.
+        for (const uint16 Parent : Previous) EXPECT_EQ(Pair.Sender.MarkLost(Parent, Tag - 1), !Expected.Contains(Parent)) << "parent " << Parent;
+        Previous = Expected;
+        // What goes again is written now (reliably), and nothing is left after.
+        while (Pair.Sender.HasUnsentState())
+        {
+            ASSERT_TRUE(Pair.Write(TRepPair<URepTestKinds>::Flags()));
+            Pair.Sender.SetLastWrittenTag(0);
+        }
+    }
+}
+
+TEST(ReplicationLoss, ATakenSharedWriteNamesTheMakersPropertiesForItsOwnLosses)
+{
+    URepTestKinds* Server = NewObject<URepTestKinds>(GetTransientPackage());
+    FObjectReplicator Maker, Taker;
+    Maker.InitWithObject(Server, true);
+    Taker.InitWithObject(Server, true);
+    ASSERT_TRUE(Maker.CanShareWrites());
+    const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(URepTestKinds::StaticClass());
+    FRepChangedPropertyTracker Tracker;
+    FObjectReplicator::FSharedWrite Shared;
+    FReplicationFlags Flags;
+    Flags.bNetSimulated = true;
+    uint64 Frame = 0;
+    // Both write their own first state; from then on the taker takes what the maker wrote.
+    const auto WriteBoth = [&](bool bInitial, bool& bOutTook)
+    {
+        Tracker.UpdateSharedChanges(Server, *Layout, ++Frame);
+        FReplicationFlags Now = Flags;
+        Now.bNetInitial = bInitial;
+        FBitWriter MakerBits, TakerBits;
+        bool bTook = false;
+        Maker.ReplicatePropertiesShared(MakerBits, Now, nullptr, Tracker, Shared, bTook);
+        const bool bTakerWrote = Taker.ReplicatePropertiesShared(TakerBits, Now, nullptr, Tracker, Shared, bOutTook);
+        EXPECT_EQ(TakerBits.GetBuffer(), MakerBits.GetBuffer());
+        return bTakerWrote;
+    };
+    bool bTook = false;
+    SetKindsNumbers(*Server, {0, 5}, 1);
+    ASSERT_TRUE(WriteBoth(true, bTook));
+
+    const TArray<uint16> Long = SetKindsNumbers(*Server, {0, 1, 2, 3, 4, 6, 7, 8, 9}, 2);
+    ASSERT_TRUE(WriteBoth(false, bTook));
+    ASSERT_TRUE(bTook) << "in step with the maker";
+    EXPECT_EQ(TArray<uint16>(Taker.GetLastWrittenParents()), Long);
+    EXPECT_EQ(TArray<uint16>(Maker.GetLastWrittenParents()), Long);
+    Taker.SetLastWrittenTag(7);
+
+    const TArray<uint16> Short = SetKindsNumbers(*Server, {4}, 3);
+    ASSERT_TRUE(WriteBoth(false, bTook));
+    ASSERT_TRUE(bTook);
+    EXPECT_EQ(TArray<uint16>(Taker.GetLastWrittenParents()), Short);
+    Taker.SetLastWrittenTag(8);
+    // Losing 7 sends again what only it carried; the property 8 carried stays with 8.
+    for (const uint16 Parent : Long) EXPECT_EQ(Taker.MarkLost(Parent, 7), !Short.Contains(Parent)) << "parent " << Parent;
+    EXPECT_TRUE(Taker.MarkLost(Short[0], 8));
 }

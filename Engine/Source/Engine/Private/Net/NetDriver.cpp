@@ -459,12 +459,13 @@ void UNetDriver::AddReferencedObjects(UObject* InThis, FReferenceCollector& Coll
         if (!Connection) return;
         for (FActorChannel* Channel : Connection->GetChannels())
         {
-            for (auto& ObjectPair : Channel->GetObjects())
-            {
-                if (!ObjectPair.second.bCreatedHere) continue;
-                UObject* Object = ObjectPair.second.Object.Get();
-                if (Object) Collector.AddReferencedObject(Object, This);
-            }
+            Channel->ForEachObject(
+                [&](uint32, FActorChannel::FObjectState& State)
+                {
+                    if (!State.bCreatedHere) return;
+                    UObject* Object = State.Object.Get();
+                    if (Object) Collector.AddReferencedObject(Object, This);
+                });
         }
     };
     Collect(This->ServerConnection);
@@ -1407,10 +1408,11 @@ void UNetDriver::ReceiveClose(UNetConnection* Connection, int32 ChannelIndex, FB
     if (!Channel || Reader.IsError()) return;
     AActor* Actor = Channel->GetActor();
     const bool bSpawnedHere = Channel->bSpawnedHere;
-    for (auto& Pair : Channel->GetObjects())
-    {
-        if (Pair.first != Channel->GetActorGUID().Value) GUIDCache->RemoveGUID(Pair.second.GUID);
-    }
+    Channel->ForEachObject(
+        [&](uint32 Guid, FActorChannel::FObjectState& State)
+        {
+            if (Guid != Channel->GetActorGUID().Value) GUIDCache->RemoveGUID(State.GUID);
+        });
     if (Channel->GetActorGUID().IsDynamic()) GUIDCache->RemoveGUID(Channel->GetActorGUID());
     Connection->RemoveChannel(ChannelIndex);
     if (IsValid(Actor) && (bSpawnedHere || bDestroyed) && World)
@@ -1430,14 +1432,15 @@ void UNetDriver::UpdateUnmapped()
             FActorChannel& Channel = *ChannelAt;
             if (!Channel.bHasUnmapped) continue;
             bool bStill = false;
-            for (auto& ObjectPair : Channel.GetObjects())
-            {
-                FObjectReplicator* Replicator = (ObjectPair.second.Replicator ? &*ObjectPair.second.Replicator : nullptr);
-                if (!Replicator || !Replicator->HasUnmappedObjects()) continue;
-                bool bMapped = false;
-                Replicator->UpdateUnmappedObjects(bMapped);
-                if (Replicator->HasUnmappedObjects()) bStill = true;
-            }
+            Channel.ForEachObject(
+                [&](uint32, FActorChannel::FObjectState& State)
+                {
+                    FObjectReplicator* Replicator = (State.Replicator ? &*State.Replicator : nullptr);
+                    if (!Replicator || !Replicator->HasUnmappedObjects()) return;
+                    bool bMapped = false;
+                    Replicator->UpdateUnmappedObjects(bMapped);
+                    if (Replicator->HasUnmappedObjects()) bStill = true;
+                });
             Channel.bHasUnmapped = bStill;
         }
     };
@@ -2920,11 +2923,12 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     {
         std::sort(Seen.begin(), Seen.end());
         auto SeenAt = Seen.begin();
-        for (const auto& Pair : Channel.GetObjects())
-        {
-            while (SeenAt != Seen.end() && *SeenAt < Pair.first) ++SeenAt;
-            if (SeenAt == Seen.end() || *SeenAt != Pair.first) Deleted.Add(Pair.first);
-        }
+        Channel.ForEachObject(
+            [&](uint32 Guid, const FActorChannel::FObjectState&)
+            {
+                while (SeenAt != Seen.end() && *SeenAt < Guid) ++SeenAt;
+                if (SeenAt == Seen.end() || *SeenAt != Guid) Deleted.Add(Guid);
+            });
     }
     const auto WriteRecordsAndDeleted = [&]
     {

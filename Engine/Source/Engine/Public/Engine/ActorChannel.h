@@ -34,7 +34,8 @@ enum class EActorBunchKind : uint8
 // on the client, the receiving replicators of the local copies.
 //
 // A replication frame reads the first two cache lines of each channel it looks at (the connection,
-// the actor, its entry, and the bookkeeping each look and update reads), so those come first.
+// the actor, the bookkeeping each look and update reads, and the actor's own object state, which
+// the channel holds itself), so those come first, and nothing else is in them.
 class alignas(64) FActorChannel
 {
 public:
@@ -42,8 +43,6 @@ public:
 
 private:
     UNetConnection* Connection = nullptr;
-    // The actor's entry of Objects (map entries stay where they are until erased).
-    FObjectState* ActorState = nullptr;
     TWeakObjectPtr<AActor> Actor;
     FNetworkGUID ActorGUID;
     int32 ChannelIndex = 0;
@@ -63,22 +62,38 @@ public:
     // The state kept for one replicated object of the channel.
     struct FObjectState
     {
-        TWeakObjectPtr<UObject> Object;
-        FNetworkGUID GUID;
         // In the entry itself (one look-up less for each update).
         std::optional<FObjectReplicator> Replicator;
+        TWeakObjectPtr<UObject> Object;
+        FNetworkGUID GUID;
         bool bSentInitial = false;
         // Client: the channel made this object (it goes when the server removes it).
         bool bCreatedHere = false;
     };
     FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
-    // FindOrAddObject for the channel's actor (valid), kept at hand for the channel's updates.
+    // FindOrAddObject for the channel's actor (valid).
     FObjectState& FindOrAddActorState(bool bSender);
-    // The actor's entry as last found (null when none yet), for hints to the processor.
-    const FObjectState* PeekActorState() const { return ActorState; }
+    // The actor's entry (null when none yet), for hints to the processor.
+    const FObjectState* PeekActorState() const { return bHasActorEntry ? &ActorEntry : nullptr; }
     FObjectState* FindObject(FNetworkGUID Guid);
     void RemoveObject(FNetworkGUID Guid);
-    std::map<uint32, FObjectState>& GetObjects() { return Objects; }
+    // Calls Visit(GUID, state) for each of the channel's objects, in the order of their GUIDs.
+    template <typename FVisit>
+    void ForEachObject(FVisit&& Visit)
+    {
+        bool bActorDue = bHasActorEntry;
+        const uint32 ActorEntryGuid = ActorEntry.GUID.Value;
+        for (auto& [Guid, State] : Objects)
+        {
+            if (bActorDue && ActorEntryGuid < Guid)
+            {
+                bActorDue = false;
+                Visit(ActorEntryGuid, ActorEntry);
+            }
+            Visit(Guid, State);
+        }
+        if (bActorDue) Visit(ActorEntryGuid, ActorEntry);
+    }
 
     // Server bookkeeping, read by every look at the channel's actor.
     // The server's replication frame in which the connection last looked at this channel's actor.
@@ -92,18 +107,31 @@ public:
     uint64 LastChangeStamp = 0;
     int32 LastDormancyFlushCount = 0;
     uint8 LastSentRole = 0;
-    bool bUpdatePending = false;
-    bool bLastStampValid = false;
-    bool bLastNetOwner = false;
-    bool bOpened = false;
+    bool bUpdatePending : 1 = false;
+    bool bLastStampValid : 1 = false;
+    bool bLastNetOwner : 1 = false;
+    bool bOpened : 1 = false;
     // The client acknowledged the open (every reliable bunch of the channel was acknowledged once
     // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
-    bool bOpenAcknowledged = false;
-    bool bSentInitial = false;
+    bool bOpenAcknowledged : 1 = false;
+    bool bSentInitial : 1 = false;
+
+private:
+    // Whether ActorEntry holds an object's state: the actor's, kept in the channel's own lines. It
+    // is the entry of its GUID (Objects never has that GUID while it is held), taken by the first
+    // object of the actor's GUID the channel keeps.
+    bool bHasActorEntry = false;
+
+public:
     // The actor's sub-objects as this channel last sent them: the gathering's key and each one's
     // stamp, in the gathering's order (0 for one to look at again); empty when not known.
     uint64 SentSubObjectListKey = 0;
     std::vector<uint64> SentSubObjectStamps;
+
+private:
+    FObjectState ActorEntry;
+
+public:
     // Client bookkeeping: the actor was made here by the channel (destroyed when it closes).
     bool bSpawnedHere = false;
     bool bHasUnmapped = false;

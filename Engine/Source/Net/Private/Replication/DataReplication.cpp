@@ -116,12 +116,51 @@ struct FObjectReplicator::FImpl
     // The values this connection was last sent, one slot per parent (none for delta structs).
     UE::Net::Private::FPropertyValueBlock Shadows;
     int64 LastWrittenBits = 0;
-    TArray<uint16> LastWrittenParents;
+    // The properties the last write carried. A steady update writes one or two, so the list is
+    // held here, in the lines the update reads anyway, up to InlineWritten; a longer one is kept
+    // in WrittenOverflow (whole, the first ones as well).
+    static constexpr int32 InlineWritten = 6;
+    uint16 WrittenInline[InlineWritten] = {};
+    int32 NumWritten = 0;
     TArray<FSenderValue> SenderValues;
     TArray<FReceiverParent> Receivers;
     TArray<int32> NotifyOrder;
     TWeakObjectPtr<UPackageMap> LastMap;
     uint64 ReceiveOrderFloor = 0;
+    TArray<uint16> WrittenOverflow;
+
+    TConstArrayView<uint16> GetWritten() const
+    {
+        return NumWritten <= InlineWritten ? TConstArrayView<uint16>(WrittenInline, NumWritten) : TConstArrayView<uint16>(WrittenOverflow);
+    }
+    // The overflow list is left as it is (it is read only past InlineWritten, and filled anew then).
+    void ResetWritten() { NumWritten = 0; }
+    void AddWritten(uint16 ParentIndex)
+    {
+        if (NumWritten < InlineWritten)
+        {
+            WrittenInline[NumWritten++] = ParentIndex;
+            return;
+        }
+        if (NumWritten == InlineWritten)
+        {
+            WrittenOverflow.Reset();
+            WrittenOverflow.Append(WrittenInline, InlineWritten);
+        }
+        WrittenOverflow.Add(ParentIndex);
+        ++NumWritten;
+    }
+    void SetWritten(const TArray<uint16>& Parents)
+    {
+        if (Parents.Num() <= InlineWritten)
+        {
+            if (Parents.Num() > 0) std::memcpy(WrittenInline, Parents.GetData(), sizeof(uint16) * static_cast<size_t>(Parents.Num()));
+            NumWritten = Parents.Num();
+            return;
+        }
+        WrittenOverflow = Parents;
+        NumWritten = Parents.Num();
+    }
 
     void QueueNotify(int32 ParentIndex, const void* ValueBefore)
     {
@@ -211,9 +250,9 @@ int32 FObjectReplicator::GetLastWrittenPropertyCount() const
     return Impl->LastWrittenCount;
 }
 
-const TArray<uint16>& FObjectReplicator::GetLastWrittenParents() const
+TConstArrayView<uint16> FObjectReplicator::GetLastWrittenParents() const
 {
-    return Impl->LastWrittenParents;
+    return Impl->GetWritten();
 }
 
 bool FObjectReplicator::LastWriteHasDeltaStruct() const
@@ -248,7 +287,6 @@ void FObjectReplicator::PrefetchProperties() const
     // An update walks every parent's state and reads the shadows of those it writes.
     if (!Impl->Senders.IsEmpty()) PrefetchLines(Impl->Senders.GetData(), sizeof(FImpl::FSenderParent) * static_cast<size_t>(Impl->Senders.Num()));
     if (void* Shadows = Impl->Shadows.Data()) PrefetchLines(Shadows, Impl->Shadows.GetSize());
-    if (!Impl->LastWrittenParents.IsEmpty()) __builtin_prefetch(Impl->LastWrittenParents.GetData());
 }
 
 bool FObjectReplicator::HasUnsentState() const
@@ -268,7 +306,7 @@ bool FObjectReplicator::HasUnsentState() const
 
 void FObjectReplicator::SetLastWrittenTag(uint64 Tag)
 {
-    for (const uint16 ParentIndex : Impl->LastWrittenParents)
+    for (const uint16 ParentIndex : Impl->GetWritten())
     {
         Impl->Senders[ParentIndex].LastSendTag = Tag;
     }
@@ -295,7 +333,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
 {
     Impl->LastWrittenBits = 0;
     Impl->LastWrittenCount = 0;
-    Impl->LastWrittenParents.Reset();
+    Impl->ResetWritten();
     Impl->bLastWroteDelta = false;
     Impl->LastResentCount = 0;
     Impl->bInStep = false;
@@ -407,7 +445,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
         State.LastSendTag = 0;
         Impl->LastResentCount += State.bResend ? 1 : 0;
         State.bResend = false;
-        Impl->LastWrittenParents.Add(static_cast<uint16>(Sent.ParentIndex));
+        Impl->AddWritten(static_cast<uint16>(Sent.ParentIndex));
         Impl->bLastWroteDelta |= Parent.bIsDeltaStruct;
     }
     Impl->LastWrittenBits = Writer.GetNumBits() - StartBits;
@@ -480,7 +518,7 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
 {
     UObject* Obj = Impl->Object.Get();
     // This one now stands where the maker stood after its write.
-    Impl->LastWrittenParents = Shared.Parents;
+    Impl->SetWritten(Shared.Parents);
     Impl->bLastWroteDelta = false;
     Impl->LastResentCount = 0;
     for (const uint16 ParentIndex : Shared.Parents)
@@ -562,7 +600,9 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         Shared.NumBits = Out.GetNumBits();
         Shared.Bytes.SetNumUninitialized(static_cast<int32>((Shared.NumBits + 7) / 8));
         if (Shared.Bytes.Num() > 0) std::memcpy(Shared.Bytes.GetData(), Out.GetData(), static_cast<size_t>(Shared.Bytes.Num()));
-        Shared.Parents = Impl->LastWrittenParents;
+        const TConstArrayView<uint16> Written = Impl->GetWritten();
+        Shared.Parents.Reset();
+        Shared.Parents.Append(Written.GetData(), Written.Num());
         Shared.Active.SetNumUninitialized(Impl->Senders.Num());
         for (int32 I = 0; I < Impl->Senders.Num(); ++I) Shared.Active[I] = Impl->Senders[I].bWasActive ? 1 : 0;
         Shared.bValid = true;

@@ -48,9 +48,10 @@ public:
     int64 GetLastWrittenBits() const;
     // The number of properties the last ReplicateProperties wrote.
     int32 GetLastWrittenPropertyCount() const;
-    // The properties (parent indices) the last ReplicateProperties wrote, and whether a delta struct
-    // was among them (its next delta takes this one as arrived, so it must not be lost).
-    const TArray<uint16>& GetLastWrittenParents() const;
+    // The properties (parent indices) the last ReplicateProperties wrote (the view holds until the
+    // next write or take), and whether a delta struct was among them (its next delta takes this one
+    // as arrived, so it must not be lost).
+    TConstArrayView<uint16> GetLastWrittenParents() const;
     bool LastWriteHasDeltaStruct() const;
     // How many of them went again because the bunch with their latest value was lost.
     int32 GetLastResentCount() const;
