@@ -74,8 +74,8 @@ public:
 
     // What a world grid task reads and writes of a part comes first, from the grid tile to the worker
     // side of the ground links, beside the shared count (a part is made with make_shared): in a large
-    // world the part is cold when its grid tile's task runs, and linking then reads four neighbouring
-    // lines instead of lines spread over the whole object.
+    // world the part is cold when its grid tile's task runs, and linking then reads neighbouring lines
+    // of the object's first 300 bytes instead of lines spread over all of it.
     const FTarnwickTile GridTile;
     const int32 TileSize;
     const int32 IslandId;
