@@ -1,7 +1,51 @@
 #include "Navigation/PurroGridTilePart.h"
 
+#include <bit>
 #include <cmath>
 #include <tuple>
+
+FPathTileKeySet::FPathTileKeySet(const FPathTileMap& Tiles) : Count(Tiles.Num())
+{
+    if (Count == 0)
+    {
+        return;
+    }
+    // Room for half as many keys again, so that a probe ends within a slot or two.
+    const uint32 Capacity = std::bit_ceil(static_cast<uint32>(Count) + static_cast<uint32>(Count) / 2 + 1);
+    Slots = std::make_unique<FSlot[]>(Capacity);
+    Mask = Capacity - 1;
+    Shift = 32 - static_cast<uint32>(std::countr_zero(Capacity));
+    for (const auto& Pair : Tiles)
+    {
+        uint32 Index = HomeOf(Pair.Key);
+        while (Slots[Index].bUsed)
+        {
+            Index = (Index + 1) & Mask;
+        }
+        Slots[Index].Tile = Pair.Key;
+        Slots[Index].bUsed = true;
+    }
+}
+
+bool FPathTileKeySet::Contains(const FTarnwickTile& Tile) const
+{
+    if (Count == 0)
+    {
+        return false;
+    }
+    for (uint32 Index = HomeOf(Tile);; Index = (Index + 1) & Mask)
+    {
+        const FSlot& Slot = Slots[Index];
+        if (!Slot.bUsed)
+        {
+            return false;
+        }
+        if (Slot.Tile == Tile)
+        {
+            return true;
+        }
+    }
+}
 
 PurroGridTilePart::PurroGridTilePart(const FTarnwickTile& InGridTile, int32 InTileSize, int32 InIslandId)
     : GridTile(InGridTile), TileSize(InTileSize), IslandId(InIslandId),
@@ -11,14 +55,15 @@ PurroGridTilePart::PurroGridTilePart(const FTarnwickTile& InGridTile, int32 InTi
 
 PurroGridTilePart::PurroGridTilePart(const PurroGridTilePart& Other)
     : TSharedFromThis<PurroGridTilePart>(), GridTile(Other.GridTile), TileSize(Other.TileSize), IslandId(Other.IslandId),
-      WorldIslandId(Other.WorldIslandId), AirTiles(Other.AirTiles), GroundAirTiles(Other.GroundAirTiles),
-      OpenAreaPathTiles(Other.OpenAreaPathTiles), BorderTilesByNeighborGridTile(Other.BorderTilesByNeighborGridTile),
+      WorldIslandId(Other.WorldIslandId), BorderTilesByNeighborGridTile(Other.BorderTilesByNeighborGridTile),
+      AirTiles(Other.AirTiles), GroundAirTiles(Other.GroundAirTiles), OpenAreaPathTiles(Other.OpenAreaPathTiles),
       BorderAirTiles(Other.BorderAirTiles), BorderAirTilesByNeighborGridTile(Other.BorderAirTilesByNeighborGridTile),
       AverageTile(Other.AverageTile)
 {
     FScopeLock Lock(&Other.CriticalSection);
     // Deep copies, so that the published part shares no container with the part it was built as.
     PathTiles = std::make_shared<const FPathTileMap>(*Other.PathTiles);
+    PathTileKeys = FPathTileKeySet(*PathTiles);
     BorderTiles = std::make_shared<const FBorderTileMap>(*Other.BorderTiles);
     WorkerNeighborGridTileParts = Other.WorkerNeighborGridTileParts;
     WorkerNeighborAirGridTileParts = Other.WorkerNeighborAirGridTileParts;
@@ -44,8 +89,10 @@ TSharedPtr<const FBorderTileMap> PurroGridTilePart::GetBorderTiles() const
 void PurroGridTilePart::SetPathTiles(FPathTileMap InPathTiles)
 {
     TSharedPtr<const FPathTileMap> Next = std::make_shared<const FPathTileMap>(MoveTemp(InPathTiles));
+    FPathTileKeySet NextKeys(*Next);
     FScopeLock Lock(&CriticalSection);
     PathTiles.swap(Next);
+    std::swap(PathTileKeys, NextKeys);
 }
 
 void PurroGridTilePart::SetBorderTiles(FBorderTileMap InBorderTiles)

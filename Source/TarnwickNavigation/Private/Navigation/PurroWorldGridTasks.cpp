@@ -242,25 +242,35 @@ void PurroWorldGridTaskWorker::TryConnect(TArray<TSharedPtr<PurroGridTilePart>>&
     {
         return;
     }
+    // The part's border tiles toward each candidate that lie on the candidate's path tiles, in border
+    // order: one pass over the candidate's path tile keys under its lock (let go before the part's is
+    // taken), linked in one call, which records the same links as one call a tile.
+    TArray<FTarnwickTile> Matched;
     for (const TSharedPtr<PurroGridTilePart>& C : Candidates)
     {
         if (!C || C->IsReplaced())
         {
             continue;
         }
-        TArray<FTarnwickTile> Tiles;
-        if (!ShouldConnectGround(Tiles, Part.get(), C.get()))
+        const TArray<FTarnwickTile>* Border = Part->BorderTilesByNeighborGridTile.Find(C->GridTile);
+        if (!Border)
         {
             continue;
         }
-        const TSharedPtr<const FPathTileMap> CandidateTiles = C->GetPathTiles();
-        for (const FTarnwickTile& T : Tiles)
-        {
-            if (CandidateTiles->Contains(T))
+        Matched.Reset();
+        C->ReadPathTileKeys([Border, &Matched](const FPathTileKeySet& CandidateTiles) {
+            for (const FTarnwickTile& T : *Border)
             {
-                Part->AddWorkerNeighborTiles(C, {T});
-                AddModified(ModifiedParts, Part);
+                if (CandidateTiles.Contains(T))
+                {
+                    Matched.Add(T);
+                }
             }
+        });
+        if (!Matched.IsEmpty())
+        {
+            Part->AddWorkerNeighborTiles(C, Matched);
+            AddModified(ModifiedParts, Part);
         }
     }
 }

@@ -7,6 +7,34 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+
+// The keys of a path tile map in one flat table (open addressing, linear probing, at most two thirds
+// full): a membership test reads one or two cache lines, where the map reads its object, a bucket and
+// an element one after the other. Built whole from a map; never changed after.
+class FPathTileKeySet
+{
+public:
+    FPathTileKeySet() = default;
+    explicit FPathTileKeySet(const FPathTileMap& Tiles);
+
+    bool Contains(const FTarnwickTile& Tile) const;
+    int32 Num() const { return Count; }
+
+private:
+    struct FSlot
+    {
+        FTarnwickTile Tile;
+        bool bUsed = false;
+    };
+
+    uint32 HomeOf(const FTarnwickTile& Tile) const { return (GetTypeHash(Tile) * 0x9E3779B9u) >> Shift; }
+
+    std::unique_ptr<FSlot[]> Slots;
+    uint32 Mask = 0;
+    uint32 Shift = 0;
+    int32 Count = 0;
+};
 
 // One connected piece of what a character can reach inside a grid tile: the node of the part-level
 // search, holding the path tiles of the tile-level search and the air volume with its flow field.
@@ -44,23 +72,49 @@ public:
     // Copies a built part into its own shared object.
     static TSharedPtr<PurroGridTilePart> Publish(const PurroGridTilePart& Built);
 
+    // What a world grid task reads and writes of a part comes first, from the grid tile to the worker
+    // side of the ground links, beside the shared count (a part is made with make_shared): in a large
+    // world the part is cold when its grid tile's task runs, and linking then reads neighbouring lines
+    // of the object's first 300 bytes instead of lines spread over all of it.
     const FTarnwickTile GridTile;
     const int32 TileSize;
     const int32 IslandId;
     // Written by the task worker only.
     int32 WorldIslandId = -1;
 
+private:
+    std::atomic<bool> bReplaced{false};
+    // The keys of PathTiles, replaced with it under the lock.
+    FPathTileKeySet PathTileKeys;
+    mutable FCriticalSection CriticalSection{4000};
+    TSharedPtr<const FPathTileMap> PathTiles;
+
+public:
     // The current snapshots (never null).
     TSharedPtr<const FPathTileMap> GetPathTiles() const;
+    // Calls Fn with the keys of the current path tiles under the part's lock (Fn must not take it
+    // again); returns what Fn returns.
+    template <typename FnType>
+    decltype(auto) ReadPathTileKeys(FnType&& Fn) const
+    {
+        FScopeLock Lock(&CriticalSection);
+        return Fn(static_cast<const FPathTileKeySet&>(PathTileKeys));
+    }
     TSharedPtr<const FBorderTileMap> GetBorderTiles() const;
     // While building (one thread owns the part): replace the snapshots.
     void SetPathTiles(FPathTileMap InPathTiles);
     void SetBorderTiles(FBorderTileMap InBorderTiles);
 
+    TMap<FTarnwickTile, TArray<FTarnwickTile>> BorderTilesByNeighborGridTile;
+
+private:
+    // Task worker side of the ground links, the one linking writes.
+    FNeighborMap WorkerNeighborGridTileParts;
+
+public:
     FAirTileMap AirTiles;
     FAirTileMap GroundAirTiles;
     TArray<FTarnwickTile> OpenAreaPathTiles;
-    TMap<FTarnwickTile, TArray<FTarnwickTile>> BorderTilesByNeighborGridTile;
     TMap<FTarnwickOctreeTile, FTarnwickBorderAirTile> BorderAirTiles;
     TMap<FTarnwickTile, TArray<FTarnwickOctreeTile>> BorderAirTilesByNeighborGridTile;
     FTarnwickTile AverageTile;
@@ -112,14 +166,10 @@ public:
     FCriticalSection& GetLock() const { return CriticalSection; }
 
 private:
-    mutable FCriticalSection CriticalSection{4000};
-    TSharedPtr<const FPathTileMap> PathTiles;
     TSharedPtr<const FBorderTileMap> BorderTiles;
     FNeighborMap NeighborGridTileParts;
-    FNeighborMap WorkerNeighborGridTileParts;
     FNeighborAirMap NeighborAirGridTileParts;
     FNeighborAirMap WorkerNeighborAirGridTileParts;
-    std::atomic<bool> bReplaced{false};
 };
 
 // The candidate nearest to the location: the location's cell itself when it is a candidate, else the

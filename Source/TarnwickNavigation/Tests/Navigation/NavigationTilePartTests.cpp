@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+#include <tuple>
+
 namespace
 {
 TSharedPtr<PurroGridTilePart> MakePart(std::initializer_list<FTarnwickPathTileData> Tiles, int32 IslandId = 0)
@@ -105,6 +109,110 @@ TEST(NavigationTilePart, RemovingATileLeavesHeldSnapshotsAlone)
     EXPECT_TRUE(Part->GetBorderTiles()->IsEmpty());
     ASSERT_NE(Part->GetNeighborGridTileParts().Find(Neighbor.get()), nullptr);
     EXPECT_TRUE(Part->GetNeighborGridTileParts().Find(Neighbor.get())->Tiles.IsEmpty());
+}
+
+// The tiles of a table case: Count tiles drawn from a cube of Spread tiles a side around Origin (so a
+// small spread packs them and crowds the table's home slots), negative coordinates included.
+std::set<std::tuple<int32, int32, int32>> DrawTiles(int32 Count, int32 Spread, const FTarnwickTile& Origin, uint32 Seed)
+{
+    std::mt19937 Random(Seed);
+    std::uniform_int_distribution<int32> Offset(-Spread / 2, Spread - Spread / 2);
+    std::set<std::tuple<int32, int32, int32>> Tiles;
+    while (static_cast<int32>(Tiles.size()) < Count)
+    {
+        Tiles.emplace(Origin.X + Offset(Random), Origin.Y + Offset(Random), Origin.Z + Offset(Random));
+    }
+    return Tiles;
+}
+
+TEST(NavigationTilePart, PathTileKeysAnswerAsThePlainSetOfTheMapsKeys)
+{
+    struct FCase
+    {
+        int32 Count;
+        int32 Spread;
+        FTarnwickTile Origin;
+    };
+    // Empty, one key, the counts at which the table's room doubles (2, 3, 5, 10, 11), a full grid
+    // tile's worth packed in a cube, and a sparse spread far from the origin.
+    const FCase Cases[] = {{0, 4, {0, 0, 0}},       {1, 4, {0, 0, 0}},        {2, 4, {-1, -1, -1}}, {3, 4, {0, 0, 0}},
+                           {5, 4, {16, 0, 0}},      {10, 6, {0, -16, 0}},     {11, 6, {0, 0, 0}},   {200, 8, {-5, 7, 3}},
+                           {1000, 16, {0, 0, 0}},   {300, 4000, {-900000, 5, 900000}}};
+    uint32 Seed = 1;
+    for (const FCase& Case : Cases)
+    {
+        const std::set<std::tuple<int32, int32, int32>> Model = DrawTiles(Case.Count, Case.Spread, Case.Origin, Seed++);
+        FPathTileMap Map;
+        for (const auto& [X, Y, Z] : Model)
+        {
+            FTarnwickPathTileData D;
+            D.Tile = FTarnwickTile(X, Y, Z);
+            Map.Add(D.Tile, D);
+        }
+        const FPathTileKeySet Keys(Map);
+        EXPECT_EQ(Keys.Num(), Case.Count);
+        // Every key, every tile next to one (the near misses of a border) and the whole cube around
+        // the origin, each answered as the plain set does.
+        int32 Probes = 0;
+        int32 Held = 0;
+        auto Probe = [&](int32 X, int32 Y, int32 Z) {
+            const bool bExpected = Model.count({X, Y, Z}) > 0;
+            ++Probes;
+            Held += bExpected ? 1 : 0;
+            ASSERT_EQ(Keys.Contains(FTarnwickTile(X, Y, Z)), bExpected) << Case.Count << " keys, tile " << X << " " << Y << " " << Z;
+        };
+        for (const auto& [X, Y, Z] : Model)
+        {
+            for (const FTarnwickTile& D : {FTarnwickTile(0, 0, 0), FTarnwickTile(1, 0, 0), FTarnwickTile(-1, 0, 0), FTarnwickTile(0, 1, 0),
+                                           FTarnwickTile(0, -1, 0), FTarnwickTile(0, 0, 1), FTarnwickTile(0, 0, -1)})
+            {
+                Probe(X + D.X, Y + D.Y, Z + D.Z);
+            }
+        }
+        const int32 Half = FMath::Min(Case.Spread, 10);
+        for (int32 X = -Half; X <= Half; ++X)
+            for (int32 Y = -Half; Y <= Half; ++Y)
+                for (int32 Z = -Half; Z <= Half; ++Z) Probe(Case.Origin.X + X, Case.Origin.Y + Y, Case.Origin.Z + Z);
+        EXPECT_GT(Probes, Held);
+    }
+    EXPECT_FALSE(FPathTileKeySet().Contains(FTarnwickTile(0, 0, 0)));
+}
+
+TEST(NavigationTilePart, PathTileKeysFollowThePathTilesThroughEveryReplacement)
+{
+    const FTarnwickTile A(1, 0, 0), B(2, 0, 0), C(3, 0, 0), D(4, 0, 0);
+    auto KeysHold = [](const PurroGridTilePart& Part, const FTarnwickTile& Tile) {
+        return Part.ReadPathTileKeys([&Tile](const FPathTileKeySet& Keys) { return Keys.Contains(Tile); });
+    };
+    auto ExpectKeysOfTheMap = [&](const PurroGridTilePart& Part, const char* Step) {
+        const TSharedPtr<const FPathTileMap> Tiles = Part.GetPathTiles();
+        EXPECT_EQ(Part.ReadPathTileKeys([](const FPathTileKeySet& Keys) { return Keys.Num(); }), Tiles->Num()) << Step;
+        for (const FTarnwickTile& T : {A, B, C, D})
+        {
+            EXPECT_EQ(KeysHold(Part, T), Tiles->Contains(T)) << Step << ", tile " << T.X;
+        }
+    };
+    PurroGridTilePart Built(FTarnwickTile(0, 0, 0), 100, 0);
+    ExpectKeysOfTheMap(Built, "a new part");
+    {
+        FPathTileMap Map;
+        Map.Add(A, MakePathTile(A, {B}));
+        Map.Add(B, MakePathTile(B, {A, C}));
+        Map.Add(C, MakePathTile(C, {B}));
+        Built.SetPathTiles(MoveTemp(Map));
+    }
+    ExpectKeysOfTheMap(Built, "set while building");
+    const TSharedPtr<PurroGridTilePart> Part = PurroGridTilePart::Publish(Built);
+    ExpectKeysOfTheMap(*Part, "the published copy");
+    Part->RemoveTileFromSet(B);
+    ExpectKeysOfTheMap(*Part, "a tile removed");
+    EXPECT_FALSE(KeysHold(*Part, B));
+    EXPECT_TRUE(KeysHold(Built, B));
+    FPathTileMap Other;
+    Other.Add(D, MakePathTile(D, {}));
+    Part->SetPathTiles(MoveTemp(Other));
+    ExpectKeysOfTheMap(*Part, "replaced whole");
+    EXPECT_TRUE(KeysHold(*Part, D));
 }
 
 TEST(NavigationTilePart, LinkedPartsDoNotKeepEachOtherAlive)

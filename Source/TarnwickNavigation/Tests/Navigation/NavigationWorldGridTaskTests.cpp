@@ -107,6 +107,30 @@ TEST(NavigationWorldGridTask, GroundLinksRecordOnlyTheCandidatesPathTilesOnce)
     EXPECT_TRUE(Tiles.IsEmpty());
 }
 
+TEST(NavigationWorldGridTask, GroundLinksFollowTheCandidatesCurrentPathTiles)
+{
+    // A border list in an order of its own, one tile twice; the candidate loses a tile after it was
+    // published. Linking records the border tiles still on the candidate, in border order, once each.
+    const FTarnwickTile Own(0, 0, 0), Right(1, 0, 0);
+    const TSharedPtr<PurroGridTilePart> Part = MakeTaskPart(
+        Own, {{15, 0, 0}}, {{Right, TArray<FTarnwickTile>{{16, 2, 0}, {16, 0, 0}, {16, 1, 0}, {16, 2, 0}, {16, 3, 0}}}});
+    const TSharedPtr<PurroGridTilePart> Candidate = MakeTaskPart(Right, {{16, 0, 0}, {16, 1, 0}, {16, 2, 0}, {17, 0, 0}});
+    Candidate->RemoveTileFromSet(FTarnwickTile(16, 0, 0));
+    TArray<TSharedPtr<PurroGridTilePart>> Modified;
+    PurroWorldGridTaskWorker::TryConnect(Modified, {Candidate}, Part);
+    const PurroGridTilePart::FNeighborMap Links = Part->CopyWorkerNeighborGridTileParts();
+    ASSERT_EQ(Links.Num(), 1);
+    EXPECT_EQ(Links.FindChecked(Candidate.get()).Tiles, (TArray<FTarnwickTile>{{16, 2, 0}, {16, 1, 0}}));
+    ASSERT_EQ(Modified.Num(), 1);
+
+    // A candidate emptied of every border tile: no link to it.
+    const TSharedPtr<PurroGridTilePart> Emptied = MakeTaskPart(Right, {{16, 1, 0}});
+    Emptied->RemoveTileFromSet(FTarnwickTile(16, 1, 0));
+    PurroWorldGridTaskWorker::TryConnect(Modified, {Emptied}, Part);
+    EXPECT_EQ(Part->CopyWorkerNeighborGridTileParts().Num(), 1);
+    EXPECT_EQ(Modified.Num(), 1);
+}
+
 // Runs the task of one grid tile on this thread.
 TSharedPtr<PurroWorldGridTaskWorker> RunTask(const FTarnwickTile& GridTile, const TArray<TSharedPtr<PurroGridTilePart>>& Parts,
                                              const TArray<TArray<TSharedPtr<PurroGridTilePart>>>& Neighbors,

@@ -58,7 +58,9 @@ struct DefaultKeyFuncs : BaseKeyFuncs<ElementType, ElementType, bInAllowDuplicat
     static uint32 GetKeyHash(KeyInitType Key) { return GetTypeHash(Key); }
 };
 
-// An element in the set's storage with its link in the chain of its hash bucket.
+// An element in the set's storage with its link in the chain of its hash bucket. The link and the
+// hash come before the value, so that a lookup's hash and key comparison (the key leads a map's pair)
+// read the same cache line however large the value is.
 template <typename InElementType>
 class TSetElement
 {
@@ -68,9 +70,9 @@ public:
     {
     }
 
-    InElementType Value;
     int32 HashNextId = INDEX_NONE;
     uint32 KeyHash = 0;
+    InElementType Value;
 
     friend bool operator==(const TSetElement& A, const TSetElement& B) { return A.Value == B.Value; }
 };
