@@ -152,6 +152,8 @@ void UMeshBlendActivatorLogic::ResetState()
     KnownLevels.Empty();
     QueuedActors.Empty();
     ActorsWaitingForActivation.Empty();
+    CheckedActors.Empty();
+    NumActorsChecked = 0;
     ActorInformationQueue.Empty();
     ActorsToCheckQueue.Empty();
     AddedLevelsQueue.Empty();
@@ -412,7 +414,9 @@ void UMeshBlendActivatorLogic::HandleActorProcessingItem(const FMeshBlendActorPr
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("UMeshBlendActivatorLogic::HandleActorProcessingItem");
     AActor* Actor = Item.Actor.Get();
     if (!IsLive(Actor)) return;
-    ++NumActorsChecked;
+    bool bCheckedBefore = false;
+    CheckedActors.Add(TWeakObjectPtr<AActor>(Actor), &bCheckedBefore);
+    if (!bCheckedBefore) ++NumActorsChecked;
     if (Item.bReset) ResetActor(Actor, Item.bSoftReset);
     if (Item.bRefresh) OnActorSpawned(Actor);
     if (MeshBlendPCGHelper.IsPCGActor(Actor) || Actor->ActorHasTag(MeshBlendNames::AutoBlendPooledActor)) PooledActors.AddActor(Actor);

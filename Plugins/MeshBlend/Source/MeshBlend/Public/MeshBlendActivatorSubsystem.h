@@ -99,8 +99,9 @@ public:
     FMeshBlendPooledActors PooledActors;
     FMeshBlendPCGHelper MeshBlendPCGHelper;
     bool IsInitialized = false;
-    // How many times an actor was checked against its blend options (restarts included), for the
-    // program's report.
+    // How many of the world's actors were checked against their blend options since the activator
+    // last started over (each once, however often it was checked), for the program's report: work a
+    // restart drops does not count, so the figure is the same however far the budget got before it.
     int32 NumActorsChecked = 0;
 
     static constexpr float UnmeasuredRadius = 3.4028235e38f;
@@ -131,6 +132,8 @@ private:
 
     // The actors of ActorInformationQueue.
     TSet<TWeakObjectPtr<AActor>> ActorsWaitingForActivation;
+    // The actors NumActorsChecked counts.
+    TSet<TWeakObjectPtr<AActor>> CheckedActors;
 };
 
 // The world's mesh blend activator: once per world, it owns the logic and ticks it while

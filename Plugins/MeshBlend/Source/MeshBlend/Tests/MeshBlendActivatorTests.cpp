@@ -1,6 +1,7 @@
 // The activator over a world: discovery into its queues, the budget, the stages with a view, the
 // refresh and the restart through "r.MeshBlend.Enable".
 
+#include "EngineUtils.h"
 #include "GameWorldTestFixture.h"
 #include "HAL/PlatformTime.h"
 #include "MeshBlendActivatorSubsystem.h"
@@ -212,4 +213,42 @@ TEST_F(FMeshBlendActivatorTest, ARequestedRestartHappensAtTheNextEnabledTick)
     Activator->Tick(0.016f);
     EXPECT_FALSE(Activator->IsRestartPending());
     EXPECT_TRUE(Logic->IsBlendingEnabled);
+}
+
+// The count of checked actors is the world's actors checked since the last restart, each once: the
+// same whether the budget checked nothing or everything before the restart, and an actor checked
+// again by a refresh is not counted twice.
+TEST_F(FMeshBlendActivatorTest, ActorsCheckedCountsEachActorOnceSinceTheLastRestart)
+{
+    SetView(FVector(0, 0, 0));
+    const struct
+    {
+        const char* What;
+        const TCHAR* BudgetBeforeRestart;
+    } Cases[] = {
+        {"nothing checked before the restart", TEXT("0")},
+        {"everything checked before the restart", TEXT("1000")},
+        {"nothing checked before the restart, again", TEXT("0")},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        AActor* First = SpawnBlendActor(World, Mesh, FVector(100, 0, 0));
+        SpawnBlendActor(World, Mesh, FVector(50000, 0, 0));
+        {
+            FScopedConsoleValue Budget(TEXT("r.MeshBlend.ProcessBudget"), Case.BudgetBeforeRestart);
+            for (int32 Tick = 0; Tick < 5; ++Tick) Activator->Tick(0.016f);
+        }
+        FScopedConsoleValue Budget(TEXT("r.MeshBlend.ProcessBudget"), TEXT("1000"));
+        Activator->RequestRestart();
+        Activator->Tick(0.016f);
+        int32 WorldActors = 0;
+        for (TActorIterator<AActor> It(World); It; ++It) ++WorldActors;
+        ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty()) << "the restart checked every actor at once";
+        EXPECT_EQ(Logic->NumActorsChecked, WorldActors);
+        Logic->RefreshActor(First, true);
+        Activator->Tick(0.016f);
+        ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty());
+        EXPECT_EQ(Logic->NumActorsChecked, WorldActors) << "a second check of an actor counts it once";
+    }
 }
