@@ -23,7 +23,10 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 IMPLEMENT_CLASS(URZ_ProximitySpawnManager)
     .Property("ActorRecords", &ThisClass::ActorRecords, CPF_SaveGame)
@@ -64,18 +67,17 @@ bool PassesConditions(const URZ_ActorArchetypeSettings& Archetype, const FRZ_Spa
     return true;
 }
 
-// The candidates of a group by location (X, then Y, then Z), equal locations in their given order:
-// the draws do not depend on the order a resolver found them in.
+// The candidates of a group by location (X, then Y, then Z; a NaN coordinate after every number),
+// equal locations in their given order: the draws do not depend on the order a resolver found them in.
 void OrderByLocation(const TArray<FTransform>& Transforms, TArray<int32>& OutOrder)
 {
     OutOrder.SetNum(Transforms.Num());
     for (int32 Index = 0; Index < Transforms.Num(); ++Index) OutOrder[Index] = Index;
-    std::stable_sort(OutOrder.begin(), OutOrder.end(), [&Transforms](int32 A, int32 B) {
+    const auto Key = [](double Value) { return std::isnan(Value) ? std::pair(true, 0.0) : std::pair(false, Value); };
+    std::stable_sort(OutOrder.begin(), OutOrder.end(), [&Transforms, &Key](int32 A, int32 B) {
         const FVector L = Transforms[A].GetLocation();
         const FVector R = Transforms[B].GetLocation();
-        if (L.X != R.X) return L.X < R.X;
-        if (L.Y != R.Y) return L.Y < R.Y;
-        return L.Z < R.Z;
+        return std::tuple(Key(L.X), Key(L.Y), Key(L.Z)) < std::tuple(Key(R.X), Key(R.Y), Key(R.Z));
     });
 }
 

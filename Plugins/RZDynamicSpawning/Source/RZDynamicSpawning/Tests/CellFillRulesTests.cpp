@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 using FCellFillRulesTest = FSpawningTest;
@@ -162,6 +163,8 @@ TEST_F(FCellFillRulesTest, ACellTakesTheSameCandidatesWhateverOrderTheBudgetsArr
                 {
                     Locations.Add(FVector(X * 30000.0 + 1000.0 * (Index + 1), Y * 30000.0 + 500.0 * (Index % 3), 0.0));
                 }
+                // A point without a usable location among them still has its one place in the order.
+                if (X == 1 && Y == 1) Locations.Add(FVector(std::numeric_limits<double>::quiet_NaN(), 1000.0, 0.0));
                 if (bReversed) std::reverse(Locations.begin(), Locations.end());
                 Resolver->Candidates.Add(FIntPoint(X, Y), Locations);
             }
