@@ -153,6 +153,7 @@ void UMeshBlendActivatorLogic::ResetState()
     QueuedActors.Empty();
     ActorsWaitingForActivation.Empty();
     CheckedActors.Empty();
+    CheckedActorsPruneAt = MinCheckedActorsPruneAt;
     NumActorsChecked = 0;
     ActorInformationQueue.Empty();
     ActorsToCheckQueue.Empty();
@@ -417,6 +418,15 @@ void UMeshBlendActivatorLogic::HandleActorProcessingItem(const FMeshBlendActorPr
     bool bCheckedBefore = false;
     CheckedActors.Add(TWeakObjectPtr<AActor>(Actor), &bCheckedBefore);
     if (!bCheckedBefore) ++NumActorsChecked;
+    if (CheckedActors.Num() >= CheckedActorsPruneAt)
+    {
+        // An actor that is gone is never checked again: its entry only takes room.
+        for (auto It = CheckedActors.CreateIterator(); It; ++It)
+        {
+            if (!It->IsValid()) It.RemoveCurrent();
+        }
+        CheckedActorsPruneAt = FMath::Max(MinCheckedActorsPruneAt, 2 * CheckedActors.Num());
+    }
     if (Item.bReset) ResetActor(Actor, Item.bSoftReset);
     if (Item.bRefresh) OnActorSpawned(Actor);
     if (MeshBlendPCGHelper.IsPCGActor(Actor) || Actor->ActorHasTag(MeshBlendNames::AutoBlendPooledActor)) PooledActors.AddActor(Actor);

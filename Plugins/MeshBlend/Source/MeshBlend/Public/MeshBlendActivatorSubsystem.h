@@ -81,6 +81,8 @@ public:
 
     // Whether an element of ActorInformationQueue refers to the actor.
     bool IsWaitingForActivation(const AActor* Actor) const;
+    // How many actors the checked set holds (gone ones included until it drops them).
+    int32 CheckedActorsNum() const { return CheckedActors.Num(); }
 
     // Milliseconds of work per tick, never below 0.
     float ProcessBudget = 0.3f;
@@ -112,6 +114,8 @@ public:
     static constexpr double FarActorSkipSeconds = 5.0;
     // The radius stage looks at one waiting actor, then passes this many by.
     static constexpr int32 RadiusSampleSkip = 50;
+    // The checked set first looks for actors that are gone when it holds this many.
+    static constexpr int32 MinCheckedActorsPruneAt = 256;
 
     bool TryAddActorToCheckQueue(const FMeshBlendActorProcessingItem& Item);
     void HandleActorProcessingItem(const FMeshBlendActorProcessingItem& Item);
@@ -132,8 +136,10 @@ private:
 
     // The actors of ActorInformationQueue.
     TSet<TWeakObjectPtr<AActor>> ActorsWaitingForActivation;
-    // The actors NumActorsChecked counts.
+    // The actors NumActorsChecked counts; those gone are dropped whenever the set has doubled since the
+    // last look, so a long session's spawned and destroyed actors do not pile up.
     TSet<TWeakObjectPtr<AActor>> CheckedActors;
+    int32 CheckedActorsPruneAt = MinCheckedActorsPruneAt;
 };
 
 // The world's mesh blend activator: once per world, it owns the logic and ticks it while

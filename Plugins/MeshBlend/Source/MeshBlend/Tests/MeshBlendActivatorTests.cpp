@@ -252,3 +252,30 @@ TEST_F(FMeshBlendActivatorTest, ActorsCheckedCountsEachActorOnceSinceTheLastRest
         EXPECT_EQ(Logic->NumActorsChecked, WorldActors) << "a second check of an actor counts it once";
     }
 }
+
+// Actors that are gone leave the set behind the count once it has grown enough, and the count stays:
+// they were checked, and an actor still there is not counted again when it is checked once more.
+TEST_F(FMeshBlendActivatorTest, GoneActorsLeaveTheCheckedSetAndTheCountStays)
+{
+    SetView(FVector(0, 0, 0));
+    FScopedConsoleValue Budget(TEXT("r.MeshBlend.ProcessBudget"), TEXT("1000"));
+    Activator->RequestRestart();
+    Activator->Tick(0.016f);
+    AActor* Kept = SpawnBlendActor(World, Mesh, FVector(100, 0, 0));
+    constexpr int32 Gone = UMeshBlendActivatorLogic::MinCheckedActorsPruneAt;
+    TArray<AActor*> Spawned;
+    for (int32 Index = 0; Index < Gone; ++Index) Spawned.Add(SpawnBlendActor(World, Mesh, FVector(1000.0 + Index, 0, 0)));
+    Activator->Tick(0.016f);
+    ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty());
+    const int32 Checked = Logic->NumActorsChecked;
+    for (AActor* Actor : Spawned) Actor->Destroy();
+    // More actors than the set held before: it looks through itself on the way.
+    for (int32 Index = 0; Index < Gone; ++Index) SpawnBlendActor(World, Mesh, FVector(-1000.0 - Index, 0, 0));
+    Logic->RefreshActor(Kept, true);
+    Activator->Tick(0.016f);
+    ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty());
+    EXPECT_EQ(Logic->NumActorsChecked, Checked + Gone) << "the new actors once each, the kept one not again";
+    int32 Live = 0;
+    for (TActorIterator<AActor> It(World); It; ++It) ++Live;
+    EXPECT_LT(Logic->CheckedActorsNum(), Live + Gone) << "the gone actors were dropped from the set";
+}
