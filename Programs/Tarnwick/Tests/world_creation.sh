@@ -5,7 +5,7 @@
 #               the player's gnome standing on its ground;
 #               continuing it gives the same terrain and locations
 #   same-seed   two runs of one seed (the second on one core where it can be) print the same fingerprint,
-#               population and mesh blend lines, another seed a different fingerprint
+#               population, mesh blend and world clock lines, another seed a different fingerprint
 #   locations   the locations placed per type and their placement CRC are printed, the same for
 #               the same seed; some stream in around the start; the path from the start to the nearest
 #               location is found, the same for the same seed
@@ -130,12 +130,13 @@ same-seed)
     echo "seed 777: $FIRST, $SECOND; seed 778: $OTHER"
     [ -n "$FIRST" ] && [ "$FIRST" = "$SECOND" ] || fail "the same seed gave different fingerprints"
     [ "$FIRST" != "$OTHER" ] || fail "another seed gave the same fingerprint"
-    # The population around the player and the mesh blend's checks are the same world's too.
-    FIRST_LINES=$(grep -E '^(Population|Mesh blend): ' "$SAVED/first")
-    SECOND_LINES=$(grep -E '^(Population|Mesh blend): ' "$SAVED/second")
+    # The population around the player, the mesh blend's checks and the world's clock at the end are the
+    # same world's too, however long the workers took.
+    FIRST_LINES=$(grep -E '^(Population|Mesh blend|World clock): ' "$SAVED/first")
+    SECOND_LINES=$(grep -E '^(Population|Mesh blend|World clock): ' "$SAVED/second")
     echo "$FIRST_LINES"
-    [ "$(echo "$FIRST_LINES" | wc -l)" -eq 2 ] || fail "no population and mesh blend lines"
-    [ "$FIRST_LINES" = "$SECOND_LINES" ] || { echo "$SECOND_LINES"; fail "the same seed gave other population or mesh blend lines"; }
+    [ "$(echo "$FIRST_LINES" | wc -l)" -eq 3 ] || fail "no population, mesh blend and world clock lines"
+    [ "$FIRST_LINES" = "$SECOND_LINES" ] || { echo "$SECOND_LINES"; fail "the same seed gave other population, mesh blend or world clock lines"; }
     echo "PASSED"
     ;;
 locations)
