@@ -4,7 +4,8 @@
 #   creates     a world with a seed is created, its metadata file written and its fingerprint printed,
 #               the player's gnome standing on its ground;
 #               continuing it gives the same terrain and locations
-#   same-seed   two runs of one seed print the same fingerprint, another seed a different one
+#   same-seed   two runs of one seed (the second on one core where it can be) print the same fingerprint,
+#               population, mesh blend and world clock lines, another seed a different fingerprint
 #   locations   the locations placed per type and their placement CRC are printed, the same for
 #               the same seed; some stream in around the start; the path from the start to the nearest
 #               location is found, the same for the same seed
@@ -114,7 +115,14 @@ creates)
     ;;
 same-seed)
     expect_status 0 "$SAVED/first" -seed 777 -saved "$SAVED/a"
-    expect_status 0 "$SAVED/second" -seed 777 -saved "$SAVED/b"
+    # The second run on one core where the machine lets it: its workers finish in another order.
+    if taskset -c 0 true 2>/dev/null; then
+        taskset -c 0 "$PROGRAM" -seed 777 -saved "$SAVED/b" >"$SAVED/second" 2>&1
+        STATUS=$?
+        [ "$STATUS" -eq 0 ] || { cat "$SAVED/second"; fail "the run on one core gave exit status $STATUS, not 0"; }
+    else
+        expect_status 0 "$SAVED/second" -seed 777 -saved "$SAVED/b"
+    fi
     expect_status 0 "$SAVED/other" -seed 778 -saved "$SAVED/c"
     FIRST=$(fingerprint "$SAVED/first")
     SECOND=$(fingerprint "$SAVED/second")
@@ -122,6 +130,13 @@ same-seed)
     echo "seed 777: $FIRST, $SECOND; seed 778: $OTHER"
     [ -n "$FIRST" ] && [ "$FIRST" = "$SECOND" ] || fail "the same seed gave different fingerprints"
     [ "$FIRST" != "$OTHER" ] || fail "another seed gave the same fingerprint"
+    # The population around the player, the mesh blend's checks and the world's clock at the end are the
+    # same world's too, however long the workers took.
+    FIRST_LINES=$(grep -E '^(Population|Mesh blend|World clock): ' "$SAVED/first")
+    SECOND_LINES=$(grep -E '^(Population|Mesh blend|World clock): ' "$SAVED/second")
+    echo "$FIRST_LINES"
+    [ "$(echo "$FIRST_LINES" | wc -l)" -eq 3 ] || fail "no population, mesh blend and world clock lines"
+    [ "$FIRST_LINES" = "$SECOND_LINES" ] || { echo "$SECOND_LINES"; fail "the same seed gave other population, mesh blend or world clock lines"; }
     echo "PASSED"
     ;;
 locations)

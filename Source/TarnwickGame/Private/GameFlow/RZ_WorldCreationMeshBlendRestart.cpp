@@ -17,9 +17,9 @@ void RestartMeshBlend(UWorld* World)
 
 const FDelegateHandle GMeshBlendRestartOnWorldCreation = URZ_WorldCreationSubsystem::OnAnyWorldCreationFinished().AddStatic(&RestartMeshBlend);
 
-// "Mesh blend: 240 actors checked, 12 blended, 3 waiting, 0 to check": the checks the activator made of
-// the world's actors against their blend options, the actors that carry blend ids, those waiting for
-// activation near the view, and those not yet checked.
+// "Mesh blend: 240 actors checked, 12 blended, 3 waiting, 0 to check": the world's actors the activator
+// has checked against their blend options since it last started over (the restart above), the actors
+// that carry blend ids, those waiting for activation near the view, and those not yet checked.
 FString DescribeMeshBlend(UWorld* World)
 {
     const UMeshBlendActivatorSubsystem* MeshBlend = UMeshBlendActivatorSubsystem::GetInstance(World);

@@ -1,5 +1,6 @@
 #include "System/TarnwickHeadlessSession.h"
 
+#include "Async/TaskGraphInterfaces.h"
 #include "Engine/AssetManager.h"
 #include "Engine/Engine.h"
 #include "Engine/EngineLoop.h"
@@ -838,9 +839,11 @@ ETarnwickExitCode FTarnwickHeadlessSession::CreateWorld(TArray<FString>& OutSumm
     ETarnwickExitCode ExitCode = ETarnwickExitCode::Success;
     const double WaitStart = FPlatformTime::Seconds();
     // Once the world exists, an interrupt skips what is left to the run's end: it saves and ends.
+    // The probe's answer comes through the game thread's queue: the world waits for it without playing on,
+    // so how long the workers take to sample does not move the world's clock (nor what plays in it).
     while (!Catcher.Get() && FPlatformTime::Seconds() - WaitStart < ProbeReportSeconds && !GStopRequested)
     {
-        Loop.Tick(WorldCreationStep);
+        FTaskGraphInterface::Get().ProcessGameThreadTasks();
         FPlatformProcess::Sleep(0.001f);
     }
     OutSummary.Add(FString::Printf(TEXT("World '%s' %s with seed %d in %d frames (%.1f s of game time)%s"), *Result.WorldInfo.Name,

@@ -152,6 +152,9 @@ void UMeshBlendActivatorLogic::ResetState()
     KnownLevels.Empty();
     QueuedActors.Empty();
     ActorsWaitingForActivation.Empty();
+    CheckedActors.Empty();
+    CheckedActorsPruneAt = MinCheckedActorsPruneAt;
+    NumActorsChecked = 0;
     ActorInformationQueue.Empty();
     ActorsToCheckQueue.Empty();
     AddedLevelsQueue.Empty();
@@ -412,7 +415,18 @@ void UMeshBlendActivatorLogic::HandleActorProcessingItem(const FMeshBlendActorPr
     TRACE_CPUPROFILER_EVENT_SCOPE_STR("UMeshBlendActivatorLogic::HandleActorProcessingItem");
     AActor* Actor = Item.Actor.Get();
     if (!IsLive(Actor)) return;
-    ++NumActorsChecked;
+    bool bCheckedBefore = false;
+    CheckedActors.Add(TWeakObjectPtr<AActor>(Actor), &bCheckedBefore);
+    if (!bCheckedBefore) ++NumActorsChecked;
+    if (CheckedActors.Num() >= CheckedActorsPruneAt)
+    {
+        // An actor that is gone is never checked again: its entry only takes room.
+        for (auto It = CheckedActors.CreateIterator(); It; ++It)
+        {
+            if (!It->IsValid()) It.RemoveCurrent();
+        }
+        CheckedActorsPruneAt = FMath::Max(MinCheckedActorsPruneAt, 2 * CheckedActors.Num());
+    }
     if (Item.bReset) ResetActor(Actor, Item.bSoftReset);
     if (Item.bRefresh) OnActorSpawned(Actor);
     if (MeshBlendPCGHelper.IsPCGActor(Actor) || Actor->ActorHasTag(MeshBlendNames::AutoBlendPooledActor)) PooledActors.AddActor(Actor);

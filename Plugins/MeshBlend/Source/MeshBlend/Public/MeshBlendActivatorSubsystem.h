@@ -81,6 +81,8 @@ public:
 
     // Whether an element of ActorInformationQueue refers to the actor.
     bool IsWaitingForActivation(const AActor* Actor) const;
+    // How many actors the checked set holds (gone ones included until it drops them).
+    int32 CheckedActorsNum() const { return CheckedActors.Num(); }
 
     // Milliseconds of work per tick, never below 0.
     float ProcessBudget = 0.3f;
@@ -99,8 +101,9 @@ public:
     FMeshBlendPooledActors PooledActors;
     FMeshBlendPCGHelper MeshBlendPCGHelper;
     bool IsInitialized = false;
-    // How many times an actor was checked against its blend options (restarts included), for the
-    // program's report.
+    // How many of the world's actors were checked against their blend options since the activator
+    // last started over (each once, however often it was checked), for the program's report: work a
+    // restart drops does not count, so the figure is the same however far the budget got before it.
     int32 NumActorsChecked = 0;
 
     static constexpr float UnmeasuredRadius = 3.4028235e38f;
@@ -111,6 +114,8 @@ public:
     static constexpr double FarActorSkipSeconds = 5.0;
     // The radius stage looks at one waiting actor, then passes this many by.
     static constexpr int32 RadiusSampleSkip = 50;
+    // The checked set first looks for actors that are gone when it holds this many.
+    static constexpr int32 MinCheckedActorsPruneAt = 256;
 
     bool TryAddActorToCheckQueue(const FMeshBlendActorProcessingItem& Item);
     void HandleActorProcessingItem(const FMeshBlendActorProcessingItem& Item);
@@ -131,6 +136,10 @@ private:
 
     // The actors of ActorInformationQueue.
     TSet<TWeakObjectPtr<AActor>> ActorsWaitingForActivation;
+    // The actors NumActorsChecked counts; those gone are dropped whenever the set has doubled since the
+    // last look, so a long session's spawned and destroyed actors do not pile up.
+    TSet<TWeakObjectPtr<AActor>> CheckedActors;
+    int32 CheckedActorsPruneAt = MinCheckedActorsPruneAt;
 };
 
 // The world's mesh blend activator: once per world, it owns the logic and ticks it while

@@ -1,6 +1,7 @@
 // The activator over a world: discovery into its queues, the budget, the stages with a view, the
 // refresh and the restart through "r.MeshBlend.Enable".
 
+#include "EngineUtils.h"
 #include "GameWorldTestFixture.h"
 #include "HAL/PlatformTime.h"
 #include "MeshBlendActivatorSubsystem.h"
@@ -212,4 +213,69 @@ TEST_F(FMeshBlendActivatorTest, ARequestedRestartHappensAtTheNextEnabledTick)
     Activator->Tick(0.016f);
     EXPECT_FALSE(Activator->IsRestartPending());
     EXPECT_TRUE(Logic->IsBlendingEnabled);
+}
+
+// The count of checked actors is the world's actors checked since the last restart, each once: the
+// same whether the budget checked nothing or everything before the restart, and an actor checked
+// again by a refresh is not counted twice.
+TEST_F(FMeshBlendActivatorTest, ActorsCheckedCountsEachActorOnceSinceTheLastRestart)
+{
+    SetView(FVector(0, 0, 0));
+    const struct
+    {
+        const char* What;
+        const TCHAR* BudgetBeforeRestart;
+    } Cases[] = {
+        {"nothing checked before the restart", TEXT("0")},
+        {"everything checked before the restart", TEXT("1000")},
+        {"nothing checked before the restart, again", TEXT("0")},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        AActor* First = SpawnBlendActor(World, Mesh, FVector(100, 0, 0));
+        SpawnBlendActor(World, Mesh, FVector(50000, 0, 0));
+        {
+            FScopedConsoleValue Budget(TEXT("r.MeshBlend.ProcessBudget"), Case.BudgetBeforeRestart);
+            for (int32 Tick = 0; Tick < 5; ++Tick) Activator->Tick(0.016f);
+        }
+        FScopedConsoleValue Budget(TEXT("r.MeshBlend.ProcessBudget"), TEXT("1000"));
+        Activator->RequestRestart();
+        Activator->Tick(0.016f);
+        int32 WorldActors = 0;
+        for (TActorIterator<AActor> It(World); It; ++It) ++WorldActors;
+        ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty()) << "the restart checked every actor at once";
+        EXPECT_EQ(Logic->NumActorsChecked, WorldActors);
+        Logic->RefreshActor(First, true);
+        Activator->Tick(0.016f);
+        ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty());
+        EXPECT_EQ(Logic->NumActorsChecked, WorldActors) << "a second check of an actor counts it once";
+    }
+}
+
+// Actors that are gone leave the set behind the count once it has grown enough, and the count stays:
+// they were checked, and an actor still there is not counted again when it is checked once more.
+TEST_F(FMeshBlendActivatorTest, GoneActorsLeaveTheCheckedSetAndTheCountStays)
+{
+    SetView(FVector(0, 0, 0));
+    FScopedConsoleValue Budget(TEXT("r.MeshBlend.ProcessBudget"), TEXT("1000"));
+    Activator->RequestRestart();
+    Activator->Tick(0.016f);
+    AActor* Kept = SpawnBlendActor(World, Mesh, FVector(100, 0, 0));
+    constexpr int32 Gone = UMeshBlendActivatorLogic::MinCheckedActorsPruneAt;
+    TArray<AActor*> Spawned;
+    for (int32 Index = 0; Index < Gone; ++Index) Spawned.Add(SpawnBlendActor(World, Mesh, FVector(1000.0 + Index, 0, 0)));
+    Activator->Tick(0.016f);
+    ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty());
+    const int32 Checked = Logic->NumActorsChecked;
+    for (AActor* Actor : Spawned) Actor->Destroy();
+    // More actors than the set held before: it looks through itself on the way.
+    for (int32 Index = 0; Index < Gone; ++Index) SpawnBlendActor(World, Mesh, FVector(-1000.0 - Index, 0, 0));
+    Logic->RefreshActor(Kept, true);
+    Activator->Tick(0.016f);
+    ASSERT_TRUE(Logic->ActorsToCheckQueue.IsEmpty());
+    EXPECT_EQ(Logic->NumActorsChecked, Checked + Gone) << "the new actors once each, the kept one not again";
+    int32 Live = 0;
+    for (TActorIterator<AActor> It(World); It; ++It) ++Live;
+    EXPECT_LT(Logic->CheckedActorsNum(), Live + Gone) << "the gone actors were dropped from the set";
 }

@@ -9,6 +9,7 @@
 #include "Libraries/RZ_ActorGridBlueprintFunctionLibrary.h"
 #include "Logging/StructuredLog.h"
 #include "Misc/App.h"
+#include "Misc/Crc.h"
 #include "ProfilingDebugging/CpuProfilerTrace.h"
 #include "RZDynamicSpawningLog.h"
 #include "RZ_ActorArchetypeSettings.h"
@@ -22,8 +23,10 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 IMPLEMENT_CLASS(URZ_ProximitySpawnManager)
     .Property("ActorRecords", &ThisClass::ActorRecords, CPF_SaveGame)
@@ -64,11 +67,32 @@ bool PassesConditions(const URZ_ActorArchetypeSettings& Archetype, const FRZ_Spa
     return true;
 }
 
-// A uniform 15-bit draw from the C library's generator, as a fraction of 1.
-float DrawFraction()
+// The candidates of a group by location (X, then Y, then Z; a NaN coordinate after every number),
+// equal locations in their given order: the draws do not depend on the order a resolver found them in.
+void OrderByLocation(const TArray<FTransform>& Transforms, TArray<int32>& OutOrder)
 {
-    return static_cast<float>(std::rand() & 0x7FFF) / 32767.0f;
+    OutOrder.SetNum(Transforms.Num());
+    for (int32 Index = 0; Index < Transforms.Num(); ++Index) OutOrder[Index] = Index;
+    const auto Key = [](double Value) { return std::isnan(Value) ? std::pair(true, 0.0) : std::pair(false, Value); };
+    std::stable_sort(OutOrder.begin(), OutOrder.end(), [&Transforms, &Key](int32 A, int32 B) {
+        const FVector L = Transforms[A].GetLocation();
+        const FVector R = Transforms[B].GetLocation();
+        return std::tuple(Key(L.X), Key(L.Y), Key(L.Z)) < std::tuple(Key(R.X), Key(R.Y), Key(R.Z));
+    });
 }
+
+uint32 TagNameHash(const FGameplayTag& Tag)
+{
+    return FCrc::StrCrc32(*Tag.ToString());
+}
+}
+
+int32 URZ_ProximitySpawnManager::MakeCandidateDrawSeed(FIntPoint Cell, const FGameplayTag& ActorTypeTag, const FGameplayTag& ProviderTag, int32 HeldRecords)
+{
+    uint32 Seed = HashCombine(GetTypeHash(Cell.X), GetTypeHash(Cell.Y));
+    Seed = HashCombine(Seed, TagNameHash(ActorTypeTag));
+    Seed = HashCombine(Seed, TagNameHash(ProviderTag));
+    return static_cast<int32>(HashCombine(Seed, static_cast<uint32>(HeldRecords)));
 }
 
 void URZ_ProximitySpawnManager::InitializeForActorType(URZ_ActorTypeSettings* InActorTypeSettings)
@@ -370,6 +394,18 @@ void URZ_ProximitySpawnManager::OnActorSpawnTransformsResolved(FIntPoint Cell, F
     FRZ_SpawnConditionEvaluationContext Evaluation;
     Evaluation.ActorController = this;
     const int32 AttemptLimit = RZ_DynamicSpawningCVars::ProximitySpawnManagerMaxSpawnAttemptsPerCell;
+    // The cell's stream for this provider goes on from one fill to the next; it starts with the
+    // first answer, from the records the provider's entries hold then.
+    FRandomStream* Draws = State->CandidateDraws.Find(ProviderTag);
+    if (!Draws)
+    {
+        const int32 Held = FMath::Max(0, List->GetTotalRemainingBudget());
+        const FGameplayTag TypeTag = ActorTypeSettings ? ActorTypeSettings->Tag : FGameplayTag();
+        Draws = &State->CandidateDraws.Add(ProviderTag, FRandomStream(MakeCandidateDrawSeed(Cell, TypeTag, ProviderTag, Held)));
+    }
+    // A condition may change the cell's state (and the map holding it): the stream is used as a copy
+    // and written back at the end.
+    FRandomStream Stream = *Draws;
     TArray<int32> Order;
     for (const FRZ_ArchetypeSpawnTransforms& Group : Groups)
     {
@@ -379,8 +415,7 @@ void URZ_ProximitySpawnManager::OnActorSpawnTransformsResolved(FIntPoint Cell, F
         if (!Archetype) continue;
         int32 Allowance = FMath::Max(0, GetScaledMaxBudget(*Entry, Context) - Entry->RemainingBudget);
         const int32 Attempts = (AttemptLimit >= 0 && AttemptLimit < Count) ? AttemptLimit : Count;
-        Order.SetNum(Count);
-        for (int32 Index = 0; Index < Count; ++Index) Order[Index] = Index;
+        OrderByLocation(Group.Transforms, Order);
         Evaluation.ArchetypeSettings = Archetype;
         FRZ_BudgetEntryHandle EntryHandle;
         EntryHandle.CellCoordinates = Cell;
@@ -390,7 +425,7 @@ void URZ_ProximitySpawnManager::OnActorSpawnTransformsResolved(FIntPoint Cell, F
         {
             // A partial Fisher-Yates shuffle: no transform is tried twice.
             const int32 Left = Count - Attempt;
-            const int32 Pick = FMath::Min(FMath::TruncToInt32(DrawFraction() * static_cast<float>(Left)), Left - 1);
+            const int32 Pick = FMath::Min(FMath::TruncToInt32(Stream.GetFraction() * static_cast<float>(Left)), Left - 1);
             Swap(Order[Attempt], Order[Attempt + Pick]);
             Evaluation.SpawnLocation = Group.Transforms[Order[Attempt]].GetLocation();
             if (!PassesConditions(*Archetype, Evaluation)) continue;
@@ -402,4 +437,5 @@ void URZ_ProximitySpawnManager::OnActorSpawnTransformsResolved(FIntPoint Cell, F
             --Allowance;
         }
     }
+    if (FRZ_CellSpawnState* Current = CellSpawnStates.Find(Cell)) Current->CandidateDraws.Add(ProviderTag, Stream);
 }

@@ -6,6 +6,7 @@ class UCanvas;
 #include "Budget/RZ_CellBudget.h"
 #include "CoreMinimal.h"
 #include "Engine/TimerHandle.h"
+#include "Math/RandomStream.h"
 #include "RZ_ActorRecord.h"
 #include "RZ_SaveLoadHandler.h"
 #include "RZ_SpawnRules.h"
@@ -20,12 +21,14 @@ class URZ_ActorTypeSettings;
 class UWorld;
 
 // What a manager knows of one cell: its budget (shared with the resolvers asked for it), how far
-// the budget has come and the providers whose resolver has not answered yet.
+// the budget has come, the providers whose resolver has not answered yet and the cell's own draws
+// of spawn candidates, one stream per provider.
 struct FRZ_CellSpawnState
 {
     TSharedPtr<FRZ_CellBudget> CellBudget = MakeShared<FRZ_CellBudget>();
     ERZ_BudgetResolutionState ResolutionState = ERZ_BudgetResolutionState::Unresolved;
     TSet<FGameplayTag> PendingProviderTags;
+    TMap<FGameplayTag, FRandomStream> CandidateDraws;
 };
 
 // Keeps one actor type populated around the players; owned by the proximity spawning subsystem.
@@ -66,7 +69,16 @@ public:
     void OnCellBudgetResolved(FIntPoint Cell, const FRZ_CellBudget& Budget);
     void FillCellWithActors(FIntPoint Cell, FRZ_CellSpawnState& State, const TArray<FVector>& PlayerLocations);
     FRZ_BudgetScaleContext MakeBudgetScaleContext(FIntPoint Cell, const TArray<FVector>& PlayerLocations) const;
+    // Takes records from a resolver's answer for the cell, each group's transforms drawn without
+    // repetition through the spawn conditions until the entry's allowance is used. The draws are the
+    // cell's own (see MakeCandidateDrawSeed) over the transforms ordered by location, so a cell gets
+    // the same records whatever order the cells' budgets and answers come back in and whatever else
+    // draws random numbers meanwhile.
     void OnActorSpawnTransformsResolved(FIntPoint Cell, FGameplayTag ProviderTag, const TArray<FRZ_ArchetypeSpawnTransforms>& Groups);
+    // The seed of a cell's draws for one provider: the cell, the actor type's and the provider's tag
+    // names, and the records the provider's entries already hold there (so a continued world with
+    // records in the cell does not draw its first fill again).
+    static int32 MakeCandidateDrawSeed(FIntPoint Cell, const FGameplayTag& ActorTypeTag, const FGameplayTag& ProviderTag, int32 HeldRecords);
     // max(1, round(MaxBudget × scale)): every entry admits at least one record.
     static int32 GetScaledMaxBudget(const FRZ_CellBudgetListEntry& Entry, FRZ_BudgetScaleContext& Context);
 

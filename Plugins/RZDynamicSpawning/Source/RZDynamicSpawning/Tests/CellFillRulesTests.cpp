@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
 using FCellFillRulesTest = FSpawningTest;
 
 // A cell whose budget is on its way is not asked again, by the population or by the records in
@@ -134,4 +139,81 @@ TEST_F(FCellFillRulesTest, RestoredRecordsAreChargedBeforeTheCellFills)
     Manager->PopulateCellsNearPlayers({FVector(15000.0, 15000.0, 0.0)});
     EXPECT_EQ(Manager->GetAllActorRecords().Num(), 3);
     EXPECT_EQ(State.CellBudget->GetTotalRemainingBudget(), 3);
+}
+
+// A cell's records do not depend on when its budget arrives: the budgets of the cells around a
+// player come back in request order, in reverse, with other users of the C library's generator
+// drawing between them, or with the resolver listing the candidates in another order, and every
+// cell takes the same candidates each time.
+TEST_F(FCellFillRulesTest, ACellTakesTheSameCandidatesWhateverOrderTheBudgetsArriveIn)
+{
+    AddPlayer(FVector(15000.0, 15000.0, 0.0));
+    RZ_DynamicSpawningCVars::ProximitySpawnManagerCellSampleRadius = 1;
+    SetBudget(3);
+    Provider->bAnswerAtOnce = false;
+    constexpr int32 CandidatesPerCell = 10;
+    const auto SetCandidates = [this](bool bReversed) {
+        Resolver->Candidates.Reset();
+        for (int32 X = -1; X <= 1; ++X)
+        {
+            for (int32 Y = -1; Y <= 1; ++Y)
+            {
+                TArray<FVector> Locations;
+                for (int32 Index = 0; Index < CandidatesPerCell; ++Index)
+                {
+                    Locations.Add(FVector(X * 30000.0 + 1000.0 * (Index + 1), Y * 30000.0 + 500.0 * (Index % 3), 0.0));
+                }
+                // A point without a usable location among them still has its one place in the order.
+                if (X == 1 && Y == 1) Locations.Add(FVector(std::numeric_limits<double>::quiet_NaN(), 1000.0, 0.0));
+                if (bReversed) std::reverse(Locations.begin(), Locations.end());
+                Resolver->Candidates.Add(FIntPoint(X, Y), Locations);
+            }
+        }
+    };
+    enum class EOrder { Requested, Reversed, Interleaved, CandidatesReversed };
+    // The records of one fill, by cell and home location, one per line in order.
+    const auto Fill = [&](EOrder Order) {
+        Manager->ActorRecords.Reset();
+        Manager->CellSpawnStates.Reset();
+        Manager->InitializeForActorType(Type);
+        Budgets->ActorTypeBudgetCaches.Reset();
+        Provider->Held.Reset();
+        SetCandidates(Order == EOrder::CandidatesReversed);
+        Manager->PopulateCellsNearPlayers({FVector(15000.0, 15000.0, 0.0)});
+        TArray<TPair<FIntPoint, FOnProviderBudgetResolved>> Answers = std::move(Provider->Held);
+        Provider->Held.Reset();
+        EXPECT_EQ(Answers.Num(), 9) << "the cells within the sample radius are asked for their budgets";
+        if (Order == EOrder::Reversed) std::reverse(Answers.begin(), Answers.end());
+        for (const auto& Answer : Answers)
+        {
+            if (Order == EOrder::Interleaved) (void)std::rand();
+            Answer.Value.ExecuteIfBound(Answer.Key, SourceTag, Provider->NextList);
+        }
+        TArray<FString> Records;
+        for (const auto& Pair : Manager->GetAllActorRecords())
+        {
+            const FRZ_ActorRecord& Record = Pair.Value;
+            Records.Add(FString::Printf(TEXT("%d,%d %s"), Record.BudgetEntryHandle.CellCoordinates.X, Record.BudgetEntryHandle.CellCoordinates.Y,
+                                        *Record.HomeLocation.ToString()));
+        }
+        Records.Sort();
+        return std::string(*FString::Join(Records, TEXT("\n")));
+    };
+    const std::string Expected = Fill(EOrder::Requested);
+    ASSERT_EQ(std::count(Expected.begin(), Expected.end(), '\n') + 1, 9 * 3) << "three records in each of the nine cells";
+    const struct
+    {
+        const char* What;
+        EOrder Order;
+    } Cases[] = {
+        {"the same order again", EOrder::Requested},
+        {"the budgets in reverse order", EOrder::Reversed},
+        {"the generator drawn from between the budgets", EOrder::Interleaved},
+        {"the candidates listed in reverse", EOrder::CandidatesReversed},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(Fill(Case.Order), Expected);
+    }
 }
