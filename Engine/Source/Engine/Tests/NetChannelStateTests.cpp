@@ -163,3 +163,39 @@ TEST(NetChannelState, TheActorsStateIsOneOfTheChannelsObjectsInGuidOrderWherever
         EXPECT_EQ(Walked(), Expected);
     }
 }
+
+TEST(NetChannelState, ASubObjectCountsAsSentOnceTheActorsUpdateCarriedItThere)
+{
+    FNetTestSession Session;
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Driver = Session.ServerDriver();
+    UNetConnection* Connection = ConnectionOf(Session, 0);
+    ASSERT_NE(Connection, nullptr);
+    ANetTestActor* Actor = Session.Server()->SpawnActor<ANetTestActor>(ANetTestActor::StaticClass(), FVector::ZeroVector, FRotator::ZeroRotator);
+    EXPECT_FALSE(Driver->HasSentSubObject(*Connection, *Actor, *Actor->Part)) << "no channel yet";
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Actor) != nullptr; }));
+    EXPECT_TRUE(Driver->HasSentSubObject(*Connection, *Actor, *Actor->Part)) << "went with the open";
+
+    // An actor updated every 5 s: a component added now waits for its next update.
+    Actor->NetUpdateFrequency = 0.2f;
+    Session.Tick(2);
+    UNetTestComponent* Runtime = NewObject<UNetTestComponent>(Actor, UNetTestComponent::StaticClass(), FName(TEXT("Runtime")));
+    Runtime->RegisterComponent();
+    EXPECT_FALSE(Driver->HasSentSubObject(*Connection, *Actor, *Runtime));
+    Session.Tick(30);
+    EXPECT_FALSE(Driver->HasSentSubObject(*Connection, *Actor, *Runtime)) << "the update is not due yet";
+    EXPECT_EQ(Session.FindClientCopy(0, Runtime), nullptr);
+    // Sent, not yet received: lost for a while, it still goes first on the channel.
+    Session.Network().SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
+    ASSERT_TRUE(Session.TickUntil([&] { return Driver->HasSentSubObject(*Connection, *Actor, *Runtime); }, 300));
+    EXPECT_EQ(Session.FindClientCopy(0, Runtime), nullptr);
+    Session.Network().ClearFilter();
+    EXPECT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Runtime) != nullptr; }, 300));
+
+    // Not the actor's, or asked of a client: never.
+    UNetTestSubObject* Elsewhere = NewObject<UNetTestSubObject>(Session.ServerControllerOf(0), UNetTestSubObject::StaticClass());
+    EXPECT_FALSE(Driver->HasSentSubObject(*Connection, *Actor, *Elsewhere));
+    ANetTestActor* Copy = Session.FindClientCopy(0, Actor);
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_FALSE(Session.ClientDriver(0)->HasSentSubObject(*Session.ClientDriver(0)->ServerConnection, *Copy, *Copy->Part));
+}

@@ -2705,6 +2705,16 @@ bool UNetDriver::IsChannelOpenAcknowledged(FActorChannel& Channel) const
     return Channel.bOpenAcknowledged;
 }
 
+bool UNetDriver::HasSentSubObject(const UNetConnection& Connection, const AActor& Actor, const UObject& SubObject) const
+{
+    if (!bIsServer || !GUIDCache || !SubObject.IsIn(&Actor)) return false;
+    FActorChannel* Channel = Connection.FindActorChannel(&Actor);
+    const FNetworkGUID Guid = GUIDCache->GetGUID(&SubObject);
+    if (!Channel || !Channel->bOpened || !Guid.IsValid()) return false;
+    const FActorChannel::FObjectState* State = Channel->FindObject(Guid);
+    return State && State->bSentInitial && State->Object.Get() == &SubObject;
+}
+
 bool UNetDriver::IsActorDormantFor(const AActor& Actor, const UNetConnection& Connection) const
 {
     if (!bIsServer || Actor.NetDormancy < DORM_DormantAll) return false;

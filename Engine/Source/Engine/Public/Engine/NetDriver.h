@@ -98,6 +98,12 @@ public:
     // server, so they always have it; on the server, once every reliable bunch sent on the channel
     // since its open was acknowledged (latched then, also when later reliable bunches follow).
     bool IsChannelOpenAcknowledged(FActorChannel& Channel) const;
+    // Server: whether the actor's channel to the connection has sent the sub-object (a replicated
+    // component or a registered sub-object) there. Its creation goes reliably, so a reliable remote
+    // call on it sent from now on reaches the client after it; until then the client would drop the
+    // call. False while the actor's next update has not carried it, when the actor has no channel
+    // there, and on a client.
+    bool HasSentSubObject(const UNetConnection& Connection, const AActor& Actor, const UObject& SubObject) const;
     // Server: whether the actor sleeps for the connection: it is dormant and the connection's
     // channel holds its state as of its last flush, so nothing more goes to that client until the
     // actor is flushed or woken. A dormant actor keeps its channel here.

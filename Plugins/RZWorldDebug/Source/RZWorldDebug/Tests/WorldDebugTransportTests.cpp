@@ -6,6 +6,7 @@
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Capture/RZ_WorldDebugServices.h"
 #include "Engine/NetTestSession.h"
+#include "Engine/World.h"
 #include "GameFramework/CheatManager.h"
 #include "GameFramework/PlayerState.h"
 #include "TempSavedFolder.h"
@@ -875,6 +876,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Session.IsReady());
+        // The debugger's clock follows the server's frames, so request spacing and lifetimes count
+        // in frames, whatever the machine's speed.
+        SetWorldDebugClockForTesting([this] { return 1000.0 + Session.Server()->GetTimeSeconds(); });
         for (APlayerController* Each : Session.Server()->GetPlayerControllers())
         {
             if (Each && Each->IsLocalController()) Host = Each;
@@ -891,6 +895,11 @@ protected:
         URZ_WorldDebugTransport* Copy = nullptr;
         Session.TickUntil([&] { return (Copy = GetWorldDebugTransport(Session.ClientController(ClientIndex))) != nullptr; });
         return Copy;
+    }
+    void TearDown() override
+    {
+        SetWorldDebugClockForTesting(nullptr);
+        ResetWorldDebugObservationForTesting();
     }
     int32 PlayerIdOf(int32 ClientIndex) const
     {
@@ -977,4 +986,37 @@ TEST_F(FWorldDebugTransportNetTest, APlayerWhoseTransportIsMadeForTheRequestIsAs
         OnHost->RequestReport(FVector2D(0.0, 0.0), FVector2D(100000.0, 100000.0), Query);
         return OnHost->ClientReport != nullptr;
     }, 100000)) << *OnHost->TransportStatus;
+}
+
+TEST_F(FWorldDebugTransportNetTest, ACaptureIsNotForwardedBeforeTheNewTransportHasBeenSentToItsPlayer)
+{
+    URZ_WorldDebugTransport* OnHost = GetOrCreateWorldDebugTransport(Host);
+    ASSERT_NE(OnHost, nullptr);
+    // The player's controller is updated 10 s apart: the transport made for it waits that long.
+    APlayerController* Target = Session.ServerControllerOf(1);
+    Target->NetUpdateFrequency = 0.1f;
+    Session.Tick(2);
+    FRZ_WorldDebugQuery Query;
+    Query.bHasClient = true;
+    Query.ClientId = PlayerIdOf(1);
+    const auto Request = [&] { OnHost->RequestReport(FVector2D(0.0, 0.0), FVector2D(100000.0, 100000.0), Query); };
+    Request();
+    EXPECT_EQ(OnHost->TransportStatus, TEXT("Selected client's debug transport is starting; retry in a moment."));
+    ASSERT_NE(GetWorldDebugTransport(Target), nullptr);
+
+    // The next request, past the spacing: the transport has still not gone, so it is told again.
+    Session.Tick(40);
+    ASSERT_EQ(GetWorldDebugTransport(Session.ClientController(1)), nullptr) << "the control: not on the player yet";
+    OnHost->TransportStatus.Reset();
+    Request();
+    EXPECT_EQ(OnHost->TransportStatus, TEXT("Selected client's debug transport is starting; retry in a moment."));
+    EXPECT_FALSE(OnHost->bAwaitingClientReport) << "not left waiting for a capture the player would drop";
+
+    // Asked again and again, the report comes well within a transfer's lifetime.
+    const int32 Frames = static_cast<int32>(20.0 / Session.GetDeltaSeconds());
+    ASSERT_TRUE(Session.TickUntil([&] {
+        Request();
+        return OnHost->ClientReport != nullptr;
+    }, Frames)) << *OnHost->TransportStatus;
+    EXPECT_NE(GetWorldDebugTransport(Session.ClientController(1)), nullptr);
 }

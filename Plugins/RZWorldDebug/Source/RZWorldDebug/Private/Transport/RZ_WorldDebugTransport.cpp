@@ -2,6 +2,8 @@
 
 #include "Capture/RZ_WorldDebugCapture.h"
 #include "Capture/RZ_WorldDebugServices.h"
+#include "Engine/NetConnection.h"
+#include "Engine/NetDriver.h"
 #include "Engine/World.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "GameFramework/PlayerController.h"
@@ -330,19 +332,23 @@ void URZ_WorldDebugTransport::ServerRequest_Implementation(const FGuid& InReques
         ClientReportFailed(InRequestId, false, TransportText_OthersRefused);
         return;
     }
-    const bool bHadTransport = GetWorldDebugTransport(Target) != nullptr;
     URZ_WorldDebugTransport* TargetTransport = GetOrCreateWorldDebugTransport(Target);
     if (!TargetTransport)
     {
         ClientReportFailed(InRequestId, false, TransportText_NoTransport);
         return;
     }
-    // A transport made just now reaches its player with the next replication: a capture call sent
-    // before it would be dropped there and the requester would wait out the whole lifetime.
-    if (!bHadTransport && Target->GetNetConnection())
+    // A transport made for a remote player reaches it with a later update of its controller, which
+    // may take several frames: a capture call sent before that would be dropped there and the
+    // requester would wait out the whole lifetime. Told to retry until the transport has been sent.
+    if (const UNetConnection* Connection = Target->GetNetConnection())
     {
-        ClientReportFailed(InRequestId, false, TransportText_Starting);
-        return;
+        const UNetDriver* Driver = Connection->GetDriver();
+        if (!Driver || !Driver->HasSentSubObject(*Connection, *Target, *TargetTransport))
+        {
+            ClientReportFailed(InRequestId, false, TransportText_Starting);
+            return;
+        }
     }
     for (auto It = TargetTransport->ForwardedRequests.CreateIterator(); It; ++It)
     {
