@@ -307,3 +307,44 @@ TEST(BtControlRules, ForcedFailureAndRecoveryFollowTheirChildren)
         EXPECT_EQ(Tree.Node(2)->Enters, Case.RecoveryEnters);
     }
 }
+
+// An occurrence is evaluated at most once a tick and a control's status checked at most once a tick,
+// however often they are asked; each new tick asks them afresh, also after the tree was stopped and
+// started again.
+TEST(BtControlRules, AnOccurrenceIsEvaluatedAndCheckedOnceEachTick)
+{
+    BtTest::FRunningTree Tree = StartTree(Hooked(1));
+    UBtTestHookedControl* Control = Tree.Node<UBtTestHookedControl>(0);
+    UBtTestScriptedTask* Child = Tree.Node(1);
+    ASSERT_NE(Control, nullptr);
+    ASSERT_NE(Child, nullptr);
+    TArray<EBtResult> Answers;
+    Control->OnEvaluate = [&](UBtTestHookedControl& Self, bool bAllowWork) {
+        for (int32 Ask = 0; Ask < 3; ++Ask) Answers.Add(Self.EvaluateChild(0, bAllowWork));
+        return EBtResult::Running;
+    };
+    const auto CountFor = [&](EBtTraceKind Kind, int32 Occurrence) {
+        int32 Count = 0;
+        for (const FBtTraceEvent& Event : Tree.Instance->GetTraceEvents()) Count += Event.Kind == Kind && Event.Token.Occurrence == Occurrence ? 1 : 0;
+        return Count;
+    };
+    for (int32 Round = 0; Round < 2; ++Round)
+    {
+        for (int32 Tick = 1; Tick <= 4; ++Tick)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << Round << ", tick " << Tick);
+            const int32 EntersBefore = Child->Enters;
+            const int32 TicksBefore = Child->Ticks;
+            Answers.Reset();
+            ASSERT_EQ(Tree.Instance->Tick(0.1), EBtResult::Running);
+            EXPECT_EQ(Answers, (TArray<EBtResult>{EBtResult::Running, EBtResult::Running, EBtResult::Running}));
+            EXPECT_EQ((Child->Enters - EntersBefore) + (Child->Ticks - TicksBefore), 1) << "one entry or tick of the child";
+            EXPECT_EQ(CountFor(EBtTraceKind::Enter, 1) + CountFor(EBtTraceKind::Tick, 1), 1);
+            EXPECT_EQ(CountFor(EBtTraceKind::ControlStatus, 0), 1) << "the control's status once";
+            EXPECT_EQ(CountFor(EBtTraceKind::ControlEvaluate, 0), 1);
+        }
+        Tree.Instance->Stop(EBtExitReason::Cancelled);
+        ASSERT_EQ(Tree.Instance->GetState(), EBtInstanceState::Stopped);
+        ASSERT_TRUE(Tree.Instance->Start());
+    }
+}

@@ -70,9 +70,10 @@ void Describe(const UBtInstance& Instance, EBtResult Result, std::string& Out)
     Out += "D" + std::to_string(Instance.GetDroppedTraceEvents()) + "|";
     for (int32 Occurrence = 0; Occurrence < Instance.GetNodeCount(); ++Occurrence)
     {
+        const FBtOccurrenceTickState* Live = Instance.GetOccurrenceTickState(Occurrence);
         const FBtOccurrenceState* Record = Instance.GetOccurrenceState(Occurrence);
-        Out += std::to_string(static_cast<int>(Record->Phase)) + std::to_string(static_cast<int>(Record->Result)) +
-               std::to_string(static_cast<int>(Record->ExitReason)) + std::to_string(Record->Activation);
+        Out += std::to_string(static_cast<int>(Live->Phase)) + std::to_string(static_cast<int>(Live->Result)) +
+               std::to_string(static_cast<int>(Record->ExitReason)) + std::to_string(Live->Activation);
         if (const UBtTestScriptedTask* Node = Cast<UBtTestScriptedTask>(Instance.GetNode(Occurrence)))
         {
             Out += "n" + std::to_string(Node->Enters) + std::to_string(Node->Ticks) + std::to_string(Node->Cancels) +

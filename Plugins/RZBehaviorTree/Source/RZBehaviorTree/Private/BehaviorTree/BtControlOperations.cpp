@@ -73,8 +73,8 @@ EBtResult UBtControl::EvaluateChildUnlessFailing(int32 Child, bool bAllowWork)
     const int32 Occurrence = Calling && Calling->GetDefinition() ? ChildOccurrence(*Calling, Child) : -1;
     if (Occurrence >= 0)
     {
-        const FBtOccurrenceState& Record = Calling->States[Occurrence];
-        if (Record.Phase == EBtPhase::Stopping && Record.Result == EBtResult::Failure) return EBtResult::Failure;
+        const FBtOccurrenceTickState& Live = Calling->TickStates[Occurrence];
+        if (Live.Phase == EBtPhase::Stopping && Live.Result == EBtResult::Failure) return EBtResult::Failure;
     }
     UBtInstance* Owner = AllowedFor(Calling, ECallback::Evaluate, false);
     if (!Owner || Occurrence < 0) return EBtResult::Failure;
@@ -84,11 +84,11 @@ EBtResult UBtControl::EvaluateChildUnlessFailing(int32 Child, bool bAllowWork)
 EBtResult UBtControl::EvaluateChildOccurrence(UBtInstance& Owner, int32 Occurrence, bool bAllowWork)
 {
     const bool bEffective = bAllowWork && Owner.bEntryPermission;
-    if (bEffective && Owner.States[Occurrence].Phase == EBtPhase::Inactive && !GetClass()->GetDefaultObject<UBtControl>()->bConcurrentChildren)
+    if (bEffective && Owner.TickStates[Occurrence].Phase == EBtPhase::Inactive && !GetClass()->GetDefaultObject<UBtControl>()->bConcurrentChildren)
     {
         for (int32 Sibling : Owner.ChildrenOf(GetOccurrenceId()))
         {
-            const EBtPhase Phase = Owner.States[Sibling].Phase;
+            const EBtPhase Phase = Owner.TickStates[Sibling].Phase;
             if (Sibling == Occurrence || (Phase != EBtPhase::Running && Phase != EBtPhase::Stopping)) continue;
             const EBtTraceKind Kind = Owner.IsProtected(Sibling) ? EBtTraceKind::BlockedByProtection : EBtTraceKind::ControlEvaluate;
             Owner.RecordTrace(Occurrence, Kind, EBtResult::Running, EBtExitReason::Succeeded,
@@ -124,7 +124,7 @@ bool UBtControl::ResetChild(int32 Child)
     if (!Owner) return false;
     const int32 Occurrence = ChildOccurrence(*Owner, Child);
     if (Occurrence < 0 || !Owner->ConsumeWork(GetOccurrenceId())) return false;
-    const EBtPhase Phase = Owner->States[Occurrence].Phase;
+    const EBtPhase Phase = Owner->TickStates[Occurrence].Phase;
     if (Phase == EBtPhase::Running || Phase == EBtPhase::Stopping)
     {
         Owner->Fault(GetOccurrenceId(), TEXT("Cannot reset a child while it owns work."));
@@ -147,7 +147,7 @@ bool UBtControl::TryCancelChild(int32 Child)
     }
     Owner->RequestStop(Occurrence, EBtExitReason::Cancelled);
     Owner->Settle(Occurrence);
-    const EBtPhase Phase = Owner->States[Occurrence].Phase;
+    const EBtPhase Phase = Owner->TickStates[Occurrence].Phase;
     return Phase != EBtPhase::Running && Phase != EBtPhase::Stopping;
 }
 
@@ -158,7 +158,7 @@ bool UBtControl::ClaimResource(FName Resource)
     const int32 Self = GetOccurrenceId();
     const bool bInEnter = Owner->Frame.Occurrence == Self && Owner->Frame.Kind == EBtTraceKind::Enter && Owner->Frame.bMutable &&
                           Owner->ProviderReadDepth == 0;
-    if (!bInEnter || Owner->States[Self].Phase != EBtPhase::Running || !Owner->States[Self].Resource.IsNone())
+    if (!bInEnter || Owner->TickStates[Self].Phase != EBtPhase::Running || !Owner->States[Self].Resource.IsNone())
     {
         Owner->Fault(Self, TEXT("A resource claim is only allowed once, during Enter."));
         return false;

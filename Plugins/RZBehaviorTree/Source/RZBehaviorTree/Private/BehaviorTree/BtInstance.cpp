@@ -150,9 +150,9 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
     {
         const FBtNodeOccurrence& Compiled = InDefinition->Occurrences[Occurrence];
         FOccurrenceRuntime& Entry = Runtime[Occurrence];
-        Entry.ChildBegin = NextChild;
+        Entry.ChildBegin = static_cast<uint16>(NextChild);
         for (const int32 Child : Compiled.Children) ChildList[NextChild++] = Child;
-        Entry.ChildEnd = NextChild;
+        Entry.ChildEnd = static_cast<uint16>(NextChild);
         Declarations[Occurrence] = Compiled.Definition.Get();
         Entry.bHasGuards = Declarations[Occurrence] && !Declarations[Occurrence]->Guards.IsEmpty();
     }
@@ -204,36 +204,42 @@ TArrayView<T> PlaceInBlock(std::byte* Block, size_t& Offset, int32 Count)
 void UBtInstance::AllocateOccurrenceBlock(int32 Count, int32 ChildCount)
 {
     // Nothing in the block needs destroying: releasing it frees the memory.
-    static_assert(std::is_trivially_destructible_v<FBtOccurrenceState> && std::is_trivially_destructible_v<FOccurrenceRuntime>);
-    static_assert(alignof(FBtOccurrenceState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(FOccurrenceRuntime) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(std::is_trivially_destructible_v<FBtOccurrenceTickState> && std::is_trivially_destructible_v<FBtOccurrenceState> &&
+                  std::is_trivially_destructible_v<FOccurrenceRuntime>);
+    static_assert(alignof(FBtOccurrenceTickState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && alignof(FBtOccurrenceState) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ &&
+                  alignof(FOccurrenceRuntime) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     ReleaseOccurrenceBlock();
-    size_t Size = sizeof(FBtOccurrenceState) * static_cast<size_t>(Count);
-    Size = AlignedFor<FOccurrenceRuntime>(Size) + sizeof(FOccurrenceRuntime) * static_cast<size_t>(Count);
-    Size = AlignedFor<int64>(Size) + sizeof(int64) * static_cast<size_t>(Count);
+    const size_t Occurrences = static_cast<size_t>(Count);
+    size_t Size = sizeof(FBtOccurrenceTickState) * Occurrences;
+    Size = AlignedFor<FOccurrenceRuntime>(Size) + sizeof(FOccurrenceRuntime) * Occurrences;
     Size = AlignedFor<int32>(Size) + sizeof(int32) * static_cast<size_t>(ChildCount);
-    Size = AlignedFor<const UBtNodeDefinition*>(Size) + sizeof(const UBtNodeDefinition*) * static_cast<size_t>(Count);
+    Size = AlignedFor<FBtOccurrenceState>(Size) + sizeof(FBtOccurrenceState) * Occurrences;
+    Size = AlignedFor<int64>(Size) + sizeof(int64) * Occurrences;
+    Size = AlignedFor<const UBtNodeDefinition*>(Size) + sizeof(const UBtNodeDefinition*) * Occurrences;
     OccurrenceBlock = std::make_unique_for_overwrite<std::byte[]>(Size);
     OccurrenceBlockSize = Size;
     size_t Offset = 0;
-    States = PlaceInBlock<FBtOccurrenceState>(OccurrenceBlock.get(), Offset, Count);
+    TickStates = PlaceInBlock<FBtOccurrenceTickState>(OccurrenceBlock.get(), Offset, Count);
     Runtime = PlaceInBlock<FOccurrenceRuntime>(OccurrenceBlock.get(), Offset, Count);
-    ParameterFrames = PlaceInBlock<int64>(OccurrenceBlock.get(), Offset, Count);
     ChildList = PlaceInBlock<int32>(OccurrenceBlock.get(), Offset, ChildCount);
-    DeclarationsOffset = AlignedFor<const UBtNodeDefinition*>(Offset);
+    ColdOffset = AlignedFor<FBtOccurrenceState>(Offset);
+    States = PlaceInBlock<FBtOccurrenceState>(OccurrenceBlock.get(), Offset, Count);
+    ParameterFrames = PlaceInBlock<int64>(OccurrenceBlock.get(), Offset, Count);
     Declarations = PlaceInBlock<const UBtNodeDefinition*>(OccurrenceBlock.get(), Offset, Count);
     check(Offset == Size);
 }
 
 void UBtInstance::ReleaseOccurrenceBlock()
 {
-    States = {};
+    TickStates = {};
     Runtime = {};
-    ParameterFrames = {};
     ChildList = {};
+    States = {};
+    ParameterFrames = {};
     Declarations = {};
     OccurrenceBlock.reset();
     OccurrenceBlockSize = 0;
-    DeclarationsOffset = 0;
+    ColdOffset = 0;
 }
 
 void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
@@ -243,8 +249,8 @@ void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
     // The instance up to the first of the fields a steady tick does not read (the trace events made on
     // demand lead them).
     Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&TraceEvents) - reinterpret_cast<const char*>(this)));
-    // The occurrence block up to the declarations, which only guards read.
-    Lines.Add(OccurrenceBlock.get(), DeclarationsOffset);
+    // The occurrence block up to the records a steady tick does not read.
+    Lines.Add(OccurrenceBlock.get(), ColdOffset);
     Lines.Add(TraceRecords.GetData(), sizeof(FTraceRecord) * static_cast<size_t>(TraceRecords.Num()));
     Lines.Add(Context.Get(), sizeof(UBtContext));
     for (const FOccurrenceRuntime& Entry : Runtime)
@@ -362,6 +368,7 @@ void UBtInstance::ResetSubtree(int32 Occurrence)
     const int32 End = SubtreeEnd(Occurrence);
     for (int32 Index = Occurrence; Index < End; ++Index)
     {
+        TickStates[Index] = FBtOccurrenceTickState();
         States[Index] = FBtOccurrenceState();
         ParameterFrames[Index] = 0;
     }
@@ -369,8 +376,8 @@ void UBtInstance::ResetSubtree(int32 Occurrence)
 
 bool UBtInstance::HasActiveWork() const
 {
-    return States.ContainsByPredicate(
-        [](const FBtOccurrenceState& S) { return S.Phase == EBtPhase::Running || S.Phase == EBtPhase::Stopping; });
+    return TickStates.ContainsByPredicate(
+        [](const FBtOccurrenceTickState& S) { return S.Phase == EBtPhase::Running || S.Phase == EBtPhase::Stopping; });
 }
 
 UBtRuntimeNode* UBtInstance::GetNode(int32 OccurrenceId) const
@@ -380,12 +387,12 @@ UBtRuntimeNode* UBtInstance::GetNode(int32 OccurrenceId) const
 
 EBtPhase UBtInstance::GetPhase(int32 OccurrenceId) const
 {
-    return IsValidOccurrence(OccurrenceId) ? States[OccurrenceId].Phase : EBtPhase::Inactive;
+    return IsValidOccurrence(OccurrenceId) ? TickStates[OccurrenceId].Phase : EBtPhase::Inactive;
 }
 
 EBtResult UBtInstance::GetResult(int32 OccurrenceId) const
 {
-    return IsValidOccurrence(OccurrenceId) ? States[OccurrenceId].Result : EBtResult::Failure;
+    return IsValidOccurrence(OccurrenceId) ? TickStates[OccurrenceId].Result : EBtResult::Failure;
 }
 
 const FBtOccurrenceState* UBtInstance::GetOccurrenceState(int32 Occurrence) const
@@ -393,10 +400,15 @@ const FBtOccurrenceState* UBtInstance::GetOccurrenceState(int32 Occurrence) cons
     return IsValidOccurrence(Occurrence) ? &States[Occurrence] : nullptr;
 }
 
+const FBtOccurrenceTickState* UBtInstance::GetOccurrenceTickState(int32 Occurrence) const
+{
+    return IsValidOccurrence(Occurrence) ? &TickStates[Occurrence] : nullptr;
+}
+
 FBtActivationToken UBtInstance::GetActivationToken(int32 OccurrenceId) const
 {
     if (!IsValidOccurrence(OccurrenceId)) return FBtActivationToken();
-    return {InstanceGuid, OccurrenceId, States[OccurrenceId].Activation};
+    return {InstanceGuid, OccurrenceId, TickStates[OccurrenceId].Activation};
 }
 
 void UBtInstance::Fault(int32 Occurrence, const FString& Message)
@@ -421,7 +433,7 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
     if (IsValidOccurrence(Occurrence))
     {
         Record.Occurrence = static_cast<int16>(Occurrence);
-        Record.Activation = States[Occurrence].Activation;
+        Record.Activation = TickStates[Occurrence].Activation;
     }
     Record.Kind = Kind;
     Record.Result = Result;
@@ -447,7 +459,7 @@ void UBtInstance::RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult 
     }
     FTraceRecord& Record = TraceRecords.Emplace_GetRef();
     Record.Occurrence = static_cast<int16>(Occurrence);
-    Record.Activation = States[Occurrence].Activation;
+    Record.Activation = TickStates[Occurrence].Activation;
     Record.Kind = Kind;
     Record.Result = Result;
     bTraceEventsCurrent = false;
@@ -553,14 +565,17 @@ EBtResult UBtInstance::Tick(double DeltaTime)
     }
     Context->DeltaTime = DeltaTime;
     GameTime += DeltaTime;
-    for (FBtOccurrenceState& Occurrence : States)
+    // A new tick: none of the occurrences has been evaluated or had its status checked in it yet.
+    for (FBtOccurrenceTickState& Occurrence : TickStates)
     {
         if (Occurrence.Phase == EBtPhase::Running) Occurrence.ElapsedSinceTick += DeltaTime;
+        Occurrence.bEvaluatedThisTick = false;
+        Occurrence.bStatusCheckedThisTick = false;
     }
     EventBatch = MoveTemp(Callbacks);
     Callbacks.Reset();
     EventsThisTick = 0;
-    if (State == EBtInstanceState::Running && States[0].Phase == EBtPhase::Complete) ResetSubtree(0);
+    if (State == EBtInstanceState::Running && TickStates[0].Phase == EBtPhase::Complete) ResetSubtree(0);
     if (!CheckOwner()) Stop(EBtExitReason::OwnerInvalidated);
     ApplyPendingStop();
     ContinuationPass();
@@ -577,7 +592,7 @@ EBtResult UBtInstance::Tick(double DeltaTime)
     }
     if (State == EBtInstanceState::Stopping && !HasActiveWork()) State = EBtInstanceState::Stopped;
     EBtResult Result = EBtResult::Failure;
-    if (State == EBtInstanceState::Running) Result = States[0].Phase == EBtPhase::Complete ? States[0].Result : RootResult;
+    if (State == EBtInstanceState::Running) Result = TickStates[0].Phase == EBtPhase::Complete ? TickStates[0].Result : RootResult;
     if (IsDebugCaptureOn()) CaptureSnapshot((FPlatformTime::Seconds() - TickStartSeconds) * 1000.0);
     return Result;
 }
@@ -591,7 +606,7 @@ void UBtInstance::ContinuationPass()
 
 bool UBtInstance::CheckContinuation(int32 Occurrence)
 {
-    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running) return true;
+    if (State != EBtInstanceState::Running || TickStates[Occurrence].Phase != EBtPhase::Running) return true;
     if (!ConsumeWork(Occurrence)) return false;
     const FOccurrenceRuntime& Entry = Runtime[Occurrence];
     bool bContinue = true;
@@ -640,9 +655,9 @@ void UBtInstance::StatusPass()
 void UBtInstance::CheckStatusTree(int32 Occurrence)
 {
     // Only controls have a status; a task's subtree is itself.
-    if (State != EBtInstanceState::Running || States[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].bControl) return;
+    if (State != EBtInstanceState::Running || TickStates[Occurrence].Phase != EBtPhase::Running || !Runtime[Occurrence].bControl) return;
     CheckControlStatus(Occurrence);
-    if (States[Occurrence].Phase != EBtPhase::Running) return;
+    if (TickStates[Occurrence].Phase != EBtPhase::Running) return;
     for (int32 Child : ChildrenOf(Occurrence))
     {
         if (Runtime[Child].bControl) CheckStatusTree(Child);
@@ -652,10 +667,10 @@ void UBtInstance::CheckStatusTree(int32 Occurrence)
 bool UBtInstance::CheckControlStatus(int32 Occurrence)
 {
     const FOccurrenceRuntime& Entry = Runtime[Occurrence];
-    FBtOccurrenceState& Record = States[Occurrence];
-    if (!Entry.bControl || Record.Phase != EBtPhase::Running || Record.LastStatusTick == TickNumber) return false;
+    FBtOccurrenceTickState& Record = TickStates[Occurrence];
+    if (!Entry.bControl || Record.Phase != EBtPhase::Running || Record.bStatusCheckedThisTick) return false;
     if (!ConsumeWork(Occurrence)) return false;
-    States[Occurrence].LastStatusTick = TickNumber;
+    TickStates[Occurrence].bStatusCheckedThisTick = true;
     EBtResult Status = EBtResult::Running;
     if (Entry.Overrides(BtNodeOperation::CheckStatus))
     {
@@ -674,7 +689,7 @@ void UBtInstance::RunGlobals()
     {
         if (State != EBtInstanceState::Running) break;
         const EBtResult Result = EvaluateOccurrence(Global, true);
-        const FBtOccurrenceState& Record = States[Global];
+        const FBtOccurrenceTickState& Record = TickStates[Global];
         if (Result == EBtResult::Failure || (Record.Phase == EBtPhase::Stopping && Record.Result == EBtResult::Failure))
         {
             Fault(Global, TEXT("Global task failed."));
@@ -727,7 +742,7 @@ EBtResult UBtInstance::EvaluateOccurrence(int32 Occurrence, bool bAllowEntry)
     // Debug records are not added to or removed from during a tick, so the pointer stays valid.
     FWorkTimer Timer(DebugNodes.IsValidIndex(Occurrence) ? &DebugNodes[Occurrence] : nullptr);
     if (!IsValidOccurrence(Occurrence) || !ConsumeWork(Occurrence)) return EBtResult::Running;
-    const FBtOccurrenceState& Record = States[Occurrence];
+    const FBtOccurrenceTickState& Record = TickStates[Occurrence];
     if (Record.Phase == EBtPhase::Complete) return Record.Result;
     if (Record.Phase == EBtPhase::Stopping) return EBtResult::Running;
     if (Record.bEvaluating)
@@ -735,42 +750,42 @@ EBtResult UBtInstance::EvaluateOccurrence(int32 Occurrence, bool bAllowEntry)
         Fault(Occurrence, TEXT("Reentrant child evaluation is forbidden."));
         return EBtResult::Running;
     }
-    if (Record.LastEvaluatedTick == TickNumber) return EBtResult::Running;
+    if (Record.bEvaluatedThisTick) return EBtResult::Running;
     const bool bWasEvaluating = Record.bEvaluating;
     bool bCalled = false;
     const EBtResult Returned = EnterOrTick(Occurrence, bAllowEntry, bCalled);
     if (bCalled)
     {
         FinishEvaluation(Occurrence, Returned, bAllowEntry);
-        States[Occurrence].bEvaluating = bWasEvaluating;
+        TickStates[Occurrence].bEvaluating = bWasEvaluating;
     }
-    else if (States[Occurrence].Phase == EBtPhase::Complete)
+    else if (TickStates[Occurrence].Phase == EBtPhase::Complete)
     {
-        return States[Occurrence].Result;
+        return TickStates[Occurrence].Result;
     }
-    const FBtOccurrenceState& After = States[Occurrence];
+    const FBtOccurrenceTickState& After = TickStates[Occurrence];
     return After.Phase == EBtPhase::Complete ? After.Result : EBtResult::Running;
 }
 
 EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOutCalled)
 {
     bOutCalled = false;
-    if (States[Occurrence].Phase == EBtPhase::Inactive)
+    if (TickStates[Occurrence].Phase == EBtPhase::Inactive)
     {
         if (!bAllowEntry) return EBtResult::Running;
         if (!CheckEntry(Occurrence))
         {
-            States[Occurrence].Phase = EBtPhase::Complete;
-            States[Occurrence].Result = EBtResult::Failure;
+            TickStates[Occurrence].Phase = EBtPhase::Complete;
+            TickStates[Occurrence].Result = EBtResult::Failure;
             return EBtResult::Failure;
         }
         if (State != EBtInstanceState::Running) return EBtResult::Running;
-        FBtOccurrenceState& Record = States[Occurrence];
+        FBtOccurrenceTickState& Record = TickStates[Occurrence];
         Record.Phase = EBtPhase::Running;
         Record.Activation = ++ActivationCounter;
         ParameterFrames[Occurrence] = Record.Activation;
         Record.bEvaluating = true;
-        Record.LastEvaluatedTick = TickNumber;
+        Record.bEvaluatedThisTick = true;
         bOutCalled = true;
         EBtResult Result = EBtResult::Running;
         if (const FOccurrenceRuntime& Entry = Runtime[Occurrence]; Entry.Overrides(BtNodeOperation::Enter))
@@ -779,12 +794,12 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
             Result = NodeEnter(Entry);
         }
         RecordDecision(Occurrence, EBtTraceKind::Enter, Result);
-        States[Occurrence].ElapsedSinceTick = 0.0;
+        TickStates[Occurrence].ElapsedSinceTick = 0.0;
         return Result;
     }
-    FBtOccurrenceState& Record = States[Occurrence];
+    FBtOccurrenceTickState& Record = TickStates[Occurrence];
     Record.bEvaluating = true;
-    Record.LastEvaluatedTick = TickNumber;
+    Record.bEvaluatedThisTick = true;
     bOutCalled = true;
     if (!bAllowEntry) return EBtResult::Running;
     EBtResult Result = EBtResult::Running;
@@ -795,7 +810,7 @@ EBtResult UBtInstance::EnterOrTick(int32 Occurrence, bool bAllowEntry, bool& bOu
         Result = NodeTick(Entry, Elapsed);
     }
     RecordDecision(Occurrence, EBtTraceKind::Tick, Result);
-    States[Occurrence].ElapsedSinceTick = 0.0;
+    TickStates[Occurrence].ElapsedSinceTick = 0.0;
     return Result;
 }
 
@@ -810,7 +825,7 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
     {
         CheckControlStatus(Occurrence);
         const FOccurrenceRuntime& Entry = Runtime[Occurrence];
-        if (Entry.bControl && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+        if (Entry.bControl && TickStates[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
         {
             EBtResult Children = EBtResult::Running;
             if (Entry.Overrides(BtNodeOperation::EvaluateChildren))
@@ -820,13 +835,13 @@ void UBtInstance::FinishEvaluation(int32 Occurrence, EBtResult Returned, bool bA
                 Children = ControlEvaluateChildren(Entry, bAllowEntry);
             }
             RecordDecision(Occurrence, EBtTraceKind::ControlEvaluate, Children);
-            if (Children != EBtResult::Running && States[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
+            if (Children != EBtResult::Running && TickStates[Occurrence].Phase == EBtPhase::Running && !bPendingStop)
             {
                 CompleteOccurrence(Occurrence, Children);
             }
         }
     }
-    if (States[Occurrence].Phase == EBtPhase::Stopping) Settle(Occurrence);
+    if (TickStates[Occurrence].Phase == EBtPhase::Stopping) Settle(Occurrence);
 }
 
 double UBtInstance::DrawRandomUnit()
@@ -844,19 +859,19 @@ bool UBtInstance::HasProtectedDescendant(int32 Occurrence) const
     if (Compiled.Definition && Compiled.Definition->IsUninterruptible()) return true;
     for (int32 Child : Compiled.Children)
     {
-        if (States[Child].Phase == EBtPhase::Running && HasProtectedDescendant(Child)) return true;
+        if (TickStates[Child].Phase == EBtPhase::Running && HasProtectedDescendant(Child)) return true;
     }
     return false;
 }
 
 bool UBtInstance::IsProtected(int32 Occurrence) const
 {
-    if (!IsValidOccurrence(Occurrence) || States[Occurrence].Phase != EBtPhase::Running) return false;
+    if (!IsValidOccurrence(Occurrence) || TickStates[Occurrence].Phase != EBtPhase::Running) return false;
     if (HasProtectedDescendant(Occurrence)) return true;
     for (int32 Ancestor = Definition->Occurrences[Occurrence].Parent; Ancestor >= 0; Ancestor = Definition->Occurrences[Ancestor].Parent)
     {
         const UBtNodeDefinition* Declaration = Definition->Occurrences[Ancestor].Definition.Get();
-        if (States[Ancestor].Phase == EBtPhase::Running && Declaration && Declaration->IsUninterruptible()) return true;
+        if (TickStates[Ancestor].Phase == EBtPhase::Running && Declaration && Declaration->IsUninterruptible()) return true;
     }
     return false;
 }

@@ -21,7 +21,7 @@ bool IsActivePhase(EBtPhase Phase)
 bool UBtInstance::IsTokenValid(const FBtActivationToken& Token) const
 {
     return Token.Instance == InstanceGuid && InstanceGuid.IsValid() && Token.Activation != 0 && IsValidOccurrence(Token.Occurrence) &&
-           States[Token.Occurrence].Activation == Token.Activation && IsActivePhase(States[Token.Occurrence].Phase);
+           TickStates[Token.Occurrence].Activation == Token.Activation && IsActivePhase(TickStates[Token.Occurrence].Phase);
 }
 
 bool UBtInstance::QueueCallback(const FBtActivationToken& Token, EBtResult Result, bool bAcknowledgement)
@@ -31,8 +31,9 @@ bool UBtInstance::QueueCallback(const FBtActivationToken& Token, EBtResult Resul
     if (bAccepted)
     {
         const FBtOccurrenceState& Record = States[Token.Occurrence];
-        const bool bRightPhase = bAcknowledgement ? Record.Phase == EBtPhase::Stopping && Record.bCancelIssued
-                                                  : Record.Phase == EBtPhase::Running && Result != EBtResult::Running;
+        const FBtOccurrenceTickState& Live = TickStates[Token.Occurrence];
+        const bool bRightPhase = bAcknowledgement ? Live.Phase == EBtPhase::Stopping && Record.bCancelIssued
+                                                  : Live.Phase == EBtPhase::Running && Result != EBtResult::Running;
         bAccepted = bRightPhase && !Record.bCallbackPending && !Record.bAcknowledged;
     }
     if (!bAccepted)
@@ -109,13 +110,14 @@ void UBtInstance::ApplyCallback(const FBtQueuedCallback& Callback)
         return;
     }
     FBtOccurrenceState& Record = States[Occurrence];
-    if (Callback.bAcknowledgement && Record.Phase == EBtPhase::Stopping && Record.bCancelIssued)
+    FBtOccurrenceTickState& Live = TickStates[Occurrence];
+    if (Callback.bAcknowledgement && Live.Phase == EBtPhase::Stopping && Record.bCancelIssued)
     {
         Record.bAcknowledged = true;
         Record.bCallbackPending = false;
         RecordTrace(Occurrence, EBtTraceKind::Acknowledged, EBtResult::Success, Record.ExitReason, FString());
     }
-    else if (!Callback.bAcknowledgement && Record.Phase == EBtPhase::Running)
+    else if (!Callback.bAcknowledgement && Live.Phase == EBtPhase::Running)
     {
         Record.bCallbackPending = false;
         RecordTrace(Occurrence, EBtTraceKind::Completion, Callback.Result, EBtExitReason::Succeeded, FString());
@@ -132,7 +134,7 @@ void UBtInstance::DeliverEvent(const FBtEvent& Event)
     const FString TagName = Event.Tag.GetTagName().ToString();
     for (int32 Occurrence = 0; Occurrence < States.Num() && State == EBtInstanceState::Running; ++Occurrence)
     {
-        if (States[Occurrence].Phase != EBtPhase::Running) continue;
+        if (TickStates[Occurrence].Phase != EBtPhase::Running) continue;
         if (!ConsumeWork(Occurrence)) return;
         RecordTrace(Occurrence, EBtTraceKind::EventDelivered, EBtResult::Running, EBtExitReason::Succeeded, TagName);
         FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::EventDelivered);
@@ -143,16 +145,17 @@ void UBtInstance::DeliverEvent(const FBtEvent& Event)
 void UBtInstance::RequestStop(int32 Occurrence, EBtExitReason Reason)
 {
     FBtOccurrenceState& Record = States[Occurrence];
-    if (!IsActivePhase(Record.Phase)) return;
-    if (Record.Phase == EBtPhase::Running)
+    FBtOccurrenceTickState& Live = TickStates[Occurrence];
+    if (!IsActivePhase(Live.Phase)) return;
+    if (Live.Phase == EBtPhase::Running)
     {
-        Record.Phase = EBtPhase::Stopping;
+        Live.Phase = EBtPhase::Stopping;
         bAnyStopping = true;
         Record.StoppingSince = GameTime;
         Record.bCallbackPending = false;
     }
     Record.bCancelRequested = true;
-    Record.Result = EBtResult::Failure;
+    Live.Result = EBtResult::Failure;
     Record.ExitReason = Reason;
     for (int32 Child : ChildrenOf(Occurrence)) RequestStop(Child, Reason);
 }
@@ -160,10 +163,11 @@ void UBtInstance::RequestStop(int32 Occurrence, EBtExitReason Reason)
 void UBtInstance::CompleteOccurrence(int32 Occurrence, EBtResult Result)
 {
     FBtOccurrenceState& Record = States[Occurrence];
-    if (Record.Phase != EBtPhase::Running) return;
-    Record.Result = Result;
+    FBtOccurrenceTickState& Live = TickStates[Occurrence];
+    if (Live.Phase != EBtPhase::Running) return;
+    Live.Result = Result;
     Record.ExitReason = Result == EBtResult::Success ? EBtExitReason::Succeeded : EBtExitReason::Failed;
-    Record.Phase = EBtPhase::Stopping;
+    Live.Phase = EBtPhase::Stopping;
     bAnyStopping = true;
     Record.StoppingSince = GameTime;
     // The children were not asked to finish: they are cancelled.
@@ -186,7 +190,7 @@ void UBtInstance::SettleAll()
     for (int32 Global : Definition->GlobalOccurrences) Settle(Global);
     Settle(0);
     bAnyStopping = false;
-    for (const FBtOccurrenceState& Record : States)
+    for (const FBtOccurrenceTickState& Record : TickStates)
     {
         if (Record.Phase == EBtPhase::Stopping)
         {
@@ -201,7 +205,8 @@ bool UBtInstance::Settle(int32 Occurrence)
     bool bChildActive = false;
     for (int32 Child : ChildrenOf(Occurrence)) bChildActive |= Settle(Child);
     FBtOccurrenceState& Record = States[Occurrence];
-    if (Record.Phase != EBtPhase::Stopping) return IsActivePhase(Record.Phase);
+    FBtOccurrenceTickState& Live = TickStates[Occurrence];
+    if (Live.Phase != EBtPhase::Stopping) return IsActivePhase(Live.Phase);
     if (!bChildActive)
     {
         if (Record.bCancelRequested && !Record.bCancelIssued)
@@ -233,9 +238,10 @@ bool UBtInstance::Settle(int32 Occurrence)
 void UBtInstance::ExitOccurrence(int32 Occurrence)
 {
     FBtOccurrenceState& Record = States[Occurrence];
-    Record.Phase = EBtPhase::Complete;
+    FBtOccurrenceTickState& Live = TickStates[Occurrence];
+    Live.Phase = EBtPhase::Complete;
     Record.bCallbackPending = false;
-    RecordTrace(Occurrence, EBtTraceKind::Exit, Record.Result, Record.ExitReason, FString());
+    RecordTrace(Occurrence, EBtTraceKind::Exit, Live.Result, Record.ExitReason, FString());
     const EBtExitReason Reason = Record.ExitReason;
     {
         FFrameScope Scope(*this, Occurrence, true, EBtTraceKind::Exit);
@@ -243,7 +249,7 @@ void UBtInstance::ExitOccurrence(int32 Occurrence)
     }
     const FName Resource = States[Occurrence].Resource;
     const FBtActivationToken* Holder = ResourceClaims.Find(Resource);
-    if (!Resource.IsNone() && Holder && Holder->Occurrence == Occurrence && Holder->Activation == States[Occurrence].Activation)
+    if (!Resource.IsNone() && Holder && Holder->Occurrence == Occurrence && Holder->Activation == TickStates[Occurrence].Activation)
     {
         ResourceClaims.Remove(Resource);
         RecordTrace(Occurrence, EBtTraceKind::ResourceRelease, EBtResult::Success, Reason, Resource.ToString());
@@ -254,9 +260,12 @@ void UBtInstance::ExitOccurrence(int32 Occurrence)
 bool UBtInstance::HasCancellationTimedOut() const
 {
     const bool bTimeoutUsable = FMath::IsFinite(CancellationTimeout) && CancellationTimeout > 0.0;
-    return States.ContainsByPredicate([this, bTimeoutUsable](const FBtOccurrenceState& Record) {
-        return Record.Phase == EBtPhase::Stopping && (!bTimeoutUsable || GameTime - Record.StoppingSince >= CancellationTimeout);
-    });
+    for (int32 Occurrence = 0; Occurrence < TickStates.Num(); ++Occurrence)
+    {
+        if (TickStates[Occurrence].Phase != EBtPhase::Stopping) continue;
+        if (!bTimeoutUsable || GameTime - States[Occurrence].StoppingSince >= CancellationTimeout) return true;
+    }
+    return false;
 }
 
 bool UBtInstance::ForceRelease()
@@ -267,8 +276,9 @@ bool UBtInstance::ForceRelease()
     for (int32 Occurrence = States.Num() - 1; Occurrence >= 0; --Occurrence)
     {
         FBtOccurrenceState& Record = States[Occurrence];
-        if (!IsActivePhase(Record.Phase)) continue;
-        Record.Result = EBtResult::Failure;
+        FBtOccurrenceTickState& Live = TickStates[Occurrence];
+        if (!IsActivePhase(Live.Phase)) continue;
+        Live.Result = EBtResult::Failure;
         Record.ExitReason = EBtExitReason::Faulted;
         ExitOccurrence(Occurrence);
     }

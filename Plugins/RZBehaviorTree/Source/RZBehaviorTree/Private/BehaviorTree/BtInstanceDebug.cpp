@@ -199,20 +199,21 @@ void UBtInstance::RecordDebugValue(int32 Occurrence, const FString& Name, const 
     Entry->Duration = Duration;
     Entry->SampleTick = TickNumber;
     Entry->SampleTime = GameTime;
-    Entry->Activation = States[Occurrence].Activation;
+    Entry->Activation = TickStates[Occurrence].Activation;
 }
 
 FBtDebugNode UBtInstance::CaptureNode(int32 Occurrence) const
 {
     FBtDebugNode Node = DebugNodes[Occurrence];
     const FBtOccurrenceState& Record = States[Occurrence];
-    Node.Phase = Record.Phase;
-    Node.Result = Record.Result;
+    const FBtOccurrenceTickState& Live = TickStates[Occurrence];
+    Node.Phase = Live.Phase;
+    Node.Result = Live.Result;
     Node.ExitReason = Record.ExitReason;
-    Node.Activation = Record.Activation;
+    Node.Activation = Live.Activation;
     Node.bProtected = IsProtected(Occurrence);
-    Node.bAwaitingAcknowledgement = Record.Phase == EBtPhase::Stopping && Record.bCancelRequested && !Record.bAcknowledged;
-    Node.CancellationAge = Record.Phase == EBtPhase::Stopping ? FMath::Max(0.0, GameTime - Record.StoppingSince) : 0.0;
+    Node.bAwaitingAcknowledgement = Live.Phase == EBtPhase::Stopping && Record.bCancelRequested && !Record.bAcknowledged;
+    Node.CancellationAge = Live.Phase == EBtPhase::Stopping ? FMath::Max(0.0, GameTime - Record.StoppingSince) : 0.0;
     Node.Resource = Record.Resource.ToString();
     return Node;
 }

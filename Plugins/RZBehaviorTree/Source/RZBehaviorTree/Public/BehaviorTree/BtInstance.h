@@ -20,21 +20,31 @@ class UBtControl;
 class UBtProvider;
 struct FBtProviderContext;
 
-// The run-time record of one occurrence, beside the definition's flat occurrence array. The byte-sized
-// fields come last, in the name's tail padding, so that the records a tick walks take 72 bytes each.
-struct FBtOccurrenceState
+// The run-time record of one occurrence that a steady tick reads and writes: its phase and result, the
+// activation every trace record names, the time gathered since its last tick, and whether the tick that
+// runs now (or ran last) has evaluated it or checked its status (both cleared as each tick begins). Three
+// 8-byte words, kept in a dense array of their own beside the definition's flat occurrence array; the
+// rest of the record is FBtOccurrenceState.
+struct FBtOccurrenceTickState
 {
     int64 Activation = 0;
-    int64 LastStatusTick = -1;
-    int64 LastEvaluatedTick = -1;
-    int64 LastEntryCheckTick = -1;
-    double StoppingSince = 0.0;
     double ElapsedSinceTick = 0.0;
-    FName Resource;
     EBtPhase Phase = EBtPhase::Inactive;
     EBtResult Result = EBtResult::Running;
-    EBtExitReason ExitReason = EBtExitReason::Succeeded;
     bool bEvaluating = false;
+    bool bEvaluatedThisTick = false;
+    bool bStatusCheckedThisTick = false;
+};
+static_assert(sizeof(FBtOccurrenceTickState) == 24, "an occurrence's tick state is three 8-byte words");
+
+// The rest of an occurrence's run-time record: what entry checks, stopping, cancellation, callbacks and
+// resource claims use, which a steady tick of a running tree does not touch.
+struct FBtOccurrenceState
+{
+    int64 LastEntryCheckTick = -1;
+    double StoppingSince = 0.0;
+    FName Resource;
+    EBtExitReason ExitReason = EBtExitReason::Succeeded;
     bool bEntryAllowed = false;
     bool bCancelRequested = false;
     bool bCancelIssued = false;
@@ -143,6 +153,7 @@ public:
     int32 GetInitialSeed() const { return InitialSeed; }
     const FBtCallFrame& GetCurrentFrame() const { return Frame; }
     const FBtOccurrenceState* GetOccurrenceState(int32 Occurrence) const;
+    const FBtOccurrenceTickState* GetOccurrenceTickState(int32 Occurrence) const;
     // Whether the instance may still consume one unit of work (and consumes it).
     bool ConsumeWork(int32 Occurrence);
     // Inside its own Tick, synchronous Stop or Initialize.
@@ -196,8 +207,9 @@ private:
     struct FOccurrenceRuntime
     {
         UBtRuntimeNode* Node = nullptr;
-        int32 ChildBegin = 0;
-        int32 ChildEnd = 0;
+        // Positions in ChildList, which holds fewer entries than the tree has occurrences.
+        uint16 ChildBegin = 0;
+        uint16 ChildEnd = 0;
         bool bControl = false;
         bool bScripted = false;
         bool bHasGuards = false;
@@ -206,9 +218,10 @@ private:
         // The node as a control; null for a task.
         UBtControl* GetControl() const;
     };
-    static_assert(sizeof(FOccurrenceRuntime) == 24, "an occurrence's entry is three 8-byte words");
+    static_assert(sizeof(FOccurrenceRuntime) == 16, "an occurrence's entry is two 8-byte words");
+    static_assert(BtLimits::MaxOccurrences <= 65535, "a position in ChildList fits in 16 bits");
 
-    bool IsValidOccurrence(int32 Occurrence) const { return States.IsValidIndex(Occurrence); }
+    bool IsValidOccurrence(int32 Occurrence) const { return TickStates.IsValidIndex(Occurrence); }
     // The children of an occurrence as occurrence indexes.
     TArrayView<const int32> ChildrenOf(int32 Occurrence) const
     {
@@ -273,9 +286,7 @@ private:
     bool bTicking = false;
     uint32 RandomState = 0;
     bool bEntryPermission = false;
-    int32 InitialSeed = 0;
     TWeakObjectPtr<UObject> OwnerReference;
-    TWeakObjectPtr<UObject> Component;
     bool bHadOwner = false;
     bool bOwnerIsActor = false;
     double GameTime = 0.0;
@@ -285,19 +296,18 @@ private:
     int32 EventsThisTick = 0;
     int64 ActivationCounter = 0;
     // Lays out the per-occurrence arrays below in one allocation (OccurrenceBlock), sized once at
-    // Initialize, so a tick reads one block rather than five; ReleaseOccurrenceBlock empties them. The
-    // declarations come last: a tick without guards does not read them.
+    // Initialize, so a tick reads one block rather than six; ReleaseOccurrenceBlock empties them. What a
+    // steady tick reads comes first (TickStates, Runtime, ChildList); the rest of the records, the
+    // parameter frames and the declarations, which entries, stops, providers and guards read, after them
+    // (their views are among the fields below that a steady tick does not read).
     void AllocateOccurrenceBlock(int32 Count, int32 ChildCount);
     void ReleaseOccurrenceBlock();
-    TArrayView<FBtOccurrenceState> States;
-    TArrayView<int64> ParameterFrames;
+    TArrayView<FBtOccurrenceTickState> TickStates;
     // One entry per occurrence (see FOccurrenceRuntime); the nodes it points at are held by Nodes.
     TArrayView<FOccurrenceRuntime> Runtime;
     // The children of every occurrence, packed: those of occurrence i are ChildList[Runtime[i].ChildBegin
     // .. Runtime[i].ChildEnd). Copied from the definition at Initialize so the tick walks plain ints.
     TArrayView<int32> ChildList;
-    // Each occurrence's declaration (its guards, whether it is uninterruptible), copied at Initialize.
-    TArrayView<const UBtNodeDefinition*> Declarations;
     FBtCallFrame Frame;
     // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
     // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are
@@ -340,11 +350,20 @@ public:
 
 private:
     FGuid InstanceGuid;
-    // The block behind States, Runtime, ParameterFrames, ChildList and Declarations (see
-    // AllocateOccurrenceBlock), and where in it the declarations begin.
+    int32 InitialSeed = 0;
+    // The brain that ticks this instance, told when it leaves the running state.
+    TWeakObjectPtr<UObject> Component;
+    // The rest of each occurrence's record (see FBtOccurrenceState) and its parameter frame, in the
+    // occurrence block after what a steady tick reads.
+    TArrayView<FBtOccurrenceState> States;
+    TArrayView<int64> ParameterFrames;
+    // Each occurrence's declaration (its guards, whether it is uninterruptible), copied at Initialize.
+    TArrayView<const UBtNodeDefinition*> Declarations;
+    // The block behind TickStates, Runtime, ChildList, States, ParameterFrames and Declarations (see
+    // AllocateOccurrenceBlock), and where in it the part a steady tick does not read begins.
     std::unique_ptr<std::byte[]> OccurrenceBlock;
     size_t OccurrenceBlockSize = 0;
-    size_t DeclarationsOffset = 0;
+    size_t ColdOffset = 0;
     // The detail strings of the trace records (see FTraceRecord).
     TArray<FString> TraceDetails;
     TMap<FName, FBtActivationToken> ResourceClaims;
