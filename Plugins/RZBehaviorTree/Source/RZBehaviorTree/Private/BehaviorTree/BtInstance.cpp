@@ -93,6 +93,8 @@ constexpr int32 TraceRecordsPerOccurrence = 4;
 constexpr int32 MinTraceRecordsReserved = 16;
 constexpr int32 MaxWorkBudget = 1048576;
 constexpr int32 MaxDetail = 512;
+// The largest activation a trace record holds itself; a larger one is in the record's extra.
+constexpr int64 MaxCompactActivation = 0xFFFFFFFFll;
 }
 
 int32 UBtInstance::ClampWorkBudget(int32 Setting)
@@ -327,8 +329,10 @@ void UBtInstance::TearDown()
     ResourceClaims.Empty();
     TraceEvents.Empty();
     TraceRecords.Empty();
+    TraceExtras.Empty();
     TraceDetails.Empty();
     TraceDetailCount = 0;
+    TraceExtraCount = 0;
     bTraceEventsCurrent = true;
     DropDebugNodes();
     DroppedValues = 0;
@@ -430,20 +434,32 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         return;
     }
     FTraceRecord& Record = TraceRecords.Emplace_GetRef();
+    int64 Activation = 0;
     if (IsValidOccurrence(Occurrence))
     {
         Record.Occurrence = static_cast<int16>(Occurrence);
-        Record.Activation = TickStates[Occurrence].Activation;
+        Activation = TickStates[Occurrence].Activation;
     }
     Record.Kind = Kind;
-    Record.Result = Result;
-    Record.Reason = Reason;
+    Record.ResultAndExtra = static_cast<uint8>(Result);
+    int16 DetailIndex = -1;
     if (!Detail.IsEmpty())
     {
         if (TraceDetailCount == TraceDetails.Num()) TraceDetails.AddDefaulted();
         FString& Stored = TraceDetails[TraceDetailCount];
         Stored = Detail.Len() > MaxDetail ? Detail.Left(MaxDetail) : Detail;
-        Record.Detail = static_cast<int16>(TraceDetailCount++);
+        DetailIndex = static_cast<int16>(TraceDetailCount++);
+    }
+    if (Reason == EBtExitReason::Succeeded && DetailIndex < 0 && Activation >= 0 && Activation <= MaxCompactActivation)
+    {
+        Record.ActivationOrExtra = static_cast<uint32>(Activation);
+    }
+    else
+    {
+        if (TraceExtraCount == TraceExtras.Num()) TraceExtras.AddDefaulted();
+        TraceExtras[TraceExtraCount] = {Activation, DetailIndex, Reason};
+        Record.ActivationOrExtra = static_cast<uint32>(TraceExtraCount++);
+        Record.ResultAndExtra |= FTraceRecord::ExtraBit;
     }
     bTraceEventsCurrent = false;
     if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, MakeTraceEvent(Record));
@@ -452,29 +468,36 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
 void UBtInstance::RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult Result)
 {
     // The walk's own decisions, always about a valid occurrence and without a detail.
-    if (TraceRecords.Num() >= MaxTraceEventsPerTick || !DebugNodes.IsEmpty())
+    const int64 Activation = TickStates[Occurrence].Activation;
+    if (TraceRecords.Num() >= MaxTraceEventsPerTick || !DebugNodes.IsEmpty() || Activation > MaxCompactActivation)
     {
         RecordTrace(Occurrence, Kind, Result, EBtExitReason::Succeeded, FString());
         return;
     }
     FTraceRecord& Record = TraceRecords.Emplace_GetRef();
+    Record.ActivationOrExtra = static_cast<uint32>(Activation);
     Record.Occurrence = static_cast<int16>(Occurrence);
-    Record.Activation = TickStates[Occurrence].Activation;
     Record.Kind = Kind;
-    Record.Result = Result;
+    Record.ResultAndExtra = static_cast<uint8>(Result);
     bTraceEventsCurrent = false;
 }
 
 FBtTraceEvent UBtInstance::MakeTraceEvent(const FTraceRecord& Record) const
 {
     FBtTraceEvent Event;
-    if (Record.Occurrence >= 0) Event.Token = {InstanceGuid, Record.Occurrence, Record.Activation};
+    int64 Activation = Record.ActivationOrExtra;
+    if (Record.HasExtra())
+    {
+        const FTraceExtra& Extra = TraceExtras[Record.ActivationOrExtra];
+        Activation = Extra.Activation;
+        Event.Reason = Extra.Reason;
+        if (Extra.Detail >= 0) Event.Detail = TraceDetails[Extra.Detail];
+    }
+    if (Record.Occurrence >= 0) Event.Token = {InstanceGuid, Record.Occurrence, Activation};
     Event.TickNumber = TickNumber;
     Event.GameTime = GameTime;
     Event.Kind = Record.Kind;
-    Event.Result = Record.Result;
-    Event.Reason = Record.Reason;
-    if (Record.Detail >= 0) Event.Detail = TraceDetails[Record.Detail];
+    Event.Result = Record.GetResult();
     return Event;
 }
 
@@ -494,6 +517,7 @@ void UBtInstance::ClearTrace()
 {
     TraceRecords.Reset();
     TraceDetailCount = 0;
+    TraceExtraCount = 0;
     bTraceEventsCurrent = false;
 }
 

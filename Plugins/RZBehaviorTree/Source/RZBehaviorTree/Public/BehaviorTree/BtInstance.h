@@ -310,23 +310,35 @@ private:
     TArrayView<int32> ChildList;
     FBtCallFrame Frame;
     // The trace recorder's events of this tick as plain records: no strings, nothing to destroy when the
-    // next tick empties them. A record's detail, when it has one, is in TraceDetails, whose strings are
-    // kept from tick to tick and overwritten in place. TraceEvents is made from them on demand.
+    // next tick empties them. Most records (the walk's own decisions) are one 8-byte word: occurrence,
+    // kind, result and the activation. A record whose reason is not Succeeded, that has a detail, or
+    // whose activation does not fit in 32 bits holds instead the index of its extra (FTraceExtra, in
+    // TraceExtras), which holds those; a detail's string is in TraceDetails. Both lists are kept from
+    // tick to tick and overwritten in place. TraceEvents is made from them on demand.
     // A record holds neither the tick number nor the game time: every record of the list belongs to the
     // tick that ended last (or runs now), whose number is TickNumber, and was made at GameTime (the one
     // record a tick can make before it adds its elapsed time is the bad-time fault, after which it adds 0).
     struct FTraceRecord
     {
-        int64 Activation = 0;
+        // The activation, or for a record with an extra the index of the extra.
+        uint32 ActivationOrExtra = 0;
         // -1: recorded for no occurrence (an empty token); a tree has at most BtLimits::MaxOccurrences.
         int16 Occurrence = -1;
+        EBtTraceKind Kind = EBtTraceKind::CanEnter;
+        // The result in the low bits, ExtraBit when the record has an extra.
+        uint8 ResultAndExtra = 0;
+        static constexpr uint8 ExtraBit = 0x80;
+        EBtResult GetResult() const { return static_cast<EBtResult>(ResultAndExtra & ~ExtraBit); }
+        bool HasExtra() const { return (ResultAndExtra & ExtraBit) != 0; }
+    };
+    struct FTraceExtra
+    {
+        int64 Activation = 0;
         // Index into TraceDetails (at most one per record, so below 256); -1: no detail.
         int16 Detail = -1;
-        EBtTraceKind Kind = EBtTraceKind::CanEnter;
-        EBtResult Result = EBtResult::Running;
         EBtExitReason Reason = EBtExitReason::Succeeded;
     };
-    static_assert(sizeof(FTraceRecord) == 16, "a trace record is two 8-byte words");
+    static_assert(sizeof(FTraceRecord) == 8, "a trace record is one 8-byte word");
     static_assert(BtLimits::MaxOccurrences <= 32767, "a trace record's occurrence fits in 16 bits");
     FBtTraceEvent MakeTraceEvent(const FTraceRecord& Record) const;
     // RecordTrace for one of the walk's decisions about Occurrence: reason Succeeded, no detail.
@@ -334,10 +346,11 @@ private:
     void ClearTrace();
     TArray<FTraceRecord> TraceRecords;
     int32 TraceDetailCount = 0;
-    mutable bool bTraceEventsCurrent = true;
+    int32 TraceExtraCount = 0;
     int64 FrameCounter = 0;
     int32 ProviderReadDepth = 0;
     bool bDebugCaptureEnabled = false;
+    mutable bool bTraceEventsCurrent = true;
     TArray<FBtDebugNode> DebugNodes;
 
     // The fields above are those a tick reads; the ones below, what only its rarer paths, the debugger and
@@ -364,7 +377,8 @@ private:
     std::unique_ptr<std::byte[]> OccurrenceBlock;
     size_t OccurrenceBlockSize = 0;
     size_t ColdOffset = 0;
-    // The detail strings of the trace records (see FTraceRecord).
+    // The extras and detail strings of the trace records (see FTraceRecord).
+    TArray<FTraceExtra> TraceExtras;
     TArray<FString> TraceDetails;
     TMap<FName, FBtActivationToken> ResourceClaims;
     FBtDebugSnapshot Snapshot;
