@@ -127,10 +127,9 @@ public:
     bool AcknowledgeCancellation(const FBtActivationToken& Token);
     bool SendEvent(const FBtEvent& Event);
 
-    // Settings.
-    int32 RandomSeed = 0;
+    // Settings (RandomSeed and CancellationTimeout, which a steady tick does not read, are with the
+    // fields after TraceEvents).
     int32 MaxWorkPerTick = 32768;
-    double CancellationTimeout = 5.0;
 
     // Operations of the runner's controls and providers.
     EBtResult EvaluateOccurrence(int32 Occurrence, bool bAllowEntry);
@@ -284,8 +283,8 @@ private:
     bool bInitialized = false;
     bool bInitializing = false;
     bool bTicking = false;
-    uint32 RandomState = 0;
     bool bEntryPermission = false;
+    uint32 RandomState = 0;
     TWeakObjectPtr<UObject> OwnerReference;
     bool bHadOwner = false;
     bool bOwnerIsActor = false;
@@ -360,6 +359,8 @@ public:
     mutable TArray<FBtTraceEvent> TraceEvents;
     TArray<TObjectPtr<UBtRuntimeNode>> Nodes;
     FString LastError;
+    int32 RandomSeed = 0;
+    double CancellationTimeout = 5.0;
 
 private:
     FGuid InstanceGuid;
