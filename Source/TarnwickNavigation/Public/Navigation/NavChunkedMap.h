@@ -5,6 +5,7 @@
 #include "Templates/SharedPointer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -54,10 +55,13 @@ private:
         ValueType Value{};
         const FCell* Published = nullptr;
     };
-    // A writer chunk: its keys in one block, scanned for a lookup (a chunk holds about ChunkTarget),
-    // and their entries in another, read only for the key found. A removed entry leaves a hole that
-    // the next entry added fills, the most recently freed first, and entries are visited in slot
-    // order: the order of a hashed set's slots.
+    // A writer chunk: its first ChunkTarget slots inside the chunk itself (keys, then their entries),
+    // the rest in two blocks of its own. A lookup in a large map lands on a chunk anywhere in it, so
+    // the chunk's keys and entries are on the chunk's own lines and page rather than on two blocks
+    // elsewhere; the keys are scanned for a lookup (a chunk holds about ChunkTarget) and the entry
+    // read only for the key found. A removed entry leaves a hole that the next entry added fills,
+    // the most recently freed first, and entries are visited in slot order: the order of a hashed
+    // set's slots.
     class FChunk
     {
     public:
@@ -68,11 +72,12 @@ private:
             int32 Free = Live;
         };
         static constexpr int32 Live = -2;
+        static constexpr size_t InlineSlots = static_cast<size_t>(ChunkTarget);
 
         const FEntry* Find(const KeyType& Key) const
         {
             const int32 Index = IndexOf(Key);
-            return Index == INDEX_NONE ? nullptr : &Entries[static_cast<size_t>(Index)];
+            return Index == INDEX_NONE ? nullptr : &EntryAt(static_cast<size_t>(Index));
         }
         FEntry* Find(const KeyType& Key) { return const_cast<FEntry*>(std::as_const(*this).Find(Key)); }
         // The key must be missing.
@@ -82,26 +87,28 @@ private:
             if (FirstFree != INDEX_NONE)
             {
                 const size_t Index = static_cast<size_t>(FirstFree);
-                FirstFree = Keys[Index].Free;
-                Keys[Index] = FKeySlot{Key, Live};
-                Entries[Index] = MoveTemp(Entry);
-                return Entries[Index];
+                FirstFree = KeyAt(Index).Free;
+                KeyAt(Index) = FKeySlot{Key, Live};
+                EntryAt(Index) = MoveTemp(Entry);
+                return EntryAt(Index);
             }
-            if (Keys.empty())
+            const size_t Index = NumSlots++;
+            if (Index < InlineSlots)
             {
-                Keys.reserve(static_cast<size_t>(ChunkTarget));
-                Entries.reserve(static_cast<size_t>(ChunkTarget));
+                InlineKeys[Index] = FKeySlot{Key, Live};
+                InlineEntries[Index] = MoveTemp(Entry);
+                return InlineEntries[Index];
             }
-            Keys.push_back(FKeySlot{Key, Live});
-            Entries.push_back(MoveTemp(Entry));
-            return Entries.back();
+            MoreKeys.push_back(FKeySlot{Key, Live});
+            MoreEntries.push_back(MoveTemp(Entry));
+            return MoreEntries.back();
         }
         // The key must be present; its value is let go now.
         void Remove(const KeyType& Key)
         {
             const size_t Index = static_cast<size_t>(IndexOf(Key));
-            Keys[Index] = FKeySlot{KeyType{}, FirstFree};
-            Entries[Index] = FEntry{};
+            KeyAt(Index) = FKeySlot{KeyType{}, FirstFree};
+            EntryAt(Index) = FEntry{};
             FirstFree = static_cast<int32>(Index);
             --NumLive;
         }
@@ -112,34 +119,47 @@ private:
         template <typename FnType>
         void ForEach(FnType&& Fn)
         {
-            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            for (size_t Index = 0; Index < NumSlots; ++Index)
             {
-                if (Keys[Index].Free == Live) Fn(Keys[Index].Key, Entries[Index]);
+                if (KeyAt(Index).Free == Live) Fn(KeyAt(Index).Key, EntryAt(Index));
             }
         }
         template <typename FnType>
         void ForEach(FnType&& Fn) const
         {
-            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            for (size_t Index = 0; Index < NumSlots; ++Index)
             {
-                if (Keys[Index].Free == Live) Fn(Keys[Index].Key, Entries[Index]);
+                if (KeyAt(Index).Free == Live) Fn(KeyAt(Index).Key, EntryAt(Index));
             }
         }
 
     private:
+        const FKeySlot& KeyAt(size_t Index) const { return Index < InlineSlots ? InlineKeys[Index] : MoreKeys[Index - InlineSlots]; }
+        FKeySlot& KeyAt(size_t Index) { return const_cast<FKeySlot&>(std::as_const(*this).KeyAt(Index)); }
+        const FEntry& EntryAt(size_t Index) const { return Index < InlineSlots ? InlineEntries[Index] : MoreEntries[Index - InlineSlots]; }
+        FEntry& EntryAt(size_t Index) { return const_cast<FEntry&>(std::as_const(*this).EntryAt(Index)); }
+
         int32 IndexOf(const KeyType& Key) const
         {
-            for (size_t Index = 0; Index < Keys.size(); ++Index)
+            const size_t NumInline = std::min(NumSlots, InlineSlots);
+            for (size_t Index = 0; Index < NumInline; ++Index)
             {
-                if (Keys[Index].Free == Live && Keys[Index].Key == Key) return static_cast<int32>(Index);
+                if (InlineKeys[Index].Free == Live && InlineKeys[Index].Key == Key) return static_cast<int32>(Index);
+            }
+            for (size_t Index = 0; Index < MoreKeys.size(); ++Index)
+            {
+                if (MoreKeys[Index].Free == Live && MoreKeys[Index].Key == Key) return static_cast<int32>(InlineSlots + Index);
             }
             return INDEX_NONE;
         }
 
-        std::vector<FKeySlot> Keys;
-        std::vector<FEntry> Entries;
+        size_t NumSlots = 0;
         int32 FirstFree = INDEX_NONE;
         int32 NumLive = 0;
+        std::array<FKeySlot, InlineSlots> InlineKeys;
+        std::array<FEntry, InlineSlots> InlineEntries;
+        std::vector<FKeySlot> MoreKeys;
+        std::vector<FEntry> MoreEntries;
     };
     // A published chunk: its keys in the order of the writer's chunk with their values' cells.
     struct FLeaf

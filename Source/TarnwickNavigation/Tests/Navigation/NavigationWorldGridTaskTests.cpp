@@ -557,6 +557,95 @@ TEST(NavigationChunkedMap, AChunkVisitsItsEntriesInTheOrderOfAHashedSetsSlots)
     EXPECT_EQ(Written, Expected);
     EXPECT_EQ(Published, Expected);
 }
+
+// A key whose hash is always the same, so that every entry lands in one chunk however many chunks
+// the map has: the chunk fills far past the room it keeps inside itself.
+struct FOneChunkKey
+{
+    int32 Value = 0;
+    friend bool operator==(const FOneChunkKey&, const FOneChunkKey&) = default;
+    friend uint32 GetTypeHash(const FOneChunkKey&) { return 0; }
+};
+
+// One chunk holding many times its inline room, written across that room's edge (adds, removals
+// whose slots are refilled on both sides of it, overwrites), answers and visits as a hashed set of
+// the same writes does, before and after each publication; snapshots kept meanwhile keep theirs.
+TEST(NavigationChunkedMap, AChunkPastItsInlineRoomAnswersAndVisitsAsAHashedSet)
+{
+    TNavChunkedMap<FOneChunkKey, int32, 2> Map;
+    TMap<int32, int32> Set;
+    std::vector<std::pair<std::vector<std::pair<int32, int32>>, TSharedPtr<const TNavChunkedMap<FOneChunkKey, int32, 2>::FSnapshot>>> Kept;
+    auto Ordered = [&Set] {
+        std::vector<std::pair<int32, int32>> Out;
+        for (const auto& Pair : Set)
+        {
+            Out.emplace_back(Pair.Key, Pair.Value);
+        }
+        return Out;
+    };
+    auto Visit = [](const auto& MapOrSnapshot) {
+        std::vector<std::pair<int32, int32>> Out;
+        MapOrSnapshot.ForEach([&Out](const FOneChunkKey& Key, int32 Value) { Out.emplace_back(Key.Value, Value); });
+        return Out;
+    };
+    auto Check = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        ASSERT_EQ(Map.Num(), Set.Num());
+        EXPECT_EQ(Visit(Map), Ordered());
+        const auto Snapshot = Map.Publish();
+        EXPECT_EQ(Visit(*Snapshot), Ordered());
+        for (int32 Key = 0; Key < 40; ++Key)
+        {
+            const int32* Expected = Set.Find(Key);
+            const int32* InMap = Map.Find(FOneChunkKey{Key});
+            const int32* InSnapshot = Snapshot->Find(FOneChunkKey{Key});
+            ASSERT_EQ(InMap != nullptr, Expected != nullptr) << Key;
+            ASSERT_EQ(InSnapshot != nullptr, Expected != nullptr) << Key;
+            if (Expected)
+            {
+                EXPECT_EQ(*InMap, *Expected) << Key;
+                EXPECT_EQ(*InSnapshot, *Expected) << Key;
+            }
+        }
+        Kept.emplace_back(Ordered(), Snapshot);
+    };
+    auto Add = [&](int32 Key, int32 Value) {
+        Map.Add(FOneChunkKey{Key}, Value);
+        Set.Add(Key, Value);
+    };
+    auto Remove = [&](int32 Key) {
+        EXPECT_EQ(Map.Remove(FOneChunkKey{Key}), Set.Remove(Key) == 1) << Key;
+    };
+    for (int32 Key = 0; Key < 12; ++Key)
+    {
+        Add(Key, Key * 10);
+    }
+    Check("filled past the inline room, the chunk count grown");
+    Remove(0);  // inline
+    Remove(7);  // beyond
+    Remove(1);  // inline
+    Remove(30); // missing
+    Check("holes on both sides");
+    Add(20, 200); // takes slot 1, most recently freed
+    Add(21, 210); // slot 7
+    Add(22, 220); // slot 0
+    Add(23, 230); // appended
+    Add(5, -5);   // present: keeps its slot
+    Check("holes refilled, most recently freed first");
+    for (int32 Key = 0; Key < 40; Key += 3)
+    {
+        Remove(Key);
+    }
+    for (int32 Key = 30; Key < 38; ++Key)
+    {
+        Add(Key, Key);
+    }
+    Check("many removed and added");
+    for (const auto& [Expected, Snapshot] : Kept)
+    {
+        EXPECT_EQ(Visit(*Snapshot), Expected);
+    }
+}
 }
 
 namespace
