@@ -5,6 +5,7 @@
 #include "Net/RepLayout.h"
 
 #include <memory>
+#include <vector>
 
 class UPackageMap;
 
@@ -83,6 +84,9 @@ public:
         uint32 FlagsKey = 0;
         bool operator==(const FStepPoint&) const = default;
     };
+    // What a kept write left behind for the connections that took it without copying it into their
+    // own state yet (see FSharedWrite::Values): never changed once handed out.
+    struct FSharedWriteValues;
     struct FSharedWrite
     {
         // In step at From, under From's flags, the maker wrote Bits (the properties Parents) and
@@ -101,6 +105,14 @@ public:
         // Which write this is: a new number (never used before in the process) each time a write
         // is kept, so what was built from these bits can tell they are still the ones kept.
         uint64 Revision = 0;
+        // Whether a maker keeps, beside the bits, the values it wrote and the parents' state after
+        // it (Values, of this Revision). A taker then only notes the write and makes it its own
+        // state when it first needs that state (its next own write, a loss): a connection in step
+        // over many takes does not touch its shadows or per-property state at all. What is sent
+        // is the same either way. Spare: kept values no taker holds any more, used again.
+        bool bKeepValues = true;
+        std::shared_ptr<const FSharedWriteValues> Values;
+        std::vector<std::shared_ptr<FSharedWriteValues>> Spare;
     };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
     bool CanShareWrites() const;
@@ -152,6 +164,8 @@ private:
     bool FitsSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared,
                          FStepPoint& OutFrom, bool& bOutInStep, bool& bOutExactFlags) const;
     void ApplySharedWrite(const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared, bool bExactFlags);
+    // The maker's part of FSharedWrite::Values, for the write just kept in Shared.
+    void KeepSharedValues(const FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared) const;
     struct FImpl;
     std::unique_ptr<FImpl> Impl;
 };
