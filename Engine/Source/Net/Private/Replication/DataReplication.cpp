@@ -115,20 +115,25 @@ struct FObjectReplicator::FImpl
         uint64 LastOrder = 0;
     };
 
-    // What a sender's update reads and writes comes first (it fills the first two cache lines),
-    // the receiver's state last.
+    // What a take of a shared write reads and writes comes first (the first 160 bytes), then the
+    // rest of what a sender's update needs, the receiver's state last.
     TWeakObjectPtr<UObject> Object;
     TSharedPtr<const FRepLayout> Layout;
     bool bSender = false;
     // Whether the last ReplicateProperties left this connection in step with the tracker, and where.
     bool bInStep = false;
     bool bLastWroteDelta = false;
+    // Shared writes taken and not yet made this connection's own (oldest first, at most
+    // MaxDeferred): each stands for copying its values into the shadows, its tag (DeferredTags)
+    // and step into the per-property state, as the take would have (under exactly the maker's
+    // flags when its bit in DeferredExact is set). Made its own (FoldDeferred) before anything
+    // reads that state.
+    static constexpr int32 MaxDeferred = 3;
+    uint8 NumDeferred = 0;
     int32 LastWrittenCount = 0;
     int32 LastResentCount = 0;
+    uint8 DeferredExact = 0;
     FObjectReplicator::FStepPoint StepPoint;
-    TArray<FSenderParent> Senders;
-    // The values this connection was last sent, one slot per parent (none for delta structs).
-    UE::Net::Private::FPropertyValueBlock Shadows;
     int64 LastWrittenBits = 0;
     // The properties the last write carried. A steady update writes one or two, so the list is
     // held here, in the lines the update reads anyway, up to InlineWritten; a longer one is kept
@@ -136,18 +141,11 @@ struct FObjectReplicator::FImpl
     static constexpr int32 InlineWritten = 6;
     uint16 WrittenInline[InlineWritten] = {};
     int32 NumWritten = 0;
-    // Shared writes taken and not yet made this connection's own (oldest first): each stands for
-    // copying its values into the shadows, its tag and step into the per-property state, as the
-    // take would have. Made its own (FoldDeferred) before anything reads that state.
-    struct FDeferredTake
-    {
-        std::shared_ptr<const FObjectReplicator::FSharedWriteValues> Values;
-        uint64 Tag = 0;
-        bool bExactFlags = false;
-    };
-    static constexpr int32 MaxDeferred = 4;
-    int32 NumDeferred = 0;
-    FDeferredTake Deferred[MaxDeferred];
+    std::shared_ptr<const FObjectReplicator::FSharedWriteValues> DeferredValues[MaxDeferred];
+    uint64 DeferredTags[MaxDeferred] = {};
+    TArray<FSenderParent> Senders;
+    // The values this connection was last sent, one slot per parent (none for delta structs).
+    UE::Net::Private::FPropertyValueBlock Shadows;
     TArray<FSenderValue> SenderValues;
     TArray<FReceiverParent> Receivers;
     TArray<int32> NotifyOrder;
@@ -214,18 +212,19 @@ struct FObjectReplicator::FImpl
     {
         for (int32 K = 0; K < NumDeferred; ++K)
         {
-            FDeferredTake& Take = Deferred[K];
-            const FObjectReplicator::FSharedWriteValues& Write = *Take.Values;
+            const FObjectReplicator::FSharedWriteValues& Write = *DeferredValues[K];
             for (const uint16 ParentIndex : Write.Parents)
             {
                 const FRepLayout::FRepParent& Parent = Layout->GetParent(ParentIndex);
                 Parent.Property->CopyCompleteValue(Shadows.Get(ParentIndex), Write.Values.Get(ParentIndex));
-                Senders[ParentIndex].LastSendTag = Take.Tag;
+                Senders[ParentIndex].LastSendTag = DeferredTags[K];
             }
-            StepAsWrite(Write.Active, Take.bExactFlags, Write.bSteppedKnown, Write.Stepped, [&](int32 I) { return Write.Versions[I]; });
-            Take.Values.reset();
+            const bool bExactFlags = (DeferredExact >> K & 1) != 0;
+            StepAsWrite(Write.Active, bExactFlags, Write.bSteppedKnown, Write.Stepped, [&](int32 I) { return Write.Versions[I]; });
+            DeferredValues[K].reset();
         }
         NumDeferred = 0;
+        DeferredExact = 0;
     }
 
     void QueueNotify(int32 ParentIndex, const void* ValueBefore)
@@ -333,19 +332,22 @@ int32 FObjectReplicator::GetLastResentCount() const
 
 namespace
 {
-// Asks for every cache line of Bytes bytes at Data, at most the first MaxLines.
+// Asks for every cache line that Bytes bytes at Data lie on, at most the first MaxLines.
 void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 {
-    const char* Begin = static_cast<const char*>(Data);
-    const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
-    for (size_t Line = 0; Line < Lines; ++Line) __builtin_prefetch(Begin + Line * 64);
+    if (Bytes == 0) return;
+    const uintptr_t First = reinterpret_cast<uintptr_t>(Data) & ~uintptr_t(63);
+    const uintptr_t Last = (reinterpret_cast<uintptr_t>(Data) + Bytes - 1) & ~uintptr_t(63);
+    const size_t Lines = std::min(MaxLines, static_cast<size_t>((Last - First) / 64 + 1));
+    for (size_t Line = 0; Line < Lines; ++Line) __builtin_prefetch(reinterpret_cast<const char*>(First + Line * 64));
 }
 }
 
 void FObjectReplicator::PrefetchState() const
 {
-    // A sender's update reads the first two lines of its state.
-    PrefetchLines(Impl.get(), 128);
+    // A take reads the first 160 bytes of the state (an update of its own more, but it walks the
+    // per-property state first).
+    PrefetchLines(Impl.get(), 160);
 }
 
 void FObjectReplicator::PrefetchProperties() const
@@ -378,7 +380,7 @@ void FObjectReplicator::SetLastWrittenTag(uint64 Tag)
     // Deferred takes come only after this connection's own writes: the last write is the last one noted.
     if (Impl->NumDeferred > 0)
     {
-        Impl->Deferred[Impl->NumDeferred - 1].Tag = Tag;
+        Impl->DeferredTags[Impl->NumDeferred - 1] = Tag;
         return;
     }
     for (const uint16 ParentIndex : Impl->GetWritten())
@@ -588,7 +590,7 @@ bool FObjectReplicator::FitsSharedWrite(const FReplicationFlags& Flags, const FR
     OutFrom.FlagsKey = Key;
     return bOutInStep && Impl->Object.Get() && Shared.bValid && Shared.From == OutFrom && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
            Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
-           Shared.Active.Num() == Impl->Senders.Num();
+           Shared.Active.Num() == Impl->Layout->GetNumParents();
 }
 
 void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared, bool bExactFlags)
@@ -602,10 +604,10 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
     {
         // Noted only: the maker's values and parent states stay with the write until needed.
         if (Impl->NumDeferred == FImpl::MaxDeferred) Impl->FoldDeferred();
-        FImpl::FDeferredTake& Take = Impl->Deferred[Impl->NumDeferred++];
-        Take.Values = Shared.Values;
-        Take.Tag = 0;
-        Take.bExactFlags = bExactFlags;
+        const int32 K = Impl->NumDeferred++;
+        Impl->DeferredValues[K] = Shared.Values;
+        Impl->DeferredTags[K] = 0;
+        Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
     }
     else
     {
