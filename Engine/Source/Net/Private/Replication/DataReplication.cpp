@@ -67,6 +67,7 @@ std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces> ShadowPlacesOf(con
 
 struct FObjectReplicator::FSharedWriteValues
 {
+    int32 Holds = 1;
     uint64 Revision = 0;
     // The written parents and their values as written (the other slots hold nothing of use).
     TArray<uint16> Parents;
@@ -78,6 +79,28 @@ struct FObjectReplicator::FSharedWriteValues
     TArray<uint16> Stepped;
     bool bSteppedKnown = false;
 };
+
+FObjectReplicator::FSharedValuesRef FObjectReplicator::FSharedValuesRef::MakeNew()
+{
+    FSharedValuesRef Ref;
+    Ref.Values = std::make_unique<FSharedWriteValues>().release();
+    return Ref;
+}
+
+void FObjectReplicator::FSharedValuesRef::AddRef()
+{
+    if (Values) ++Values->Holds;
+}
+
+void FObjectReplicator::FSharedValuesRef::Release()
+{
+    if (Values && --Values->Holds == 0) std::unique_ptr<FSharedWriteValues>{Values}.reset();
+}
+
+int32 FObjectReplicator::FSharedValuesRef::NumHolds() const
+{
+    return Values ? Values->Holds : 0;
+}
 
 struct FObjectReplicator::FImpl
 {
@@ -115,7 +138,7 @@ struct FObjectReplicator::FImpl
         uint64 LastOrder = 0;
     };
 
-    // What a take of a shared write reads and writes comes first (the first 160 bytes), then the
+    // What a take of a shared write reads and writes comes first (the first 136 bytes), then the
     // rest of what a sender's update needs, the receiver's state last.
     TWeakObjectPtr<UObject> Object;
     TSharedPtr<const FRepLayout> Layout;
@@ -141,7 +164,7 @@ struct FObjectReplicator::FImpl
     static constexpr int32 InlineWritten = 6;
     uint16 WrittenInline[InlineWritten] = {};
     int32 NumWritten = 0;
-    std::shared_ptr<const FObjectReplicator::FSharedWriteValues> DeferredValues[MaxDeferred];
+    FObjectReplicator::FSharedValuesRef DeferredValues[MaxDeferred];
     uint64 DeferredTags[MaxDeferred] = {};
     TArray<FSenderParent> Senders;
     // The values this connection was last sent, one slot per parent (none for delta structs).
@@ -212,7 +235,7 @@ struct FObjectReplicator::FImpl
     {
         for (int32 K = 0; K < NumDeferred; ++K)
         {
-            const FObjectReplicator::FSharedWriteValues& Write = *DeferredValues[K];
+            const FObjectReplicator::FSharedWriteValues& Write = *DeferredValues[K].Get();
             for (const uint16 ParentIndex : Write.Parents)
             {
                 const FRepLayout::FRepParent& Parent = Layout->GetParent(ParentIndex);
@@ -221,7 +244,7 @@ struct FObjectReplicator::FImpl
             }
             const bool bExactFlags = (DeferredExact >> K & 1) != 0;
             StepAsWrite(Write.Active, bExactFlags, Write.bSteppedKnown, Write.Stepped, [&](int32 I) { return Write.Versions[I]; });
-            DeferredValues[K].reset();
+            DeferredValues[K].Reset();
         }
         NumDeferred = 0;
         DeferredExact = 0;
@@ -345,9 +368,9 @@ void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 
 void FObjectReplicator::PrefetchState() const
 {
-    // A take reads the first 160 bytes of the state (an update of its own more, but it walks the
+    // A take reads the first 136 bytes of the state (an update of its own more, but it walks the
     // per-property state first).
-    PrefetchLines(Impl.get(), 160);
+    PrefetchLines(Impl.get(), 136);
 }
 
 void FObjectReplicator::PrefetchProperties() const
@@ -638,15 +661,15 @@ bool FObjectReplicator::TakeSharedWrite(const FReplicationFlags& Flags, const FR
 
 void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared) const
 {
-    Shared.Values.reset();
+    Shared.Values.Reset();
     UObject* Obj = Impl->Object.Get();
     if (!Shared.bKeepValues || !Obj) return;
     // Kept values no taker holds any more are filled again (the spare list holds the only reference).
     constexpr size_t MaxSpare = 8;
-    std::shared_ptr<FSharedWriteValues> Kept;
-    for (const std::shared_ptr<FSharedWriteValues>& Spare : Shared.Spare)
+    FSharedValuesRef Kept;
+    for (const FSharedValuesRef& Spare : Shared.Spare)
     {
-        if (Spare.use_count() == 1)
+        if (Spare.NumHolds() == 1)
         {
             Kept = Spare;
             break;
@@ -654,7 +677,7 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     }
     if (!Kept)
     {
-        Kept = std::make_shared<FSharedWriteValues>();
+        Kept = FSharedValuesRef::MakeNew();
         Kept->Values.Init(ShadowPlacesOf(Impl->Layout), {});
         if (Shared.Spare.size() < MaxSpare) Shared.Spare.push_back(Kept);
     }

@@ -5,6 +5,7 @@
 #include "Net/RepLayout.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class UPackageMap;
@@ -87,6 +88,37 @@ public:
     // What a kept write left behind for the connections that took it without copying it into their
     // own state yet (see FSharedWrite::Values): never changed once handed out.
     struct FSharedWriteValues;
+    // A hold on kept values, counted without atomics: the values and whoever holds them belong to
+    // one driver and are used on its thread. The values go with the last hold.
+    class FSharedValuesRef
+    {
+    public:
+        FSharedValuesRef() = default;
+        FSharedValuesRef(const FSharedValuesRef& Other) : Values(Other.Values) { AddRef(); }
+        FSharedValuesRef(FSharedValuesRef&& Other) noexcept : Values(std::exchange(Other.Values, nullptr)) {}
+        FSharedValuesRef& operator=(FSharedValuesRef Other) noexcept
+        {
+            std::swap(Values, Other.Values);
+            return *this;
+        }
+        ~FSharedValuesRef() { Release(); }
+        // New values, held once.
+        static FSharedValuesRef MakeNew();
+        FSharedWriteValues* Get() const { return Values; }
+        FSharedWriteValues* operator->() const { return Values; }
+        explicit operator bool() const { return Values != nullptr; }
+        void Reset()
+        {
+            Release();
+            Values = nullptr;
+        }
+        int32 NumHolds() const;
+
+    private:
+        void AddRef();
+        void Release();
+        FSharedWriteValues* Values = nullptr;
+    };
     struct FSharedWrite
     {
         // In step at From, under From's flags, the maker wrote Bits (the properties Parents) and
@@ -111,8 +143,8 @@ public:
         // over many takes does not touch its shadows or per-property state at all. What is sent
         // is the same either way. Spare: kept values no taker holds any more, used again.
         bool bKeepValues = true;
-        std::shared_ptr<const FSharedWriteValues> Values;
-        std::vector<std::shared_ptr<FSharedWriteValues>> Spare;
+        FSharedValuesRef Values;
+        std::vector<FSharedValuesRef> Spare;
     };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
     bool CanShareWrites() const;
