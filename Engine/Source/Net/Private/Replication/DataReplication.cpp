@@ -358,11 +358,9 @@ namespace
 // Asks for every cache line that Bytes bytes at Data lie on, at most the first MaxLines.
 void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 {
-    if (Bytes == 0) return;
-    const uintptr_t First = reinterpret_cast<uintptr_t>(Data) & ~uintptr_t(63);
-    const uintptr_t Last = (reinterpret_cast<uintptr_t>(Data) + Bytes - 1) & ~uintptr_t(63);
-    const size_t Lines = std::min(MaxLines, static_cast<size_t>((Last - First) / 64 + 1));
-    for (size_t Line = 0; Line < Lines; ++Line) __builtin_prefetch(reinterpret_cast<const char*>(First + Line * 64));
+    const char* Begin = static_cast<const char*>(Data);
+    const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
+    for (size_t Line = 0; Line < Lines; ++Line) __builtin_prefetch(Begin + Line * 64);
 }
 }
 
@@ -370,7 +368,7 @@ void FObjectReplicator::PrefetchState() const
 {
     // A take reads the first 136 bytes of the state (an update of its own more, but it walks the
     // per-property state first).
-    PrefetchLines(Impl.get(), 136);
+    PrefetchLines(Impl.get(), 128);
 }
 
 void FObjectReplicator::PrefetchProperties() const
