@@ -366,8 +366,8 @@ void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 
 void FObjectReplicator::PrefetchState() const
 {
-    // A take reads the first 136 bytes of the state (an update of its own more, but it walks the
-    // per-property state first).
+    // A take reads the first 136 bytes of the state; two lines from its start hold most of them
+    // (asking for every line they lie on measured slower: the walk asks for many lines at once).
     PrefetchLines(Impl.get(), 128);
 }
 
