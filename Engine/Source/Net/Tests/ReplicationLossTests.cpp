@@ -253,7 +253,7 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
         {"nothing lost", {}},           {"the first take's bunch", {0}},  {"the third's", {2}},
         {"the last's", {4}},            {"the second's and fourth's", {1, 3}}, {"every one", {0, 1, 2, 3, 4}},
     };
-    const std::initializer_list<int32> Writes[] = {{0, 1}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};
+    const std::initializer_list<int32> Writes[] = {{0, 1, 6}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
