@@ -679,6 +679,13 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
         Kept->Values.Init(ShadowPlacesOf(Impl->Layout), {});
         if (Shared.Spare.size() < MaxSpare) Shared.Spare.push_back(Kept);
     }
+    else if (Shared.Spare.size() > 3)
+    {
+        // More than two unheld besides the one taken now are let go: what many connections held
+        // once (players who left, a crowd that went its ways) does not stay with the object.
+        size_t Unheld = 0;
+        std::erase_if(Shared.Spare, [&](const FSharedValuesRef& Spare) { return Spare.NumHolds() == 1 && ++Unheld > 2; });
+    }
     Kept->Revision = Shared.Revision;
     Kept->Parents = Shared.Parents;
     Kept->Active = Shared.Active;
