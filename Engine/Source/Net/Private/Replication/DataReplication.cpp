@@ -355,7 +355,7 @@ int32 FObjectReplicator::GetLastResentCount() const
 
 namespace
 {
-// Asks for every cache line that Bytes bytes at Data lie on, at most the first MaxLines.
+// Asks for every cache line of Bytes bytes at Data, at most the first MaxLines.
 void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 {
     const char* Begin = static_cast<const char*>(Data);
