@@ -111,7 +111,22 @@ struct FRun
     FSent Sent = FSent(NumClients);
     int64 SharedWrites = 0;
     int64 SharedBunches = 0;
+    int64 PropertiesResent = 0;
     bool bStarted = false;
+    // With FScenarioOptions::bMoreEvents: whether the closed channel was seen closed and open again,
+    // and the dormant actor dormant for the first client.
+    bool bChannelClosed = false;
+    bool bChannelReopened = false;
+    bool bWentDormant = false;
+};
+
+struct FScenarioOptions
+{
+    bool bDeferTakes = true;
+    // Besides the common run: an actor's channels closed (hidden past the relevancy grace) and
+    // opened again, an actor going dormant, flushed and woken, and an actor changing every frame
+    // for a while with every datagram of two of those frames lost.
+    bool bMoreEvents = false;
 };
 
 // How the server writes: each connection on its own, sharing property writes, or sharing those and
@@ -126,7 +141,8 @@ enum class EShare
 // Three clients (the third joins late) and actors changing under every condition; client 0 owns
 // some of them, some switch their custom property off and on, references point between them, and
 // sub-objects (some for the owner only) are added and removed while the actors change.
-FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Filter, bool bReliableOnly = false)
+FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Filter, bool bReliableOnly = false,
+                 const FScenarioOptions& Options = {})
 {
     FRun Run;
     FNetTestSession Session({.NumClients = NumClients - 1});
@@ -135,7 +151,9 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
     Driver->bShareObjectWrites = Share != EShare::None;
     Driver->bShareActorBunches = Share == EShare::WritesAndBunches;
     Driver->bUnreliablePropertyUpdates = !bReliableOnly;
+    Driver->bDeferSharedTakes = Options.bDeferTakes;
     Driver->MaxClientRate = 0.0f;
+    if (Options.bMoreEvents) Driver->RelevantTimeout = 0.2f;
     const int64 SharedBunchesBefore = Driver->SharedActorBunches;
     std::vector<UNetConnection*> Connections(NumClients, nullptr);
     // The bunches of the test's actors (the players' own actors take names that differ between runs).
@@ -162,7 +180,7 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
         if (Index % 4 == 0) Actor->SetOwner(Session.ServerControllerOf(0));
         Actors.push_back(Actor);
     }
-    Session.Network().SetFilter(std::move(Filter));
+    Session.Network().SetFilter(Filter);
     std::mt19937 Random(17);
     auto Mark = [&](ANetShareTestActor* Actor, int32 Which)
     {
@@ -230,11 +248,45 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
             Actor->Score -= 5;
             Mark(Actor, 0);
         }
+        bool bLoseFrame = false;
+        if (Options.bMoreEvents)
+        {
+            ANetShareTestActor* Closing = Actors[5];
+            ANetShareTestActor* Sleeper = Actors[6];
+            ANetShareTestActor* Streak = Actors[9];
+            if (Frame == 28)
+            {
+                Closing->bAlwaysRelevant = false;
+                Closing->SetActorHiddenInGame(true);
+            }
+            if (Frame == 47) Run.bChannelClosed = Connections[0]->FindActorChannel(Closing) == nullptr;
+            if (Frame == 48) Closing->SetActorHiddenInGame(false);
+            if (Frame == 60) Run.bChannelReopened = Connections[0]->FindActorChannel(Closing) != nullptr;
+            if (Frame == 30) Sleeper->SetNetDormancy(DORM_DormantAll);
+            if (Frame > 30 && Frame < 55) Run.bWentDormant |= Driver->IsActorDormantFor(*Sleeper, *Connections[0]);
+            if (Frame == 40) Sleeper->FlushNetDormancy();
+            if (Frame == 55) Sleeper->SetNetDormancy(DORM_Awake);
+            // Taken by the other connections frame after frame, then lost twice.
+            if (Frame >= 60 && Frame <= 76)
+            {
+                ++Streak->Score;
+                Mark(Streak, 0);
+                if (Frame % 3 == 0)
+                {
+                    Streak->Title = FString::Printf(TEXT("S%d"), Frame);
+                    Mark(Streak, 1);
+                }
+            }
+            bLoseFrame = Frame == 66 || Frame == 71;
+        }
+        if (bLoseFrame) Session.Network().SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
         Session.Tick();
+        if (bLoseFrame) Session.Network().SetFilter(Filter);
     }
     Driver->OnActorBunchSent = nullptr;
     Run.SharedWrites = Driver->SharedObjectWrites;
     Run.SharedBunches = Driver->SharedActorBunches - SharedBunchesBefore;
+    Run.PropertiesResent = Driver->PropertiesResent;
     Run.bStarted = true;
     return Run;
 }
@@ -392,5 +444,58 @@ TEST(NetSharedWrites, EveryClientEndsWithTheServersValues)
             EXPECT_EQ(Copy->ForOwner, bOwner ? Actor->ForOwner : 0);
             EXPECT_EQ(Copy->NotForOwner, bOwner ? 0 : Actor->NotForOwner);
         }
+    }
+}
+
+namespace
+{
+// The deferral of taken writes, under every kind of loss the sharing is checked under.
+std::vector<FSharingCase> DeferralCases()
+{
+    return {
+        {"compared", ANetShareTestActor::StaticClass(), nullptr},
+        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
+        {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
+        {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
+        {"compared, 30% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 9)},
+        {"push-based, 30% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 8)},
+        {"push-based, every update reliable, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 7),
+         true},
+    };
+}
+}
+
+// A connection that takes a shared write only notes it, and makes it its own state when it next
+// needs it: after several takes, on a loss, a change of conditions, owner or role, a late join, a
+// sub-object's record, a closed channel or dormancy. Each connection must get the very bunches it
+// gets when every take is copied at once, and those its own writes would have made.
+TEST(NetSharedWrites, ATakenWriteNotedForLaterSendsWhatCopyingItAtOnceWouldHave)
+{
+    for (const FSharingCase& Case : DeferralCases())
+    {
+        SCOPED_TRACE(Case.Name);
+        const FRun Copied = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
+                                        {.bDeferTakes = false, .bMoreEvents = true});
+        const FRun Noted = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
+                                       {.bDeferTakes = true, .bMoreEvents = true});
+        const FRun Own = RunScenario(Case.ActorClass, EShare::None, Case.Filter, Case.bReliableOnly, {.bMoreEvents = true});
+        ASSERT_TRUE(Copied.bStarted);
+        ASSERT_TRUE(Noted.bStarted);
+        ASSERT_TRUE(Own.bStarted);
+        for (const FRun* Run : {&Copied, &Noted, &Own})
+        {
+            EXPECT_TRUE(Run->bChannelClosed);
+            EXPECT_TRUE(Run->bChannelReopened);
+            EXPECT_TRUE(Run->bWentDormant);
+        }
+        EXPECT_GT(Noted.SharedWrites, 100);
+        EXPECT_EQ(Noted.SharedWrites, Copied.SharedWrites);
+        // The two lost frames (and the random losses) send properties again.
+        if (!Case.bReliableOnly)
+        {
+            EXPECT_GT(Noted.PropertiesResent, 0);
+        }
+        ExpectSameBunches(Copied, Noted);
+        ExpectSameBunches(Own, Noted);
     }
 }

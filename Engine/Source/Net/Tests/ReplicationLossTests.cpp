@@ -237,3 +237,97 @@ TEST(ReplicationLoss, ATakenSharedWriteNamesTheMakersPropertiesForItsOwnLosses)
     for (const uint16 Parent : Long) EXPECT_EQ(Taker.MarkLost(Parent, 7), !Short.Contains(Parent)) << "parent " << Parent;
     EXPECT_TRUE(Taker.MarkLost(Short[0], 8));
 }
+
+TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopiedEach)
+{
+    // Two makers and two takers of the same object: one taker notes the writes it takes (its
+    // maker keeps the written values), the other copies each into its own state at once. Whatever
+    // bunches of theirs are lost, they must mark the same properties to go again and then write
+    // the same bits. Five takes: more than a taker notes before it makes the oldest its own.
+    struct FCase
+    {
+        const char* Name;
+        std::vector<int32> Lost;
+    };
+    const FCase Cases[] = {
+        {"nothing lost", {}},           {"the first take's bunch", {0}},  {"the third's", {2}},
+        {"the last's", {4}},            {"the second's and fourth's", {1, 3}}, {"every one", {0, 1, 2, 3, 4}},
+    };
+    const std::initializer_list<int32> Writes[] = {{0, 1, 6}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        URepTestKinds* Server = NewObject<URepTestKinds>(GetTransientPackage());
+        FObjectReplicator Makers[2], Takers[2];
+        FObjectReplicator::FSharedWrite Shared[2];
+        Shared[0].bKeepValues = true;
+        Shared[1].bKeepValues = false;
+        for (int32 Side = 0; Side < 2; ++Side)
+        {
+            Makers[Side].InitWithObject(Server, true);
+            Takers[Side].InitWithObject(Server, true);
+        }
+        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(URepTestKinds::StaticClass());
+        FRepChangedPropertyTracker Tracker;
+        FReplicationFlags Flags;
+        Flags.bNetSimulated = true;
+        uint64 Frame = 0;
+        const auto WriteAll = [&](bool bInitial)
+        {
+            Tracker.UpdateSharedChanges(Server, *Layout, ++Frame);
+            FReplicationFlags Now = Flags;
+            Now.bNetInitial = bInitial;
+            FBitWriter Bits[2];
+            for (int32 Side = 0; Side < 2; ++Side)
+            {
+                FBitWriter MakerBits;
+                bool bTook = false;
+                Makers[Side].ReplicatePropertiesShared(MakerBits, Now, nullptr, Tracker, Shared[Side], bTook);
+                Takers[Side].ReplicatePropertiesShared(Bits[Side], Now, nullptr, Tracker, Shared[Side], bTook);
+                EXPECT_EQ(bTook, !bInitial) << "side " << Side;
+                EXPECT_EQ(Bits[Side].GetBuffer(), MakerBits.GetBuffer()) << "side " << Side;
+            }
+            EXPECT_EQ(Bits[0].GetBuffer(), Bits[1].GetBuffer());
+        };
+        SetKindsNumbers(*Server, {0, 5}, 1);
+        WriteAll(true);
+        std::vector<TArray<uint16>> Carried;
+        for (size_t Index = 0; Index < std::size(Writes); ++Index)
+        {
+            Carried.push_back(SetKindsNumbers(*Server, Writes[Index], static_cast<int32>(Index) + 2));
+            WriteAll(false);
+            for (FObjectReplicator& Taker : Takers) Taker.SetLastWrittenTag(100 + Index);
+        }
+        ASSERT_NE(Shared[0].Values.Get(), nullptr) << "the kept values a taker notes";
+        EXPECT_EQ(Shared[1].Values.Get(), nullptr);
+
+        int32 Marked = 0;
+        for (const int32 Lost : Case.Lost)
+        {
+            for (const uint16 Parent : Carried[static_cast<size_t>(Lost)])
+            {
+                const uint64 Tag = 100 + static_cast<uint64>(Lost);
+                const bool bCopied = Takers[1].MarkLost(Parent, Tag);
+                EXPECT_EQ(Takers[0].MarkLost(Parent, Tag), bCopied) << "take " << Lost << ", parent " << Parent;
+                Marked += bCopied ? 1 : 0;
+            }
+        }
+        if (!Case.Lost.empty())
+        {
+            EXPECT_GT(Marked, 0) << "some property goes again";
+        }
+        // Then each writes on its own (a value changed besides): what goes again, and nothing else.
+        SetKindsNumbers(*Server, {7}, 40);
+        Tracker.UpdateSharedChanges(Server, *Layout, ++Frame);
+        FBitWriter Own[2];
+        bool bWrote[2] = {};
+        for (int32 Side = 0; Side < 2; ++Side) bWrote[Side] = Takers[Side].ReplicateProperties(Own[Side], Flags, nullptr, &Tracker);
+        EXPECT_TRUE(bWrote[1]);
+        EXPECT_EQ(bWrote[0], bWrote[1]);
+        EXPECT_EQ(Own[0].GetBuffer(), Own[1].GetBuffer());
+        EXPECT_EQ(TArray<uint16>(Takers[0].GetLastWrittenParents()), TArray<uint16>(Takers[1].GetLastWrittenParents()));
+        EXPECT_EQ(Takers[0].GetLastResentCount(), Takers[1].GetLastResentCount());
+        EXPECT_EQ(Takers[1].GetLastResentCount(), Marked);
+        EXPECT_EQ(Takers[0].HasUnsentState(), Takers[1].HasUnsentState());
+    }
+}

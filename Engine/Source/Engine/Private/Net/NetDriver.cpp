@@ -2783,6 +2783,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
                                FWrittenBits& OutBits)
     {
         bLastTookShared = false;
+        ObjectInfo.SharedWrite.bKeepValues = bDeferSharedTakes;
         if (bShareObjectWrites && Replicator.TakeSharedWrite(ObjectFlags, ObjectInfo.Tracker, ObjectInfo.SharedWrite))
         {
             ++SharedObjectWrites;

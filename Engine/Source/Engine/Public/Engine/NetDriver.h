@@ -182,6 +182,10 @@ public:
     // comparison go as the same bits to every other connection in step at the same point, instead
     // of each comparing and writing them again. What is sent is the same either way.
     bool bShareObjectWrites = true;
+    // Server: a connection that takes another's shared write only notes it, and copies its values
+    // into its own state when it next needs them (see FObjectReplicator::FSharedWrite::Values).
+    // What is sent is the same either way.
+    bool bDeferSharedTakes = true;
     // Server, since the start: object property writes copied from another connection's.
     int64 SharedObjectWrites = 0;
     // Server: an actor update that is the same for every connection in the steady case (see

@@ -65,6 +65,43 @@ std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces> ShadowPlacesOf(con
 }
 }
 
+struct FObjectReplicator::FSharedWriteValues
+{
+    int32 Holds = 1;
+    uint64 Revision = 0;
+    // The written parents and their values as written (the other slots hold nothing of use).
+    TArray<uint16> Parents;
+    UE::Net::Private::FPropertyValueBlock Values;
+    // Each parent's activity after the write, and the tracker's version of each then; Stepped as in
+    // the write.
+    TArray<uint8> Active;
+    TArray<uint32> Versions;
+    TArray<uint16> Stepped;
+    bool bSteppedKnown = false;
+};
+
+FObjectReplicator::FSharedValuesRef FObjectReplicator::FSharedValuesRef::MakeNew()
+{
+    FSharedValuesRef Ref;
+    Ref.Values = std::make_unique<FSharedWriteValues>().release();
+    return Ref;
+}
+
+void FObjectReplicator::FSharedValuesRef::AddRef()
+{
+    if (Values) ++Values->Holds;
+}
+
+void FObjectReplicator::FSharedValuesRef::Release()
+{
+    if (Values && --Values->Holds == 0) std::unique_ptr<FSharedWriteValues>{Values}.reset();
+}
+
+int32 FObjectReplicator::FSharedValuesRef::NumHolds() const
+{
+    return Values ? Values->Holds : 0;
+}
+
 struct FObjectReplicator::FImpl
 {
     // What an update reads of every property (kept small: the whole list is walked for each
@@ -101,20 +138,25 @@ struct FObjectReplicator::FImpl
         uint64 LastOrder = 0;
     };
 
-    // What a sender's update reads and writes comes first (it fills the first two cache lines),
-    // the receiver's state last.
+    // What a take of a shared write reads and writes comes first (the first 136 bytes), then the
+    // rest of what a sender's update needs, the receiver's state last.
     TWeakObjectPtr<UObject> Object;
     TSharedPtr<const FRepLayout> Layout;
     bool bSender = false;
     // Whether the last ReplicateProperties left this connection in step with the tracker, and where.
     bool bInStep = false;
     bool bLastWroteDelta = false;
+    // Shared writes taken and not yet made this connection's own (oldest first, at most
+    // MaxDeferred): each stands for copying its values into the shadows, its tag (DeferredTags)
+    // and step into the per-property state, as the take would have (under exactly the maker's
+    // flags when its bit in DeferredExact is set). Made its own (FoldDeferred) before anything
+    // reads that state.
+    static constexpr int32 MaxDeferred = 3;
+    uint8 NumDeferred = 0;
     int32 LastWrittenCount = 0;
     int32 LastResentCount = 0;
+    uint8 DeferredExact = 0;
     FObjectReplicator::FStepPoint StepPoint;
-    TArray<FSenderParent> Senders;
-    // The values this connection was last sent, one slot per parent (none for delta structs).
-    UE::Net::Private::FPropertyValueBlock Shadows;
     int64 LastWrittenBits = 0;
     // The properties the last write carried. A steady update writes one or two, so the list is
     // held here, in the lines the update reads anyway, up to InlineWritten; a longer one is kept
@@ -122,6 +164,11 @@ struct FObjectReplicator::FImpl
     static constexpr int32 InlineWritten = 6;
     uint16 WrittenInline[InlineWritten] = {};
     int32 NumWritten = 0;
+    FObjectReplicator::FSharedValuesRef DeferredValues[MaxDeferred];
+    uint64 DeferredTags[MaxDeferred] = {};
+    TArray<FSenderParent> Senders;
+    // The values this connection was last sent, one slot per parent (none for delta structs).
+    UE::Net::Private::FPropertyValueBlock Shadows;
     TArray<FSenderValue> SenderValues;
     TArray<FReceiverParent> Receivers;
     TArray<int32> NotifyOrder;
@@ -160,6 +207,47 @@ struct FObjectReplicator::FImpl
         }
         WrittenOverflow = Parents;
         NumWritten = Parents.Num();
+    }
+
+    // One write's parent states after it: only those it stepped on when taken from the same parent
+    // states as the maker's (under exactly its flags), otherwise every parent.
+    void StepAsWrite(const TArray<uint8>& Active, bool bExactFlags, bool bSteppedKnown, const TArray<uint16>& Stepped,
+                     const auto& VersionOf)
+    {
+        const auto Step = [&](int32 I)
+        {
+            FSenderParent& State = Senders[I];
+            State.bWasActive = Active[I] != 0;
+            if (State.bWasActive) State.SeenVersion = VersionOf(I);
+        };
+        if (bExactFlags && bSteppedKnown)
+        {
+            for (const uint16 ParentIndex : Stepped) Step(ParentIndex);
+        }
+        else
+        {
+            for (int32 I = 0; I < Senders.Num(); ++I) Step(I);
+        }
+    }
+
+    // Makes the deferred takes this connection's own state, in the order they were taken.
+    void FoldDeferred()
+    {
+        for (int32 K = 0; K < NumDeferred; ++K)
+        {
+            const FObjectReplicator::FSharedWriteValues& Write = *DeferredValues[K].Get();
+            for (const uint16 ParentIndex : Write.Parents)
+            {
+                const FRepLayout::FRepParent& Parent = Layout->GetParent(ParentIndex);
+                Parent.Property->CopyCompleteValue(Shadows.Get(ParentIndex), Write.Values.Get(ParentIndex));
+                Senders[ParentIndex].LastSendTag = DeferredTags[K];
+            }
+            const bool bExactFlags = (DeferredExact >> K & 1) != 0;
+            StepAsWrite(Write.Active, bExactFlags, Write.bSteppedKnown, Write.Stepped, [&](int32 I) { return Write.Versions[I]; });
+            DeferredValues[K].Reset();
+        }
+        NumDeferred = 0;
+        DeferredExact = 0;
     }
 
     void QueueNotify(int32 ParentIndex, const void* ValueBefore)
@@ -278,12 +366,15 @@ void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 
 void FObjectReplicator::PrefetchState() const
 {
-    // A sender's update reads the first two lines of its state.
+    // A take reads the first 136 bytes of the state; two lines from its start hold most of them
+    // (asking for every line they lie on measured slower: the walk asks for many lines at once).
     PrefetchLines(Impl.get(), 128);
 }
 
 void FObjectReplicator::PrefetchProperties() const
 {
+    // A connection in step that will note the next shared write it takes reads neither.
+    if (Impl->bInStep && Impl->NumDeferred > 0 && Impl->NumDeferred < FImpl::MaxDeferred) return;
     // An update walks every parent's state and reads the shadows of those it writes.
     if (!Impl->Senders.IsEmpty()) PrefetchLines(Impl->Senders.GetData(), sizeof(FImpl::FSenderParent) * static_cast<size_t>(Impl->Senders.Num()));
     if (void* Shadows = Impl->Shadows.Data()) PrefetchLines(Shadows, Impl->Shadows.GetSize());
@@ -293,6 +384,7 @@ bool FObjectReplicator::HasUnsentState() const
 {
     // In step: nothing to send again, and no delta struct holds anything back.
     if (Impl->bInStep) return false;
+    Impl->FoldDeferred();
     for (const FImpl::FSenderParent& State : Impl->Senders)
     {
         if (State.bResend) return true;
@@ -306,6 +398,12 @@ bool FObjectReplicator::HasUnsentState() const
 
 void FObjectReplicator::SetLastWrittenTag(uint64 Tag)
 {
+    // Deferred takes come only after this connection's own writes: the last write is the last one noted.
+    if (Impl->NumDeferred > 0)
+    {
+        Impl->DeferredTags[Impl->NumDeferred - 1] = Tag;
+        return;
+    }
     for (const uint16 ParentIndex : Impl->GetWritten())
     {
         Impl->Senders[ParentIndex].LastSendTag = Tag;
@@ -315,6 +413,7 @@ void FObjectReplicator::SetLastWrittenTag(uint64 Tag)
 bool FObjectReplicator::MarkLost(int32 ParentIndex, uint64 Tag)
 {
     if (!Impl->bSender || Tag == 0 || ParentIndex < 0 || ParentIndex >= Impl->Senders.Num()) return false;
+    Impl->FoldDeferred();
     FImpl::FSenderParent& State = Impl->Senders[ParentIndex];
     if (State.LastSendTag != Tag) return false;  // a later bunch has its latest value, or nothing does
     State.LastSendTag = 0;
@@ -339,6 +438,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     Impl->bInStep = false;
     UObject* Obj = Impl->Object.Get();
     if (!Obj || !Impl->bSender || !Impl->Layout) return false;
+    Impl->FoldDeferred();
 
     struct FPending
     {
@@ -511,7 +611,7 @@ bool FObjectReplicator::FitsSharedWrite(const FReplicationFlags& Flags, const FR
     OutFrom.FlagsKey = Key;
     return bOutInStep && Impl->Object.Get() && Shared.bValid && Shared.From == OutFrom && Shared.To.TrackerSerial == Tracker.GetSharedSerial() &&
            Shared.To.ChangeVersion == Tracker.GetChangeVersion() && Shared.To.ConditionEpoch == Tracker.GetConditionEpoch() &&
-           Shared.Active.Num() == Impl->Senders.Num();
+           Shared.Active.Num() == Impl->Layout->GetNumParents();
 }
 
 void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared, bool bExactFlags)
@@ -521,27 +621,25 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
     Impl->SetWritten(Shared.Parents);
     Impl->bLastWroteDelta = false;
     Impl->LastResentCount = 0;
-    for (const uint16 ParentIndex : Shared.Parents)
+    if (Shared.Values && Shared.Values->Revision == Shared.Revision)
     {
-        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
-        Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
-        Impl->Senders[ParentIndex].LastSendTag = 0;
-    }
-    // From the same parent states as the maker's, only the parents its write stepped on
-    // change; otherwise every parent takes the maker's state.
-    const auto Step = [&](int32 I)
-    {
-        FImpl::FSenderParent& State = Impl->Senders[I];
-        State.bWasActive = Shared.Active[I] != 0;
-        if (State.bWasActive) State.SeenVersion = Tracker.GetParentVersion(I);
-    };
-    if (bExactFlags && Shared.bSteppedKnown)
-    {
-        for (const uint16 ParentIndex : Shared.Stepped) Step(ParentIndex);
+        // Noted only: the maker's values and parent states stay with the write until needed.
+        if (Impl->NumDeferred == FImpl::MaxDeferred) Impl->FoldDeferred();
+        const int32 K = Impl->NumDeferred++;
+        Impl->DeferredValues[K] = Shared.Values;
+        Impl->DeferredTags[K] = 0;
+        Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
     }
     else
     {
-        for (int32 I = 0; I < Impl->Senders.Num(); ++I) Step(I);
+        Impl->FoldDeferred();
+        for (const uint16 ParentIndex : Shared.Parents)
+        {
+            const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
+            Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+            Impl->Senders[ParentIndex].LastSendTag = 0;
+        }
+        Impl->StepAsWrite(Shared.Active, bExactFlags, Shared.bSteppedKnown, Shared.Stepped, [&](int32 I) { return Tracker.GetParentVersion(I); });
     }
     Impl->LastWrittenBits = Shared.NumBits;
     Impl->LastWrittenCount = Shared.Parents.Num();
@@ -557,6 +655,50 @@ bool FObjectReplicator::TakeSharedWrite(const FReplicationFlags& Flags, const FR
     if (!FitsSharedWrite(Flags, Tracker, Shared, From, bInStep, bExactFlags)) return false;
     ApplySharedWrite(Tracker, Shared, bExactFlags);
     return true;
+}
+
+void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared) const
+{
+    Shared.Values.Reset();
+    UObject* Obj = Impl->Object.Get();
+    if (!Shared.bKeepValues || !Obj) return;
+    // Kept values no taker holds any more are filled again (the spare list holds the only reference).
+    constexpr size_t MaxSpare = 8;
+    FSharedValuesRef Kept;
+    for (const FSharedValuesRef& Spare : Shared.Spare)
+    {
+        if (Spare.NumHolds() == 1)
+        {
+            Kept = Spare;
+            break;
+        }
+    }
+    if (!Kept)
+    {
+        Kept = FSharedValuesRef::MakeNew();
+        Kept->Values.Init(ShadowPlacesOf(Impl->Layout), {});
+        if (Shared.Spare.size() < MaxSpare) Shared.Spare.push_back(Kept);
+    }
+    else if (Shared.Spare.size() > 3)
+    {
+        // More than two unheld besides the one taken now are let go: what many connections held
+        // once (players who left, a crowd that went its ways) does not stay with the object.
+        size_t Unheld = 0;
+        std::erase_if(Shared.Spare, [&](const FSharedValuesRef& Spare) { return Spare.NumHolds() == 1 && ++Unheld > 2; });
+    }
+    Kept->Revision = Shared.Revision;
+    Kept->Parents = Shared.Parents;
+    Kept->Active = Shared.Active;
+    Kept->Stepped = Shared.Stepped;
+    Kept->bSteppedKnown = Shared.bSteppedKnown;
+    Kept->Versions.SetNumUninitialized(Impl->Senders.Num());
+    for (int32 I = 0; I < Impl->Senders.Num(); ++I) Kept->Versions[I] = Tracker.GetParentVersion(I);
+    for (const uint16 ParentIndex : Shared.Parents)
+    {
+        const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
+        Parent.Property->CopyCompleteValue(Kept->Values.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
+    }
+    Shared.Values = std::move(Kept);
 }
 
 bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplicationFlags& Flags, UPackageMap* Map,
@@ -578,6 +720,7 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         Out.Reset();
     }
     // What each parent's state is before the write, to tell those it steps on.
+    Impl->FoldDeferred();
     thread_local TArray<FImpl::FSenderParent> Before;
     if (bExactFlags) Before = Impl->Senders;
     const bool bWrote = ReplicateProperties(Out, Flags, Map, &Tracker);
@@ -608,6 +751,7 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         Shared.bValid = true;
         static std::atomic<uint64> NextRevision{0};
         Shared.Revision = NextRevision.fetch_add(1, std::memory_order_relaxed) + 1;
+        KeepSharedValues(Tracker, Shared);
     }
     return bWrote;
 }

@@ -5,6 +5,8 @@
 #include "Net/RepLayout.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class UPackageMap;
 
@@ -83,6 +85,40 @@ public:
         uint32 FlagsKey = 0;
         bool operator==(const FStepPoint&) const = default;
     };
+    // What a kept write left behind for the connections that took it without copying it into their
+    // own state yet (see FSharedWrite::Values): never changed once handed out.
+    struct FSharedWriteValues;
+    // A hold on kept values, counted without atomics: the values and whoever holds them belong to
+    // one driver and are used on its thread. The values go with the last hold.
+    class FSharedValuesRef
+    {
+    public:
+        FSharedValuesRef() = default;
+        FSharedValuesRef(const FSharedValuesRef& Other) : Values(Other.Values) { AddRef(); }
+        FSharedValuesRef(FSharedValuesRef&& Other) noexcept : Values(std::exchange(Other.Values, nullptr)) {}
+        FSharedValuesRef& operator=(FSharedValuesRef Other) noexcept
+        {
+            std::swap(Values, Other.Values);
+            return *this;
+        }
+        ~FSharedValuesRef() { Release(); }
+        // New values, held once.
+        static FSharedValuesRef MakeNew();
+        FSharedWriteValues* Get() const { return Values; }
+        FSharedWriteValues* operator->() const { return Values; }
+        explicit operator bool() const { return Values != nullptr; }
+        void Reset()
+        {
+            Release();
+            Values = nullptr;
+        }
+        int32 NumHolds() const;
+
+    private:
+        void AddRef();
+        void Release();
+        FSharedWriteValues* Values = nullptr;
+    };
     struct FSharedWrite
     {
         // In step at From, under From's flags, the maker wrote Bits (the properties Parents) and
@@ -101,6 +137,14 @@ public:
         // Which write this is: a new number (never used before in the process) each time a write
         // is kept, so what was built from these bits can tell they are still the ones kept.
         uint64 Revision = 0;
+        // Whether a maker keeps, beside the bits, the values it wrote and the parents' state after
+        // it (Values, of this Revision). A taker then only notes the write and makes it its own
+        // state when it first needs that state (its next own write, a loss): a connection in step
+        // over many takes does not touch its shadows or per-property state at all. What is sent
+        // is the same either way. Spare: kept values no taker holds any more, used again.
+        bool bKeepValues = true;
+        FSharedValuesRef Values;
+        std::vector<FSharedValuesRef> Spare;
     };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
     bool CanShareWrites() const;
@@ -152,6 +196,8 @@ private:
     bool FitsSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared,
                          FStepPoint& OutFrom, bool& bOutInStep, bool& bOutExactFlags) const;
     void ApplySharedWrite(const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared, bool bExactFlags);
+    // The maker's part of FSharedWrite::Values, for the write just kept in Shared.
+    void KeepSharedValues(const FRepChangedPropertyTracker& Tracker, FSharedWrite& Shared) const;
     struct FImpl;
     std::unique_ptr<FImpl> Impl;
 };
