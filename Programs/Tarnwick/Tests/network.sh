@@ -211,17 +211,18 @@ join-leave)
     # settled. Over its first minutes a host grows on its own, players or not (one that had one
     # player and then none: 205 MB in its second minute, 250 MB in its third and 251 MB in its
     # fifth; its world streams in around the start, its worker threads' heaps fill), so the looks go
-    # on until one is within 2% of the one before. What a host kept of each departed player (an
-    # identity and the pages it pins, the net driver's entries of its records, the save writer's
-    # paths of its files) showed after that, and must not.
+    # on until one is within 1% of the one before: on a loaded machine that growth is slower, and two
+    # looks 2% apart (237 and 242 MB) came before 253 MB with no player. What a host kept of each
+    # departed player (an identity and the pages it pins, the net driver's entries of its records, the
+    # save writer's paths of its files) showed after that, and must not.
     "$PEERS" cycle "$PORT" 127.0.0.30 1 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycle did not run"; }
     grep -q '^Cycles joined: 1 of 1$' "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first player did not join"; }
     BEFORE=$(host_rss 210)
-    for LOOK in 1 2 3 4; do
+    for LOOK in 1 2 3 4 5; do
         NEXT=$(host_rss 210)
         echo "host memory settling: $BEFORE kB, then $NEXT kB"
         [ -n "$BEFORE" ] && [ -n "$NEXT" ] || fail "the host's memory could not be read"
-        SETTLED=$([ "$((NEXT * 100))" -le "$((BEFORE * 102))" ] && [ "$((BEFORE * 100))" -le "$((NEXT * 102))" ] && echo 1)
+        SETTLED=$([ "$((NEXT * 100))" -le "$((BEFORE * 101))" ] && [ "$((BEFORE * 100))" -le "$((NEXT * 101))" ] && echo 1)
         BEFORE="$NEXT"
         [ -z "$SETTLED" ] || break
     done
