@@ -449,19 +449,13 @@ TEST(NetSharedWrites, EveryClientEndsWithTheServersValues)
 
 namespace
 {
-// The deferral of taken writes, under every kind of loss the sharing is checked under.
+// The deferral of taken writes, under every kind of loss the sharing is checked under and a compared
+// actor's heavier loss besides.
 std::vector<FSharingCase> DeferralCases()
 {
-    return {
-        {"compared", ANetShareTestActor::StaticClass(), nullptr},
-        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
-        {"compared, 10% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 5)},
-        {"push-based, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 6)},
-        {"compared, 30% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 9)},
-        {"push-based, 30% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 8)},
-        {"push-based, every update reliable, 10% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.1, 7),
-         true},
-    };
+    std::vector<FSharingCase> Cases = SharingCases();
+    Cases.push_back({"compared, 30% lost", ANetShareTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.3, 9)});
+    return Cases;
 }
 }
 
