@@ -84,6 +84,85 @@ TEST(NetBunchNotice, EachTaggedBunchIsToldOnceAndTheNoticeMatchesWhatArrived)
     }
 }
 
+// The connection keeps the bunches waiting for their fate and the notices not yet taken in lists
+// that pass by what is settled and drop it in one move: tags that do not grow go in the middle, and
+// notices left untaken pile up over many packets, which must neither lose nor repeat one.
+TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
+{
+    struct FOrderCase
+    {
+        const char* Name;
+        // The tag of the Index-th tagged bunch (a permutation of 1 .. Count).
+        uint64 (*TagOf)(uint32 Index, uint32 Count);
+        bool bTakeOnlyAtTheEnd;
+    };
+    const FOrderCase Cases[] = {
+        {"growing, taken as they come", [](uint32 Index, uint32) { return uint64(Index) + 1; }, false},
+        {"growing, taken at the end", [](uint32 Index, uint32) { return uint64(Index) + 1; }, true},
+        {"falling within runs of 16, taken as they come", [](uint32 Index, uint32) { return uint64(Index / 16 * 16 + (15 - Index % 16)) + 1; }, false},
+        {"falling throughout, taken at the end", [](uint32 Index, uint32 Count) { return uint64(Count - Index); }, true},
+        {"scattered, taken as they come", [](uint32 Index, uint32 Count) { return uint64(Index * 37 % Count) + 1; }, false},
+    };
+    for (const FOrderCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FConnectionPair Pair;
+        Pair.Connect();
+        Pair.Network.SetFilter(FLoopbackNetwork::Combine({FLoopbackNetwork::DropRandomly(0.05, 21), FLoopbackNetwork::DelayRandomly(0.2, 22)}));
+        constexpr uint32 Count = 400;
+        std::map<uint64, int32> NoticeCount;
+        std::set<uint64> Delivered;
+        auto TakeNotices = [&]
+        {
+            for (FNetBunchNotice Notice; Pair.Client->PopBunchNotice(Notice);)
+            {
+                ++NoticeCount[Notice.Tag];
+                if (Notice.bDelivered) Delivered.insert(Notice.Tag);
+            }
+        };
+        std::map<uint32, uint64> TagOfPayload;
+        for (uint32 Index = 0; Index < Count; ++Index)
+        {
+            const uint64 Tag = Case.TagOf(Index, Count);
+            TagOfPayload[Index] = Tag;
+            ASSERT_TRUE(Pair.Client->SendBunch(6, NoticePayload(Index), /*bReliable*/ false, Tag));
+            if (Index % 3 == 2) Pair.Step();
+            if (!Case.bTakeOnlyAtTheEnd) TakeNotices();
+        }
+        ASSERT_EQ(TagOfPayload.size(), Count);
+        int32 Waiting = 0;
+        ASSERT_TRUE(Pair.StepUntil(
+            [&]
+            {
+                if (!Case.bTakeOnlyAtTheEnd) TakeNotices();
+                Waiting = Pair.Client->GetNumBunchNotices();
+                return NoticeCount.size() + static_cast<size_t>(Waiting) == Count;
+            },
+            600));
+        if (Case.bTakeOnlyAtTheEnd)
+        {
+            EXPECT_EQ(Waiting, static_cast<int32>(Count)) << "every notice waits to be taken";
+        }
+        TakeNotices();
+        EXPECT_EQ(Pair.Client->GetNumBunchNotices(), 0);
+        ASSERT_EQ(NoticeCount.size(), Count);
+        for (const auto& [Tag, Times] : NoticeCount)
+        {
+            EXPECT_EQ(Times, 1) << "tag " << Tag;
+            EXPECT_GE(Tag, 1u);
+            EXPECT_LE(Tag, Count);
+        }
+        std::set<uint64> Arrived;
+        for (const FNetBunch& Bunch : Pair.ServerReceived)
+        {
+            if (Bunch.ChannelIndex == 6) Arrived.insert(TagOfPayload.at(PayloadIndex(Bunch)));
+        }
+        EXPECT_EQ(Delivered, Arrived) << "a bunch is told delivered exactly when it arrived";
+        EXPECT_LT(Delivered.size(), Count) << "the case loses some";
+        EXPECT_EQ(Pair.Client->GetStats().NoticedBunchesLost, static_cast<int64>(Count - Delivered.size()));
+    }
+}
+
 TEST(NetBunchNotice, PacketIdsOrderBunchesAsTheyWereSentThroughDelaysAndLoss)
 {
     FConnectionPair Pair;
