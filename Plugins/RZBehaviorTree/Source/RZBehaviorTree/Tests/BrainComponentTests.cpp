@@ -436,7 +436,7 @@ const FBtBrainLines* RecordOf(const FBtBrainSchedule& Schedule, const URZ_BtComp
 }
 
 // A due frame of Brain asks for the memory of its instance's tick: the brain's own fields, the instance,
-// its first and last occurrence tick states, its root node and its context.
+// its first and last occurrence tick states, its root node's own fields and its context.
 void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Brain, const FString& What)
 {
     const UBtInstance* Instance = Brain->GetInstance();
@@ -446,7 +446,8 @@ void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Br
     for (const void* Address : {static_cast<const void*>(&Brain->Instance), static_cast<const void*>(Instance),
                                 static_cast<const void*>(Instance->GetOccurrenceTickState(0)),
                                 static_cast<const void*>(reinterpret_cast<const char*>(Instance->GetOccurrenceTickState(Instance->GetNodeCount() - 1) + 1) - 1),
-                                static_cast<const void*>(Instance->GetNode(0)), static_cast<const void*>(Instance->GetContext())})
+                                static_cast<const void*>(reinterpret_cast<const char*>(Instance->GetNode(0)) + Instance->GetNode(0)->GetClass()->GetPropertiesSize() - 1),
+                                static_cast<const void*>(Instance->GetContext())})
     {
         EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Address)) << *What;
     }

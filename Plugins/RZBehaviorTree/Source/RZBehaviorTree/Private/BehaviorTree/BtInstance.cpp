@@ -168,6 +168,7 @@ bool UBtInstance::Initialize(UBtDefinition* InDefinition, UBtContext* InContext)
         Entry.bControl = Cast<UBtControl>(Node) != nullptr;
         Entry.bScripted = !Node->GetClass()->HasAnyClassFlags(CLASS_Native);
         Entry.OverriddenOperations = UBtRuntimeNode::GetOverriddenOperations(Node->GetClass());
+        Entry.NativeCalls = Entry.bScripted ? 0 : UBtRuntimeNode::GetNativeCallsIndex(Node->GetClass());
         if (!Node->InitializeNode(InContext))
         {
             const FString Error = PathOf(Occurrence) + TEXT(": node rejected the context.");
@@ -259,7 +260,12 @@ void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
     {
         if (!Entry.Node) continue;
         const size_t Bytes = FMath::Max<size_t>(sizeof(UBtRuntimeNode), static_cast<size_t>(FMath::Max(0, Entry.Node->GetClass()->GetPropertiesSize())));
-        Lines.Add(Entry.Node, FMath::Min(Bytes, MaxNodeBytes));
+        // A native node called through its native calls is read from its own fields on (the instance it
+        // answers to, its context and occurrence, then its class's): the object system's part before
+        // them, with the virtual table, is read only by the virtual and script calls.
+        const char* const Object = reinterpret_cast<const char*>(Entry.Node);
+        const size_t From = Entry.NativeCalls ? static_cast<size_t>(reinterpret_cast<const char*>(&Entry.Node->AttachedInstance) - Object) : 0;
+        Lines.Add(Object + From, FMath::Min(Bytes, MaxNodeBytes) - From);
     }
 }
 
@@ -536,32 +542,44 @@ UBtControl* UBtInstance::FOccurrenceRuntime::GetControl() const
 
 bool UBtInstance::NodeCanEnter(const FOccurrenceRuntime& Entry) const
 {
-    return Entry.bScripted ? Entry.Node->CanEnter() : Entry.Node->CanEnter_Implementation();
+    if (Entry.bScripted) return Entry.Node->CanEnter();
+    if (Entry.NativeCalls) return UBtRuntimeNode::GetNativeCalls(Entry.NativeCalls).CanEnter(*Entry.Node);
+    return Entry.Node->CanEnter_Implementation();
 }
 
 bool UBtInstance::NodeCanContinue(const FOccurrenceRuntime& Entry) const
 {
-    return Entry.bScripted ? Entry.Node->CanContinue() : Entry.Node->CanContinue_Implementation();
+    if (Entry.bScripted) return Entry.Node->CanContinue();
+    if (Entry.NativeCalls) return UBtRuntimeNode::GetNativeCalls(Entry.NativeCalls).CanContinue(*Entry.Node);
+    return Entry.Node->CanContinue_Implementation();
 }
 
 EBtResult UBtInstance::NodeEnter(const FOccurrenceRuntime& Entry) const
 {
-    return Entry.bScripted ? Entry.Node->Enter() : Entry.Node->Enter_Implementation();
+    if (Entry.bScripted) return Entry.Node->Enter();
+    if (Entry.NativeCalls) return UBtRuntimeNode::GetNativeCalls(Entry.NativeCalls).Enter(*Entry.Node);
+    return Entry.Node->Enter_Implementation();
 }
 
 EBtResult UBtInstance::NodeTick(const FOccurrenceRuntime& Entry, double DeltaTime) const
 {
-    return Entry.bScripted ? Entry.Node->Tick(DeltaTime) : Entry.Node->Tick_Implementation(DeltaTime);
+    if (Entry.bScripted) return Entry.Node->Tick(DeltaTime);
+    if (Entry.NativeCalls) return UBtRuntimeNode::GetNativeCalls(Entry.NativeCalls).Tick(*Entry.Node, DeltaTime);
+    return Entry.Node->Tick_Implementation(DeltaTime);
 }
 
 EBtResult UBtInstance::ControlCheckStatus(const FOccurrenceRuntime& Entry) const
 {
-    return Entry.bScripted ? Entry.GetControl()->CheckStatus() : Entry.GetControl()->CheckStatus_Implementation();
+    if (Entry.bScripted) return Entry.GetControl()->CheckStatus();
+    if (Entry.NativeCalls) return UBtRuntimeNode::GetNativeCalls(Entry.NativeCalls).CheckStatus(*Entry.Node);
+    return Entry.GetControl()->CheckStatus_Implementation();
 }
 
 EBtResult UBtInstance::ControlEvaluateChildren(const FOccurrenceRuntime& Entry, bool bAllowWork) const
 {
-    return Entry.bScripted ? Entry.GetControl()->EvaluateChildren(bAllowWork) : Entry.GetControl()->EvaluateChildren_Implementation(bAllowWork);
+    if (Entry.bScripted) return Entry.GetControl()->EvaluateChildren(bAllowWork);
+    if (Entry.NativeCalls) return UBtRuntimeNode::GetNativeCalls(Entry.NativeCalls).EvaluateChildren(*Entry.Node, bAllowWork);
+    return Entry.GetControl()->EvaluateChildren_Implementation(bAllowWork);
 }
 
 bool UBtInstance::CheckOwner() const

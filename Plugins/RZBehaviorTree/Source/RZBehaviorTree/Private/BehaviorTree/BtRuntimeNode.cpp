@@ -223,25 +223,49 @@ EBtResult UBtControl::EvaluateChildren(bool bAllowWork)
 
 namespace
 {
-// The overridden-operations mask of every native node class, filled as the classes are made (during
-// static initialization or at a class's first StaticClass call, both on one thread before any tick).
-TMap<const UClass*, uint8>& NativeOverrides()
+// What is noted of a native node class: the operations it overrides and where its native calls are.
+struct FNativeNodeClass
 {
-    static TMap<const UClass*, uint8> Masks;
-    return Masks;
+    uint8 Operations = BtNodeOperation::All;
+    uint16 CallsIndex = 0;
+};
+
+// The record of every native node class, filled as the classes are made (during static initialization
+// or at a class's first StaticClass call, both on one thread before any tick).
+TMap<const UClass*, FNativeNodeClass>& NativeOverrides()
+{
+    static TMap<const UClass*, FNativeNodeClass> Classes;
+    return Classes;
 }
 }
 
-void UBtRuntimeNode::NoteNativeOverrides(const UClass* Class, uint8 Operations)
+void UBtRuntimeNode::NoteNativeOverrides(const UClass* Class, uint8 Operations, const FBtNativeCalls* Calls)
 {
-    NativeOverrides().Add(Class, Operations);
+    FNativeNodeClass Noted{Operations, 0};
+    if (const FNativeNodeClass* Earlier = NativeOverrides().Find(Class)) Noted.CallsIndex = Earlier->CallsIndex;
+    TArray<FBtNativeCalls>& Table = NativeCallsTable();
+    if (!Calls) Noted.CallsIndex = 0;
+    else if (Noted.CallsIndex != 0) Table[Noted.CallsIndex] = *Calls;
+    else if (Table.Num() <= 65535)
+    {
+        Noted.CallsIndex = static_cast<uint16>(Table.Num());
+        Table.Add(*Calls);
+    }
+    NativeOverrides().Add(Class, Noted);
 }
 
 uint8 UBtRuntimeNode::GetOverriddenOperations(const UClass* Class)
 {
     if (!Class || !Class->HasAnyClassFlags(CLASS_Native)) return BtNodeOperation::All;
-    const uint8* Operations = NativeOverrides().Find(Class);
-    return Operations ? *Operations : static_cast<uint8>(BtNodeOperation::All);
+    const FNativeNodeClass* Noted = NativeOverrides().Find(Class);
+    return Noted ? Noted->Operations : static_cast<uint8>(BtNodeOperation::All);
+}
+
+uint16 UBtRuntimeNode::GetNativeCallsIndex(const UClass* Class)
+{
+    if (!Class || !Class->HasAnyClassFlags(CLASS_Native)) return 0;
+    const FNativeNodeClass* Noted = NativeOverrides().Find(Class);
+    return Noted ? Noted->CallsIndex : 0;
 }
 
 void UBtRuntimeNode::Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence)

@@ -201,18 +201,20 @@ private:
     // the walk reads one plain array: the node (and whether it is a control), its children in ChildList,
     // whether its operations go through a script override, and which of the tick's operations its class
     // overrides (BtNodeOperation bits): for one it keeps, the walk takes the base answer itself, with no
-    // call and no call frame, and records the same trace. The declaration, which only guards read, is in
-    // Declarations beside it.
+    // call and no call frame, and records the same trace. A native class's own answers are called
+    // through its FBtNativeCalls (NativeCalls; 0: through the virtual functions), so the walk does not
+    // read the node's virtual table. The declaration, which only guards read, is in Declarations beside it.
     struct FOccurrenceRuntime
     {
         UBtRuntimeNode* Node = nullptr;
         // Positions in ChildList, which holds fewer entries than the tree has occurrences.
         uint16 ChildBegin = 0;
         uint16 ChildEnd = 0;
-        bool bControl = false;
-        bool bScripted = false;
-        bool bHasGuards = false;
+        bool bControl : 1 = false;
+        bool bScripted : 1 = false;
+        bool bHasGuards : 1 = false;
         uint8 OverriddenOperations = BtNodeOperation::All;
+        uint16 NativeCalls = 0;
         bool Overrides(uint8 Operation) const { return (OverriddenOperations & Operation) != 0; }
         // The node as a control; null for a task.
         UBtControl* GetControl() const;

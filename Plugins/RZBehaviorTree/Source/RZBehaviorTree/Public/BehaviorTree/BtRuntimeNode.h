@@ -13,6 +13,22 @@ class UBtContext;
 class UBtInstance;
 struct FBtProviderContext;
 class UBtControl;
+class UBtRuntimeNode;
+
+// The native answers of one node class's tick operations as plain functions, each calling that class's
+// own answer by its qualified name. The walk calls them instead of the virtual functions, so that a tick
+// reads of a native node only the fields the node's own code reads, not the object's first line for its
+// virtual table. Kept for every concrete native node class (see UBtRuntimeNode::GetNativeCallsIndex);
+// CheckStatus and EvaluateChildren only for controls.
+struct FBtNativeCalls
+{
+    bool (*CanEnter)(const UBtRuntimeNode& Node) = nullptr;
+    bool (*CanContinue)(const UBtRuntimeNode& Node) = nullptr;
+    EBtResult (*Enter)(UBtRuntimeNode& Node) = nullptr;
+    EBtResult (*Tick)(UBtRuntimeNode& Node, double DeltaTime) = nullptr;
+    EBtResult (*CheckStatus)(const UBtRuntimeNode& Node) = nullptr;
+    EBtResult (*EvaluateChildren)(UBtRuntimeNode& Node, bool bAllowWork) = nullptr;
+};
 
 // The base of every node that runs in a behaviour tree: leaf tasks derive from UBtTask, composites and
 // decorators from UBtControl. The instance makes one node object per occurrence and drives it only
@@ -64,6 +80,12 @@ public:
     // class, whose overrides a reload may change while an instance runs, counts as overriding them all.
     // A class never noted counts as overriding them all too.
     static uint8 GetOverriddenOperations(const UClass* Class);
+    // Where Class's native calls are kept (FBtNativeCalls): 0 for a class that has none (abstract, a
+    // script class, never noted, or past the table's 65,535 entries), whose operations go through the
+    // virtual functions.
+    static uint16 GetNativeCallsIndex(const UClass* Class);
+    // The native calls at Index, a valid non-zero answer of GetNativeCallsIndex.
+    static const FBtNativeCalls& GetNativeCalls(uint16 Index) { return NativeCallsTable()[Index]; }
     // Called by the class builder for every native node class (see OnNativeClassCreated in the engine's
     // class builder).
     template <typename TClass>
@@ -85,7 +107,14 @@ private:
     void Attach(UBtInstance* InInstance, UBtContext* InContext, int32 InOccurrence);
     void Detach();
 
-    static void NoteNativeOverrides(const UClass* Class, uint8 Operations);
+    static void NoteNativeOverrides(const UClass* Class, uint8 Operations, const FBtNativeCalls* Calls);
+    // Every native class's calls, filled as the classes are made (during static initialization or at a
+    // class's first StaticClass call, both on one thread before any tick); entry 0 is empty.
+    static TArray<FBtNativeCalls>& NativeCallsTable()
+    {
+        static TArray<FBtNativeCalls> Table{FBtNativeCalls()};
+        return Table;
+    }
 
     TWeakObjectPtr<UBtInstance> Instance;
     // The same instance as a plain pointer for the operations' hot paths: set and cleared with Instance,
@@ -210,5 +239,26 @@ void UBtRuntimeNode::OnNativeClassCreated(UClass* Class)
             Operations |= BtNodeOperation::EvaluateChildren;
         }
     }
-    NoteNativeOverrides(Class, Operations);
+    if constexpr (std::is_abstract_v<TClass>)
+    {
+        NoteNativeOverrides(Class, Operations, nullptr);
+    }
+    else
+    {
+        // An object of a native class is of exactly its C++ type (the class's constructor makes it), so
+        // the qualified calls answer what the virtual ones would.
+        FBtNativeCalls Calls;
+        Calls.CanEnter = [](const UBtRuntimeNode& Node) { return static_cast<const TClass&>(Node).TClass::CanEnter_Implementation(); };
+        Calls.CanContinue = [](const UBtRuntimeNode& Node) { return static_cast<const TClass&>(Node).TClass::CanContinue_Implementation(); };
+        Calls.Enter = [](UBtRuntimeNode& Node) { return static_cast<TClass&>(Node).TClass::Enter_Implementation(); };
+        Calls.Tick = [](UBtRuntimeNode& Node, double DeltaTime) { return static_cast<TClass&>(Node).TClass::Tick_Implementation(DeltaTime); };
+        if constexpr (std::is_base_of_v<UBtControl, TClass>)
+        {
+            Calls.CheckStatus = [](const UBtRuntimeNode& Node) { return static_cast<const TClass&>(Node).TClass::CheckStatus_Implementation(); };
+            Calls.EvaluateChildren = [](UBtRuntimeNode& Node, bool bAllowWork) {
+                return static_cast<TClass&>(Node).TClass::EvaluateChildren_Implementation(bAllowWork);
+            };
+        }
+        NoteNativeOverrides(Class, Operations, &Calls);
+    }
 }

@@ -84,10 +84,11 @@ struct FBtBrainSchedule
         return true;
     }
     // Asked by the frame of the brain in Slot, before it runs: the memory of the brain AskDistance slots
-    // later, which the walk that ticks brains in registration order reaches a few brains from now. All
-    // of it for a brain this frame will make due (with the same DeltaTime) or that is not steady, the
-    // lines of a frame that is not due for the others; nothing past the end or for a brain that noted
-    // nothing.
+    // later, which the walk that ticks brains in registration order reaches a few brains from now. For a
+    // brain this frame will make due (with the same DeltaTime) or that is not steady, the lines only a
+    // due frame reads (the lines every frame reads were read in the last frame too: asking for them as
+    // well measured no faster); the lines of a frame that is not due for the others; nothing past the
+    // end or for a brain that noted nothing.
     void AskAhead(int32 Slot, double DeltaTime)
     {
         // A slot at or before the last one asking begins another walk over the brains.

@@ -83,11 +83,13 @@ public:
     // Told by its instance when that leaves the running state (a stop, fault or reset, from anywhere).
     void OnInstanceLeftRunning() { SetSteady(false); }
 
-    // The fields a frame reads lead (here and in the private part below), the others follow them at the
-    // end, so that a brain's frame reads the fewest cache lines of its component.
-    TObjectPtr<UBtInstance> Instance;
-    TObjectPtr<UBtInstance> Replacement;
-    bool bAutomaticTick = true;
+    // Read when the brain builds, starts or reports, not by a steady frame. The fields a frame reads come
+    // last (at the end of the class below), right before those a brain class adds for its frames, so that
+    // a brain's frame reads the fewest cache lines of its component.
+    TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
+    TSubclassOf<UBtContextFactory> ContextFactory;
+    bool bStartAutomatically = false;
+    FString LastError;
 
 protected:
     // A frame of a steady brain whose tick it does not make due: gathers DeltaTime, touching only the
@@ -123,6 +125,17 @@ private:
     void GatherTime(double DeltaTime);
     static bool IsBusy(const UBtInstance* Candidate);
 
+    TMap<FName, int32> StopReasons;
+    // The gathered time while the brain has no schedule slot.
+    double TickAccumulator = 0.0;
+
+public:
+    // The fields a frame reads (with those of the private part after them).
+    TObjectPtr<UBtInstance> Instance;
+    TObjectPtr<UBtInstance> Replacement;
+    bool bAutomaticTick = true;
+
+private:
     // The subsystem whose schedule holds this brain, and its slot there (INDEX_NONE: none).
     UBtRuntimeSubsystem* ScheduleOwner = nullptr;
     int32 ScheduleSlot = INDEX_NONE;
@@ -139,14 +152,4 @@ private:
     // checks read a flag beside the others instead of the map's own memory.
     bool bHasStopReasons = false;
     double TickRate = 20.0;
-    TMap<FName, int32> StopReasons;
-    // The gathered time while the brain has no schedule slot.
-    double TickAccumulator = 0.0;
-
-public:
-    // Read when the brain builds, starts or reports, not by a steady frame.
-    TSubclassOf<UBtDefinitionFactory> DefinitionFactory;
-    TSubclassOf<UBtContextFactory> ContextFactory;
-    bool bStartAutomatically = false;
-    FString LastError;
 };
