@@ -63,9 +63,9 @@
 #   flood-hello   links that say hello and never join, 8 from each of 8 addresses (TarnwickNetPeers
 #               hello-only): real clients that join meanwhile all get in
 #   join-leave  200 fresh players join and leave (TarnwickNetPeers cycle): the host's memory comes back
-#               within 10% of what it held at their start (its first player gone and its own first
-#               minutes over), each measured just after a collection, and its save slot keeps the
-#               files of the newest MaxDepartedStrangers (here 8) of them only
+#               within 10% of what it held at their start (after as many players before them and its
+#               own first minutes over), each measured just after a collection, and its save slot
+#               keeps the files of the newest MaxDepartedStrangers (here 8) of them only
 # Every run keeps its saved data (the client's player identity among it) in a scratch folder.
 set -u
 PROGRAM="$1"
@@ -207,16 +207,19 @@ join-leave)
     # looks over 63 s, taken just after one.
     start_host 63 -world Open -autosave 1 -saved "$OUT/host-saved" -time 0
     [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
-    # The baseline is where the host stands once one player has come and gone and the host has
-    # settled. Over its first minutes a host grows on its own, players or not (one that had one
-    # player and then none: 205 MB in its second minute, 250 MB in its third and 251 MB in its
-    # fifth; its world streams in around the start, its worker threads' heaps fill), so the looks go
-    # on until one is within 1% of the one before: on a loaded machine that growth is slower, and two
-    # looks 2% apart (237 and 242 MB) came before 253 MB with no player. What a host kept of each
-    # departed player (an identity and the pages it pins, the net driver's entries of its records, the
-    # save writer's paths of its files) showed after that, and must not.
-    "$PEERS" cycle "$PORT" 127.0.0.30 1 60 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycle did not run"; }
-    grep -q '^Cycles joined: 1 of 1$' "$OUT/warm-up" || { cat "$OUT/warm-up"; fail "the first player did not join"; }
+    # The baseline is where the host stands once as many players as the measured ones have come and
+    # gone and it has settled. Between two collections a host holds the garbage of the players who
+    # left since the last one, and its heap keeps the room the most of it took: that room grows with
+    # the first players and then stays (13-16 MB after 200 players, no more after 400 and 600; 26 MB
+    # after 200 on a loaded machine, where the baseline after one player failed the check). A host
+    # also grows on its own over its first minutes (about 0.6 MB a minute without players, 205 to
+    # 250 MB from its second to its third minute on another machine), so the looks go on until one
+    # is within 1% of the one before. What a host keeps of each departed player (an identity and the
+    # pages it pins, the net driver's entries of its records, the save writer's paths of its files)
+    # grows with each of the 200 after the baseline too, and must not.
+    "$PEERS" cycle "$PORT" 127.0.0.30 200 170 >"$OUT/warm-up" 2>&1 || { cat "$OUT/warm-up"; fail "the first cycles did not run"; }
+    WARM=$(sed -n 's/^Cycles joined: \([0-9]*\) of 200$/\1/p' "$OUT/warm-up")
+    [ -n "$WARM" ] && [ "$WARM" -ge 196 ] || { cat "$OUT/warm-up"; fail "the first players did not join"; }
     BEFORE=$(host_rss 210)
     for LOOK in 1 2 3 4 5; do
         NEXT=$(host_rss 210)
@@ -235,7 +238,7 @@ join-leave)
     [ -n "$JOINED" ] || fail "the cycles did not all run"
     [ "$JOINED" -ge 196 ] || fail "only $JOINED of 200 players joined"
     AFTER=$(host_rss 210)
-    echo "host memory: $BEFORE kB after its first player, $AFTER kB after 200 more"
+    echo "host memory: $BEFORE kB after its first 200 players, $AFTER kB after 200 more"
     [ -n "$BEFORE" ] && [ -n "$AFTER" ] || fail "the host's memory could not be read"
     [ "$((AFTER * 10))" -le "$((BEFORE * 11))" ] || fail "the host's memory grew by more than 10%"
     stop_with TERM "$HOST_PID"
