@@ -17,6 +17,16 @@
 #include <utility>
 #include <vector>
 
+// Which chunk a key goes to is a hash of the key's cell. By default a key is a cell of its own; a map
+// whose callers write keys that lie near each other (neighbouring grid tiles, objects made one after
+// the other) names a cell of a few such keys, so that what one caller touches lands in one chunk
+// and its path of nodes, warm from the last write, instead of in a chunk anywhere in the map.
+template <typename KeyType>
+struct TNavChunkKeyCell
+{
+    static uint64 Of(const KeyType& Key) { return static_cast<uint64>(GetTypeHash(Key)); }
+};
+
 // A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
 // chunk the writer has not touched since the last snapshot. A snapshot holds its chunks through a
 // tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
@@ -36,7 +46,10 @@
 // of allocating and freeing them. A snapshot lives inside its retirement, and both come from the
 // store's records in one block, whose lists keep their room from one publication to the next: a
 // publication allocates nothing once the store holds enough blocks.
-template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
+//
+// The keys of one cell share a chunk, so a cell should hold at most about half of ChunkTarget keys:
+// a chunk holds the whole cells hashed to it, and its first ChunkTarget slots are its own.
+template <typename KeyType, typename ValueType, int32 ChunkTarget = 8, typename CellType = TNavChunkKeyCell<KeyType>>
 class TNavChunkedMap
 {
 public:
@@ -555,7 +568,7 @@ public:
 private:
     static int32 ChunkOf(const KeyType& Key, int32 NumChunks)
     {
-        uint64 H = static_cast<uint64>(GetTypeHash(Key));
+        uint64 H = CellType::Of(Key);
         H ^= H >> 17;
         H *= 0x9E3779B97F4A7C15ull;
         return static_cast<int32>((H >> 32) % static_cast<uint64>(NumChunks));
