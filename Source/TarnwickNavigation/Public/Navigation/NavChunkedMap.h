@@ -240,10 +240,17 @@ private:
             FreeLists.push_back(MoveTemp(Blocks));
         }
 
-        // Writer side: emptied lists for a new retirement, new ones while none came back.
-        FRetiredBlocks TakeLists()
+        // Writer side, once a publication: the blocks given back since the last one go on top of the
+        // writer's free lists, so the next blocks taken are the ones the last snapshots let go (still
+        // in cache) rather than older ones (such as a whole tree replaced when the chunk count
+        // doubled, cold in a large map). Returns emptied lists for a new retirement, new ones while
+        // none came back.
+        FRetiredBlocks TakeFreed(std::vector<FNode*>& SpareNodes, std::vector<FLeaf*>& SpareLeaves, std::vector<FCell*>& SpareCells)
         {
             const std::lock_guard<std::mutex> Guard(FreeLock);
+            OnTop(SpareNodes, FreeNodes);
+            OnTop(SpareLeaves, FreeLeaves);
+            OnTop(SpareCells, FreeCells);
             if (FreeLists.empty())
             {
                 return {};
@@ -251,6 +258,18 @@ private:
             FRetiredBlocks Lists = MoveTemp(FreeLists.back());
             FreeLists.pop_back();
             return Lists;
+        }
+
+        template <typename BlockType>
+        static void OnTop(std::vector<BlockType*>& Spare, std::vector<BlockType*>& Freed)
+        {
+            if (Spare.empty())
+            {
+                Spare.swap(Freed);
+                return;
+            }
+            Spare.insert(Spare.end(), Freed.begin(), Freed.end());
+            Freed.clear();
         }
 
         void* TakeRecord(size_t Bytes)
@@ -506,7 +525,7 @@ public:
             Store = std::make_shared<FStore>();
         }
         TSharedPtr<FRetired> Retired =
-            std::allocate_shared<FRetired>(TRecordAllocator<FRetired>(Store), *Store, Store->TakeLists());
+            std::allocate_shared<FRetired>(TRecordAllocator<FRetired>(Store), *Store, Store->TakeFreed(SpareNodes, SpareLeaves, SpareCells));
         FSnapshot& Next = Retired->Snapshot;
         Next.NumChunks = Chunks.Num();
         Next.Levels = Levels;
@@ -575,7 +594,8 @@ private:
     }
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
-    // Free blocks are taken from the writer's own list, refilled from the store's in one go.
+    // Free blocks are taken from the writer's own list, the most recently given back first, refilled
+    // from the store's in one go when it runs out.
     template <typename BlockType>
     BlockType* TakeBlock(std::vector<BlockType*>& Spare, std::vector<BlockType*>& StoreFree, std::deque<BlockType>& StoreBlocks)
     {
