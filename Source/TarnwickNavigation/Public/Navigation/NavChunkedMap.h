@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -632,7 +633,13 @@ private:
             return nullptr;
         }
         FLeaf* Leaf = TakeLeaf();
-        Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
+        // Room for the next power of two: a chunk that gains a key between publications fits in the
+        // leaf it gave back the time before, instead of reallocating it each time.
+        const size_t Needed = static_cast<size_t>(Chunk.Num());
+        if (Leaf->Entries.capacity() < Needed)
+        {
+            Leaf->Entries.reserve(std::bit_ceil(Needed));
+        }
         Chunk.ForEach([this, Leaf](const KeyType& Key, FEntry& Entry) {
             if (!Entry.Published)
             {
