@@ -19,11 +19,11 @@ struct FWorldIslandMember
 // The world maps' cells (see TNavChunkedMap): a world grid task writes the parts of one grid tile and
 // reads its neighbours', and grid tiles are analysed near the ones before them, so the keys a task
 // touches are near the last task's. Tile parts made one after the other lie near each other in
-// memory: the parts in one span of addresses share a cell. Grid tiles: a cell of 2 x 2 grid tiles
-// of one layer.
+// memory: the parts in one 4 KiB span of addresses share a cell (a part object is over 800 bytes, so
+// at most five of them). Grid tiles: a cell of 2 x 2 grid tiles of one layer.
 struct FTilePartAddressCell
 {
-    static constexpr uint32 SpanBits = 13;
+    static constexpr uint32 SpanBits = 12;
     static uint64 Of(const PurroGridTilePart* Part) { return static_cast<uint64>(reinterpret_cast<UPTRINT>(Part)) >> SpanBits; }
 };
 struct FGridTileCell

@@ -656,7 +656,7 @@ TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
     Tiles.Publish();
     EXPECT_GT(Tiles.GetLastPublishedPointers(), OnePath);
 
-    // Parts made one after the other, 900 bytes apart from the start of a span: the first nine share a cell.
+    // Parts made one after the other, 900 bytes apart from the start of a span: the first four share a cell.
     TNavChunkedMap<const PurroGridTilePart*, int32, 8, FTilePartAddressCell> Parts;
     const UPTRINT Base = UPTRINT{0x7f0000000000} + (UPTRINT{1} << 30);
     auto PartAt = [Base](int32 I) { return reinterpret_cast<const PurroGridTilePart*>(Base + static_cast<UPTRINT>(I) * 900); };
@@ -668,7 +668,7 @@ TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
     Parts.Add(PartAt(0), -1);
     Parts.Publish();
     const int32 OnePartPath = Parts.GetLastPublishedPointers();
-    for (int32 I = 0; I < 9; ++I)
+    for (int32 I = 0; I < 4; ++I)
     {
         Parts.Add(PartAt(I), -2);
     }
