@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -28,9 +28,9 @@ struct TNavChunkKeyCell
     static uint64 Of(const KeyType& Key) { return static_cast<uint64>(GetTypeHash(Key)); }
 };
 
-// A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
-// chunk the writer has not touched since the last snapshot. A snapshot holds its chunks through a
-// tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
+// A map split by the hash of a key's cell into chunks, written by one thread, whose immutable
+// snapshots share every chunk the writer has not touched since the last snapshot. A snapshot holds
+// its chunks through a tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
 // untouched. The chunk count doubles as the map grows (about ChunkTarget entries a chunk), so
 // publishing costs the touched chunks and the nodes above them (one node copied a level, one level
 // more each time the chunks grow eightfold), a small fraction of the map, instead of a copy of the
