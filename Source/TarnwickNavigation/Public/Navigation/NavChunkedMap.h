@@ -30,12 +30,12 @@ struct TNavChunkKeyCell
 
 // A map split by the hash of a key's cell into chunks, written by one thread, whose immutable
 // snapshots share every chunk the writer has not touched since the last snapshot. A snapshot holds
-// its chunks through a tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
-// untouched. The chunk count doubles as the map grows (about ChunkTarget entries a chunk), so
-// publishing costs the touched chunks and the nodes above them (one node copied a level, one level
-// more each time the chunks grow eightfold), a small fraction of the map, instead of a copy of the
-// whole map or of a list of all its chunks. The writer lists the chunks it touches, so a publication
-// walks down only the paths to them.
+// its chunks through a tree of nodes of up to NodeFanOut entries each, and shares every node whose
+// chunks are all untouched. The chunk count doubles as the map grows (about ChunkTarget entries a
+// chunk), so publishing costs the touched chunks and the nodes above them (one node copied a level,
+// one level more each time the chunks grow eightfold), a small fraction of the map, instead of a
+// copy of the whole map or of a list of all its chunks. The writer lists the chunks it touches, so
+// a publication walks down only the paths to them.
 //
 // The nodes, the published chunks and the published values live in a store owned by the map (and
 // kept by its snapshots as long as any is held). A snapshot reaches them by plain pointers, so
