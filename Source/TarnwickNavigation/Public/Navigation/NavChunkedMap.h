@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,14 +18,24 @@
 #include <utility>
 #include <vector>
 
-// A map split by key hash into chunks, written by one thread, whose immutable snapshots share every
-// chunk the writer has not touched since the last snapshot. A snapshot holds its chunks through a
-// tree of nodes of up to NodeFanOut entries each, and shares every node whose chunks are all
-// untouched. The chunk count doubles as the map grows (about ChunkTarget entries a chunk), so
-// publishing costs the touched chunks and the nodes above them (one node copied a level, one level
-// more each time the chunks grow eightfold), a small fraction of the map, instead of a copy of the
-// whole map or of a list of all its chunks. The writer lists the chunks it touches, so a publication
-// walks down only the paths to them.
+// Which chunk a key goes to is a hash of the key's cell. By default a key is a cell of its own; a map
+// whose callers write keys that lie near each other (neighbouring grid tiles, objects made one after
+// the other) names a cell of a few such keys, so that what one caller touches lands in one chunk
+// and its path of nodes, warm from the last write, instead of in a chunk anywhere in the map.
+template <typename KeyType>
+struct TNavChunkKeyCell
+{
+    static uint64 Of(const KeyType& Key) { return static_cast<uint64>(GetTypeHash(Key)); }
+};
+
+// A map split by the hash of a key's cell into chunks, written by one thread, whose immutable
+// snapshots share every chunk the writer has not touched since the last snapshot. A snapshot holds
+// its chunks through a tree of nodes of up to NodeFanOut entries each, and shares every node whose
+// chunks are all untouched. The chunk count doubles as the map grows (about ChunkTarget entries a
+// chunk), so publishing costs the touched chunks and the nodes above them (one node copied a level,
+// one level more each time the chunks grow eightfold), a small fraction of the map, instead of a
+// copy of the whole map or of a list of all its chunks. The writer lists the chunks it touches, so
+// a publication walks down only the paths to them.
 //
 // The nodes, the published chunks and the published values live in a store owned by the map (and
 // kept by its snapshots as long as any is held). A snapshot reaches them by plain pointers, so
@@ -36,7 +47,10 @@
 // of allocating and freeing them. A snapshot lives inside its retirement, and both come from the
 // store's records in one block, whose lists keep their room from one publication to the next: a
 // publication allocates nothing once the store holds enough blocks.
-template <typename KeyType, typename ValueType, int32 ChunkTarget = 8>
+//
+// The keys of one cell share a chunk, so a cell should hold at most about half of ChunkTarget keys:
+// a chunk holds the whole cells hashed to it, and its first ChunkTarget slots are its own.
+template <typename KeyType, typename ValueType, int32 ChunkTarget = 8, typename CellType = TNavChunkKeyCell<KeyType>>
 class TNavChunkedMap
 {
 public:
@@ -227,10 +241,17 @@ private:
             FreeLists.push_back(MoveTemp(Blocks));
         }
 
-        // Writer side: emptied lists for a new retirement, new ones while none came back.
-        FRetiredBlocks TakeLists()
+        // Writer side, once a publication: the blocks given back since the last one go on top of the
+        // writer's free lists, so the next blocks taken are the ones the last snapshots let go (still
+        // in cache) rather than older ones (such as a whole tree replaced when the chunk count
+        // doubled, cold in a large map). Returns emptied lists for a new retirement, new ones while
+        // none came back.
+        FRetiredBlocks TakeFreed(std::vector<FNode*>& SpareNodes, std::vector<FLeaf*>& SpareLeaves, std::vector<FCell*>& SpareCells)
         {
             const std::lock_guard<std::mutex> Guard(FreeLock);
+            OnTop(SpareNodes, FreeNodes);
+            OnTop(SpareLeaves, FreeLeaves);
+            OnTop(SpareCells, FreeCells);
             if (FreeLists.empty())
             {
                 return {};
@@ -238,6 +259,18 @@ private:
             FRetiredBlocks Lists = MoveTemp(FreeLists.back());
             FreeLists.pop_back();
             return Lists;
+        }
+
+        template <typename BlockType>
+        static void OnTop(std::vector<BlockType*>& Spare, std::vector<BlockType*>& Freed)
+        {
+            if (Spare.empty())
+            {
+                Spare.swap(Freed);
+                return;
+            }
+            Spare.insert(Spare.end(), Freed.begin(), Freed.end());
+            Freed.clear();
         }
 
         void* TakeRecord(size_t Bytes)
@@ -493,7 +526,7 @@ public:
             Store = std::make_shared<FStore>();
         }
         TSharedPtr<FRetired> Retired =
-            std::allocate_shared<FRetired>(TRecordAllocator<FRetired>(Store), *Store, Store->TakeLists());
+            std::allocate_shared<FRetired>(TRecordAllocator<FRetired>(Store), *Store, Store->TakeFreed(SpareNodes, SpareLeaves, SpareCells));
         FSnapshot& Next = Retired->Snapshot;
         Next.NumChunks = Chunks.Num();
         Next.Levels = Levels;
@@ -555,14 +588,15 @@ public:
 private:
     static int32 ChunkOf(const KeyType& Key, int32 NumChunks)
     {
-        uint64 H = static_cast<uint64>(GetTypeHash(Key));
+        uint64 H = CellType::Of(Key);
         H ^= H >> 17;
         H *= 0x9E3779B97F4A7C15ull;
         return static_cast<int32>((H >> 32) % static_cast<uint64>(NumChunks));
     }
     int32 ChunkOf(const KeyType& Key) const { return ChunkOf(Key, Chunks.Num()); }
 
-    // Free blocks are taken from the writer's own list, refilled from the store's in one go.
+    // Free blocks are taken from the writer's own list, the most recently given back first, refilled
+    // from the store's in one go when it runs out.
     template <typename BlockType>
     BlockType* TakeBlock(std::vector<BlockType*>& Spare, std::vector<BlockType*>& StoreFree, std::deque<BlockType>& StoreBlocks)
     {
@@ -599,7 +633,13 @@ private:
             return nullptr;
         }
         FLeaf* Leaf = TakeLeaf();
-        Leaf->Entries.reserve(static_cast<size_t>(Chunk.Num()));
+        // Room for the next power of two: a chunk that gains a key between publications fits in the
+        // leaf it gave back the time before, instead of reallocating it each time.
+        const size_t Needed = static_cast<size_t>(Chunk.Num());
+        if (Leaf->Entries.capacity() < Needed)
+        {
+            Leaf->Entries.reserve(std::bit_ceil(Needed));
+        }
         Chunk.ForEach([this, Leaf](const KeyType& Key, FEntry& Entry) {
             if (!Entry.Published)
             {

@@ -401,10 +401,10 @@ struct FChunkedMapModelCase
     bool bEmptyNowAndThen;
 };
 
-template <int32 ChunkTarget>
+template <int32 ChunkTarget, typename CellType = TNavChunkKeyCell<int32>>
 void CheckChunkedMapAgainstModel(const FChunkedMapModelCase& Case)
 {
-    using FMap = TNavChunkedMap<int32, int32, ChunkTarget>;
+    using FMap = TNavChunkedMap<int32, int32, ChunkTarget, CellType>;
     uint32 State = Case.Seed;
     auto Next = [&State](uint32 Bound) {
         State = State * 1664525u + 1013904223u;
@@ -513,6 +513,173 @@ TEST(NavigationChunkedMap, SnapshotsMatchAPlainModelUnderRandomWrites)
         CheckChunkedMapAgainstModel<1>(Case);
         CheckChunkedMapAgainstModel<8>(Case);
     }
+}
+
+// Cells of keys made one after the other: four keys a cell (half a chunk's room), and 64 (a chunk
+// far past its inline room, however many chunks the map has).
+struct FFourKeyCell
+{
+    static uint64 Of(int32 Key) { return static_cast<uint64>(static_cast<uint32>(Key) >> 2); }
+};
+struct FSixtyFourKeyCell
+{
+    static uint64 Of(int32 Key) { return static_cast<uint64>(static_cast<uint32>(Key) >> 6); }
+};
+
+// Keys chosen by cell answer as keys chosen by hash: the writer, its growth and every snapshot find
+// each key in its cell's chunk.
+TEST(NavigationChunkedMap, KeysChunkedByCellMatchAPlainModelUnderRandomWrites)
+{
+    const FChunkedMapModelCase Cases[] = {
+        {16, 3000, 5u, false},
+        {600, 6000, 6u, false},
+        {5000, 12000, 7u, false},
+        {300, 6000, 8u, true},
+    };
+    for (const FChunkedMapModelCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "keys " << Case.KeyRange << ", seed " << Case.Seed);
+        CheckChunkedMapAgainstModel<8, FFourKeyCell>(Case);
+        CheckChunkedMapAgainstModel<8, FSixtyFourKeyCell>(Case);
+        CheckChunkedMapAgainstModel<1, FFourKeyCell>(Case);
+    }
+}
+
+// The world maps' cells (their values do not change where a key goes): grid tiles over a region on
+// three layers, and parts' addresses a few hundred bytes to a few pages apart (the map never reads
+// through a key), each map against a TMap of the same writes, the writer and every kept snapshot.
+template <typename KeyType, typename CellType, typename KeyFnType>
+void CheckWorldMapAgainstTMap(KeyFnType&& KeyOf, int32 KeyRange, uint32 Seed)
+{
+    using FMap = TNavChunkedMap<KeyType, int32, 8, CellType>;
+    uint32 State = Seed;
+    auto Next = [&State](uint32 Bound) {
+        State = State * 1664525u + 1013904223u;
+        return (State >> 8) % Bound;
+    };
+    FMap Map;
+    TMap<KeyType, int32> Model;
+    std::vector<std::pair<TMap<KeyType, int32>, TSharedPtr<const typename FMap::FSnapshot>>> Kept;
+    auto Check = [&](const TMap<KeyType, int32>& Expected, const auto& MapOrSnapshot) {
+        ASSERT_EQ(MapOrSnapshot.Num(), Expected.Num());
+        TMap<KeyType, int32> Visited;
+        MapOrSnapshot.ForEach([&Visited](const KeyType& Key, int32 Value) {
+            EXPECT_FALSE(Visited.Contains(Key));
+            Visited.Add(Key, Value);
+        });
+        ASSERT_EQ(Visited.Num(), Expected.Num());
+        for (const auto& Pair : Expected)
+        {
+            const int32* Found = MapOrSnapshot.Find(Pair.Key);
+            ASSERT_NE(Found, nullptr);
+            EXPECT_EQ(*Found, Pair.Value);
+            const int32* VisitedValue = Visited.Find(Pair.Key);
+            ASSERT_NE(VisitedValue, nullptr);
+            EXPECT_EQ(*VisitedValue, Pair.Value);
+        }
+    };
+    for (int32 Step = 0; Step < 8000; ++Step)
+    {
+        const KeyType Key = KeyOf(static_cast<int32>(Next(static_cast<uint32>(KeyRange))));
+        if (Next(100) < 65)
+        {
+            Map.Add(Key, Step);
+            Model.Add(Key, Step);
+        }
+        else
+        {
+            EXPECT_EQ(Map.Remove(Key), Model.Remove(Key) == 1);
+        }
+        EXPECT_EQ(Map.Contains(Key), Model.Contains(Key));
+        if (Next(8) == 0)
+        {
+            const auto Snapshot = Map.Publish();
+            if (Next(4) == 0)
+            {
+                Kept.emplace_back(Model, Snapshot);
+            }
+        }
+    }
+    ASSERT_GT(Kept.size(), 20u);
+    Check(Model, Map);
+    Check(Model, *Map.Publish());
+    for (const auto& [Expected, Snapshot] : Kept)
+    {
+        Check(Expected, *Snapshot);
+    }
+}
+
+TEST(NavigationChunkedMap, TheWorldMapsCellsMatchATMapUnderRandomWrites)
+{
+    {
+        SCOPED_TRACE("grid tiles");
+        // 24 x 24 grid tiles on three layers, negative coordinates included.
+        CheckWorldMapAgainstTMap<FTarnwickTile, FGridTileCell>(
+            [](int32 I) { return FTarnwickTile(I % 24 - 12, (I / 24) % 24 - 12, I / 576 - 1); }, 24 * 24 * 3, 9u);
+    }
+    for (const int64 Stride : {int64{880}, int64{2600}, int64{9000}})
+    {
+        SCOPED_TRACE(testing::Message() << "parts " << Stride << " bytes apart");
+        CheckWorldMapAgainstTMap<const PurroGridTilePart*, FTilePartAddressCell>(
+            [Stride](int32 I) { return reinterpret_cast<const PurroGridTilePart*>(static_cast<UPTRINT>(0x7f0000100000ll + Stride * I)); }, 1500,
+            static_cast<uint32>(Stride));
+    }
+}
+
+// What the world maps' cells are for: the keys of one cell are written into one chunk, so a
+// publication after writing all of them copies one path of nodes, as after writing one; keys as
+// many in cells far apart copy a path each.
+TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
+{
+    TNavChunkedMap<FTarnwickTile, int32, 8, FGridTileCell> Tiles;
+    for (int32 X = 0; X < 64; ++X)
+    {
+        for (int32 Y = 0; Y < 64; ++Y)
+        {
+            Tiles.Add(FTarnwickTile(X, Y, 0), X + Y);
+        }
+    }
+    Tiles.Publish();
+    Tiles.Add(FTarnwickTile(10, 20, 0), -1);
+    Tiles.Publish();
+    const int32 OnePath = Tiles.GetLastPublishedPointers();
+    for (const FTarnwickTile& T : {FTarnwickTile(10, 20, 0), FTarnwickTile(11, 20, 0), FTarnwickTile(10, 21, 0), FTarnwickTile(11, 21, 0)})
+    {
+        Tiles.Add(T, -2);
+    }
+    Tiles.Publish();
+    EXPECT_EQ(Tiles.GetLastPublishedPointers(), OnePath);
+    for (const FTarnwickTile& T : {FTarnwickTile(2, 2, 0), FTarnwickTile(30, 40, 0), FTarnwickTile(50, 12, 0), FTarnwickTile(60, 60, 0)})
+    {
+        Tiles.Add(T, -3);
+    }
+    Tiles.Publish();
+    EXPECT_GT(Tiles.GetLastPublishedPointers(), OnePath);
+
+    // Parts made one after the other, 900 bytes apart from the start of a span: the first four share a cell.
+    TNavChunkedMap<const PurroGridTilePart*, int32, 8, FTilePartAddressCell> Parts;
+    const UPTRINT Base = UPTRINT{0x7f0000000000} + (UPTRINT{1} << 30);
+    auto PartAt = [Base](int32 I) { return reinterpret_cast<const PurroGridTilePart*>(Base + static_cast<UPTRINT>(I) * 900); };
+    for (int32 I = 0; I < 4000; ++I)
+    {
+        Parts.Add(PartAt(I), I);
+    }
+    Parts.Publish();
+    Parts.Add(PartAt(0), -1);
+    Parts.Publish();
+    const int32 OnePartPath = Parts.GetLastPublishedPointers();
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Parts.Add(PartAt(I), -2);
+    }
+    Parts.Publish();
+    EXPECT_EQ(Parts.GetLastPublishedPointers(), OnePartPath);
+    for (const int32 I : {100, 1100, 2100, 3100})
+    {
+        Parts.Add(PartAt(I), -3);
+    }
+    Parts.Publish();
+    EXPECT_GT(Parts.GetLastPublishedPointers(), OnePartPath);
 }
 
 // Within one chunk, entries are visited as a hashed set's slots are: a removed entry's slot goes to
