@@ -209,9 +209,9 @@ join-leave)
     [ -x "$PEERS" ] || fail "no TarnwickNetPeers given"
     # The baseline is where the host stands once as many players as the measured ones have come and
     # gone and it has settled. Between two collections a host holds the garbage of the players who
-    # left since the last one, and its heap keeps the room the most of it took: that room grows with
-    # the first players and then stays (13-16 MB after 200 players, no more after 400 and 600; 26 MB
-    # after 200 on a loaded machine, where the baseline after one player failed the check). A host
+    # left since the last one; what it gains with its first players (that garbage at its most, and
+    # the room and pools it takes) then stays (13-16 MB after 200 players, no more after 400 and 600;
+    # 26 MB after 200 on a loaded machine, where a baseline after one player failed the check). A host
     # also grows on its own over its first minutes (about 0.6 MB a minute without players, 205 to
     # 250 MB from its second to its third minute on another machine), so the looks go on until one
     # is within 1% of the one before. What a host keeps of each departed player (an identity and the

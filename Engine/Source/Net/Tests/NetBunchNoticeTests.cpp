@@ -22,6 +22,33 @@ TArray<uint8> NoticePayload(uint32 Index)
 {
     return MakePayload(4, Index, Index % 5 == 0 ? 2500 : 24 + static_cast<int32>(Index % 40));
 }
+
+// How often each tag was told, and the tags told delivered.
+struct FNoticeTally
+{
+    std::map<uint64, int32> TimesTold;
+    std::set<uint64> Delivered;
+
+    void Take(FNetPacketConnection& Connection)
+    {
+        for (FNetBunchNotice Notice; Connection.PopBunchNotice(Notice);)
+        {
+            ++TimesTold[Notice.Tag];
+            if (Notice.bDelivered) Delivered.insert(Notice.Tag);
+        }
+    }
+
+    // Each tag of 1 .. Total told once.
+    void ExpectEachToldOnce(uint32 Total) const
+    {
+        for (const auto& [Tag, Times] : TimesTold)
+        {
+            EXPECT_EQ(Times, 1) << "tag " << Tag;
+            EXPECT_GE(Tag, 1u);
+            EXPECT_LE(Tag, Total);
+        }
+    }
+};
 }
 
 TEST(NetBunchNotice, EachTaggedBunchIsToldOnceAndTheNoticeMatchesWhatArrived)
@@ -41,16 +68,8 @@ TEST(NetBunchNotice, EachTaggedBunchIsToldOnceAndTheNoticeMatchesWhatArrived)
         Pair.Connect();
         Pair.Network.SetFilter(Case.Filter);
         constexpr uint32 Count = 300;
-        std::map<uint64, int32> NoticeCount;
-        std::set<uint64> Delivered;
-        auto TakeNotices = [&]
-        {
-            for (FNetBunchNotice Notice; Pair.Client->PopBunchNotice(Notice);)
-            {
-                ++NoticeCount[Notice.Tag];
-                if (Notice.bDelivered) Delivered.insert(Notice.Tag);
-            }
-        };
+        FNoticeTally Tally;
+        auto TakeNotices = [&] { Tally.Take(*Pair.Client); };
         for (uint32 Index = 0; Index < Count; ++Index)
         {
             ASSERT_TRUE(Pair.Client->SendBunch(4, NoticePayload(Index), /*bReliable*/ false));
@@ -61,24 +80,19 @@ TEST(NetBunchNotice, EachTaggedBunchIsToldOnceAndTheNoticeMatchesWhatArrived)
             TakeNotices();
         }
         // The tail is settled once later packets (keep-alives) are acknowledged.
-        ASSERT_TRUE(Pair.StepUntil([&] { TakeNotices(); return NoticeCount.size() == Count; }, 600));
+        ASSERT_TRUE(Pair.StepUntil([&] { TakeNotices(); return Tally.TimesTold.size() == Count; }, 600));
 
         std::set<uint64> Arrived;
         for (const FNetBunch& Bunch : Pair.ServerReceived)
         {
             if (Bunch.ChannelIndex == 6) Arrived.insert(PayloadIndex(Bunch) + 1);
         }
-        for (const auto& [Tag, Times] : NoticeCount)
-        {
-            EXPECT_EQ(Times, 1) << "tag " << Tag;
-            EXPECT_GE(Tag, 1u);
-            EXPECT_LE(Tag, Count);
-        }
-        EXPECT_EQ(Delivered, Arrived) << "a bunch is told delivered exactly when it arrived";
-        EXPECT_EQ(Pair.Client->GetStats().NoticedBunchesLost, static_cast<int64>(Count - Delivered.size()));
+        Tally.ExpectEachToldOnce(Count);
+        EXPECT_EQ(Tally.Delivered, Arrived) << "a bunch is told delivered exactly when it arrived";
+        EXPECT_EQ(Pair.Client->GetStats().NoticedBunchesLost, static_cast<int64>(Count - Tally.Delivered.size()));
         if (Case.Filter)
         {
-            EXPECT_LT(Delivered.size(), Count) << "the case loses some";
+            EXPECT_LT(Tally.Delivered.size(), Count) << "the case loses some";
         }
         EXPECT_EQ(Pair.Client->GetNumBunchNotices(), 0);
     }
@@ -110,16 +124,8 @@ TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
         Pair.Connect();
         Pair.Network.SetFilter(FLoopbackNetwork::Combine({FLoopbackNetwork::DropRandomly(0.05, 21), FLoopbackNetwork::DelayRandomly(0.2, 22)}));
         constexpr uint32 Count = 400;
-        std::map<uint64, int32> NoticeCount;
-        std::set<uint64> Delivered;
-        auto TakeNotices = [&]
-        {
-            for (FNetBunchNotice Notice; Pair.Client->PopBunchNotice(Notice);)
-            {
-                ++NoticeCount[Notice.Tag];
-                if (Notice.bDelivered) Delivered.insert(Notice.Tag);
-            }
-        };
+        FNoticeTally Tally;
+        auto TakeNotices = [&] { Tally.Take(*Pair.Client); };
         std::map<uint32, uint64> TagOfPayload;
         for (uint32 Index = 0; Index < Count; ++Index)
         {
@@ -136,7 +142,7 @@ TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
             {
                 if (!Case.bTakeOnlyAtTheEnd) TakeNotices();
                 Waiting = Pair.Client->GetNumBunchNotices();
-                return NoticeCount.size() + static_cast<size_t>(Waiting) == Count;
+                return Tally.TimesTold.size() + static_cast<size_t>(Waiting) == Count;
             },
             600));
         if (Case.bTakeOnlyAtTheEnd)
@@ -145,21 +151,16 @@ TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
         }
         TakeNotices();
         EXPECT_EQ(Pair.Client->GetNumBunchNotices(), 0);
-        ASSERT_EQ(NoticeCount.size(), Count);
-        for (const auto& [Tag, Times] : NoticeCount)
-        {
-            EXPECT_EQ(Times, 1) << "tag " << Tag;
-            EXPECT_GE(Tag, 1u);
-            EXPECT_LE(Tag, Count);
-        }
+        ASSERT_EQ(Tally.TimesTold.size(), Count);
+        Tally.ExpectEachToldOnce(Count);
         std::set<uint64> Arrived;
         for (const FNetBunch& Bunch : Pair.ServerReceived)
         {
             if (Bunch.ChannelIndex == 6) Arrived.insert(TagOfPayload.at(PayloadIndex(Bunch)));
         }
-        EXPECT_EQ(Delivered, Arrived) << "a bunch is told delivered exactly when it arrived";
-        EXPECT_LT(Delivered.size(), Count) << "the case loses some";
-        EXPECT_EQ(Pair.Client->GetStats().NoticedBunchesLost, static_cast<int64>(Count - Delivered.size()));
+        EXPECT_EQ(Tally.Delivered, Arrived) << "a bunch is told delivered exactly when it arrived";
+        EXPECT_LT(Tally.Delivered.size(), Count) << "the case loses some";
+        EXPECT_EQ(Pair.Client->GetStats().NoticedBunchesLost, static_cast<int64>(Count - Tally.Delivered.size()));
     }
 }
 
