@@ -62,16 +62,29 @@ namespace
 const TCHAR* const AssetPath = TEXT("/Game/Dialogue/DLG_Fuzz.DLG_Fuzz");
 constexpr int32 StepsPerInput = 64;
 
+// A folder removed with what holds it: the fuzzer ends with exit(), which takes it.
+struct FRemovedFolder
+{
+    std::filesystem::path Path;
+    ~FRemovedFolder()
+    {
+        std::error_code Error;
+        std::filesystem::remove_all(Path, Error);
+    }
+};
+
 struct FFuzzWorld
 {
+    // First, so that it goes after the engine loop, which may still write into it as it stops.
+    FRemovedFolder Project;
     std::filesystem::path AssetFile;
     FEngineLoop Loop;
     ADialogueFuzzParticipant* Participant = nullptr;
 
     FFuzzWorld()
     {
-        const std::filesystem::path Folder =
-            std::filesystem::temp_directory_path() / ("tw_dialoguefuzz_" + std::to_string(static_cast<long long>(::getpid())));
+        Project.Path = std::filesystem::temp_directory_path() / ("tw_dialoguefuzz_" + std::to_string(static_cast<long long>(::getpid())));
+        const std::filesystem::path& Folder = Project.Path;
         std::filesystem::create_directories(Folder / "Content" / "Dialogue");
         AssetFile = Folder / "Content" / "Dialogue" / "DLG_Fuzz.json";
         FPaths::SetProjectDir(FString(Folder.string().c_str()) + TEXT("/"));

@@ -115,14 +115,15 @@ constexpr int32 NumCrates = 4;
 
 struct FFuzzWorld
 {
+    // The saved-data folder, removed once the engine has stopped (see LLVMFuzzerInitialize).
+    std::filesystem::path Folder;
     FEngineLoop Loop;
     TArray<ARZFuzzCrate*> Crates;
     FString SavePath;
 
     FFuzzWorld()
     {
-        const std::filesystem::path Folder =
-            std::filesystem::temp_directory_path() / ("tw_saveloadfuzz_" + std::to_string(static_cast<long long>(::getpid())));
+        Folder = std::filesystem::temp_directory_path() / ("tw_saveloadfuzz_" + std::to_string(static_cast<long long>(::getpid())));
         std::filesystem::create_directories(Folder);
         FPaths::SetProjectSavedDir(FString(Folder.string().c_str()) + TEXT("/"));
         Loop.Init({});
@@ -340,7 +341,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     World().Reset();
     GThreadPool->WaitForIdle();
     FTaskGraphInterface::Get().ProcessGameThreadTasks();
-    std::atexit([]() { World().Loop.Exit(); });
+    std::atexit([]() {
+        World().Loop.Exit();
+        std::error_code Error;
+        std::filesystem::remove_all(World().Folder, Error);
+    });
     if (const char* Folder = std::getenv("TW_FUZZ_WRITE_SEEDS")) WriteSeeds(Folder);
     return 0;
 }

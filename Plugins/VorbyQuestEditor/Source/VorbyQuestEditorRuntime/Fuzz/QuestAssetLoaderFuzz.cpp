@@ -63,6 +63,12 @@ struct FFuzzProject
         FPaths::SetProjectDir(FString(Folder.string().c_str()) + TEXT("/"));
         FPaths::SetProjectSavedDir(FString((Folder / "Saved").string().c_str()) + TEXT("/"));
     }
+    // The fuzzer ends with exit(), which takes the folder with it.
+    ~FFuzzProject()
+    {
+        std::error_code Error;
+        std::filesystem::remove_all(Folder, Error);
+    }
 };
 
 // A quest document: the nodes (each a JSON object) and the links between them by name.
