@@ -51,9 +51,13 @@ FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
 
 void UNetConnection::SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID)
 {
+    // The channel's bookkeeping goes with it to its new GUID.
+    FChannelSendState Kept = Channel.State();
     if (Channel.GetActorGUID().IsValid()) ChannelsByActor.Remove(Channel.GetActorGUID().Value, nullptr);
     Channel.SetActor(Actor, ActorGUID);
-    if (ActorGUID.IsValid()) ChannelsByActor.Set(ActorGUID.Value, &Channel);
+    Kept.Channel = &Channel;
+    if (ActorGUID.IsValid()) ChannelsByActor.Set(ActorGUID.Value, Kept);
+    else Channel.Unkeyed = Kept;
 }
 
 // Open addressing with linear probing; a removal shifts the entries after it back, so a probe
@@ -64,24 +68,24 @@ size_t UNetConnection::FChannelTable::Home(uint32 Guid) const
     return static_cast<size_t>((static_cast<uint64>(Guid) * 0x9E3779B97F4A7C15ull) >> 32) & (Slots.size() - 1);
 }
 
-FActorChannel* UNetConnection::FChannelTable::FindProbed(uint32 Guid) const
+FChannelSendState* UNetConnection::FChannelTable::FindProbed(uint32 Guid)
 {
     if (Slots.empty() || Guid == 0) return nullptr;
     for (size_t Index = Home(Guid);; Index = (Index + 1) & (Slots.size() - 1))
     {
-        const FSlot& Slot = Slots[Index];
-        if (Slot.Guid == Guid) return Slot.Channel;
+        FSlot& Slot = Slots[Index];
+        if (Slot.Guid == Guid) return Slot.State.Channel ? &Slot.State : nullptr;
         if (Slot.Guid == 0) return nullptr;
     }
 }
 
-void UNetConnection::FChannelTable::Set(uint32 Guid, FActorChannel* Channel)
+void UNetConnection::FChannelTable::Set(uint32 Guid, const FChannelSendState& State)
 {
     if (Guid == 0) return;
     if (Guid < DirectLimit)
     {
-        if (Guid >= Direct.size()) Direct.resize(std::max<size_t>(std::bit_ceil(static_cast<size_t>(Guid) + 1), 64), nullptr);
-        Direct[Guid] = Channel;
+        if (Guid >= Direct.size()) Direct.resize(std::max<size_t>(std::bit_ceil(static_cast<size_t>(Guid) + 1), 64));
+        Direct[Guid] = State;
         return;
     }
     if ((NumUsed + 1) * 2 > Slots.size()) Grow();
@@ -90,12 +94,12 @@ void UNetConnection::FChannelTable::Set(uint32 Guid, FActorChannel* Channel)
         FSlot& Slot = Slots[Index];
         if (Slot.Guid == Guid)
         {
-            Slot.Channel = Channel;
+            Slot.State = State;
             return;
         }
         if (Slot.Guid == 0)
         {
-            Slot = {Guid, Channel};
+            Slot = {Guid, State};
             ++NumUsed;
             return;
         }
@@ -106,7 +110,7 @@ void UNetConnection::FChannelTable::Remove(uint32 Guid, const FActorChannel* Cha
 {
     if (Guid < DirectLimit)
     {
-        if (Guid < Direct.size() && (!Channel || Direct[Guid] == Channel)) Direct[Guid] = nullptr;
+        if (Guid < Direct.size() && (!Channel || Direct[Guid].Channel == Channel)) Direct[Guid] = FChannelSendState();
         return;
     }
     if (Slots.empty() || Guid == 0) return;
@@ -117,7 +121,7 @@ void UNetConnection::FChannelTable::Remove(uint32 Guid, const FActorChannel* Cha
         if (Slots[Hole].Guid == 0) return;
         if (Slots[Hole].Guid == Guid) break;
     }
-    if (Channel && Slots[Hole].Channel != Channel) return;
+    if (Channel && Slots[Hole].State.Channel != Channel) return;
     // Moves back each later entry of the run whose home does not lie between the hole and it.
     for (size_t Next = (Hole + 1) & Mask; Slots[Next].Guid != 0; Next = (Next + 1) & Mask)
     {
@@ -145,7 +149,7 @@ void UNetConnection::FChannelTable::Grow()
     NumUsed = 0;
     for (const FSlot& Slot : Old)
     {
-        if (Slot.Guid != 0) Set(Slot.Guid, Slot.Channel);
+        if (Slot.Guid != 0) Set(Slot.Guid, Slot.State);
     }
 }
 

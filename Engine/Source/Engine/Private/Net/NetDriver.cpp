@@ -2106,67 +2106,60 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         const bool bSome = GatherLooks(Connection, Look, ViewPawn, bNarrow, bWhole);
         TArray<int32>& Near = Scratch->Near;
         const int32 NumToLook = bSome ? Near.Num() : Considered.Num();
-        // The channels are scattered in memory and each is read once here: the walk asks for the
-        // table slots of the actors a few steps ahead, and for their channels a few steps nearer,
-        // so their memory arrives while earlier actors are looked at.
-        constexpr int32 SlotsAhead = 32;
-        constexpr int32 ChannelsAhead = 16;
+        // The channels' table entries are scattered in memory and each is read once here: the walk
+        // asks for those of the actors a few steps ahead, so their memory arrives while earlier
+        // actors are looked at. A look reads the entry and not the channel.
+        constexpr int32 SlotsAhead = 16;
         const auto GuidAt = [&](int32 LookIndex) { return FNetworkGUID(Considered[bSome ? Near[LookIndex] : LookIndex].Guid); };
         // The pawn stays where it is while the connection looks (its place is a transform to build).
         const FVector ViewLocation = ViewPawn ? ViewPawn->GetActorLocation() : FVector::ZeroVector;
         for (int32 LookIndex = 0; LookIndex < NumToLook; ++LookIndex)
         {
             if (LookIndex + SlotsAhead < NumToLook) Connection->PrefetchActorChannel(GuidAt(LookIndex + SlotsAhead));
-            if (LookIndex + ChannelsAhead < NumToLook)
-            {
-                if (const FActorChannel* Ahead = Connection->FindActorChannel(GuidAt(LookIndex + ChannelsAhead)))
-                {
-                    __builtin_prefetch(Ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
-                }
-            }
             const int32 Index = bSome ? Near[LookIndex] : LookIndex;
             const FConsider& Entry = Considered[Index];
             AActor* Actor = Entry.Actor;
             if (!IsValid(Actor) || Actor->IsActorBeingDestroyed()) continue;
             // Found by the number the actor has this frame (it keeps it while it is valid).
-            FActorChannel* Channel = Connection->FindActorChannel(FNetworkGUID(Entry.Guid));
-            const bool bLookedLastFrame = Channel && Channel->LastLookedFrame + 1 == ReplicationFrame;
-            if (Channel) Channel->LastLookedFrame = ReplicationFrame;
+            FChannelSendState* Sending = Connection->FindSendState(FNetworkGUID(Entry.Guid));
+            FActorChannel* Channel = Sending ? Sending->Channel : nullptr;
+            const bool bLookedLastFrame = Sending && Sending->LastLookedFrame + 1 == ReplicationFrame;
+            if (Sending) Sending->LastLookedFrame = ReplicationFrame;
             if (!IsActorRelevant(Actor, Connection))
             {
                 // Not looked at since it was last seen relevant: it counts as relevant until the
                 // previous frame, so the channel never closes sooner than RelevantTimeout after.
-                if (Channel && !bLookedLastFrame) Channel->LastRelevantTime = std::max(Channel->LastRelevantTime, PreviousTime);
-                if (Channel && Now - Channel->LastRelevantTime >= static_cast<double>(RelevantTimeout))
+                if (Sending && !bLookedLastFrame) Sending->LastRelevantTime = std::max(Sending->LastRelevantTime, PreviousTime);
+                if (Sending && Now - Sending->LastRelevantTime >= static_cast<double>(RelevantTimeout))
                 {
                     CloseChannel(Connection, *Channel, false);
                     Channel = nullptr;
+                    Sending = nullptr;
                 }
                 Looked.Add({Index, Channel, false});
                 continue;
             }
             Looked.Add({Index, Channel, true});
-            if (Channel)
+            if (Sending)
             {
-                Channel->LastRelevantTime = Now;
-                if (Entry.Info->DueFrame != ReplicationFrame && !Channel->bUpdatePending) continue;
-                if (Actor->NetDormancy >= DORM_DormantAll && Channel->bSentInitial)
+                Sending->LastRelevantTime = Now;
+                if (Entry.Info->DueFrame != ReplicationFrame && !Sending->bUpdatePending) continue;
+                if (Actor->NetDormancy >= DORM_DormantAll && Sending->bSentInitial)
                 {
-                    if (Actor->GetNetDormancyFlushCount() == Channel->LastDormancyFlushCount) continue;
-                    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+                    if (Actor->GetNetDormancyFlushCount() == Sending->LastDormancyFlushCount) continue;
+                    Sending->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
                 }
                 // Nothing happened to the actor since this channel last sent it: nothing to look at.
                 const FActorInfo& Info = *Entry.Info;
-                if (Info.bStampValid && Channel->bLastStampValid && Channel->bSentInitial && Channel->LastChangeStamp == Info.ChangeStamp &&
-                    Channel->bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel->LastSentRole == RoleFor(Actor, Connection))
+                if (Info.bStampValid && Sending->bLastStampValid && Sending->bSentInitial && Sending->LastChangeStamp == Info.ChangeStamp &&
+                    Sending->bLastNetOwner == (Actor->GetNetConnection() == Connection) && Sending->LastSentRole == RoleFor(Actor, Connection))
                 {
-                    Channel->bUpdatePending = false;
+                    Sending->bUpdatePending = false;
                     continue;
                 }
             }
             // Waiting raises an actor's priority, and so does nearness to the client's pawn.
-            const double Waited = Channel ? Now - Channel->LastSendTime : 1.0;
+            const double Waited = Sending ? Now - Sending->LastSendTime : 1.0;
             double Nearness = 1.0;
             if (ViewPawn && Actor != ViewPawn)
             {
@@ -2244,7 +2237,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             if (BytesLeft <= 0)
             {
-                if (Candidate.Channel) Candidate.Channel->bUpdatePending = true;
+                if (Candidate.Channel) Candidate.Channel->State().bUpdatePending = true;
                 continue;
             }
             const int64 BitsBefore = LastFlushBits;
@@ -2252,7 +2245,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (!Channel)
             {
                 Channel = OpenChannel(Connection, Candidate.Actor);
-                if (Channel) Channel->LastLookedFrame = ReplicationFrame;
+                if (Channel) Channel->State().LastLookedFrame = ReplicationFrame;
                 Looked[Candidate.Looked].Channel = Channel;
             }
             else
@@ -2261,8 +2254,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             if (Channel)
             {
-                Channel->bUpdatePending = false;
-                Channel->LastSendTime = Now;
+                Channel->State().bUpdatePending = false;
+                Channel->State().LastSendTime = Now;
             }
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
@@ -2289,8 +2282,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (!Connection || Connection->IsClosed()) continue;
             const FActorChannel* Channel =
                 Connection->GetLoginState() == ENetLoginState::Joined ? Connection->FindActorChannel(FNetworkGUID(Entry.Guid)) : nullptr;
-            if (!Channel || !Channel->bSentInitial || Channel->bUpdatePending ||
-                Channel->LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
+            if (!Channel || !Channel->State().bSentInitial || Channel->State().bUpdatePending ||
+                Channel->State().LastDormancyFlushCount != Actor->GetNetDormancyFlushCount())
             {
                 bEveryoneHasIt = false;
                 break;
@@ -2396,11 +2389,11 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
 bool UNetDriver::IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info,
                                   const UNetConnection* Connection) const
 {
-    if (!Channel.bSentInitial || Channel.bUpdatePending) return false;
+    if (!Channel.State().bSentInitial || Channel.State().bUpdatePending) return false;
     // A dormant actor sends nothing more until it is flushed (or woken, which touches it).
-    if (Actor->NetDormancy >= DORM_DormantAll) return Channel.LastDormancyFlushCount == Actor->GetNetDormancyFlushCount();
-    return Info.bStampValid && Channel.bLastStampValid && Channel.LastChangeStamp == Info.ChangeStamp &&
-           Channel.bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel.LastSentRole == RoleFor(Actor, Connection);
+    if (Actor->NetDormancy >= DORM_DormantAll) return Channel.State().LastDormancyFlushCount == Actor->GetNetDormancyFlushCount();
+    return Info.bStampValid && Channel.State().bLastStampValid && Channel.State().LastChangeStamp == Info.ChangeStamp &&
+           Channel.State().bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel.State().LastSentRole == RoleFor(Actor, Connection);
 }
 
 const UNetDriver::FObjectSlot& UNetDriver::SlotOf(const UObject* Object)
@@ -2689,8 +2682,8 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
         return nullptr;
     }
     Connection->SetChannelActor(*Channel, Actor, GUIDCache->GetOrAssignGUID(Actor));
-    Channel->LastRelevantTime = World ? World->GetTimeSeconds() : 0.0;
-    Channel->LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
+    Channel->State().LastRelevantTime = World ? World->GetTimeSeconds() : 0.0;
+    Channel->State().LastDormancyFlushCount = Actor->GetNetDormancyFlushCount();
     ReplicateActor(*Channel, true);
     return Channel;
 }
@@ -2698,11 +2691,11 @@ FActorChannel* UNetDriver::OpenChannel(UNetConnection* Connection, AActor* Actor
 bool UNetDriver::IsChannelOpenAcknowledged(FActorChannel& Channel) const
 {
     if (!bIsServer) return true;
-    if (Channel.bOpenAcknowledged || !Channel.bOpened) return Channel.bOpenAcknowledged;
+    if (Channel.State().bOpenAcknowledged || !Channel.State().bOpened) return Channel.State().bOpenAcknowledged;
     const UNetConnection* Connection = Channel.GetConnection();
     const FNetPacketConnection* Packets = Connection ? Connection->GetPacketConnection() : nullptr;
-    if (Packets && !Packets->HasUnackedReliable(static_cast<uint32>(Channel.GetChannelIndex()))) Channel.bOpenAcknowledged = true;
-    return Channel.bOpenAcknowledged;
+    if (Packets && !Packets->HasUnackedReliable(static_cast<uint32>(Channel.GetChannelIndex()))) Channel.State().bOpenAcknowledged = true;
+    return Channel.State().bOpenAcknowledged;
 }
 
 bool UNetDriver::HasSentSubObject(const UNetConnection& Connection, const AActor& Actor, const UObject& SubObject) const
@@ -2710,7 +2703,7 @@ bool UNetDriver::HasSentSubObject(const UNetConnection& Connection, const AActor
     if (!bIsServer || !GUIDCache || !SubObject.IsIn(&Actor)) return false;
     FActorChannel* Channel = Connection.FindActorChannel(&Actor);
     const FNetworkGUID Guid = GUIDCache->GetGUID(&SubObject);
-    if (!Channel || !Channel->bOpened || !Guid.IsValid()) return false;
+    if (!Channel || !Channel->State().bOpened || !Guid.IsValid()) return false;
     const FActorChannel::FObjectState* State = Channel->FindObject(Guid);
     return State && State->bSentInitial && State->Object.Get() == &SubObject;
 }
@@ -2719,7 +2712,7 @@ bool UNetDriver::IsActorDormantFor(const AActor& Actor, const UNetConnection& Co
 {
     if (!bIsServer || Actor.NetDormancy < DORM_DormantAll) return false;
     const FActorChannel* Channel = Connection.FindActorChannel(&Actor);
-    return Channel && Channel->bSentInitial && !Channel->bUpdatePending && Channel->LastDormancyFlushCount == Actor.GetNetDormancyFlushCount();
+    return Channel && Channel->State().bSentInitial && !Channel->State().bUpdatePending && Channel->State().LastDormancyFlushCount == Actor.GetNetDormancyFlushCount();
 }
 
 bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo)
@@ -2728,9 +2721,9 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     UNetConnection* Connection = Channel.GetConnection();
     if (!IsValid(Actor) || !Connection) return false;
     // Before anything more goes on the channel: a later reliable bunch would hide that the open arrived.
-    if (!Channel.bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
+    if (!Channel.State().bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
     UPackageMap* Map = Connection->GetPackageMap();
-    const bool bOpen = !Channel.bOpened;
+    const bool bOpen = !Channel.State().bOpened;
     if (!Scratch) Scratch = std::make_unique<FReplicationScratch>();
 
     FBitWriter& Writer = Scratch->Bunch;
@@ -2757,16 +2750,16 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
     FReplicationFlags Flags;
     Flags.bNetOwner = Actor->GetNetConnection() == Connection ? 1 : 0;
-    Flags.bNetInitial = Channel.bSentInitial ? 0 : 1;
+    Flags.bNetInitial = Channel.State().bSentInitial ? 0 : 1;
     Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
 
     FActorInfo& Info = KnownInfo ? *KnownInfo : ActorInfos[Channel.GetActorGUID().Value];
-    bool bAnything = bOpen || bForce || Role != Channel.LastSentRole;
+    bool bAnything = bOpen || bForce || Role != Channel.State().LastSentRole;
 
     // The replicators that wrote, with their objects' GUIDs: what an unreliable update carries.
     TArray<TPair<uint32, FObjectReplicator*>>& Wrote = Scratch->Wrote;
     Wrote.Reset();
-    bool bStructural = bOpen || bForce || Role != Channel.LastSentRole;
+    bool bStructural = bOpen || bForce || Role != Channel.State().LastSentRole;
 
     // Writes an object's properties for this connection into the empty writer Out, and tells where
     // the bits are: what was written for another connection in step with the object's tracker at
@@ -2853,8 +2846,8 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     // The same gathering as this channel's last update, under the same switches: the channel has
     // exactly those sub-objects, so those whose stamp it has are passed by and none can be gone.
     std::vector<uint64>& SentStamps = Channel.SentSubObjectStamps;
-    const bool bSameList = bStampedNow && !bOpen && !bForce && Channel.bSentInitial && Role == Channel.LastSentRole &&
-                           Channel.bLastNetOwner == (Flags.bNetOwner != 0) && Channel.SentSubObjectListKey == Info.SubObjectListKey &&
+    const bool bSameList = bStampedNow && !bOpen && !bForce && Channel.State().bSentInitial && Role == Channel.State().LastSentRole &&
+                           Channel.State().bLastNetOwner == (Flags.bNetOwner != 0) && Channel.SentSubObjectListKey == Info.SubObjectListKey &&
                            SentStamps.size() == SubObjects->size();
     if (!bSameList) SentStamps.assign(bStampedNow ? SubObjects->size() : 0, 0);
     Channel.SentSubObjectListKey = bStampedNow ? Info.SubObjectListKey : 0;
@@ -2994,21 +2987,21 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     bAnything |= NumRecords > 0 || Deleted.Num() > 0;
     bStructural |= Deleted.Num() > 0;
 
-    Channel.bOpened = true;
-    Channel.bSentInitial = true;
-    Channel.LastSentRole = Role;
+    Channel.State().bOpened = true;
+    Channel.State().bSentInitial = true;
+    Channel.State().LastSentRole = Role;
     if (bAnything && Writer.IsError())
     {
-        Channel.bLastStampValid = false;
+        Channel.State().bLastStampValid = false;
         SentStamps.clear();
         UE_LOG(LogNet, Warning, TEXT("The update of %s did not fit a bunch; not sent"), *Actor->GetName());
         return false;
     }
     // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame
     // and nothing was left for a later update.
-    Channel.bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
-    Channel.LastChangeStamp = Info.ChangeStamp;
-    Channel.bLastNetOwner = Flags.bNetOwner != 0;
+    Channel.State().bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
+    Channel.State().LastChangeStamp = Info.ChangeStamp;
+    Channel.State().bLastNetOwner = Flags.bNetOwner != 0;
     if (!bAnything) return false;
 
     // Only property changes go unreliable, and only once everything reliable of the channel has
@@ -3079,8 +3072,8 @@ void UNetDriver::SettleLost(UNetConnection* Connection, uint64 Tag)
                               FActorChannel::FObjectState* State = Channel ? Channel->FindObject(FNetworkGUID(Property.ObjectGuid)) : nullptr;
                               if (!State || !State->Replicator || !State->Replicator->MarkLost(Property.ParentIndex, Tag)) return;
                               // Looked at again on the next frame, whether due or not.
-                              Channel->bUpdatePending = true;
-                              Channel->bLastStampValid = false;
+                              Channel->State().bUpdatePending = true;
+                              Channel->State().bLastStampValid = false;
                               Channel->SentSubObjectStamps.clear();
                               const auto Look = Looks.find(Connection);
                               if (Look != Looks.end()) Look->second.Unsettled.push_back(Channel->GetActorGUID().Value);
@@ -3169,7 +3162,7 @@ void UNetDriver::ProcessRemoteFunction(AActor* Actor, UFunction* Function, void*
             UE_LOG(LogNet, Warning, TEXT("Call %s on %s could not be written; dropped"), *Function->GetName(), *Actor->GetName());
             return;
         }
-        if (!Channel.bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
+        if (!Channel.State().bOpenAcknowledged) IsChannelOpenAcknowledged(Channel);
         Connection->GetPacketConnection()->SendBunch(static_cast<uint32>(Channel.GetChannelIndex()), Writer, bReliable);
     };
 

@@ -14,6 +14,48 @@ class AActor;
 class FBitReader;
 class FBitWriter;
 class UNetConnection;
+class FActorChannel;
+
+// One actor channel's send bookkeeping, held by its connection in a plain table by the actor's GUID
+// beside the channel's address, one cache line a channel: a look at a channel and a steady update
+// of its actor read and write this line and not the channel. The channel and the net driver reach
+// it through FActorChannel::State(); the connection's table is its only place once the channel has
+// its actor.
+//
+//   offset  size  field
+//        0     8  Channel                 the channel (null: no channel for this GUID)
+//        8     8  LastLookedFrame         the server's replication frame of the last look at the actor
+//       16     8  LastRelevantTime        world time the actor was last relevant to the connection
+//       24     8  LastSendTime            world time the actor was last sent on the channel
+//       32     8  LastChangeStamp         the actor's stamp when the channel last replicated it whole
+//       40     4  LastDormancyFlushCount  the actor's dormancy flush count the channel has
+//       44     1  LastSentRole            the role the connection was last sent
+//       45     1  flags                   pending, stamp valid, net owner, opened, open acknowledged,
+//                                         sent initial
+struct alignas(64) FChannelSendState
+{
+    FActorChannel* Channel = nullptr;
+    uint64 LastLookedFrame = 0;
+    double LastRelevantTime = 0.0;
+    // When the actor was last sent on this channel (world time).
+    double LastSendTime = 0.0;
+    // The actor's stamp when this channel last replicated it whole.
+    uint64 LastChangeStamp = 0;
+    int32 LastDormancyFlushCount = 0;
+    uint8 LastSentRole = 0;
+    // An update came due but did not fit the connection's budget (it goes first thing on a later frame).
+    bool bUpdatePending : 1 = false;
+    bool bLastStampValid : 1 = false;
+    // Whether the connection owned the actor when the stamp was taken (ownership decides which
+    // properties go).
+    bool bLastNetOwner : 1 = false;
+    bool bOpened : 1 = false;
+    // The client acknowledged the open (every reliable bunch of the channel was acknowledged once
+    // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
+    bool bOpenAcknowledged : 1 = false;
+    bool bSentInitial : 1 = false;
+};
+static_assert(sizeof(FChannelSendState) == 64);
 
 // What an actor channel bunch carries (its first bits).
 enum class EActorBunchKind : uint8
@@ -95,26 +137,10 @@ public:
         if (bActorDue) Visit(ActorEntryGuid, ActorEntry);
     }
 
-    // Server bookkeeping, read by every look at the channel's actor.
-    // The server's replication frame in which the connection last looked at this channel's actor.
-    uint64 LastLookedFrame = 0;
-    double LastRelevantTime = 0.0;
-    // When the actor was last sent on this channel (world time), and whether an update came due
-    // but did not fit the connection's budget (it goes first thing on a later frame).
-    double LastSendTime = 0.0;
-    // The actor's stamp when this channel last replicated it whole, and whether the connection
-    // owned the actor then (ownership decides which properties go).
-    uint64 LastChangeStamp = 0;
-    int32 LastDormancyFlushCount = 0;
-    uint8 LastSentRole = 0;
-    bool bUpdatePending : 1 = false;
-    bool bLastStampValid : 1 = false;
-    bool bLastNetOwner : 1 = false;
-    bool bOpened : 1 = false;
-    // The client acknowledged the open (every reliable bunch of the channel was acknowledged once
-    // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
-    bool bOpenAcknowledged : 1 = false;
-    bool bSentInitial : 1 = false;
+    // What a replication frame reads and writes of the channel for each look and steady update
+    // (see FChannelSendState): in the connection's table once the channel has its actor's GUID.
+    FChannelSendState& State();
+    const FChannelSendState& State() const { return const_cast<FActorChannel*>(this)->State(); }
 
 private:
     // Whether ActorEntry holds an object's state: the actor's, kept in the channel's own lines. It
@@ -142,4 +168,8 @@ public:
 
 private:
     std::map<uint32, FObjectState> Objects;
+    friend class UNetConnection;
+    // The state while the channel has no actor's GUID (a channel just made): taken into the
+    // connection's table with the GUID.
+    FChannelSendState Unkeyed;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/ActorChannel.h"
 #include "Engine/Player.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetPacketConnection.h"
@@ -76,6 +77,9 @@ public:
     // Channels.
     FActorChannel* GetChannel(int32 ChannelIndex) const;
     FActorChannel* FindActorChannel(FNetworkGUID ActorGUID) const;
+    // The send bookkeeping of the channel of an actor (null when the connection has no channel for
+    // it): what a look and a steady update read, in one line beside the channel's address.
+    FChannelSendState* FindSendState(FNetworkGUID ActorGUID) { return ActorGUID.IsValid() ? ChannelsByActor.FindState(ActorGUID.Value) : nullptr; }
     // Asks the processor for the table slot FindActorChannel will read for this GUID (a hint for
     // walks that know which actors come next; it changes nothing).
     void PrefetchActorChannel(FNetworkGUID ActorGUID) const { ChannelsByActor.Prefetch(ActorGUID.Value); }
@@ -160,7 +164,17 @@ private:
         static constexpr uint32 DirectLimit = 1u << 18;
         FActorChannel* Find(uint32 Guid) const
         {
-            if (Guid < DirectLimit) return Guid < Direct.size() ? Direct[Guid] : nullptr;
+            const FChannelSendState* State = const_cast<FChannelTable*>(this)->FindState(Guid);
+            return State ? State->Channel : nullptr;
+        }
+        // The entry of the GUID's channel (null when none).
+        FChannelSendState* FindState(uint32 Guid)
+        {
+            if (Guid < DirectLimit)
+            {
+                FChannelSendState* State = Guid < Direct.size() ? &Direct[Guid] : nullptr;
+                return State && State->Channel ? State : nullptr;
+            }
             return FindProbed(Guid);
         }
         void Prefetch(uint32 Guid) const
@@ -174,8 +188,8 @@ private:
                 __builtin_prefetch(&Slots[Home(Guid)]);
             }
         }
-        // Sets (or replaces) the channel of a valid (non-zero) GUID.
-        void Set(uint32 Guid, FActorChannel* Channel);
+        // Sets (or replaces) the channel of a valid (non-zero) GUID, with the bookkeeping it starts from.
+        void Set(uint32 Guid, const FChannelSendState& State);
         // Removes the GUID's entry when it holds this channel (any channel: null).
         void Remove(uint32 Guid, const FActorChannel* Channel);
         void Clear();
@@ -184,12 +198,12 @@ private:
         struct FSlot
         {
             uint32 Guid = 0;
-            FActorChannel* Channel = nullptr;
+            FChannelSendState State;
         };
-        FActorChannel* FindProbed(uint32 Guid) const;
+        FChannelSendState* FindProbed(uint32 Guid);
         size_t Home(uint32 Guid) const;
         void Grow();
-        std::vector<FActorChannel*> Direct;
+        std::vector<FChannelSendState> Direct;
         std::vector<FSlot> Slots;
         size_t NumUsed = 0;
     };
@@ -211,3 +225,12 @@ private:
 bool ShouldLogNetRefusal(const UObject* Context, FName Kind, int32& OutHeldBack);
 // " (N more refusals held back)" when N is above 0; empty otherwise.
 FString DescribeHeldBackRefusals(int32 HeldBack);
+
+inline FChannelSendState& FActorChannel::State()
+{
+    if (ActorGUID.IsValid())
+    {
+        if (FChannelSendState* Kept = Connection->FindSendState(ActorGUID); Kept && Kept->Channel == this) return *Kept;
+    }
+    return Unkeyed;
+}
