@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 // A replicated component with plain properties (a sub-object that can share writes).
@@ -118,6 +119,13 @@ struct FRun
     bool bChannelClosed = false;
     bool bChannelReopened = false;
     bool bWentDormant = false;
+    // Updates sent from the channels' entries (UNetDriver::SendSteadyUpdate); with
+    // FScenarioOptions::bCheckEntries, the entries looked at that said where their replicator
+    // stands, and those that said it wrongly (or named another channel, or were missing).
+    int64 SteadyUpdates = 0;
+    int64 EntriesStanding = 0;
+    int64 EntryFaults = 0;
+    std::string FirstFault;
 };
 
 struct FScenarioOptions
@@ -127,6 +135,11 @@ struct FScenarioOptions
     // opened again, an actor going dormant, flushed and woken, and an actor changing every frame
     // for a while with every datagram of two of those frames lost.
     bool bMoreEvents = false;
+    bool bSteadyUpdates = true;
+    // Every other actor's part not replicated: those have no sub-object but the extras they are given.
+    bool bSomeWithoutParts = false;
+    // Every few frames each test actor's channel entry is held against its channel and replicator.
+    bool bCheckEntries = false;
 };
 
 // How the server writes: each connection on its own, sharing property writes, or sharing those and
@@ -137,6 +150,48 @@ enum class EShare
     Writes,
     WritesAndBunches,
 };
+
+// Each test actor's channel entry against its channel and replicator: the entry is the channel's,
+// at its index, and when it says where the replicator stands (in step at a tracker point, under a
+// flags key), the replicator, its noted takes made its own, stands exactly there. Making the takes
+// its own forgets the entry's point, so the next update of the actor is a whole one: what is sent
+// stays the same (the runs compare it).
+void CheckEntries(const std::vector<UNetConnection*>& Connections, FRun& Run)
+{
+    for (UNetConnection* Connection : Connections)
+    {
+        if (!Connection) continue;
+        std::vector<FActorChannel*> Channels;
+        for (FActorChannel* Channel : Connection->GetChannels())
+        {
+            if (Cast<ANetShareTestActor>(Channel->GetActor())) Channels.push_back(Channel);
+        }
+        for (FActorChannel* Channel : Channels)
+        {
+            const auto Fault = [&](const char* What)
+            {
+                if (Run.EntryFaults++ == 0) Run.FirstFault = std::string(What) + " (" + TCHAR_TO_UTF8(*Channel->GetActor()->GetName()) + ")";
+            };
+            const FChannelSendState* Entry = Connection->FindSendState(Channel->GetActorGUID());
+            if (!Entry || Entry->Channel != Channel || Entry->ChannelIndex != Channel->GetChannelIndex())
+            {
+                Fault("the entry is not the channel's");
+                continue;
+            }
+            if (&Channel->State() != Entry) Fault("the channel reads another entry");
+            const uint64 Point = Entry->StepPoint;
+            const uint32 Key = Entry->StepFlagsKey;
+            const FActorChannel::FObjectState* State = Channel->FindObject(Channel->GetActorGUID());
+            if (Entry->StepPoint != 0 || Entry->NumNotes != 0 || Entry->NewestNote != 0) Fault("the takes made the replicator's own left the entry as it was");
+            if (Point == 0) continue;
+            ++Run.EntriesStanding;
+            uint64 StandsAt = 0;
+            uint32 StandsUnder = 0;
+            if (!State || !State->Replicator || !State->Replicator->GetStepPointId(StandsAt, StandsUnder)) Fault("the replicator is not in step");
+            else if (StandsAt != Point || StandsUnder != Key) Fault("the replicator stands elsewhere");
+        }
+    }
+}
 
 // Three clients (the third joins late) and actors changing under every condition; client 0 owns
 // some of them, some switch their custom property off and on, references point between them, and
@@ -152,6 +207,8 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
     Driver->bShareActorBunches = Share == EShare::WritesAndBunches;
     Driver->bUnreliablePropertyUpdates = !bReliableOnly;
     Driver->bDeferSharedTakes = Options.bDeferTakes;
+    Driver->bSendSteadyUpdates = Options.bSteadyUpdates;
+    const int64 SteadyBefore = Driver->SteadyUpdatesSent;
     Driver->MaxClientRate = 0.0f;
     if (Options.bMoreEvents) Driver->RelevantTimeout = 0.2f;
     const int64 SharedBunchesBefore = Driver->SharedActorBunches;
@@ -178,6 +235,7 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
         ANetShareTestActor* Actor =
             Session.Server()->SpawnActor<ANetShareTestActor>(ActorClass, FVector::ZeroVector, FRotator::ZeroRotator, Params);
         if (Index % 4 == 0) Actor->SetOwner(Session.ServerControllerOf(0));
+        if (Options.bSomeWithoutParts && Index % 2 == 1) Actor->Part->SetIsReplicated(false);
         Actors.push_back(Actor);
     }
     Session.Network().SetFilter(Filter);
@@ -218,6 +276,12 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
         }
         if (Frame >= 40 && Frame % 6 == 4 && !Extras.empty())
         {
+            // With parts left out, the actor changes as it loses it: the update carries both.
+            if (Options.bSomeWithoutParts)
+            {
+                ++Extras.front().first->Score;
+                Mark(Extras.front().first, 0);
+            }
             Extras.front().first->RemoveReplicatedSubObject(Extras.front().second);
             Extras.erase(Extras.begin());
         }
@@ -282,11 +346,13 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
         if (bLoseFrame) Session.Network().SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
         Session.Tick();
         if (bLoseFrame) Session.Network().SetFilter(Filter);
+        if (Options.bCheckEntries && Frame % 7 == 6) CheckEntries(Connections, Run);
     }
     Driver->OnActorBunchSent = nullptr;
     Run.SharedWrites = Driver->SharedObjectWrites;
     Run.SharedBunches = Driver->SharedActorBunches - SharedBunchesBefore;
     Run.PropertiesResent = Driver->PropertiesResent;
+    Run.SteadyUpdates = Driver->SteadyUpdatesSent - SteadyBefore;
     Run.bStarted = true;
     return Run;
 }
@@ -491,5 +557,44 @@ TEST(NetSharedWrites, ATakenWriteNotedForLaterSendsWhatCopyingItAtOnceWouldHave)
         }
         ExpectSameBunches(Copied, Noted);
         ExpectSameBunches(Own, Noted);
+    }
+}
+
+// A steady update sent from the channel's entry in the connection's table (neither the channel nor
+// the replicator read) is the bunch the whole update would have sent, and leaves the replicator
+// exactly where the whole update would have: every bunch of every connection byte for byte against
+// the run without such sends, under every kind of loss and the events that make a connection
+// diverge (a late join, owner and condition changes, sub-objects, a channel closed and opened
+// again, dormancy, every datagram of two frames lost). Every few frames the entries are held
+// against their channels and replicators (CheckEntries); it fails when a writer of the replicator's
+// step leaves the entry's point standing.
+TEST(NetSharedWrites, ASteadyUpdateSentFromTheChannelsEntryIsTheBunchTheWholeUpdateWouldHaveSent)
+{
+    for (const FSharingCase& Case : DeferralCases())
+    {
+        SCOPED_TRACE(Case.Name);
+        const FRun Whole = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
+                                       {.bMoreEvents = true, .bSteadyUpdates = false, .bSomeWithoutParts = true, .bCheckEntries = true});
+        const FRun Steady = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
+                                        {.bMoreEvents = true, .bSteadyUpdates = true, .bSomeWithoutParts = true, .bCheckEntries = true});
+        const FRun Unchecked = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
+                                           {.bMoreEvents = true, .bSteadyUpdates = true, .bSomeWithoutParts = true});
+        ASSERT_TRUE(Whole.bStarted);
+        ASSERT_TRUE(Steady.bStarted);
+        ASSERT_TRUE(Unchecked.bStarted);
+        EXPECT_EQ(Whole.SteadyUpdates, 0);
+        EXPECT_GT(Steady.SteadyUpdates, 50);
+        EXPECT_GT(Unchecked.SteadyUpdates, Steady.SteadyUpdates);
+        for (const FRun* Run : {&Whole, &Steady})
+        {
+            EXPECT_EQ(Run->EntryFaults, 0) << Run->FirstFault;
+            EXPECT_GT(Run->EntriesStanding, 20);
+        }
+        EXPECT_EQ(Steady.SharedWrites, Whole.SharedWrites);
+        EXPECT_EQ(Unchecked.SharedWrites, Whole.SharedWrites);
+        EXPECT_EQ(Steady.PropertiesResent, Whole.PropertiesResent);
+        EXPECT_EQ(Unchecked.PropertiesResent, Whole.PropertiesResent);
+        ExpectSameBunches(Whole, Steady);
+        ExpectSameBunches(Whole, Unchecked);
     }
 }

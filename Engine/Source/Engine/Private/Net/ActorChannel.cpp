@@ -1,5 +1,6 @@
 #include "Engine/ActorChannel.h"
 
+#include "Engine/NetConnection.h"
 #include "GameFramework/Actor.h"
 
 FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex) : Connection(InConnection), ChannelIndex(InChannelIndex)
@@ -15,6 +16,16 @@ FActorChannel::FActorChannel(UNetConnection* InConnection, int32 InChannelIndex)
 
 FActorChannel::~FActorChannel() = default;
 
+void FActorChannel::SettleNotedTakes()
+{
+    if (Connection) Connection->SettleNotedTakes(*this, bHasActorEntry && ActorEntry.Replicator ? &*ActorEntry.Replicator : nullptr);
+}
+
+bool FActorChannel::HasOnlyActorState() const
+{
+    return Objects.empty() && SentSubObjectStamps.empty();
+}
+
 void FActorChannel::SetActor(AActor* InActor, FNetworkGUID InGUID)
 {
     Actor = InActor;
@@ -23,6 +34,7 @@ void FActorChannel::SetActor(AActor* InActor, FNetworkGUID InGUID)
 
 FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
 {
+    SettleNotedTakes();
     // The same object while its weak pointer names the actor's index and serial.
     if (bHasActorEntry && ActorEntry.GUID == ActorGUID && ActorEntry.Replicator &&
         ActorEntry.Object.GetWeakPtr().HasSameIndexAndSerialNumber(Actor.GetWeakPtr()) && Actor.Get())
@@ -34,6 +46,7 @@ FActorChannel::FObjectState& FActorChannel::FindOrAddActorState(bool bSender)
 
 FActorChannel::FObjectState& FActorChannel::FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender)
 {
+    SettleNotedTakes();
     const bool bActorEntry = bHasActorEntry ? ActorEntry.GUID == Guid
                                             : Guid == ActorGUID && Guid.IsValid() && Objects.find(Guid.Value) == Objects.end();
     if (bActorEntry) bHasActorEntry = true;
@@ -51,6 +64,7 @@ FActorChannel::FObjectState& FActorChannel::FindOrAddObject(UObject* Object, FNe
 
 FActorChannel::FObjectState* FActorChannel::FindObject(FNetworkGUID Guid)
 {
+    SettleNotedTakes();
     if (bHasActorEntry && ActorEntry.GUID == Guid) return &ActorEntry;
     const auto Found = Objects.find(Guid.Value);
     return Found == Objects.end() ? nullptr : &Found->second;
@@ -58,6 +72,7 @@ FActorChannel::FObjectState* FActorChannel::FindObject(FNetworkGUID Guid)
 
 void FActorChannel::RemoveObject(FNetworkGUID Guid)
 {
+    SettleNotedTakes();
     if (bHasActorEntry && ActorEntry.GUID == Guid)
     {
         // Left as a fresh entry would be, for the next object it is taken by.

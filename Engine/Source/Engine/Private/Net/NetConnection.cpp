@@ -49,13 +49,73 @@ FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
     return ChannelsByActor.Find(ActorGUID.Value);
 }
 
+void UNetConnection::NoteTake(FChannelSendState& State, FNotedTake&& Take)
+{
+    Take.Older = State.NewestNote;
+    uint32 Index = 0;
+    if (!FreeNotedTakes.empty())
+    {
+        Index = FreeNotedTakes.back();
+        FreeNotedTakes.pop_back();
+        NotedTakes[Index] = std::move(Take);
+    }
+    else
+    {
+        Index = static_cast<uint32>(NotedTakes.size());
+        NotedTakes.push_back(std::move(Take));
+    }
+    State.NewestNote = Index + 1;
+    ++State.NumNotes;
+}
+
+void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator)
+{
+    FChannelSendState* State = FindSendState(Channel.GetActorGUID());
+    if (!State || State->Channel != &Channel) return;
+    State->StepPoint = 0;
+    if (State->NumNotes == 0) return;
+    uint32 Chain[MaxNotedTakes] = {};
+    int32 NumChain = 0;
+    for (uint32 At = State->NewestNote; At != 0 && NumChain < MaxNotedTakes; At = NotedTakes[At - 1].Older) Chain[NumChain++] = At - 1;
+    for (int32 K = NumChain - 1; K >= 0; --K)
+    {
+        FNotedTake& Take = NotedTakes[Chain[K]];
+        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.To, Take.NumBits, Take.bExactFlags, Take.Tag);
+        Take.Values.Reset();
+        FreeNotedTakes.push_back(Chain[K]);
+    }
+    State->NewestNote = 0;
+    State->NumNotes = 0;
+}
+
+void UNetConnection::DropNotedTakes(FChannelSendState& State)
+{
+    for (uint32 At = State.NewestNote; At != 0;)
+    {
+        FNotedTake& Take = NotedTakes[At - 1];
+        const uint32 Older = Take.Older;
+        Take.Values.Reset();
+        FreeNotedTakes.push_back(At - 1);
+        At = Older;
+    }
+    State.NewestNote = 0;
+    State.NumNotes = 0;
+}
+
 void UNetConnection::SetChannelActor(FActorChannel& Channel, AActor* Actor, FNetworkGUID ActorGUID)
 {
-    // The channel's bookkeeping goes with it to its new GUID.
+    // The channel's bookkeeping goes with it to its new GUID (its noted takes made its own first),
+    // and a channel it takes the GUID from has its takes made its own.
+    Channel.SettleNotedTakes();
+    if (ActorGUID.IsValid())
+    {
+        if (FChannelSendState* Other = FindSendState(ActorGUID); Other && Other->Channel != &Channel) Other->Channel->SettleNotedTakes();
+    }
     FChannelSendState Kept = Channel.State();
     if (Channel.GetActorGUID().IsValid()) ChannelsByActor.Remove(Channel.GetActorGUID().Value, nullptr);
     Channel.SetActor(Actor, ActorGUID);
     Kept.Channel = &Channel;
+    Kept.ChannelIndex = Channel.GetChannelIndex();
     if (ActorGUID.IsValid()) ChannelsByActor.Set(ActorGUID.Value, Kept);
     else Channel.Unkeyed = Kept;
 }
@@ -182,6 +242,7 @@ void UNetConnection::RemoveChannel(int32 ChannelIndex)
 {
     FActorChannel* Channel = GetChannel(ChannelIndex);
     if (!Channel) return;
+    if (FChannelSendState* State = FindSendState(Channel->GetActorGUID()); State && State->Channel == Channel) DropNotedTakes(*State);
     ChannelsByActor.Remove(Channel->GetActorGUID().Value, Channel);
     Channels[static_cast<size_t>(ChannelIndex)].reset();
     --NumChannels;
@@ -232,6 +293,8 @@ void UNetConnection::AddReferencedObjects(UObject* InThis, FReferenceCollector& 
 void UNetConnection::BeginDestroy()
 {
     ChannelsByActor.Clear();
+    NotedTakes.clear();
+    FreeNotedTakes.clear();
     Channels.clear();
     NumChannels = 0;
     Packets.reset();

@@ -270,6 +270,7 @@ struct UNetDriver::FReplicationScratch
         // Its entry in Looked.
         int32 Looked = 0;
         FActorInfo* Info = nullptr;
+        uint32 Guid = 0;
     };
     // An actor a connection looked at this frame: its channel after the look and whether it was relevant.
     struct FLooked
@@ -2168,7 +2169,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             const double Weight = static_cast<double>(Actor->NetPriority) * (1.0 + Waited) * Nearness;
             // A weight that is not a number goes last (it compares with nothing).
-            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1, Entry.Info});
+            Candidates.Add({Actor, Channel, std::isnan(Weight) ? -std::numeric_limits<double>::infinity() : Weight, Looked.Num() - 1, Entry.Info, Entry.Guid});
         }
         // Highest weight first, equal weights in the order they were looked at (each candidate's
         // Looked entry grows with that order): a full order, so sorting needs no buffer.
@@ -2191,21 +2192,27 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         constexpr int32 EntriesAhead = 18;
         constexpr int32 ReplicatorsAhead = 12;
         constexpr int32 PropertiesAhead = 6;
+        // A candidate whose channel's entry says its replicator stands where the actor's shared
+        // write starts is most likely sent by SendSteadyUpdate, which reads neither: those are not
+        // asked for.
+        const auto ChannelAt = [&](int32 At) -> const FActorChannel*
+        {
+            if (At >= Candidates.Num() || !Candidates[At].Channel) return nullptr;
+            const FChannelSendState* Ahead = Connection->FindSendState(FNetworkGUID(Candidates[At].Guid));
+            return Ahead && Ahead->StepPoint == 0 ? Ahead->Channel : nullptr;
+        };
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
-            const FActorChannel* Ahead = At < Candidates.Num() ? Candidates[At].Channel : nullptr;
+            const FActorChannel* Ahead = ChannelAt(At);
             return Ahead ? Ahead->PeekActorState() : nullptr;
         };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
             const FCandidate& Candidate = Candidates[CandidateIndex];
-            if (CandidateIndex + SendChannelsAhead < Candidates.Num())
+            if (const FActorChannel* Ahead = ChannelAt(CandidateIndex + SendChannelsAhead))
             {
-                if (const FActorChannel* Ahead = Candidates[CandidateIndex + SendChannelsAhead].Channel)
-                {
-                    __builtin_prefetch(Ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
-                }
+                __builtin_prefetch(Ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
             }
             if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + EntriesAhead)) __builtin_prefetch(State);
             if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead))
@@ -2237,7 +2244,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             if (BytesLeft <= 0)
             {
-                if (Candidate.Channel) Candidate.Channel->State().bUpdatePending = true;
+                if (FChannelSendState* Sending = Candidate.Channel ? Connection->FindSendState(FNetworkGUID(Candidate.Guid)) : nullptr)
+                {
+                    Sending->bUpdatePending = true;
+                }
                 continue;
             }
             const int64 BitsBefore = LastFlushBits;
@@ -2250,12 +2260,17 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             else
             {
-                ReplicateActor(*Channel, false, Candidate.Info);
+                FChannelSendState* Sending = Connection->FindSendState(FNetworkGUID(Candidate.Guid));
+                const bool bSteady = Sending && Sending->Channel == Channel && Candidate.Info &&
+                                     SendSteadyUpdate(Connection, *Sending, Candidate.Actor, Candidate.Guid, *Candidate.Info);
+                if (!bSteady) ReplicateActor(*Channel, false, Candidate.Info);
             }
-            if (Channel)
+            // Found by the actor's GUID: the channel's own lines stay where they are.
+            if (FChannelSendState* Sending = Channel ? Connection->FindSendState(FNetworkGUID(Candidate.Guid)) : nullptr;
+                Sending && Sending->Channel == Channel)
             {
-                Channel->State().bUpdatePending = false;
-                Channel->State().LastSendTime = Now;
+                Sending->bUpdatePending = false;
+                Sending->LastSendTime = Now;
             }
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
@@ -2266,7 +2281,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         for (const FLooked& Entry : Looked)
         {
             const FConsider& Considering = Considered[Entry.Index];
-            const bool bSettled = Entry.bRelevant ? Entry.Channel && IsChannelSettled(*Entry.Channel, Considering.Actor, *Considering.Info, Connection)
+            const FChannelSendState* Sending = Entry.bRelevant && Entry.Channel ? Connection->FindSendState(FNetworkGUID(Considering.Guid)) : nullptr;
+            const bool bSettled = Entry.bRelevant ? Sending && Sending->Channel == Entry.Channel && IsChannelSettled(*Sending, Considering.Actor, *Considering.Info, Connection)
                                                   : Entry.Channel == nullptr;
             if (!bSettled) Look.Unsettled.push_back(Considering.Guid);
         }
@@ -2386,14 +2402,14 @@ bool UNetDriver::GatherLooks(UNetConnection* Connection, FConnectionLook& Look, 
     return true;
 }
 
-bool UNetDriver::IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info,
+bool UNetDriver::IsChannelSettled(const FChannelSendState& Channel, const AActor* Actor, const FActorInfo& Info,
                                   const UNetConnection* Connection) const
 {
-    if (!Channel.State().bSentInitial || Channel.State().bUpdatePending) return false;
+    if (!Channel.bSentInitial || Channel.bUpdatePending) return false;
     // A dormant actor sends nothing more until it is flushed (or woken, which touches it).
-    if (Actor->NetDormancy >= DORM_DormantAll) return Channel.State().LastDormancyFlushCount == Actor->GetNetDormancyFlushCount();
-    return Info.bStampValid && Channel.State().bLastStampValid && Channel.State().LastChangeStamp == Info.ChangeStamp &&
-           Channel.State().bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel.State().LastSentRole == RoleFor(Actor, Connection);
+    if (Actor->NetDormancy >= DORM_DormantAll) return Channel.LastDormancyFlushCount == Actor->GetNetDormancyFlushCount();
+    return Info.bStampValid && Channel.bLastStampValid && Channel.LastChangeStamp == Info.ChangeStamp &&
+           Channel.bLastNetOwner == (Actor->GetNetConnection() == Connection) && Channel.LastSentRole == RoleFor(Actor, Connection);
 }
 
 const UNetDriver::FObjectSlot& UNetDriver::SlotOf(const UObject* Object)
@@ -2792,8 +2808,11 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         else
         {
             bool bTook = false;
+            const uint64 RevisionBefore = ObjectInfo.SharedWrite.Revision;
             bWrote = Replicator.ReplicatePropertiesShared(Out, ObjectFlags, Map, ObjectInfo.Tracker, ObjectInfo.SharedWrite, bTook);
             SharedObjectWrites += bTook ? 1 : 0;
+            // A write kept now for the others is these bits: this update is the one they will copy.
+            if (bWrote && ObjectInfo.SharedWrite.bValid && ObjectInfo.SharedWrite.Revision != RevisionBefore) bLastTookShared = true;
         }
         OutBits = {Out.GetData(), Out.GetNumBits()};
         return bWrote;
@@ -2999,9 +3018,17 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     }
     // What this channel has now: the actor as of its latest stamp, when the stamp is of this frame
     // and nothing was left for a later update.
-    Channel.State().bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
-    Channel.State().LastChangeStamp = Info.ChangeStamp;
-    Channel.State().bLastNetOwner = Flags.bNetOwner != 0;
+    FChannelSendState& Sending = Channel.State();
+    Sending.bLastStampValid = Info.bStampValid && bSubObjectsSettled && !ActorState.Replicator->HasUnsentState();
+    Sending.LastChangeStamp = Info.ChangeStamp;
+    Sending.bLastNetOwner = Flags.bNetOwner != 0;
+    // Where the actor's replicator stands now, for the next steady update (nothing below moves it;
+    // a loss told at once forgets it again).
+    uint64 StandingPoint = 0;
+    uint32 StandingKey = 0;
+    const bool bStanding = Channel.HasOnlyActorState() && ActorState.Replicator->GetStepPointId(StandingPoint, StandingKey);
+    Sending.StepPoint = bStanding ? StandingPoint : 0;
+    Sending.StepFlagsKey = static_cast<uint16>(StandingKey);
     if (!bAnything) return false;
 
     // Only property changes go unreliable, and only once everything reliable of the channel has
@@ -3038,6 +3065,105 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     }
     ++LastFlushBunches;
     LastFlushBits += Writer.GetNumBits();
+    return true;
+}
+
+bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState& Sending, AActor* Actor, uint32 ActorGuid, FActorInfo& Info)
+{
+    // What ReplicateActor would do for this update, given what is checked here: the channel open
+    // and sent to, holding the actor's state alone (its entry knows where the replicator stands); the actor not dormant, compared and
+    // stamped this frame, without sub-objects; its shared write starting where the replicator
+    // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored.
+    if (!bSendSteadyUpdates || !bShareObjectWrites || !bShareActorBunches || !bDeferSharedTakes || !Scratch) return false;
+    if (Sending.StepPoint == 0 || Sending.NumNotes >= UNetConnection::MaxNotedTakes || !Sending.bOpened || !Sending.bSentInitial)
+    {
+        return false;
+    }
+    const FObjectReplicator::FSharedWrite& Shared = Info.SharedWrite;
+    if (!Shared.bValid || Shared.From.PointId != Sending.StepPoint || !FObjectReplicator::CanNoteSharedWrite(Shared)) return false;
+    if (!IsValid(Actor) || Actor->NetDormancy >= DORM_DormantAll) return false;
+    if (Info.ComparedFrame != ReplicationFrame || Info.SubObjectsFrame != ReplicationFrame || !Info.SubObjects.empty()) return false;
+    const uint8 Role = RoleFor(Actor, Connection);
+    if (Role != Sending.LastSentRole) return false;
+    FReplicationFlags Flags;
+    Flags.bNetOwner = Actor->GetNetConnection() == Connection ? 1 : 0;
+    Flags.bNetInitial = 0;
+    Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
+    const uint32 Key = FObjectReplicator::FlagsKeyOf(Flags);
+    constexpr uint32 InitialBit = 1u << 1;
+    if ((Sending.StepFlagsKey != Key && Sending.StepFlagsKey != (Key | InitialBit)) || Shared.From.FlagsKey != Key) return false;
+    const FRepChangedPropertyTracker& Tracker = Info.Tracker;
+    if (Shared.To.TrackerSerial != Tracker.GetSharedSerial() || Shared.To.ChangeVersion != Tracker.GetChangeVersion() ||
+        Shared.To.ConditionEpoch != Tracker.GetConditionEpoch())
+    {
+        return false;
+    }
+    if (!Info.Layout || Info.LayoutClass != Actor->GetClass() || Info.Layout->HasDeltaOrDynamicParents() ||
+        Shared.Active.Num() != Info.Layout->GetNumParents())
+    {
+        return false;
+    }
+    const std::vector<uint8>& Store = Scratch->SharedBunches;
+    const bool bStored = Info.SharedBunchFrame == ReplicationFrame && Scratch->SharedBunchesFrame == ReplicationFrame &&
+                         Info.SharedBunchRevision == Shared.Revision && Info.SharedBunchRole == Role &&
+                         static_cast<size_t>(Info.SharedBunchOffset) + (Info.SharedBunchBits + 7) / 8 <= Store.size();
+    if (!bStored) return false;
+
+    FNetPacketConnection* Packets = Connection->GetPacketConnection();
+    if (!Packets) return false;
+    const uint32 ChannelIndex = static_cast<uint32>(Sending.ChannelIndex);
+    // As IsChannelOpenAcknowledged, before anything more goes on the channel.
+    if (!Sending.bOpenAcknowledged && !Packets->HasUnackedReliable(ChannelIndex)) Sending.bOpenAcknowledged = true;
+
+    // The take (WriteProperties).
+    Info.SharedWrite.bKeepValues = bDeferSharedTakes;
+    ++SharedObjectWrites;
+    ++SharedActorBunches;
+    const uint8* Bits = Store.data() + Info.SharedBunchOffset;
+    const int64 NumBits = Info.SharedBunchBits;
+    Sending.bOpened = true;
+    Sending.bSentInitial = true;
+    Sending.LastSentRole = Role;
+    // In step after the take: nothing unsent, no sub-object.
+    Sending.bLastStampValid = Info.bStampValid;
+    Sending.LastChangeStamp = Info.ChangeStamp;
+    Sending.bLastNetOwner = Flags.bNetOwner != 0;
+    const bool bExactFlags = Sending.StepFlagsKey == Key;
+    Sending.StepPoint = Shared.To.PointId;
+    Sending.StepFlagsKey = static_cast<uint16>(Shared.To.FlagsKey);
+
+    const bool bReliable = !bUnreliablePropertyUpdates || Packets->HasUnackedReliable(ChannelIndex);
+    uint64 Tag = 0;
+    if (!bReliable)
+    {
+        std::unique_ptr<FNetSentUpdates>& Kept = SentUpdates[Connection];
+        if (!Kept) Kept = std::make_unique<FNetSentUpdates>();
+        Tag = Kept->Begin(ChannelIndex);
+        for (const uint16 ParentIndex : Shared.Parents) Kept->Add(ActorGuid, ParentIndex);
+    }
+    UNetConnection::FNotedTake Take;
+    Take.Values = Shared.Values;
+    Take.To = Shared.To;
+    Take.Tag = Tag;
+    Take.NumBits = Shared.NumBits;
+    Take.bExactFlags = bExactFlags;
+    Connection->NoteTake(Sending, std::move(Take));
+    const bool bQueued = Packets->SendBunchBits(ChannelIndex, Bits, NumBits, bReliable, Tag);
+    if (OnActorBunchSent)
+    {
+        FBitWriter& Writer = Scratch->Bunch;
+        Writer.Reset();
+        Writer.WriteBitsFrom(Bits, NumBits);
+        OnActorBunchSent(*Connection, static_cast<int32>(ChannelIndex), Writer);
+    }
+    if (!bReliable)
+    {
+        ++UnreliableUpdatesSent;
+        if (!bQueued) SettleLost(Connection, Tag);
+    }
+    ++LastFlushBunches;
+    LastFlushBits += NumBits;
+    ++SteadyUpdatesSent;
     return true;
 }
 

@@ -28,10 +28,21 @@ class FActorChannel;
 //       16     8  LastRelevantTime        world time the actor was last relevant to the connection
 //       24     8  LastSendTime            world time the actor was last sent on the channel
 //       32     8  LastChangeStamp         the actor's stamp when the channel last replicated it whole
-//       40     4  LastDormancyFlushCount  the actor's dormancy flush count the channel has
-//       44     1  LastSentRole            the role the connection was last sent
-//       45     1  flags                   pending, stamp valid, net owner, opened, open acknowledged,
-//                                         sent initial
+//       40     8  StepPoint               the tracker point the actor's replicator is in step at
+//                                         (FStepPoint::PointId; 0: unknown, a steady update needs it)
+//       48     4  LastDormancyFlushCount  the actor's dormancy flush count the channel has
+//       52     4  NewestNote              the newest take noted here (UNetConnection's noted takes,
+//                                         index + 1; each names the one before it)
+//       56     4  ChannelIndex            the channel's index (never changes)
+//       60     2  StepFlagsKey            the replicator's step point's flags key
+//       62     1  LastSentRole            the role the connection was last sent
+//       63     1  flags                   pending, stamp valid, net owner, opened, open acknowledged,
+//                                         sent initial; the number of noted takes (0-3)
+//
+// A steady update (UNetDriver::SendSteadyUpdate) notes the actor's shared write it takes here, not
+// in the replicator; the channel hands its objects' states out only after making those takes the
+// replicator's own (FActorChannel::SettleNotedTakes), which also forgets StepPoint until the
+// next whole update records it again.
 struct alignas(64) FChannelSendState
 {
     FActorChannel* Channel = nullptr;
@@ -41,7 +52,11 @@ struct alignas(64) FChannelSendState
     double LastSendTime = 0.0;
     // The actor's stamp when this channel last replicated it whole.
     uint64 LastChangeStamp = 0;
+    uint64 StepPoint = 0;
     int32 LastDormancyFlushCount = 0;
+    uint32 NewestNote = 0;
+    int32 ChannelIndex = 0;
+    uint16 StepFlagsKey = 0;
     uint8 LastSentRole = 0;
     // An update came due but did not fit the connection's budget (it goes first thing on a later frame).
     bool bUpdatePending : 1 = false;
@@ -54,6 +69,7 @@ struct alignas(64) FChannelSendState
     // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
     bool bOpenAcknowledged : 1 = false;
     bool bSentInitial : 1 = false;
+    uint8 NumNotes : 2 = 0;
 };
 static_assert(sizeof(FChannelSendState) == 64);
 
@@ -75,9 +91,9 @@ enum class EActorBunchKind : uint8
 // actor, its replicated components and registered sub-objects), what this connection was sent;
 // on the client, the receiving replicators of the local copies.
 //
-// A replication frame reads the first two cache lines of each channel it looks at (the connection,
-// the actor, the bookkeeping each look and update reads, and the actor's own object state, which
-// the channel holds itself), so those come first, and nothing else is in them.
+// A look at a channel and a steady update read only its entry in the connection's table
+// (FChannelSendState); a whole update reads the channel's first two cache lines (the connection,
+// the actor and the actor's own object state, which the channel holds itself), so those come first.
 class alignas(64) FActorChannel
 {
 public:
@@ -112,6 +128,9 @@ public:
         // Client: the channel made this object (it goes when the server removes it).
         bool bCreatedHere = false;
     };
+    // Makes the takes a steady update noted in the connection's table the actor's replicator's own
+    // (every way to the channel's object states below does so first).
+    void SettleNotedTakes();
     FObjectState& FindOrAddObject(UObject* Object, FNetworkGUID Guid, bool bSender);
     // FindOrAddObject for the channel's actor (valid).
     FObjectState& FindOrAddActorState(bool bSender);
@@ -123,6 +142,7 @@ public:
     template <typename FVisit>
     void ForEachObject(FVisit&& Visit)
     {
+        SettleNotedTakes();
         bool bActorDue = bHasActorEntry;
         const uint32 ActorEntryGuid = ActorEntry.GUID.Value;
         for (auto& [Guid, State] : Objects)
@@ -153,6 +173,8 @@ public:
     // stamp, in the gathering's order (0 for one to look at again); empty when not known.
     uint64 SentSubObjectListKey = 0;
     std::vector<uint64> SentSubObjectStamps;
+    // No object state but the actor's own, and no sub-object stamps: what a steady update leaves as it is.
+    bool HasOnlyActorState() const;
 
 private:
     FObjectState ActorEntry;

@@ -84,6 +84,22 @@ public:
     // walks that know which actors come next; it changes nothing).
     void PrefetchActorChannel(FNetworkGUID ActorGUID) const { ChannelsByActor.Prefetch(ActorGUID.Value); }
     FActorChannel* FindActorChannel(const AActor* Actor) const;
+    // Takes of an actor's shared write that a steady update noted for a channel (see
+    // FChannelSendState), oldest first: Replicator (the channel's actor state, null when it has
+    // none) makes them its own, and the channel's StepPoint is forgotten.
+    struct FNotedTake
+    {
+        FObjectReplicator::FSharedValuesRef Values;
+        FObjectReplicator::FStepPoint To;
+        uint64 Tag = 0;
+        int64 NumBits = 0;
+        // The take noted before it for the same channel (index + 1, 0: none).
+        uint32 Older = 0;
+        bool bExactFlags = false;
+    };
+    static constexpr int32 MaxNotedTakes = 3;
+    void NoteTake(FChannelSendState& State, FNotedTake&& Take);
+    void SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator);
     // A new channel at the lowest free index (server), or at the index the server chose (client).
     // Null when every index below the connection's MaxChannels is in use.
     FActorChannel* CreateChannel(int32 ChannelIndex = -1);
@@ -208,6 +224,10 @@ private:
         size_t NumUsed = 0;
     };
     FChannelTable ChannelsByActor;
+    // The noted takes of every channel, and the free entries among them.
+    std::vector<FNotedTake> NotedTakes;
+    std::vector<uint32> FreeNotedTakes;
+    void DropNotedTakes(FChannelSendState& State);
     // Indices below NextFreshChannel that were used and are free again, lowest first.
     std::set<int32> FreeChannelIndices;
     int32 NextFreshChannel = ControlChannelIndex + 1;

@@ -22,6 +22,7 @@
 class AActor;
 class APawn;
 class FActorChannel;
+struct FChannelSendState;
 class FNetRelevancyGrid;
 class FBitReader;
 class FBitWriter;
@@ -194,6 +195,13 @@ public:
     bool bShareActorBunches = true;
     // Server, since the start: actor update bunches copied from one written for another connection.
     int64 SharedActorBunches = 0;
+    // Server: a steady update (the actor's shared write, taken by a channel whose replicator stands
+    // where it starts, as the bunch another connection put together this frame) is sent from the
+    // channel's entry in the connection's table alone (SendSteadyUpdate). What is sent is the same
+    // either way.
+    bool bSendSteadyUpdates = true;
+    // Server, since the start: updates sent so.
+    int64 SteadyUpdatesSent = 0;
     // Server: how many actors beyond those that changed a frame looks at again in turn (see
     // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
     int32 IdleActorChecksPerFrame = 128;
@@ -437,7 +445,7 @@ private:
     // looks at this frame; false when it must look at all of them.
     bool GatherLooks(UNetConnection* Connection, FConnectionLook& Look, const APawn* ViewPawn, bool bNarrow, bool bWhole);
     // Whether the channel has everything of its actor this connection should have.
-    bool IsChannelSettled(const FActorChannel& Channel, const AActor* Actor, const FActorInfo& Info, const UNetConnection* Connection) const;
+    bool IsChannelSettled(const FChannelSendState& Channel, const AActor* Actor, const FActorInfo& Info, const UNetConnection* Connection) const;
     // Takes the connection's notices of unreliable updates: what a lost one carried goes again.
     void SettleSentUpdates(UNetConnection* Connection);
     void SettleLost(UNetConnection* Connection, uint64 Tag);
@@ -447,6 +455,11 @@ private:
     FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
     // KnownInfo: the actor's entry of ActorInfos when the caller has it at hand.
     bool ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo = nullptr);
+    // A steady update of an actor whose channel and replicator stand where its shared write starts:
+    // the bunch another connection put together this frame is sent as it is, the take noted in the
+    // channel's table entry, reading and writing neither the channel nor the replicator. False
+    // (nothing done) when the update is not such a one; ReplicateActor then sends it.
+    bool SendSteadyUpdate(UNetConnection* Connection, FChannelSendState& Sending, AActor* Actor, uint32 ActorGuid, FActorInfo& Info);
     void CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed);
     uint8 RoleFor(const AActor* Actor, const UNetConnection* Connection) const;
 

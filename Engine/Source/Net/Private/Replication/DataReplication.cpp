@@ -588,6 +588,7 @@ void FObjectReplicator::NoteStep(const FReplicationFlags& Flags, const FRepChang
     Impl->StepPoint.ChangeVersion = Tracker->GetChangeVersion();
     Impl->StepPoint.ConditionEpoch = Tracker->GetConditionEpoch();
     Impl->StepPoint.FlagsKey = FlagsKeyOf(Flags);
+    Impl->StepPoint.PointId = Tracker->GetPointId();
 }
 
 bool FObjectReplicator::GetStepPoint(FStepPoint& OutPoint) const
@@ -645,6 +646,37 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
     Impl->LastWrittenCount = Shared.Parents.Num();
     Impl->bInStep = true;
     Impl->StepPoint = Shared.To;
+}
+
+bool FObjectReplicator::CanNoteSharedWrite(const FSharedWrite& Shared)
+{
+    return Shared.Values && Shared.Values->Revision == Shared.Revision;
+}
+
+bool FObjectReplicator::GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) const
+{
+    if (!CanShareWrites() || !Impl->bInStep || Impl->StepPoint.PointId == 0) return false;
+    OutPointId = Impl->StepPoint.PointId;
+    OutFlagsKey = Impl->StepPoint.FlagsKey;
+    return true;
+}
+
+void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, const FStepPoint& To, int64 NumBits, bool bExactFlags, uint64 Tag)
+{
+    // ApplySharedWrite's noted take, then the tag.
+    Impl->SetWritten(Values->Parents);
+    Impl->bLastWroteDelta = false;
+    Impl->LastResentCount = 0;
+    if (Impl->NumDeferred == FImpl::MaxDeferred) Impl->FoldDeferred();
+    const int32 K = Impl->NumDeferred++;
+    Impl->DeferredValues[K] = Values;
+    Impl->DeferredTags[K] = 0;
+    Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
+    Impl->LastWrittenBits = NumBits;
+    Impl->LastWrittenCount = Values->Parents.Num();
+    Impl->bInStep = true;
+    Impl->StepPoint = To;
+    SetLastWrittenTag(Tag);
 }
 
 bool FObjectReplicator::TakeSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared)

@@ -62,6 +62,13 @@ FRepChangedPropertyTracker::~FRepChangedPropertyTracker() = default;
 FRepChangedPropertyTracker::FRepChangedPropertyTracker(FRepChangedPropertyTracker&&) noexcept = default;
 FRepChangedPropertyTracker& FRepChangedPropertyTracker::operator=(FRepChangedPropertyTracker&&) noexcept = default;
 
+void FRepChangedPropertyTracker::NextPoint()
+{
+    // Game thread, like the serials.
+    static uint64 NextPointId = 0;
+    PointId = ++NextPointId;
+}
+
 void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, const FRepLayout& Layout, uint64 Frame)
 {
     if (!Object) return;
@@ -77,6 +84,7 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         Shared->Version = 1;
         Shared->Shadows.resize(static_cast<size_t>(NumParents));
         Shared->Versions.assign(static_cast<size_t>(NumParents), 1u);
+        NextPoint();
         for (int32 Index = 0; Index < NumParents; ++Index)
         {
             const FRepLayout::FRepParent& Parent = Layout.GetParent(Index);
@@ -118,6 +126,7 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         if (!bBumped)
         {
             ++Shared->Version;
+            NextPoint();
             bBumped = true;
         }
         Parent.Property->CopyCompleteValue(Shadow->Get(), Value);
@@ -177,14 +186,22 @@ FRepChangedPropertyTracker::FState& FRepChangedPropertyTracker::GetState(uint16 
 void FRepChangedPropertyTracker::SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive)
 {
     FState& State = GetState(RepIndex);
-    if (State.bActive != bIsActive) ++ConditionEpoch;
+    if (State.bActive != bIsActive)
+    {
+        ++ConditionEpoch;
+        NextPoint();
+    }
     State.bActive = bIsActive;
 }
 
 void FRepChangedPropertyTracker::SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition)
 {
     FState& State = GetState(RepIndex);
-    if (!State.bHasDynamicCondition || State.DynamicCondition != Condition) ++ConditionEpoch;
+    if (!State.bHasDynamicCondition || State.DynamicCondition != Condition)
+    {
+        ++ConditionEpoch;
+        NextPoint();
+    }
     State.DynamicCondition = Condition;
     State.bHasDynamicCondition = true;
 }

@@ -83,6 +83,8 @@ public:
         uint32 ChangeVersion = 0;
         uint32 ConditionEpoch = 0;
         uint32 FlagsKey = 0;
+        // The tracker's GetPointId there: equal exactly when the three above are.
+        uint64 PointId = 0;
         bool operator==(const FStepPoint&) const = default;
     };
     // What a kept write left behind for the connections that took it without copying it into their
@@ -159,6 +161,16 @@ public:
     // stands as if it had written Shared's bits, which the caller writes where they go (no copy in
     // between), and true is returned; otherwise nothing changes.
     bool TakeSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared);
+    // Whether a take of Shared's write can be noted only (its values are kept with it).
+    static bool CanNoteSharedWrite(const FSharedWrite& Shared);
+    // The tracker point (FStepPoint::PointId) and flags key this replicator is in step at; false when
+    // it is not in step or cannot share writes.
+    bool GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) const;
+    // A take of a shared write noted elsewhere (Values of the write, its To and bits, whether it
+    // was taken under exactly the maker's flags, the tag of the bunch it went in), made now: this
+    // replicator then stands exactly as if TakeSharedWrite had taken that write then and
+    // SetLastWrittenTag(Tag) had followed.
+    void TakeNotedWrite(const FSharedValuesRef& Values, const FStepPoint& To, int64 NumBits, bool bExactFlags, uint64 Tag);
 
     // Hints for walks that know which replicators come next (they change nothing): the sending state,
     // then (once that has arrived) the per-property state and shadows.

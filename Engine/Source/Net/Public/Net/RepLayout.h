@@ -87,6 +87,10 @@ public:
     uint64 GetSharedSerial() const;
     // Moves whenever an active override or a dynamic condition set here takes a new value.
     uint32 GetConditionEpoch() const { return ConditionEpoch; }
+    // Names the point the tracker is at (its shared state, change version and condition epoch
+    // together): a new number, never used before in the process, whenever one of them moves
+    // (0 before the first comparison).
+    uint64 GetPointId() const { return PointId; }
     // The version of the layout's parent property: it moves whenever the property changes.
     uint32 GetParentVersion(int32 ParentIndex) const;
 
@@ -119,6 +123,8 @@ private:
     struct FShared;
     std::unique_ptr<FShared> Shared;
     uint32 ConditionEpoch = 0;
+    uint64 PointId = 0;
+    void NextPoint();
     int32 PushWatcher = 0;
 };
 
