@@ -29,7 +29,7 @@ constexpr float SceneArrivalPollSeconds = 0.05f;
 bool HasBeenSent(const UNetConnection* Connection, const AActor* Actor)
 {
     const FActorChannel* Channel = Connection ? Connection->FindActorChannel(Actor) : nullptr;
-    return Channel && Channel->bSentInitial;
+    return Channel && Channel->State().bSentInitial;
 }
 
 void HandSceneToPlayer(ARZ_DialogueScene* Scene, ATarnwickPlayerController* Player)

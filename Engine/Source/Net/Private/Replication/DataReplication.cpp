@@ -138,7 +138,7 @@ struct FObjectReplicator::FImpl
         uint64 LastOrder = 0;
     };
 
-    // What a take of a shared write reads and writes comes first (the first 136 bytes), then the
+    // What a take of a shared write reads and writes comes first (the first 144 bytes), then the
     // rest of what a sender's update needs, the receiver's state last.
     TWeakObjectPtr<UObject> Object;
     TSharedPtr<const FRepLayout> Layout;
@@ -366,7 +366,7 @@ void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 
 void FObjectReplicator::PrefetchState() const
 {
-    // A take reads the first 136 bytes of the state; two lines from its start hold most of them
+    // A take reads the first 144 bytes of the state; two lines from its start hold most of them
     // (asking for every line they lie on measured slower: the walk asks for many lines at once).
     PrefetchLines(Impl.get(), 128);
 }
