@@ -2192,8 +2192,8 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         constexpr int32 EntriesAhead = 18;
         constexpr int32 ReplicatorsAhead = 12;
         constexpr int32 PropertiesAhead = 6;
-        // A candidate whose channel's entry says its replicator stands where the actor's shared
-        // write starts is most likely sent by SendSteadyUpdate, which reads neither: those are not
+        // A candidate whose channel's entry knows where its replicator stands is most likely sent
+        // by SendSteadyUpdate, which reads neither the channel nor the replicator: those are not
         // asked for.
         const auto ChannelAt = [&](int32 At) -> const FActorChannel*
         {
