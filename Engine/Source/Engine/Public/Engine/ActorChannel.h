@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "GameFramework/Actor.h"
 #include "Net/DataReplication.h"
 #include "Net/NetworkGuid.h"
 #include "UObject/WeakObjectPtr.h"
@@ -10,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class AActor;
 class FBitReader;
 class FBitWriter;
 class UNetConnection;
