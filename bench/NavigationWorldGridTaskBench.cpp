@@ -7,6 +7,11 @@
 // task adds its part, links it to the neighbour whose border tiles meet its own, and leaves every
 // part's island findable), which must end with the same islands ("UnionFindUsPerTask",
 // "EngineOverUnionFind").
+// BM_WorldGridTaskScaling asks whether a task's cost follows the work: in each iteration the same
+// engine form runs on 50 fresh rows of 10^3 parts and one of 5 * 10^4 (as many tasks each way, the
+// sizes in turn, the first alternating), with the union-find beside each row, and prints the two costs
+// a task and their ratio ("LargeOverSmall", 1 for a cost that follows the work) beside the
+// union-find's own ("UnionFindLargeOverSmall").
 #include "Navigation/PurroWorldGridTaskWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -251,8 +256,102 @@ void BM_WorldGridTasks(benchmark::State& State)
         State.counters["CopyOverEngine"] = EngineSeconds > 0.0 ? ReferenceSeconds / EngineSeconds : 0.0;
     }
 }
+
+// One engine run of the task over a fresh row of N parts (the same steps and publication as
+// BM_WorldGridTasks's engine form); the seconds of the tasks alone, the parts' island ids in Islands.
+double TimeEngineRow(int32 N, std::vector<int32>& Islands)
+{
+    const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
+    FWorldGridData Data;
+    const auto Start = std::chrono::steady_clock::now();
+    for (int32 X = 0; X < N; ++X)
+    {
+        RunTaskSteps(Data, Parts, X);
+        PurroWorldGridTaskWorker::MakeShareablePointers(Data);
+    }
+    const double Elapsed = Seconds(Start);
+    Islands.clear();
+    Islands.reserve(static_cast<size_t>(N));
+    for (const TSharedPtr<PurroGridTilePart>& P : Parts)
+    {
+        Islands.push_back(Data.SharedIslandIdByTilePart->Find(P.get())->IslandId);
+    }
+    return Elapsed;
+}
+
+// The union-find over the same row (as in BM_WorldGridTasks).
+double TimeUnionFindRow(int32 N, std::vector<int32>& Islands)
+{
+    const std::vector<FPlainRowPart> Row = MakePlainRow(N);
+    FPlainUnionFind Sets(N);
+    const auto Start = std::chrono::steady_clock::now();
+    for (int32 X = 0; X < N; ++X)
+    {
+        Sets.Add(X);
+        if (X > 0 && HoldsTile(Row[X - 1], Row[X].BorderBefore) && HoldsTile(Row[X], Row[X - 1].BorderAfter)) Sets.Union(X, X - 1);
+        benchmark::DoNotOptimize(Sets.Find(X));
+    }
+    const double Elapsed = Seconds(Start);
+    Islands.clear();
+    Islands.reserve(static_cast<size_t>(N));
+    for (int32 X = 0; X < N; ++X) Islands.push_back(Sets.Find(X));
+    return Elapsed;
+}
+
+// Whether the cost of a task follows the work: in each iteration the engine runs SmallRounds fresh
+// rows of SmallParts and one fresh row of LargeParts (as many tasks each way), the sizes in turn
+// with the one that goes first alternating, each row beside the union-find over the same row. The
+// union-find's own ratio shows what the machine alone does to the larger size.
+void BM_WorldGridTaskScaling(benchmark::State& State)
+{
+    constexpr int32 SmallParts = 1000;
+    constexpr int32 LargeParts = 50000;
+    constexpr int32 SmallRounds = LargeParts / SmallParts;
+    double SmallSeconds = 0.0;
+    double LargeSeconds = 0.0;
+    double SmallUnionFindSeconds = 0.0;
+    double LargeUnionFindSeconds = 0.0;
+    int64 Iterations = 0;
+    std::vector<int32> EngineIslands;
+    std::vector<int32> UnionFindIslands;
+    bool bAgree = true;
+    auto RunSize = [&](int32 N, int32 Rounds, double& EngineSeconds, double& UnionFindSeconds) {
+        for (int32 Round = 0; Round < Rounds && bAgree; ++Round)
+        {
+            EngineSeconds += TimeEngineRow(N, EngineIslands);
+            UnionFindSeconds += TimeUnionFindRow(N, UnionFindIslands);
+            bAgree = Canonical(EngineIslands) == Canonical(UnionFindIslands);
+        }
+    };
+    for (auto _ : State)
+    {
+        if (Iterations++ % 2 == 0)
+        {
+            RunSize(SmallParts, SmallRounds, SmallSeconds, SmallUnionFindSeconds);
+            RunSize(LargeParts, 1, LargeSeconds, LargeUnionFindSeconds);
+        }
+        else
+        {
+            RunSize(LargeParts, 1, LargeSeconds, LargeUnionFindSeconds);
+            RunSize(SmallParts, SmallRounds, SmallSeconds, SmallUnionFindSeconds);
+        }
+        if (!bAgree)
+        {
+            State.SkipWithError("the world grid tasks and the union-find disagree");
+            break;
+        }
+    }
+    const double Tasks = static_cast<double>(Iterations) * LargeParts;
+    State.counters["SmallUsPerTask"] = SmallSeconds * 1e6 / Tasks;
+    State.counters["LargeUsPerTask"] = LargeSeconds * 1e6 / Tasks;
+    State.counters["LargeOverSmall"] = SmallSeconds > 0.0 ? LargeSeconds / SmallSeconds : 0.0;
+    State.counters["UnionFindSmallUsPerTask"] = SmallUnionFindSeconds * 1e6 / Tasks;
+    State.counters["UnionFindLargeUsPerTask"] = LargeUnionFindSeconds * 1e6 / Tasks;
+    State.counters["UnionFindLargeOverSmall"] = SmallUnionFindSeconds > 0.0 ? LargeUnionFindSeconds / SmallUnionFindSeconds : 0.0;
+}
 }
 
 BENCHMARK(BM_WorldGridTasks)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_WorldGridTaskScaling)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -813,6 +813,111 @@ TEST(NavigationChunkedMap, AChunkPastItsInlineRoomAnswersAndVisitsAsAHashedSet)
         EXPECT_EQ(Visit(*Snapshot), Expected);
     }
 }
+
+// A tree several levels deep: the writer grows to NumKeys keys (adds, overwrites and removals, a
+// publication every few writes), keeping a snapshot at each threefold of its size on the way, so one
+// of each depth. Every kept snapshot answers as a TMap of the writes before it (each key it holds,
+// and the keys it does not), the last one visits its entries in the writer's order, and a publication
+// after one write copies one slot a level.
+template <int32 ChunkTarget>
+void CheckDeepTreeAgainstTMap(int32 NumKeys, int32 ExpectedLevels, uint32 Seed)
+{
+    using FMap = TNavChunkedMap<int32, int32, ChunkTarget>;
+    uint32 State = Seed;
+    auto Next = [&State](uint32 Bound) {
+        State = State * 1664525u + 1013904223u;
+        return (State >> 8) % Bound;
+    };
+    const int32 KeyRange = NumKeys * 4;
+    FMap Map;
+    TMap<int32, int32> Model;
+    std::vector<std::pair<TMap<int32, int32>, TSharedPtr<const typename FMap::FSnapshot>>> Kept;
+    int32 NextKept = 8;
+    for (int32 Step = 0; Model.Num() < NumKeys; ++Step)
+    {
+        const int32 Key = static_cast<int32>(Next(static_cast<uint32>(KeyRange)));
+        const uint32 Op = Next(100);
+        if (Op < 70)
+        {
+            Map.Add(Key, Step);
+            Model.Add(Key, Step);
+        }
+        else if (Op < 85)
+        {
+            ASSERT_EQ(Map.Remove(Key), Model.Remove(Key) == 1) << Key;
+        }
+        else if (int32* Value = Map.FindMutable(Key))
+        {
+            ASSERT_TRUE(Model.Contains(Key)) << Key;
+            *Value = -Step;
+            Model.Add(Key, -Step);
+        }
+        if (Next(4) != 0)
+        {
+            continue;
+        }
+        const auto Snapshot = Map.Publish();
+        if (Model.Num() >= NextKept)
+        {
+            Kept.emplace_back(Model, Snapshot);
+            NextKept *= 3;
+        }
+    }
+    auto Visit = [](const auto& MapOrSnapshot) {
+        std::vector<std::pair<int32, int32>> Out;
+        MapOrSnapshot.ForEach([&Out](int32 Key, int32 Value) { Out.emplace_back(Key, Value); });
+        return Out;
+    };
+    const auto Last = Map.Publish();
+    Kept.emplace_back(Model, Last);
+    ASSERT_GE(Kept.size(), 7u);
+    for (const auto& [Expected, Snapshot] : Kept)
+    {
+        SCOPED_TRACE(testing::Message() << Expected.Num() << " keys");
+        ASSERT_EQ(Snapshot->Num(), Expected.Num());
+        for (int32 Key = 0; Key < KeyRange; ++Key)
+        {
+            const int32* Want = Expected.Find(Key);
+            const int32* Found = Snapshot->Find(Key);
+            ASSERT_EQ(Found != nullptr, Want != nullptr) << Key;
+            if (Want)
+            {
+                ASSERT_EQ(*Found, *Want) << Key;
+            }
+        }
+        TMap<int32, int32> Visited;
+        Snapshot->ForEach([&Visited](int32 Key, int32 Value) {
+            EXPECT_FALSE(Visited.Contains(Key)) << Key;
+            Visited.Add(Key, Value);
+        });
+        ASSERT_EQ(Visited.Num(), Expected.Num());
+        for (const auto& Pair : Expected)
+        {
+            const int32* Seen = Visited.Find(Pair.Key);
+            ASSERT_NE(Seen, nullptr) << Pair.Key;
+            EXPECT_EQ(*Seen, Pair.Value) << Pair.Key;
+        }
+    }
+    EXPECT_EQ(Visit(*Last), Visit(Map));
+    const int32 Written = Model.begin()->Key;
+    Map.Add(Written, -1);
+    const auto After = Map.Publish();
+    EXPECT_EQ(Map.GetLastPublishedPointers(), ExpectedLevels);
+    EXPECT_EQ(*After->Find(Written), -1);
+    EXPECT_EQ(*Last->Find(Written), Model.FindChecked(Written));
+}
+
+TEST(NavigationChunkedMap, SnapshotsOfADeepTreeMatchATMapOfTheSameWrites)
+{
+    {
+        SCOPED_TRACE("one key a chunk: 65,536 chunks under six levels of nodes");
+        CheckDeepTreeAgainstTMap<1>(40000, 6, 21u);
+    }
+    {
+        SCOPED_TRACE("eight keys a chunk: 8,192 chunks under five levels");
+        CheckDeepTreeAgainstTMap<8>(40000, 5, 22u);
+    }
+}
 }
 
 namespace
