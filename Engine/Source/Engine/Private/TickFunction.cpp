@@ -38,7 +38,6 @@ void FTickFunction::RegisterTickFunction(ULevel* Level)
     UnRegisterTickFunction();
     RegisteredLevel = Level;
     LastTickGameTimeSeconds = -1.0;
-    NextDueGameTimeSeconds = 0.0;
     Level->AddTickFunction(this);
 }
 
@@ -53,9 +52,9 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
 {
     if (bInEnabled && !bEnabled)
     {
-        // An interval function runs at its first frame after being enabled.
+        // An interval function runs at its first frame after being enabled (the level's schedule
+        // starts afresh as it is listed again).
         LastTickGameTimeSeconds = -1.0;
-        NextDueGameTimeSeconds = 0.0;
     }
     if (RegisteredLevel && bEnabled != bInEnabled) RegisteredLevel->SetTickFunctionListedEnabled(this, bInEnabled);
     bEnabled = bInEnabled;
@@ -64,7 +63,10 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
 void FTickFunction::UpdateTickIntervalAndCoolDown(float NewTickInterval)
 {
     TickInterval = NewTickInterval;
-    if (LastTickGameTimeSeconds >= 0.0) NextDueGameTimeSeconds = LastTickGameTimeSeconds + FMath::Max(0.0f, NewTickInterval);
+    ULevel::FTickSchedule* Schedule = RegisteredLevel ? RegisteredLevel->FindTickSchedule(this) : nullptr;
+    if (!Schedule) return;
+    Schedule->TickInterval = NewTickInterval;
+    if (Schedule->LastTickGameTimeSeconds >= 0.0) Schedule->NextDueGameTimeSeconds = Schedule->LastTickGameTimeSeconds + FMath::Max(0.0f, NewTickInterval);
 }
 
 void FTickFunction::AddPrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
@@ -72,11 +74,13 @@ void FTickFunction::AddPrerequisite(UObject* TargetObject, FTickFunction& Target
     if (!TargetObject || &TargetTickFunction == this) return;
     const FTickPrerequisite Entry(TargetObject, TargetTickFunction);
     if (!Prerequisites.Contains(Entry)) Prerequisites.Add(Entry);
+    if (RegisteredLevel) RegisteredLevel->NoteTickPrerequisites(this);
 }
 
 void FTickFunction::RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
 {
     Prerequisites.Remove(FTickPrerequisite(TargetObject, TargetTickFunction));
+    if (RegisteredLevel) RegisteredLevel->NoteTickPrerequisites(this);
 }
 
 void FActorTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)

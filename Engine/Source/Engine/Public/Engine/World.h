@@ -410,6 +410,8 @@ private:
     bool bInTick = false;
     bool bSubsystemsInitialized = false;
     uint64 FrameCounter = 0;
+    // The functions the running frame's walk took (kept for the next frame's walk, which reuses the room).
+    TArray<FTickWalkCandidate> TickWalkCandidates;
     TUniquePtr<FTimerManager> TimerManager;
     TUniquePtr<FSubsystemCollection<UWorldSubsystem>> SubsystemCollection;
     TArray<TObjectPtr<ULevelStreaming>> StreamingLevels;
