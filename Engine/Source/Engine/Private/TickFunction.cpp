@@ -25,6 +25,8 @@ FTickFunction* FTickPrerequisite::Get() const
     return PrerequisiteObject.IsValid() ? PrerequisiteTickFunction : nullptr;
 }
 
+uint64 FTickFunction::PrerequisiteEdits = 0;
+
 FTickFunction::FTickFunction() = default;
 
 FTickFunction::~FTickFunction()
@@ -74,12 +76,14 @@ void FTickFunction::AddPrerequisite(UObject* TargetObject, FTickFunction& Target
     if (!TargetObject || &TargetTickFunction == this) return;
     const FTickPrerequisite Entry(TargetObject, TargetTickFunction);
     if (!Prerequisites.Contains(Entry)) Prerequisites.Add(Entry);
+    ++PrerequisiteEdits;
     if (RegisteredLevel) RegisteredLevel->NoteTickPrerequisites(this);
 }
 
 void FTickFunction::RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
 {
     Prerequisites.Remove(FTickPrerequisite(TargetObject, TargetTickFunction));
+    ++PrerequisiteEdits;
     if (RegisteredLevel) RegisteredLevel->NoteTickPrerequisites(this);
 }
 

@@ -541,6 +541,13 @@ struct FTickFrame
 };
 
 constexpr double IntervalSlack = 1e-6;
+
+// The walk's candidate bits: 2^16, a few candidates a word at the sizes levels have.
+constexpr int32 CandidateBitWords = 1024;
+uint32 CandidateBit(const FTickFunction* Function)
+{
+    return static_cast<uint32>((reinterpret_cast<uintptr_t>(Function) * 0x9E3779B97F4A7C15ull) >> 48);
+}
 }
 
 // Everything that can tick this frame is taken before the first group runs: functions registered
@@ -559,6 +566,9 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
 
     TArray<FTickWalkCandidate>& Candidates = TickWalkCandidates;
     Candidates.Reset();
+    TArray<uint64>& CandidateBits = TickWalkCandidateBits;
+    CandidateBits.SetNumZeroed(CandidateBitWords);
+    std::fill(CandidateBits.begin(), CandidateBits.end(), 0);
     // The levels whose walk began end it however the frame leaves.
     struct FWalkedLevels
     {
@@ -591,14 +601,18 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
             Candidate.Level = Level;
             Candidate.Place = Place;
             Candidate.Group = Schedule.TickGroup;
+            const uint32 Bit = CandidateBit(Candidate.Function);
+            CandidateBits[Bit / 64] |= uint64(1) << (Bit % 64);
         }
     }
 
     // The candidate a prerequisite names, INDEX_NONE when this frame did not take it. Found by its
     // address in the levels' lists: a prerequisite that is not ticking is not read, and one whose
     // object is gone is never read.
-    const auto FindCandidate = [this, &Frame](const FTickFunction* Function)
+    const auto FindCandidate = [this, &Frame, &CandidateBits](const FTickFunction* Function)
     {
+        const uint32 Bit = CandidateBit(Function);
+        if (!(CandidateBits[Bit / 64] & (uint64(1) << (Bit % 64)))) return static_cast<int32>(INDEX_NONE);
         for (const ULevel* Level : Levels)
         {
             if (!Level) continue;
@@ -618,19 +632,38 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
         return Function->GetRegisteredLevel()->FindTickSchedule(Function);
     };
 
+    // Each candidate's prerequisites that are candidates too, found once (the others are not read again
+    // this frame; a prerequisite's object is asked whether it lives each time it counts).
+    TArray<FTickWalkBefore>& Befores = TickWalkBefores;
+    Befores.Reset();
+    const uint64 PrerequisiteEditsAtStart = FTickFunction::PrerequisiteEdits;
+    if (bAnyPrerequisites)
+    {
+        for (FTickWalkCandidate& Candidate : Candidates)
+        {
+            if (!Candidate.Level->EnabledTickSchedules[Candidate.Place].bHasPrerequisites) continue;
+            Candidate.FirstBefore = Befores.Num();
+            for (const FTickPrerequisite& Prerequisite : Candidate.Function->GetPrerequisites())
+            {
+                const int32 Before = FindCandidate(Prerequisite.PrerequisiteTickFunction);
+                if (Before != INDEX_NONE) Befores.Add({Before, Prerequisite.PrerequisiteObject});
+            }
+            Candidate.NumBefores = Befores.Num() - Candidate.FirstBefore;
+        }
+    }
+
     // A prerequisite in a later group moves its dependents there (repeated until nothing moves).
-    for (int32 Pass = 0; bAnyPrerequisites && Pass < Candidates.Num(); ++Pass)
+    for (int32 Pass = 0; !Befores.IsEmpty() && Pass < Candidates.Num(); ++Pass)
     {
         bool bMoved = false;
         for (FTickWalkCandidate& Candidate : Candidates)
         {
-            if (!Candidate.Level->EnabledTickSchedules[Candidate.Place].bHasPrerequisites) continue;
-            for (const FTickPrerequisite& Prerequisite : Candidate.Function->GetPrerequisites())
+            for (int32 Entry = Candidate.FirstBefore; Entry < Candidate.FirstBefore + Candidate.NumBefores; ++Entry)
             {
-                const int32 Before = FindCandidate(Prerequisite.PrerequisiteTickFunction);
-                if (Before != INDEX_NONE && Candidates[Before].Group > Candidate.Group && Prerequisite.Get())
+                const FTickWalkBefore& Before = Befores[Entry];
+                if (Candidates[Before.Candidate].Group > Candidate.Group && Before.Object.IsValid())
                 {
-                    Candidate.Group = Candidates[Before].Group;
+                    Candidate.Group = Candidates[Before.Candidate].Group;
                     bMoved = true;
                 }
             }
@@ -669,6 +702,17 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
         if (Candidates[Index].bDone) return;
         Candidates[Index].bDone = true;
         const FTickWalkCandidate& Candidate = Candidates[Index];
+        if (FTickFunction::PrerequisiteEdits == PrerequisiteEditsAtStart)
+        {
+            // No prerequisites changed since the frame started: the ones found then.
+            for (int32 Entry = Candidate.FirstBefore; Entry < Candidate.FirstBefore + Candidate.NumBefores; ++Entry)
+            {
+                const FTickWalkBefore& Before = Befores[Entry];
+                if (Candidates[Before.Candidate].Group == Group && Before.Object.IsValid()) Self(Self, Before.Candidate, Group);
+            }
+            Execute(Candidate);
+            return;
+        }
         const ULevel::FTickSchedule* Schedule = ScheduleOf(Candidate);
         const bool bHasPrerequisites = Schedule ? Schedule->bHasPrerequisites : !Candidate.Function->GetPrerequisites().IsEmpty();
         if (bHasPrerequisites)

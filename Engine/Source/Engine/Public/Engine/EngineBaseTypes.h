@@ -154,6 +154,9 @@ private:
     int32 LevelListPlace = INDEX_NONE;
     int32 LevelEnabledListPlace = INDEX_NONE;
     double LastTickGameTimeSeconds = -1.0;
+    // Counts every change of any function's prerequisites (game thread): a walk that sees it unchanged
+    // since its start uses the prerequisites it found then.
+    static uint64 PrerequisiteEdits;
 };
 
 // A function the world's walk takes at the start of a frame: where the level keeps its schedule, the
@@ -166,6 +169,17 @@ struct FTickWalkCandidate
     int32 Place = INDEX_NONE;
     ETickingGroup Group = TG_PrePhysics;
     bool bDone = false;
+    // Its prerequisites that are candidates of the same walk, in its list's order, as the walk found
+    // them at the frame's start: FirstBefore and NumBefores in the walk's list of them.
+    int32 FirstBefore = 0;
+    int32 NumBefores = 0;
+};
+
+// A prerequisite the walk found among its candidates, with the object that keeps it valid.
+struct FTickWalkBefore
+{
+    int32 Candidate = INDEX_NONE;
+    TWeakObjectPtr<UObject> Object;
 };
 
 // The tick of an actor: calls AActor::TickActor.

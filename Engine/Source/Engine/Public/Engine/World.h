@@ -412,6 +412,9 @@ private:
     uint64 FrameCounter = 0;
     // The functions the running frame's walk took (kept for the next frame's walk, which reuses the room).
     TArray<FTickWalkCandidate> TickWalkCandidates;
+    TArray<FTickWalkBefore> TickWalkBefores;
+    // The candidates' addresses hashed into bits: a prerequisite whose bit is clear is not one.
+    TArray<uint64> TickWalkCandidateBits;
     TUniquePtr<FTimerManager> TimerManager;
     TUniquePtr<FSubsystemCollection<UWorldSubsystem>> SubsystemCollection;
     TArray<TObjectPtr<ULevelStreaming>> StreamingLevels;
