@@ -567,8 +567,7 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
     TArray<FTickWalkCandidate>& Candidates = TickWalkCandidates;
     Candidates.Reset();
     TArray<uint64>& CandidateBits = TickWalkCandidateBits;
-    CandidateBits.SetNumZeroed(CandidateBitWords);
-    std::fill(CandidateBits.begin(), CandidateBits.end(), 0);
+    bool bCandidateBits = false;
     // The levels whose walk began end it however the frame leaves.
     struct FWalkedLevels
     {
@@ -601,16 +600,26 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
             Candidate.Level = Level;
             Candidate.Place = Place;
             Candidate.Group = Schedule.TickGroup;
-            const uint32 Bit = CandidateBit(Candidate.Function);
-            CandidateBits[Bit / 64] |= uint64(1) << (Bit % 64);
         }
     }
 
     // The candidate a prerequisite names, INDEX_NONE when this frame did not take it. Found by its
     // address in the levels' lists: a prerequisite that is not ticking is not read, and one whose
     // object is gone is never read.
-    const auto FindCandidate = [this, &Frame, &CandidateBits](const FTickFunction* Function)
+    const auto FindCandidate = [this, &Frame, &Candidates, &CandidateBits, &bCandidateBits](const FTickFunction* Function)
     {
+        // The bits are made at the frame's first look (a frame without prerequisites makes none).
+        if (!bCandidateBits)
+        {
+            CandidateBits.SetNumZeroed(CandidateBitWords);
+            std::fill(CandidateBits.begin(), CandidateBits.end(), 0);
+            for (const FTickWalkCandidate& Candidate : Candidates)
+            {
+                const uint32 Bit = CandidateBit(Candidate.Function);
+                CandidateBits[Bit / 64] |= uint64(1) << (Bit % 64);
+            }
+            bCandidateBits = true;
+        }
         const uint32 Bit = CandidateBit(Function);
         if (!(CandidateBits[Bit / 64] & (uint64(1) << (Bit % 64)))) return static_cast<int32>(INDEX_NONE);
         for (const ULevel* Level : Levels)
