@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(ULevel)
     .Property("OwningWorld", &ThisClass::OwningWorld, CPF_Transient)
     .Property("WorldSettings", &ThisClass::WorldSettings, CPF_Transient);
 
+uint64 ULevel::NextEnabledListVersion = 0;
+
 ULevel::~ULevel()
 {
     UnregisterAllTickFunctions();
@@ -105,6 +107,7 @@ void ULevel::AddToEnabledList(FTickFunction* Function)
     Schedule.bTickEvenWhenPaused = Function->bTickEvenWhenPaused;
     Schedule.bAllowTickOnDedicatedServer = Function->bAllowTickOnDedicatedServer;
     Schedule.bHasPrerequisites = !Function->GetPrerequisites().IsEmpty();
+    EnabledListVersion = ++NextEnabledListVersion;
     Function->LevelEnabledListPlace = List.Functions.Add(Function);
     EnabledTickSchedules.Add(Schedule);
     EnabledTickPlaces.Add(Function, Function->LevelEnabledListPlace);
@@ -118,6 +121,7 @@ void ULevel::RemoveFromEnabledList(FTickFunction* Function)
     if (!List.Functions.IsValidIndex(Index) || List.Functions[Index] != Function) return;
     const FTickSchedule& Schedule = EnabledTickSchedules[Index];
     if (bInTickWalk && Schedule.VisitedFrame == TickWalkFrame && Schedule.Candidate != INDEX_NONE) TickWalkLeavers.Add(Function, Schedule.Candidate);
+    EnabledListVersion = ++NextEnabledListVersion;
     List.Functions[Index] = nullptr;
     EnabledTickPlaces.Remove(Function);
     Function->LevelEnabledListPlace = INDEX_NONE;
@@ -129,6 +133,7 @@ void ULevel::OrderEnabledList() const
 {
     FTickList& List = EnabledTickFunctions;
     if (List.NumEmptied == 0 && List.NumOrdered == List.Functions.Num()) return;
+    EnabledListVersion = ++NextEnabledListVersion;
     // As OrderTickList, with each schedule moved along with its function and the order read from the
     // schedules' serials (no function is read for it).
     const int32 FirstChanged = List.NumOrdered;
@@ -273,6 +278,7 @@ void ULevel::UnregisterAllTickFunctions()
     EnabledTickFunctions = FTickList();
     EnabledTickSchedules.Empty();
     EnabledTickPlaces.Empty();
+    EnabledListVersion = ++NextEnabledListVersion;
 }
 
 void ULevel::AddActor(AActor* Actor)

@@ -565,7 +565,6 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
     Frame.bDedicatedServer = NetMode == NM_DedicatedServer;
 
     TArray<FTickWalkCandidate>& Candidates = TickWalkCandidates;
-    Candidates.Reset();
     TArray<uint64>& CandidateBits = TickWalkCandidateBits;
     bool bCandidateBits = false;
     // The levels whose walk began end it however the frame leaves.
@@ -577,30 +576,65 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
             for (ULevel* Level : Levels) Level->EndTickWalk();
         }
     } Walked;
-    bool bAnyPrerequisites = false;
+    // The candidates and their prerequisites found the last time hold as long as no level's enabled
+    // list and no function's prerequisites changed since, and the frame takes the same kinds of
+    // function (paused, dedicated server): this frame then takes the same candidates in the same order.
+    bool bSameAsFound = TickWalkFound.bValid && TickWalkFound.PrerequisiteEdits == FTickFunction::PrerequisiteEdits &&
+                        TickWalkFound.bPaused == Frame.bPaused && TickWalkFound.bDedicatedServer == Frame.bDedicatedServer;
+    int32 LevelIndex = 0;
     for (ULevel* Level : Levels)
     {
         if (!Level) continue;
         Level->BeginTickWalk(Frame.Frame);
         Walked.Levels.Add(Level);
-        const TArray<FTickFunction*>& Functions = Level->EnabledTickFunctions.Functions;
-        TArray<ULevel::FTickSchedule>& Schedules = Level->EnabledTickSchedules;
-        for (int32 Place = 0; Place < Functions.Num(); ++Place)
+        const TArray<std::pair<ULevel*, uint64>>& Found = TickWalkFound.Levels;
+        bSameAsFound = bSameAsFound && LevelIndex < Found.Num() && Found[LevelIndex].first == Level && Found[LevelIndex].second == Level->EnabledListVersion;
+        ++LevelIndex;
+    }
+    bSameAsFound = bSameAsFound && LevelIndex == TickWalkFound.Levels.Num();
+
+    TArray<FTickWalkBefore>& Befores = TickWalkBefores;
+    if (bSameAsFound)
+    {
+        for (int32 Index = 0; Index < Candidates.Num(); ++Index)
         {
-            ULevel::FTickSchedule& Schedule = Schedules[Place];
-            if (Frame.bPaused && !Schedule.bTickEvenWhenPaused) continue;
-            if (Frame.bDedicatedServer && !Schedule.bAllowTickOnDedicatedServer) continue;
-            // A level listed twice gives its functions once.
-            if (Schedule.VisitedFrame == Frame.Frame) continue;
+            FTickWalkCandidate& Candidate = Candidates[Index];
+            ULevel::FTickSchedule& Schedule = Candidate.Level->EnabledTickSchedules[Candidate.Place];
             Schedule.VisitedFrame = Frame.Frame;
-            Schedule.Candidate = Candidates.Num();
-            bAnyPrerequisites |= Schedule.bHasPrerequisites;
-            FTickWalkCandidate& Candidate = Candidates.AddDefaulted_GetRef();
-            Candidate.Function = Functions[Place];
-            Candidate.Level = Level;
-            Candidate.Place = Place;
+            Schedule.Candidate = Index;
             Candidate.Group = Schedule.TickGroup;
+            Candidate.bDone = false;
         }
+    }
+    else
+    {
+        Candidates.Reset();
+        TickWalkFound.bValid = false;
+        TickWalkFound.Levels.Reset();
+        bool bAnyPrerequisites = false;
+        for (ULevel* Level : Walked.Levels)
+        {
+            TickWalkFound.Levels.Add({Level, Level->EnabledListVersion});
+            const TArray<FTickFunction*>& Functions = Level->EnabledTickFunctions.Functions;
+            TArray<ULevel::FTickSchedule>& Schedules = Level->EnabledTickSchedules;
+            for (int32 Place = 0; Place < Functions.Num(); ++Place)
+            {
+                ULevel::FTickSchedule& Schedule = Schedules[Place];
+                if (Frame.bPaused && !Schedule.bTickEvenWhenPaused) continue;
+                if (Frame.bDedicatedServer && !Schedule.bAllowTickOnDedicatedServer) continue;
+                // A level listed twice gives its functions once.
+                if (Schedule.VisitedFrame == Frame.Frame) continue;
+                Schedule.VisitedFrame = Frame.Frame;
+                Schedule.Candidate = Candidates.Num();
+                bAnyPrerequisites |= Schedule.bHasPrerequisites;
+                FTickWalkCandidate& Candidate = Candidates.AddDefaulted_GetRef();
+                Candidate.Function = Functions[Place];
+                Candidate.Level = Level;
+                Candidate.Place = Place;
+                Candidate.Group = Schedule.TickGroup;
+            }
+        }
+        TickWalkFound.bAnyPrerequisites = bAnyPrerequisites;
     }
 
     // The candidate a prerequisite names, INDEX_NONE when this frame did not take it. Found by its
@@ -643,10 +677,12 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
 
     // Each candidate's prerequisites that are candidates too, found once (the others are not read again
     // this frame; a prerequisite's object is asked whether it lives each time it counts).
-    TArray<FTickWalkBefore>& Befores = TickWalkBefores;
-    Befores.Reset();
     const uint64 PrerequisiteEditsAtStart = FTickFunction::PrerequisiteEdits;
-    if (bAnyPrerequisites)
+    if (!bSameAsFound)
+    {
+        Befores.Reset();
+    }
+    if (!bSameAsFound && TickWalkFound.bAnyPrerequisites)
     {
         for (FTickWalkCandidate& Candidate : Candidates)
         {
@@ -659,6 +695,13 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
             }
             Candidate.NumBefores = Befores.Num() - Candidate.FirstBefore;
         }
+    }
+    if (!bSameAsFound)
+    {
+        TickWalkFound.bValid = true;
+        TickWalkFound.PrerequisiteEdits = PrerequisiteEditsAtStart;
+        TickWalkFound.bPaused = Frame.bPaused;
+        TickWalkFound.bDedicatedServer = Frame.bDedicatedServer;
     }
 
     // A prerequisite in a later group moves its dependents there (repeated until nothing moves).

@@ -183,6 +183,9 @@ private:
     TMap<const FTickFunction*, int32> TickWalkLeavers;
     uint64 TickWalkFrame = 0;
     bool bInTickWalk = false;
+    // Moves (to a value no level had before) whenever the enabled list changes.
+    mutable uint64 EnabledListVersion = 0;
+    static uint64 NextEnabledListVersion;
     uint64 NextTickSerial = 1;
 
     friend class FLevelActorList;

@@ -9,6 +9,8 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <utility>
+
 class AActor;
 class AGameModeBase;
 class AGameStateBase;
@@ -413,6 +415,17 @@ private:
     // The functions the running frame's walk took (kept for the next frame's walk, which reuses the room).
     TArray<FTickWalkCandidate> TickWalkCandidates;
     TArray<FTickWalkBefore> TickWalkBefores;
+    // What the walk that last found the candidates and their prerequisites saw: each level's enabled
+    // list version, the count of prerequisite changes, and the kinds of function it took.
+    struct FTickWalkFound
+    {
+        TArray<std::pair<ULevel*, uint64>> Levels;
+        uint64 PrerequisiteEdits = 0;
+        bool bValid = false;
+        bool bAnyPrerequisites = false;
+        bool bPaused = false;
+        bool bDedicatedServer = false;
+    } TickWalkFound;
     // The candidates' addresses hashed into bits: a prerequisite whose bit is clear is not one.
     TArray<uint64> TickWalkCandidateBits;
     TUniquePtr<FTimerManager> TimerManager;
