@@ -412,7 +412,8 @@ private:
     bool bInTick = false;
     bool bSubsystemsInitialized = false;
     uint64 FrameCounter = 0;
-    // The functions the running frame's walk took (kept for the next frame's walk, which reuses the room).
+    // The functions the running frame's walk took (kept: the next frame takes them again as they are
+    // while no enabled list and no prerequisite changed, see TickWalkFound).
     TArray<FTickWalkCandidate> TickWalkCandidates;
     TArray<FTickWalkBefore> TickWalkBefores;
     // What the walk that last found the candidates and their prerequisites saw: each level's enabled
