@@ -8,9 +8,11 @@
 // - the same idle brains in the world's own frame, whose level walks the tick functions registered with
 //   it (here only those of the first 1,000 or 10,000 brains), against the plain loop that checks a
 //   stopped flag; per creature.
+// - the running brains of the first case in the world's own frame, the level walking only their tick
+//   functions, against the same plain loop as the first case; per creature.
 // The first two cases call each brain whose tick is on and read the flag of every one (as the level's
-// walk did while it kept switched-off functions among the others); the third is the level's own walk,
-// which visits only the enabled functions. The cost per creature at 10,000 over the cost at 1,000 shows
+// walk did while it kept switched-off functions among the others); the last two are the level's own
+// walk, which visits only the enabled functions: the game's real path. The cost per creature at 10,000 over the cost at 1,000 shows
 // whether a brain costs the same in a larger world ("engine_ns" of the two sizes).
 #include "BenchPair.h"
 
@@ -285,6 +287,42 @@ void BM_IdleBrainsInTheWorldFrame(benchmark::State& State)
     World.SetIdle(false);
 }
 BENCHMARK(BM_IdleBrainsInTheWorldFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_RunningBrainsInTheWorldFrame(benchmark::State& State)
+{
+    const int32 Creatures = static_cast<int32>(State.range(0));
+    FBrainWorld& World = BrainWorld();
+    World.SetIdle(false);
+    const size_t Count = static_cast<size_t>(Creatures);
+    int32 Running = 0;
+    int32 Ticking = 0;
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        Running += World.Brains[Index]->GetState() == EBtComponentState::Running ? 1 : 0;
+        Ticking += World.Brains[Index]->IsComponentTickEnabled() ? 1 : 0;
+    }
+    State.counters["running_brains"] = Running;
+    State.counters["ticking_brains"] = Ticking;
+    {
+        const FBrainWorld::FLevelOfBrains Level(World, Count);
+        State.counters["registered_tick_functions"] = Level.Level.GetTickFunctions().Num();
+        UWorld* Frame = World.Loop.GetWorld();
+        RunPaired(
+            State, Creatures,
+            [&](FStopwatch& Watch) {
+                Watch.Start();
+                Frame->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
+                Watch.Stop();
+            },
+            [&](FStopwatch& Watch) {
+                Watch.Start();
+                for (size_t Index = 0; Index < Count; ++Index) AdvancePlain(World.PlainBrains[Index], FrameSeconds);
+                benchmark::DoNotOptimize(World.PlainBrains.data());
+                Watch.Stop();
+            });
+    }
+}
+BENCHMARK(BM_RunningBrainsInTheWorldFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK_MAIN();

@@ -5,12 +5,16 @@
 #include "GameFramework/WorldSettings.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 IMPLEMENT_CLASS(ULevel)
     .CastFlags(CASTCLASS_ULevel)
     .Property("Actors", &ThisClass::ActorSlots, CPF_Transient)
     .Property("OwningWorld", &ThisClass::OwningWorld, CPF_Transient)
     .Property("WorldSettings", &ThisClass::WorldSettings, CPF_Transient);
+
+uint64 ULevel::NextEnabledListVersion = 0;
 
 ULevel::~ULevel()
 {
@@ -89,6 +93,140 @@ void ULevel::OrderTickList(FTickList& List, int32 FTickFunction::*Place) const
     List.NumOrdered = List.Functions.Num();
 }
 
+void ULevel::AddToEnabledList(FTickFunction* Function)
+{
+    FTickList& List = EnabledTickFunctions;
+    if (List.NumEmptied > List.Functions.Num() - List.NumEmptied) OrderEnabledList();
+    const bool bInOrder = List.NumOrdered == List.Functions.Num() &&
+                          (List.Functions.IsEmpty() || EnabledTickSchedules.Last().Serial < Function->GetRegistrationSerial());
+    FTickSchedule Schedule;
+    Schedule.Serial = Function->GetRegistrationSerial();
+    Schedule.LastTickGameTimeSeconds = Function->LastTickGameTimeSeconds;
+    Schedule.TickInterval = Function->TickInterval;
+    Schedule.TickGroup = Function->TickGroup;
+    Schedule.bTickEvenWhenPaused = Function->bTickEvenWhenPaused;
+    Schedule.bAllowTickOnDedicatedServer = Function->bAllowTickOnDedicatedServer;
+    Schedule.bHasPrerequisites = !Function->GetPrerequisites().IsEmpty();
+    EnabledListVersion = ++NextEnabledListVersion;
+    Function->LevelEnabledListPlace = List.Functions.Add(Function);
+    EnabledTickSchedules.Add(Schedule);
+    EnabledTickPlaces.Add(Function, Function->LevelEnabledListPlace);
+    if (bInOrder) List.NumOrdered = List.Functions.Num();
+}
+
+void ULevel::RemoveFromEnabledList(FTickFunction* Function)
+{
+    FTickList& List = EnabledTickFunctions;
+    const int32 Index = Function->LevelEnabledListPlace;
+    if (!List.Functions.IsValidIndex(Index) || List.Functions[Index] != Function) return;
+    const FTickSchedule& Schedule = EnabledTickSchedules[Index];
+    if (bInTickWalk && Schedule.VisitedFrame == TickWalkFrame && Schedule.Candidate != INDEX_NONE) TickWalkLeavers.Add(Function, Schedule.Candidate);
+    EnabledListVersion = ++NextEnabledListVersion;
+    List.Functions[Index] = nullptr;
+    EnabledTickPlaces.Remove(Function);
+    Function->LevelEnabledListPlace = INDEX_NONE;
+    ++List.NumEmptied;
+    if (Index < List.NumOrdered) List.NumOrdered = Index;
+}
+
+void ULevel::OrderEnabledList() const
+{
+    FTickList& List = EnabledTickFunctions;
+    if (List.NumEmptied == 0 && List.NumOrdered == List.Functions.Num()) return;
+    EnabledListVersion = ++NextEnabledListVersion;
+    // As OrderTickList, with each schedule moved along with its function and the order read from the
+    // schedules' serials (no function is read for it).
+    const int32 FirstChanged = List.NumOrdered;
+    int32 Kept = FirstChanged;
+    for (int32 Index = FirstChanged; Index < List.Functions.Num(); ++Index)
+    {
+        if (FTickFunction* Function = List.Functions[Index])
+        {
+            List.Functions[Kept] = Function;
+            EnabledTickSchedules[Kept] = EnabledTickSchedules[Index];
+            ++Kept;
+        }
+    }
+    List.Functions.SetNum(Kept);
+    EnabledTickSchedules.SetNum(Kept);
+    List.NumEmptied = 0;
+    std::vector<int32> Order(static_cast<size_t>(Kept));
+    std::iota(Order.begin(), Order.end(), 0);
+    const auto BySerial = [this](int32 A, int32 B) { return EnabledTickSchedules[A].Serial < EnabledTickSchedules[B].Serial; };
+    const auto Begin = Order.begin();
+    const auto End = Order.end();
+    bool bPermuted = false;
+    if (!std::is_sorted(Begin + FirstChanged, End, BySerial))
+    {
+        const auto OrderedEnd = std::is_sorted_until(Begin + FirstChanged, End, BySerial);
+        std::sort(OrderedEnd, End, BySerial);
+        std::inplace_merge(Begin + FirstChanged, OrderedEnd, End, BySerial);
+        bPermuted = true;
+    }
+    int32 FirstMoved = FirstChanged;
+    if (FirstChanged > 0 && FirstChanged < Kept && !BySerial(Order[FirstChanged - 1], Order[FirstChanged]))
+    {
+        std::inplace_merge(Begin, Begin + FirstChanged, End, BySerial);
+        bPermuted = true;
+        FirstMoved = 0;
+    }
+    if (bPermuted)
+    {
+        const TArray<FTickFunction*> Functions = List.Functions;
+        const TArray<FTickSchedule> Schedules = EnabledTickSchedules;
+        for (int32 Index = FirstMoved; Index < Kept; ++Index)
+        {
+            List.Functions[Index] = Functions[Order[static_cast<size_t>(Index)]];
+            EnabledTickSchedules[Index] = Schedules[Order[static_cast<size_t>(Index)]];
+        }
+    }
+    for (int32 Index = FirstMoved; Index < Kept; ++Index)
+    {
+        List.Functions[Index]->LevelEnabledListPlace = Index;
+        EnabledTickPlaces.Add(List.Functions[Index], Index);
+    }
+    List.NumOrdered = Kept;
+}
+
+ULevel::FTickSchedule* ULevel::FindTickSchedule(const FTickFunction* Function)
+{
+    const int32 Index = Function->LevelEnabledListPlace;
+    if (!EnabledTickFunctions.Functions.IsValidIndex(Index) || EnabledTickFunctions.Functions[Index] != Function) return nullptr;
+    return &EnabledTickSchedules[Index];
+}
+
+void ULevel::NoteTickPrerequisites(const FTickFunction* Function)
+{
+    if (FTickSchedule* Schedule = FindTickSchedule(Function)) Schedule->bHasPrerequisites = !Function->GetPrerequisites().IsEmpty();
+}
+
+void ULevel::BeginTickWalk(uint64 Frame)
+{
+    OrderEnabledList();
+    if (!TickWalkLeavers.IsEmpty()) TickWalkLeavers.Reset();
+    TickWalkFrame = Frame;
+    bInTickWalk = true;
+}
+
+void ULevel::EndTickWalk()
+{
+    bInTickWalk = false;
+    if (!TickWalkLeavers.IsEmpty()) TickWalkLeavers.Reset();
+}
+
+int32 ULevel::FindTickWalkCandidate(const FTickFunction* Function, uint64 Frame) const
+{
+    if (!bInTickWalk || TickWalkFrame != Frame) return INDEX_NONE;
+    if (!TickWalkLeavers.IsEmpty())
+    {
+        if (const int32* Candidate = TickWalkLeavers.Find(Function)) return *Candidate;
+    }
+    const int32* Place = EnabledTickPlaces.Find(Function);
+    if (!Place) return INDEX_NONE;
+    const FTickSchedule& Schedule = EnabledTickSchedules[*Place];
+    return Schedule.VisitedFrame == Frame ? Schedule.Candidate : INDEX_NONE;
+}
+
 const TArray<FTickFunction*>& ULevel::GetTickFunctions() const
 {
     OrderTickList(TickFunctions, &FTickFunction::LevelListPlace);
@@ -97,7 +235,7 @@ const TArray<FTickFunction*>& ULevel::GetTickFunctions() const
 
 const TArray<FTickFunction*>& ULevel::GetEnabledTickFunctions() const
 {
-    OrderTickList(EnabledTickFunctions, &FTickFunction::LevelEnabledListPlace);
+    OrderEnabledList();
     return EnabledTickFunctions.Functions;
 }
 
@@ -106,25 +244,29 @@ void ULevel::AddTickFunction(FTickFunction* Function)
     // Serials only grow, so appending keeps the list of all in order.
     Function->RegistrationSerial = NextTickSerial++;
     AddToTickList(TickFunctions, Function, &FTickFunction::LevelListPlace);
-    if (Function->IsTickFunctionEnabled()) AddToTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
+    if (Function->IsTickFunctionEnabled()) AddToEnabledList(Function);
 }
 
 void ULevel::RemoveTickFunction(FTickFunction* Function)
 {
     RemoveFromTickList(TickFunctions, Function, &FTickFunction::LevelListPlace);
-    RemoveFromTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
+    RemoveFromEnabledList(Function);
 }
 
 void ULevel::SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled)
 {
     const int32 Index = Function->LevelEnabledListPlace;
     const bool bListed = EnabledTickFunctions.Functions.IsValidIndex(Index) && EnabledTickFunctions.Functions[Index] == Function;
-    if (bEnabled && !bListed) AddToTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
-    if (!bEnabled && bListed) RemoveFromTickList(EnabledTickFunctions, Function, &FTickFunction::LevelEnabledListPlace);
+    if (bEnabled && !bListed) AddToEnabledList(Function);
+    if (!bEnabled && bListed) RemoveFromEnabledList(Function);
 }
 
 void ULevel::UnregisterAllTickFunctions()
 {
+    for (FTickFunction* Function : EnabledTickFunctions.Functions)
+    {
+        if (Function) RemoveFromEnabledList(Function);
+    }
     for (FTickFunction* Function : TickFunctions.Functions)
     {
         if (!Function) continue;
@@ -134,6 +276,9 @@ void ULevel::UnregisterAllTickFunctions()
     }
     TickFunctions = FTickList();
     EnabledTickFunctions = FTickList();
+    EnabledTickSchedules.Empty();
+    EnabledTickPlaces.Empty();
+    EnabledListVersion = ++NextEnabledListVersion;
 }
 
 void ULevel::AddActor(AActor* Actor)

@@ -25,6 +25,8 @@ FTickFunction* FTickPrerequisite::Get() const
     return PrerequisiteObject.IsValid() ? PrerequisiteTickFunction : nullptr;
 }
 
+uint64 FTickFunction::PrerequisiteEdits = 0;
+
 FTickFunction::FTickFunction() = default;
 
 FTickFunction::~FTickFunction()
@@ -38,7 +40,6 @@ void FTickFunction::RegisterTickFunction(ULevel* Level)
     UnRegisterTickFunction();
     RegisteredLevel = Level;
     LastTickGameTimeSeconds = -1.0;
-    NextDueGameTimeSeconds = 0.0;
     Level->AddTickFunction(this);
 }
 
@@ -53,9 +54,9 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
 {
     if (bInEnabled && !bEnabled)
     {
-        // An interval function runs at its first frame after being enabled.
+        // An interval function runs at its first frame after being enabled (the level's schedule
+        // starts afresh as it is listed again).
         LastTickGameTimeSeconds = -1.0;
-        NextDueGameTimeSeconds = 0.0;
     }
     if (RegisteredLevel && bEnabled != bInEnabled) RegisteredLevel->SetTickFunctionListedEnabled(this, bInEnabled);
     bEnabled = bInEnabled;
@@ -64,7 +65,10 @@ void FTickFunction::SetTickFunctionEnable(bool bInEnabled)
 void FTickFunction::UpdateTickIntervalAndCoolDown(float NewTickInterval)
 {
     TickInterval = NewTickInterval;
-    if (LastTickGameTimeSeconds >= 0.0) NextDueGameTimeSeconds = LastTickGameTimeSeconds + FMath::Max(0.0f, NewTickInterval);
+    ULevel::FTickSchedule* Schedule = RegisteredLevel ? RegisteredLevel->FindTickSchedule(this) : nullptr;
+    if (!Schedule) return;
+    Schedule->TickInterval = NewTickInterval;
+    if (Schedule->LastTickGameTimeSeconds >= 0.0) Schedule->NextDueGameTimeSeconds = Schedule->LastTickGameTimeSeconds + FMath::Max(0.0f, NewTickInterval);
 }
 
 void FTickFunction::AddPrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
@@ -72,11 +76,15 @@ void FTickFunction::AddPrerequisite(UObject* TargetObject, FTickFunction& Target
     if (!TargetObject || &TargetTickFunction == this) return;
     const FTickPrerequisite Entry(TargetObject, TargetTickFunction);
     if (!Prerequisites.Contains(Entry)) Prerequisites.Add(Entry);
+    ++PrerequisiteEdits;
+    if (RegisteredLevel) RegisteredLevel->NoteTickPrerequisites(this);
 }
 
 void FTickFunction::RemovePrerequisite(UObject* TargetObject, FTickFunction& TargetTickFunction)
 {
     Prerequisites.Remove(FTickPrerequisite(TargetObject, TargetTickFunction));
+    ++PrerequisiteEdits;
+    if (RegisteredLevel) RegisteredLevel->NoteTickPrerequisites(this);
 }
 
 void FActorTickFunction::ExecuteTick(float DeltaTime, ELevelTick TickType)

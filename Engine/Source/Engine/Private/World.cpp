@@ -541,10 +541,19 @@ struct FTickFrame
 };
 
 constexpr double IntervalSlack = 1e-6;
+
+// The walk's candidate bits: 2^16, a few candidates a word at the sizes levels have.
+constexpr int32 CandidateBitWords = 1024;
+uint32 CandidateBit(const FTickFunction* Function)
+{
+    return static_cast<uint32>((reinterpret_cast<uintptr_t>(Function) * 0x9E3779B97F4A7C15ull) >> 48);
+}
 }
 
 // Everything that can tick this frame is taken before the first group runs: functions registered
-// by a tick (a newly spawned actor's) start at the next frame.
+// by a tick (a newly spawned actor's) start at the next frame. The walk reads each level's schedules
+// and its own candidate list; it touches a function to read its prerequisites (when it has any) and to
+// run it, and an interval function that is not due not at all.
 void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
 {
     FTickFrame Frame;
@@ -555,32 +564,158 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
     Frame.bPaused = bPaused;
     Frame.bDedicatedServer = NetMode == NM_DedicatedServer;
 
-    TArray<FTickFunction*> Candidates;
+    TArray<FTickWalkCandidate>& Candidates = TickWalkCandidates;
+    TArray<uint64>& CandidateBits = TickWalkCandidateBits;
+    bool bCandidateBits = false;
+    // The levels whose walk began end it however the frame leaves.
+    struct FWalkedLevels
+    {
+        TArray<ULevel*> Levels;
+        ~FWalkedLevels()
+        {
+            for (ULevel* Level : Levels) Level->EndTickWalk();
+        }
+    } Walked;
+    // The candidates and their prerequisites found the last time hold as long as no level's enabled
+    // list and no function's prerequisites changed since, and the frame takes the same kinds of
+    // function (paused, dedicated server): this frame then takes the same candidates in the same order.
+    bool bSameAsFound = TickWalkFound.bValid && TickWalkFound.PrerequisiteEdits == FTickFunction::PrerequisiteEdits &&
+                        TickWalkFound.bPaused == Frame.bPaused && TickWalkFound.bDedicatedServer == Frame.bDedicatedServer;
+    int32 LevelIndex = 0;
     for (ULevel* Level : Levels)
     {
         if (!Level) continue;
-        for (FTickFunction* Function : Level->GetEnabledTickFunctions())
+        Level->BeginTickWalk(Frame.Frame);
+        Walked.Levels.Add(Level);
+        const TArray<std::pair<ULevel*, uint64>>& Found = TickWalkFound.Levels;
+        bSameAsFound = bSameAsFound && LevelIndex < Found.Num() && Found[LevelIndex].first == Level && Found[LevelIndex].second == Level->EnabledListVersion;
+        ++LevelIndex;
+    }
+    bSameAsFound = bSameAsFound && LevelIndex == TickWalkFound.Levels.Num();
+
+    TArray<FTickWalkBefore>& Befores = TickWalkBefores;
+    if (bSameAsFound)
+    {
+        for (int32 Index = 0; Index < Candidates.Num(); ++Index)
         {
-            if (Frame.bPaused && !Function->bTickEvenWhenPaused) continue;
-            if (Frame.bDedicatedServer && !Function->bAllowTickOnDedicatedServer) continue;
-            Function->VisitedFrame = Frame.Frame;
-            Function->ActualTickGroup = Function->TickGroup;
-            Candidates.Add(Function);
+            FTickWalkCandidate& Candidate = Candidates[Index];
+            ULevel::FTickSchedule& Schedule = Candidate.Level->EnabledTickSchedules[Candidate.Place];
+            Schedule.VisitedFrame = Frame.Frame;
+            Schedule.Candidate = Index;
+            Candidate.Group = Schedule.TickGroup;
+            Candidate.bDone = false;
         }
+    }
+    else
+    {
+        Candidates.Reset();
+        TickWalkFound.bValid = false;
+        TickWalkFound.Levels.Reset();
+        bool bAnyPrerequisites = false;
+        for (ULevel* Level : Walked.Levels)
+        {
+            TickWalkFound.Levels.Add({Level, Level->EnabledListVersion});
+            const TArray<FTickFunction*>& Functions = Level->EnabledTickFunctions.Functions;
+            TArray<ULevel::FTickSchedule>& Schedules = Level->EnabledTickSchedules;
+            for (int32 Place = 0; Place < Functions.Num(); ++Place)
+            {
+                ULevel::FTickSchedule& Schedule = Schedules[Place];
+                if (Frame.bPaused && !Schedule.bTickEvenWhenPaused) continue;
+                if (Frame.bDedicatedServer && !Schedule.bAllowTickOnDedicatedServer) continue;
+                // A level listed twice gives its functions once.
+                if (Schedule.VisitedFrame == Frame.Frame) continue;
+                Schedule.VisitedFrame = Frame.Frame;
+                Schedule.Candidate = Candidates.Num();
+                bAnyPrerequisites |= Schedule.bHasPrerequisites;
+                FTickWalkCandidate& Candidate = Candidates.AddDefaulted_GetRef();
+                Candidate.Function = Functions[Place];
+                Candidate.Level = Level;
+                Candidate.Place = Place;
+                Candidate.Group = Schedule.TickGroup;
+            }
+        }
+        TickWalkFound.bAnyPrerequisites = bAnyPrerequisites;
+    }
+
+    // The candidate a prerequisite names, INDEX_NONE when this frame did not take it. Found by its
+    // address in the levels' lists: a prerequisite that is not ticking is not read, and one whose
+    // object is gone is never read.
+    const auto FindCandidate = [this, &Frame, &Candidates, &CandidateBits, &bCandidateBits](const FTickFunction* Function)
+    {
+        // The bits are made at the frame's first look (a frame without prerequisites makes none).
+        if (!bCandidateBits)
+        {
+            CandidateBits.SetNumZeroed(CandidateBitWords);
+            std::fill(CandidateBits.begin(), CandidateBits.end(), 0);
+            for (const FTickWalkCandidate& Candidate : Candidates)
+            {
+                const uint32 Bit = CandidateBit(Candidate.Function);
+                CandidateBits[Bit / 64] |= uint64(1) << (Bit % 64);
+            }
+            bCandidateBits = true;
+        }
+        const uint32 Bit = CandidateBit(Function);
+        if (!(CandidateBits[Bit / 64] & (uint64(1) << (Bit % 64)))) return static_cast<int32>(INDEX_NONE);
+        for (const ULevel* Level : Levels)
+        {
+            if (!Level) continue;
+            const int32 Candidate = Level->FindTickWalkCandidate(Function, Frame.Frame);
+            if (Candidate != INDEX_NONE) return Candidate;
+        }
+        return static_cast<int32>(INDEX_NONE);
+    };
+    // The schedule of a candidate: where the level kept it when the frame started, else (it was
+    // switched or registered again since) where it is now; null when it is no longer listed.
+    const auto ScheduleOf = [](const FTickWalkCandidate& Candidate) -> ULevel::FTickSchedule*
+    {
+        const TArray<FTickFunction*>& Functions = Candidate.Level->EnabledTickFunctions.Functions;
+        if (Functions.IsValidIndex(Candidate.Place) && Functions[Candidate.Place] == Candidate.Function) return &Candidate.Level->EnabledTickSchedules[Candidate.Place];
+        FTickFunction* Function = Candidate.Function;
+        if (!Function->IsTickFunctionRegistered() || !Function->IsTickFunctionEnabled()) return nullptr;
+        return Function->GetRegisteredLevel()->FindTickSchedule(Function);
+    };
+
+    // Each candidate's prerequisites that are candidates too, found once (the others are not read again
+    // this frame; a prerequisite's object is asked whether it lives each time it counts).
+    const uint64 PrerequisiteEditsAtStart = FTickFunction::PrerequisiteEdits;
+    if (!bSameAsFound)
+    {
+        Befores.Reset();
+    }
+    if (!bSameAsFound && TickWalkFound.bAnyPrerequisites)
+    {
+        for (FTickWalkCandidate& Candidate : Candidates)
+        {
+            if (!Candidate.Level->EnabledTickSchedules[Candidate.Place].bHasPrerequisites) continue;
+            Candidate.FirstBefore = Befores.Num();
+            for (const FTickPrerequisite& Prerequisite : Candidate.Function->GetPrerequisites())
+            {
+                const int32 Before = FindCandidate(Prerequisite.PrerequisiteTickFunction);
+                if (Before != INDEX_NONE) Befores.Add({Before, Prerequisite.PrerequisiteObject});
+            }
+            Candidate.NumBefores = Befores.Num() - Candidate.FirstBefore;
+        }
+    }
+    if (!bSameAsFound)
+    {
+        TickWalkFound.bValid = true;
+        TickWalkFound.PrerequisiteEdits = PrerequisiteEditsAtStart;
+        TickWalkFound.bPaused = Frame.bPaused;
+        TickWalkFound.bDedicatedServer = Frame.bDedicatedServer;
     }
 
     // A prerequisite in a later group moves its dependents there (repeated until nothing moves).
-    for (int32 Pass = 0; Pass < Candidates.Num(); ++Pass)
+    for (int32 Pass = 0; !Befores.IsEmpty() && Pass < Candidates.Num(); ++Pass)
     {
         bool bMoved = false;
-        for (FTickFunction* Function : Candidates)
+        for (FTickWalkCandidate& Candidate : Candidates)
         {
-            for (const FTickPrerequisite& Prerequisite : Function->GetPrerequisites())
+            for (int32 Entry = Candidate.FirstBefore; Entry < Candidate.FirstBefore + Candidate.NumBefores; ++Entry)
             {
-                FTickFunction* Before = Prerequisite.Get();
-                if (Before && Before->VisitedFrame == Frame.Frame && Before->ActualTickGroup > Function->ActualTickGroup)
+                const FTickWalkBefore& Before = Befores[Entry];
+                if (Candidates[Before.Candidate].Group > Candidate.Group && Before.Object.IsValid())
                 {
-                    Function->ActualTickGroup = Before->ActualTickGroup;
+                    Candidate.Group = Candidates[Before.Candidate].Group;
                     bMoved = true;
                 }
             }
@@ -588,52 +723,80 @@ void UWorld::RunTickGroups(ELevelTick TickType, float DeltaSeconds)
         if (!bMoved) break;
     }
 
-    const auto Execute = [&Frame](FTickFunction* Function)
+    const auto Execute = [&Frame, &ScheduleOf](const FTickWalkCandidate& Candidate)
     {
-        if (!Function->IsTickFunctionRegistered() || !Function->IsTickFunctionEnabled()) return;
+        ULevel::FTickSchedule* Schedule = ScheduleOf(Candidate);
+        if (!Schedule) return;
         double Delta = Frame.DeltaSeconds;
-        if (Function->TickInterval > 0.0f)
+        if (Schedule->TickInterval > 0.0f)
         {
-            if (Function->LastTickGameTimeSeconds >= 0.0)
+            if (Schedule->LastTickGameTimeSeconds >= 0.0)
             {
-                if (Frame.Now + IntervalSlack < Function->NextDueGameTimeSeconds) return;
-                Delta = Frame.Now - Function->LastTickGameTimeSeconds;
-                Function->NextDueGameTimeSeconds += Function->TickInterval;
-                if (Function->NextDueGameTimeSeconds + IntervalSlack <= Frame.Now) Function->NextDueGameTimeSeconds = Frame.Now + Function->TickInterval;
+                if (Frame.Now + IntervalSlack < Schedule->NextDueGameTimeSeconds) return;
+                Delta = Frame.Now - Schedule->LastTickGameTimeSeconds;
+                Schedule->NextDueGameTimeSeconds += Schedule->TickInterval;
+                if (Schedule->NextDueGameTimeSeconds + IntervalSlack <= Frame.Now) Schedule->NextDueGameTimeSeconds = Frame.Now + Schedule->TickInterval;
             }
             else
             {
-                Function->NextDueGameTimeSeconds = Frame.Now + Function->TickInterval;
+                Schedule->NextDueGameTimeSeconds = Frame.Now + Schedule->TickInterval;
             }
         }
-        Function->LastTickGameTimeSeconds = Frame.Now;
-        Function->ExecuteTick(static_cast<float>(Delta), Frame.TickType);
+        Schedule->LastTickGameTimeSeconds = Frame.Now;
+        Candidate.Function->LastTickGameTimeSeconds = Frame.Now;
+        Candidate.Function->ExecuteTick(static_cast<float>(Delta), Frame.TickType);
     };
 
-    // Runs a function after its prerequisites of the same group (earlier groups have already run).
-    std::function<void(FTickFunction*, ETickingGroup)> Run = [&](FTickFunction* Function, ETickingGroup Group)
+    // Runs a candidate after its prerequisites of the same group (earlier groups have already run).
+    // Its prerequisites are read as they are when its turn comes.
+    const auto Run = [&](auto& Self, int32 Index, ETickingGroup Group) -> void
     {
-        if (Function->DoneFrame == Frame.Frame) return;
-        Function->DoneFrame = Frame.Frame;
-        for (const FTickPrerequisite& Prerequisite : Function->GetPrerequisites())
+        if (Candidates[Index].bDone) return;
+        Candidates[Index].bDone = true;
+        const FTickWalkCandidate& Candidate = Candidates[Index];
+        if (FTickFunction::PrerequisiteEdits == PrerequisiteEditsAtStart)
         {
-            FTickFunction* Before = Prerequisite.Get();
-            if (Before && Before->VisitedFrame == Frame.Frame && Before->ActualTickGroup == Group) Run(Before, Group);
+            // No prerequisites changed since the frame started: the ones found then.
+            for (int32 Entry = Candidate.FirstBefore; Entry < Candidate.FirstBefore + Candidate.NumBefores; ++Entry)
+            {
+                const FTickWalkBefore& Before = Befores[Entry];
+                if (Candidates[Before.Candidate].Group == Group && Before.Object.IsValid()) Self(Self, Before.Candidate, Group);
+            }
+            Execute(Candidate);
+            return;
         }
-        Execute(Function);
+        const ULevel::FTickSchedule* Schedule = ScheduleOf(Candidate);
+        const bool bHasPrerequisites = Schedule ? Schedule->bHasPrerequisites : !Candidate.Function->GetPrerequisites().IsEmpty();
+        if (bHasPrerequisites)
+        {
+            const TArray<FTickPrerequisite>& Prerequisites = Candidate.Function->GetPrerequisites();
+            for (int32 Entry = 0; Entry < Prerequisites.Num(); ++Entry)
+            {
+                const FTickPrerequisite& Prerequisite = Prerequisites[Entry];
+                const int32 Before = FindCandidate(Prerequisite.PrerequisiteTickFunction);
+                if (Before != INDEX_NONE && Candidates[Before].Group == Group && Prerequisite.Get()) Self(Self, Before, Group);
+            }
+        }
+        Execute(Candidate);
     };
 
+    uint32 Groups = 0;
+    for (const FTickWalkCandidate& Candidate : Candidates) Groups |= 1u << Candidate.Group;
     for (int32 Group = TG_PrePhysics; Group <= TG_LastDemotable; ++Group)
     {
-        for (FTickFunction* Function : Candidates)
+        if (!(Groups & (1u << Group))) continue;
+        for (int32 Index = 0; Index < Candidates.Num(); ++Index)
         {
-            if (Function->ActualTickGroup == Group) Run(Function, static_cast<ETickingGroup>(Group));
+            if (Candidates[Index].Group == Group) Run(Run, Index, static_cast<ETickingGroup>(Group));
         }
     }
     // Groups past the last one (newly spawned) run at the end.
-    for (FTickFunction* Function : Candidates)
+    if (Groups >> (TG_LastDemotable + 1))
     {
-        if (Function->ActualTickGroup > TG_LastDemotable) Run(Function, Function->ActualTickGroup);
+        for (int32 Index = 0; Index < Candidates.Num(); ++Index)
+        {
+            if (Candidates[Index].Group > TG_LastDemotable) Run(Run, Index, Candidates[Index].Group);
+        }
     }
 }
 

@@ -422,3 +422,369 @@ TEST_F(FTickTest, AddingRemovingAndSwitchingInTheMiddleKeepsEveryRemainingTickRu
     for (const int32 Index : {9, 4}) Ticks[Index]->RegisterTickFunction(Level);
     Check("registered again", {"T9", "T4"});
 }
+
+namespace
+{
+// The table test of the world's walk: the engine's functions and a plain model of the walk (every
+// registered, enabled function taken at the frame's start in registration order, the groups and the
+// prerequisites' moves worked out on the functions themselves, each group walked in full) are given
+// the same registrations, groups, intervals, prerequisites and switches, between frames and from
+// inside running ticks; every frame must run the same functions in the same order with the same
+// delta times.
+enum class ETickStep : uint8
+{
+    Enable,
+    Disable,
+    Unregister,
+    Register,
+    AddPrerequisite,
+    RemovePrerequisite,
+    Interval,
+};
+
+struct FTickStep
+{
+    ETickStep Kind = ETickStep::Enable;
+    int32 Target = 0;
+    int32 Other = 0;
+    float Interval = 0.0f;
+};
+
+struct FTickRun
+{
+    int32 Id = 0;
+    float Delta = 0.0f;
+    bool operator==(const FTickRun& Other) const { return Id == Other.Id && Delta == Other.Delta; }
+};
+
+std::ostream& operator<<(std::ostream& Stream, const FTickRun& Run)
+{
+    return Stream << Run.Id << "@" << Run.Delta;
+}
+
+struct FModelTick
+{
+    ETickingGroup Group = TG_PrePhysics;
+    float Interval = 0.0f;
+    bool bTickEvenWhenPaused = false;
+    bool bAllowTickOnDedicatedServer = true;
+    bool bRegistered = false;
+    bool bEnabled = true;
+    uint64 Serial = 0;
+    double LastTick = -1.0;
+    double NextDue = 0.0;
+    std::vector<int32> Prerequisites;
+    uint64 Visited = 0;
+    uint64 Done = 0;
+    ETickingGroup Actual = TG_PrePhysics;
+    std::vector<FTickStep> During;
+};
+
+struct FTickModel
+{
+    std::vector<FModelTick> Ticks;
+    uint64 NextSerial = 1;
+    uint64 Frame = 0;
+
+    void Apply(const FTickStep& Step)
+    {
+        FModelTick& Tick = Ticks[static_cast<size_t>(Step.Target)];
+        switch (Step.Kind)
+        {
+        case ETickStep::Enable:
+            if (!Tick.bEnabled)
+            {
+                Tick.LastTick = -1.0;
+                Tick.NextDue = 0.0;
+            }
+            Tick.bEnabled = true;
+            break;
+        case ETickStep::Disable:
+            Tick.bEnabled = false;
+            break;
+        case ETickStep::Unregister:
+            Tick.bRegistered = false;
+            break;
+        case ETickStep::Register:
+            if (Tick.bRegistered) break;
+            Tick.bRegistered = true;
+            Tick.LastTick = -1.0;
+            Tick.NextDue = 0.0;
+            Tick.Serial = NextSerial++;
+            break;
+        case ETickStep::AddPrerequisite:
+            if (Step.Other != Step.Target && std::find(Tick.Prerequisites.begin(), Tick.Prerequisites.end(), Step.Other) == Tick.Prerequisites.end())
+            {
+                Tick.Prerequisites.push_back(Step.Other);
+            }
+            break;
+        case ETickStep::RemovePrerequisite:
+            std::erase(Tick.Prerequisites, Step.Other);
+            break;
+        case ETickStep::Interval:
+            Tick.Interval = Step.Interval;
+            if (Tick.LastTick >= 0.0) Tick.NextDue = Tick.LastTick + std::max(0.0f, Step.Interval);
+            break;
+        }
+    }
+
+    void Execute(int32 Id, double Now, float Delta, std::vector<FTickRun>& Log)
+    {
+        FModelTick& Tick = Ticks[static_cast<size_t>(Id)];
+        if (!Tick.bRegistered || !Tick.bEnabled) return;
+        double RunDelta = Delta;
+        if (Tick.Interval > 0.0f)
+        {
+            if (Tick.LastTick >= 0.0)
+            {
+                if (Now + 1e-6 < Tick.NextDue) return;
+                RunDelta = Now - Tick.LastTick;
+                Tick.NextDue += Tick.Interval;
+                if (Tick.NextDue + 1e-6 <= Now) Tick.NextDue = Now + Tick.Interval;
+            }
+            else
+            {
+                Tick.NextDue = Now + Tick.Interval;
+            }
+        }
+        Tick.LastTick = Now;
+        Log.push_back({Id, static_cast<float>(RunDelta)});
+        for (const FTickStep& Step : std::exchange(Tick.During, {})) Apply(Step);
+    }
+
+    void Run(int32 Id, ETickingGroup Group, double Now, float Delta, std::vector<FTickRun>& Log)
+    {
+        if (Ticks[static_cast<size_t>(Id)].Done == Frame) return;
+        Ticks[static_cast<size_t>(Id)].Done = Frame;
+        for (size_t Entry = 0; Entry < Ticks[static_cast<size_t>(Id)].Prerequisites.size(); ++Entry)
+        {
+            const FModelTick& Before = Ticks[static_cast<size_t>(Ticks[static_cast<size_t>(Id)].Prerequisites[Entry])];
+            if (Before.Visited == Frame && Before.Actual == Group) Run(Ticks[static_cast<size_t>(Id)].Prerequisites[Entry], Group, Now, Delta, Log);
+        }
+        Execute(Id, Now, Delta, Log);
+    }
+
+    std::vector<FTickRun> Walk(double Now, float Delta, bool bPaused, bool bDedicated)
+    {
+        ++Frame;
+        std::vector<int32> Candidates;
+        for (int32 Id = 0; Id < static_cast<int32>(Ticks.size()); ++Id)
+        {
+            const FModelTick& Tick = Ticks[static_cast<size_t>(Id)];
+            if (!Tick.bRegistered || !Tick.bEnabled) continue;
+            if (bPaused && !Tick.bTickEvenWhenPaused) continue;
+            if (bDedicated && !Tick.bAllowTickOnDedicatedServer) continue;
+            Candidates.push_back(Id);
+        }
+        std::sort(Candidates.begin(), Candidates.end(), [this](int32 A, int32 B) { return Ticks[static_cast<size_t>(A)].Serial < Ticks[static_cast<size_t>(B)].Serial; });
+        for (const int32 Id : Candidates)
+        {
+            Ticks[static_cast<size_t>(Id)].Visited = Frame;
+            Ticks[static_cast<size_t>(Id)].Actual = Ticks[static_cast<size_t>(Id)].Group;
+        }
+        for (size_t Pass = 0; Pass < Candidates.size(); ++Pass)
+        {
+            bool bMoved = false;
+            for (const int32 Id : Candidates)
+            {
+                FModelTick& Tick = Ticks[static_cast<size_t>(Id)];
+                for (const int32 Other : Tick.Prerequisites)
+                {
+                    const FModelTick& Before = Ticks[static_cast<size_t>(Other)];
+                    if (Before.Visited == Frame && Before.Actual > Tick.Actual)
+                    {
+                        Tick.Actual = Before.Actual;
+                        bMoved = true;
+                    }
+                }
+            }
+            if (!bMoved) break;
+        }
+        std::vector<FTickRun> Log;
+        for (int32 Group = TG_PrePhysics; Group <= TG_LastDemotable; ++Group)
+        {
+            for (const int32 Id : Candidates)
+            {
+                if (Ticks[static_cast<size_t>(Id)].Actual == Group) Run(Id, static_cast<ETickingGroup>(Group), Now, Delta, Log);
+            }
+        }
+        for (const int32 Id : Candidates)
+        {
+            if (Ticks[static_cast<size_t>(Id)].Actual > TG_LastDemotable) Run(Id, Ticks[static_cast<size_t>(Id)].Actual, Now, Delta, Log);
+        }
+        for (FModelTick& Tick : Ticks) Tick.During.clear();
+        return Log;
+    }
+};
+
+// An engine tick function that notes its runs and takes the steps given to it for the frame.
+struct FScriptedTick : public FTickFunction
+{
+    int32 Id = 0;
+    std::vector<FTickRun>* Log = nullptr;
+    std::vector<FTickStep> During;
+    std::function<void(const FTickStep&)> Apply;
+    void ExecuteTick(float DeltaTime, ELevelTick) override
+    {
+        Log->push_back({Id, DeltaTime});
+        for (const FTickStep& Step : std::exchange(During, {})) Apply(Step);
+    }
+};
+}
+
+TEST_F(FTickTest, TheWalkRunsWhatAFullWalkOfEveryFunctionRunsInTheSameOrderWithTheSameDeltas)
+{
+    struct FCase
+    {
+        uint32 Seed;
+        int32 Functions;
+        int32 Frames;
+        bool bDedicated;
+        // Percent chances: a frame paused, a step between frames, a step from inside a tick.
+        int32 Paused;
+        int32 Between;
+        int32 During;
+    };
+    const FCase Cases[] = {
+        {1, 6, 60, false, 0, 30, 30},     {2, 24, 80, false, 10, 40, 40}, {3, 48, 60, true, 0, 50, 50},
+        {4, 16, 120, false, 20, 20, 60},  {5, 64, 40, false, 5, 80, 80},  {6, 32, 90, true, 15, 35, 45},
+        {7, 12, 150, false, 0, 10, 90},   {8, 40, 70, false, 0, 60, 20},
+    };
+    const float Intervals[] = {0.0f, 0.0f, 0.0f, 0.05f, 0.1f, 0.25f, 1.0f / 30.0f};
+    const float Deltas[] = {1.0f / 30.0f, 1.0f / 60.0f, 0.05f, 0.1f};
+    for (const FCase& Case : Cases)
+    {
+        MakeWorld(true);
+        ULevel* Level = World->PersistentLevel;
+        World->SetNetMode(Case.bDedicated ? NM_DedicatedServer : NM_Standalone);
+        AWorldTestActor* Anchor = Spawn<AWorldTestActor>(TEXT("Anchor"));
+        uint32 State = Case.Seed * 2654435761u + 1u;
+        const auto Next = [&State](int32 Bound)
+        {
+            State = State * 1664525u + 1013904223u;
+            return static_cast<int32>((State >> 8) % static_cast<uint32>(Bound));
+        };
+        FTickModel Model;
+        std::vector<FTickRun> EngineLog;
+        std::vector<std::unique_ptr<FScriptedTick>> Ticks;
+        const auto ApplyToEngine = [&](const FTickStep& Step)
+        {
+            FScriptedTick& Tick = *Ticks[static_cast<size_t>(Step.Target)];
+            FScriptedTick& Other = *Ticks[static_cast<size_t>(Step.Other)];
+            switch (Step.Kind)
+            {
+            case ETickStep::Enable:
+                Tick.SetTickFunctionEnable(true);
+                break;
+            case ETickStep::Disable:
+                Tick.SetTickFunctionEnable(false);
+                break;
+            case ETickStep::Unregister:
+                Tick.UnRegisterTickFunction();
+                break;
+            case ETickStep::Register:
+                Tick.RegisterTickFunction(Level);
+                break;
+            case ETickStep::AddPrerequisite:
+                Tick.AddPrerequisite(Anchor, Other);
+                break;
+            case ETickStep::RemovePrerequisite:
+                Tick.RemovePrerequisite(Anchor, Other);
+                break;
+            case ETickStep::Interval:
+                Tick.UpdateTickIntervalAndCoolDown(Step.Interval);
+                break;
+            }
+        };
+        for (int32 Id = 0; Id < Case.Functions; ++Id)
+        {
+            auto Tick = std::make_unique<FScriptedTick>();
+            FModelTick Modelled;
+            Tick->Id = Id;
+            Tick->Log = &EngineLog;
+            Tick->Apply = ApplyToEngine;
+            Tick->bCanEverTick = true;
+            Modelled.Group = static_cast<ETickingGroup>(Next(TG_MAX));
+            Modelled.Interval = Intervals[Next(static_cast<int32>(std::size(Intervals)))];
+            Modelled.bTickEvenWhenPaused = Next(3) == 0;
+            Modelled.bAllowTickOnDedicatedServer = Next(4) != 0;
+            Tick->TickGroup = Modelled.Group;
+            Tick->TickInterval = Modelled.Interval;
+            Tick->bTickEvenWhenPaused = Modelled.bTickEvenWhenPaused;
+            Tick->bAllowTickOnDedicatedServer = Modelled.bAllowTickOnDedicatedServer;
+            Ticks.push_back(std::move(Tick));
+            Model.Ticks.push_back(Modelled);
+        }
+        const auto Both = [&](const FTickStep& Step)
+        {
+            ApplyToEngine(Step);
+            Model.Apply(Step);
+        };
+        const auto RandomStep = [&]()
+        {
+            FTickStep Step;
+            const int32 Kind = Next(10);
+            Step.Kind = Kind < 2 ? ETickStep::Enable
+                        : Kind < 4 ? ETickStep::Disable
+                        : Kind == 4 ? ETickStep::Unregister
+                        : Kind == 5 ? ETickStep::Register
+                        : Kind < 8 ? ETickStep::AddPrerequisite
+                        : Kind == 8 ? ETickStep::RemovePrerequisite
+                                    : ETickStep::Interval;
+            Step.Target = Next(Case.Functions);
+            Step.Other = Next(Case.Functions);
+            Step.Interval = Intervals[Next(static_cast<int32>(std::size(Intervals)))];
+            return Step;
+        };
+        // A step, or a function switched off and on again or unregistered and registered again
+        // (it then starts afresh, and in a frame whose walk took it still has its turn).
+        const auto RandomSteps = [&]()
+        {
+            const int32 Kind = Next(4);
+            const int32 Target = Next(Case.Functions);
+            if (Kind == 0) return std::vector<FTickStep>{{ETickStep::Disable, Target, 0, 0.0f}, {ETickStep::Enable, Target, 0, 0.0f}};
+            if (Kind == 1) return std::vector<FTickStep>{{ETickStep::Unregister, Target, 0, 0.0f}, {ETickStep::Register, Target, 0, 0.0f}};
+            return std::vector<FTickStep>{RandomStep()};
+        };
+        // Most registered, some switched off first; a few prerequisites (cycles among them) to start with.
+        for (int32 Id = 0; Id < Case.Functions; ++Id)
+        {
+            if (Next(5) == 0) Both({ETickStep::Disable, Id, 0, 0.0f});
+            if (Next(6) != 0) Both({ETickStep::Register, Id, 0, 0.0f});
+        }
+        for (int32 Index = 0; Index < Case.Functions / 2; ++Index) Both({ETickStep::AddPrerequisite, Next(Case.Functions), Next(Case.Functions), 0.0f});
+
+        size_t Runs = 0;
+        for (int32 Frame = 0; Frame < Case.Frames; ++Frame)
+        {
+            while (Next(100) < Case.Between)
+            {
+                for (const FTickStep& Step : RandomSteps()) Both(Step);
+            }
+            while (Next(100) < Case.During)
+            {
+                const int32 Runner = Next(Case.Functions);
+                for (const FTickStep& Step : RandomSteps())
+                {
+                    Ticks[static_cast<size_t>(Runner)]->During.push_back(Step);
+                    Model.Ticks[static_cast<size_t>(Runner)].During.push_back(Step);
+                }
+            }
+            const bool bPaused = Next(100) < Case.Paused;
+            const float Delta = Deltas[Next(static_cast<int32>(std::size(Deltas)))];
+            World->SetPaused(bPaused);
+            EngineLog.clear();
+            World->Tick(LEVELTICK_All, Delta);
+            for (const auto& Tick : Ticks) Tick->During.clear();
+            const std::vector<FTickRun> Expected = Model.Walk(World->GetTimeSeconds(), Delta, bPaused, Case.bDedicated);
+            EXPECT_EQ(EngineLog, Expected) << "seed " << Case.Seed << ", frame " << Frame;
+            Runs += Expected.size();
+            if (HasFailure()) break;
+        }
+        EXPECT_GT(Runs, static_cast<size_t>(Case.Frames)) << "seed " << Case.Seed;
+        for (const auto& Tick : Ticks) Tick->UnRegisterTickFunction();
+        World->DestroyWorld(false);
+        World = nullptr;
+        if (HasFailure()) break;
+    }
+}

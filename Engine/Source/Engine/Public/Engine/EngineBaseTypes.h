@@ -95,6 +95,12 @@ struct FTickPrerequisite
 // TG_PrePhysics). The functions that run in a frame are taken when the frame starts: a function
 // registered during a frame (an actor spawned by a tick) first runs in the next one. Paused worlds
 // run only bTickEvenWhenPaused functions; dedicated servers skip !bAllowTickOnDedicatedServer ones.
+//
+// The level keeps what its walk reads of each enabled function (group, interval, the two flags, the
+// next due and last run times, whether it has prerequisites) in arrays of its own, so a frame touches
+// a function only to run it. It takes TickGroup, TickInterval and the two flags when the function
+// registers or is switched on: set them before that, change the interval afterwards with
+// UpdateTickIntervalAndCoolDown, anything else by registering again.
 struct FTickFunction
 {
     FTickFunction();
@@ -148,12 +154,32 @@ private:
     int32 LevelListPlace = INDEX_NONE;
     int32 LevelEnabledListPlace = INDEX_NONE;
     double LastTickGameTimeSeconds = -1.0;
-    // Game time at which an interval function is next due.
-    double NextDueGameTimeSeconds = 0.0;
-    // Frame bookkeeping of the running world tick.
-    uint64 VisitedFrame = 0;
-    uint64 DoneFrame = 0;
-    ETickingGroup ActualTickGroup = TG_PrePhysics;
+    // Counts every change of any function's prerequisites (game thread): a walk that sees it unchanged
+    // since its start uses the prerequisites it found then.
+    static uint64 PrerequisiteEdits;
+};
+
+// A function the world's walk takes at the start of a frame: where the level keeps its schedule, the
+// group it runs in this frame (its own, or a later prerequisite's) and whether it has had its turn.
+struct FTickWalkCandidate
+{
+    FTickFunction* Function = nullptr;
+    ULevel* Level = nullptr;
+    // Its place in the level's enabled list when the frame started.
+    int32 Place = INDEX_NONE;
+    ETickingGroup Group = TG_PrePhysics;
+    bool bDone = false;
+    // Its prerequisites that are candidates of the same walk, in its list's order, as the walk found
+    // them at the frame's start: FirstBefore and NumBefores in the walk's list of them.
+    int32 FirstBefore = 0;
+    int32 NumBefores = 0;
+};
+
+// A prerequisite the walk found among its candidates, with the object that keeps it valid.
+struct FTickWalkBefore
+{
+    int32 Candidate = INDEX_NONE;
+    TWeakObjectPtr<UObject> Object;
 };
 
 // The tick of an actor: calls AActor::TickActor.

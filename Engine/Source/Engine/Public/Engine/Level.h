@@ -119,11 +119,39 @@ public:
 
 private:
     friend struct FTickFunction;
+    friend class UWorld;
     void AddTickFunction(FTickFunction* Function);
     void RemoveTickFunction(FTickFunction* Function);
     // Moves a registered function into or out of EnabledTickFunctions as its tick is switched.
     void SetTickFunctionListedEnabled(FTickFunction* Function, bool bEnabled);
     void UnregisterAllTickFunctions();
+
+    // What the world's walk reads of an enabled function, kept beside it in the enabled list (the same
+    // place), so the walk reads these arrays and touches a function only to run it.
+    struct FTickSchedule
+    {
+        uint64 Serial = 0;
+        double NextDueGameTimeSeconds = 0.0;
+        double LastTickGameTimeSeconds = -1.0;
+        // The world frame whose walk took it, and its place among that walk's candidates.
+        uint64 VisitedFrame = 0;
+        int32 Candidate = INDEX_NONE;
+        float TickInterval = 0.0f;
+        ETickingGroup TickGroup = TG_PrePhysics;
+        bool bTickEvenWhenPaused = false;
+        bool bAllowTickOnDedicatedServer = true;
+        bool bHasPrerequisites = false;
+    };
+    // The schedule of a registered, enabled function (null when it is not listed).
+    FTickSchedule* FindTickSchedule(const FTickFunction* Function);
+    // A function's prerequisites were changed.
+    void NoteTickPrerequisites(const FTickFunction* Function);
+    // Orders the enabled list for the walk of a world frame; the walk ends with EndTickWalk.
+    void BeginTickWalk(uint64 Frame);
+    void EndTickWalk();
+    // The candidate index of the function in the walk of Frame, INDEX_NONE when that walk did not
+    // take it; read without touching the function.
+    int32 FindTickWalkCandidate(const FTickFunction* Function, uint64 Frame) const;
 
     // Registering, unregistering and switching a function are constant time: each function keeps its
     // place in both lists, a removal empties its place (null) and a function switched on is appended.
@@ -142,7 +170,22 @@ private:
     void RemoveFromTickList(FTickList& List, FTickFunction* Function, int32 FTickFunction::*Place) const;
     void OrderTickList(FTickList& List, int32 FTickFunction::*Place) const;
     mutable FTickList TickFunctions;
+    // The enabled list keeps the same places and order rules, with each function's schedule beside it
+    // (EnabledTickSchedules[Place]) and its place found by address (EnabledTickPlaces).
+    void AddToEnabledList(FTickFunction* Function);
+    void RemoveFromEnabledList(FTickFunction* Function);
+    void OrderEnabledList() const;
     mutable FTickList EnabledTickFunctions;
+    mutable TArray<FTickSchedule> EnabledTickSchedules;
+    mutable TMap<const FTickFunction*, int32> EnabledTickPlaces;
+    // The functions that left the enabled list during the walk that took them, with their candidate
+    // index in it: the walk still counts them as its own (a prerequisite that left runs as it did).
+    TMap<const FTickFunction*, int32> TickWalkLeavers;
+    uint64 TickWalkFrame = 0;
+    bool bInTickWalk = false;
+    // Moves (to a value no level had before) whenever the enabled list changes.
+    mutable uint64 EnabledListVersion = 0;
+    static uint64 NextEnabledListVersion;
     uint64 NextTickSerial = 1;
 
     friend class FLevelActorList;

@@ -9,6 +9,8 @@
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <utility>
+
 class AActor;
 class AGameModeBase;
 class AGameStateBase;
@@ -410,6 +412,23 @@ private:
     bool bInTick = false;
     bool bSubsystemsInitialized = false;
     uint64 FrameCounter = 0;
+    // The functions the running frame's walk took (kept: the next frame takes them again as they are
+    // while no enabled list and no prerequisite changed, see TickWalkFound).
+    TArray<FTickWalkCandidate> TickWalkCandidates;
+    TArray<FTickWalkBefore> TickWalkBefores;
+    // What the walk that last found the candidates and their prerequisites saw: each level's enabled
+    // list version, the count of prerequisite changes, and the kinds of function it took.
+    struct FTickWalkFound
+    {
+        TArray<std::pair<ULevel*, uint64>> Levels;
+        uint64 PrerequisiteEdits = 0;
+        bool bValid = false;
+        bool bAnyPrerequisites = false;
+        bool bPaused = false;
+        bool bDedicatedServer = false;
+    } TickWalkFound;
+    // The candidates' addresses hashed into bits: a prerequisite whose bit is clear is not one.
+    TArray<uint64> TickWalkCandidateBits;
     TUniquePtr<FTimerManager> TimerManager;
     TUniquePtr<FSubsystemCollection<UWorldSubsystem>> SubsystemCollection;
     TArray<TObjectPtr<ULevelStreaming>> StreamingLevels;
