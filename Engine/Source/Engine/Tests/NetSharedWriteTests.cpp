@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,6 +127,8 @@ struct FRun
     int64 EntriesStanding = 0;
     int64 EntryFaults = 0;
     std::string FirstFault;
+    // The most takes noted at once in a test actor's channel entry, seen after each frame.
+    int32 MostNotes = 0;
 };
 
 struct FScenarioOptions
@@ -140,6 +143,9 @@ struct FScenarioOptions
     bool bSomeWithoutParts = false;
     // Every few frames each test actor's channel entry is held against its channel and replicator.
     bool bCheckEntries = false;
+    // An actor without sub-objects changing every frame from the late join on, for many frames:
+    // its steady updates note takes until its entry has no room for another.
+    bool bLongStreak = false;
 };
 
 // How the server writes: each connection on its own, sharing property writes, or sharing those and
@@ -312,6 +318,18 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
             Actor->Score -= 5;
             Mark(Actor, 0);
         }
+        if (Options.bLongStreak && Frame >= 22 && Frame < 70)
+        {
+            // Never given an extra above, nor a part with parts left out.
+            ANetShareTestActor* Runner = Actors[13];
+            ++Runner->Score;
+            Mark(Runner, 0);
+            if (Frame % 4 == 0)
+            {
+                ++Runner->NotForOwner;
+                Mark(Runner, 3);
+            }
+        }
         bool bLoseFrame = false;
         if (Options.bMoreEvents)
         {
@@ -346,6 +364,15 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
         if (bLoseFrame) Session.Network().SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
         Session.Tick();
         if (bLoseFrame) Session.Network().SetFilter(Filter);
+        for (UNetConnection* Connection : Connections)
+        {
+            for (const ANetShareTestActor* Actor : Actors)
+            {
+                const FActorChannel* Channel = Connection ? Connection->FindActorChannel(Actor) : nullptr;
+                const FChannelSendState* Entry = Channel ? Connection->FindSendState(Channel->GetActorGUID()) : nullptr;
+                if (Entry) Run.MostNotes = std::max<int32>(Run.MostNotes, Entry->NumNotes);
+            }
+        }
         if (Options.bCheckEntries && Frame % 7 == 6) CheckEntries(Connections, Run);
     }
     Driver->OnActorBunchSent = nullptr;
@@ -574,17 +601,21 @@ TEST(NetSharedWrites, ASteadyUpdateSentFromTheChannelsEntryIsTheBunchTheWholeUpd
     {
         SCOPED_TRACE(Case.Name);
         const FRun Whole = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
-                                       {.bMoreEvents = true, .bSteadyUpdates = false, .bSomeWithoutParts = true, .bCheckEntries = true});
+                                       {.bMoreEvents = true, .bSteadyUpdates = false, .bSomeWithoutParts = true, .bCheckEntries = true, .bLongStreak = true});
         const FRun Steady = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
-                                        {.bMoreEvents = true, .bSteadyUpdates = true, .bSomeWithoutParts = true, .bCheckEntries = true});
+                                        {.bMoreEvents = true, .bSteadyUpdates = true, .bSomeWithoutParts = true, .bCheckEntries = true, .bLongStreak = true});
         const FRun Unchecked = RunScenario(Case.ActorClass, EShare::WritesAndBunches, Case.Filter, Case.bReliableOnly,
-                                           {.bMoreEvents = true, .bSteadyUpdates = true, .bSomeWithoutParts = true});
+                                           {.bMoreEvents = true, .bSteadyUpdates = true, .bSomeWithoutParts = true, .bLongStreak = true});
         ASSERT_TRUE(Whole.bStarted);
         ASSERT_TRUE(Steady.bStarted);
         ASSERT_TRUE(Unchecked.bStarted);
         EXPECT_EQ(Whole.SteadyUpdates, 0);
         EXPECT_GT(Steady.SteadyUpdates, 50);
         EXPECT_GT(Unchecked.SteadyUpdates, Steady.SteadyUpdates);
+        // Unchecked, the long streak's entry fills: its next update goes whole, after every noted
+        // take is made the replicator's own in order.
+        EXPECT_EQ(Whole.MostNotes, 0);
+        EXPECT_EQ(Unchecked.MostNotes, UNetConnection::MaxNotedTakes);
         for (const FRun* Run : {&Whole, &Steady})
         {
             EXPECT_EQ(Run->EntryFaults, 0) << Run->FirstFault;

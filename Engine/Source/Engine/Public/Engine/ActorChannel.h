@@ -35,9 +35,10 @@ class FActorChannel;
 //                                         index + 1; each names the one before it)
 //       56     4  ChannelIndex            the channel's index (never changes)
 //       60     2  StepFlagsKey            the replicator's step point's flags key
-//       62     1  LastSentRole            the role the connection was last sent
+//       62     1  LastSentRole, NumNotes  the role the connection was last sent (4 bits); the number
+//                                         of noted takes (4 bits, at most UNetConnection::MaxNotedTakes)
 //       63     1  flags                   pending, stamp valid, net owner, opened, open acknowledged,
-//                                         sent initial; the number of noted takes (0-3)
+//                                         sent initial
 //
 // A steady update (UNetDriver::SendSteadyUpdate) notes the actor's shared write it takes here, not
 // in the replicator; the channel hands its objects' states out only after making those takes the
@@ -57,7 +58,9 @@ struct alignas(64) FChannelSendState
     uint32 NewestNote = 0;
     int32 ChannelIndex = 0;
     uint16 StepFlagsKey = 0;
-    uint8 LastSentRole = 0;
+    // An ENetRole (below ROLE_MAX).
+    uint8 LastSentRole : 4 = 0;
+    uint8 NumNotes : 4 = 0;
     // An update came due but did not fit the connection's budget (it goes first thing on a later frame).
     bool bUpdatePending : 1 = false;
     bool bLastStampValid : 1 = false;
@@ -69,7 +72,6 @@ struct alignas(64) FChannelSendState
     // since it opened); latched by UNetDriver::IsChannelOpenAcknowledged and before each send.
     bool bOpenAcknowledged : 1 = false;
     bool bSentInitial : 1 = false;
-    uint8 NumNotes : 2 = 0;
 };
 static_assert(sizeof(FChannelSendState) == 64);
 

@@ -97,7 +97,8 @@ public:
         uint32 Older = 0;
         bool bExactFlags = false;
     };
-    static constexpr int32 MaxNotedTakes = 3;
+    static constexpr int32 MaxNotedTakes = 7;
+    static_assert(MaxNotedTakes < 16, "FChannelSendState::NumNotes has four bits");
     void NoteTake(FChannelSendState& State, FNotedTake&& Take);
     void SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator);
     // A new channel at the lowest free index (server), or at the index the server chose (client).
