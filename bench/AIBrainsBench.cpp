@@ -257,14 +257,21 @@ void BM_ThousandIdleBrainsOneServerFrame(benchmark::State& State)
 }
 BENCHMARK(BM_ThousandIdleBrainsOneServerFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_IdleBrainsInTheWorldFrame(benchmark::State& State)
+// The world's own frame over the level's tick functions of the first brains (idle or running).
+void WorldFrameCase(benchmark::State& State, bool bIdle)
 {
     const int32 Creatures = static_cast<int32>(State.range(0));
     FBrainWorld& World = BrainWorld();
-    World.SetIdle(true);
+    World.SetIdle(bIdle);
     const size_t Count = static_cast<size_t>(Creatures);
+    int32 Running = 0;
     int32 Ticking = 0;
-    for (size_t Index = 0; Index < Count; ++Index) Ticking += World.Brains[Index]->IsComponentTickEnabled() ? 1 : 0;
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        Running += World.Brains[Index]->GetState() == EBtComponentState::Running ? 1 : 0;
+        Ticking += World.Brains[Index]->IsComponentTickEnabled() ? 1 : 0;
+    }
+    if (!bIdle) State.counters["running_brains"] = Running;
     State.counters["ticking_brains"] = Ticking;
     {
         const FBrainWorld::FLevelOfBrains Level(World, Count);
@@ -286,41 +293,16 @@ void BM_IdleBrainsInTheWorldFrame(benchmark::State& State)
     }
     World.SetIdle(false);
 }
+
+void BM_IdleBrainsInTheWorldFrame(benchmark::State& State)
+{
+    WorldFrameCase(State, true);
+}
 BENCHMARK(BM_IdleBrainsInTheWorldFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RunningBrainsInTheWorldFrame(benchmark::State& State)
 {
-    const int32 Creatures = static_cast<int32>(State.range(0));
-    FBrainWorld& World = BrainWorld();
-    World.SetIdle(false);
-    const size_t Count = static_cast<size_t>(Creatures);
-    int32 Running = 0;
-    int32 Ticking = 0;
-    for (size_t Index = 0; Index < Count; ++Index)
-    {
-        Running += World.Brains[Index]->GetState() == EBtComponentState::Running ? 1 : 0;
-        Ticking += World.Brains[Index]->IsComponentTickEnabled() ? 1 : 0;
-    }
-    State.counters["running_brains"] = Running;
-    State.counters["ticking_brains"] = Ticking;
-    {
-        const FBrainWorld::FLevelOfBrains Level(World, Count);
-        State.counters["registered_tick_functions"] = Level.Level.GetTickFunctions().Num();
-        UWorld* Frame = World.Loop.GetWorld();
-        RunPaired(
-            State, Creatures,
-            [&](FStopwatch& Watch) {
-                Watch.Start();
-                Frame->Tick(LEVELTICK_All, static_cast<float>(FrameSeconds));
-                Watch.Stop();
-            },
-            [&](FStopwatch& Watch) {
-                Watch.Start();
-                for (size_t Index = 0; Index < Count; ++Index) AdvancePlain(World.PlainBrains[Index], FrameSeconds);
-                benchmark::DoNotOptimize(World.PlainBrains.data());
-                Watch.Stop();
-            });
-    }
+    WorldFrameCase(State, false);
 }
 BENCHMARK(BM_RunningBrainsInTheWorldFrame)->ArgName("creatures")->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }

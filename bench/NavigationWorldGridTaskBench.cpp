@@ -159,106 +159,8 @@ double Seconds(std::chrono::steady_clock::time_point Since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
 }
 
-void BM_WorldGridTasks(benchmark::State& State)
-{
-    const int32 N = static_cast<int32>(State.range(0));
-    const bool bWithReference = N <= 10000;
-    double EngineSeconds = 0.0;
-    double ReferenceSeconds = 0.0;
-    double UnionFindSeconds = 0.0;
-    int64 Iterations = 0;
-    for (auto _ : State)
-    {
-        TArray<int32> EngineIslands;
-        TArray<int32> ReferenceIslands;
-        std::vector<int32> UnionFindIslands;
-        auto RunUnionFind = [&] {
-            const std::vector<FPlainRowPart> Row = MakePlainRow(N);
-            FPlainUnionFind Islands(N);
-            const auto Start = std::chrono::steady_clock::now();
-            for (int32 X = 0; X < N; ++X)
-            {
-                Islands.Add(X);
-                if (X > 0 && HoldsTile(Row[X - 1], Row[X].BorderBefore) && HoldsTile(Row[X], Row[X - 1].BorderAfter)) Islands.Union(X, X - 1);
-                benchmark::DoNotOptimize(Islands.Find(X));
-            }
-            UnionFindSeconds += Seconds(Start);
-            UnionFindIslands.reserve(static_cast<size_t>(N));
-            for (int32 X = 0; X < N; ++X) UnionFindIslands.push_back(Islands.Find(X));
-        };
-        auto RunEngine = [&] {
-            const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
-            FWorldGridData Data;
-            const auto Start = std::chrono::steady_clock::now();
-            for (int32 X = 0; X < N; ++X)
-            {
-                RunTaskSteps(Data, Parts, X);
-                PurroWorldGridTaskWorker::MakeShareablePointers(Data);
-            }
-            EngineSeconds += Seconds(Start);
-            for (const TSharedPtr<PurroGridTilePart>& P : Parts)
-            {
-                EngineIslands.Add(Data.SharedIslandIdByTilePart->Find(P.get())->IslandId);
-            }
-        };
-        auto RunReference = [&] {
-            const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
-            FWorldGridData Data;
-            TSharedPtr<const FPlainSnapshots> Published;
-            const auto Start = std::chrono::steady_clock::now();
-            for (int32 X = 0; X < N; ++X)
-            {
-                RunTaskSteps(Data, Parts, X);
-                Published = CopyEverything(Data);
-            }
-            ReferenceSeconds += Seconds(Start);
-            for (const TSharedPtr<PurroGridTilePart>& P : Parts)
-            {
-                ReferenceIslands.Add(Published->IslandIdByTilePart.FindChecked(P.get()));
-            }
-        };
-        if (Iterations++ % 2 == 0)
-        {
-            RunEngine();
-            RunUnionFind();
-            if (bWithReference)
-            {
-                RunReference();
-            }
-        }
-        else
-        {
-            if (bWithReference)
-            {
-                RunReference();
-            }
-            RunUnionFind();
-            RunEngine();
-        }
-        if (Canonical(std::vector<int32>(EngineIslands.begin(), EngineIslands.end())) != Canonical(UnionFindIslands))
-        {
-            State.SkipWithError("the world grid tasks and the union-find disagree");
-            break;
-        }
-        if (bWithReference && EngineIslands != ReferenceIslands)
-        {
-            State.SkipWithError("the chunked and the copied snapshots disagree");
-            break;
-        }
-    }
-    State.counters["Parts"] = N;
-    State.counters["EngineUsPerTask"] = EngineSeconds * 1e6 / static_cast<double>(Iterations * N);
-    State.counters["UnionFindUsPerTask"] = UnionFindSeconds * 1e6 / static_cast<double>(Iterations * N);
-    State.counters["EngineOverUnionFind"] = UnionFindSeconds > 0.0 ? EngineSeconds / UnionFindSeconds : 0.0;
-    if (bWithReference)
-    {
-        State.counters["CopyUsPerTask"] = ReferenceSeconds * 1e6 / static_cast<double>(Iterations * N);
-        State.counters["CopyOverEngine"] = EngineSeconds > 0.0 ? ReferenceSeconds / EngineSeconds : 0.0;
-    }
-}
-
-// One engine run of the task over a fresh row of N parts (the same steps and publication as
-// BM_WorldGridTasks's engine form); the seconds of the tasks alone, the parts' island ids in Islands.
+// One engine run of the task over a fresh row of N parts: the seconds of the tasks alone, the
+// parts' island ids in Islands.
 double TimeEngineRow(int32 N, std::vector<int32>& Islands)
 {
     const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
@@ -279,7 +181,7 @@ double TimeEngineRow(int32 N, std::vector<int32>& Islands)
     return Elapsed;
 }
 
-// The union-find over the same row (as in BM_WorldGridTasks).
+// The union-find over the same row: the seconds of its steps alone, each part's set in Islands.
 double TimeUnionFindRow(int32 N, std::vector<int32>& Islands)
 {
     const std::vector<FPlainRowPart> Row = MakePlainRow(N);
@@ -296,6 +198,77 @@ double TimeUnionFindRow(int32 N, std::vector<int32>& Islands)
     Islands.reserve(static_cast<size_t>(N));
     for (int32 X = 0; X < N; ++X) Islands.push_back(Sets.Find(X));
     return Elapsed;
+}
+
+void BM_WorldGridTasks(benchmark::State& State)
+{
+    const int32 N = static_cast<int32>(State.range(0));
+    const bool bWithReference = N <= 10000;
+    double EngineSeconds = 0.0;
+    double ReferenceSeconds = 0.0;
+    double UnionFindSeconds = 0.0;
+    int64 Iterations = 0;
+    for (auto _ : State)
+    {
+        std::vector<int32> EngineIslands;
+        std::vector<int32> ReferenceIslands;
+        std::vector<int32> UnionFindIslands;
+        auto RunUnionFind = [&] { UnionFindSeconds += TimeUnionFindRow(N, UnionFindIslands); };
+        auto RunEngine = [&] { EngineSeconds += TimeEngineRow(N, EngineIslands); };
+        auto RunReference = [&] {
+            const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
+            FWorldGridData Data;
+            TSharedPtr<const FPlainSnapshots> Published;
+            const auto Start = std::chrono::steady_clock::now();
+            for (int32 X = 0; X < N; ++X)
+            {
+                RunTaskSteps(Data, Parts, X);
+                Published = CopyEverything(Data);
+            }
+            ReferenceSeconds += Seconds(Start);
+            for (const TSharedPtr<PurroGridTilePart>& P : Parts)
+            {
+                ReferenceIslands.push_back(Published->IslandIdByTilePart.FindChecked(P.get()));
+            }
+        };
+        if (Iterations++ % 2 == 0)
+        {
+            RunEngine();
+            RunUnionFind();
+            if (bWithReference)
+            {
+                RunReference();
+            }
+        }
+        else
+        {
+            if (bWithReference)
+            {
+                RunReference();
+            }
+            RunUnionFind();
+            RunEngine();
+        }
+        if (Canonical(EngineIslands) != Canonical(UnionFindIslands))
+        {
+            State.SkipWithError("the world grid tasks and the union-find disagree");
+            break;
+        }
+        if (bWithReference && EngineIslands != ReferenceIslands)
+        {
+            State.SkipWithError("the chunked and the copied snapshots disagree");
+            break;
+        }
+    }
+    State.counters["Parts"] = N;
+    State.counters["EngineUsPerTask"] = EngineSeconds * 1e6 / static_cast<double>(Iterations * N);
+    State.counters["UnionFindUsPerTask"] = UnionFindSeconds * 1e6 / static_cast<double>(Iterations * N);
+    State.counters["EngineOverUnionFind"] = UnionFindSeconds > 0.0 ? EngineSeconds / UnionFindSeconds : 0.0;
+    if (bWithReference)
+    {
+        State.counters["CopyUsPerTask"] = ReferenceSeconds * 1e6 / static_cast<double>(Iterations * N);
+        State.counters["CopyOverEngine"] = EngineSeconds > 0.0 ? ReferenceSeconds / EngineSeconds : 0.0;
+    }
 }
 
 // Whether the cost of a task follows the work: in each iteration the engine runs SmallRounds fresh
