@@ -92,11 +92,18 @@ FUObjectItem* FUObjectArray::ObjectToObjectItem(const UObjectBase* Object)
     return Object ? IndexToObject(Object->GetInternalIndex()) : nullptr;
 }
 
+namespace
+{
+// Moved by every change of a garbage mark, whichever call made it (GetGarbageMarkSerial).
+std::atomic<uint64> GGarbageMarkSerial{0};
+}
+
 void FUObjectItem::SetFlags(EInternalObjectFlags In)
 {
     Flags.fetch_or(static_cast<int32>(In), std::memory_order_acq_rel);
     const int32 Life = static_cast<int32>(In & UObjectBase::LifeInternalFlags);
     if (UObjectBase* Owner = Life ? GetObject() : nullptr) Owner->LifeFlags.fetch_or(Life, std::memory_order_acq_rel);
+    if ((In & EInternalObjectFlags::Garbage) != EInternalObjectFlags::None) GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 void FUObjectItem::ClearFlags(EInternalObjectFlags In)
@@ -104,6 +111,7 @@ void FUObjectItem::ClearFlags(EInternalObjectFlags In)
     Flags.fetch_and(~static_cast<int32>(In), std::memory_order_acq_rel);
     const int32 Life = static_cast<int32>(In & UObjectBase::LifeInternalFlags);
     if (UObjectBase* Owner = Life ? GetObject() : nullptr) Owner->LifeFlags.fetch_and(~Life, std::memory_order_acq_rel);
+    if ((In & EInternalObjectFlags::Garbage) != EInternalObjectFlags::None) GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 int32 FUObjectArray::ObjectToIndex(const UObjectBase* Object) const
@@ -1013,11 +1021,6 @@ bool UObject::IsFullNameStableForNetworking() const
     return IsNameStableForNetworking();
 }
 
-namespace
-{
-std::atomic<uint64> GGarbageMarkSerial{0};
-}
-
 void UObject::MarkAsGarbage()
 {
     if (HasAnyInternalFlags(EInternalObjectFlags::Native))
@@ -1026,13 +1029,11 @@ void UObject::MarkAsGarbage()
         return;
     }
     SetInternalFlags(EInternalObjectFlags::Garbage);
-    GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 void UObject::ClearGarbage()
 {
     ClearInternalFlags(EInternalObjectFlags::Garbage);
-    GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint64 GetGarbageMarkSerial()

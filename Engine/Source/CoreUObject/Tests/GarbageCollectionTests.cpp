@@ -268,16 +268,17 @@ TEST(GarbageCollection, AnObjectsValidityFollowsItsSlotThroughEveryWayItsMarksCh
     struct FWay
     {
         const TCHAR* Name;
+        bool bGarbage;
         void (*Mark)(UObject*);
         void (*Clear)(UObject*);
     };
     const FWay Ways[] = {
-        {TEXT("MarkAsGarbage"), [](UObject* O) { O->MarkAsGarbage(); }, [](UObject* O) { O->ClearGarbage(); }},
-        {TEXT("internal garbage flag"), [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage); },
+        {TEXT("MarkAsGarbage"), true, [](UObject* O) { O->MarkAsGarbage(); }, [](UObject* O) { O->ClearGarbage(); }},
+        {TEXT("internal garbage flag"), true, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage); },
          [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Garbage); }},
-        {TEXT("internal unreachable flag"), [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Unreachable); },
+        {TEXT("internal unreachable flag"), false, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Unreachable); },
          [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Unreachable); }},
-        {TEXT("both flags with another"), [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable | EInternalObjectFlags::AsyncLoading); },
+        {TEXT("both flags with another"), true, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable | EInternalObjectFlags::AsyncLoading); },
          [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable | EInternalObjectFlags::AsyncLoading); }},
     };
     for (const FWay& Way : Ways)
@@ -286,23 +287,31 @@ TEST(GarbageCollection, AnObjectsValidityFollowsItsSlotThroughEveryWayItsMarksCh
         UTestBase* Object = NewObject<UTestBase>(Root);
         Root->Refs.Add(Object);
         ASSERT_TRUE(IsValid(Object));
+        const bool bGarbageWay = Way.bGarbage;
+        const uint64 SerialBefore = GetGarbageMarkSerial();
         Way.Mark(Object);
         EXPECT_FALSE(IsValid(Object));
         EXPECT_TRUE(Agrees(Object));
+        // A cache of validity answers hears of every garbage mark, however it was set.
+        EXPECT_TRUE(!bGarbageWay || GetGarbageMarkSerial() != SerialBefore);
         // A flag the copy does not keep leaves it as it was.
         Object->SetInternalFlags(EInternalObjectFlags::AsyncLoading);
         Object->ClearInternalFlags(EInternalObjectFlags::AsyncLoading);
         EXPECT_FALSE(IsValid(Object));
+        const uint64 SerialMarked = GetGarbageMarkSerial();
         Way.Clear(Object);
         EXPECT_TRUE(IsValid(Object));
         EXPECT_TRUE(Agrees(Object));
+        EXPECT_TRUE(!bGarbageWay || GetGarbageMarkSerial() != SerialMarked);
     }
 
     // Made marked.
     FStaticConstructObjectParameters Params(UTestBase::StaticClass());
     Params.Outer = Root;
     Params.InternalSetFlags = EInternalObjectFlags::Garbage;
+    const uint64 SerialBeforeMade = GetGarbageMarkSerial();
     UObject* MadeMarked = StaticConstructObject_Internal(Params);
+    EXPECT_NE(GetGarbageMarkSerial(), SerialBeforeMade);
     ASSERT_NE(MadeMarked, nullptr);
     EXPECT_FALSE(IsValid(MadeMarked));
     EXPECT_TRUE(MadeMarked->IsGarbage());
