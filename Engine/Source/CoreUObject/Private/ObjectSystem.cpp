@@ -92,6 +92,28 @@ FUObjectItem* FUObjectArray::ObjectToObjectItem(const UObjectBase* Object)
     return Object ? IndexToObject(Object->GetInternalIndex()) : nullptr;
 }
 
+namespace
+{
+// Moved by every change of a garbage mark, whichever call made it (GetGarbageMarkSerial).
+std::atomic<uint64> GGarbageMarkSerial{0};
+}
+
+void FUObjectItem::SetFlags(EInternalObjectFlags In)
+{
+    Flags.fetch_or(static_cast<int32>(In), std::memory_order_acq_rel);
+    const int32 Life = static_cast<int32>(In & UObjectBase::LifeInternalFlags);
+    if (UObjectBase* Owner = Life ? GetObject() : nullptr) Owner->LifeFlags.fetch_or(Life, std::memory_order_acq_rel);
+    if ((In & EInternalObjectFlags::Garbage) != EInternalObjectFlags::None) GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FUObjectItem::ClearFlags(EInternalObjectFlags In)
+{
+    Flags.fetch_and(~static_cast<int32>(In), std::memory_order_acq_rel);
+    const int32 Life = static_cast<int32>(In & UObjectBase::LifeInternalFlags);
+    if (UObjectBase* Owner = Life ? GetObject() : nullptr) Owner->LifeFlags.fetch_and(~Life, std::memory_order_acq_rel);
+    if ((In & EInternalObjectFlags::Garbage) != EInternalObjectFlags::None) GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
+}
+
 int32 FUObjectArray::ObjectToIndex(const UObjectBase* Object) const
 {
     return Object ? Object->GetInternalIndex() : INDEX_NONE;
@@ -139,6 +161,7 @@ int32 FUObjectArray::AllocateUObjectIndex(UObjectBase* Object)
     }
     FUObjectItem* Item = &Chunks[Index / NumElementsPerChunk].load(std::memory_order_acquire)[Index % NumElementsPerChunk];
     Item->Flags.store(0, std::memory_order_relaxed);
+    Object->LifeFlags.store(0, std::memory_order_relaxed);
     Item->SerialNumber.store(0, std::memory_order_relaxed);
     Item->GCMark = 0;
     Item->Object.store(Object, std::memory_order_release);
@@ -160,6 +183,7 @@ void FUObjectArray::FreeUObjectIndex(UObjectBase* Object)
     Item->Object.store(nullptr, std::memory_order_release);
     Item->SerialNumber.store(0, std::memory_order_release);
     Item->Flags.store(0, std::memory_order_release);
+    Object->LifeFlags.store(0, std::memory_order_release);
     if (FreeCount == FreeCapacity) GrowList(FreeList, FreeCapacity, FreeCount);
     FreeList[FreeCount++] = Index;
     // The last live slot takes the freed one's place in the live list.
@@ -997,11 +1021,6 @@ bool UObject::IsFullNameStableForNetworking() const
     return IsNameStableForNetworking();
 }
 
-namespace
-{
-std::atomic<uint64> GGarbageMarkSerial{0};
-}
-
 void UObject::MarkAsGarbage()
 {
     if (HasAnyInternalFlags(EInternalObjectFlags::Native))
@@ -1010,13 +1029,11 @@ void UObject::MarkAsGarbage()
         return;
     }
     SetInternalFlags(EInternalObjectFlags::Garbage);
-    GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 void UObject::ClearGarbage()
 {
     ClearInternalFlags(EInternalObjectFlags::Garbage);
-    GGarbageMarkSerial.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint64 GetGarbageMarkSerial()
@@ -1034,11 +1051,6 @@ void UObject::RemoveFromRoot()
 {
     const FGCScopeGuard GCGuard;
     ClearInternalFlags(EInternalObjectFlags::RootSet);
-}
-
-bool IsValid(const UObject* Test)
-{
-    return Test && !Test->HasAnyInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -250,3 +250,80 @@ TEST(GarbageCollection, TheGarbageMarkSerialMovesWithEveryMarkSetOrCleared)
     EXPECT_EQ(GetGarbageMarkSerial(), Cleared);
     EXPECT_FALSE(UTestBase::StaticClass()->IsGarbage());
 }
+
+// IsValid, IsGarbage and IsUnreachable read the object's own copy of its slot's flags: every way
+// those flags are set or cleared must leave the copy answering as the slot does.
+TEST(GarbageCollection, AnObjectsValidityFollowsItsSlotThroughEveryWayItsMarksChange)
+{
+    CollectGarbage();
+    UTestBase* Root = NewObject<UTestBase>();
+    FRooted Guard(Root);
+    const auto Agrees = [](const UObject* Object)
+    {
+        const bool bGarbage = Object->HasAnyInternalFlags(EInternalObjectFlags::Garbage);
+        const bool bUnreachable = Object->HasAnyInternalFlags(EInternalObjectFlags::Unreachable);
+        return Object->IsGarbage() == bGarbage && Object->IsUnreachable() == bUnreachable &&
+               Object->IsPendingKillOrUnreachable() == (bGarbage || bUnreachable) && IsValid(Object) == !(bGarbage || bUnreachable);
+    };
+    struct FWay
+    {
+        const TCHAR* Name;
+        bool bGarbage;
+        void (*Mark)(UObject*);
+        void (*Clear)(UObject*);
+    };
+    const FWay Ways[] = {
+        {TEXT("MarkAsGarbage"), true, [](UObject* O) { O->MarkAsGarbage(); }, [](UObject* O) { O->ClearGarbage(); }},
+        {TEXT("internal garbage flag"), true, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage); },
+         [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Garbage); }},
+        {TEXT("internal unreachable flag"), false, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Unreachable); },
+         [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Unreachable); }},
+        {TEXT("both flags with another"), true, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable | EInternalObjectFlags::AsyncLoading); },
+         [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable | EInternalObjectFlags::AsyncLoading); }},
+    };
+    for (const FWay& Way : Ways)
+    {
+        SCOPED_TRACE(Way.Name);
+        UTestBase* Object = NewObject<UTestBase>(Root);
+        Root->Refs.Add(Object);
+        ASSERT_TRUE(IsValid(Object));
+        const bool bGarbageWay = Way.bGarbage;
+        const uint64 SerialBefore = GetGarbageMarkSerial();
+        Way.Mark(Object);
+        EXPECT_FALSE(IsValid(Object));
+        EXPECT_TRUE(Agrees(Object));
+        // A cache of validity answers hears of every garbage mark, however it was set.
+        EXPECT_TRUE(!bGarbageWay || GetGarbageMarkSerial() != SerialBefore);
+        // A flag the copy does not keep leaves it as it was.
+        Object->SetInternalFlags(EInternalObjectFlags::AsyncLoading);
+        Object->ClearInternalFlags(EInternalObjectFlags::AsyncLoading);
+        EXPECT_FALSE(IsValid(Object));
+        const uint64 SerialMarked = GetGarbageMarkSerial();
+        Way.Clear(Object);
+        EXPECT_TRUE(IsValid(Object));
+        EXPECT_TRUE(Agrees(Object));
+        EXPECT_TRUE(!bGarbageWay || GetGarbageMarkSerial() != SerialMarked);
+    }
+
+    // Made marked.
+    FStaticConstructObjectParameters Params(UTestBase::StaticClass());
+    Params.Outer = Root;
+    Params.InternalSetFlags = EInternalObjectFlags::Garbage;
+    const uint64 SerialBeforeMade = GetGarbageMarkSerial();
+    UObject* MadeMarked = StaticConstructObject_Internal(Params);
+    EXPECT_NE(GetGarbageMarkSerial(), SerialBeforeMade);
+    ASSERT_NE(MadeMarked, nullptr);
+    EXPECT_FALSE(IsValid(MadeMarked));
+    EXPECT_TRUE(MadeMarked->IsGarbage());
+    EXPECT_TRUE(Agrees(MadeMarked));
+
+    // Found unreachable by the collector, memory kept until the purge.
+    UTestBase* Dropped = NewObject<UTestBase>();
+    ASSERT_TRUE(IsValid(Dropped));
+    CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS, false);
+    ASSERT_TRUE(IsIncrementalPurgePending());
+    EXPECT_FALSE(IsValid(Dropped));
+    EXPECT_TRUE(Dropped->IsUnreachable());
+    EXPECT_TRUE(Agrees(Dropped));
+    CollectGarbage();
+}

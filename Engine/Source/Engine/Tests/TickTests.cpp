@@ -163,6 +163,59 @@ TEST_F(FTickTest, DestroyDuringTickStopsTheDestroyedActor)
     EXPECT_EQ(Killer->TickDeltas.Num(), 3);
 }
 
+// A tick function's target that has been marked as garbage, made unreachable or begun its
+// destruction since the last frame does not tick; one whose mark is cleared ticks again.
+TEST_F(FTickTest, ATargetMarkedBetweenFramesDoesNotTickThroughEveryWayItIsMarked)
+{
+    MakeWorld(true);
+    struct FWay
+    {
+        const char* Name;
+        bool bActor;
+        void (*Mark)(UObject*);
+        void (*Clear)(UObject*);
+    };
+    const FWay Ways[] = {
+        {"component MarkAsGarbage", false, [](UObject* O) { O->MarkAsGarbage(); }, [](UObject* O) { O->ClearGarbage(); }},
+        {"component garbage flag", false, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Garbage); },
+         [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Garbage); }},
+        {"component unreachable flag", false, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Unreachable); },
+         [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Unreachable); }},
+        {"component destroyed", false, [](UObject* O) { static_cast<UActorComponent*>(O)->DestroyComponent(); }, nullptr},
+        {"actor MarkAsGarbage", true, [](UObject* O) { O->MarkAsGarbage(); }, [](UObject* O) { O->ClearGarbage(); }},
+        {"actor unreachable flag", true, [](UObject* O) { O->SetInternalFlags(EInternalObjectFlags::Unreachable); },
+         [](UObject* O) { O->ClearInternalFlags(EInternalObjectFlags::Unreachable); }},
+    };
+    int32 Number = 0;
+    for (const FWay& Way : Ways)
+    {
+        SCOPED_TRACE(Way.Name);
+        const std::string Name = "Ticker" + std::to_string(Number++);
+        AWorldTestTickingActor* Actor = Spawn<AWorldTestTickingActor>(FString(Name.c_str()));
+        ASSERT_NE(Actor, nullptr);
+        UObject* Target = Way.bActor ? static_cast<UObject*>(Actor) : static_cast<UObject*>(Actor->Part.Get());
+        const std::string Marked = Way.bActor ? "Tick " + Name : "Tick " + Name + ".Part";
+        const std::string Witness = Way.bActor ? "Tick " + Name + ".Part" : "Tick " + Name;
+        const auto Count = [](const std::string& Event) { return std::count(WorldTestEvents().begin(), WorldTestEvents().end(), Event); };
+
+        WorldTestEvents().clear();
+        TickFrames(1);
+        ASSERT_EQ(Count(Marked), 1);
+
+        Way.Mark(Target);
+        WorldTestEvents().clear();
+        TickFrames(1);
+        EXPECT_EQ(Count(Witness), 1) << "the frame ran";
+        EXPECT_EQ(Count(Marked), 0);
+
+        if (!Way.Clear) continue;
+        Way.Clear(Target);
+        WorldTestEvents().clear();
+        TickFrames(1);
+        EXPECT_EQ(Count(Marked), 1);
+    }
+}
+
 TEST_F(FTickTest, ActorSpawnedDuringTickStartsTickingNextFrame)
 {
     MakeWorld(true);

@@ -61,23 +61,37 @@ public:
     // Non-null, registered in its slot and with a class.
     bool IsValidLowLevel() const;
     bool IsValidLowLevelFast(bool bRecursive = true) const;
-    bool IsUnreachable() const { return HasAnyInternalFlags(EInternalObjectFlags::Unreachable); }
+    bool IsUnreachable() const { return HasLifeFlags(EInternalObjectFlags::Unreachable); }
+    // Any of the garbage and unreachable marks, read from the object itself: the same answer as
+    // HasAnyInternalFlags without the object array's slot.
+    bool HasLifeFlags(EInternalObjectFlags Flags) const
+    {
+        return (LifeFlags.load(std::memory_order_acquire) & static_cast<int32>(Flags & LifeInternalFlags)) != 0;
+    }
+
+    // The internal flags the object keeps a copy of beside its slot's.
+    static constexpr EInternalObjectFlags LifeInternalFlags = EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable;
 
 private:
     friend class FObjectSystemPrivate;
     friend class UObject;
     friend class UClass;
+    friend struct FUObjectItem;
+    friend class FUObjectArray;
 
     EObjectFlags ObjectFlags = RF_NoFlags;
     int32 InternalIndex = INDEX_NONE;
+    // The slot's garbage and unreachable flags, copied by the slot at each change (FUObjectItem::SetFlags
+    // and ClearFlags, the only writers of a slot's flags) and cleared with the slot: a check of an object
+    // that is about to be used reads the line the use reads anyway.
+    std::atomic<int32> LifeFlags{0};
+    // The index of the next object in this one's chain of the outer-and-name hash.
+    int32 NameHashNext = INDEX_NONE;
     UClass* ClassPrivate = nullptr;
     FName NamePrivate;
-    // The index of the next object in this one's chain of the outer-and-name hash (where the name's
-    // padding would be).
-    int32 NameHashNext = INDEX_NONE;
-    UObject* OuterPrivate = nullptr;
     // Positions in the per-outer and per-class object lists, for constant-time removal.
     int32 OuterListIndex = INDEX_NONE;
+    UObject* OuterPrivate = nullptr;
     int32 ClassListIndex = INDEX_NONE;
 };
 
@@ -152,8 +166,8 @@ public:
     // Garbage and the root set.
     void MarkAsGarbage();
     void ClearGarbage();
-    bool IsGarbage() const { return HasAnyInternalFlags(EInternalObjectFlags::Garbage); }
-    bool IsPendingKillOrUnreachable() const { return HasAnyInternalFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable); }
+    bool IsGarbage() const { return HasLifeFlags(EInternalObjectFlags::Garbage); }
+    bool IsPendingKillOrUnreachable() const { return HasLifeFlags(EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable); }
     void AddToRoot();
     void RemoveFromRoot();
     bool IsRooted() const { return HasAnyInternalFlags(EInternalObjectFlags::RootSet); }
@@ -184,6 +198,9 @@ public:
 };
 
 // True for a non-null object that is neither marked as garbage nor unreachable.
-bool IsValid(const UObject* Test);
+inline bool IsValid(const UObject* Test)
+{
+    return Test && !Test->HasLifeFlags(UObjectBase::LifeInternalFlags);
+}
 
 #include "UObject/CoreUObjectReflection.h"

@@ -12,7 +12,12 @@ class UObjectBase;
 struct FUObjectItem
 {
     std::atomic<UObjectBase*> Object{nullptr};
+private:
+    friend class FUObjectArray;
+    // Written only through SetFlags and ClearFlags (and cleared with the slot), which copy the
+    // garbage and unreachable flags onto the object.
     std::atomic<int32> Flags{0};
+public:
     std::atomic<int32> SerialNumber{0};
     // Collection bookkeeping, touched only by the collector.
     uint32 GCMark = 0;
@@ -22,8 +27,10 @@ struct FUObjectItem
     UObjectBase* GetObject() const { return Object.load(std::memory_order_acquire); }
     EInternalObjectFlags GetFlags() const { return static_cast<EInternalObjectFlags>(Flags.load(std::memory_order_acquire)); }
     bool HasAnyFlags(EInternalObjectFlags In) const { return (Flags.load(std::memory_order_acquire) & static_cast<int32>(In)) != 0; }
-    void SetFlags(EInternalObjectFlags In) { Flags.fetch_or(static_cast<int32>(In), std::memory_order_acq_rel); }
-    void ClearFlags(EInternalObjectFlags In) { Flags.fetch_and(~static_cast<int32>(In), std::memory_order_acq_rel); }
+    // The garbage and unreachable flags change on the game thread (or under the collector's lock);
+    // the others may change on any thread.
+    void SetFlags(EInternalObjectFlags In);
+    void ClearFlags(EInternalObjectFlags In);
     bool IsGarbage() const { return HasAnyFlags(EInternalObjectFlags::Garbage); }
     bool IsUnreachable() const { return HasAnyFlags(EInternalObjectFlags::Unreachable); }
     bool IsRootSet() const { return HasAnyFlags(EInternalObjectFlags::RootSet); }
