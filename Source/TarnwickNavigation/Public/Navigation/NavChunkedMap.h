@@ -129,6 +129,44 @@ private:
         int32 Num() const { return NumLive; }
         bool IsEmpty() const { return NumLive == 0; }
 
+        // Moves the live entries for which GoesUp(Key) holds into Upper (empty), in slot order, and
+        // closes up the rest in slot order, its holes gone: both chunks as if their entries had been
+        // added one after the other to empty chunks in this chunk's visiting order.
+        template <typename PredicateType>
+        void SplitInto(FChunk& Upper, PredicateType&& GoesUp)
+        {
+            size_t Kept = 0;
+            for (size_t Index = 0; Index < NumSlots; ++Index)
+            {
+                FKeySlot& Slot = KeyAt(Index);
+                if (Slot.Free != Live) continue;
+                if (GoesUp(std::as_const(Slot.Key)))
+                {
+                    Upper.AddNew(Slot.Key, MoveTemp(EntryAt(Index)));
+                }
+                else
+                {
+                    if (Kept != Index)
+                    {
+                        KeyAt(Kept) = MoveTemp(Slot);
+                        EntryAt(Kept) = MoveTemp(EntryAt(Index));
+                    }
+                    ++Kept;
+                }
+            }
+            for (size_t Index = Kept; Index < std::min(NumSlots, InlineSlots); ++Index)
+            {
+                InlineKeys[Index] = FKeySlot{};
+                InlineEntries[Index] = FEntry{};
+            }
+            const size_t KeptMore = Kept > InlineSlots ? Kept - InlineSlots : 0;
+            MoreKeys.resize(KeptMore);
+            MoreEntries.resize(KeptMore);
+            NumSlots = Kept;
+            NumLive = static_cast<int32>(Kept);
+            FirstFree = INDEX_NONE;
+        }
+
         // Visits the live slots in order: Fn(Key, Entry).
         template <typename FnType>
         void ForEach(FnType&& Fn)
@@ -175,6 +213,58 @@ private:
         std::vector<FKeySlot> MoreKeys;
         std::vector<FEntry> MoreEntries;
     };
+    // The writer's chunks by index, in segments that never move: the first holds chunk 0 and the
+    // segment k (k >= 1) chunks [2^(k-1), 2^k). Doubling the count adds one segment as large as all
+    // the others; the chunks already made keep their memory (no array twice the size made and
+    // filled while the old one is let go, all of it fresh memory in a large map).
+    class FChunkArray
+    {
+    public:
+        FChunkArray() = default;
+        FChunkArray(const FChunkArray& Other) : Count(Other.Count)
+        {
+            Segments.reserve(Other.Segments.size());
+            for (size_t Segment = 0; Segment < Other.Segments.size(); ++Segment)
+            {
+                const int32 Size = SegmentSize(Segment);
+                Segments.push_back(std::make_unique<FChunk[]>(static_cast<size_t>(Size)));
+                std::copy(Other.Segments[Segment].get(), Other.Segments[Segment].get() + Size, Segments.back().get());
+            }
+        }
+        FChunkArray& operator=(const FChunkArray&) = delete;
+        FChunkArray(FChunkArray&&) noexcept = default;
+        FChunkArray& operator=(FChunkArray&&) noexcept = default;
+
+        int32 Num() const { return Count; }
+        const FChunk& operator[](int32 Index) const
+        {
+            const uint32 Segment = static_cast<uint32>(std::bit_width(static_cast<uint32>(Index)));
+            const int32 First = Segment == 0 ? 0 : 1 << (Segment - 1);
+            return Segments[Segment][static_cast<size_t>(Index - First)];
+        }
+        FChunk& operator[](int32 Index) { return const_cast<FChunk&>(std::as_const(*this)[Index]); }
+
+        // One empty chunk.
+        void Reset()
+        {
+            Segments.clear();
+            Segments.push_back(std::make_unique<FChunk[]>(1));
+            Count = 1;
+        }
+        // Count empty chunks more, numbered after the present ones.
+        void Double()
+        {
+            Segments.push_back(std::make_unique<FChunk[]>(static_cast<size_t>(Count)));
+            Count *= 2;
+        }
+
+    private:
+        static int32 SegmentSize(size_t Segment) { return Segment == 0 ? 1 : 1 << (Segment - 1); }
+
+        std::vector<std::unique_ptr<FChunk[]>> Segments;
+        int32 Count = 0;
+    };
+
     // A published chunk: its keys in the order of the writer's chunk with their values' cells.
     struct FLeaf
     {
@@ -430,14 +520,14 @@ private:
     };
 
 public:
-    TNavChunkedMap() { Reshape(1); }
+    TNavChunkedMap() { Reshape(); }
     // A copy has the same entries and a store of its own; its first snapshot publishes every chunk.
     TNavChunkedMap(const TNavChunkedMap& Other)
         : Chunks(Other.Chunks), Dirty(Other.Dirty), DirtyChunks(Other.DirtyChunks), Levels(Other.Levels), Count(Other.Count)
     {
-        for (FChunk& Chunk : Chunks)
+        for (int32 C = 0; C < Chunks.Num(); ++C)
         {
-            Chunk.ForEach([](const KeyType&, FEntry& Entry) { Entry.Published = nullptr; });
+            Chunks[C].ForEach([](const KeyType&, FEntry& Entry) { Entry.Published = nullptr; });
         }
         bRepublishAll = true;
     }
@@ -509,12 +599,12 @@ public:
     int32 Num() const { return Count; }
     void Empty()
     {
-        for (FChunk& Chunk : Chunks)
+        for (int32 C = 0; C < Chunks.Num(); ++C)
         {
-            Chunk.ForEach([this](const KeyType&, FEntry& Entry) { Unpublish(Entry); });
+            Chunks[C].ForEach([this](const KeyType&, FEntry& Entry) { Unpublish(Entry); });
         }
         Count = 0;
-        Reshape(1);
+        Reshape();
     }
 
     // A snapshot of the map now: touched chunks are copied and the nodes above them made anew, the
@@ -579,9 +669,9 @@ public:
     template <typename FnType>
     void ForEach(FnType&& Fn) const
     {
-        for (const FChunk& Chunk : Chunks)
+        for (int32 C = 0; C < Chunks.Num(); ++C)
         {
-            Chunk.ForEach([&Fn](const KeyType& Key, const FEntry& Entry) { Fn(Key, Entry.Value); });
+            Chunks[C].ForEach([&Fn](const KeyType& Key, const FEntry& Entry) { Fn(Key, Entry.Value); });
         }
     }
 
@@ -744,11 +834,17 @@ private:
         }
     }
 
-    // Empty chunks of the new count, all to be published anew.
-    void Reshape(int32 NumChunks)
+    // One empty chunk, to be published anew.
+    void Reshape()
     {
         Chunks.Reset();
-        Chunks.SetNum(NumChunks);
+        Relayout();
+    }
+
+    // The flags and levels of the present chunk count; every chunk is to be published anew.
+    void Relayout()
+    {
+        const int32 NumChunks = Chunks.Num();
         Dirty.Reset();
         Dirty.SetNum(NumChunks);
         for (uint8& D : Dirty)
@@ -761,18 +857,25 @@ private:
         bRepublishAll = true;
     }
 
-    // Doubles the chunk count; the next snapshot copies every chunk once.
+    // Doubles the chunk count; the next snapshot copies every chunk once. The count is a power of
+    // two, so a key of chunk C goes to C or to C + the old count: each chunk splits in place into
+    // itself and a new one, in the order and slots a refill of empty chunks in visiting order gives.
     void Grow()
     {
-        TArray<FChunk> Old = MoveTemp(Chunks);
-        Reshape(Old.Num() * 2);
-        for (FChunk& Chunk : Old)
+        const int32 Old = Chunks.Num();
+        Chunks.Double();
+        Relayout();
+        for (int32 C = 0; C < Old; ++C)
         {
-            Chunk.ForEach([this](const KeyType& Key, FEntry& Entry) { Chunks[ChunkOf(Key)].AddNew(Key, MoveTemp(Entry)); });
+            Chunks[C].SplitInto(Chunks[C + Old], [this, C](const KeyType& Key) {
+                const int32 To = ChunkOf(Key);
+                checkSlow(To == C || To == C + Chunks.Num() / 2);
+                return To != C;
+            });
         }
     }
 
-    TArray<FChunk> Chunks;
+    FChunkArray Chunks;
     // The chunks written since the last snapshot, each listed once (its flag set).
     TArray<uint8> Dirty;
     std::vector<int32> DirtyChunks;

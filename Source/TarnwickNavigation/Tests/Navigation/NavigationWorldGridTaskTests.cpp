@@ -918,6 +918,231 @@ TEST(NavigationChunkedMap, SnapshotsOfADeepTreeMatchATMapOfTheSameWrites)
         CheckDeepTreeAgainstTMap<8>(40000, 5, 22u);
     }
 }
+
+// Every key in one cell: one chunk holds the whole map, however many chunks there are.
+struct FOneCell
+{
+    static uint64 Of(int32) { return 0; }
+};
+
+// The chunked map's writer as plain vectors: a chunk's slots in order, the freed ones refilled most
+// recently freed first, and a growth that doubles the chunks and adds every live entry again, chunk
+// after chunk in visiting order, to empty ones. The chunk is the map's own hash of the key's cell.
+template <int32 ChunkTarget, typename CellType>
+class FRefilledChunksModel
+{
+public:
+    void Add(int32 Key, int32 Value)
+    {
+        if (FSlot* Found = FindSlot(Key))
+        {
+            Found->Value = Value;
+            return;
+        }
+        if (Count + 1 > ChunkTarget * static_cast<int32>(Chunks.size()))
+        {
+            Grow();
+        }
+        const size_t C = ChunkOf(Key, Chunks.size());
+        if (!Free[C].empty())
+        {
+            Chunks[C][Free[C].back()] = FSlot{Key, Value, true};
+            Free[C].pop_back();
+        }
+        else
+        {
+            Chunks[C].push_back(FSlot{Key, Value, true});
+        }
+        ++Count;
+    }
+    bool Remove(int32 Key)
+    {
+        const size_t C = ChunkOf(Key, Chunks.size());
+        for (size_t Index = 0; Index < Chunks[C].size(); ++Index)
+        {
+            if (Chunks[C][Index].bLive && Chunks[C][Index].Key == Key)
+            {
+                Chunks[C][Index].bLive = false;
+                Free[C].push_back(Index);
+                --Count;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Empty()
+    {
+        Chunks.assign(1, {});
+        Free.assign(1, {});
+        Count = 0;
+    }
+    std::vector<std::pair<int32, int32>> Visit() const
+    {
+        std::vector<std::pair<int32, int32>> Out;
+        for (const std::vector<FSlot>& Chunk : Chunks)
+        {
+            for (const FSlot& Slot : Chunk)
+            {
+                if (Slot.bLive) Out.emplace_back(Slot.Key, Slot.Value);
+            }
+        }
+        return Out;
+    }
+    const int32* Find(int32 Key) const
+    {
+        for (const FSlot& Slot : Chunks[ChunkOf(Key, Chunks.size())])
+        {
+            if (Slot.bLive && Slot.Key == Key) return &Slot.Value;
+        }
+        return nullptr;
+    }
+    int32 Num() const { return Count; }
+    int32 NumChunks() const { return static_cast<int32>(Chunks.size()); }
+
+private:
+    struct FSlot
+    {
+        int32 Key;
+        int32 Value;
+        bool bLive;
+    };
+
+    static size_t ChunkOf(int32 Key, size_t NumChunks)
+    {
+        uint64 H = CellType::Of(Key);
+        H ^= H >> 17;
+        H *= 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>((H >> 32) % NumChunks);
+    }
+    FSlot* FindSlot(int32 Key)
+    {
+        for (FSlot& Slot : Chunks[ChunkOf(Key, Chunks.size())])
+        {
+            if (Slot.bLive && Slot.Key == Key) return &Slot;
+        }
+        return nullptr;
+    }
+    void Grow()
+    {
+        const std::vector<std::vector<FSlot>> Old = std::move(Chunks);
+        Chunks.assign(Old.size() * 2, {});
+        Free.assign(Old.size() * 2, {});
+        for (const std::vector<FSlot>& Chunk : Old)
+        {
+            for (const FSlot& Slot : Chunk)
+            {
+                if (Slot.bLive) Chunks[ChunkOf(Slot.Key, Chunks.size())].push_back(Slot);
+            }
+        }
+    }
+
+    std::vector<std::vector<FSlot>> Chunks = std::vector<std::vector<FSlot>>(1);
+    std::vector<std::vector<size_t>> Free = std::vector<std::vector<size_t>>(1);
+    int32 Count = 0;
+};
+
+struct FGrowthCase
+{
+    const char* Name;
+    int32 KeyRange;
+    int32 Steps;
+    uint32 Seed;
+};
+
+// Random adds, overwrites and removals through many doublings of the chunk count (the removals
+// leave holes in the chunks that split), emptied once half way: after every write the writer
+// answers the written key as the model does, and at every growth and every 97th write the writer and
+// a snapshot visit their entries in the model's order; kept snapshots visit as the model did then.
+template <int32 ChunkTarget, typename CellType>
+void CheckGrowthAgainstRefilledChunks(const FGrowthCase& Case)
+{
+    using FMap = TNavChunkedMap<int32, int32, ChunkTarget, CellType>;
+    FMap Map;
+    FRefilledChunksModel<ChunkTarget, CellType> Model;
+    uint32 State = Case.Seed;
+    auto Next = [&State](uint32 Bound) {
+        State = State * 1664525u + 1013904223u;
+        return (State >> 8) % Bound;
+    };
+    auto Visit = [](const auto& MapOrSnapshot) {
+        std::vector<std::pair<int32, int32>> Out;
+        MapOrSnapshot.ForEach([&Out](int32 Key, int32 Value) { Out.emplace_back(Key, Value); });
+        return Out;
+    };
+    std::vector<std::pair<std::vector<std::pair<int32, int32>>, TSharedPtr<const typename FMap::FSnapshot>>> Kept;
+    int32 Growths = 0;
+    for (int32 Step = 0; Step < Case.Steps; ++Step)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << Step);
+        const int32 ChunksBefore = Model.NumChunks();
+        const int32 Key = static_cast<int32>(Next(static_cast<uint32>(Case.KeyRange)));
+        if (Step == Case.Steps / 2)
+        {
+            Map.Empty();
+            Model.Empty();
+        }
+        else if (Next(4) == 0)
+        {
+            ASSERT_EQ(Map.Remove(Key), Model.Remove(Key)) << Key;
+        }
+        else
+        {
+            Map.Add(Key, Step);
+            Model.Add(Key, Step);
+        }
+        ASSERT_EQ(Map.Num(), Model.Num());
+        const int32* Found = Map.Find(Key);
+        const int32* Expected = Model.Find(Key);
+        ASSERT_EQ(Found != nullptr, Expected != nullptr) << Key;
+        if (Found)
+        {
+            ASSERT_EQ(*Found, *Expected) << Key;
+        }
+        const bool bGrew = Model.NumChunks() > ChunksBefore;
+        Growths += bGrew ? 1 : 0;
+        if (bGrew || Step % 97 == 0 || Step == Case.Steps / 2)
+        {
+            const std::vector<std::pair<int32, int32>> Order = Model.Visit();
+            ASSERT_EQ(Visit(Map), Order);
+            const TSharedPtr<const typename FMap::FSnapshot> Snapshot = Map.Publish();
+            ASSERT_EQ(Visit(*Snapshot), Order);
+            if (Step % 5 == 0)
+            {
+                Kept.emplace_back(Order, Snapshot);
+            }
+        }
+    }
+    EXPECT_GE(Growths, 8);
+    for (const auto& [Expected, Snapshot] : Kept)
+    {
+        ASSERT_EQ(Visit(*Snapshot), Expected);
+    }
+    EXPECT_EQ(Visit(Map), Model.Visit());
+    EXPECT_EQ(Visit(*Map.Publish()), Model.Visit());
+}
+
+TEST(NavigationChunkedMap, AGrowingMapVisitsAndRefillsAsEmptyChunksRefilledInVisitingOrder)
+{
+    const FGrowthCase Cases[] = {
+        {"a key a cell, 40,000 writes over 12,000 keys", 12000, 40000, 31u},
+        {"four keys a cell", 12000, 40000, 32u},
+        {"one cell: one chunk far past its inline room", 600, 3000, 33u},
+    };
+    {
+        SCOPED_TRACE(Cases[0].Name);
+        CheckGrowthAgainstRefilledChunks<8, TNavChunkKeyCell<int32>>(Cases[0]);
+        CheckGrowthAgainstRefilledChunks<1, TNavChunkKeyCell<int32>>(Cases[0]);
+    }
+    {
+        SCOPED_TRACE(Cases[1].Name);
+        CheckGrowthAgainstRefilledChunks<8, FFourKeyCell>(Cases[1]);
+        CheckGrowthAgainstRefilledChunks<2, FFourKeyCell>(Cases[1]);
+    }
+    {
+        SCOPED_TRACE(Cases[2].Name);
+        CheckGrowthAgainstRefilledChunks<8, FOneCell>(Cases[2]);
+    }
+}
 }
 
 namespace
