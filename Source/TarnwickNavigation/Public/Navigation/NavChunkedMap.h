@@ -216,24 +216,34 @@ private:
     // The writer's chunks by index, in segments that never move: the first holds chunk 0 and the
     // segment k (k >= 1) chunks [2^(k-1), 2^k). Doubling the count adds one segment as large as all
     // the others; the chunks already made keep their memory (no array twice the size made and
-    // filled while the old one is let go, all of it fresh memory in a large map).
+    // filled while the old one is let go, all of it fresh memory in a large map). The segments'
+    // pointers are held in place, so a lookup reads one pointer before its chunk, as into one array.
     class FChunkArray
     {
     public:
         FChunkArray() = default;
-        FChunkArray(const FChunkArray& Other) : Count(Other.Count)
+        FChunkArray(const FChunkArray& Other) : NumSegments(Other.NumSegments), Count(Other.Count)
         {
-            Segments.reserve(Other.Segments.size());
-            for (size_t Segment = 0; Segment < Other.Segments.size(); ++Segment)
+            for (size_t Segment = 0; Segment < NumSegments; ++Segment)
             {
                 const int32 Size = SegmentSize(Segment);
-                Segments.push_back(std::make_unique<FChunk[]>(static_cast<size_t>(Size)));
-                std::copy(Other.Segments[Segment].get(), Other.Segments[Segment].get() + Size, Segments.back().get());
+                Segments[Segment] = std::make_unique<FChunk[]>(static_cast<size_t>(Size));
+                std::copy(Other.Segments[Segment].get(), Other.Segments[Segment].get() + Size, Segments[Segment].get());
             }
         }
         FChunkArray& operator=(const FChunkArray&) = delete;
-        FChunkArray(FChunkArray&&) noexcept = default;
-        FChunkArray& operator=(FChunkArray&&) noexcept = default;
+        // The moved-from array holds no chunk, as an emptied array does.
+        FChunkArray(FChunkArray&& Other) noexcept
+            : Segments(std::move(Other.Segments)), NumSegments(std::exchange(Other.NumSegments, 0)), Count(std::exchange(Other.Count, 0))
+        {
+        }
+        FChunkArray& operator=(FChunkArray&& Other) noexcept
+        {
+            Segments = std::move(Other.Segments);
+            NumSegments = std::exchange(Other.NumSegments, 0);
+            Count = std::exchange(Other.Count, 0);
+            return *this;
+        }
 
         int32 Num() const { return Count; }
         const FChunk& operator[](int32 Index) const
@@ -247,21 +257,28 @@ private:
         // One empty chunk.
         void Reset()
         {
-            Segments.clear();
-            Segments.push_back(std::make_unique<FChunk[]>(1));
+            for (size_t Segment = 1; Segment < NumSegments; ++Segment)
+            {
+                Segments[Segment].reset();
+            }
+            Segments[0] = std::make_unique<FChunk[]>(1);
+            NumSegments = 1;
             Count = 1;
         }
         // Count empty chunks more, numbered after the present ones.
         void Double()
         {
-            Segments.push_back(std::make_unique<FChunk[]>(static_cast<size_t>(Count)));
+            checkf(NumSegments < MaxSegments, "A chunked map holds at most 2^30 chunks");
+            Segments[NumSegments++] = std::make_unique<FChunk[]>(static_cast<size_t>(Count));
             Count *= 2;
         }
 
     private:
+        static constexpr size_t MaxSegments = 31;
         static int32 SegmentSize(size_t Segment) { return Segment == 0 ? 1 : 1 << (Segment - 1); }
 
-        std::vector<std::unique_ptr<FChunk[]>> Segments;
+        std::array<std::unique_ptr<FChunk[]>, MaxSegments> Segments;
+        size_t NumSegments = 0;
         int32 Count = 0;
     };
 
