@@ -1100,6 +1100,17 @@ void CheckGrowthAgainstRefilledChunks(const FGrowthCase& Case)
         }
         const bool bGrew = Model.NumChunks() > ChunksBefore;
         Growths += bGrew ? 1 : 0;
+        if (Step == Case.Steps / 3)
+        {
+            // A copy (and a map moved from it) holds the same chunks; a write to it leaves this one as it was.
+            FMap Copy(Map);
+            FMap Moved(MoveTemp(Copy));
+            ASSERT_EQ(Visit(Moved), Model.Visit());
+            ASSERT_EQ(Visit(*Moved.Publish()), Model.Visit());
+            Moved.Add(Key, -1);
+            Moved.Remove(Key + 1);
+            ASSERT_EQ(Visit(Map), Model.Visit());
+        }
         if (bGrew || Step % 97 == 0 || Step == Case.Steps / 2)
         {
             const std::vector<std::pair<int32, int32>> Order = Model.Visit();
