@@ -3046,17 +3046,29 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
     uint64 Tag = 0;
     if (!bReliable)
     {
-        FNetSentUpdates* Ledger = SentUpdates[Connection].get();
-        if (!Ledger) Ledger = (SentUpdates[Connection] = std::make_unique<FNetSentUpdates>()).get();
-        Tag = Ledger->Begin(ChannelIndex);
+        FNetSentUpdates& Ledger = SentUpdatesOf(Connection);
+        Tag = Ledger.Begin(ChannelIndex);
         for (const auto& Pair : Wrote)
         {
-            for (const uint16 ParentIndex : Pair.Value->GetLastWrittenParents()) Ledger->Add(Pair.Key, ParentIndex);
+            for (const uint16 ParentIndex : Pair.Value->GetLastWrittenParents()) Ledger.Add(Pair.Key, ParentIndex);
         }
     }
     for (const auto& Pair : Wrote) Pair.Value->SetLastWrittenTag(Tag);
     const bool bQueued = Packets->SendBunch(ChannelIndex, Writer, bReliable, Tag);
     if (OnActorBunchSent) OnActorBunchSent(*Connection, Channel.GetChannelIndex(), Writer);
+    CountActorBunch(Connection, bReliable, bQueued, Tag, Writer.GetNumBits());
+    return true;
+}
+
+FNetSentUpdates& UNetDriver::SentUpdatesOf(UNetConnection* Connection)
+{
+    std::unique_ptr<FNetSentUpdates>& Kept = SentUpdates[Connection];
+    if (!Kept) Kept = std::make_unique<FNetSentUpdates>();
+    return *Kept;
+}
+
+void UNetDriver::CountActorBunch(UNetConnection* Connection, bool bReliable, bool bQueued, uint64 Tag, int64 NumBits)
+{
     if (!bReliable)
     {
         ++UnreliableUpdatesSent;
@@ -3064,8 +3076,7 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
         if (!bQueued) SettleLost(Connection, Tag);
     }
     ++LastFlushBunches;
-    LastFlushBits += Writer.GetNumBits();
-    return true;
+    LastFlushBits += NumBits;
 }
 
 bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState& Sending, AActor* Actor, uint32 ActorGuid, FActorInfo& Info)
@@ -3136,10 +3147,9 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     uint64 Tag = 0;
     if (!bReliable)
     {
-        std::unique_ptr<FNetSentUpdates>& Kept = SentUpdates[Connection];
-        if (!Kept) Kept = std::make_unique<FNetSentUpdates>();
-        Tag = Kept->Begin(ChannelIndex);
-        for (const uint16 ParentIndex : Shared.Parents) Kept->Add(ActorGuid, ParentIndex);
+        FNetSentUpdates& Ledger = SentUpdatesOf(Connection);
+        Tag = Ledger.Begin(ChannelIndex);
+        for (const uint16 ParentIndex : Shared.Parents) Ledger.Add(ActorGuid, ParentIndex);
     }
     UNetConnection::FNotedTake Take;
     Take.Values = Shared.Values;
@@ -3156,13 +3166,7 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
         Writer.WriteBitsFrom(Bits, NumBits);
         OnActorBunchSent(*Connection, static_cast<int32>(ChannelIndex), Writer);
     }
-    if (!bReliable)
-    {
-        ++UnreliableUpdatesSent;
-        if (!bQueued) SettleLost(Connection, Tag);
-    }
-    ++LastFlushBunches;
-    LastFlushBits += NumBits;
+    CountActorBunch(Connection, bReliable, bQueued, Tag, NumBits);
     ++SteadyUpdatesSent;
     return true;
 }

@@ -460,6 +460,12 @@ private:
     // channel's table entry, reading and writing neither the channel nor the replicator. False
     // (nothing done) when the update is not such a one; ReplicateActor then sends it.
     bool SendSteadyUpdate(UNetConnection* Connection, FChannelSendState& Sending, AActor* Actor, uint32 ActorGuid, FActorInfo& Info);
+    // The two ways an actor bunch goes (ReplicateActor, SendSteadyUpdate) end alike: the ledger of
+    // the connection's unreliable updates in flight (made on first use), and after the bunch is
+    // handed to the connection, a loss told at once when an unreliable one was not even queued,
+    // and the frame's counts.
+    FNetSentUpdates& SentUpdatesOf(UNetConnection* Connection);
+    void CountActorBunch(UNetConnection* Connection, bool bReliable, bool bQueued, uint64 Tag, int64 NumBits);
     void CloseChannel(UNetConnection* Connection, FActorChannel& Channel, bool bDestroyed);
     uint8 RoleFor(const AActor* Actor, const UNetConnection* Connection) const;
 
