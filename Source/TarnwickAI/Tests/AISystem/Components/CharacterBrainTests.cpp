@@ -394,7 +394,12 @@ TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadO
     EXPECT_TRUE(Asks(Brain->GetInstance()));
     EXPECT_TRUE(Asks(Creature)) << "the character's first line";
     EXPECT_TRUE(Asks(GUObjectArray.IndexToObject(Creature->GetInternalIndex()))) << "its object-array slot";
+    EXPECT_TRUE(Asks(Creature->GetRoleAndPlayStateFields())) << "its role and play-state flags";
     EXPECT_TRUE(Asks(&Creature->Controller));
+    // The roles and the play-state flags end the actor's fields, right before the pawn's controller: one
+    // run of at most two lines (one, unless it crosses a line's end).
+    const char* const Roles = static_cast<const char*>(Creature->GetRoleAndPlayStateFields());
+    EXPECT_LE(reinterpret_cast<const char*>(&Creature->Controller + 1) - Roles, 32);
     EXPECT_TRUE(Asks(&Creature->AbilitySystemComponent));
     EXPECT_TRUE(Asks(&Creature->CharacterDataAsset));
 }
