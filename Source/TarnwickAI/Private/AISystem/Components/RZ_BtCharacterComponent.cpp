@@ -407,7 +407,6 @@ void URZ_BtCharacterComponent::NoteDueLines(FBtBrainLines& Lines) const
     Lines.Add(&Character, static_cast<size_t>(reinterpret_cast<const char*>(&ReadyReads + 1) - reinterpret_cast<const char*>(&Character)));
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner) return;
-    Lines.Add(GUObjectArray.IndexToObject(Owner->GetInternalIndex()), sizeof(FUObjectItem));
     // The object's first line, the actor's last fields (its role, whether it has begun play or is being
     // destroyed) with the pawn's controller after them, then the character's ability system and data asset.
     Lines.Add(Owner, 1);

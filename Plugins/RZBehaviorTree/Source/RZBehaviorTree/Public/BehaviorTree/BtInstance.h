@@ -287,7 +287,8 @@ private:
     bool bTicking = false;
     bool bEntryPermission = false;
     uint32 RandomState = 0;
-    TWeakObjectPtr<UObject> OwnerReference;
+    // Kept as found: a tick's owner check reads the owner, not its object-array slot.
+    TKeptWeakObjectPtr<UObject> OwnerReference;
     bool bHadOwner = false;
     bool bOwnerIsActor = false;
     double GameTime = 0.0;
