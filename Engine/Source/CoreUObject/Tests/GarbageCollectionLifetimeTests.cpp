@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // Tries to make a sub-object of itself while it is being destroyed.
@@ -283,4 +284,78 @@ TEST(GarbageCollectionLifetime, TheFreedCountMovesWithEachObjectDestroyedAndOnly
     Kept->RemoveFromRoot();
     CollectGarbage();
     EXPECT_EQ(GUObjectArray.GetFreedObjectCount(), Start + 6);
+}
+
+// A kept weak pointer answers as a plain weak pointer to the same object does through every change that
+// can alter the answer without touching the pointer: the garbage mark set and cleared (by MarkAsGarbage
+// and ClearGarbage or by the internal flag), the unreachable mark, the object freed and its slot taken by
+// another, and assignments (to another object, to null, back again).
+TEST(GarbageCollectionLifetime, AKeptWeakPointerAnswersAsTheWeakPointerThroughEveryChange)
+{
+    CollectGarbage();
+    UTestBase* Holder = NewObject<UTestBase>();
+    Holder->AddToRoot();
+    UTestBase* First = NewObject<UTestBase>();
+    UTestBase* Second = NewObject<UTestBase>();
+    Holder->Refs.Add(First);
+    Holder->Refs.Add(Second);
+    TKeptWeakObjectPtr<UTestBase> Kept;
+    TWeakObjectPtr<UTestBase> Plain;
+    const auto Assign = [&](UTestBase* Object) {
+        Kept = Object;
+        Plain = Object;
+    };
+    const auto Garbage = [](UTestBase* Object, bool bSet) {
+        if (bSet) Object->SetInternalFlags(EInternalObjectFlags::Garbage);
+        else Object->ClearInternalFlags(EInternalObjectFlags::Garbage);
+    };
+    const auto Unreachable = [](UTestBase* Object, bool bSet) {
+        if (bSet) Object->SetInternalFlags(EInternalObjectFlags::Unreachable);
+        else Object->ClearInternalFlags(EInternalObjectFlags::Unreachable);
+    };
+    struct FStep
+    {
+        const char* What;
+        std::function<void()> Change;
+    };
+    const FStep Steps[] = {
+        {"found", [&] { Assign(First); }},
+        {"asked again", [] {}},
+        {"marked as garbage", [&] { First->MarkAsGarbage(); }},
+        {"garbage cleared", [&] { First->ClearGarbage(); }},
+        {"the garbage flag set", [&] { Garbage(First, true); }},
+        {"the garbage flag cleared", [&] { Garbage(First, false); }},
+        {"unreachable", [&] { Unreachable(First, true); }},
+        {"reachable again", [&] { Unreachable(First, false); }},
+        {"garbage and unreachable", [&] { Garbage(First, true); Unreachable(First, true); }},
+        {"only unreachable", [&] { Garbage(First, false); }},
+        {"neither", [&] { Unreachable(First, false); }},
+        {"another object", [&] { Assign(Second); }},
+        {"null", [&] { Assign(nullptr); }},
+        {"the first again", [&] { Assign(First); }},
+        {"the other one freed", [&] {
+             Holder->Refs.Remove(Second);
+             CollectGarbage();
+         }},
+        {"its own object freed, its slot taken by a new one", [&] {
+             const int32 Slot = First->GetInternalIndex();
+             Holder->Refs.Remove(First);
+             CollectGarbage();
+             // Freed slots are taken again before new ones: one of the next objects made takes it.
+             UTestBase* Taker = nullptr;
+             for (int32 Made = 0; Made < 100000 && (!Taker || Taker->GetInternalIndex() != Slot); ++Made) Taker = NewObject<UTestBase>();
+             Holder->Refs.Add(Taker);
+             EXPECT_EQ(Taker->GetInternalIndex(), Slot);
+         }},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Change();
+        EXPECT_EQ(Kept.Get(), Plain.Get()) << Step.What;
+        EXPECT_EQ(Kept.IsValid(), Plain.IsValid()) << Step.What;
+        EXPECT_EQ(Kept.Get(), Plain.Get()) << Step.What << ", asked twice";
+    }
+    EXPECT_EQ(Kept.Get(), nullptr);
+    Holder->RemoveFromRoot();
+    CollectGarbage();
 }

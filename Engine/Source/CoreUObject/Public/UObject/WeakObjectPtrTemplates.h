@@ -68,4 +68,45 @@ TWeakObjectPtr<T> MakeWeakObjectPtr(T* Object)
     return TWeakObjectPtr<T>(Object);
 }
 
+// A weak pointer that keeps the object it last found, for the game thread's frames. While the object
+// array's count of freed objects has not moved since then, the object's slot still holds it under the
+// same serial number, so only a garbage or unreachable mark (which the object keeps on its own first
+// line) can empty the pointer: Get answers from the object without reading its slot again. It answers
+// as the weak pointer's Get() would; every assignment forgets the kept object.
+template <typename T>
+class TKeptWeakObjectPtr
+{
+public:
+    TKeptWeakObjectPtr() = default;
+    template <typename U>
+    TKeptWeakObjectPtr& operator=(U* Object)
+    {
+        Weak = Object;
+        Kept = nullptr;
+        return *this;
+    }
+    TKeptWeakObjectPtr& operator=(std::nullptr_t)
+    {
+        Weak = nullptr;
+        Kept = nullptr;
+        return *this;
+    }
+    // Null when the object is gone, unreachable or marked as garbage. Game thread only (it keeps its answer).
+    T* Get() const
+    {
+        const uint64 Freed = GUObjectArray.GetFreedObjectCount();
+        if (Kept && KeptFreed == Freed) return ::IsValid(Kept) ? Kept : nullptr;
+        Kept = Weak.Get();
+        KeptFreed = Freed;
+        return Kept;
+    }
+    bool IsValid() const { return Get() != nullptr; }
+    const TWeakObjectPtr<T>& GetWeakObjectPtr() const { return Weak; }
+
+private:
+    TWeakObjectPtr<T> Weak;
+    mutable T* Kept = nullptr;
+    mutable uint64 KeptFreed = 0;
+};
+
 #endif

@@ -262,6 +262,8 @@ public:
     // Sets the roles of an actor that was made as the copy of another machine's actor.
     void ExchangeNetRoles(bool bRemoteOwner);
     bool HasAuthority() const { return Role == ROLE_Authority; }
+    // Where the roles and the play-state flags lie together (a brain's record of the memory it reads).
+    const void* GetRoleAndPlayStateFields() const { return &Role; }
     ENetMode GetNetMode() const;
     bool IsNetMode(ENetMode Mode) const { return GetNetMode() == Mode; }
     // Loaded with its level (placed in the map) rather than spawned at run time.
@@ -314,8 +316,6 @@ protected:
     virtual void EndPlay(const EEndPlayReason::Type EndPlayReason);
 
     TObjectPtr<USceneComponent> RootComponent;
-    ENetRole Role = ROLE_Authority;
-    ENetRole RemoteRole = ROLE_None;
 
 private:
     friend class UWorld;
@@ -337,6 +337,15 @@ private:
     TArray<TObjectPtr<UActorComponent>> OwnedComponents;
     TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
     uint32 ReplicatedSubObjectsVersion = 0;
+    int32 NetDormancyFlushCount = 0;
+
+protected:
+    // The roles sit with the play-state flags after them, at the end of the actor's fields (and so next to
+    // a pawn's controller): a creature's brain reads all of them on each of its ticks.
+    ENetRole Role = ROLE_Authority;
+    ENetRole RemoteRole = ROLE_None;
+
+private:
     EActorBeginPlayState ActorHasBegunPlay = EActorBeginPlayState::HasNotBegunPlay;
     bool bActorInitialized = false;
     bool bActorIsBeingDestroyed = false;
@@ -344,5 +353,4 @@ private:
     bool bHasFinishedSpawning = false;
     bool bHasEndedPlay = false;
     bool bNetStartup = false;
-    int32 NetDormancyFlushCount = 0;
 };

@@ -328,8 +328,9 @@ TEST(BtInstanceCallbacks, TheCollectorFollowsTheObjectsOfQueuedEvents)
     Tree.Instance->RemoveFromRoot();
 }
 
-// An instance whose context had an owner stops with OwnerInvalidated once that owner is gone or the
-// context names another one; an instance whose owner stays runs on.
+// An instance whose context had an owner stops with OwnerInvalidated once that owner is gone (marked as
+// garbage, unreachable, or freed with a new object in its slot that the context names) or the context
+// names another one; an instance whose owner stays, or is marked and cleared again between ticks, runs on.
 TEST(BtInstanceTick, AnInstanceStopsWhenItsOwnerIsGone)
 {
     enum class EChange : uint8
@@ -337,6 +338,9 @@ TEST(BtInstanceTick, AnInstanceStopsWhenItsOwnerIsGone)
         None,
         Collected,
         Replaced,
+        Unreachable,
+        FreedAndItsSlotTaken,
+        MarkedAndCleared,
     };
     struct FCase
     {
@@ -348,6 +352,9 @@ TEST(BtInstanceTick, AnInstanceStopsWhenItsOwnerIsGone)
         {"owner stays (control)", EChange::None, EBtInstanceState::Running},
         {"owner gone", EChange::Collected, EBtInstanceState::Stopped},
         {"context names another owner", EChange::Replaced, EBtInstanceState::Stopped},
+        {"owner unreachable", EChange::Unreachable, EBtInstanceState::Stopped},
+        {"owner freed, the context naming the object in its slot", EChange::FreedAndItsSlotTaken, EBtInstanceState::Stopped},
+        {"owner marked as garbage and cleared between ticks", EChange::MarkedAndCleared, EBtInstanceState::Running},
     };
     for (const FCase& Case : Cases)
     {
@@ -363,12 +370,33 @@ TEST(BtInstanceTick, AnInstanceStopsWhenItsOwnerIsGone)
         ASSERT_EQ(Instance->Tick(0.1), EBtResult::Running);
         if (Case.Change == EChange::Collected) Owner->MarkAsGarbage();
         if (Case.Change == EChange::Replaced) Context->Owner = NewObject<UBtTestTask>();
+        if (Case.Change == EChange::Unreachable) Owner->SetInternalFlags(EInternalObjectFlags::Unreachable);
+        if (Case.Change == EChange::MarkedAndCleared)
+        {
+            Owner->MarkAsGarbage();
+            Owner->ClearGarbage();
+        }
+        if (Case.Change == EChange::FreedAndItsSlotTaken)
+        {
+            const int32 Slot = Owner->GetInternalIndex();
+            Instance->AddToRoot();
+            Owner->MarkAsGarbage();
+            CollectGarbage(GARBAGE_COLLECTION_KEEPFLAGS);
+            Instance->RemoveFromRoot();
+            // Freed slots are taken again before new ones: one of the next objects made takes the owner's.
+            UObject* Taker = nullptr;
+            for (int32 Made = 0; Made < 100000 && (!Taker || Taker->GetInternalIndex() != Slot); ++Made) Taker = NewObject<UBtTestTask>();
+            ASSERT_EQ(Taker->GetInternalIndex(), Slot);
+            Context->Owner = Taker;
+        }
         Instance->Tick(0.1);
+        if (Case.Change == EChange::Unreachable) Owner->ClearInternalFlags(EInternalObjectFlags::Unreachable);
         EXPECT_EQ(Instance->GetState(), Case.State);
         UBtTestScriptedTask* Root = Cast<UBtTestScriptedTask>(Instance->GetNode(0));
         ASSERT_NE(Root, nullptr);
-        EXPECT_EQ(Root->Exits, Case.Change == EChange::None ? 0 : 1);
+        const bool bRunsOn = Case.State == EBtInstanceState::Running;
+        EXPECT_EQ(Root->Exits, bRunsOn ? 0 : 1);
         // A node that never exited keeps the initial reason.
-        EXPECT_EQ(Root->LastExitReason, Case.Change == EChange::None ? EBtExitReason::Succeeded : EBtExitReason::OwnerInvalidated);
+        EXPECT_EQ(Root->LastExitReason, bRunsOn ? EBtExitReason::Succeeded : EBtExitReason::OwnerInvalidated);
     }
 }

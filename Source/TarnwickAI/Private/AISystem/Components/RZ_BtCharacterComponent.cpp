@@ -407,12 +407,10 @@ void URZ_BtCharacterComponent::NoteDueLines(FBtBrainLines& Lines) const
     Lines.Add(&Character, static_cast<size_t>(reinterpret_cast<const char*>(&ReadyReads + 1) - reinterpret_cast<const char*>(&Character)));
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner) return;
-    Lines.Add(GUObjectArray.IndexToObject(Owner->GetInternalIndex()), sizeof(FUObjectItem));
     // The object's first line, the actor's last fields (its role, whether it has begun play or is being
-    // destroyed: after its creation time, the last it shows) with the pawn's controller after them, then
-    // the character's ability system and data asset.
+    // destroyed) with the pawn's controller after them, then the character's ability system and data asset.
     Lines.Add(Owner, 1);
-    const char* const ActorTail = reinterpret_cast<const char*>(&Owner->CreationTime);
+    const char* const ActorTail = static_cast<const char*>(Owner->GetRoleAndPlayStateFields());
     const char* const ControllerEnd = reinterpret_cast<const char*>(&Owner->Controller + 1);
     if (ActorTail < ControllerEnd) Lines.Add(ActorTail, static_cast<size_t>(ControllerEnd - ActorTail));
     const char* const AbilitiesField = reinterpret_cast<const char*>(&Owner->AbilitySystemComponent);

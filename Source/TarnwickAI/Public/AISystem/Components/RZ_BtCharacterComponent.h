@@ -64,7 +64,7 @@ public:
 
 protected:
     // Its own fields, and what its readiness and authority checks read of the character: the object,
-    // its object-array slot, its controller and ability-system fields.
+    // its roles and play-state flags, its controller and ability-system fields.
     void NoteDueLines(FBtBrainLines& Lines) const override;
 
 private:
@@ -79,8 +79,9 @@ private:
     uint64 CurrentFrame() const;
     void SetTickRateFromLevel(uint8 Level);
 
-    // The fields a frame reads lead, through ReadyReads; the others follow (see URZ_BtComponent).
-    TWeakObjectPtr<ARZ_CharacterBase> Character;
+    // The fields a frame reads lead, through ReadyReads; the others follow (see URZ_BtComponent). The
+    // character is kept as found, so a frame's readiness reads the character but not its object-array slot.
+    TKeptWeakObjectPtr<ARZ_CharacterBase> Character;
     // This brain's place among the brains told of the save-load count (INDEX_NONE: not told, before
     // begin play and after its end); the brains share one binding of the count's delegate.
     friend class FRZ_BrainLoadCountListeners;

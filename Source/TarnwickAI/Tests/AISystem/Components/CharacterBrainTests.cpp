@@ -250,9 +250,10 @@ TEST_F(FCharacterBrainTest, SaveLoadsOfItsOwnWorldHoldTheBrain)
     OtherWorld->DestroyWorld(false);
 }
 
-// The readiness keeps its last ready answer about the controller and the ability system, but the
-// character's fields are written without telling the brain (by content, scripts, spawners): each change
-// makes it not ready at once and stops its tree, and putting the field back makes it ready again.
+// The readiness keeps its last ready answer about the controller and the ability system, and the
+// character as found, but the character's fields are written without telling the brain (by content,
+// scripts, spawners) and the character can be marked: each change makes it not ready at once and stops
+// its tree, and putting the field back (clearing the mark) makes it ready again.
 TEST_F(FCharacterBrainTest, TheReadinessFollowsFieldsWrittenWithoutNotice)
 {
     ATwBrainCreature* Creature = TreeCreature();
@@ -280,6 +281,10 @@ TEST_F(FCharacterBrainTest, TheReadinessFollowsFieldsWrittenWithoutNotice)
         {"no data asset", [&] { Creature->CharacterDataAsset = nullptr; }, [&] { Creature->CharacterDataAsset = Asset; }},
         {"another avatar", [&] { Abilities->InitAbilityActorInfo(Creature, Stranger); }, [&] { Abilities->InitAbilityActorInfo(Creature, Creature); }},
         {"another ability system", [&] { Creature->AbilitySystemComponent = OtherAbilities; }, [&] { Creature->AbilitySystemComponent = Abilities; }},
+        // The character itself, which the brain keeps as found.
+        {"the character marked as garbage", [&] { Creature->MarkAsGarbage(); }, [&] { Creature->ClearGarbage(); }},
+        {"the character unreachable", [&] { Creature->SetInternalFlags(EInternalObjectFlags::Unreachable); },
+         [&] { Creature->ClearInternalFlags(EInternalObjectFlags::Unreachable); }},
     };
     for (const FCase& Case : Cases)
     {
@@ -365,8 +370,8 @@ TEST_F(FCharacterBrainTest, ScriptsReachTheSelection)
 }
 
 // A creature's brain notes, beside its component and instance, what its readiness and authority checks
-// read of its character: the character's first line and object-array slot, its controller and its
-// ability system and data asset fields.
+// read of its character: the character's first line, its roles and play-state flags, its controller and
+// its ability system and data asset fields (not its object-array slot: the character is kept as found).
 TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadOfTheCharacter)
 {
     ATwBrainCreature* Creature = TreeCreature();
@@ -393,8 +398,12 @@ TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadO
     };
     EXPECT_TRUE(Asks(Brain->GetInstance()));
     EXPECT_TRUE(Asks(Creature)) << "the character's first line";
-    EXPECT_TRUE(Asks(GUObjectArray.IndexToObject(Creature->GetInternalIndex()))) << "its object-array slot";
+    EXPECT_TRUE(Asks(Creature->GetRoleAndPlayStateFields())) << "its role and play-state flags";
     EXPECT_TRUE(Asks(&Creature->Controller));
+    // The roles and the play-state flags end the actor's fields, right before the pawn's controller: one
+    // run of at most two lines (one, unless it crosses a line's end).
+    const char* const Roles = static_cast<const char*>(Creature->GetRoleAndPlayStateFields());
+    EXPECT_LE(reinterpret_cast<const char*>(&Creature->Controller + 1) - Roles, 32);
     EXPECT_TRUE(Asks(&Creature->AbilitySystemComponent));
     EXPECT_TRUE(Asks(&Creature->CharacterDataAsset));
 }

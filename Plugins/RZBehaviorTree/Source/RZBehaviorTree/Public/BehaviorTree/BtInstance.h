@@ -287,9 +287,10 @@ private:
     bool bTicking = false;
     bool bEntryPermission = false;
     uint32 RandomState = 0;
-    TWeakObjectPtr<UObject> OwnerReference;
     bool bHadOwner = false;
     bool bOwnerIsActor = false;
+    // Kept as found: a tick's owner check reads the owner, not its object-array slot.
+    TKeptWeakObjectPtr<UObject> OwnerReference;
     double GameTime = 0.0;
     int64 TickNumber = 0;
     int32 RemainingWork = 0;
