@@ -78,6 +78,9 @@ public:
 
     // Owner and world.
     AActor* GetOwner() const { return OwnerPrivate; }
+    // Where its state flags (registered, active, being destroyed) and its owner lie, for a record of the
+    // memory its tick reads.
+    const void* GetStateFlagsAndOwnerFields() const { return &bRegistered; }
     template <typename T>
     T* GetOwner() const
     {
