@@ -78,6 +78,9 @@ public:
 
     // Owner and world.
     AActor* GetOwner() const { return OwnerPrivate; }
+    // Where its state flags (registered, active, being destroyed) and its owner lie, for a record of the
+    // memory its tick reads.
+    const void* GetStateFlagsAndOwnerFields() const { return &bRegistered; }
     template <typename T>
     T* GetOwner() const
     {
@@ -123,15 +126,17 @@ private:
     friend class AActor;
     friend class UWorld;
 
-    AActor* OwnerPrivate = nullptr;
-    UWorld* WorldPrivate = nullptr;
-    TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
-    uint32 ReplicatedSubObjectsVersion = 0;
+    // The state flags sit in the padding after bReplicates, before the owner: a tick's checks (registered,
+    // not being destroyed) and its owner then share one run of 14 bytes.
     bool bRegistered = false;
     bool bIsActive = false;
     bool bHasBeenInitialized = false;
     bool bHasBegunPlay = false;
     bool bIsBeingDestroyed = false;
+    AActor* OwnerPrivate = nullptr;
+    UWorld* WorldPrivate = nullptr;
+    TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
+    uint32 ReplicatedSubObjectsVersion = 0;
     // Whether the world's navigation data holds this component.
     bool bInNavigationData = false;
     void UpdateNavigationData();

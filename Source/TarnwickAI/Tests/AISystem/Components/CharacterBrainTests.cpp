@@ -397,6 +397,9 @@ TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadO
         return false;
     };
     EXPECT_TRUE(Asks(Brain->GetInstance()));
+    // What the tick function's checks read of the component: its registered and being-destroyed flags,
+    // with its owner after them.
+    EXPECT_TRUE(Asks(Brain->GetStateFlagsAndOwnerFields())) << "the component's state flags";
     EXPECT_TRUE(Asks(Creature)) << "the character's first line";
     EXPECT_TRUE(Asks(Creature->GetRoleAndPlayStateFields())) << "its role and play-state flags";
     EXPECT_TRUE(Asks(&Creature->Controller));

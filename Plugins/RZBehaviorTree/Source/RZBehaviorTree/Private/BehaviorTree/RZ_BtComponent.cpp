@@ -486,8 +486,8 @@ void URZ_BtComponent::NoteFrameLines() const
 
 void URZ_BtComponent::NoteDueLines(FBtBrainLines& Lines) const
 {
-    // The component's owner (the field after bReplicates) and the fields of its own a frame reads, from
-    // Instance to the rate (its class adds its own).
+    // The component's state flags and owner (the fields after bReplicates, which the tick function's checks
+    // read) and the fields of its own a frame reads, from Instance to the rate (its class adds its own).
     Lines.Add(&bReplicates, 2 * sizeof(void*));
     Lines.Add(&Instance, static_cast<size_t>(reinterpret_cast<const char*>(&TickRate + 1) - reinterpret_cast<const char*>(&Instance)));
     if (const UBtInstance* Current = Instance.Get()) Current->NoteTickLines(Lines);
