@@ -254,11 +254,18 @@ struct FCopyReference
 // Args: actors, clients, changed properties per frame (-1: 1% of all), push-based (1) or compared (0).
 // Two references. The copying one (copy_reference_ms, copy_ratio = replicated / it) writes each
 // frame's changed actors once and copies their bytes into every client's packet, in the same
-// iterations, before or after the server's frame in turn. The other is the same world's frame with the same kind of changes before any client joined
-// (the host listening, its own player in): ReferenceFrames of them, then the clients join and the
-// timed frames follow. "ratio" is replicated / reference, and the per-actor and per-property
-// figures are the difference, spread over actors x clients (idle) or changed properties x clients.
+// iterations, before or after the server's frame in turn. The other is the same world's frame
+// with the same kind of changes before any client joined (the host listening, its own player in):
+// ReferenceFrames of them, then the clients join, SteadyFrames pass untimed, and the timed frames
+// follow. "ratio" is replicated / reference, and the per-actor and per-property figures are the
+// difference, spread over actors x clients (idle) or changed properties x clients.
 constexpr int32 ReferenceFrames = 30;
+// Untimed frames between the clients' joining and the timed ones. A connection notes up to
+// UNetConnection::MaxNotedTakes steady updates of a channel before a whole update settles them;
+// with 1% of the properties changing an actor changes about every tenth frame, so the first
+// whole updates of that kind come some 80 frames after the join, and a frame timed before them
+// is not the frame the server goes on paying.
+constexpr int32 SteadyFrames = 150;
 
 void BM_ServerReplicationFrame(benchmark::State& State)
 {
@@ -285,6 +292,11 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     {
         State.SkipWithError("the clients did not join or the actors did not reach them");
         return;
+    }
+    for (int32 Frame = 0; Frame < SteadyFrames; ++Frame)
+    {
+        Changes.Apply(Replicated.Actors);
+        Replicated.ServerFrame();
     }
     UNetDriver* Driver = Replicated.Session->ServerDriver();
     int64 Bits = 0;
