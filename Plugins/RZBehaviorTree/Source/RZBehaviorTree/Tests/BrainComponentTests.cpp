@@ -451,6 +451,19 @@ void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Br
     {
         EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Address)) << *What;
     }
+    // Every node from the first of the base's fields that its calls read (the occurrence, the attached
+    // instance and the context) to its class's last field.
+    for (int32 Occurrence = 0; Occurrence < Instance->GetNodeCount(); ++Occurrence)
+    {
+        const UBtRuntimeNode* Node = Instance->GetNode(Occurrence);
+        const char* const Object = reinterpret_cast<const char*>(Node);
+        const UBtRuntimeNode::FFieldRange Called = Node->GetCalledFields();
+        ASSERT_LT(Called.Begin, Called.End) << *What;
+        for (const size_t Offset : {Called.Begin, Called.End - 1, static_cast<size_t>(Node->GetClass()->GetPropertiesSize()) - 1})
+        {
+            EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Object + Offset)) << *What << " node " << Occurrence << " +" << Offset;
+        }
+    }
 }
 }
 

@@ -260,11 +260,11 @@ void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
     {
         if (!Entry.Node) continue;
         const size_t Bytes = FMath::Max<size_t>(sizeof(UBtRuntimeNode), static_cast<size_t>(FMath::Max(0, Entry.Node->GetClass()->GetPropertiesSize())));
-        // A native node called through its native calls is read from its own fields on (the instance it
-        // answers to, its context and occurrence, then its class's): the object system's part before
+        // A native node called through its native calls is read from its own fields on (its occurrence,
+        // the instance it answers to and its context, then its class's): the object system's part before
         // them, with the virtual table, is read only by the virtual and script calls.
         const char* const Object = reinterpret_cast<const char*>(Entry.Node);
-        const size_t From = Entry.NativeCalls ? static_cast<size_t>(reinterpret_cast<const char*>(&Entry.Node->AttachedInstance) - Object) : 0;
+        const size_t From = Entry.NativeCalls ? Entry.Node->GetCalledFields().Begin : 0;
         Lines.Add(Object + From, FMath::Min(Bytes, MaxNodeBytes) - From);
     }
 }

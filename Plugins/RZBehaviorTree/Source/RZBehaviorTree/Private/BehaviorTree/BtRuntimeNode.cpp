@@ -289,6 +289,15 @@ void UBtRuntimeNode::FaultFailedScript(FName Operation, const FString& Error) co
     if (UBtInstance* Owner = GetCallingInstance()) Owner->Fault(OccurrenceId, FString::Printf(TEXT("%s failed in script: %s"), *Operation.ToString(), *Error));
 }
 
+UBtRuntimeNode::FFieldRange UBtRuntimeNode::GetCalledFields() const
+{
+    const char* const Object = reinterpret_cast<const char*>(this);
+    const auto Offset = [Object](const void* Field) { return static_cast<size_t>(static_cast<const char*>(Field) - Object); };
+    const size_t Begin = FMath::Min(Offset(&OccurrenceId), FMath::Min(Offset(&AttachedInstance), Offset(&Context)));
+    const size_t End = FMath::Max(Offset(&OccurrenceId + 1), FMath::Max(Offset(&AttachedInstance + 1), Offset(&Context + 1)));
+    return {Begin, End};
+}
+
 UBtInstance* UBtRuntimeNode::GetCallingInstance() const
 {
     UBtInstance* Owner = AttachedInstance;

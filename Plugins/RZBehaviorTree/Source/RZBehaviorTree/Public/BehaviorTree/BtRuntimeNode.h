@@ -96,6 +96,16 @@ public:
     void RecordDebugTimer(FName Name, double Deadline, double Duration) const;
     // Faults the calling instance against this node's occurrence: the script behind Operation failed.
     void FaultFailedScript(FName Operation, const FString& Error) const;
+    // Where, from the object's start, the base's fields that a native call reads lie (the occurrence, the
+    // attached instance and the context): [Begin, End). A subclass's fields follow them; a brain's record
+    // notes a natively called node from Begin (the object system's part before it, with the virtual
+    // table, is read only by the virtual and script calls).
+    struct FFieldRange
+    {
+        size_t Begin = 0;
+        size_t End = 0;
+    };
+    FFieldRange GetCalledFields() const;
 
 protected:
     // The instance while it is inside one of this node's own callbacks (it is then running on the stack
@@ -117,11 +127,13 @@ private:
     }
 
     TWeakObjectPtr<UBtInstance> Instance;
+    // The fields a native call reads, together and before the class's own: the occurrence (in the four
+    // bytes after the weak pointer), the attached instance and the context (see GetCalledFields).
+    int32 OccurrenceId = -1;
     // The same instance as a plain pointer for the operations' hot paths: set and cleared with Instance,
     // and cleared by the instance when it is destroyed before its nodes.
     UBtInstance* AttachedInstance = nullptr;
     TObjectPtr<UBtContext> Context;
-    int32 OccurrenceId = -1;
 };
 
 // The base of leaf tasks.
