@@ -3086,10 +3086,7 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     // stamped this frame, without sub-objects; its shared write starting where the replicator
     // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored.
     if (!bSendSteadyUpdates || !bShareObjectWrites || !bShareActorBunches || !bDeferSharedTakes || !Scratch) return false;
-    if (Sending.StepPoint == 0 || Sending.NumNotes >= UNetConnection::MaxNotedTakes || !Sending.bOpened || !Sending.bSentInitial)
-    {
-        return false;
-    }
+    if (Sending.StepPoint == 0 || !Sending.bOpened || !Sending.bSentInitial || !Sending.Channel) return false;
     const FObjectReplicator::FSharedWrite& Shared = Info.SharedWrite;
     if (!Shared.bValid || Shared.From.PointId != Sending.StepPoint || !FObjectReplicator::CanNoteSharedWrite(Shared)) return false;
     if (!IsValid(Actor) || Actor->NetDormancy >= DORM_DormantAll) return false;
@@ -3122,6 +3119,17 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
 
     FNetPacketConnection* Packets = Connection->GetPacketConnection();
     if (!Packets) return false;
+    if (Sending.NumNotes >= UNetConnection::MaxNotedTakes)
+    {
+        // No room for another note: the takes noted so far become the replicator's own first, as
+        // the whole update would make them, which leaves it standing at the newest take's point
+        // (the entry's StepPoint and flags key), where this update starts.
+        const uint64 StepPoint = Sending.StepPoint;
+        const uint16 StepFlagsKey = Sending.StepFlagsKey;
+        Sending.Channel->SettleNotedTakes();
+        Sending.StepPoint = StepPoint;
+        Sending.StepFlagsKey = StepFlagsKey;
+    }
     const uint32 ChannelIndex = static_cast<uint32>(Sending.ChannelIndex);
     // As IsChannelOpenAcknowledged, before anything more goes on the channel.
     if (!Sending.bOpenAcknowledged && !Packets->HasUnackedReliable(ChannelIndex)) Sending.bOpenAcknowledged = true;
