@@ -2194,22 +2194,26 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         constexpr int32 PropertiesAhead = 6;
         // A candidate whose channel's entry knows where its replicator stands is most likely sent
         // by SendSteadyUpdate, which reads neither the channel nor the replicator: those are not
-        // asked for.
-        const auto ChannelAt = [&](int32 At) -> const FActorChannel*
+        // asked for, unless the entry's noted takes are full (the update makes them the
+        // replicator's own first). The entry's noted takes are asked for with the channel.
+        const auto ChannelAt = [&](int32 At, bool bWithNotes) -> const FActorChannel*
         {
             if (At >= Candidates.Num() || !Candidates[At].Channel) return nullptr;
             const FChannelSendState* Ahead = Connection->FindSendState(FNetworkGUID(Candidates[At].Guid));
-            return Ahead && Ahead->StepPoint == 0 ? Ahead->Channel : nullptr;
+            if (!Ahead) return nullptr;
+            if (Ahead->StepPoint == 0) return Ahead->Channel;
+            if (bWithNotes) Connection->PrefetchNotedTakes(*Ahead);
+            return Ahead->NumNotes < UNetConnection::MaxNotedTakes ? nullptr : Ahead->Channel;
         };
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
-            const FActorChannel* Ahead = ChannelAt(At);
+            const FActorChannel* Ahead = ChannelAt(At, false);
             return Ahead ? Ahead->PeekActorState() : nullptr;
         };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
             const FCandidate& Candidate = Candidates[CandidateIndex];
-            if (const FActorChannel* Ahead = ChannelAt(CandidateIndex + SendChannelsAhead))
+            if (const FActorChannel* Ahead = ChannelAt(CandidateIndex + SendChannelsAhead, true))
             {
                 __builtin_prefetch(Ahead);
                 __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
@@ -3129,6 +3133,7 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
         Sending.Channel->SettleNotedTakes();
         Sending.StepPoint = StepPoint;
         Sending.StepFlagsKey = StepFlagsKey;
+        ++SteadyUpdatesAfterSettling;
     }
     const uint32 ChannelIndex = static_cast<uint32>(Sending.ChannelIndex);
     // As IsChannelOpenAcknowledged, before anything more goes on the channel.

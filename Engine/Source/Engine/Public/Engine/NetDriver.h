@@ -200,8 +200,10 @@ public:
     // channel's entry in the connection's table alone (SendSteadyUpdate). What is sent is the same
     // either way.
     bool bSendSteadyUpdates = true;
-    // Server, since the start: updates sent so.
+    // Server, since the start: updates sent so, and of those the ones that first made the takes
+    // noted in a full entry the replicator's own.
     int64 SteadyUpdatesSent = 0;
+    int64 SteadyUpdatesAfterSettling = 0;
     // Server: how many actors beyond those that changed a frame looks at again in turn (see
     // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
     int32 IdleActorChecksPerFrame = 128;
