@@ -3088,7 +3088,9 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     // What ReplicateActor would do for this update, given what is checked here: the channel open
     // and sent to, holding the actor's state alone (its entry knows where the replicator stands); the actor not dormant, compared and
     // stamped this frame, without sub-objects; its shared write starting where the replicator
-    // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored.
+    // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored. An
+    // entry with no room for another note has its takes made the replicator's own first, as the
+    // whole update would (FindOrAddActorState), which leaves the replicator where the entry says.
     if (!bSendSteadyUpdates || !bShareObjectWrites || !bShareActorBunches || !bDeferSharedTakes || !Scratch) return false;
     if (Sending.StepPoint == 0 || !Sending.bOpened || !Sending.bSentInitial || !Sending.Channel) return false;
     const FObjectReplicator::FSharedWrite& Shared = Info.SharedWrite;

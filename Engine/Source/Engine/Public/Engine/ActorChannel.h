@@ -43,7 +43,8 @@ class FActorChannel;
 // A steady update (UNetDriver::SendSteadyUpdate) notes the actor's shared write it takes here, not
 // in the replicator; the channel hands its objects' states out only after making those takes the
 // replicator's own (FActorChannel::SettleNotedTakes), which also forgets StepPoint until the
-// next whole update records it again.
+// next whole update records it again. A steady update finding the entry's notes full settles them
+// itself and keeps StepPoint: the replicator then stands at the newest take's point, which it is.
 struct alignas(64) FChannelSendState
 {
     FActorChannel* Channel = nullptr;
