@@ -261,10 +261,10 @@ struct FCopyReference
 // difference, spread over actors x clients (idle) or changed properties x clients.
 constexpr int32 ReferenceFrames = 30;
 // Untimed frames between the clients' joining and the timed ones. A connection notes up to
-// UNetConnection::MaxNotedTakes steady updates of a channel before a whole update settles them;
+// UNetConnection::MaxNotedTakes steady updates of a channel before the next update settles them;
 // with 1% of the properties changing an actor changes about every tenth frame, so the first
-// whole updates of that kind come some 80 frames after the join, and a frame timed before them
-// is not the frame the server goes on paying.
+// settlings come some 80 frames after the join, and a frame timed before them is not the frame
+// the server goes on paying.
 constexpr int32 SteadyFrames = 150;
 
 void BM_ServerReplicationFrame(benchmark::State& State)

@@ -188,7 +188,7 @@ void CheckEntries(const std::vector<UNetConnection*>& Connections, FRun& Run)
             const uint64 Point = Entry->StepPoint;
             const uint32 Key = Entry->StepFlagsKey;
             const FActorChannel::FObjectState* State = Channel->FindObject(Channel->GetActorGUID());
-            if (Entry->StepPoint != 0 || Entry->NumNotes != 0 || Entry->NewestNote != 0) Fault("the takes made the replicator's own left the entry as it was");
+            if (Entry->StepPoint != 0 || Entry->NumNotes != 0 || Entry->Notes != 0) Fault("the takes made the replicator's own left the entry as it was");
             if (Point == 0) continue;
             ++Run.EntriesStanding;
             uint64 StandsAt = 0;
@@ -627,5 +627,182 @@ TEST(NetSharedWrites, ASteadyUpdateSentFromTheChannelsEntryIsTheBunchTheWholeUpd
         EXPECT_EQ(Unchecked.PropertiesResent, Whole.PropertiesResent);
         ExpectSameBunches(Whole, Steady);
         ExpectSameBunches(Whole, Unchecked);
+    }
+}
+
+namespace
+{
+// Two actors without sub-objects (one owned by the first client) changing every frame for many more
+// frames than a channel's entry holds noted takes, seen by three clients: the first connection
+// writes each update, the other two take it. Optionally every datagram of one frame in the streak
+// is lost, once the entries were full; then the network goes quiet and every copy is held against
+// the server's values.
+struct FStreakRun
+{
+    FSent Sent = FSent(NumClients);
+    int64 SteadyUpdates = 0;
+    int64 SteadyAfterSettling = 0;
+    int64 PropertiesResent = 0;
+    // The test actors' bunches sent to the two taking connections during the streak.
+    int64 TakersStreakBunches = 0;
+    int32 CopyFaults = 0;
+    bool bStarted = false;
+};
+
+FStreakRun RunStreak(UClass* ActorClass, bool bSteady, FLoopbackNetwork::FFilter Filter, int32 LostFrame)
+{
+    FStreakRun Run;
+    FNetTestSession Session({.NumClients = NumClients});
+    if (!Session.IsReady()) return Run;
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->bSendSteadyUpdates = bSteady;
+    Driver->MaxClientRate = 0.0f;
+    std::vector<UNetConnection*> Connections;
+    for (int32 Index = 0; Index < NumClients; ++Index) Connections.push_back(Session.ServerControllerOf(Index)->GetNetConnection());
+    bool bInStreak = false;
+    Driver->OnActorBunchSent = [&](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
+    {
+        const FActorChannel* Channel = Connection.GetChannel(ChannelIndex);
+        if (!Channel || !Cast<ANetShareTestActor>(Channel->GetActor())) return;
+        for (int32 Index = 0; Index < NumClients; ++Index)
+        {
+            if (Connections[Index] != &Connection) continue;
+            Run.Sent[Index].emplace_back(ChannelIndex, std::vector<uint8>(Bunch.GetData(), Bunch.GetData() + (Bunch.GetNumBits() + 7) / 8));
+            if (bInStreak && Index > 0) ++Run.TakersStreakBunches;
+        }
+    };
+    const bool bPush = ActorClass == ANetSharePushTestActor::StaticClass();
+    std::vector<ANetShareTestActor*> Actors;
+    for (int32 Index = 0; Index < 2; ++Index)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = FName(*FString::Printf(TEXT("StreakActor%d"), Index));
+        ANetShareTestActor* Actor = Session.Server()->SpawnActor<ANetShareTestActor>(ActorClass, FVector::ZeroVector, FRotator::ZeroRotator, Params);
+        Actor->Part->SetIsReplicated(false);
+        if (Index == 1) Actor->SetOwner(Session.ServerControllerOf(0));
+        Actors.push_back(Actor);
+    }
+    const auto AllCopies = [&]
+    {
+        for (int32 Client = 0; Client < NumClients; ++Client)
+        {
+            for (const ANetShareTestActor* Actor : Actors)
+            {
+                if (!Session.FindClientCopy(Client, Actor)) return false;
+            }
+        }
+        return true;
+    };
+    if (!Session.TickUntil(AllCopies)) return Run;
+    Session.Tick(3);
+    Session.Network().SetFilter(Filter);
+    const int64 SteadyBefore = Driver->SteadyUpdatesSent;
+    const int64 SettlingBefore = Driver->SteadyUpdatesAfterSettling;
+    const int64 ResentBefore = Driver->PropertiesResent;
+    bInStreak = true;
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+    {
+        for (ANetShareTestActor* Actor : Actors)
+        {
+            ++Actor->Score;
+            if (bPush) MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, Score, Actor);
+            if (Frame % 3 == 0)
+            {
+                Actor->NotForOwner = Frame;
+                Actor->ForOwner = -Frame;
+                if (bPush)
+                {
+                    MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, NotForOwner, Actor);
+                    MARK_PROPERTY_DIRTY_FROM_NAME(ANetShareTestActor, ForOwner, Actor);
+                }
+            }
+        }
+        const bool bLose = Frame == LostFrame;
+        if (bLose) Session.Network().SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
+        Session.Tick();
+        if (bLose) Session.Network().SetFilter(Filter);
+    }
+    bInStreak = false;
+    Run.SteadyUpdates = Driver->SteadyUpdatesSent - SteadyBefore;
+    Run.SteadyAfterSettling = Driver->SteadyUpdatesAfterSettling - SettlingBefore;
+    Run.PropertiesResent = Driver->PropertiesResent - ResentBefore;
+    // Long enough for keep-alives to tell of a loss in the streak's last frames.
+    Session.Network().SetFilter(nullptr);
+    Session.Tick(150);
+    Driver->OnActorBunchSent = nullptr;
+    for (int32 Client = 0; Client < NumClients; ++Client)
+    {
+        for (ANetShareTestActor* Actor : Actors)
+        {
+            const ANetShareTestActor* Copy = Session.FindClientCopy(Client, Actor);
+            const bool bOwner = Client == 0 && Actor == Actors[1];
+            if (!Copy || Copy->Score != Actor->Score || Copy->ForOwner != (bOwner ? Actor->ForOwner : 0) ||
+                Copy->NotForOwner != (bOwner ? 0 : Actor->NotForOwner))
+            {
+                ++Run.CopyFaults;
+            }
+        }
+    }
+    Run.bStarted = true;
+    return Run;
+}
+
+struct FStreakCase
+{
+    const char* Name;
+    UClass* ActorClass;
+    FLoopbackNetwork::FFilter Filter;
+    // The frame of the streak whose datagrams are all lost (-1: none).
+    int32 LostFrame = -1;
+};
+}
+
+// A steady update finding its entry's noted takes full makes them the replicator's own and is sent
+// from the entry all the same: the two taking connections' updates of an actor changing every frame
+// all go so once they started, and every connection gets the very bunches (and resends after a
+// loss) the whole updates would have sent, its copies ending with the server's values.
+TEST(NetSharedWrites, ASteadyUpdateAfterAFullEntrySettlesItsTakesAndSendsTheWholeUpdatesBytes)
+{
+    const std::vector<FStreakCase> Cases = {
+        {"compared", ANetShareTestActor::StaticClass(), nullptr},
+        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
+        {"compared, a frame lost with the entries full", ANetShareTestActor::StaticClass(), nullptr, 21},
+        {"push-based, a frame lost with the entries full", ANetSharePushTestActor::StaticClass(), nullptr, 24},
+        {"push-based, 20% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.2, 11)},
+    };
+    for (const FStreakCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const FStreakRun Whole = RunStreak(Case.ActorClass, false, Case.Filter, Case.LostFrame);
+        const FStreakRun Steady = RunStreak(Case.ActorClass, true, Case.Filter, Case.LostFrame);
+        ASSERT_TRUE(Whole.bStarted);
+        ASSERT_TRUE(Steady.bStarted);
+        EXPECT_EQ(Whole.SteadyUpdates, 0);
+        EXPECT_EQ(Whole.CopyFaults, 0);
+        EXPECT_EQ(Steady.CopyFaults, 0);
+        // 40 frames, two actors, two taking connections: each entry fills several times over.
+        EXPECT_GE(Steady.SteadyAfterSettling, 8);
+        if (!Case.Filter && Case.LostFrame < 0)
+        {
+            // Nothing lost: of the four taking channels three take the first connection's write
+            // (the owned actor's two other connections write for non-owners, the second one
+            // itself), and each of those goes steady on every frame after the streak's first.
+            EXPECT_EQ(Whole.TakersStreakBunches, 160);
+            EXPECT_GE(Steady.SteadyUpdates, 3 * 40 - 3);
+        }
+        if (Case.Filter || Case.LostFrame >= 0)
+        {
+            EXPECT_GT(Whole.PropertiesResent, 0);
+        }
+        EXPECT_EQ(Steady.PropertiesResent, Whole.PropertiesResent);
+        EXPECT_EQ(Steady.TakersStreakBunches, Whole.TakersStreakBunches);
+        for (int32 Connection = 0; Connection < NumClients; ++Connection)
+        {
+            ASSERT_EQ(Steady.Sent[Connection].size(), Whole.Sent[Connection].size()) << "connection " << Connection;
+            for (size_t Index = 0; Index < Whole.Sent[Connection].size(); ++Index)
+            {
+                ASSERT_EQ(Steady.Sent[Connection][Index], Whole.Sent[Connection][Index]) << "connection " << Connection << ", bunch " << Index;
+            }
+        }
     }
 }

@@ -51,21 +51,34 @@ FActorChannel* UNetConnection::FindActorChannel(FNetworkGUID ActorGUID) const
 
 void UNetConnection::NoteTake(FChannelSendState& State, FNotedTake&& Take)
 {
-    Take.Older = State.NewestNote;
-    uint32 Index = 0;
-    if (!FreeNotedTakes.empty())
+    // The caller settles a full block first.
+    checkf(State.NumNotes < MaxNotedTakes, "a channel's noted takes are full");
+    if (State.Notes == 0)
     {
-        Index = FreeNotedTakes.back();
-        FreeNotedTakes.pop_back();
-        NotedTakes[Index] = std::move(Take);
+        uint32 Index = 0;
+        if (!FreeNotedTakes.empty())
+        {
+            Index = FreeNotedTakes.back();
+            FreeNotedTakes.pop_back();
+        }
+        else
+        {
+            Index = static_cast<uint32>(NotedTakes.size());
+            NotedTakes.emplace_back();
+        }
+        State.Notes = Index + 1;
     }
-    else
-    {
-        Index = static_cast<uint32>(NotedTakes.size());
-        NotedTakes.push_back(std::move(Take));
-    }
-    State.NewestNote = Index + 1;
+    NotedTakes[State.Notes - 1].Takes[State.NumNotes] = std::move(Take);
     ++State.NumNotes;
+}
+
+void UNetConnection::PrefetchNotedTakes(const FChannelSendState& State) const
+{
+    if (State.Notes == 0) return;
+    const FNotedTake* Takes = NotedTakes[State.Notes - 1].Takes;
+    // A full block is read by the settling; otherwise the next take is written in its place.
+    if (State.NumNotes < MaxNotedTakes) __builtin_prefetch(&Takes[State.NumNotes], 1);
+    else for (int32 K = 0; K < MaxNotedTakes; ++K) __builtin_prefetch(&Takes[K]);
 }
 
 void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator)
@@ -73,32 +86,28 @@ void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator*
     FChannelSendState* State = FindSendState(Channel.GetActorGUID());
     if (!State || State->Channel != &Channel) return;
     State->StepPoint = 0;
-    if (State->NumNotes == 0) return;
-    uint32 Chain[MaxNotedTakes] = {};
-    int32 NumChain = 0;
-    for (uint32 At = State->NewestNote; At != 0 && NumChain < MaxNotedTakes; At = NotedTakes[At - 1].Older) Chain[NumChain++] = At - 1;
-    for (int32 K = NumChain - 1; K >= 0; --K)
+    if (State->Notes == 0) return;
+    FNotedTakes& Block = NotedTakes[State->Notes - 1];
+    for (int32 K = 0; K < State->NumNotes; ++K)
     {
-        FNotedTake& Take = NotedTakes[Chain[K]];
+        FNotedTake& Take = Block.Takes[K];
         if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.To, Take.NumBits, Take.bExactFlags, Take.Tag);
         Take.Values.Reset();
-        FreeNotedTakes.push_back(Chain[K]);
     }
-    State->NewestNote = 0;
+    FreeNotedTakes.push_back(State->Notes - 1);
+    State->Notes = 0;
     State->NumNotes = 0;
 }
 
 void UNetConnection::DropNotedTakes(FChannelSendState& State)
 {
-    for (uint32 At = State.NewestNote; At != 0;)
+    if (State.Notes != 0)
     {
-        FNotedTake& Take = NotedTakes[At - 1];
-        const uint32 Older = Take.Older;
-        Take.Values.Reset();
-        FreeNotedTakes.push_back(At - 1);
-        At = Older;
+        FNotedTakes& Block = NotedTakes[State.Notes - 1];
+        for (int32 K = 0; K < State.NumNotes; ++K) Block.Takes[K].Values.Reset();
+        FreeNotedTakes.push_back(State.Notes - 1);
     }
-    State.NewestNote = 0;
+    State.Notes = 0;
     State.NumNotes = 0;
 }
 

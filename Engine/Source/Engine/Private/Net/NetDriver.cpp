@@ -2194,22 +2194,26 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         constexpr int32 PropertiesAhead = 6;
         // A candidate whose channel's entry knows where its replicator stands is most likely sent
         // by SendSteadyUpdate, which reads neither the channel nor the replicator: those are not
-        // asked for.
-        const auto ChannelAt = [&](int32 At) -> const FActorChannel*
+        // asked for, unless the entry's noted takes are full (the update makes them the
+        // replicator's own first). The entry's noted takes are asked for with the channel.
+        const auto ChannelAt = [&](int32 At, bool bWithNotes) -> const FActorChannel*
         {
             if (At >= Candidates.Num() || !Candidates[At].Channel) return nullptr;
             const FChannelSendState* Ahead = Connection->FindSendState(FNetworkGUID(Candidates[At].Guid));
-            return Ahead && Ahead->StepPoint == 0 ? Ahead->Channel : nullptr;
+            if (!Ahead) return nullptr;
+            if (Ahead->StepPoint == 0) return Ahead->Channel;
+            if (bWithNotes) Connection->PrefetchNotedTakes(*Ahead);
+            return Ahead->NumNotes < UNetConnection::MaxNotedTakes ? nullptr : Ahead->Channel;
         };
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
-            const FActorChannel* Ahead = ChannelAt(At);
+            const FActorChannel* Ahead = ChannelAt(At, false);
             return Ahead ? Ahead->PeekActorState() : nullptr;
         };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
         {
             const FCandidate& Candidate = Candidates[CandidateIndex];
-            if (const FActorChannel* Ahead = ChannelAt(CandidateIndex + SendChannelsAhead))
+            if (const FActorChannel* Ahead = ChannelAt(CandidateIndex + SendChannelsAhead, true))
             {
                 __builtin_prefetch(Ahead);
                 __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
@@ -3084,12 +3088,11 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     // What ReplicateActor would do for this update, given what is checked here: the channel open
     // and sent to, holding the actor's state alone (its entry knows where the replicator stands); the actor not dormant, compared and
     // stamped this frame, without sub-objects; its shared write starting where the replicator
-    // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored.
+    // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored. An
+    // entry with no room for another note has its takes made the replicator's own first, as the
+    // whole update would (FindOrAddActorState), which leaves the replicator where the entry says.
     if (!bSendSteadyUpdates || !bShareObjectWrites || !bShareActorBunches || !bDeferSharedTakes || !Scratch) return false;
-    if (Sending.StepPoint == 0 || Sending.NumNotes >= UNetConnection::MaxNotedTakes || !Sending.bOpened || !Sending.bSentInitial)
-    {
-        return false;
-    }
+    if (Sending.StepPoint == 0 || !Sending.bOpened || !Sending.bSentInitial || !Sending.Channel) return false;
     const FObjectReplicator::FSharedWrite& Shared = Info.SharedWrite;
     if (!Shared.bValid || Shared.From.PointId != Sending.StepPoint || !FObjectReplicator::CanNoteSharedWrite(Shared)) return false;
     if (!IsValid(Actor) || Actor->NetDormancy >= DORM_DormantAll) return false;
@@ -3122,6 +3125,18 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
 
     FNetPacketConnection* Packets = Connection->GetPacketConnection();
     if (!Packets) return false;
+    if (Sending.NumNotes >= UNetConnection::MaxNotedTakes)
+    {
+        // No room for another note: the takes noted so far become the replicator's own first, as
+        // the whole update would make them, which leaves it standing at the newest take's point
+        // (the entry's StepPoint and flags key), where this update starts.
+        const uint64 StepPoint = Sending.StepPoint;
+        const uint16 StepFlagsKey = Sending.StepFlagsKey;
+        Sending.Channel->SettleNotedTakes();
+        Sending.StepPoint = StepPoint;
+        Sending.StepFlagsKey = StepFlagsKey;
+        ++SteadyUpdatesAfterSettling;
+    }
     const uint32 ChannelIndex = static_cast<uint32>(Sending.ChannelIndex);
     // As IsChannelOpenAcknowledged, before anything more goes on the channel.
     if (!Sending.bOpenAcknowledged && !Packets->HasUnackedReliable(ChannelIndex)) Sending.bOpenAcknowledged = true;

@@ -31,8 +31,8 @@ class FActorChannel;
 //       40     8  StepPoint               the tracker point the actor's replicator is in step at
 //                                         (FStepPoint::PointId; 0: unknown, a steady update needs it)
 //       48     4  LastDormancyFlushCount  the actor's dormancy flush count the channel has
-//       52     4  NewestNote              the newest take noted here (UNetConnection's noted takes,
-//                                         index + 1; each names the one before it)
+//       52     4  Notes                   the block of the takes noted here (UNetConnection's noted
+//                                         takes, index + 1; 0: none)
 //       56     4  ChannelIndex            the channel's index (never changes)
 //       60     2  StepFlagsKey            the replicator's step point's flags key
 //       62     1  LastSentRole, NumNotes  the role the connection was last sent (4 bits); the number
@@ -43,7 +43,8 @@ class FActorChannel;
 // A steady update (UNetDriver::SendSteadyUpdate) notes the actor's shared write it takes here, not
 // in the replicator; the channel hands its objects' states out only after making those takes the
 // replicator's own (FActorChannel::SettleNotedTakes), which also forgets StepPoint until the
-// next whole update records it again.
+// next whole update records it again. A steady update finding the entry's notes full settles them
+// itself and keeps StepPoint: the replicator then stands at the newest take's point, which it is.
 struct alignas(64) FChannelSendState
 {
     FActorChannel* Channel = nullptr;
@@ -55,7 +56,7 @@ struct alignas(64) FChannelSendState
     uint64 LastChangeStamp = 0;
     uint64 StepPoint = 0;
     int32 LastDormancyFlushCount = 0;
-    uint32 NewestNote = 0;
+    uint32 Notes = 0;
     int32 ChannelIndex = 0;
     uint16 StepFlagsKey = 0;
     // An ENetRole (below ROLE_MAX).

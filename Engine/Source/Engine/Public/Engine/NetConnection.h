@@ -93,14 +93,16 @@ public:
         FObjectReplicator::FStepPoint To;
         uint64 Tag = 0;
         int64 NumBits = 0;
-        // The take noted before it for the same channel (index + 1, 0: none).
-        uint32 Older = 0;
         bool bExactFlags = false;
     };
     static constexpr int32 MaxNotedTakes = 7;
     static_assert(MaxNotedTakes < 16, "FChannelSendState::NumNotes has four bits");
     void NoteTake(FChannelSendState& State, FNotedTake&& Take);
     void SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator);
+    // Asks the processor for the takes noted in this entry when they are full (to be settled), or
+    // else for the place of the next one (a hint for a walk that will send the actor soon; it
+    // changes nothing).
+    void PrefetchNotedTakes(const FChannelSendState& State) const;
     // A new channel at the lowest free index (server), or at the index the server chose (client).
     // Null when every index below the connection's MaxChannels is in use.
     FActorChannel* CreateChannel(int32 ChannelIndex = -1);
@@ -225,8 +227,13 @@ private:
         size_t NumUsed = 0;
     };
     FChannelTable ChannelsByActor;
-    // The noted takes of every channel, and the free entries among them.
-    std::vector<FNotedTake> NotedTakes;
+    // The noted takes of every channel, a block a channel (its takes side by side, oldest first,
+    // read together when they are settled), and the free blocks among them.
+    struct FNotedTakes
+    {
+        FNotedTake Takes[MaxNotedTakes];
+    };
+    std::vector<FNotedTakes> NotedTakes;
     std::vector<uint32> FreeNotedTakes;
     void DropNotedTakes(FChannelSendState& State);
     // Indices below NextFreshChannel that were used and are free again, lowest first.

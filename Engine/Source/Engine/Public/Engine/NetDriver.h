@@ -200,8 +200,10 @@ public:
     // channel's entry in the connection's table alone (SendSteadyUpdate). What is sent is the same
     // either way.
     bool bSendSteadyUpdates = true;
-    // Server, since the start: updates sent so.
+    // Server, since the start: updates sent so, and of those the ones that first made the takes
+    // noted in a full entry the replicator's own.
     int64 SteadyUpdatesSent = 0;
+    int64 SteadyUpdatesAfterSettling = 0;
     // Server: how many actors beyond those that changed a frame looks at again in turn (see
     // ServerReplicateActors); worlds with no more replicated actors than this look at all of them.
     int32 IdleActorChecksPerFrame = 128;
@@ -457,7 +459,8 @@ private:
     bool ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo = nullptr);
     // A steady update of an actor whose channel and replicator stand where its shared write starts:
     // the bunch another connection put together this frame is sent as it is, the take noted in the
-    // channel's table entry, reading and writing neither the channel nor the replicator. False
+    // channel's table entry, reading and writing neither the channel nor the replicator (but for
+    // making the entry's takes the replicator's own when it has no room for another). False
     // (nothing done) when the update is not such a one; ReplicateActor then sends it.
     bool SendSteadyUpdate(UNetConnection* Connection, FChannelSendState& Sending, AActor* Actor, uint32 ActorGuid, FActorInfo& Info);
     // The two ways an actor bunch goes (ReplicateActor, SendSteadyUpdate) end alike: the ledger of
