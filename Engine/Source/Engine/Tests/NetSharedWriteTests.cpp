@@ -108,6 +108,24 @@ constexpr int32 NumClients = 3;
 // Every actor bunch each connection was sent, in order: channel and bytes.
 using FSent = std::vector<std::vector<std::pair<int32, std::vector<uint8>>>>;
 
+// Keeps each bunch of the test's actors under the index of its connection in Connections (the
+// players' own actors take names that differ between runs); OnKept(index) follows each kept one.
+template <typename FOnKept>
+void RecordTestActorBunches(UNetDriver& Driver, const std::vector<UNetConnection*>& Connections, FSent& Sent, FOnKept OnKept)
+{
+    Driver.OnActorBunchSent = [&Connections, &Sent, OnKept](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
+    {
+        const FActorChannel* Channel = Connection.GetChannel(ChannelIndex);
+        if (!Channel || !Cast<ANetShareTestActor>(Channel->GetActor())) return;
+        for (int32 Index = 0; Index < static_cast<int32>(Connections.size()); ++Index)
+        {
+            if (Connections[Index] != &Connection) continue;
+            Sent[Index].emplace_back(ChannelIndex, std::vector<uint8>(Bunch.GetData(), Bunch.GetData() + (Bunch.GetNumBits() + 7) / 8));
+            OnKept(Index);
+        }
+    };
+}
+
 struct FRun
 {
     FSent Sent = FSent(NumClients);
@@ -219,17 +237,7 @@ FRun RunScenario(UClass* ActorClass, EShare Share, FLoopbackNetwork::FFilter Fil
     if (Options.bMoreEvents) Driver->RelevantTimeout = 0.2f;
     const int64 SharedBunchesBefore = Driver->SharedActorBunches;
     std::vector<UNetConnection*> Connections(NumClients, nullptr);
-    // The bunches of the test's actors (the players' own actors take names that differ between runs).
-    Driver->OnActorBunchSent = [&](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
-    {
-        const FActorChannel* Channel = Connection.GetChannel(ChannelIndex);
-        if (!Channel || !Cast<ANetShareTestActor>(Channel->GetActor())) return;
-        for (int32 Index = 0; Index < NumClients; ++Index)
-        {
-            if (Connections[Index] != &Connection) continue;
-            Run.Sent[Index].emplace_back(ChannelIndex, std::vector<uint8>(Bunch.GetData(), Bunch.GetData() + (Bunch.GetNumBits() + 7) / 8));
-        }
-    };
+    RecordTestActorBunches(*Driver, Connections, Run.Sent, [](int32) {});
     for (int32 Index = 0; Index < NumClients - 1; ++Index) Connections[Index] = Session.ServerControllerOf(Index)->GetNetConnection();
     const bool bPush = ActorClass == ANetSharePushTestActor::StaticClass();
     std::vector<ANetShareTestActor*> Actors;
@@ -660,17 +668,11 @@ FStreakRun RunStreak(UClass* ActorClass, bool bSteady, FLoopbackNetwork::FFilter
     std::vector<UNetConnection*> Connections;
     for (int32 Index = 0; Index < NumClients; ++Index) Connections.push_back(Session.ServerControllerOf(Index)->GetNetConnection());
     bool bInStreak = false;
-    Driver->OnActorBunchSent = [&](const UNetConnection& Connection, int32 ChannelIndex, const FBitWriter& Bunch)
-    {
-        const FActorChannel* Channel = Connection.GetChannel(ChannelIndex);
-        if (!Channel || !Cast<ANetShareTestActor>(Channel->GetActor())) return;
-        for (int32 Index = 0; Index < NumClients; ++Index)
-        {
-            if (Connections[Index] != &Connection) continue;
-            Run.Sent[Index].emplace_back(ChannelIndex, std::vector<uint8>(Bunch.GetData(), Bunch.GetData() + (Bunch.GetNumBits() + 7) / 8));
-            if (bInStreak && Index > 0) ++Run.TakersStreakBunches;
-        }
-    };
+    RecordTestActorBunches(*Driver, Connections, Run.Sent,
+                           [&](int32 Index)
+                           {
+                               if (bInStreak && Index > 0) ++Run.TakersStreakBunches;
+                           });
     const bool bPush = ActorClass == ANetSharePushTestActor::StaticClass();
     std::vector<ANetShareTestActor*> Actors;
     for (int32 Index = 0; Index < 2; ++Index)
