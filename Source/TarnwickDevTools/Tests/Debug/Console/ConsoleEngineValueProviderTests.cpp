@@ -168,7 +168,13 @@ TEST_F(FTwConsoleEngineValueTest, ScannedListsAreSharedAndNeverChangeUnderTheirH
     for (int32 Index = 0; Index < 3000; ++Index) World->SpawnActor<ATwEngineValueLeaf>();
     URZ_ConsoleEngineValueProvider* Provider = Make(ESource::ActorNames, ATwEngineValueBase::StaticClass());
     Provider->RefreshSeconds.Reset();
-    const TSharedRef<const TArray<FRZ_ConsoleOption>> Partial = Provider->CompleteShared(Context());
+    // A call scans for about 1 ms after its first step, so on a busy machine the first calls may find
+    // nothing yet: the list held is the first one with values (the steps' cap keeps the scan going).
+    TSharedRef<const TArray<FRZ_ConsoleOption>> Partial = Provider->CompleteShared(Context());
+    for (int32 Calls = 0; Partial->IsEmpty() && Provider->IsPending(Context()) && Calls < 10000; ++Calls)
+    {
+        Partial = Provider->CompleteShared(Context());
+    }
     ASSERT_TRUE(Provider->IsPending(Context()));
     const TArray<FString> PartialValues = Values(*Partial);
     ASSERT_FALSE(PartialValues.IsEmpty());
@@ -185,7 +191,10 @@ TEST_F(FTwConsoleEngineValueTest, ScannedListsAreSharedAndNeverChangeUnderTheirH
 
     // A source that adds to the scan's values answers the same both ways too.
     URZ_ConsoleEngineValueProvider* Classes = Make(ESource::Classes, ATwEngineValueBase::StaticClass());
-    EXPECT_EQ(Values(*Classes->CompleteShared(Context())), Values(Classes->Complete(Context())));
+    const TArray<FString> ClassValues = Values(CompleteFully(*Classes, Context()));
+    EXPECT_FALSE(ClassValues.IsEmpty());
+    EXPECT_EQ(Values(*Classes->CompleteShared(Context())), ClassValues);
+    EXPECT_EQ(Values(Classes->Complete(Context())), ClassValues);
 }
 
 TEST_F(FTwConsoleEngineValueTest, AbilitiesAndEffectsComeFromThePawnsAbilitySystem)
