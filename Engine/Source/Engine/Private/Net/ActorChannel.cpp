@@ -18,7 +18,7 @@ FActorChannel::~FActorChannel() = default;
 
 void FActorChannel::SettleNotedTakes()
 {
-    if (Connection) Connection->SettleNotedTakes(*this, bHasActorEntry && ActorEntry.Replicator ? &*ActorEntry.Replicator : nullptr);
+    if (Connection) Connection->SettleNotedTakes(*this, GetActorReplicator());
 }
 
 bool FActorChannel::HasOnlyActorState() const

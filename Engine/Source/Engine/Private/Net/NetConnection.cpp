@@ -86,17 +86,22 @@ void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator*
     FChannelSendState* State = FindSendState(Channel.GetActorGUID());
     if (!State || State->Channel != &Channel) return;
     State->StepPoint = 0;
-    if (State->Notes == 0) return;
-    FNotedTakes& Block = NotedTakes[State->Notes - 1];
-    for (int32 K = 0; K < State->NumNotes; ++K)
+    SettleNotedTakes(*State, Replicator);
+}
+
+void UNetConnection::SettleNotedTakes(FChannelSendState& State, FObjectReplicator* Replicator)
+{
+    if (State.Notes == 0) return;
+    FNotedTakes& Block = NotedTakes[State.Notes - 1];
+    for (int32 K = 0; K < State.NumNotes; ++K)
     {
         FNotedTake& Take = Block.Takes[K];
         if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.To, Take.NumBits, Take.bExactFlags, Take.Tag);
         Take.Values.Reset();
     }
-    FreeNotedTakes.push_back(State->Notes - 1);
-    State->Notes = 0;
-    State->NumNotes = 0;
+    FreeNotedTakes.push_back(State.Notes - 1);
+    State.Notes = 0;
+    State.NumNotes = 0;
 }
 
 void UNetConnection::DropNotedTakes(FChannelSendState& State)

@@ -3130,11 +3130,7 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
         // No room for another note: the takes noted so far become the replicator's own first, as
         // the whole update would make them, which leaves it standing at the newest take's point
         // (the entry's StepPoint and flags key), where this update starts.
-        const uint64 StepPoint = Sending.StepPoint;
-        const uint16 StepFlagsKey = Sending.StepFlagsKey;
-        Sending.Channel->SettleNotedTakes();
-        Sending.StepPoint = StepPoint;
-        Sending.StepFlagsKey = StepFlagsKey;
+        Connection->SettleNotedTakes(Sending, Sending.Channel->GetActorReplicator());
         ++SteadyUpdatesAfterSettling;
     }
     const uint32 ChannelIndex = static_cast<uint32>(Sending.ChannelIndex);

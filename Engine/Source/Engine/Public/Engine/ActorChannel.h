@@ -139,6 +139,8 @@ public:
     FObjectState& FindOrAddActorState(bool bSender);
     // The actor's entry (null when none yet), for hints to the processor.
     const FObjectState* PeekActorState() const { return bHasActorEntry ? &ActorEntry : nullptr; }
+    // The actor's replicator (null when none yet), which takes the noted takes.
+    FObjectReplicator* GetActorReplicator() { return bHasActorEntry && ActorEntry.Replicator ? &*ActorEntry.Replicator : nullptr; }
     FObjectState* FindObject(FNetworkGUID Guid);
     void RemoveObject(FNetworkGUID Guid);
     // Calls Visit(GUID, state) for each of the channel's objects, in the order of their GUIDs.

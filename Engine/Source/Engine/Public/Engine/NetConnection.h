@@ -98,7 +98,12 @@ public:
     static constexpr int32 MaxNotedTakes = 7;
     static_assert(MaxNotedTakes < 16, "FChannelSendState::NumNotes has four bits");
     void NoteTake(FChannelSendState& State, FNotedTake&& Take);
+    // Makes the takes noted in the channel's entry the replicator's own, the entry then forgetting
+    // where the replicator stands (the channel hands its states out after this).
     void SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator);
+    // The same for an entry whose replicator goes on standing where the entry says (the newest
+    // take's point): a steady update that found the entry's notes full.
+    void SettleNotedTakes(FChannelSendState& State, FObjectReplicator* Replicator);
     // Asks the processor for the takes noted in this entry when they are full (to be settled), or
     // else for the place of the next one (a hint for a walk that will send the actor soon; it
     // changes nothing).
