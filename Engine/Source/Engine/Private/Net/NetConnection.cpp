@@ -78,7 +78,7 @@ void UNetConnection::PrefetchNotedTakes(const FChannelSendState& State) const
     const FNotedTake* Takes = NotedTakes[State.Notes - 1].Takes;
     // A full block is read by the settling; otherwise the next take is written in its place.
     if (State.NumNotes < MaxNotedTakes) __builtin_prefetch(&Takes[State.NumNotes], 1);
-    else for (int32 K = 0; K < MaxNotedTakes; ++K) __builtin_prefetch(&Takes[K]);
+    else for (int32 K = 0; K < MaxNotedTakes; K += 64 / sizeof(FNotedTake)) __builtin_prefetch(&Takes[K]);
 }
 
 void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator)
@@ -96,7 +96,7 @@ void UNetConnection::SettleNotedTakes(FChannelSendState& State, FObjectReplicato
     for (int32 K = 0; K < State.NumNotes; ++K)
     {
         FNotedTake& Take = Block.Takes[K];
-        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.To, Take.NumBits, Take.bExactFlags, Take.Tag);
+        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.bExactFlags != 0, Take.Tag);
         Take.Values.Reset();
     }
     FreeNotedTakes.push_back(State.Notes - 1);

@@ -3164,10 +3164,8 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     }
     UNetConnection::FNotedTake Take;
     Take.Values = Shared.Values;
-    Take.To = Shared.To;
     Take.Tag = Tag;
-    Take.NumBits = Shared.NumBits;
-    Take.bExactFlags = bExactFlags;
+    Take.bExactFlags = bExactFlags ? 1 : 0;
     Connection->NoteTake(Sending, std::move(Take));
     const bool bQueued = Packets->SendBunchBits(ChannelIndex, Bits, NumBits, bReliable, Tag);
     if (OnActorBunchSent)

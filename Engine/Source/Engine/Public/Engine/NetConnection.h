@@ -86,15 +86,18 @@ public:
     FActorChannel* FindActorChannel(const AActor* Actor) const;
     // Takes of an actor's shared write that a steady update noted for a channel (see
     // FChannelSendState), oldest first: Replicator (the channel's actor state, null when it has
-    // none) makes them its own, and the channel's StepPoint is forgotten.
+    // none) makes them its own, and the channel's StepPoint is forgotten. What every connection
+    // taking the write has alike (where it leaves the replicator, its number of bits) is kept once
+    // with the write's values, which every take holds; a take adds only its own: the tag of the
+    // bunch it went in (1, 2, 3 ... on a connection: 63 bits are plenty) and whether it was taken
+    // under exactly the maker's flags. Four takes to a cache line.
     struct FNotedTake
     {
         FObjectReplicator::FSharedValuesRef Values;
-        FObjectReplicator::FStepPoint To;
-        uint64 Tag = 0;
-        int64 NumBits = 0;
-        bool bExactFlags = false;
+        uint64 Tag : 63 = 0;
+        uint64 bExactFlags : 1 = 0;
     };
+    static_assert(sizeof(FNotedTake) == 16);
     static constexpr int32 MaxNotedTakes = 7;
     static_assert(MaxNotedTakes < 16, "FChannelSendState::NumNotes has four bits");
     void NoteTake(FChannelSendState& State, FNotedTake&& Take);
@@ -233,8 +236,8 @@ private:
     };
     FChannelTable ChannelsByActor;
     // The noted takes of every channel, a block a channel (its takes side by side, oldest first,
-    // read together when they are settled), and the free blocks among them.
-    struct FNotedTakes
+    // read together when they are settled: two cache lines), and the free blocks among them.
+    struct alignas(64) FNotedTakes
     {
         FNotedTake Takes[MaxNotedTakes];
     };

@@ -69,6 +69,10 @@ struct FObjectReplicator::FSharedWriteValues
 {
     int32 Holds = 1;
     uint64 Revision = 0;
+    // Where the write left its maker and how many bits it wrote (FSharedWrite's To and NumBits), so
+    // a take noted elsewhere needs only these values, its tag and its flags.
+    FStepPoint To;
+    int64 NumBits = 0;
     // The written parents and their values as written (the other slots hold nothing of use).
     TArray<uint16> Parents;
     UE::Net::Private::FPropertyValueBlock Values;
@@ -661,7 +665,7 @@ bool FObjectReplicator::GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) 
     return true;
 }
 
-void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, const FStepPoint& To, int64 NumBits, bool bExactFlags, uint64 Tag)
+void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, bool bExactFlags, uint64 Tag)
 {
     // ApplySharedWrite's noted take, then the tag.
     Impl->SetWritten(Values->Parents);
@@ -672,10 +676,10 @@ void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, const FSt
     Impl->DeferredValues[K] = Values;
     Impl->DeferredTags[K] = 0;
     Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
-    Impl->LastWrittenBits = NumBits;
+    Impl->LastWrittenBits = Values->NumBits;
     Impl->LastWrittenCount = Values->Parents.Num();
     Impl->bInStep = true;
-    Impl->StepPoint = To;
+    Impl->StepPoint = Values->To;
     SetLastWrittenTag(Tag);
 }
 
@@ -719,6 +723,8 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
         std::erase_if(Shared.Spare, [&](const FSharedValuesRef& Spare) { return Spare.NumHolds() == 1 && ++Unheld > 2; });
     }
     Kept->Revision = Shared.Revision;
+    Kept->To = Shared.To;
+    Kept->NumBits = Shared.NumBits;
     Kept->Parents = Shared.Parents;
     Kept->Active = Shared.Active;
     Kept->Stepped = Shared.Stepped;

@@ -166,11 +166,11 @@ public:
     // The tracker point (FStepPoint::PointId) and flags key this replicator is in step at; false when
     // it is not in step or cannot share writes.
     bool GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) const;
-    // A take of a shared write noted elsewhere (Values of the write, its To and bits, whether it
-    // was taken under exactly the maker's flags, the tag of the bunch it went in), made now: this
-    // replicator then stands exactly as if TakeSharedWrite had taken that write then and
-    // SetLastWrittenTag(Tag) had followed.
-    void TakeNotedWrite(const FSharedValuesRef& Values, const FStepPoint& To, int64 NumBits, bool bExactFlags, uint64 Tag);
+    // A take of a shared write noted elsewhere (Values of the write, which also hold its To and its
+    // number of bits; whether it was taken under exactly the maker's flags; the tag of the bunch it
+    // went in), made now: this replicator then stands exactly as if TakeSharedWrite had taken that
+    // write then and SetLastWrittenTag(Tag) had followed.
+    void TakeNotedWrite(const FSharedValuesRef& Values, bool bExactFlags, uint64 Tag);
 
     // Hints for walks that know which replicators come next (they change nothing): the sending state,
     // then (once that has arrived) the per-property state and shadows.
