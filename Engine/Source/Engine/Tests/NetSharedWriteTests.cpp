@@ -654,10 +654,64 @@ struct FStreakRun
     // The test actors' bunches sent to the two taking connections during the streak.
     int64 TakersStreakBunches = 0;
     int32 CopyFaults = 0;
+    // With FStreakChecks::TakesEvery: the taking entries whose noted takes were made the
+    // replicator's own at a check, those whose newest take was of the write the first connection
+    // had just made, and those left standing elsewhere than their entry said or with other bits.
+    int32 TakesChecked = 0;
+    int32 TakesOfTheLatestWrite = 0;
+    int32 TakeFaults = 0;
+    bool bLeft = false;
     bool bStarted = false;
 };
 
-FStreakRun RunStreak(UClass* ActorClass, bool bSteady, FLoopbackNetwork::FFilter Filter, int32 LostFrame)
+// Besides the streak: every TakesEvery frames (0: never) each taking connection's entries with
+// noted takes are settled and held against what their takes say, and at LeaveFrame (-1: never) the
+// last client leaves.
+struct FStreakChecks
+{
+    int32 TakesEvery = 0;
+    int32 LeaveFrame = -1;
+};
+
+// Makes the noted takes of each test actor's channel on the taking connections the replicator's
+// own, and holds the replicator against them: it stands at the point and under the flags the
+// entry named (its newest take's), and when that is where the first connection's replicator
+// stands (the newest take was of the write it made this frame), its last write was that one's
+// bits. Settling forgets the entry's point: the next update of the actor goes the whole way.
+void CheckSettledTakes(const std::vector<UNetConnection*>& Connections, const std::vector<ANetShareTestActor*>& Actors, FStreakRun& Run)
+{
+    FActorChannel* MakerChannel = Connections[0]->FindActorChannel(Actors[0]);
+    const FActorChannel::FObjectState* MakerState = MakerChannel ? MakerChannel->FindObject(MakerChannel->GetActorGUID()) : nullptr;
+    uint64 MakerPoint = 0;
+    uint32 MakerKey = 0;
+    if (!MakerState || !MakerState->Replicator || !MakerState->Replicator->GetStepPointId(MakerPoint, MakerKey)) MakerPoint = 0;
+    for (size_t Index = 1; Index < Connections.size(); ++Index)
+    {
+        UNetConnection* Connection = Connections[Index];
+        FActorChannel* Channel = Connection ? Connection->FindActorChannel(Actors[0]) : nullptr;
+        const FChannelSendState* Entry = Channel ? Connection->FindSendState(Channel->GetActorGUID()) : nullptr;
+        if (!Entry || Entry->NumNotes == 0) continue;
+        const uint64 Point = Entry->StepPoint;
+        const uint32 Key = Entry->StepFlagsKey;
+        ++Run.TakesChecked;
+        const FActorChannel::FObjectState* State = Channel->FindObject(Channel->GetActorGUID());
+        uint64 StandsAt = 0;
+        uint32 StandsUnder = 0;
+        if (!State || !State->Replicator || !State->Replicator->GetStepPointId(StandsAt, StandsUnder) || StandsAt != Point ||
+            StandsUnder != Key)
+        {
+            ++Run.TakeFaults;
+            continue;
+        }
+        if (MakerPoint != 0 && Point == MakerPoint && Key == MakerKey)
+        {
+            ++Run.TakesOfTheLatestWrite;
+            if (State->Replicator->GetLastWrittenBits() != MakerState->Replicator->GetLastWrittenBits()) ++Run.TakeFaults;
+        }
+    }
+}
+
+FStreakRun RunStreak(UClass* ActorClass, bool bSteady, FLoopbackNetwork::FFilter Filter, int32 LostFrame, const FStreakChecks& Checks = {})
 {
     FStreakRun Run;
     FNetTestSession Session({.NumClients = NumClients});
@@ -721,10 +775,20 @@ FStreakRun RunStreak(UClass* ActorClass, bool bSteady, FLoopbackNetwork::FFilter
         }
         const bool bLose = Frame == LostFrame;
         if (bLose) Session.Network().SetFilter([](const FLoopbackDatagramInfo&) { return ELoopbackFate::Drop; });
+        if (Frame == Checks.LeaveFrame)
+        {
+            // Its connection goes with the takes it noted; the others hold takes of the same writes.
+            Session.ClientDriver(NumClients - 1)->ServerConnection->Close();
+            Run.bLeft = true;
+        }
         Session.Tick();
         if (bLose) Session.Network().SetFilter(Filter);
+        if (Run.bLeft && Connections.back() && !Driver->ClientConnections.Contains(Connections.back())) Connections.back() = nullptr;
+        if (Checks.TakesEvery > 0 && Frame % Checks.TakesEvery == Checks.TakesEvery - 1) CheckSettledTakes(Connections, Actors, Run);
     }
     bInStreak = false;
+    // The leaver's connection is gone, not only closed.
+    if (Run.bLeft && Connections.back()) return Run;
     Run.SteadyUpdates = Driver->SteadyUpdatesSent - SteadyBefore;
     Run.SteadyAfterSettling = Driver->SteadyUpdatesAfterSettling - SettlingBefore;
     Run.PropertiesResent = Driver->PropertiesResent - ResentBefore;
@@ -732,7 +796,7 @@ FStreakRun RunStreak(UClass* ActorClass, bool bSteady, FLoopbackNetwork::FFilter
     Session.Network().SetFilter(nullptr);
     Session.Tick(150);
     Driver->OnActorBunchSent = nullptr;
-    for (int32 Client = 0; Client < NumClients; ++Client)
+    for (int32 Client = 0; Client < (Run.bLeft ? NumClients - 1 : NumClients); ++Client)
     {
         for (ANetShareTestActor* Actor : Actors)
         {
@@ -804,6 +868,50 @@ TEST(NetSharedWrites, ASteadyUpdateAfterAFullEntrySettlesItsTakesAndSendsTheWhol
             for (size_t Index = 0; Index < Whole.Sent[Connection].size(); ++Index)
             {
                 ASSERT_EQ(Steady.Sent[Connection][Index], Whole.Sent[Connection][Index]) << "connection " << Connection << ", bunch " << Index;
+            }
+        }
+    }
+}
+
+// What every connection taking an actor's shared write this frame has alike (where the write leaves
+// the replicator, its number of bits) is kept once with the write's values, which every take holds
+// until it is made the replicator's own or dropped. Takes of many writes, several of them noted by
+// each of two connections and settled at different points, must stand each replicator exactly
+// where its newest take's own write left it, with that write's bits, however often the actor's
+// kept values are used again; and a connection leaving with its takes noted drops them without
+// taking the others' values with it. Every bunch stays the whole updates' one.
+TEST(NetSharedWrites, SettledTakesStandEachReplicatorWhereItsOwnNewestWriteLeftItAsConnectionsComeAndGo)
+{
+    const std::vector<FStreakCase> Cases = {
+        {"compared", ANetShareTestActor::StaticClass(), nullptr},
+        {"push-based", ANetSharePushTestActor::StaticClass(), nullptr},
+        {"push-based, 20% lost", ANetSharePushTestActor::StaticClass(), FLoopbackNetwork::DropRandomly(0.2, 12)},
+    };
+    for (const FStreakCase& Case : Cases)
+    {
+        for (const FStreakChecks& Checks : {FStreakChecks{.TakesEvery = 5}, FStreakChecks{.TakesEvery = 4, .LeaveFrame = 13}})
+        {
+            SCOPED_TRACE(std::string(Case.Name) + (Checks.LeaveFrame >= 0 ? ", a client leaving" : ""));
+            const FStreakRun Whole = RunStreak(Case.ActorClass, false, Case.Filter, Case.LostFrame, Checks);
+            const FStreakRun Steady = RunStreak(Case.ActorClass, true, Case.Filter, Case.LostFrame, Checks);
+            ASSERT_TRUE(Whole.bStarted);
+            ASSERT_TRUE(Steady.bStarted);
+            EXPECT_EQ(Whole.TakesChecked, 0);
+            EXPECT_EQ(Steady.TakeFaults, 0);
+            // Each check finds the takes of three or four writes noted on each taking connection.
+            EXPECT_GE(Steady.TakesChecked, 8);
+            EXPECT_GE(Steady.TakesOfTheLatestWrite, Case.Filter ? 2 : 8);
+            EXPECT_GT(Steady.SteadyUpdates, 40);
+            EXPECT_EQ(Whole.CopyFaults, 0);
+            EXPECT_EQ(Steady.CopyFaults, 0);
+            EXPECT_EQ(Steady.PropertiesResent, Whole.PropertiesResent);
+            for (int32 Connection = 0; Connection < NumClients; ++Connection)
+            {
+                ASSERT_EQ(Steady.Sent[Connection].size(), Whole.Sent[Connection].size()) << "connection " << Connection;
+                for (size_t Index = 0; Index < Whole.Sent[Connection].size(); ++Index)
+                {
+                    ASSERT_EQ(Steady.Sent[Connection][Index], Whole.Sent[Connection][Index]) << "connection " << Connection << ", bunch " << Index;
+                }
             }
         }
     }
