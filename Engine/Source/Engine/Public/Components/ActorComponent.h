@@ -25,6 +25,31 @@ public:
     TArray<TObjectPtr<UAssetUserData>> AssetUserData;
 
     FActorComponentTickFunction PrimaryComponentTick;
+
+protected:
+    // Right after the tick function: whether the component replicates, its state flags and replication
+    // settings in the padding after that, then its owner. A tick's checks (registered, not being destroyed)
+    // and its owner are one run of 16 bytes where the tick function ends, on the tick function's last
+    // line in three of the four 16-byte placements of the object.
+    bool bReplicates = false;
+
+private:
+    bool bRegistered = false;
+    bool bIsActive = false;
+    bool bHasBeenInitialized = false;
+    bool bHasBegunPlay = false;
+    bool bIsBeingDestroyed = false;
+
+public:
+    // Replication settings, in the rest of the padding before the owner.
+    bool bReplicateUsingRegisteredSubObjectList = false;
+    bool bNetAddressable = false;
+
+private:
+    AActor* OwnerPrivate = nullptr;
+    UWorld* WorldPrivate = nullptr;
+
+public:
     virtual void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) {}
     void SetComponentTickEnabled(bool bEnabled);
     bool IsComponentTickEnabled() const { return PrimaryComponentTick.IsTickFunctionEnabled(); }
@@ -99,8 +124,7 @@ public:
     void SetIsReplicated(bool bShouldReplicate);
     bool GetIsReplicated() const { return bReplicates; }
     void SetIsReplicatedByDefault(bool bNewReplicates) { bReplicates = bNewReplicates; }
-    bool bReplicateUsingRegisteredSubObjectList = false;
-    bool bNetAddressable = false;
+    // bReplicateUsingRegisteredSubObjectList and bNetAddressable are with the state flags (after the tick function).
     void SetNetAddressable() { bNetAddressable = true; }
     bool IsNameStableForNetworking() const override;
     bool IsSupportedForNetworking() const override;
@@ -119,22 +143,10 @@ public:
     void PostInitProperties() override;
     void BeginDestroy() override;
 
-protected:
-    bool bReplicates = false;
-
 private:
     friend class AActor;
     friend class UWorld;
 
-    // The state flags sit in the padding after bReplicates, before the owner: a tick's checks (registered,
-    // not being destroyed) and its owner then share one run of 14 bytes.
-    bool bRegistered = false;
-    bool bIsActive = false;
-    bool bHasBeenInitialized = false;
-    bool bHasBegunPlay = false;
-    bool bIsBeingDestroyed = false;
-    AActor* OwnerPrivate = nullptr;
-    UWorld* WorldPrivate = nullptr;
     TArray<FReplicatedSubObjectInfo> ReplicatedSubObjects;
     uint32 ReplicatedSubObjectsVersion = 0;
     // Whether the world's navigation data holds this component.

@@ -2,6 +2,7 @@
 #include "BehaviorTree/BtInstance.h"
 #include "BtTestNodes.h"
 #include "CoreMinimal.h"
+#include "RZBehaviorTreeTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +83,64 @@ TEST(BtDebugCapture, RecordsStopAtTheirLimitsAndCountWhatTheyDrop)
     Tree.Instance->Tick(0.1);
     EXPECT_FALSE(Tree.Instance->GetDebugSnapshot().Nodes[0].Values.ContainsByPredicate(
         [](const FBtDebugValue& Value) { return Value.Name == TEXT("Late"); }));
+}
+
+namespace
+{
+// Switches the behaviour tree's trace channel, and off again at the end of the scope.
+struct FTraceChannelOn
+{
+    explicit FTraceChannelOn(bool bOn) { UE::Trace::FChannel::ToggleChannel("RZBehaviorTreeChannel", bOn); }
+    ~FTraceChannelOn() { UE::Trace::FChannel::ToggleChannel("RZBehaviorTreeChannel", false); }
+    FTraceChannelOn(const FTraceChannelOn&) = delete;
+    FTraceChannelOn& operator=(const FTraceChannelOn&) = delete;
+};
+
+// Whether the snapshot's record of Occurrence holds an observation of the tick that ran last.
+bool ObservedThisTick(const UBtInstance& Instance, int32 Occurrence)
+{
+    const FBtDebugSnapshot Snapshot = Instance.GetDebugSnapshot();
+    if (!Snapshot.Nodes.IsValidIndex(Occurrence)) return false;
+    return Snapshot.Nodes[Occurrence].Observations.ContainsByPredicate(
+        [&Instance](const FBtTraceEvent& Event) { return Event.TickNumber == Instance.GetTickNumber(); });
+}
+}
+
+// Capture switched off drops the debug records, by the instance's own flag at once or, for the trace
+// channel, at the next tick; switched on again, the records are made anew and the next tick's decisions
+// reach them, however often it is switched.
+TEST(BtDebugCapture, TheRecordsAreMadeAgainEachTimeCaptureIsSwitchedBackOn)
+{
+    for (const bool bByChannel : {false, true})
+    {
+        SCOPED_TRACE(bByChannel ? "the trace channel" : "the instance's flag");
+        BtTest::FRunningTree Tree = StartTree(UBtNodeDefinition::MakeCollection(EBtNodeKind::ParallelAll, TEXT("P"))
+                                                  ->AddChild(ScriptedTask(TEXT("A")))
+                                                  ->AddChild(ScriptedTask(TEXT("B"))));
+        const auto Switch = [&](bool bOn) {
+            if (bByChannel) UE::Trace::FChannel::ToggleChannel("RZBehaviorTreeChannel", bOn);
+            else Tree.Instance->SetDebugCaptureEnabled(bOn);
+        };
+        const FTraceChannelOn ChannelOff(false);
+        Tree.Instance->Tick(0.1);
+        EXPECT_TRUE(Tree.Instance->GetDebugSnapshot().Nodes.IsEmpty());
+        for (int32 Round = 0; Round < 3; ++Round)
+        {
+            SCOPED_TRACE(Round);
+            Switch(true);
+            Tree.Instance->Tick(0.1);
+            ASSERT_EQ(Tree.Instance->GetDebugSnapshot().Nodes.Num(), 3);
+            EXPECT_TRUE(ObservedThisTick(*Tree.Instance, 1));
+            EXPECT_TRUE(ObservedThisTick(*Tree.Instance, 2));
+            Switch(false);
+            Tree.Instance->Tick(0.1);
+            const FBtDebugSnapshot Off = Tree.Instance->GetDebugSnapshot();
+            EXPECT_EQ(Off.Revision, 0);
+            EXPECT_TRUE(Off.Nodes.IsEmpty());
+            // The trace is kept the same with the records or without them.
+            EXPECT_FALSE(Tree.Instance->GetTraceEvents().IsEmpty());
+        }
+        // Seven ticks: the first entered the tasks, the other six ticked them.
+        EXPECT_EQ(Tree.Node(1)->Ticks, 6);
+    }
 }

@@ -468,14 +468,14 @@ void UBtInstance::RecordTrace(int32 Occurrence, EBtTraceKind Kind, EBtResult Res
         Record.ResultAndExtra |= FTraceRecord::ExtraBit;
     }
     bTraceEventsCurrent = false;
-    if (!DebugNodes.IsEmpty()) AttachToDebugNode(Occurrence, MakeTraceEvent(Record));
+    if (bHasDebugNodes) AttachToDebugNode(Occurrence, MakeTraceEvent(Record));
 }
 
 void UBtInstance::RecordDecision(int32 Occurrence, EBtTraceKind Kind, EBtResult Result)
 {
     // The walk's own decisions, always about a valid occurrence and without a detail.
     const int64 Activation = TickStates[Occurrence].Activation;
-    if (TraceRecords.Num() >= MaxTraceEventsPerTick || !DebugNodes.IsEmpty() || Activation > MaxCompactActivation)
+    if (TraceRecords.Num() >= MaxTraceEventsPerTick || bHasDebugNodes || Activation > MaxCompactActivation)
     {
         RecordTrace(Occurrence, Kind, Result, EBtExitReason::Succeeded, FString());
         return;
@@ -782,7 +782,7 @@ private:
 EBtResult UBtInstance::EvaluateOccurrence(int32 Occurrence, bool bAllowEntry)
 {
     // Debug records are not added to or removed from during a tick, so the pointer stays valid.
-    FWorkTimer Timer(DebugNodes.IsValidIndex(Occurrence) ? &DebugNodes[Occurrence] : nullptr);
+    FWorkTimer Timer(bHasDebugNodes && DebugNodes.IsValidIndex(Occurrence) ? &DebugNodes[Occurrence] : nullptr);
     if (!IsValidOccurrence(Occurrence) || !ConsumeWork(Occurrence)) return EBtResult::Running;
     const FBtOccurrenceTickState& Record = TickStates[Occurrence];
     if (Record.Phase == EBtPhase::Complete) return Record.Result;

@@ -115,12 +115,13 @@ FBtDebugSnapshot UBtInstance::GetDebugSnapshot() const
 void UBtInstance::DropDebugNodes()
 {
     DebugNodes.Empty();
+    bHasDebugNodes = false;
     Snapshot = FBtDebugSnapshot();
 }
 
 void UBtInstance::BuildDebugNodes()
 {
-    if (!DebugNodes.IsEmpty() || !Definition) return;
+    if (bHasDebugNodes || !Definition) return;
     const TArray<FBtNodeOccurrence>& Occurrences = Definition->Occurrences;
     for (int32 Index = 0; Index < FMath::Min(Occurrences.Num(), MaxDebugNodes); ++Index)
     {
@@ -140,6 +141,7 @@ void UBtInstance::BuildDebugNodes()
         }
         Node.Bindings = Cut(Bindings, 2048);
     }
+    bHasDebugNodes = !DebugNodes.IsEmpty();
 }
 
 void UBtInstance::PrepareDebug()
@@ -150,7 +152,7 @@ void UBtInstance::PrepareDebug()
         BuildDebugNodes();
         for (FBtDebugNode& Node : DebugNodes) Node.WorkMilliseconds = 0.0;
     }
-    else if (!DebugNodes.IsEmpty())
+    else if (bHasDebugNodes)
     {
         DropDebugNodes();
     }

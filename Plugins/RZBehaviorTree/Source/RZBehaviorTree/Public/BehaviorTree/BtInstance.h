@@ -353,7 +353,10 @@ private:
     int32 ProviderReadDepth = 0;
     bool bDebugCaptureEnabled = false;
     mutable bool bTraceEventsCurrent = true;
-    TArray<FBtDebugNode> DebugNodes;
+    // Whether DebugNodes holds the debug records (set by BuildDebugNodes, cleared by DropDebugNodes, the
+    // only two that change them): what the trace recorder and the walk ask of them while capture is off,
+    // so that the records themselves stay among the fields a tick does not read.
+    bool bHasDebugNodes = false;
 
     // The fields above are those a tick reads; the ones below, what only its rarer paths, the debugger and
     // the queries touch, so that a tick of a steady tree reads the fewest cache lines of the instance.
@@ -384,6 +387,8 @@ private:
     // The extras and detail strings of the trace records (see FTraceRecord).
     TArray<FTraceExtra> TraceExtras;
     TArray<FString> TraceDetails;
+    // One debug record per occurrence (up to a limit) while capture is on; see bHasDebugNodes.
+    TArray<FBtDebugNode> DebugNodes;
     TMap<FName, FBtActivationToken> ResourceClaims;
     FBtDebugSnapshot Snapshot;
     int64 SnapshotRevision = 0;
