@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 IMPLEMENT_CLASS(UNetConnection)
     .Property("OwningActor", &ThisClass::OwningActor, CPF_Transient)
@@ -68,7 +69,10 @@ void UNetConnection::NoteTake(FChannelSendState& State, FNotedTake&& Take)
         }
         State.Notes = Index + 1;
     }
-    NotedTakes[State.Notes - 1].Takes[State.NumNotes] = std::move(Take);
+    // The place is empty (its block is new, or a settling or drop reset it), so the take is
+    // written without reading what is there: a block's next place is mostly on a line the
+    // processor has not loaded, and a store does not wait for the line as a load does.
+    std::construct_at(&NotedTakes[State.Notes - 1].Takes[State.NumNotes], std::move(Take));
     ++State.NumNotes;
 }
 
@@ -96,7 +100,7 @@ void UNetConnection::SettleNotedTakes(FChannelSendState& State, FObjectReplicato
     for (int32 K = 0; K < State.NumNotes; ++K)
     {
         FNotedTake& Take = Block.Takes[K];
-        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.bExactFlags != 0, Take.Tag);
+        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.IsExactFlags(), Take.GetTag());
         Take.Values.Reset();
     }
     FreeNotedTakes.push_back(State.Notes - 1);

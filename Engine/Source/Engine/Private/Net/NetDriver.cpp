@@ -3162,11 +3162,7 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
         Tag = Ledger.Begin(ChannelIndex);
         for (const uint16 ParentIndex : Shared.Parents) Ledger.Add(ActorGuid, ParentIndex);
     }
-    UNetConnection::FNotedTake Take;
-    Take.Values = Shared.Values;
-    Take.Tag = Tag;
-    Take.bExactFlags = bExactFlags ? 1 : 0;
-    Connection->NoteTake(Sending, std::move(Take));
+    Connection->NoteTake(Sending, UNetConnection::FNotedTake(Shared.Values, Tag, bExactFlags));
     const bool bQueued = Packets->SendBunchBits(ChannelIndex, Bits, NumBits, bReliable, Tag);
     if (OnActorBunchSent)
     {

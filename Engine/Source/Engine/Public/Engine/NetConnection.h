@@ -94,8 +94,20 @@ public:
     struct FNotedTake
     {
         FObjectReplicator::FSharedValuesRef Values;
-        uint64 Tag : 63 = 0;
-        uint64 bExactFlags : 1 = 0;
+        // The tag in the low 63 bits, the exact-flags bit on top: one word, so that a take is
+        // written into its place whole, without reading the place first.
+        uint64 TagAndFlags = 0;
+
+        FNotedTake() = default;
+        FNotedTake(FObjectReplicator::FSharedValuesRef InValues, uint64 Tag, bool bExactFlags)
+            : Values(std::move(InValues)), TagAndFlags((Tag & ~ExactFlagsBit) | (bExactFlags ? ExactFlagsBit : 0))
+        {
+        }
+        uint64 GetTag() const { return TagAndFlags & ~ExactFlagsBit; }
+        bool IsExactFlags() const { return (TagAndFlags & ExactFlagsBit) != 0; }
+
+    private:
+        static constexpr uint64 ExactFlagsBit = uint64(1) << 63;
     };
     static_assert(sizeof(FNotedTake) == 16);
     static constexpr int32 MaxNotedTakes = 7;
