@@ -84,10 +84,67 @@ struct FObjectReplicator::FSharedWriteValues
     bool bSteppedKnown = false;
 };
 
+namespace
+{
+// Kept values no one holds any more, on the thread that let them go (kept values and their holds
+// belong to one driver and are used on its thread): the next write kept on the thread fills one
+// of them again, its arrays and value block already made, instead of making a new record. The
+// last let go is the first taken: its lines are the likeliest to be in the caches still.
+class FFreeSharedValues
+{
+public:
+    static constexpr size_t MaxFree = 2048;
+    ~FFreeSharedValues() { bGone = true; }
+    static FFreeSharedValues* ThisThread() { return bGone ? nullptr : &Free; }
+    std::unique_ptr<FObjectReplicator::FSharedWriteValues> Take()
+    {
+        if (Records.empty()) return nullptr;
+        std::unique_ptr<FObjectReplicator::FSharedWriteValues> Record = std::move(Records.back());
+        Records.pop_back();
+        return Record;
+    }
+    // Deleted when the list is full.
+    void Give(std::unique_ptr<FObjectReplicator::FSharedWriteValues> Record)
+    {
+        if (Records.size() < MaxFree) Records.push_back(std::move(Record));
+    }
+
+private:
+    std::vector<std::unique_ptr<FObjectReplicator::FSharedWriteValues>> Records;
+    // Set when the thread's list is destroyed: holds let go after that (a driver outliving its
+    // thread's locals) delete their records.
+    static thread_local bool bGone;
+    static thread_local FFreeSharedValues Free;
+};
+thread_local bool FFreeSharedValues::bGone = false;
+thread_local FFreeSharedValues FFreeSharedValues::Free;
+
+// A new number for a kept write, never handed out before in the process. Each thread reserves a
+// run of them at a time, so that a write does not wait on a locked instruction (which waits for
+// every store before it to reach the cache).
+uint64 NewSharedRevision()
+{
+    constexpr uint64 Run = 4096;
+    static std::atomic<uint64> NextRun{0};
+    thread_local uint64 Next = 0;
+    thread_local uint64 End = 0;
+    if (Next == End)
+    {
+        Next = NextRun.fetch_add(Run, std::memory_order_relaxed) + 1;
+        End = Next + Run;
+    }
+    return Next++;
+}
+}
+
 FObjectReplicator::FSharedValuesRef FObjectReplicator::FSharedValuesRef::MakeNew()
 {
     FSharedValuesRef Ref;
-    Ref.Values = std::make_unique<FSharedWriteValues>().release();
+    std::unique_ptr<FSharedWriteValues> Record;
+    if (FFreeSharedValues* Free = FFreeSharedValues::ThisThread()) Record = Free->Take();
+    if (!Record) Record = std::make_unique<FSharedWriteValues>();
+    Record->Holds = 1;
+    Ref.Values = Record.release();
     return Ref;
 }
 
@@ -98,7 +155,9 @@ void FObjectReplicator::FSharedValuesRef::AddRef()
 
 void FObjectReplicator::FSharedValuesRef::Release()
 {
-    if (Values && --Values->Holds == 0) std::unique_ptr<FSharedWriteValues>{Values}.reset();
+    if (!Values || --Values->Holds != 0) return;
+    std::unique_ptr<FSharedWriteValues> Record{Values};
+    if (FFreeSharedValues* Free = FFreeSharedValues::ThisThread()) Free->Give(std::move(Record));
 }
 
 int32 FObjectReplicator::FSharedValuesRef::NumHolds() const
@@ -698,30 +757,12 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     Shared.Values.Reset();
     UObject* Obj = Impl->Object.Get();
     if (!Shared.bKeepValues || !Obj) return;
-    // Kept values no taker holds any more are filled again (the spare list holds the only reference).
-    constexpr size_t MaxSpare = 8;
-    FSharedValuesRef Kept;
-    for (const FSharedValuesRef& Spare : Shared.Spare)
-    {
-        if (Spare.NumHolds() == 1)
-        {
-            Kept = Spare;
-            break;
-        }
-    }
-    if (!Kept)
-    {
-        Kept = FSharedValuesRef::MakeNew();
-        Kept->Values.Init(ShadowPlacesOf(Impl->Layout), {});
-        if (Shared.Spare.size() < MaxSpare) Shared.Spare.push_back(Kept);
-    }
-    else if (Shared.Spare.size() > 3)
-    {
-        // More than two unheld besides the one taken now are let go: what many connections held
-        // once (players who left, a crowd that went its ways) does not stay with the object.
-        size_t Unheld = 0;
-        std::erase_if(Shared.Spare, [&](const FSharedValuesRef& Spare) { return Spare.NumHolds() == 1 && ++Unheld > 2; });
-    }
+    // Mostly a record let go earlier (see MakeNew): its value block is made again only when it was
+    // made for other places. The values of parents the write did not carry are left as they are:
+    // only the written ones are read.
+    FSharedValuesRef Kept = FSharedValuesRef::MakeNew();
+    const std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces>& Places = Impl->Shadows.GetPlaces();
+    if (!Places || Kept->Values.GetPlaces() != Places) Kept->Values.Init(Places ? Places : ShadowPlacesOf(Impl->Layout), {});
     Kept->Revision = Shared.Revision;
     Kept->To = Shared.To;
     Kept->NumBits = Shared.NumBits;
@@ -787,8 +828,7 @@ bool FObjectReplicator::ReplicatePropertiesShared(FBitWriter& Out, const FReplic
         Shared.Active.SetNumUninitialized(Impl->Senders.Num());
         for (int32 I = 0; I < Impl->Senders.Num(); ++I) Shared.Active[I] = Impl->Senders[I].bWasActive ? 1 : 0;
         Shared.bValid = true;
-        static std::atomic<uint64> NextRevision{0};
-        Shared.Revision = NextRevision.fetch_add(1, std::memory_order_relaxed) + 1;
+        Shared.Revision = NewSharedRevision();
         KeepSharedValues(Tracker, Shared);
     }
     return bWrote;

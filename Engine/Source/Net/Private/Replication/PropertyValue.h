@@ -115,6 +115,8 @@ public:
     void* Data() const { return Block.get(); }
     // The block's bytes (the values).
     size_t GetSize() const { return Block ? Places->GetSize() : 0; }
+    // Where its values lie (null before Init).
+    const std::shared_ptr<const FPropertyValuePlaces>& GetPlaces() const { return Places; }
 
     void* Get(size_t Index) const
     {

@@ -143,10 +143,9 @@ public:
         // it (Values, of this Revision). A taker then only notes the write and makes it its own
         // state when it first needs that state (its next own write, a loss): a connection in step
         // over many takes does not touch its shadows or per-property state at all. What is sent
-        // is the same either way. Spare: kept values no taker holds any more, used again.
+        // is the same either way.
         bool bKeepValues = true;
         FSharedValuesRef Values;
-        std::vector<FSharedValuesRef> Spare;
     };
     static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
     bool CanShareWrites() const;
