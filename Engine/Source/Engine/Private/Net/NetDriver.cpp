@@ -2267,7 +2267,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 FChannelSendState* Sending = Connection->FindSendState(FNetworkGUID(Candidate.Guid));
                 const bool bSteady = Sending && Sending->Channel == Channel && Candidate.Info &&
                                      SendSteadyUpdate(Connection, *Sending, Candidate.Actor, Candidate.Guid, *Candidate.Info);
-                if (!bSteady) ReplicateActor(*Channel, false, Candidate.Info);
+                if (!bSteady) ReplicateActor(*Channel, false, Candidate.Info, Candidate.Actor);
             }
             // Found by the actor's GUID: the channel's own lines stay where they are.
             if (FChannelSendState* Sending = Channel ? Connection->FindSendState(FNetworkGUID(Candidate.Guid)) : nullptr;
@@ -2735,9 +2735,9 @@ bool UNetDriver::IsActorDormantFor(const AActor& Actor, const UNetConnection& Co
     return Channel && Channel->State().bSentInitial && !Channel->State().bUpdatePending && Channel->State().LastDormancyFlushCount == Actor.GetNetDormancyFlushCount();
 }
 
-bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo)
+bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo, AActor* KnownActor)
 {
-    AActor* Actor = Channel.GetActor();
+    AActor* Actor = KnownActor ? KnownActor : Channel.GetActor();
     UNetConnection* Connection = Channel.GetConnection();
     if (!IsValid(Actor) || !Connection) return false;
     // Before anything more goes on the channel: a later reliable bunch would hide that the open arrived.

@@ -455,8 +455,10 @@ private:
     std::unordered_map<const UNetConnection*, std::unique_ptr<FNetSentUpdates>> SentUpdates;
     bool IsActorRelevant(AActor* Actor, UNetConnection* Connection) const;
     FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
-    // KnownInfo: the actor's entry of ActorInfos when the caller has it at hand.
-    bool ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo = nullptr);
+    // KnownInfo: the actor's entry of ActorInfos when the caller has it at hand; KnownActor the
+    // channel's actor (found by the channel's GUID this frame), which saves resolving the channel's
+    // weak reference to it.
+    bool ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo* KnownInfo = nullptr, AActor* KnownActor = nullptr);
     // A steady update of an actor whose channel and replicator stand where its shared write starts:
     // the bunch another connection put together this frame is sent as it is, the take noted in the
     // channel's table entry, reading and writing neither the channel nor the replicator (but for
