@@ -428,7 +428,9 @@ void FNetPacketConnection::RememberNotice(uint64 Tag, int32 NumParts)
     // Tags usually grow: the new one goes at the end without a search.
     if (NoticePartsLeft.empty() || NoticePartsLeft.back().Tag < Tag)
     {
-        NoticePartsLeft.push_back({Tag, NumParts});
+        // Made in its place: a copy of a temporary would read its two stores back as one load,
+        // which waits for every store before it to reach the cache.
+        NoticePartsLeft.emplace_back(Tag, NumParts);
         return;
     }
     const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
