@@ -102,10 +102,19 @@ struct FBtBrainSchedule
         if (!bAsking) return;
         const int32 Ahead = Slot + AskDistance;
         if (Slot < 0 || Ahead >= Lines.Num()) return;
+        // The record the frame AskDistance slots on will read, so that its asking does not wait on it.
+        if (Ahead + AskDistance < Lines.Num()) AskRecord(Lines[Ahead + AskDistance]);
         const FBtBrainLines& Next = Lines[Ahead];
         const bool bMayRun = !Steady[Ahead] || !(Accumulators[Ahead] + DeltaTime + DueSlack < Intervals[Ahead]);
         if (bMayRun) Next.Ask(Next.EveryFrame, Next.Count);
         else Next.Ask(0, Next.EveryFrame);
+    }
+    // Every line of a brain's record.
+    static void AskRecord(const FBtBrainLines& Record)
+    {
+        const char* const First = reinterpret_cast<const char*>(&Record);
+        for (size_t Offset = 0; Offset < sizeof(FBtBrainLines); Offset += 64) FBtBrainLines::AskLine(First + Offset);
+        if (reinterpret_cast<uintptr_t>(First) % 64 != 0) FBtBrainLines::AskLine(First + sizeof(FBtBrainLines) - 1);
     }
     // Time within this much of the interval counts as due.
     static constexpr double DueSlack = 1e-8;
