@@ -72,6 +72,12 @@ public:
     // The internal flags the object keeps a copy of beside its slot's.
     static constexpr EInternalObjectFlags LifeInternalFlags = EInternalObjectFlags::Garbage | EInternalObjectFlags::Unreachable;
 
+    // Where its own fields end, read from its start: through the class (the class's table, the flags a
+    // validity check reads, the class) and through the outer (an actor finds its level and world through
+    // it). For callers that ask the memory ahead for the lines a later use of the object reads.
+    const void* GetFieldsThroughClass() const { return &ClassPrivate + 1; }
+    const void* GetFieldsThroughOuter() const { return &OuterPrivate + 1; }
+
 private:
     friend class FObjectSystemPrivate;
     friend class UObject;

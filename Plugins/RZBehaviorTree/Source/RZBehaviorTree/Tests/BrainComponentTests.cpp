@@ -435,13 +435,16 @@ const FBtBrainLines* RecordOf(const FBtBrainSchedule& Schedule, const URZ_BtComp
     return nullptr;
 }
 
-// A due frame of Brain asks for the memory of its instance's tick: the brain's own fields, the instance,
+// Every frame of Brain asks for the brain's start through its class (its class's table, the flags the
+// tick function's validity check reads, the class a due frame's readiness check reads) and its frame
+// fields; a due frame asks for the memory of its instance's tick: the brain's own fields, the instance,
 // its first and last occurrence tick states, its root node's own fields and its context.
 void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Brain, const FString& What)
 {
     const UBtInstance* Instance = Brain->GetInstance();
     ASSERT_NE(Instance, nullptr) << *What;
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, Brain)) << *What;
+    EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, static_cast<const char*>(Brain->GetFieldsThroughClass()) - 1)) << *What << " through its class";
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, &Brain->bAutomaticTick)) << *What;
     for (const void* Address : {static_cast<const void*>(&Brain->Instance), static_cast<const void*>(Instance),
                                 static_cast<const void*>(Instance->GetOccurrenceTickState(0)),

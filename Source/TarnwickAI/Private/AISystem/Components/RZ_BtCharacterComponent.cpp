@@ -407,9 +407,10 @@ void URZ_BtCharacterComponent::NoteDueLines(FBtBrainLines& Lines) const
     Lines.Add(&Character, static_cast<size_t>(reinterpret_cast<const char*>(&ReadyReads + 1) - reinterpret_cast<const char*>(&Character)));
     const ARZ_CharacterBase* Owner = Character.Get();
     if (!Owner) return;
-    // The object's first line, the actor's last fields (its role, whether it has begun play or is being
+    // The object's start to its outer (the flags its validity checks read; the authority check finds the
+    // world through the outer), the actor's last fields (its role, whether it has begun play or is being
     // destroyed) with the pawn's controller after them, then the character's ability system and data asset.
-    Lines.Add(Owner, 1);
+    Lines.Add(Owner, static_cast<size_t>(static_cast<const char*>(Owner->GetFieldsThroughOuter()) - reinterpret_cast<const char*>(Owner)));
     const char* const ActorTail = static_cast<const char*>(Owner->GetRoleAndPlayStateFields());
     const char* const ControllerEnd = reinterpret_cast<const char*>(&Owner->Controller + 1);
     if (ActorTail < ControllerEnd) Lines.Add(ActorTail, static_cast<size_t>(ControllerEnd - ActorTail));

@@ -63,8 +63,8 @@ public:
     ERZ_InitialBrain InitialBrain = ERZ_InitialBrain::CharacterDefault;
 
 protected:
-    // Its own fields, and what its readiness and authority checks read of the character: the object,
-    // its roles and play-state flags, its controller and ability-system fields.
+    // Its own fields, and what its readiness and authority checks read of the character: the object's
+    // start through its outer, its roles and play-state flags, its controller and ability-system fields.
     void NoteDueLines(FBtBrainLines& Lines) const override;
 
 private:

@@ -370,43 +370,55 @@ TEST_F(FCharacterBrainTest, ScriptsReachTheSelection)
 }
 
 // A creature's brain notes, beside its component and instance, what its readiness and authority checks
-// read of its character: the character's first line, its roles and play-state flags, its controller and
-// its ability system and data asset fields (not its object-array slot: the character is kept as found).
+// read of its character: the character's start through its outer (its validity flags; the authority
+// check finds the world through the outer), its roles and play-state flags, its controller and its
+// ability system and data asset fields (not its object-array slot: the character is kept as found).
+// Several creatures, so that their objects lie at different places in their cache lines.
 TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadOfTheCharacter)
 {
-    ATwBrainCreature* Creature = TreeCreature();
-    ASSERT_NE(Creature, nullptr);
+    TArray<ATwBrainCreature*> Creatures;
+    for (int32 Index = 0; Index < 8; ++Index)
+    {
+        ATwBrainCreature* Creature = TreeCreature();
+        ASSERT_NE(Creature, nullptr);
+        Creatures.Add(Creature);
+    }
     Frame(4);
-    URZ_BtCharacterComponent* Brain = Creature->TreeBrain;
-    ASSERT_TRUE(TreeRuns(Creature)) << *Brain->GetLastError();
     UBtRuntimeSubsystem* Subsystem = UBtRuntimeSubsystem::Get();
     ASSERT_NE(Subsystem, nullptr);
     const auto LineOf = [](const void* Address) { return reinterpret_cast<uintptr_t>(Address) & ~uint64(63); };
-    const FBtBrainLines* Record = nullptr;
-    for (const FBtBrainLines& Lines : Subsystem->GetSchedule().Lines)
+    for (int32 Index = 0; Index < Creatures.Num(); ++Index)
     {
-        if (Lines.Count > 0 && (Lines.Runs[0] & ~uint64(63)) == LineOf(Brain)) Record = &Lines;
-    }
-    ASSERT_NE(Record, nullptr) << "a running brain's slot holds its record";
-    const auto Asks = [&](const void* Address) {
-        for (int32 Run = Record->EveryFrame; Run < Record->Count; ++Run)
+        ATwBrainCreature* const Creature = Creatures[Index];
+        URZ_BtCharacterComponent* Brain = Creature->TreeBrain;
+        ASSERT_TRUE(TreeRuns(Creature)) << *Brain->GetLastError();
+        const FBtBrainLines* Record = nullptr;
+        for (const FBtBrainLines& Lines : Subsystem->GetSchedule().Lines)
         {
-            const uint64 First = Record->Runs[Run] & ~uint64(63);
-            if (LineOf(Address) >= First && LineOf(Address) < First + 64 * ((Record->Runs[Run] & 63) + 1)) return true;
+            if (Lines.Count > 0 && (Lines.Runs[0] & ~uint64(63)) == LineOf(Brain)) Record = &Lines;
         }
-        return false;
-    };
-    EXPECT_TRUE(Asks(Brain->GetInstance()));
-    // What the tick function's checks read of the component: its registered and being-destroyed flags,
-    // with its owner after them.
-    EXPECT_TRUE(Asks(Brain->GetStateFlagsAndOwnerFields())) << "the component's state flags";
-    EXPECT_TRUE(Asks(Creature)) << "the character's first line";
-    EXPECT_TRUE(Asks(Creature->GetRoleAndPlayStateFields())) << "its role and play-state flags";
-    EXPECT_TRUE(Asks(&Creature->Controller));
-    // The roles and the play-state flags end the actor's fields, right before the pawn's controller: one
-    // run of at most two lines (one, unless it crosses a line's end).
-    const char* const Roles = static_cast<const char*>(Creature->GetRoleAndPlayStateFields());
-    EXPECT_LE(reinterpret_cast<const char*>(&Creature->Controller + 1) - Roles, 32);
-    EXPECT_TRUE(Asks(&Creature->AbilitySystemComponent));
-    EXPECT_TRUE(Asks(&Creature->CharacterDataAsset));
+        ASSERT_NE(Record, nullptr) << "a running brain's slot holds its record, creature " << Index;
+        const auto Asks = [&](const void* Address) {
+            for (int32 Run = Record->EveryFrame; Run < Record->Count; ++Run)
+            {
+                const uint64 First = Record->Runs[Run] & ~uint64(63);
+                if (LineOf(Address) >= First && LineOf(Address) < First + 64 * ((Record->Runs[Run] & 63) + 1)) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(Asks(Brain->GetInstance())) << "creature " << Index;
+        // What the tick function's checks read of the component: its registered and being-destroyed flags,
+        // with its owner after them.
+        EXPECT_TRUE(Asks(Brain->GetStateFlagsAndOwnerFields())) << "the component's state flags, creature " << Index;
+        EXPECT_TRUE(Asks(Creature)) << "the character's first line, creature " << Index;
+        EXPECT_TRUE(Asks(static_cast<const char*>(Creature->GetFieldsThroughOuter()) - 1)) << "the character's outer, creature " << Index;
+        EXPECT_TRUE(Asks(Creature->GetRoleAndPlayStateFields())) << "its role and play-state flags, creature " << Index;
+        EXPECT_TRUE(Asks(&Creature->Controller)) << "creature " << Index;
+        // The roles and the play-state flags end the actor's fields, right before the pawn's controller: one
+        // run of at most two lines (one, unless it crosses a line's end).
+        const char* const Roles = static_cast<const char*>(Creature->GetRoleAndPlayStateFields());
+        EXPECT_LE(reinterpret_cast<const char*>(&Creature->Controller + 1) - Roles, 32);
+        EXPECT_TRUE(Asks(&Creature->AbilitySystemComponent)) << "creature " << Index;
+        EXPECT_TRUE(Asks(&Creature->CharacterDataAsset)) << "creature " << Index;
+    }
 }

@@ -475,9 +475,10 @@ void URZ_BtComponent::NoteFrameLines() const
     // so the first tick of each instance notes it.
     if (Lines.Count != 0) return;
     Lines.Clear();
-    // A frame that is not due: the object's first line (its class's table), its tick function, and the
-    // fields read before the schedule answers.
-    Lines.Add(this, 1);
+    // A frame that is not due: the object's start (its class's table, the flags the tick function's
+    // validity check reads, and the class, whose flags a due frame's readiness check reads), its tick
+    // function, and the fields read before the schedule answers.
+    Lines.Add(this, static_cast<size_t>(static_cast<const char*>(GetFieldsThroughClass()) - reinterpret_cast<const char*>(this)));
     Lines.Add(&PrimaryComponentTick, sizeof(PrimaryComponentTick));
     Lines.Add(&bAutomaticTick, static_cast<size_t>(reinterpret_cast<const char*>(&bRegistered + 1) - reinterpret_cast<const char*>(&bAutomaticTick)));
     Lines.MarkEveryFrame();

@@ -102,10 +102,26 @@ struct FBtBrainSchedule
         if (!bAsking) return;
         const int32 Ahead = Slot + AskDistance;
         if (Slot < 0 || Ahead >= Lines.Num()) return;
+        // The record the frame AskDistance slots on will read, so that its asking does not wait on it:
+        // all of it for a brain that may run, its start (the count and the first runs) for the others.
+        if (const int32 Later = Ahead + AskDistance; Later < Lines.Num()) AskRecord(Lines[Later], MayRun(Later, DeltaTime));
         const FBtBrainLines& Next = Lines[Ahead];
-        const bool bMayRun = !Steady[Ahead] || !(Accumulators[Ahead] + DeltaTime + DueSlack < Intervals[Ahead]);
-        if (bMayRun) Next.Ask(Next.EveryFrame, Next.Count);
+        if (MayRun(Ahead, DeltaTime)) Next.Ask(Next.EveryFrame, Next.Count);
         else Next.Ask(0, Next.EveryFrame);
+    }
+    // Whether a frame of DeltaTime may run the brain in Slot: it is not steady, or the frame makes it due.
+    bool MayRun(int32 Slot, double DeltaTime) const
+    {
+        return !Steady[Slot] || !(Accumulators[Slot] + DeltaTime + DueSlack < Intervals[Slot]);
+    }
+    // The lines of a brain's record: every one, or only its first.
+    static void AskRecord(const FBtBrainLines& Record, bool bWhole)
+    {
+        const char* const First = reinterpret_cast<const char*>(&Record);
+        FBtBrainLines::AskLine(First);
+        if (!bWhole) return;
+        for (size_t Offset = 64; Offset < sizeof(FBtBrainLines); Offset += 64) FBtBrainLines::AskLine(First + Offset);
+        if (reinterpret_cast<uintptr_t>(First) % 64 != 0) FBtBrainLines::AskLine(First + sizeof(FBtBrainLines) - 1);
     }
     // Time within this much of the interval counts as due.
     static constexpr double DueSlack = 1e-8;
