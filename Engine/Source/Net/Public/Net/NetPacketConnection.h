@@ -272,6 +272,8 @@ private:
     // from the front, so the queue holds no more than the bunches of the packets in flight.
     struct FNoticeParts
     {
+        FNoticeParts() = default;
+        FNoticeParts(uint64 InTag, int32 InPartsLeft) : Tag(InTag), PartsLeft(InPartsLeft) {}
         uint64 Tag = 0;
         int32 PartsLeft = 0;
     };
