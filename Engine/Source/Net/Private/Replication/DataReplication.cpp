@@ -160,11 +160,6 @@ void FObjectReplicator::FSharedValuesRef::Release()
     if (FFreeSharedValues* Free = FFreeSharedValues::ThisThread()) Free->Give(std::move(Record));
 }
 
-int32 FObjectReplicator::FSharedValuesRef::NumHolds() const
-{
-    return Values ? Values->Holds : 0;
-}
-
 struct FObjectReplicator::FImpl
 {
     // What an update reads of every property (kept small: the whole list is walked for each

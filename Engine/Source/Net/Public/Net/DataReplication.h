@@ -114,7 +114,6 @@ public:
             Release();
             Values = nullptr;
         }
-        int32 NumHolds() const;
 
     private:
         void AddRef();
