@@ -32,4 +32,13 @@ struct FPlatformMisc
         __builtin_prefetch(Address);
 #endif
     }
+    // The same for a line about to be written: it arrives ready to take stores.
+    static void PrefetchForWrite(const void* Address)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(Address)));
+#else
+        __builtin_prefetch(Address, 1);
+#endif
+    }
 };

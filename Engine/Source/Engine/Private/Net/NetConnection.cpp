@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include "HAL/PlatformMisc.h"
 
 IMPLEMENT_CLASS(UNetConnection)
     .Property("OwningActor", &ThisClass::OwningActor, CPF_Transient)
@@ -81,8 +82,8 @@ void UNetConnection::PrefetchNotedTakes(const FChannelSendState& State) const
     if (State.Notes == 0) return;
     const FNotedTake* Takes = NotedTakes[State.Notes - 1].Takes;
     // A full block is read by the settling; otherwise the next take is written in its place.
-    if (State.NumNotes < MaxNotedTakes) __builtin_prefetch(&Takes[State.NumNotes], 1);
-    else for (int32 K = 0; K < MaxNotedTakes; K += 64 / sizeof(FNotedTake)) __builtin_prefetch(&Takes[K]);
+    if (State.NumNotes < MaxNotedTakes) FPlatformMisc::PrefetchForWrite(&Takes[State.NumNotes]);
+    else for (int32 K = 0; K < MaxNotedTakes; K += 64 / sizeof(FNotedTake)) FPlatformMisc::Prefetch(&Takes[K]);
 }
 
 void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator)

@@ -33,6 +33,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include "HAL/PlatformMisc.h"
 
 IMPLEMENT_CLASS(UNetDriver)
     .Property("ClientConnections", &ThisClass::ClientConnections, CPF_Transient)
@@ -2215,10 +2216,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             const FCandidate& Candidate = Candidates[CandidateIndex];
             if (const FActorChannel* Ahead = ChannelAt(CandidateIndex + SendChannelsAhead, true))
             {
-                __builtin_prefetch(Ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(Ahead) + 64);
+                FPlatformMisc::Prefetch(Ahead);
+                FPlatformMisc::Prefetch(reinterpret_cast<const char*>(Ahead) + 64);
             }
-            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + EntriesAhead)) __builtin_prefetch(State);
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + EntriesAhead)) FPlatformMisc::Prefetch(State);
             if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead))
             {
                 if (State->Replicator) State->Replicator->PrefetchState();
@@ -2458,16 +2459,16 @@ const UNetDriver::FObjectSlot* UNetDriver::FindSlot(const UObject* Object) const
 void UNetDriver::PrefetchActor(const AActor* Actor)
 {
     // What the frame's walk reads of it: its object header, its replication switches, its state.
-    __builtin_prefetch(Actor);
-    __builtin_prefetch(&Actor->bNetAsleep);
-    __builtin_prefetch(&Actor->NetUpdateFrequency);
-    __builtin_prefetch(&Actor->NetCullDistanceSquared);
+    FPlatformMisc::Prefetch(Actor);
+    FPlatformMisc::Prefetch(&Actor->bNetAsleep);
+    FPlatformMisc::Prefetch(&Actor->NetUpdateFrequency);
+    FPlatformMisc::Prefetch(&Actor->NetCullDistanceSquared);
 }
 
 void UNetDriver::PrefetchInfo(const FActorInfo& Info)
 {
     const char* Entry = reinterpret_cast<const char*>(&Info);
-    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) __builtin_prefetch(Entry + Offset);
+    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) FPlatformMisc::Prefetch(Entry + Offset);
 }
 
 void UNetDriver::PrefetchSharedState(const FActorInfo& Info)
@@ -2475,10 +2476,10 @@ void UNetDriver::PrefetchSharedState(const FActorInfo& Info)
     Info.Tracker.PrefetchShared();
     const FObjectReplicator::FSharedWrite& Write = Info.SharedWrite;
     if (!Write.bValid) return;
-    if (!Write.Bytes.IsEmpty()) __builtin_prefetch(Write.Bytes.GetData());
-    if (!Write.Parents.IsEmpty()) __builtin_prefetch(Write.Parents.GetData());
-    if (!Write.Active.IsEmpty()) __builtin_prefetch(Write.Active.GetData());
-    if (!Write.Stepped.IsEmpty()) __builtin_prefetch(Write.Stepped.GetData());
+    if (!Write.Bytes.IsEmpty()) FPlatformMisc::Prefetch(Write.Bytes.GetData());
+    if (!Write.Parents.IsEmpty()) FPlatformMisc::Prefetch(Write.Parents.GetData());
+    if (!Write.Active.IsEmpty()) FPlatformMisc::Prefetch(Write.Active.GetData());
+    if (!Write.Stepped.IsEmpty()) FPlatformMisc::Prefetch(Write.Stepped.GetData());
 }
 
 void UNetDriver::PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor)
@@ -2489,7 +2490,7 @@ void UNetDriver::PrefetchSharedValues(const FActorInfo& Info, const AActor* Acto
     for (const uint16 ParentIndex : Write.Parents)
     {
         if (ParentIndex >= Info.Layout->GetNumParents()) continue;
-        __builtin_prefetch(Info.Layout->GetParent(ParentIndex).Property->ContainerPtrToValuePtr<void>(Actor));
+        FPlatformMisc::Prefetch(Info.Layout->GetParent(ParentIndex).Property->ContainerPtrToValuePtr<void>(Actor));
     }
 }
 
@@ -2500,7 +2501,7 @@ void UNetDriver::PrefetchSlot(const UObject* Object) const
     const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
     if (Slot.Object != Object || !Slot.Info) return;
     const char* Entry = reinterpret_cast<const char*>(Slot.Info);
-    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) __builtin_prefetch(Entry + Offset);
+    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) FPlatformMisc::Prefetch(Entry + Offset);
 }
 
 void UNetDriver::ForgetCollectedObjects()

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <memory>
 #include <vector>
+#include "HAL/PlatformMisc.h"
 
 class AActor;
 class FActorChannel;
@@ -220,11 +221,11 @@ private:
         {
             if (Guid < DirectLimit)
             {
-                if (Guid < Direct.size()) __builtin_prefetch(&Direct[Guid]);
+                if (Guid < Direct.size()) FPlatformMisc::Prefetch(&Direct[Guid]);
             }
             else if (!Slots.empty())
             {
-                __builtin_prefetch(&Slots[Home(Guid)]);
+                FPlatformMisc::Prefetch(&Slots[Home(Guid)]);
             }
         }
         // Sets (or replaces) the channel of a valid (non-zero) GUID, with the bookkeeping it starts from.

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include "HAL/PlatformMisc.h"
 
 using UE::Net::Private::FPropertyValue;
 
@@ -418,7 +419,7 @@ void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 {
     const char* Begin = static_cast<const char*>(Data);
     const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
-    for (size_t Line = 0; Line < Lines; ++Line) __builtin_prefetch(Begin + Line * 64);
+    for (size_t Line = 0; Line < Lines; ++Line) FPlatformMisc::Prefetch(Begin + Line * 64);
 }
 }
 

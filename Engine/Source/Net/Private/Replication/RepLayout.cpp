@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <unordered_map>
+#include "HAL/PlatformMisc.h"
 
 bool IsLifetimeConditionActive(ELifetimeCondition Condition, const FReplicationFlags& Flags)
 {
@@ -168,7 +169,7 @@ uint64 FRepChangedPropertyTracker::GetSharedSerial() const
 
 void FRepChangedPropertyTracker::PrefetchVersions() const
 {
-    if (Shared && !Shared->Versions.empty()) __builtin_prefetch(Shared->Versions.data());
+    if (Shared && !Shared->Versions.empty()) FPlatformMisc::Prefetch(Shared->Versions.data());
 }
 
 uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const

@@ -9,6 +9,7 @@
 #include "UObject/UnrealType.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "Containers/Map.h"
+#include "HAL/PlatformMisc.h"
 
 // What the net driver knows about one send of one object to one connection.
 struct FReplicationFlags
@@ -96,7 +97,7 @@ public:
 
     // Hints for walks that know which objects come next (they change nothing): the shared state,
     // then (once that has arrived) the versions of its parents.
-    void PrefetchShared() const { __builtin_prefetch(Shared.get()); }
+    void PrefetchShared() const { FPlatformMisc::Prefetch(Shared.get()); }
     void PrefetchVersions() const;
 
     void SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive) override;
