@@ -251,8 +251,8 @@ void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
     constexpr size_t MaxNodeBytes = 256;
     // The instance from its first field up to the first of the fields a steady tick does not read (the
     // trace events made on demand lead them). A tick reads nothing of the object system's part before its
-    // fields (it makes no virtual call on the instance and no check of its validity): that part fills the
-    // instance's first line, a line not asked for.
+    // fields (it makes no virtual call on the instance and no check of its validity): in three of the four
+    // 16-byte placements of the object that part alone fills its first line, which is then not asked for.
     Lines.Add(&MaxWorkPerTick, static_cast<size_t>(reinterpret_cast<const char*>(&TraceEvents) - reinterpret_cast<const char*>(&MaxWorkPerTick)));
     // The occurrence block up to the records a steady tick does not read.
     Lines.Add(OccurrenceBlock.get(), ColdOffset);
