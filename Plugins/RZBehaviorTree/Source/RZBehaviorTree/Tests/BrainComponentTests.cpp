@@ -437,22 +437,35 @@ const FBtBrainLines* RecordOf(const FBtBrainSchedule& Schedule, const URZ_BtComp
 
 // Every frame of Brain asks for the brain's start through its class (its class's table, the flags the
 // tick function's validity check reads, the class a due frame's readiness check reads) and its frame
-// fields; a due frame asks for the memory of its instance's tick: the brain's own fields, the instance,
-// its first and last occurrence tick states, its root node's own fields and its context.
+// fields; a due frame asks for the memory of its instance's tick: the brain's own fields, the instance's
+// fields from the first to the last a tick reads, its first and last occurrence tick states, its root
+// node's own fields and what a tick reads and writes of its context (the owner, the elapsed time).
 void ExpectAsksForInstance(const FBtBrainLines& Lines, const URZ_BtComponent* Brain, const FString& What)
 {
     const UBtInstance* Instance = Brain->GetInstance();
     ASSERT_NE(Instance, nullptr) << *What;
+    const UBtContext* Context = Instance->GetContext();
+    ASSERT_NE(Context, nullptr) << *What;
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, Brain)) << *What;
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, static_cast<const char*>(Brain->GetFieldsThroughClass()) - 1)) << *What << " through its class";
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.EveryFrame, &Brain->bAutomaticTick)) << *What;
-    for (const void* Address : {static_cast<const void*>(&Brain->Instance), static_cast<const void*>(Instance),
-                                static_cast<const void*>(Instance->GetOccurrenceTickState(0)),
-                                static_cast<const void*>(reinterpret_cast<const char*>(Instance->GetOccurrenceTickState(Instance->GetNodeCount() - 1) + 1) - 1),
-                                static_cast<const void*>(reinterpret_cast<const char*>(Instance->GetNode(0)) + Instance->GetNode(0)->GetClass()->GetPropertiesSize() - 1),
-                                static_cast<const void*>(Instance->GetContext())})
+    const struct
     {
-        EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Address)) << *What;
+        const void* Address;
+        const TCHAR* Name;
+    } Due[] = {
+        {&Brain->Instance, TEXT("the brain's instance field")},
+        {&Instance->MaxWorkPerTick, TEXT("the instance's first field")},
+        {reinterpret_cast<const char*>(&Instance->TraceEvents) - 1, TEXT("the last instance field a tick reads")},
+        {Instance->GetOccurrenceTickState(0), TEXT("the first tick state")},
+        {reinterpret_cast<const char*>(Instance->GetOccurrenceTickState(Instance->GetNodeCount() - 1) + 1) - 1, TEXT("the last tick state")},
+        {reinterpret_cast<const char*>(Instance->GetNode(0)) + Instance->GetNode(0)->GetClass()->GetPropertiesSize() - 1, TEXT("the root's last field")},
+        {&Context->Owner, TEXT("the context's owner")},
+        {reinterpret_cast<const char*>(&Context->DeltaTime + 1) - 1, TEXT("the context's elapsed time")},
+    };
+    for (const auto& Case : Due)
+    {
+        EXPECT_TRUE(AsksFor(Lines, Lines.EveryFrame, Lines.Count, Case.Address)) << *What << ": " << Case.Name;
     }
     // Every node from the first of the base's fields that its calls read (the occurrence, the attached
     // instance and the context) to its class's last field.

@@ -410,9 +410,13 @@ void URZ_BtCharacterComponent::NoteDueLines(FBtBrainLines& Lines) const
     // The object's start to its outer (the flags its validity checks read; the authority check finds the
     // world through the outer), the actor's last fields (its role, whether it has begun play or is being
     // destroyed) with the pawn's controller after them, then the character's ability system and data asset.
+    // The readiness check reads the controller in one 16-byte load with the player state after it (the
+    // compiler pairs it with the ability system's field to compare both with the kept answer), so the run
+    // goes through the player state: in one of the four 16-byte placements of the character it lies on
+    // the next line.
     Lines.Add(Owner, static_cast<size_t>(static_cast<const char*>(Owner->GetFieldsThroughOuter()) - reinterpret_cast<const char*>(Owner)));
     const char* const ActorTail = static_cast<const char*>(Owner->GetRoleAndPlayStateFields());
-    const char* const ControllerEnd = reinterpret_cast<const char*>(&Owner->Controller + 1);
+    const char* const ControllerEnd = reinterpret_cast<const char*>(&Owner->PlayerState + 1);
     if (ActorTail < ControllerEnd) Lines.Add(ActorTail, static_cast<size_t>(ControllerEnd - ActorTail));
     const char* const AbilitiesField = reinterpret_cast<const char*>(&Owner->AbilitySystemComponent);
     const char* const AssetEnd = reinterpret_cast<const char*>(&Owner->CharacterDataAsset + 1);

@@ -371,8 +371,8 @@ TEST_F(FCharacterBrainTest, ScriptsReachTheSelection)
 
 // A creature's brain notes, beside its component and instance, what its readiness and authority checks
 // read of its character: the character's start through its outer (its validity flags; the authority
-// check finds the world through the outer), its roles and play-state flags, its controller and its
-// ability system and data asset fields (not its object-array slot: the character is kept as found).
+// check finds the world through the outer), its roles and play-state flags, its controller (with the
+// player state beside it) and its ability system and data asset fields (not its object-array slot: the character is kept as found).
 // Several creatures, so that their objects lie at different places in their cache lines.
 TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadOfTheCharacter)
 {
@@ -406,7 +406,7 @@ TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadO
             }
             return false;
         };
-        EXPECT_TRUE(Asks(Brain->GetInstance())) << "creature " << Index;
+        EXPECT_TRUE(Asks(&Brain->GetInstance()->MaxWorkPerTick)) << "the instance's first field, creature " << Index;
         // What the tick function's checks read of the component: its registered and being-destroyed flags,
         // with its owner after them.
         EXPECT_TRUE(Asks(Brain->GetStateFlagsAndOwnerFields())) << "the component's state flags, creature " << Index;
@@ -414,6 +414,8 @@ TEST_F(FCharacterBrainTest, ARunningCreaturesRecordOfMemoryHasWhatItsChecksReadO
         EXPECT_TRUE(Asks(static_cast<const char*>(Creature->GetFieldsThroughOuter()) - 1)) << "the character's outer, creature " << Index;
         EXPECT_TRUE(Asks(Creature->GetRoleAndPlayStateFields())) << "its role and play-state flags, creature " << Index;
         EXPECT_TRUE(Asks(&Creature->Controller)) << "creature " << Index;
+        // The readiness check loads the controller together with the player state after it.
+        EXPECT_TRUE(Asks(reinterpret_cast<const char*>(&Creature->PlayerState + 1) - 1)) << "the player state beside the controller, creature " << Index;
         // The roles and the play-state flags end the actor's fields, right before the pawn's controller: one
         // run of at most two lines (one, unless it crosses a line's end).
         const char* const Roles = static_cast<const char*>(Creature->GetRoleAndPlayStateFields());

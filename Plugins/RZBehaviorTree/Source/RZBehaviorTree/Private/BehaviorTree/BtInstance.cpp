@@ -249,13 +249,20 @@ void UBtInstance::NoteTickLines(FBtBrainLines& Lines) const
 {
     // A node is asked for with the fields its class adds, up to four lines.
     constexpr size_t MaxNodeBytes = 256;
-    // The instance up to the first of the fields a steady tick does not read (the trace events made on
-    // demand lead them).
-    Lines.Add(this, static_cast<size_t>(reinterpret_cast<const char*>(&TraceEvents) - reinterpret_cast<const char*>(this)));
+    // The instance from its first field up to the first of the fields a steady tick does not read (the
+    // trace events made on demand lead them). A tick reads nothing of the object system's part before its
+    // fields (it makes no virtual call on the instance and no check of its validity): in three of the four
+    // 16-byte placements of the object that part alone fills its first line, which is then not asked for.
+    Lines.Add(&MaxWorkPerTick, static_cast<size_t>(reinterpret_cast<const char*>(&TraceEvents) - reinterpret_cast<const char*>(&MaxWorkPerTick)));
     // The occurrence block up to the records a steady tick does not read.
     Lines.Add(OccurrenceBlock.get(), ColdOffset);
     Lines.Add(TraceRecords.GetData(), sizeof(FTraceRecord) * static_cast<size_t>(TraceRecords.Num()));
-    Lines.Add(Context.Get(), sizeof(UBtContext));
+    // Of the context, what a tick reads: its owner (the owner check) through the elapsed time (written at
+    // the tick's start), not the object system's part before them or the instance it is bound to after.
+    if (const UBtContext* Bound = Context.Get())
+    {
+        Lines.Add(&Bound->Owner, static_cast<size_t>(reinterpret_cast<const char*>(&Bound->DeltaTime + 1) - reinterpret_cast<const char*>(&Bound->Owner)));
+    }
     for (const FOccurrenceRuntime& Entry : Runtime)
     {
         if (!Entry.Node) continue;

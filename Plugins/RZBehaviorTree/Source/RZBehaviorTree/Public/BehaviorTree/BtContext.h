@@ -21,7 +21,8 @@ public:
     // The owner's world; none when the owner is missing, dying or this context itself.
     UWorld* GetWorld() const override;
 
-    // The object the tree acts for (usually the controlled pawn).
+    // The object the tree acts for (usually the controlled pawn). A tick reads the owner and writes
+    // DeltaTime: a brain's record of a tick's memory notes the fields from Owner through DeltaTime.
     TObjectPtr<UObject> Owner;
     // Any structure the owner's code wants to share with the nodes.
     FInstancedStruct Data;

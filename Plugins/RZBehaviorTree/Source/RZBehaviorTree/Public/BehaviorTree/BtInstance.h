@@ -128,7 +128,7 @@ public:
     bool SendEvent(const FBtEvent& Event);
 
     // Settings (RandomSeed and CancellationTimeout, which a steady tick does not read, are with the
-    // fields after TraceEvents).
+    // fields after TraceEvents). The first field: a brain's record of a tick's memory begins here.
     int32 MaxWorkPerTick = 32768;
 
     // Operations of the runner's controls and providers.
