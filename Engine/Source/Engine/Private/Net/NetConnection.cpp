@@ -4,6 +4,7 @@
 #include "Engine/NetDriver.h"
 #include "Engine/PackageMapClient.h"
 #include "GameFramework/Actor.h"
+#include "HAL/PlatformMisc.h"
 #include "Net/NetLog.h"
 #include "Serialization/BitWriter.h"
 #include "UObject/ReflectionBuilder.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
-#include "HAL/PlatformMisc.h"
 
 IMPLEMENT_CLASS(UNetConnection)
     .Property("OwningActor", &ThisClass::OwningActor, CPF_Transient)

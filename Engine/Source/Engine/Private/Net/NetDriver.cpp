@@ -15,6 +15,7 @@
 #include "GameFramework/Pawn.h"
 #include "GameFramework/PlayerController.h"
 #include "GameFramework/PlayerState.h"
+#include "HAL/PlatformMisc.h"
 #include "Net/NetLog.h"
 #include "Net/NetSerialization.h"
 #include "Net/NetSentUpdates.h"
@@ -33,7 +34,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include "HAL/PlatformMisc.h"
 
 IMPLEMENT_CLASS(UNetDriver)
     .Property("ClientConnections", &ThisClass::ClientConnections, CPF_Transient)

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Engine/ActorChannel.h"
 #include "Engine/Player.h"
+#include "HAL/PlatformMisc.h"
 #include "Net/NetConnectionTypes.h"
 #include "Net/NetPacketConnection.h"
 #include "Net/NetWarningBudget.h"
@@ -14,7 +15,6 @@
 #include <unordered_map>
 #include <memory>
 #include <vector>
-#include "HAL/PlatformMisc.h"
 
 class AActor;
 class FActorChannel;

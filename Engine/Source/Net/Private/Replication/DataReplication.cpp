@@ -1,5 +1,6 @@
 #include "Net/DataReplication.h"
 
+#include "HAL/PlatformMisc.h"
 #include "Net/NetLog.h"
 #include "Replication/PropertyValue.h"
 #include "UObject/ReflectionBuilder.h"
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <new>
 #include <unordered_map>
-#include "HAL/PlatformMisc.h"
 
 using UE::Net::Private::FPropertyValue;
 

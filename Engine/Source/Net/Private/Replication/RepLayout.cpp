@@ -1,5 +1,6 @@
 #include "Net/RepLayout.h"
 
+#include "HAL/PlatformMisc.h"
 #include "Net/NetLog.h"
 #include "Replication/PropertyValue.h"
 #include "Net/Core/PushModel/PushModel.h"
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include <unordered_map>
-#include "HAL/PlatformMisc.h"
 
 bool IsLifetimeConditionActive(ELifetimeCondition Condition, const FReplicationFlags& Flags)
 {
