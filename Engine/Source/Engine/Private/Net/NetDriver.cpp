@@ -2500,8 +2500,7 @@ void UNetDriver::PrefetchSlot(const UObject* Object) const
     if (Index < 0 || static_cast<size_t>(Index) >= ObjectSlots.size()) return;
     const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
     if (Slot.Object != Object || !Slot.Info) return;
-    const char* Entry = reinterpret_cast<const char*>(Slot.Info);
-    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) FPlatformMisc::Prefetch(Entry + Offset);
+    PrefetchInfo(*Slot.Info);
 }
 
 void UNetDriver::ForgetCollectedObjects()
