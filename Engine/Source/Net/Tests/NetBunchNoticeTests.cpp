@@ -38,14 +38,14 @@ struct FNoticeTally
         }
     }
 
-    // Each tag of 1 .. Total told once.
-    void ExpectEachToldOnce(uint32 Total) const
+    // Each tag of 1 .. MaxTag told once.
+    void ExpectEachToldOnce(uint64 MaxTag) const
     {
         for (const auto& [Tag, Times] : TimesTold)
         {
             EXPECT_EQ(Times, 1) << "tag " << Tag;
             EXPECT_GE(Tag, 1u);
-            EXPECT_LE(Tag, Total);
+            EXPECT_LE(Tag, MaxTag);
         }
     }
 };
@@ -106,7 +106,8 @@ TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
     struct FOrderCase
     {
         const char* Name;
-        // The tag of the Index-th tagged bunch (a permutation of 1 .. Count).
+        // The tag of the Index-th tagged bunch (distinct, 1 .. 5 Count: a permutation of 1 .. Count, or
+        // of every fifth or third tag, which leaves the waiting tags with gaps).
         uint64 (*TagOf)(uint32 Index, uint32 Count);
         bool bTakeOnlyAtTheEnd;
     };
@@ -116,6 +117,9 @@ TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
         {"falling within runs of 16, taken as they come", [](uint32 Index, uint32) { return uint64(Index / 16 * 16 + (15 - Index % 16)) + 1; }, false},
         {"falling throughout, taken at the end", [](uint32 Index, uint32 Count) { return uint64(Count - Index); }, true},
         {"scattered, taken as they come", [](uint32 Index, uint32 Count) { return uint64(Index * 37 % Count) + 1; }, false},
+        {"growing with gaps, taken as they come", [](uint32 Index, uint32) { return uint64(Index) * 5 + 1; }, false},
+        {"growing with gaps now and then, taken at the end", [](uint32 Index, uint32) { return uint64(Index + Index / 10 * 40) + 1; }, true},
+        {"scattered with gaps, taken as they come", [](uint32 Index, uint32 Count) { return uint64(Index * 37 % Count) * 3 + 1; }, false},
     };
     for (const FOrderCase& Case : Cases)
     {
@@ -152,7 +156,7 @@ TEST(NetBunchNotice, TagsOutOfOrderAndNoticesLeftWaitingAreEachToldOnce)
         TakeNotices();
         EXPECT_EQ(Pair.Client->GetNumBunchNotices(), 0);
         ASSERT_EQ(Tally.TimesTold.size(), Count);
-        Tally.ExpectEachToldOnce(Count);
+        Tally.ExpectEachToldOnce(5 * Count);
         std::set<uint64> Arrived;
         for (const FNetBunch& Bunch : Pair.ServerReceived)
         {

@@ -441,9 +441,16 @@ void FNetPacketConnection::RememberNotice(uint64 Tag, int32 NumParts)
 
 FNetPacketConnection::FNoticeParts* FNetPacketConnection::FindNotice(uint64 Tag)
 {
-    const auto It = std::lower_bound(NoticePartsLeft.begin(), NoticePartsLeft.end(), Tag,
-                                     [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
-    return It != NoticePartsLeft.end() && It->Tag == Tag && It->PartsLeft > 0 ? &*It : nullptr;
+    if (NoticePartsLeft.empty() || Tag < NoticePartsLeft.front().Tag) return nullptr;
+    // The tags are distinct and in order, so the K-th entry's tag is at least the first's plus K:
+    // Tag's entry is no further in than Tag minus the first tag. Tags mostly follow one another,
+    // so that place mostly holds it.
+    const uint64 MostIn = std::min<uint64>(Tag - NoticePartsLeft.front().Tag, NoticePartsLeft.size() - 1);
+    const auto Last = NoticePartsLeft.begin() + static_cast<std::ptrdiff_t>(MostIn);
+    const auto It = Last->Tag == Tag ? Last
+                                     : std::lower_bound(NoticePartsLeft.begin(), Last, Tag,
+                                                        [](const FNoticeParts& Entry, uint64 Value) { return Entry.Tag < Value; });
+    return It->Tag == Tag && It->PartsLeft > 0 ? &*It : nullptr;
 }
 
 bool FNetPacketConnection::HasUnackedReliable(uint32 ChannelIndex) const
