@@ -3,6 +3,7 @@
 #include "Connection/NetSessionCrypto.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -677,4 +678,69 @@ TEST(NetPacketConnection, ChannelsThatWentQuietResendWhenTheySendAgain)
         std::sort(Expected.begin(), Expected.end());
         EXPECT_EQ(Arrived, Expected);
     }
+}
+
+// A bunch's header is put together and written at once when it is whole and its channel and size
+// pack in two bytes each: it must be the same bits as its fields written one by one (as every other
+// bunch is), wherever in the packet it starts. Partial bunches and the sizes just past the limits
+// take the field-by-field path and are in the table as the control.
+TEST(NetPacketFormat, ABunchWrittenAtOnceIsItsFieldsOneByOneAtEveryOffset)
+{
+    const auto FieldByField = [](FBitWriter& Writer, const NetPacket::FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
+    {
+        Writer.WriteBit(true);
+        Writer.WriteIntPacked(Header.Channel);
+        Writer.WriteBit(Header.bReliable);
+        if (Header.bReliable) Writer.WriteBits(Header.ReliableSequence, 16);
+        Writer.WriteBit(Header.bPartial);
+        if (Header.bPartial)
+        {
+            Writer.WriteBit(Header.bPartialInitial);
+            Writer.WriteBit(Header.bPartialFinal);
+            if (!Header.bReliable)
+            {
+                Writer.WriteBits(Header.PartialId, 16);
+                Writer.WriteIntPacked(Header.PartIndex);
+            }
+        }
+        Writer.WriteIntPacked(PayloadBits);
+        Writer.WriteBitsFrom(Payload, PayloadBits);
+    };
+    std::vector<uint8> Payload(2100);
+    for (size_t Index = 0; Index < Payload.size(); ++Index) Payload[Index] = static_cast<uint8>(Index * 131 + 7);
+    const uint32 Channels[] = {0, 1, 127, 128, 5000, 16383, 16384, 2000000};
+    const uint32 Sizes[] = {0, 1, 7, 64, 127, 128, 1000, 16383, 16384};
+    int32 Cases = 0;
+    for (const uint32 Channel : Channels)
+    {
+        for (const uint32 Size : Sizes)
+        {
+            for (int32 Kind = 0; Kind < 4; ++Kind)
+            {
+                NetPacket::FBunchHeader Header;
+                Header.Channel = Channel;
+                Header.bReliable = Kind == 1 || Kind == 3;
+                Header.ReliableSequence = static_cast<uint16>(0xA5C3 + Channel);
+                Header.bPartial = Kind >= 2;
+                Header.bPartialInitial = true;
+                Header.PartialId = 0x1234;
+                Header.PartIndex = 300;
+                for (int32 Offset = 0; Offset < 8; ++Offset)
+                {
+                    SCOPED_TRACE(testing::Message() << "channel " << Channel << ", " << Size << " bits, kind " << Kind << ", offset " << Offset);
+                    FBitWriter AtOnce;
+                    FBitWriter OneByOne;
+                    for (FBitWriter* Writer : {&AtOnce, &OneByOne}) Writer->WriteBits(0x55, Offset);
+                    NetPacket::WriteBunch(AtOnce, Header, Payload.data(), Size);
+                    FieldByField(OneByOne, Header, Payload.data(), Size);
+                    ASSERT_FALSE(AtOnce.IsError());
+                    ASSERT_EQ(AtOnce.GetNumBits(), OneByOne.GetNumBits());
+                    ASSERT_EQ(AtOnce.GetNumBits(), Offset + NetPacket::BunchBits(Header, Size));
+                    ASSERT_EQ(0, std::memcmp(AtOnce.GetData(), OneByOne.GetData(), static_cast<size_t>(AtOnce.GetNumBytes())));
+                    ++Cases;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Cases, 8 * 9 * 4 * 8);
 }

@@ -74,8 +74,49 @@ void WriteDataHeader(FBitWriter& Writer, const FDataHeader& Header)
     Writer.WriteBit(Header.bClose);
 }
 
+namespace
+{
+// A packed int as FBitWriter::WriteIntPacked writes it (seven bits a byte, the top bit telling that
+// more follow), for a value below 2^14: its bits, and their number.
+constexpr uint32 TwoBytePackedLimit = 1u << 14;
+uint64 PackedSmall(uint32 Value, int32& OutNumBits)
+{
+    if (Value < 0x80)
+    {
+        OutNumBits = 8;
+        return Value;
+    }
+    OutNumBits = 16;
+    return (Value & 0x7F) | 0x80 | (static_cast<uint64>(Value >> 7) << 8);
+}
+}
+
 void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
 {
+    // Most bunches: whole, on a channel and of a size below 2^14. Their header (at most 51 bits) is
+    // put together and written at once: the same bits as the fields one by one below.
+    if (!Header.bPartial && Header.Channel < TwoBytePackedLimit && PayloadBits < TwoBytePackedLimit)
+    {
+        uint64 Bits = 1;
+        int32 NumBits = 1;
+        int32 FieldBits = 0;
+        Bits |= PackedSmall(Header.Channel, FieldBits) << NumBits;
+        NumBits += FieldBits;
+        Bits |= static_cast<uint64>(Header.bReliable ? 1 : 0) << NumBits;
+        ++NumBits;
+        if (Header.bReliable)
+        {
+            Bits |= static_cast<uint64>(Header.ReliableSequence) << NumBits;
+            NumBits += 16;
+        }
+        // Not partial: a zero bit.
+        ++NumBits;
+        Bits |= PackedSmall(PayloadBits, FieldBits) << NumBits;
+        NumBits += FieldBits;
+        Writer.WriteBits(Bits, NumBits);
+        Writer.WriteBitsFrom(Payload, PayloadBits);
+        return;
+    }
     Writer.WriteBit(true);
     Writer.WriteIntPacked(Header.Channel);
     Writer.WriteBit(Header.bReliable);
