@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -678,4 +679,86 @@ TEST(NetReplicationCost, QuietActorsAreLookedAtOnlyWhenMarkedOrNotedAndEveryChan
     ASSERT_TRUE(Session.TickUntil([&] { return !UnnotedCopy.IsValid() || UnnotedCopy->IsActorBeingDestroyed(); }, 120));
     // Every actor's turn comes, one a frame.
     EXPECT_TRUE(Session.TickUntil([&] { return Actors[10]->Looks >= 1; }, 120));
+}
+
+// A connection sends what is due highest weight first (the actor's priority times one plus the
+// seconds it waited since it was last sent; no one has a pawn here), equal weights in the order
+// they were looked at (the list's order: by priority, then as spawned). The actors were last sent
+// one to five frames before, so the look's order is not the send order and the weights are
+// sorted: priorities of both signs (a negative weight falls as the actor waits), both zeros (equal
+// weights: in spawn order, the negative one first) and one that is not a number (last).
+TEST(NetReplicationCost, AFrameSendsTheHighestWeightFirstAndEqualWeightsInLookOrder)
+{
+    PushModelVariable()->Set(TEXT("1"));
+    FNetTestSession Session({.NumClients = 1});
+    ASSERT_TRUE(Session.IsReady());
+    UNetDriver* Driver = Session.ServerDriver();
+    Driver->MaxClientRate = 0.0f;
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Priorities[] = {1.0f, 3.0f, -2.0f, -0.0f, 3.0f, NaN, 0.5f, 0.0f, 1.0f, 2.5f, -2.0f, 1e-30f, 7.0f, 3.0f, -1e-30f, 2.5f};
+    constexpr int32 NumActors = static_cast<int32>(std::size(Priorities));
+    std::vector<ANetComparedTestActor*> Actors;
+    for (int32 Index = 0; Index < NumActors; ++Index)
+    {
+        FActorSpawnParameters Params;
+        Params.Name = FName(*FString::Printf(TEXT("Ordered%d"), Index));
+        ANetComparedTestActor* Actor = Session.Server()->SpawnActor<ANetComparedTestActor>(ANetComparedTestActor::StaticClass(),
+                                                                                           FVector::ZeroVector, FRotator::ZeroRotator, Params);
+        Actor->NetPriority = Priorities[Index];
+        Actor->NetUpdateFrequency = 1000.0f;
+        Actors.push_back(Actor);
+    }
+    ASSERT_TRUE(Session.TickUntil([&] { return Session.FindClientCopy(0, Actors.back()) != nullptr; }));
+    Session.Tick(10);
+    UNetConnection* Connection = Session.ServerControllerOf(0)->GetNetConnection();
+    ASSERT_NE(Connection, nullptr);
+    std::map<int32, int32> ActorOfChannel;
+    for (int32 Index = 0; Index < NumActors; ++Index)
+    {
+        const FActorChannel* Channel = Connection->FindActorChannel(Actors[static_cast<size_t>(Index)]);
+        ASSERT_NE(Channel, nullptr);
+        ActorOfChannel[Channel->GetChannelIndex()] = Index;
+    }
+    std::vector<std::vector<int32>> SentInFrame;
+    Driver->OnActorBunchSent = [&](const UNetConnection& To, int32 ChannelIndex, const FBitWriter&)
+    {
+        const auto Found = ActorOfChannel.find(ChannelIndex);
+        if (&To == Connection && Found != ActorOfChannel.end()) SentInFrame.back().push_back(Found->second);
+    };
+    // Actor I changes in frame (3 I) mod 5 of five, then every actor in the sixth.
+    constexpr int32 Frames = 5;
+    for (int32 Frame = 0; Frame <= Frames; ++Frame)
+    {
+        for (int32 Index = 0; Index < NumActors; ++Index)
+        {
+            if (Frame == Frames || (3 * Index) % Frames == Frame) ++Actors[static_cast<size_t>(Index)]->Score;
+        }
+        SentInFrame.emplace_back();
+        Session.Tick(1);
+    }
+    Driver->OnActorBunchSent = nullptr;
+    for (int32 Frame = 0; Frame < Frames; ++Frame)
+    {
+        for (const int32 Index : SentInFrame[static_cast<size_t>(Frame)]) EXPECT_EQ((3 * Index) % Frames, Frame) << "actor " << Index;
+    }
+
+    const auto Weight = [&](int32 Index)
+    {
+        const float Priority = Priorities[Index];
+        const double Waited = (Frames - (3 * Index) % Frames) * static_cast<double>(Session.GetDeltaSeconds());
+        return std::isnan(Priority) ? -std::numeric_limits<double>::infinity() : static_cast<double>(Priority) * (1.0 + Waited);
+    };
+    std::vector<int32> Expected(static_cast<size_t>(NumActors));
+    std::iota(Expected.begin(), Expected.end(), 0);
+    std::stable_sort(Expected.begin(), Expected.end(), [&](int32 A, int32 B) { return Weight(A) > Weight(B); });
+    EXPECT_EQ(SentInFrame.back(), Expected);
+    // The look's order differs from it (so the order was sorted), and the zeros are equal: the one
+    // spawned first goes first.
+    std::vector<int32> ByPriority(static_cast<size_t>(NumActors));
+    std::iota(ByPriority.begin(), ByPriority.end(), 0);
+    std::stable_sort(ByPriority.begin(), ByPriority.end(), [&](int32 A, int32 B) { return (std::isnan(Priorities[A]) ? -1e30f : Priorities[A]) > (std::isnan(Priorities[B]) ? -1e30f : Priorities[B]); });
+    EXPECT_NE(ByPriority, Expected);
+    ASSERT_TRUE(std::signbit(Priorities[3]));
+    const std::vector<int32>& Sent = SentInFrame.back();
+    EXPECT_LT(std::find(Sent.begin(), Sent.end(), 3), std::find(Sent.begin(), Sent.end(), 7));
 }
