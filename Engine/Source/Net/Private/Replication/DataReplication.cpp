@@ -120,6 +120,12 @@ private:
 thread_local bool FFreeSharedValues::bGone = false;
 thread_local FFreeSharedValues FFreeSharedValues::Free;
 
+// A parent's version among the tracker's (0 past them, as the tracker gives).
+uint32 VersionAt(TConstArrayView<uint32> Versions, int32 ParentIndex)
+{
+    return ParentIndex >= 0 && ParentIndex < Versions.Num() ? Versions[ParentIndex] : 0;
+}
+
 // A new number for a kept write, never handed out before in the process. Each thread reserves a
 // run of them at a time, so that a write does not wait on a locked instruction (which waits for
 // every store before it to reach the cache).
@@ -518,6 +524,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     } ReleasePending;
     const int64 StartBits = Writer.GetNumBits();
     int32 PreviousHandle = 0;
+    const TConstArrayView<uint32> Versions = bShared ? Tracker->GetParentVersions() : TConstArrayView<uint32>();
 
     for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
     {
@@ -528,7 +535,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
             State.bWasActive = false;
             continue;
         }
-        const uint32 Version = bShared ? Tracker->GetParentVersion(I) : 0;
+        const uint32 Version = VersionAt(Versions, I);
         // Unchanged since this connection last compared it: nothing to look at.
         if (bShared && !Parent.bIsDeltaStruct && State.bWasActive && State.SeenVersion >= Version && !State.bResend) continue;
         void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
@@ -636,11 +643,12 @@ void FObjectReplicator::NoteStep(const FReplicationFlags& Flags, const FRepChang
     if (!bShared || !Tracker || !CanShareWrites()) return;
     // The call just made left every parent's activity under these flags in bWasActive; each active
     // one must have been compared or sent at its latest version.
+    const TConstArrayView<uint32> Versions = Tracker->GetParentVersions();
     for (int32 I = 0; I < Impl->Layout->GetNumParents(); ++I)
     {
         const FImpl::FSenderParent& State = Impl->Senders[I];
         if (State.bResend) return;
-        if (State.bWasActive && State.SeenVersion != Tracker->GetParentVersion(I)) return;
+        if (State.bWasActive && State.SeenVersion != VersionAt(Versions, I)) return;
     }
     Impl->bInStep = true;
     Impl->StepPoint.TrackerSerial = Tracker->GetSharedSerial();
@@ -699,7 +707,8 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
             Parent.Property->CopyCompleteValue(Impl->Shadows.Get(ParentIndex), Parent.Property->ContainerPtrToValuePtr<void>(Obj));
             Impl->Senders[ParentIndex].LastSendTag = 0;
         }
-        Impl->StepAsWrite(Shared.Active, bExactFlags, Shared.bSteppedKnown, Shared.Stepped, [&](int32 I) { return Tracker.GetParentVersion(I); });
+        const TConstArrayView<uint32> Versions = Tracker.GetParentVersions();
+        Impl->StepAsWrite(Shared.Active, bExactFlags, Shared.bSteppedKnown, Shared.Stepped, [&](int32 I) { return VersionAt(Versions, I); });
     }
     Impl->LastWrittenBits = Shared.NumBits;
     Impl->LastWrittenCount = Shared.Parents.Num();
@@ -767,7 +776,8 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     Kept->Stepped = Shared.Stepped;
     Kept->bSteppedKnown = Shared.bSteppedKnown;
     Kept->Versions.SetNumUninitialized(Impl->Senders.Num());
-    for (int32 I = 0; I < Impl->Senders.Num(); ++I) Kept->Versions[I] = Tracker.GetParentVersion(I);
+    const TConstArrayView<uint32> Versions = Tracker.GetParentVersions();
+    for (int32 I = 0; I < Impl->Senders.Num(); ++I) Kept->Versions[I] = VersionAt(Versions, I);
     for (const uint16 ParentIndex : Shared.Parents)
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);

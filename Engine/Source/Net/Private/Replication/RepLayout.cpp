@@ -178,6 +178,12 @@ uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const
     return Shared->Versions[ParentIndex];
 }
 
+TConstArrayView<uint32> FRepChangedPropertyTracker::GetParentVersions() const
+{
+    if (!Shared) return {};
+    return TConstArrayView<uint32>(Shared->Versions.data(), static_cast<int32>(Shared->Versions.size()));
+}
+
 FRepChangedPropertyTracker::FState& FRepChangedPropertyTracker::GetState(uint16 RepIndex)
 {
     if (RepIndex >= States.Num()) States.SetNum(RepIndex + 1);

@@ -94,6 +94,9 @@ public:
     uint64 GetPointId() const { return PointId; }
     // The version of the layout's parent property: it moves whenever the property changes.
     uint32 GetParentVersion(int32 ParentIndex) const;
+    // Every parent's version, by parent index (empty before the first comparison), for a walk over
+    // the parents that would otherwise ask for each.
+    TConstArrayView<uint32> GetParentVersions() const;
 
     // Hints for walks that know which objects come next (they change nothing): the shared state,
     // then (once that has arrived) the versions of its parents.
