@@ -28,7 +28,6 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <cstring>
@@ -261,26 +260,6 @@ struct UNetDriver::FConsider
     bool bWasQuiet = false;
 };
 
-namespace
-{
-// A candidate's place in a connection's send order: its weight as a key whose unsigned order runs
-// from the highest weight to the lowest, then its place in the look.
-struct FWeightKey
-{
-    uint64 Key = 0;
-    int32 Index = 0;
-    bool operator<(const FWeightKey& Other) const { return Key < Other.Key || (Key == Other.Key && Index < Other.Index); }
-};
-
-// No weight is NaN; the two zeros compare equal, so they get one key.
-uint64 DescendingWeightKey(double Weight)
-{
-    const uint64 Bits = std::bit_cast<uint64>(Weight == 0.0 ? 0.0 : Weight);
-    const uint64 Ascending = (Bits >> 63) != 0 ? ~Bits : Bits | (uint64{1} << 63);
-    return ~Ascending;
-}
-}
-
 struct UNetDriver::FReplicationScratch
 {
     using FConsider = UNetDriver::FConsider;
@@ -334,9 +313,6 @@ struct UNetDriver::FReplicationScratch
     uint64 SharedBunchesFrame = 0;
     TArray<int32> Near;
     TArray<FCandidate> Candidates;
-    // Where Candidates is sorted into (SortByWeight), by their keys.
-    TArray<FCandidate> SortedCandidates;
-    std::vector<FWeightKey> WeightKeys;
     TArray<FActorChannel*> Gone;
     TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
 };
@@ -2200,18 +2176,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         // Looked entry grows with that order): a full order, so sorting needs no buffer.
         const auto ByWeight = [](const FCandidate& A, const FCandidate& B)
         { return A.Priority > B.Priority || (A.Priority == B.Priority && A.Looked < B.Looked); };
-        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight))
-        {
-            // The same order sorted by small keys and then gathered: a candidate is five times a key's size.
-            std::vector<FWeightKey>& Keys = Scratch->WeightKeys;
-            Keys.resize(static_cast<size_t>(Candidates.Num()));
-            for (int32 Index = 0; Index < Candidates.Num(); ++Index) Keys[static_cast<size_t>(Index)] = {DescendingWeightKey(Candidates[Index].Priority), Index};
-            std::sort(Keys.begin(), Keys.end());
-            TArray<FCandidate>& Sorted = Scratch->SortedCandidates;
-            Sorted.Reset();
-            for (const FWeightKey& Key : Keys) Sorted.Add(Candidates[Key.Index]);
-            Swap(Candidates, Sorted);
-        }
+        if (!std::is_sorted(Candidates.begin(), Candidates.end(), ByWeight)) std::sort(Candidates.begin(), Candidates.end(), ByWeight);
 
         // This frame's share of the client's rate; a connection still holding unsent state gets none.
         const FNetPacketConnection* Packets = Connection->GetPacketConnection();
