@@ -620,16 +620,6 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
     return true;
 }
 
-uint32 FObjectReplicator::FlagsKeyOf(const FReplicationFlags& Flags)
-{
-    return static_cast<uint32>(Flags.bNetOwner) | static_cast<uint32>(Flags.bNetInitial) << 1 |
-           static_cast<uint32>(Flags.bNetSimulated) << 2 | static_cast<uint32>(Flags.bRepPhysics) << 3 |
-           static_cast<uint32>(Flags.bReplay) << 4 | static_cast<uint32>(Flags.bClientReplay) << 5 |
-           static_cast<uint32>(Flags.bIgnoreRPCs) << 6 | static_cast<uint32>(Flags.bSkipRoleSwap) << 7 |
-           static_cast<uint32>(Flags.bRolesOnly) << 8 | static_cast<uint32>(Flags.bForceInitialDirty) << 9 |
-           static_cast<uint32>(Flags.bIsSubObject) << 10;
-}
-
 bool FObjectReplicator::CanShareWrites() const
 {
     // Delta structs keep their own state per connection, and a condition chosen at run time may

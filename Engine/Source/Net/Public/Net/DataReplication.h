@@ -146,7 +146,17 @@ public:
         bool bKeepValues = true;
         FSharedValuesRef Values;
     };
-    static uint32 FlagsKeyOf(const FReplicationFlags& Flags);
+    // The flags as one number (each flag a bit, in the order they are declared); in the header, so
+    // that flags made from a few known fields fold into a constant or two.
+    static uint32 FlagsKeyOf(const FReplicationFlags& Flags)
+    {
+        return static_cast<uint32>(Flags.bNetOwner) | static_cast<uint32>(Flags.bNetInitial) << 1 |
+               static_cast<uint32>(Flags.bNetSimulated) << 2 | static_cast<uint32>(Flags.bRepPhysics) << 3 |
+               static_cast<uint32>(Flags.bReplay) << 4 | static_cast<uint32>(Flags.bClientReplay) << 5 |
+               static_cast<uint32>(Flags.bIgnoreRPCs) << 6 | static_cast<uint32>(Flags.bSkipRoleSwap) << 7 |
+               static_cast<uint32>(Flags.bRolesOnly) << 8 | static_cast<uint32>(Flags.bForceInitialDirty) << 9 |
+               static_cast<uint32>(Flags.bIsSubObject) << 10;
+    }
     bool CanShareWrites() const;
     // False when the replicator is not in step.
     bool GetStepPoint(FStepPoint& OutPoint) const;
