@@ -1487,6 +1487,8 @@ void UNetDriver::HandleConnectionClosed(UNetConnection* Connection)
     }
     Connection->SetLoginState(ENetLoginState::Closed);
     SentUpdates.erase(Connection);
+    LastLedgerConnection = nullptr;
+    LastLedger = nullptr;
     Looks.erase(Connection);
     ++ConnectionEpoch;
     if (bIsServer)
@@ -3066,8 +3068,11 @@ bool UNetDriver::ReplicateActor(FActorChannel& Channel, bool bForce, FActorInfo*
 
 FNetSentUpdates& UNetDriver::SentUpdatesOf(UNetConnection* Connection)
 {
+    if (LastLedger && LastLedgerConnection == Connection) return *LastLedger;
     std::unique_ptr<FNetSentUpdates>& Kept = SentUpdates[Connection];
     if (!Kept) Kept = std::make_unique<FNetSentUpdates>();
+    LastLedgerConnection = Connection;
+    LastLedger = Kept.get();
     return *Kept;
 }
 

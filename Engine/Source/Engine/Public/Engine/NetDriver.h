@@ -453,6 +453,10 @@ private:
     void SettleLost(UNetConnection* Connection, uint64 Tag);
     // What each connection's unreliable updates in flight carried.
     std::unordered_map<const UNetConnection*, std::unique_ptr<FNetSentUpdates>> SentUpdates;
+    // The ledger SentUpdatesOf found last, and its connection (asked for by every update a
+    // connection sends); forgotten when a ledger goes.
+    const UNetConnection* LastLedgerConnection = nullptr;
+    FNetSentUpdates* LastLedger = nullptr;
     bool IsActorRelevant(AActor* Actor, UNetConnection* Connection) const;
     FActorChannel* OpenChannel(UNetConnection* Connection, AActor* Actor);
     // KnownInfo: the actor's entry of ActorInfos when the caller has it at hand; KnownActor the
