@@ -313,6 +313,8 @@ struct UNetDriver::FReplicationScratch
     uint64 SharedBunchesFrame = 0;
     TArray<int32> Near;
     TArray<FCandidate> Candidates;
+    // The objects marked through their push-based properties since the last frame.
+    TArray<UObject*> Marked;
     TArray<FActorChannel*> Gone;
     TArray<TPair<UObject*, ELifetimeCondition>> SubObjects;
 };
@@ -1848,12 +1850,31 @@ bool UNetDriver::GatherChangedActors(TArray<AActor*>& Out)
     // every frame anyway.
     UE::Net::PushModel::TakeMarkedObjects(PushWatcher, MarkedObjects);
     RouteSubObjectMarks();
-    for (const UE::Net::PushModel::FHandle& Handle : MarkedObjects)
-    {
-        UObject* Object = const_cast<UObject*>(UE::Net::PushModel::GetWatchedObject(Handle));
-        if (AActor* Actor = Cast<AActor>(Object)) Take(Actor);
-    }
+    // The marked objects are scattered in memory, and so are their slots and entries, each read
+    // once here and found through the one before: the walk asks for the objects some steps ahead,
+    // for their slots nearer, and for their entries' places in the list nearer still.
+    TArray<UObject*>& Marked = Scratch->Marked;
+    Marked.Reset();
+    for (const UE::Net::PushModel::FHandle& Handle : MarkedObjects) Marked.Add(const_cast<UObject*>(UE::Net::PushModel::GetWatchedObject(Handle)));
     MarkedObjects.clear();
+    constexpr int32 ObjectsAhead = 24;
+    constexpr int32 SlotsAhead = 16;
+    constexpr int32 EntriesAhead = 8;
+    for (int32 Index = 0; Index < Marked.Num(); ++Index)
+    {
+        if (Index + ObjectsAhead < Marked.Num() && Marked[Index + ObjectsAhead]) FPlatformMisc::Prefetch(Marked[Index + ObjectsAhead]);
+        if (Index + SlotsAhead < Marked.Num() && Marked[Index + SlotsAhead]) PrefetchSlotEntry(Marked[Index + SlotsAhead]);
+        // Of the entry, only where it stands in the list (the frame's walk asks for the rest).
+        if (Index + EntriesAhead < Marked.Num() && Marked[Index + EntriesAhead])
+        {
+            if (const FObjectSlot* Slot = FindSlot(Marked[Index + EntriesAhead]))
+            {
+                FPlatformMisc::Prefetch(&Slot->Info->ConsideredIndex);
+                FPlatformMisc::Prefetch(&Slot->Info->WalkMark);
+            }
+        }
+        if (AActor* Actor = Cast<AActor>(Marked[Index])) Take(Actor);
+    }
     for (const int32 Index : Scratch->AlwaysVisit) Take(Considered[Index].Actor);
     for (const int32 Index : Scratch->NotDue) Take(Considered[Index].Actor);
     // A rotating share of the rest, for what nothing notes.
@@ -2494,6 +2515,12 @@ void UNetDriver::PrefetchSharedValues(const FActorInfo& Info, const AActor* Acto
         if (ParentIndex >= Info.Layout->GetNumParents()) continue;
         FPlatformMisc::Prefetch(Info.Layout->GetParent(ParentIndex).Property->ContainerPtrToValuePtr<void>(Actor));
     }
+}
+
+void UNetDriver::PrefetchSlotEntry(const UObject* Object) const
+{
+    const int32 Index = Object->GetInternalIndex();
+    if (Index >= 0 && static_cast<size_t>(Index) < ObjectSlots.size()) FPlatformMisc::Prefetch(&ObjectSlots[static_cast<size_t>(Index)]);
 }
 
 void UNetDriver::PrefetchSlot(const UObject* Object) const

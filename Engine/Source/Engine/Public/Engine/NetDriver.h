@@ -316,6 +316,8 @@ private:
     static void PrefetchSharedState(const FActorInfo& Info);
     static void PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor);
     void PrefetchSlot(const UObject* Object) const;
+    // The object's slot itself (once the object's header has arrived).
+    void PrefetchSlotEntry(const UObject* Object) const;
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.
     // Sub-objects every change of which shows as a push mark are looked at only when marked.
     void StampActor(AActor* Actor, FActorInfo& Info);
