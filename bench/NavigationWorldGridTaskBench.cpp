@@ -7,13 +7,14 @@
 // task adds its part, links it to the neighbour whose border tiles meet its own, and leaves every
 // part's island findable), which must end with the same islands ("UnionFindUsPerTask",
 // "EngineOverUnionFind").
-// Each part is built, untimed, just before its task (every form alike, a few tasks at a time: see
-// TimeTasksOnFreshParts), because that is how the game feeds the task: a grid tile's surface analysis
-// builds its parts, the game thread takes them over and queues the grid tile's world grid task at
-// once, and the one task at a time runs the queue in that order, so a task finds its own parts just
-// built and its neighbours' parts touched by the tasks before it. Parts do not wait in bulk; only the
-// world maps grow with the world. Building every part of the row first would leave a large row's
-// parts out of the cache, a cold part the game's task never sees.
+// Each part is built, untimed, just before its task (every form alike: see TimeTasksOnFreshParts),
+// because that is how the game feeds the task: a grid tile's surface analysis builds its parts, the
+// game thread takes them over and queues the grid tile's world grid task at once, and the one task
+// at a time runs that queue in order, so a task finds its own parts just built and its neighbours'
+// parts touched by the tasks before it. Parts do not wait in bulk; the world maps are what grows
+// with the world. Building every part of the row first would leave a large row's parts out of the
+// cache, a cold part the game's task never sees. A task's figure holds one pair of clock readings
+// (about 0.02 us, the same at every size).
 // BM_WorldGridTaskScaling asks whether a task's cost follows the work: in each iteration the same
 // engine form runs on 50 fresh rows of 10^3 parts and one of 5 * 10^4 (as many tasks each way, the
 // sizes in turn, the first alternating), with the union-find beside each row, and prints the two costs
@@ -160,17 +161,19 @@ double Seconds(std::chrono::steady_clock::time_point Since)
 }
 
 // The tasks of a row in order, each part built just before its task as the surface analysis builds
-// it: the parts of the next TasksPerBuild tasks are built (BuildPart, untimed), then those tasks run
-// (RunTask, timed). A few tasks a clock reading keep the clock's own cost out of the union-find's.
-constexpr int32 TasksPerBuild = 16;
+// it: the parts of the next TasksPerReading tasks are built (BuildPart, untimed), then those tasks
+// run (RunTask, timed between two clock readings). The world grid task forms read the clock around
+// each task; the union-find around 16 of its steps, as one step costs less than a clock reading.
+constexpr int32 EngineTasksPerReading = 1;
+constexpr int32 UnionFindTasksPerReading = 16;
 
 template <typename FBuildPart, typename FRunTask>
-double TimeTasksOnFreshParts(int32 N, FBuildPart&& BuildPart, FRunTask&& RunTask)
+double TimeTasksOnFreshParts(int32 N, int32 TasksPerReading, FBuildPart&& BuildPart, FRunTask&& RunTask)
 {
     double Elapsed = 0.0;
-    for (int32 First = 0; First < N; First += TasksPerBuild)
+    for (int32 First = 0; First < N; First += TasksPerReading)
     {
-        const int32 End = std::min(N, First + TasksPerBuild);
+        const int32 End = std::min(N, First + TasksPerReading);
         for (int32 X = First; X < End; ++X) BuildPart(X);
         const auto Start = std::chrono::steady_clock::now();
         for (int32 X = First; X < End; ++X) RunTask(X);
@@ -187,7 +190,7 @@ double TimeEngineRow(int32 N, std::vector<int32>& Islands)
     Parts.Reserve(N);
     FWorldGridData Data;
     const double Elapsed = TimeTasksOnFreshParts(
-        N, [&Parts](int32 X) { Parts.Add(MakeRowPart(X)); },
+        N, EngineTasksPerReading, [&Parts](int32 X) { Parts.Add(MakeRowPart(X)); },
         [&](int32 X) {
             RunTaskSteps(Data, Parts, X);
             PurroWorldGridTaskWorker::MakeShareablePointers(Data);
@@ -208,7 +211,7 @@ double TimeUnionFindRow(int32 N, std::vector<int32>& Islands)
     Row.reserve(static_cast<size_t>(N));
     FPlainUnionFind Sets(N);
     const double Elapsed = TimeTasksOnFreshParts(
-        N, [&Row](int32 X) { Row.push_back(MakePlainRowPart(X)); },
+        N, UnionFindTasksPerReading, [&Row](int32 X) { Row.push_back(MakePlainRowPart(X)); },
         [&](int32 X) {
             Sets.Add(X);
             if (X > 0 && HoldsTile(Row[X - 1], Row[X].BorderBefore) && HoldsTile(Row[X], Row[X - 1].BorderAfter)) Sets.Union(X, X - 1);
@@ -241,7 +244,7 @@ void BM_WorldGridTasks(benchmark::State& State)
             FWorldGridData Data;
             TSharedPtr<const FPlainSnapshots> Published;
             ReferenceSeconds += TimeTasksOnFreshParts(
-                N, [&Parts](int32 X) { Parts.Add(MakeRowPart(X)); },
+                N, EngineTasksPerReading, [&Parts](int32 X) { Parts.Add(MakeRowPart(X)); },
                 [&](int32 X) {
                     RunTaskSteps(Data, Parts, X);
                     Published = CopyEverything(Data);
