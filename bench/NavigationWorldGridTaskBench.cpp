@@ -7,6 +7,14 @@
 // task adds its part, links it to the neighbour whose border tiles meet its own, and leaves every
 // part's island findable), which must end with the same islands ("UnionFindUsPerTask",
 // "EngineOverUnionFind").
+// Each part is built, untimed, just before its task (every form alike: see TimeTasksOnFreshParts),
+// because that is how the game feeds the task: a grid tile's surface analysis builds its parts, the
+// game thread takes them over and queues the grid tile's world grid task at once, and the one task
+// at a time runs that queue in order, so a task finds its own parts just built and its neighbours'
+// parts touched by the tasks before it. Parts do not wait in bulk; the world maps are what grows
+// with the world. Building every part of the row first would leave a large row's parts out of the
+// cache, a cold part the game's task never sees. A task's figure holds one pair of clock readings
+// (about 0.02 us, the same at every size).
 // BM_WorldGridTaskScaling asks whether a task's cost follows the work: in each iteration the same
 // engine form runs on 50 fresh rows of 10^3 parts and one of 5 * 10^4 (as many tasks each way, the
 // sizes in turn, the first alternating), with the union-find beside each row, and prints the two costs
@@ -16,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -25,29 +34,23 @@
 
 namespace
 {
-// The parts of a row of grid tiles along X, each with border tiles toward both neighbours.
-TArray<TSharedPtr<PurroGridTilePart>> MakeRow(int32 N)
+// The part of grid tile X of a row along X, with border tiles toward both neighbours.
+TSharedPtr<PurroGridTilePart> MakeRowPart(int32 X)
 {
-    TArray<TSharedPtr<PurroGridTilePart>> Parts;
-    Parts.Reserve(N);
-    for (int32 X = 0; X < N; ++X)
+    const FTarnwickTile Grid(X, 0, 0);
+    PurroGridTilePart Built(Grid, 100, 0);
+    FPathTileMap Tiles;
+    for (const int32 TX : {X * 16 - 1, X * 16, X * 16 + 15, X * 16 + 16})
     {
-        const FTarnwickTile Grid(X, 0, 0);
-        PurroGridTilePart Built(Grid, 100, 0);
-        FPathTileMap Tiles;
-        for (const int32 TX : {X * 16 - 1, X * 16, X * 16 + 15, X * 16 + 16})
-        {
-            FTarnwickPathTileData D;
-            D.Tile = FTarnwickTile(TX, 0, 0);
-            D.TileSize = 100;
-            Tiles.Add(D.Tile, D);
-        }
-        Built.SetPathTiles(MoveTemp(Tiles));
-        Built.BorderTilesByNeighborGridTile.Add(FTarnwickTile(X - 1, 0, 0), TArray<FTarnwickTile>{FTarnwickTile(X * 16 - 1, 0, 0)});
-        Built.BorderTilesByNeighborGridTile.Add(FTarnwickTile(X + 1, 0, 0), TArray<FTarnwickTile>{FTarnwickTile(X * 16 + 16, 0, 0)});
-        Parts.Add(PurroGridTilePart::Publish(Built));
+        FTarnwickPathTileData D;
+        D.Tile = FTarnwickTile(TX, 0, 0);
+        D.TileSize = 100;
+        Tiles.Add(D.Tile, D);
     }
-    return Parts;
+    Built.SetPathTiles(MoveTemp(Tiles));
+    Built.BorderTilesByNeighborGridTile.Add(FTarnwickTile(X - 1, 0, 0), TArray<FTarnwickTile>{FTarnwickTile(X * 16 - 1, 0, 0)});
+    Built.BorderTilesByNeighborGridTile.Add(FTarnwickTile(X + 1, 0, 0), TArray<FTarnwickTile>{FTarnwickTile(X * 16 + 16, 0, 0)});
+    return PurroGridTilePart::Publish(Built);
 }
 
 // The straightforward publication: a plain copy of every world map.
@@ -92,7 +95,7 @@ void RunTaskSteps(FWorldGridData& Data, const TArray<TSharedPtr<PurroGridTilePar
     PurroWorldGridTaskWorker::FloodFillConnections(Data, Parts[X]);
 }
 
-// The same row as MakeRow in plain arrays: each part's path tile columns and its border tiles.
+// The same part in plain arrays: its path tile columns and its border tiles.
 struct FPlainRowPart
 {
     std::array<int32, 4> Tiles;
@@ -100,11 +103,9 @@ struct FPlainRowPart
     int32 BorderAfter;
 };
 
-std::vector<FPlainRowPart> MakePlainRow(int32 N)
+FPlainRowPart MakePlainRowPart(int32 X)
 {
-    std::vector<FPlainRowPart> Row(static_cast<size_t>(N));
-    for (int32 X = 0; X < N; ++X) Row[X] = {{X * 16 - 1, X * 16, X * 16 + 15, X * 16 + 16}, X * 16 - 1, X * 16 + 16};
-    return Row;
+    return {{X * 16 - 1, X * 16, X * 16 + 15, X * 16 + 16}, X * 16 - 1, X * 16 + 16};
 }
 
 bool HoldsTile(const FPlainRowPart& Part, int32 Tile)
@@ -159,19 +160,41 @@ double Seconds(std::chrono::steady_clock::time_point Since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
 }
 
+// The tasks of a row in order, each part built just before its task as the surface analysis builds
+// it: the parts of the next TasksPerReading tasks are built (BuildPart, untimed), then those tasks
+// run (RunTask, timed between two clock readings). The world grid task forms read the clock around
+// each task; the union-find around 16 of its steps, as one step costs less than a clock reading.
+constexpr int32 EngineTasksPerReading = 1;
+constexpr int32 UnionFindTasksPerReading = 16;
+
+template <typename FBuildPart, typename FRunTask>
+double TimeTasksOnFreshParts(int32 N, int32 TasksPerReading, FBuildPart&& BuildPart, FRunTask&& RunTask)
+{
+    double Elapsed = 0.0;
+    for (int32 First = 0; First < N; First += TasksPerReading)
+    {
+        const int32 End = std::min(N, First + TasksPerReading);
+        for (int32 X = First; X < End; ++X) BuildPart(X);
+        const auto Start = std::chrono::steady_clock::now();
+        for (int32 X = First; X < End; ++X) RunTask(X);
+        Elapsed += Seconds(Start);
+    }
+    return Elapsed;
+}
+
 // One engine run of the task over a fresh row of N parts: the seconds of the tasks alone, the
 // parts' island ids in Islands.
 double TimeEngineRow(int32 N, std::vector<int32>& Islands)
 {
-    const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
+    TArray<TSharedPtr<PurroGridTilePart>> Parts;
+    Parts.Reserve(N);
     FWorldGridData Data;
-    const auto Start = std::chrono::steady_clock::now();
-    for (int32 X = 0; X < N; ++X)
-    {
-        RunTaskSteps(Data, Parts, X);
-        PurroWorldGridTaskWorker::MakeShareablePointers(Data);
-    }
-    const double Elapsed = Seconds(Start);
+    const double Elapsed = TimeTasksOnFreshParts(
+        N, EngineTasksPerReading, [&Parts](int32 X) { Parts.Add(MakeRowPart(X)); },
+        [&](int32 X) {
+            RunTaskSteps(Data, Parts, X);
+            PurroWorldGridTaskWorker::MakeShareablePointers(Data);
+        });
     Islands.clear();
     Islands.reserve(static_cast<size_t>(N));
     for (const TSharedPtr<PurroGridTilePart>& P : Parts)
@@ -184,16 +207,16 @@ double TimeEngineRow(int32 N, std::vector<int32>& Islands)
 // The union-find over the same row: the seconds of its steps alone, each part's set in Islands.
 double TimeUnionFindRow(int32 N, std::vector<int32>& Islands)
 {
-    const std::vector<FPlainRowPart> Row = MakePlainRow(N);
+    std::vector<FPlainRowPart> Row;
+    Row.reserve(static_cast<size_t>(N));
     FPlainUnionFind Sets(N);
-    const auto Start = std::chrono::steady_clock::now();
-    for (int32 X = 0; X < N; ++X)
-    {
-        Sets.Add(X);
-        if (X > 0 && HoldsTile(Row[X - 1], Row[X].BorderBefore) && HoldsTile(Row[X], Row[X - 1].BorderAfter)) Sets.Union(X, X - 1);
-        benchmark::DoNotOptimize(Sets.Find(X));
-    }
-    const double Elapsed = Seconds(Start);
+    const double Elapsed = TimeTasksOnFreshParts(
+        N, UnionFindTasksPerReading, [&Row](int32 X) { Row.push_back(MakePlainRowPart(X)); },
+        [&](int32 X) {
+            Sets.Add(X);
+            if (X > 0 && HoldsTile(Row[X - 1], Row[X].BorderBefore) && HoldsTile(Row[X], Row[X - 1].BorderAfter)) Sets.Union(X, X - 1);
+            benchmark::DoNotOptimize(Sets.Find(X));
+        });
     Islands.clear();
     Islands.reserve(static_cast<size_t>(N));
     for (int32 X = 0; X < N; ++X) Islands.push_back(Sets.Find(X));
@@ -216,16 +239,16 @@ void BM_WorldGridTasks(benchmark::State& State)
         auto RunUnionFind = [&] { UnionFindSeconds += TimeUnionFindRow(N, UnionFindIslands); };
         auto RunEngine = [&] { EngineSeconds += TimeEngineRow(N, EngineIslands); };
         auto RunReference = [&] {
-            const TArray<TSharedPtr<PurroGridTilePart>> Parts = MakeRow(N);
+            TArray<TSharedPtr<PurroGridTilePart>> Parts;
+            Parts.Reserve(N);
             FWorldGridData Data;
             TSharedPtr<const FPlainSnapshots> Published;
-            const auto Start = std::chrono::steady_clock::now();
-            for (int32 X = 0; X < N; ++X)
-            {
-                RunTaskSteps(Data, Parts, X);
-                Published = CopyEverything(Data);
-            }
-            ReferenceSeconds += Seconds(Start);
+            ReferenceSeconds += TimeTasksOnFreshParts(
+                N, EngineTasksPerReading, [&Parts](int32 X) { Parts.Add(MakeRowPart(X)); },
+                [&](int32 X) {
+                    RunTaskSteps(Data, Parts, X);
+                    Published = CopyEverything(Data);
+                });
             for (const TSharedPtr<PurroGridTilePart>& P : Parts)
             {
                 ReferenceIslands.push_back(Published->IslandIdByTilePart.FindChecked(P.get()));
