@@ -2503,6 +2503,8 @@ void UNetDriver::PrefetchSharedState(const FActorInfo& Info)
     if (!Write.Parents.IsEmpty()) FPlatformMisc::Prefetch(Write.Parents.GetData());
     if (!Write.Active.IsEmpty()) FPlatformMisc::Prefetch(Write.Active.GetData());
     if (!Write.Stepped.IsEmpty()) FPlatformMisc::Prefetch(Write.Stepped.GetData());
+    // The kept values' hold count: a take holds them, a new write lets them go.
+    if (Write.Values) FPlatformMisc::PrefetchForWrite(Write.Values.Get());
 }
 
 void UNetDriver::PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor)
