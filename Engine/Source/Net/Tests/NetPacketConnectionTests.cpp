@@ -682,30 +682,10 @@ TEST(NetPacketConnection, ChannelsThatWentQuietResendWhenTheySendAgain)
 
 // A bunch's header is put together and written at once when it is whole and its channel and size
 // pack in two bytes each: it must be the same bits as its fields written one by one (as every other
-// bunch is), wherever in the packet it starts. Partial bunches and the sizes just past the limits
-// take the field-by-field path and are in the table as the control.
+// bunch is, WriteBunchByFields), wherever in the packet it starts. Partial bunches and the sizes just
+// past the limits take the field-by-field path and are in the table as the control.
 TEST(NetPacketFormat, ABunchWrittenAtOnceIsItsFieldsOneByOneAtEveryOffset)
 {
-    const auto FieldByField = [](FBitWriter& Writer, const NetPacket::FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
-    {
-        Writer.WriteBit(true);
-        Writer.WriteIntPacked(Header.Channel);
-        Writer.WriteBit(Header.bReliable);
-        if (Header.bReliable) Writer.WriteBits(Header.ReliableSequence, 16);
-        Writer.WriteBit(Header.bPartial);
-        if (Header.bPartial)
-        {
-            Writer.WriteBit(Header.bPartialInitial);
-            Writer.WriteBit(Header.bPartialFinal);
-            if (!Header.bReliable)
-            {
-                Writer.WriteBits(Header.PartialId, 16);
-                Writer.WriteIntPacked(Header.PartIndex);
-            }
-        }
-        Writer.WriteIntPacked(PayloadBits);
-        Writer.WriteBitsFrom(Payload, PayloadBits);
-    };
     std::vector<uint8> Payload(2100);
     for (size_t Index = 0; Index < Payload.size(); ++Index) Payload[Index] = static_cast<uint8>(Index * 131 + 7);
     const uint32 Channels[] = {0, 1, 127, 128, 5000, 16383, 16384, 2000000};
@@ -732,7 +712,7 @@ TEST(NetPacketFormat, ABunchWrittenAtOnceIsItsFieldsOneByOneAtEveryOffset)
                     FBitWriter OneByOne;
                     for (FBitWriter* Writer : {&AtOnce, &OneByOne}) Writer->WriteBits(0x55, Offset);
                     NetPacket::WriteBunch(AtOnce, Header, Payload.data(), Size);
-                    FieldByField(OneByOne, Header, Payload.data(), Size);
+                    NetPacket::WriteBunchByFields(OneByOne, Header, Payload.data(), Size);
                     ASSERT_FALSE(AtOnce.IsError());
                     ASSERT_EQ(AtOnce.GetNumBits(), OneByOne.GetNumBits());
                     ASSERT_EQ(AtOnce.GetNumBits(), Offset + NetPacket::BunchBits(Header, Size));

@@ -94,7 +94,7 @@ uint64 PackedSmall(uint32 Value, int32& OutNumBits)
 void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
 {
     // Most bunches: whole, on a channel and of a size below 2^14. Their header (at most 51 bits) is
-    // put together and written at once: the same bits as the fields one by one below.
+    // put together and written at once: the same bits as WriteBunchByFields writes.
     if (!Header.bPartial && Header.Channel < TwoBytePackedLimit && PayloadBits < TwoBytePackedLimit)
     {
         uint64 Bits = 1;
@@ -117,6 +117,11 @@ void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Pay
         Writer.WriteBitsFrom(Payload, PayloadBits);
         return;
     }
+    WriteBunchByFields(Writer, Header, Payload, PayloadBits);
+}
+
+void WriteBunchByFields(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
+{
     Writer.WriteBit(true);
     Writer.WriteIntPacked(Header.Channel);
     Writer.WriteBit(Header.bReliable);

@@ -128,6 +128,8 @@ bool ReadDataBody(const uint8* Bytes, int32 NumBytes, const FPacketLimits& Limit
 void WriteHandshake(FBitWriter& Writer, EPacketType Type, const FHandshake& Handshake);
 void WriteDataHeader(FBitWriter& Writer, const FDataHeader& Header);
 void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits);
+// The same bunch, its header's fields written one by one (WriteBunch writes most headers at once).
+void WriteBunchByFields(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits);
 // The 0 bit after the last bunch and the padding of the last byte.
 void WriteEnd(FBitWriter& Writer);
 }
