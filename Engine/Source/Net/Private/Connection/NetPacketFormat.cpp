@@ -76,19 +76,8 @@ void WriteDataHeader(FBitWriter& Writer, const FDataHeader& Header)
 
 namespace
 {
-// A packed int as FBitWriter::WriteIntPacked writes it (seven bits a byte, the top bit telling that
-// more follow), for a value below 2^14: its bits, and their number.
+// The values whose packed form (FBitWriter::PackInt) takes at most two bytes.
 constexpr uint32 TwoBytePackedLimit = 1u << 14;
-uint64 PackedSmall(uint32 Value, int32& OutNumBits)
-{
-    if (Value < 0x80)
-    {
-        OutNumBits = 8;
-        return Value;
-    }
-    OutNumBits = 16;
-    return (Value & 0x7F) | 0x80 | (static_cast<uint64>(Value >> 7) << 8);
-}
 }
 
 void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Payload, uint32 PayloadBits)
@@ -99,9 +88,9 @@ void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Pay
     {
         uint64 Bits = 1;
         int32 NumBits = 1;
-        int32 FieldBits = 0;
-        Bits |= PackedSmall(Header.Channel, FieldBits) << NumBits;
-        NumBits += FieldBits;
+        int32 FieldBytes = 0;
+        Bits |= FBitWriter::PackInt(Header.Channel, FieldBytes) << NumBits;
+        NumBits += 8 * FieldBytes;
         Bits |= static_cast<uint64>(Header.bReliable ? 1 : 0) << NumBits;
         ++NumBits;
         if (Header.bReliable)
@@ -111,8 +100,8 @@ void WriteBunch(FBitWriter& Writer, const FBunchHeader& Header, const uint8* Pay
         }
         // Not partial: a zero bit.
         ++NumBits;
-        Bits |= PackedSmall(PayloadBits, FieldBits) << NumBits;
-        NumBits += FieldBits;
+        Bits |= FBitWriter::PackInt(PayloadBits, FieldBytes) << NumBits;
+        NumBits += 8 * FieldBytes;
         Writer.WriteBits(Bits, NumBits);
         Writer.WriteBitsFrom(Payload, PayloadBits);
         return;

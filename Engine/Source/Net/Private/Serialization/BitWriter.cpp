@@ -224,16 +224,8 @@ void FBitWriter::WriteIntPacked64(uint64 Value)
     // and written at once when they fit.
     if (Value < (uint64{1} << 56))
     {
-        uint64 Packed = 0;
         int32 NumBytes = 0;
-        uint64 Rest = Value;
-        do
-        {
-            const uint64 Group = Rest & 0x7F;
-            Rest >>= 7;
-            Packed |= (Group | (Rest != 0 ? 0x80 : 0)) << (8 * NumBytes);
-            ++NumBytes;
-        } while (Rest != 0);
+        const uint64 Packed = PackInt(Value, NumBytes);
         if (CanWrite(8 * NumBytes))
         {
             WriteBits(Packed, 8 * NumBytes);

@@ -21,6 +21,23 @@ public:
     void WriteInt(uint32 Value, uint32 ValueMax);
     void WriteIntPacked(uint32 Value);
     void WriteIntPacked64(uint64 Value);
+    // The bytes WriteIntPacked64 writes for a value below 2^56 (seven bits a byte, the top bit telling
+    // that more follow), the first in the low byte, and their number: so that a writer of several fields
+    // can put them together and write them at once.
+    static uint64 PackInt(uint64 Value, int32& OutNumBytes)
+    {
+        uint64 Packed = 0;
+        int32 NumBytes = 0;
+        do
+        {
+            const uint64 Group = Value & 0x7F;
+            Value >>= 7;
+            Packed |= (Group | (Value != 0 ? 0x80 : 0)) << (8 * NumBytes);
+            ++NumBytes;
+        } while (Value != 0);
+        OutNumBytes = NumBytes;
+        return Packed;
+    }
     // Pads with zeros to the next byte boundary.
     void WriteAlign();
 
