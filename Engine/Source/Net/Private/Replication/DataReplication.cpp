@@ -120,12 +120,6 @@ private:
 thread_local bool FFreeSharedValues::bGone = false;
 thread_local FFreeSharedValues FFreeSharedValues::Free;
 
-// A parent's version among the tracker's (0 past them, as the tracker gives).
-uint32 VersionAt(TConstArrayView<uint32> Versions, int32 ParentIndex)
-{
-    return ParentIndex >= 0 && ParentIndex < Versions.Num() ? Versions[ParentIndex] : 0;
-}
-
 // A new number for a kept write, never handed out before in the process. Each thread reserves a
 // run of them at a time, so that a write does not wait on a locked instruction (which waits for
 // every store before it to reach the cache).
@@ -535,7 +529,7 @@ bool FObjectReplicator::ReplicateProperties(FBitWriter& Writer, const FReplicati
             State.bWasActive = false;
             continue;
         }
-        const uint32 Version = VersionAt(Versions, I);
+        const uint32 Version = FRepChangedPropertyTracker::VersionAt(Versions, I);
         // Unchanged since this connection last compared it: nothing to look at.
         if (bShared && !Parent.bIsDeltaStruct && State.bWasActive && State.SeenVersion >= Version && !State.bResend) continue;
         void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Obj);
@@ -638,7 +632,7 @@ void FObjectReplicator::NoteStep(const FReplicationFlags& Flags, const FRepChang
     {
         const FImpl::FSenderParent& State = Impl->Senders[I];
         if (State.bResend) return;
-        if (State.bWasActive && State.SeenVersion != VersionAt(Versions, I)) return;
+        if (State.bWasActive && State.SeenVersion != FRepChangedPropertyTracker::VersionAt(Versions, I)) return;
     }
     Impl->bInStep = true;
     Impl->StepPoint.TrackerSerial = Tracker->GetSharedSerial();
@@ -698,7 +692,7 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
             Impl->Senders[ParentIndex].LastSendTag = 0;
         }
         const TConstArrayView<uint32> Versions = Tracker.GetParentVersions();
-        Impl->StepAsWrite(Shared.Active, bExactFlags, Shared.bSteppedKnown, Shared.Stepped, [&](int32 I) { return VersionAt(Versions, I); });
+        Impl->StepAsWrite(Shared.Active, bExactFlags, Shared.bSteppedKnown, Shared.Stepped, [&](int32 I) { return FRepChangedPropertyTracker::VersionAt(Versions, I); });
     }
     Impl->LastWrittenBits = Shared.NumBits;
     Impl->LastWrittenCount = Shared.Parents.Num();
@@ -767,7 +761,7 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     Kept->bSteppedKnown = Shared.bSteppedKnown;
     Kept->Versions.SetNumUninitialized(Impl->Senders.Num());
     const TConstArrayView<uint32> Versions = Tracker.GetParentVersions();
-    for (int32 I = 0; I < Impl->Senders.Num(); ++I) Kept->Versions[I] = VersionAt(Versions, I);
+    for (int32 I = 0; I < Impl->Senders.Num(); ++I) Kept->Versions[I] = FRepChangedPropertyTracker::VersionAt(Versions, I);
     for (const uint16 ParentIndex : Shared.Parents)
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);

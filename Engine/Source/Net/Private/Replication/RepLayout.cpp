@@ -174,8 +174,7 @@ void FRepChangedPropertyTracker::PrefetchVersions() const
 
 uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const
 {
-    if (!Shared || ParentIndex < 0 || static_cast<size_t>(ParentIndex) >= Shared->Versions.size()) return 0;
-    return Shared->Versions[ParentIndex];
+    return VersionAt(GetParentVersions(), ParentIndex);
 }
 
 TConstArrayView<uint32> FRepChangedPropertyTracker::GetParentVersions() const

@@ -95,8 +95,13 @@ public:
     // The version of the layout's parent property: it moves whenever the property changes.
     uint32 GetParentVersion(int32 ParentIndex) const;
     // Every parent's version, by parent index (empty before the first comparison), for a walk over
-    // the parents that would otherwise ask for each.
+    // the parents that would otherwise ask for each; VersionAt reads one of them as GetParentVersion
+    // does (0 past them).
     TConstArrayView<uint32> GetParentVersions() const;
+    static uint32 VersionAt(TConstArrayView<uint32> Versions, int32 ParentIndex)
+    {
+        return ParentIndex >= 0 && ParentIndex < Versions.Num() ? Versions[ParentIndex] : 0;
+    }
 
     // Hints for walks that know which objects come next (they change nothing): the shared state,
     // then (once that has arrived) the versions of its parents.
