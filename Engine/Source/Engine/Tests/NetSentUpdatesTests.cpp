@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -117,4 +119,86 @@ TEST(NetSentUpdates, SettlesEachRecordOnceWithItsPropertiesInAnyOrder)
         }
         EXPECT_GE(Emptied, Case.MinEmptied);
     }
+}
+
+// A run of delivered tags settled at once against the same tags settled one by one: two ledgers fed
+// the same records; runs start before the oldest open record, cross settled ones and reach past the
+// newest, and a record settled by a run is never visited again.
+TEST(NetSentUpdates, ARunOfDeliveredTagsIsEachOfItsTagsSettledInTurn)
+{
+    struct FCase
+    {
+        const char* Name;
+        // Of a hundred steps, how many open a record (the rest settle a run).
+        int32 OpenPercent;
+        // The most tags in a run.
+        uint32 MaxCount;
+        // Runs start this many tags before the oldest open record, at most.
+        uint32 Before;
+    };
+    const FCase Cases[] = {
+        {"short runs at the front", 55, 4, 0},
+        {"long runs from before the front", 60, 40, 10},
+        {"runs past the newest record, often emptied", 40, 16, 3},
+    };
+    const auto Ignore = [](uint32, const FNetSentUpdates::FProperty&) {};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::mt19937 Random(17);
+        FNetSentUpdates Runs;
+        FNetSentUpdates OneByOne;
+        uint64 Opened = 0;
+        uint64 Oldest = 1;
+        int32 Emptied = 0;
+        for (int32 Step = 0; Step < 20000; ++Step)
+        {
+            if (static_cast<int32>(Random() % 100) < Case.OpenPercent)
+            {
+                const uint32 ChannelIndex = Random() % 64;
+                ASSERT_EQ(Runs.Begin(ChannelIndex), OneByOne.Begin(ChannelIndex));
+                ++Opened;
+                for (uint32 Index = Random() % 4; Index > 0; --Index)
+                {
+                    const uint32 Guid = Random();
+                    const uint16 Parent = static_cast<uint16>(Random());
+                    Runs.Add(Guid, Parent);
+                    OneByOne.Add(Guid, Parent);
+                }
+                continue;
+            }
+            const uint64 Back = std::min<uint64>(Random() % (Case.Before + 1), Oldest - 1);
+            const uint64 First = Oldest - Back + Random() % 4;
+            const uint32 Count = Random() % (Case.MaxCount + 1);
+            Runs.SettleDelivered(First, Count);
+            for (uint32 K = 0; K < Count; ++K) OneByOne.Settle(First + K, Ignore);
+            ASSERT_EQ(Runs.NumOpen(), OneByOne.NumOpen()) << "step " << Step;
+            ASSERT_EQ(Runs.NumProperties(), OneByOne.NumProperties()) << "step " << Step;
+            Oldest = Opened - static_cast<uint64>(Runs.NumOpen()) + 1;
+            Emptied += Runs.NumOpen() == 0 ? 1 : 0;
+        }
+        EXPECT_GT(Emptied, 0) << "the case empties the ledger now and then";
+        // Whatever is still open is the same in both: each tag is settled (visited) or not alike.
+        for (uint64 Tag = 1; Tag <= Opened; ++Tag)
+        {
+            std::vector<uint32> VisitedRuns;
+            std::vector<uint32> VisitedOneByOne;
+            const bool bRuns = Runs.Settle(Tag, [&](uint32, const FNetSentUpdates::FProperty& Property) { VisitedRuns.push_back(Property.ObjectGuid); });
+            const bool bOneByOne = OneByOne.Settle(Tag, [&](uint32, const FNetSentUpdates::FProperty& Property) { VisitedOneByOne.push_back(Property.ObjectGuid); });
+            ASSERT_EQ(bRuns, bOneByOne) << "tag " << Tag;
+            ASSERT_EQ(VisitedRuns, VisitedOneByOne) << "tag " << Tag;
+        }
+    }
+    // Runs that reach nothing, or reach to the end of the tags, settle nothing or everything open.
+    FNetSentUpdates Ledger;
+    for (int32 Index = 0; Index < 5; ++Index) Ledger.Begin(0);
+    Ledger.SettleDelivered(1, 0);
+    Ledger.SettleDelivered(6, 100);
+    EXPECT_EQ(Ledger.NumOpen(), 5);
+    Ledger.SettleDelivered(3, std::numeric_limits<uint32>::max());
+    EXPECT_EQ(Ledger.NumOpen(), 5) << "records 1 and 2 are still open in front";
+    Ledger.SettleDelivered(std::numeric_limits<uint64>::max() - 1, std::numeric_limits<uint32>::max());
+    EXPECT_EQ(Ledger.NumOpen(), 5);
+    Ledger.SettleDelivered(0, 3);
+    EXPECT_EQ(Ledger.NumOpen(), 0);
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace NetTest;
 
@@ -95,6 +97,73 @@ TEST(NetBunchNotice, EachTaggedBunchIsToldOnceAndTheNoticeMatchesWhatArrived)
             EXPECT_LT(Tally.Delivered.size(), Count) << "the case loses some";
         }
         EXPECT_EQ(Pair.Client->GetNumBunchNotices(), 0);
+    }
+}
+
+// Notices taken a run at a time are the notices taken one by one, in the same order: two pairs
+// send the same bunches (whole and parted, tagged and not) through the same losses in step, one
+// taken per notice, the other per run.
+TEST(NetBunchNotice, NoticesTakenByRunsAreTheNoticesTakenOneByOne)
+{
+    const FNoticeCase Cases[] = {
+        {"no loss", nullptr},
+        {"every third client packet lost", FLoopbackNetwork::DropEveryNth(3)},
+        {"lost, delayed past later packets and duplicated",
+         FLoopbackNetwork::Combine({FLoopbackNetwork::DropRandomly(0.05, 11), FLoopbackNetwork::DelayRandomly(0.2, 12),
+                                    FLoopbackNetwork::DuplicateEveryNth(7)})},
+    };
+    for (const FNoticeCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FConnectionPair ByNotice;
+        FConnectionPair ByRun;
+        ByNotice.Connect();
+        ByRun.Connect();
+        ByNotice.Network.SetFilter(Case.Filter);
+        ByRun.Network.SetFilter(Case.Filter);
+        std::vector<std::pair<uint64, bool>> Told;
+        std::vector<std::pair<uint64, bool>> ToldByRuns;
+        int32 LongRuns = 0;
+        const auto Take = [&]
+        {
+            for (FNetBunchNotice Notice; ByNotice.Client->PopBunchNotice(Notice);) Told.emplace_back(Notice.Tag, Notice.bDelivered);
+            for (FNetBunchNoticeRun Run; ByRun.Client->PopBunchNoticeRun(Run);)
+            {
+                EXPECT_GT(Run.Count, 0u);
+                LongRuns += Run.Count > 1 ? 1 : 0;
+                for (uint32 K = 0; K < Run.Count; ++K) ToldByRuns.emplace_back(Run.FirstTag + K, Run.bDelivered);
+            }
+            EXPECT_EQ(ByRun.Client->GetNumBunchNotices(), 0);
+        };
+        constexpr uint32 Count = 300;
+        for (uint32 Index = 0; Index < Count; ++Index)
+        {
+            for (FConnectionPair* Pair : {&ByNotice, &ByRun})
+            {
+                ASSERT_TRUE(Pair->Client->SendBunch(6, NoticePayload(Index), /*bReliable*/ false, /*NoticeTag*/ Index + 1));
+                ASSERT_TRUE(Pair->Client->SendBunch(5, MakePayload(5, Index, 16), /*bReliable*/ false));
+                // Two tags in a row, with a gap before them now and then.
+                const uint64 Tag = 1000 + 2 * Index + (Index >= 7 ? 10 * (Index / 7) : 0);
+                ASSERT_TRUE(Pair->Client->SendBunch(7, MakePayload(7, Index, 12), /*bReliable*/ false, Tag));
+                ASSERT_TRUE(Pair->Client->SendBunch(7, MakePayload(7, Index, 20), /*bReliable*/ false, Tag + 1));
+                if (Index % 3 == 0)
+                {
+                    Pair->Step();
+                }
+            }
+            if (Index % 4 == 0) Take();
+        }
+        for (int32 Step = 0; Step < 600 && Told.size() < 3 * Count; ++Step)
+        {
+            ByNotice.Step();
+            ByRun.Step();
+            Take();
+        }
+        Take();
+        EXPECT_EQ(Told.size(), 3 * Count) << "every tagged bunch is told";
+        EXPECT_EQ(ToldByRuns, Told);
+        EXPECT_EQ(ByRun.Client->GetStats().NoticedBunchesLost, ByNotice.Client->GetStats().NoticedBunchesLost);
+        EXPECT_GT(LongRuns, 0) << "bunches of one packet with tags in a row are told as one run";
     }
 }
 

@@ -3217,14 +3217,14 @@ void UNetDriver::SettleSentUpdates(UNetConnection* Connection)
     // Found once: settling adds no ledger.
     const auto Found = SentUpdates.find(Connection);
     FNetSentUpdates* Ledger = Found != SentUpdates.end() ? Found->second.get() : nullptr;
-    for (FNetBunchNotice Notice; Packets->PopBunchNotice(Notice);)
+    for (FNetBunchNoticeRun Run; Packets->PopBunchNoticeRun(Run);)
     {
-        if (!Notice.bDelivered)
+        if (!Run.bDelivered)
         {
-            SettleLost(Connection, Notice.Tag);
+            for (uint32 K = 0; K < Run.Count; ++K) SettleLost(Connection, Run.FirstTag + K);
             continue;
         }
-        if (Ledger) Ledger->Settle(Notice.Tag, [](uint32, const FNetSentUpdates::FProperty&) {});
+        if (Ledger) Ledger->SettleDelivered(Run.FirstTag, Run.Count);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "CoreTypes.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // What each unreliable actor update sent on one connection carried, until the connection tells
@@ -65,6 +67,27 @@ public:
         }
         DropSettled();
         return true;
+    }
+
+    // Settle(Tag, a visit that does nothing) for each of the Count tags from FirstTag, in order:
+    // the records of those tags that are open are closed, and the front passed by once.
+    void SettleDelivered(uint64 FirstTag, uint32 Count)
+    {
+        const size_t Open = Entries.size() - FirstEntry;
+        if (Open == 0 || Count == 0) return;
+        const uint64 Oldest = Entries[FirstEntry].Tag;
+        // The tags of open records run from Oldest to Oldest + Open - 1.
+        const uint64 From = std::max(FirstTag, Oldest);
+        const uint64 End = Count <= std::numeric_limits<uint64>::max() - FirstTag ? FirstTag + Count : std::numeric_limits<uint64>::max();
+        const uint64 To = std::min(End, Oldest + Open);
+        if (From >= To) return;
+        for (uint64 Tag = From; Tag < To; ++Tag) Entries[FirstEntry + static_cast<size_t>(Tag - Oldest)].bSettled = true;
+        while (FirstEntry < Entries.size() && Entries[FirstEntry].bSettled)
+        {
+            FirstProperty += static_cast<size_t>(Entries[FirstEntry].NumProperties);
+            ++FirstEntry;
+        }
+        DropSettled();
     }
 
     // Records still open, and the properties they hold.

@@ -144,8 +144,16 @@ struct FNetPacketConnection::FSentPacket
     double SendTime = 0.0;
     // The reliable parts it carried: channel and reliable sequence.
     std::vector<std::pair<uint32, uint16>> Reliable;
-    // The notice tags of the unreliable parts it carried.
-    std::vector<uint64> NoticeTags;
+    // The notice tags of the unreliable parts it carried, in the order it carried them: runs of
+    // whole bunches whose tags follow one another (Count of them from FirstTag), and each part of
+    // a bunch of several parts on its own (bParted).
+    struct FNoticeRun
+    {
+        uint64 FirstTag = 0;
+        uint32 Count = 0;
+        bool bParted = false;
+    };
+    std::vector<FNoticeRun> NoticeRuns;
     // No acknowledgement came within the resend time: no longer counted as in flight.
     bool bOverdue = false;
 };
@@ -346,7 +354,7 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
     }
 
     const uint16 PartialId = bPartial && !bReliable ? Channel->NextPartialId++ : 0;
-    if (!bReliable && NoticeTag != 0)
+    if (!bReliable && NoticeTag != 0 && bPartial)
     {
         RememberNotice(NoticeTag, static_cast<int32>(NumParts));
     }
@@ -470,25 +478,65 @@ bool FNetPacketConnection::PopBunchNotice(FNetBunchNotice& OutNotice)
     {
         return false;
     }
-    OutNotice = Notices.front();
-    Notices.pop_front();
+    FNetBunchNoticeRun& Front = Notices.front();
+    OutNotice = {Front.FirstTag, Front.bDelivered};
+    ++Front.FirstTag;
+    if (--Front.Count == 0) Notices.pop_front();
+    --NumNotices;
     return true;
+}
+
+bool FNetPacketConnection::PopBunchNoticeRun(FNetBunchNoticeRun& OutRun)
+{
+    if (Notices.empty())
+    {
+        return false;
+    }
+    OutRun = Notices.front();
+    Notices.pop_front();
+    NumNotices -= OutRun.Count;
+    return true;
+}
+
+void FNetPacketConnection::AddNotices(uint64 FirstTag, uint32 Count, bool bDelivered)
+{
+    // A run that carries on the last one, with the same fate, joins it: the notices and their
+    // order are the same.
+    if (!Notices.empty())
+    {
+        FNetBunchNoticeRun& Back = Notices.back();
+        if (Back.bDelivered == bDelivered && Back.FirstTag + Back.Count == FirstTag && Back.Count <= std::numeric_limits<uint32>::max() - Count)
+        {
+            Back.Count += Count;
+            NumNotices += Count;
+            return;
+        }
+    }
+    Notices.push_back({FirstTag, Count, bDelivered});
+    NumNotices += Count;
 }
 
 void FNetPacketConnection::SettleNotices(const FSentPacket& Record, bool bDelivered)
 {
-    for (const uint64 Tag : Record.NoticeTags)
+    const bool bLost = !bDelivered;
+    for (const FSentPacket::FNoticeRun& Run : Record.NoticeRuns)
     {
-        FNoticeParts* Entry = FindNotice(Tag);
+        if (!Run.bParted)
+        {
+            // Whole bunches: each went in this packet alone, so its fate is the packet's.
+            if (bLost) Stats.NoticedBunchesLost += Run.Count;
+            AddNotices(Run.FirstTag, Run.Count, bDelivered);
+            continue;
+        }
+        FNoticeParts* Entry = FindNotice(Run.FirstTag);
         if (!Entry)
         {
             continue;  // already told lost through another of its parts
         }
-        const bool bLost = !bDelivered;
         if (!bLost && --Entry->PartsLeft > 0) continue;
         Entry->PartsLeft = 0;
         if (bLost) ++Stats.NoticedBunchesLost;
-        Notices.push_back({Tag, bDelivered});
+        AddNotices(Run.FirstTag, 1, bDelivered);
     }
     while (!NoticePartsLeft.empty() && NoticePartsLeft.front().PartsLeft == 0) NoticePartsLeft.pop_front();
 }
@@ -683,7 +731,16 @@ void FNetPacketConnection::SendPass(bool bClosePacket)
             }
             else if (Item->NoticeTag != 0)
             {
-                Record->NoticeTags.push_back(Item->NoticeTag);
+                std::vector<FSentPacket::FNoticeRun>& Runs = Record->NoticeRuns;
+                const bool bParted = Item->Header.bPartial;
+                if (!bParted && !Runs.empty() && !Runs.back().bParted && Runs.back().FirstTag + Runs.back().Count == Item->NoticeTag)
+                {
+                    ++Runs.back().Count;
+                }
+                else
+                {
+                    Runs.push_back({Item->NoticeTag, 1, bParted});
+                }
             }
         }
         NetPacket::WriteEnd(Writer);
@@ -897,6 +954,7 @@ void FNetPacketConnection::CloseWith(ENetCloseReason Reason)
     SentPackets.clear();
     NoticePartsLeft.clear();
     Notices.clear();
+    NumNotices = 0;
     InChannels.clear();
     QueuedSendBytes = 0;
     NumUnackedReliable = 0;
@@ -1441,13 +1499,16 @@ void FNetPacketConnection::RecordSequence(uint16 Sequence)
 void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
 {
     std::set<uint32> Touched;
-    std::deque<std::unique_ptr<FSentPacket>> Waiting;
-    for (std::unique_ptr<FSentPacket>& Record : SentPackets)
+    // The records still waiting keep their order and move to the front, the others are dropped.
+    size_t NumWaiting = 0;
+    for (size_t Index = 0; Index < SentPackets.size(); ++Index)
     {
+        std::unique_ptr<FSentPacket>& Record = SentPackets[Index];
         const int32 Diff = SequenceDiff(AckSequence, Record->Sequence);
         if (Diff < 0)
         {
-            Waiting.push_back(std::move(Record));
+            if (NumWaiting != Index) SentPackets[NumWaiting] = std::move(Record);
+            ++NumWaiting;
             continue;
         }
         const bool bAcked = Diff == 0 || (Diff <= AckHistoryBits && ((AckBits >> (Diff - 1)) & 1u));
@@ -1490,7 +1551,7 @@ void FNetPacketConnection::ProcessAck(uint16 AckSequence, uint32 AckBits)
             }
         }
     }
-    SentPackets = std::move(Waiting);
+    SentPackets.erase(SentPackets.begin() + static_cast<std::ptrdiff_t>(NumWaiting), SentPackets.end());
     bool bAnyEmptied = false;
     for (const uint32 ChannelIndex : Touched)
     {

@@ -156,6 +156,15 @@ struct FNetBunchNotice
     bool bDelivered = false;
 };
 
+// The notices of Count tags in a row, FirstTag, FirstTag + 1 ..., each with the same fate, in the
+// order they became known: what Count notices one after another would tell.
+struct FNetBunchNoticeRun
+{
+    uint64 FirstTag = 0;
+    uint32 Count = 0;
+    bool bDelivered = false;
+};
+
 // One message on a channel, as received: its payload bits in order.
 struct FNetBunch
 {

@@ -112,7 +112,10 @@ public:
     // The fates of tagged unreliable bunches, in the order they became known. The owner takes them
     // (they wait here until it does); none come once the connection is closed.
     bool PopBunchNotice(FNetBunchNotice& OutNotice);
-    int32 GetNumBunchNotices() const { return static_cast<int32>(Notices.size()); }
+    // The same notices, taken a run at a time: the tags of a run follow one another and share
+    // their fate (the whole bunches of one packet, mostly).
+    bool PopBunchNoticeRun(FNetBunchNoticeRun& OutRun);
+    int32 GetNumBunchNotices() const { return static_cast<int32>(NumNotices); }
     // Whether reliable bunches queued on the channel are not all acknowledged yet. Once they are,
     // everything reliable sent on it has been delivered to the remote end (not merely received),
     // so a bunch sent now arrives after all of it.
@@ -267,9 +270,10 @@ private:
     void OnReliablePacketLost();
     // A packet is known acknowledged or lost: what it carried is settled.
     void SettleNotices(const FSentPacket& Record, bool bDelivered);
-    // Tagged unreliable bunches in flight, by tag (tags usually grow, so a new one goes at the
-    // end): the parts of each not yet acknowledged, 0 once its fate is told. Told entries leave
-    // from the front, so the queue holds no more than the bunches of the packets in flight.
+    // Tagged unreliable bunches of several parts in flight, by tag (tags usually grow, so a new
+    // one goes at the end): the parts of each not yet acknowledged, 0 once its fate is told. Told
+    // entries leave from the front, so the queue holds no more than the bunches of the packets in
+    // flight. A whole bunch has no entry: it goes in one packet, whose fate is its own.
     struct FNoticeParts
     {
         FNoticeParts() = default;
@@ -281,7 +285,11 @@ private:
     // The entry of a tag still waiting for its fate (null when none).
     FNoticeParts* FindNotice(uint64 Tag);
     void RememberNotice(uint64 Tag, int32 NumParts);
-    std::deque<FNetBunchNotice> Notices;
+    // The notices not yet taken, as runs (a run's tags follow one another and share their fate),
+    // and how many notices they hold.
+    void AddNotices(uint64 FirstTag, uint32 Count, bool bDelivered);
+    std::deque<FNetBunchNoticeRun> Notices;
+    int64 NumNotices = 0;
 
     // Incoming packets.
     bool bHaveReceivedData = false;
