@@ -86,6 +86,17 @@ void UNetConnection::PrefetchNotedTakes(const FChannelSendState& State) const
     else for (int32 K = 0; K < MaxNotedTakes; K += 64 / sizeof(FNotedTake)) FPlatformMisc::Prefetch(&Takes[K]);
 }
 
+void UNetConnection::PrefetchNotedValues(const FChannelSendState& State, bool bLists) const
+{
+    if (State.Notes == 0 || State.NumNotes < MaxNotedTakes) return;
+    const FNotedTake* Takes = NotedTakes[State.Notes - 1].Takes;
+    for (int32 K = 0; K < State.NumNotes; ++K)
+    {
+        if (bLists) FObjectReplicator::PrefetchKeptLists(Takes[K].Values);
+        else FObjectReplicator::PrefetchKeptValues(Takes[K].Values);
+    }
+}
+
 void UNetConnection::SettleNotedTakes(FActorChannel& Channel, FObjectReplicator* Replicator)
 {
     FChannelSendState* State = FindSendState(Channel.GetActorGUID());

@@ -2229,6 +2229,13 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (bWithNotes) Connection->PrefetchNotedTakes(*Ahead);
             return Ahead->NumNotes < UNetConnection::MaxNotedTakes ? nullptr : Ahead->Channel;
         };
+        // The entry of a candidate whose noted takes are full.
+        const auto SettlingAt = [&](int32 At) -> const FChannelSendState*
+        {
+            if (At >= Candidates.Num() || !Candidates[At].Channel) return nullptr;
+            const FChannelSendState* Ahead = Connection->FindSendState(FNetworkGUID(Candidates[At].Guid));
+            return Ahead && Ahead->StepPoint != 0 && Ahead->NumNotes >= UNetConnection::MaxNotedTakes ? Ahead : nullptr;
+        };
         const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
         {
             const FActorChannel* Ahead = ChannelAt(At, false);
@@ -2251,6 +2258,10 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             {
                 if (State->Replicator) State->Replicator->PrefetchProperties();
             }
+            // Full takes are settled by the update: their kept values are read then, long after
+            // they were made. The records, then what they point to.
+            if (const FChannelSendState* Ahead = SettlingAt(CandidateIndex + ReplicatorsAhead)) Connection->PrefetchNotedValues(*Ahead, false);
+            if (const FChannelSendState* Ahead = SettlingAt(CandidateIndex + PropertiesAhead)) Connection->PrefetchNotedValues(*Ahead, true);
             // And what every connection's update of the actor reads alike: each connection walks its
             // candidates on its own, so between two connections' updates of an actor the others'
             // push it out of the nearer caches. The actor and its entry, then the shared state and

@@ -124,6 +124,9 @@ public:
     // else for the place of the next one (a hint for a walk that will send the actor soon; it
     // changes nothing).
     void PrefetchNotedTakes(const FChannelSendState& State) const;
+    // When the entry's takes are full (to be settled), asks for their kept values: the records
+    // (bLists false), then, once those have arrived, what the records point to (bLists true).
+    void PrefetchNotedValues(const FChannelSendState& State, bool bLists) const;
     // A new channel at the lowest free index (server), or at the index the server chose (client).
     // Null when every index below the connection's MaxChannels is in use.
     FActorChannel* CreateChannel(int32 ChannelIndex = -1);

@@ -439,6 +439,24 @@ void FObjectReplicator::PrefetchProperties() const
     if (void* Shadows = Impl->Shadows.Data()) PrefetchLines(Shadows, Impl->Shadows.GetSize());
 }
 
+void FObjectReplicator::PrefetchKeptValues(const FSharedValuesRef& Values)
+{
+    if (const FSharedWriteValues* Kept = Values.Get()) PrefetchLines(Kept, sizeof(FSharedWriteValues));
+}
+
+void FObjectReplicator::PrefetchKeptLists(const FSharedValuesRef& Values)
+{
+    // What folding the take reads: the written parents and their values, each parent's activity and
+    // version, and the parents the write stepped on.
+    const FSharedWriteValues* Kept = Values.Get();
+    if (!Kept) return;
+    if (!Kept->Parents.IsEmpty()) FPlatformMisc::Prefetch(Kept->Parents.GetData());
+    if (void* Data = Kept->Values.Data()) PrefetchLines(Data, Kept->Values.GetSize());
+    if (!Kept->Active.IsEmpty()) FPlatformMisc::Prefetch(Kept->Active.GetData());
+    if (!Kept->Versions.IsEmpty()) PrefetchLines(Kept->Versions.GetData(), sizeof(uint32) * static_cast<size_t>(Kept->Versions.Num()));
+    if (!Kept->Stepped.IsEmpty()) FPlatformMisc::Prefetch(Kept->Stepped.GetData());
+}
+
 bool FObjectReplicator::HasUnsentState() const
 {
     // In step: nothing to send again, and no delta struct holds anything back.

@@ -184,6 +184,10 @@ public:
     // then (once that has arrived) the per-property state and shadows.
     void PrefetchState() const;
     void PrefetchProperties() const;
+    // The same for kept values a noted take will make some replicator's own: the record, then
+    // (once that has arrived) the values and lists it points to.
+    static void PrefetchKeptValues(const FSharedValuesRef& Values);
+    static void PrefetchKeptLists(const FSharedValuesRef& Values);
 
     // Receiver. Applies one update. Returns false, changing nothing, when the update is malformed
     // (then the caller logs and drops it); fast array lists apply in place as they are read, so a
