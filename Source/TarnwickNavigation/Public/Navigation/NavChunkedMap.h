@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -282,11 +283,39 @@ private:
         int32 Count = 0;
     };
 
-    // A published chunk: its keys in the order of the writer's chunk with their values' cells.
+    // A published chunk: its keys in the order of the writer's chunk with their values' cells, the
+    // first ChunkTarget of them inside the leaf's own block and the rest in a list of its own. Only
+    // the first Num entries are the leaf's: a leaf given back is not touched (its stale entries are
+    // plain keys and pointers, written over when it is taken again), so a publication that gives
+    // back a leaf last written long ago does not read it, and a leaf taken again is only written.
     struct FLeaf
     {
-        std::vector<std::pair<KeyType, const FCell*>> Entries;
+        using FPair = std::pair<KeyType, const FCell*>;
+        static constexpr int32 InlineEntries = ChunkTarget;
+
+        int32 Num = 0;
+        std::array<FPair, static_cast<size_t>(InlineEntries)> Inline;
+        std::vector<FPair> More;
+
+        // Fn(Key, Cell) for each entry in order, until Fn returns true; whether it did.
+        template <typename FnType>
+        bool AnyOf(FnType&& Fn) const
+        {
+            const int32 NumInline = std::min(Num, InlineEntries);
+            for (int32 Index = 0; Index < NumInline; ++Index)
+            {
+                if (Fn(Inline[Index].first, *Inline[Index].second)) return true;
+            }
+            for (int32 Index = NumInline; Index < Num; ++Index)
+            {
+                const FPair& Entry = More[static_cast<size_t>(Index - InlineEntries)];
+                if (Fn(Entry.first, *Entry.second)) return true;
+            }
+            return false;
+        }
     };
+    static_assert(std::is_trivially_destructible_v<KeyType>,
+                  "a given-back leaf keeps its stale keys until it is written again: keys must be plain values");
     // The lowest level holds chunks, the others nodes; a missing entry has nothing under it. One
     // cache line a node.
     struct alignas(64) FNode
@@ -329,11 +358,8 @@ private:
 
         void GiveBack(FRetiredBlocks& Blocks)
         {
-            // The values are let go outside the lock: they may hold other maps' snapshots.
-            for (FLeaf* Leaf : Blocks.Leaves)
-            {
-                Leaf->Entries.clear();
-            }
+            // The values are let go outside the lock: they may hold other maps' snapshots. The
+            // leaves hold only keys and pointers to cells and are left as they are.
             for (FCell* Cell : Blocks.Cells)
             {
                 Cell->Value = ValueType{};
@@ -449,11 +475,13 @@ public:
             if (!Node) return nullptr;
             const FLeaf* Chunk = Node->Chunk(C & (NodeFanOut - 1));
             if (!Chunk) return nullptr;
-            for (const auto& Entry : Chunk->Entries)
-            {
-                if (Entry.first == Key) return &Entry.second->Value;
-            }
-            return nullptr;
+            const ValueType* Found = nullptr;
+            Chunk->AnyOf([&Key, &Found](const KeyType& EntryKey, const FCell& Cell) {
+                if (!(EntryKey == Key)) return false;
+                Found = &Cell.Value;
+                return true;
+            });
+            return Found;
         }
         int32 Num() const { return Count; }
         template <typename FnType>
@@ -475,10 +503,10 @@ public:
                 }
                 else if (Node.Chunk(Slot))
                 {
-                    for (const auto& Entry : Node.Chunk(Slot)->Entries)
-                    {
-                        Fn(Entry.first, std::as_const(Entry.second->Value));
-                    }
+                    Node.Chunk(Slot)->AnyOf([&Fn](const KeyType& Key, const FCell& Cell) {
+                        Fn(Key, std::as_const(Cell.Value));
+                        return false;
+                    });
                 }
             }
         }
@@ -740,21 +768,35 @@ private:
             return nullptr;
         }
         FLeaf* Leaf = TakeLeaf();
-        // Room for the next power of two: a chunk that gains a key between publications fits in the
-        // leaf it gave back the time before, instead of reallocating it each time.
-        const size_t Needed = static_cast<size_t>(Chunk.Num());
-        if (Leaf->Entries.capacity() < Needed)
+        Leaf->Num = Chunk.Num();
+        if (Leaf->Num > FLeaf::InlineEntries)
         {
-            Leaf->Entries.reserve(std::bit_ceil(Needed));
+            // Room for the next power of two: a chunk that gains a key between publications fits in the
+            // leaf it gave back the time before, instead of reallocating it each time.
+            const size_t NeededMore = static_cast<size_t>(Leaf->Num - FLeaf::InlineEntries);
+            Leaf->More.clear();
+            if (Leaf->More.capacity() < NeededMore)
+            {
+                Leaf->More.reserve(std::bit_ceil(NeededMore));
+            }
         }
-        Chunk.ForEach([this, Leaf](const KeyType& Key, FEntry& Entry) {
+        int32 Index = 0;
+        Chunk.ForEach([this, Leaf, &Index](const KeyType& Key, FEntry& Entry) {
             if (!Entry.Published)
             {
                 FCell* Cell = TakeCell();
                 Cell->Value = Entry.Value;
                 Entry.Published = Cell;
             }
-            Leaf->Entries.emplace_back(Key, Entry.Published);
+            if (Index < FLeaf::InlineEntries)
+            {
+                Leaf->Inline[static_cast<size_t>(Index)] = typename FLeaf::FPair(Key, Entry.Published);
+            }
+            else
+            {
+                Leaf->More.emplace_back(Key, Entry.Published);
+            }
+            ++Index;
         });
         return Leaf;
     }

@@ -814,6 +814,56 @@ TEST(NavigationChunkedMap, AChunkPastItsInlineRoomAnswersAndVisitsAsAHashedSet)
     }
 }
 
+// Published chunks are reused once the snapshots that reach them are let go, and a reused one is
+// written over without being emptied first. One chunk grows and shrinks across its inline room (a
+// snapshot let go after each publication, so each publication reuses the chunk two publications
+// back, larger or smaller than the new one): each snapshot holds exactly its own keys and values,
+// none of those the block held before.
+TEST(NavigationChunkedMap, AReusedPublishedChunkHoldsOnlyItsOwnEntries)
+{
+    constexpr int32 MostKeys = 12;
+    // Keys [0, Count) after each step, each size twice so each size reuses the block of the one before it.
+    const std::vector<int32> Counts{12, 12, 3, 3, 1, 1, 9, 9, 2, 2, 0, 0, 5, 5, 12};
+    TNavChunkedMap<FOneChunkKey, int32, 2> Map;
+    for (size_t Step = 0; Step < Counts.size(); ++Step)
+    {
+        SCOPED_TRACE(::testing::Message() << "step " << Step << ", " << Counts[Step] << " keys");
+        const int32 Count = Counts[Step];
+        const int32 Stamp = static_cast<int32>(Step) * 100;
+        for (int32 Key = 0; Key < MostKeys; ++Key)
+        {
+            if (Key < Count)
+            {
+                Map.Add(FOneChunkKey{Key}, Stamp + Key);
+            }
+            else
+            {
+                Map.Remove(FOneChunkKey{Key});
+            }
+        }
+        const auto Snapshot = Map.Publish();
+        ASSERT_EQ(Snapshot->Num(), Count);
+        for (int32 Key = 0; Key < MostKeys; ++Key)
+        {
+            const int32* Found = Snapshot->Find(FOneChunkKey{Key});
+            ASSERT_EQ(Found != nullptr, Key < Count) << Key;
+            if (Found)
+            {
+                EXPECT_EQ(*Found, Stamp + Key) << Key;
+            }
+        }
+        std::vector<std::pair<int32, int32>> Visited;
+        Snapshot->ForEach([&Visited](const FOneChunkKey& Key, int32 Value) { Visited.emplace_back(Key.Value, Value); });
+        std::sort(Visited.begin(), Visited.end());
+        std::vector<std::pair<int32, int32>> Expected;
+        for (int32 Key = 0; Key < Count; ++Key)
+        {
+            Expected.emplace_back(Key, Stamp + Key);
+        }
+        EXPECT_EQ(Visited, Expected);
+    }
+}
+
 // A tree several levels deep: the writer grows to NumKeys keys (adds, overwrites and removals, a
 // publication every few writes), keeping a snapshot at each threefold of its size on the way, so one
 // of each depth. Every kept snapshot answers as a TMap of the writes before it (each key it holds,
