@@ -2220,25 +2220,23 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         // by SendSteadyUpdate, which reads neither the channel nor the replicator: those are not
         // asked for, unless the entry's noted takes are full (the update makes them the
         // replicator's own first). The entry's noted takes are asked for with the channel.
-        const auto ChannelAt = [&](int32 At, bool bWithNotes) -> const FActorChannel*
+        // The noted takes of a full entry are settled by the update, and their kept values read
+        // then, long after they were made: with the replicator (NotedValues 0: the records) and its
+        // properties (1: what they point to), those are asked for too (-1: not).
+        const auto ChannelAt = [&](int32 At, bool bWithNotes, int32 NotedValues = -1) -> const FActorChannel*
         {
             if (At >= Candidates.Num() || !Candidates[At].Channel) return nullptr;
             const FChannelSendState* Ahead = Connection->FindSendState(FNetworkGUID(Candidates[At].Guid));
             if (!Ahead) return nullptr;
             if (Ahead->StepPoint == 0) return Ahead->Channel;
             if (bWithNotes) Connection->PrefetchNotedTakes(*Ahead);
-            return Ahead->NumNotes < UNetConnection::MaxNotedTakes ? nullptr : Ahead->Channel;
+            if (Ahead->NumNotes < UNetConnection::MaxNotedTakes) return nullptr;
+            if (NotedValues >= 0) Connection->PrefetchNotedValues(*Ahead, NotedValues == 1);
+            return Ahead->Channel;
         };
-        // The entry of a candidate whose noted takes are full.
-        const auto SettlingAt = [&](int32 At) -> const FChannelSendState*
+        const auto ActorStateAt = [&](int32 At, int32 NotedValues = -1) -> const FActorChannel::FObjectState*
         {
-            if (At >= Candidates.Num() || !Candidates[At].Channel) return nullptr;
-            const FChannelSendState* Ahead = Connection->FindSendState(FNetworkGUID(Candidates[At].Guid));
-            return Ahead && Ahead->StepPoint != 0 && Ahead->NumNotes >= UNetConnection::MaxNotedTakes ? Ahead : nullptr;
-        };
-        const auto ActorStateAt = [&](int32 At) -> const FActorChannel::FObjectState*
-        {
-            const FActorChannel* Ahead = ChannelAt(At, false);
+            const FActorChannel* Ahead = ChannelAt(At, false, NotedValues);
             return Ahead ? Ahead->PeekActorState() : nullptr;
         };
         for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
@@ -2250,18 +2248,14 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
                 FPlatformMisc::Prefetch(reinterpret_cast<const char*>(Ahead) + 64);
             }
             if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + EntriesAhead)) FPlatformMisc::Prefetch(State);
-            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead))
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + ReplicatorsAhead, 0))
             {
                 if (State->Replicator) State->Replicator->PrefetchState();
             }
-            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + PropertiesAhead))
+            if (const FActorChannel::FObjectState* State = ActorStateAt(CandidateIndex + PropertiesAhead, 1))
             {
                 if (State->Replicator) State->Replicator->PrefetchProperties();
             }
-            // Full takes are settled by the update: their kept values are read then, long after
-            // they were made. The records, then what they point to.
-            if (const FChannelSendState* Ahead = SettlingAt(CandidateIndex + ReplicatorsAhead)) Connection->PrefetchNotedValues(*Ahead, false);
-            if (const FChannelSendState* Ahead = SettlingAt(CandidateIndex + PropertiesAhead)) Connection->PrefetchNotedValues(*Ahead, true);
             // And what every connection's update of the actor reads alike: each connection walks its
             // candidates on its own, so between two connections' updates of an actor the others'
             // push it out of the nearer caches. The actor and its entry, then the shared state and
