@@ -51,8 +51,14 @@ struct FBtBrainLines
         for (int32 Run = From; Run < To; ++Run)
         {
             const char* Line = reinterpret_cast<const char*>(Runs[Run] & ~uint64(63));
-            const uint64 Lines = (Runs[Run] & 63) + 1;
-            for (uint64 Index = 0; Index < Lines; ++Index) AskLine(Line + 64 * Index);
+            const uint64 Last = Runs[Run] & 63;
+            // The first, second and last lines without a branch on the run's length (a shorter run asks
+            // a line twice): most runs are one to three lines, and a loop whose length changes from
+            // brain to brain (with the run's place in its line) mispredicts its end about once a run.
+            AskLine(Line);
+            AskLine(Line + 64 * FMath::Min<uint64>(Last, 1));
+            AskLine(Line + 64 * Last);
+            for (uint64 Index = 2; Index < Last; ++Index) AskLine(Line + 64 * Index);
         }
     }
     // One line, toward the core's nearest caches.
