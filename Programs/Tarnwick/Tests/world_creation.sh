@@ -343,7 +343,7 @@ interrupted)
             "$PROGRAM" -quiet -world "Early$SIGNAL" -saved "$SAVED/b" >"$SAVED/early" 2>&1 &
             PID=$!
             sleep $DELAY
-            kill -$SIGNAL $PID; sleep 0.05; kill -$SIGNAL $PID 2>/dev/null; kill -$SIGNAL $PID 2>/dev/null
+            kill -$SIGNAL $PID 2>/dev/null; sleep 0.05; kill -$SIGNAL $PID 2>/dev/null; kill -$SIGNAL $PID 2>/dev/null
             # And on while it winds down, to its last moment.
             TRIES=0
             while kill -$SIGNAL $PID 2>/dev/null && [ $TRIES -lt 3000 ]; do
@@ -352,9 +352,17 @@ interrupted)
             done
             wait $PID
             STATUS=$?
+            # A fast machine may have made a small world within the later delay: then the signal came
+            # once the world existed (or after the run), and the run ends as an interrupted run with a
+            # world does: it keeps the world and succeeds. The first delay is always early.
+            if [ "$DELAY" != 0.1 ] && grep -q "^World 'Early$SIGNAL' created with seed" "$SAVED/early"; then
+                [ "$STATUS" -eq 0 ] || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s, once the world existed, gave exit status $STATUS"; }
+                [ -n "$(find "$SAVED/b/SaveGames" -path "*/Early$SIGNAL/*" -name World_Metadata.json 2>/dev/null)" ] || fail "SIG$SIGNAL after $DELAY s lost the world made before it"
+                continue
+            fi
             [ "$STATUS" -eq 1 ] || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s gave exit status $STATUS"; }
             grep -q "^tarnwick: world creation failed: interrupted$" "$SAVED/early" || { cat "$SAVED/early"; fail "SIG$SIGNAL after $DELAY s: no clear error"; }
-            [ -z "$(find "$SAVED/b" -name World_Metadata.json)" ] || fail "SIG$SIGNAL after $DELAY s left a world behind"
+            [ -z "$(find "$SAVED/b/SaveGames" -path "*/Early$SIGNAL/*" -name World_Metadata.json 2>/dev/null)" ] || fail "SIG$SIGNAL after $DELAY s left a world behind"
         done
     done
     echo "PASSED"
