@@ -60,12 +60,7 @@ public:
         {
             Visit(Entry.ChannelIndex, Properties[First + static_cast<size_t>(Index)]);
         }
-        while (FirstEntry < Entries.size() && Entries[FirstEntry].bSettled)
-        {
-            FirstProperty += static_cast<size_t>(Entries[FirstEntry].NumProperties);
-            ++FirstEntry;
-        }
-        DropSettled();
+        PassSettledFront();
         return true;
     }
 
@@ -82,12 +77,7 @@ public:
         const uint64 To = std::min(End, Oldest + Open);
         if (From >= To) return;
         for (uint64 Tag = From; Tag < To; ++Tag) Entries[FirstEntry + static_cast<size_t>(Tag - Oldest)].bSettled = true;
-        while (FirstEntry < Entries.size() && Entries[FirstEntry].bSettled)
-        {
-            FirstProperty += static_cast<size_t>(Entries[FirstEntry].NumProperties);
-            ++FirstEntry;
-        }
-        DropSettled();
+        PassSettledFront();
     }
 
     // Records still open, and the properties they hold.
@@ -103,6 +93,16 @@ private:
         int32 NumProperties = 0;
         bool bSettled = false;
     };
+    // Passes by the settled records at the front, and drops them when DropSettled says so.
+    void PassSettledFront()
+    {
+        while (FirstEntry < Entries.size() && Entries[FirstEntry].bSettled)
+        {
+            FirstProperty += static_cast<size_t>(Entries[FirstEntry].NumProperties);
+            ++FirstEntry;
+        }
+        DropSettled();
+    }
     // Drops the settled records and properties at the front once they are at least as many as
     // those still open (all of them when none is open), moving the rest to the front.
     void DropSettled()
