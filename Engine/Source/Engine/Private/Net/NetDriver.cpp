@@ -2101,6 +2101,9 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         }
     }
     TArray<FLooked>& Looked = Scratch->Looked;
+    // The first connection to send makes this frame's shared writes: its updates of changed actors
+    // are whole ones, which read the channel and the replicator, however steady the channel is.
+    bool bMakesWrites = true;
     for (auto It = Looks.begin(); It != Looks.end();)
     {
         const bool bKnown = std::any_of(ClientConnections.begin(), ClientConnections.end(),
@@ -2230,6 +2233,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             if (!Ahead) return nullptr;
             if (Ahead->StepPoint == 0) return Ahead->Channel;
             if (bWithNotes) Connection->PrefetchNotedTakes(*Ahead);
+            if (bMakesWrites) return Ahead->Channel;
             if (Ahead->NumNotes < UNetConnection::MaxNotedTakes) return nullptr;
             if (NotedValues >= 0) Connection->PrefetchNotedValues(*Ahead, NotedValues == 1);
             return Ahead->Channel;
@@ -2307,6 +2311,7 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             BytesLeft -= (LastFlushBits - BitsBefore + 7) / 8;
         }
+        if (!Candidates.IsEmpty()) bMakesWrites = false;
 
         // What must be looked at again next frame whatever happens: a relevant actor without a
         // channel or with something unsent, and a channel whose actor is not relevant.
