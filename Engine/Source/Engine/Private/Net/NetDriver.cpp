@@ -2010,8 +2010,11 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
     // The actors and their entries are scattered in memory and each is read once here: the walk
     // asks for the actors a few steps ahead, and for the entries of those a few steps nearer (their
     // slots are read then), so their memory arrives while earlier actors are dealt with.
+    // A changed actor is compared with its tracker's shadows, two steps further from the entry.
     constexpr int32 ActorsAhead = 16;
     constexpr int32 EntriesAhead = 8;
+    constexpr int32 TrackersAhead = 4;
+    constexpr int32 ShadowsAhead = 2;
     for (int32 CandidateIndex = 0; CandidateIndex < Candidates.Num(); ++CandidateIndex)
     {
         if (CandidateIndex + ActorsAhead < Candidates.Num())
@@ -2021,6 +2024,14 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
         if (CandidateIndex + EntriesAhead < Candidates.Num())
         {
             if (const AActor* Ahead = Candidates[CandidateIndex + EntriesAhead]) PrefetchSlot(Ahead);
+        }
+        if (CandidateIndex + TrackersAhead < Candidates.Num())
+        {
+            if (const AActor* Ahead = Candidates[CandidateIndex + TrackersAhead]) PrefetchTracker(Ahead, false);
+        }
+        if (CandidateIndex + ShadowsAhead < Candidates.Num())
+        {
+            if (const AActor* Ahead = Candidates[CandidateIndex + ShadowsAhead]) PrefetchTracker(Ahead, true);
         }
         AActor* Actor = Candidates[CandidateIndex];
         // A dormant actor every client has is passed by until something wakes it.
@@ -2542,6 +2553,16 @@ void UNetDriver::PrefetchSlot(const UObject* Object) const
     const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
     if (Slot.Object != Object || !Slot.Info) return;
     PrefetchInfo(*Slot.Info);
+}
+
+void UNetDriver::PrefetchTracker(const UObject* Object, bool bShadows) const
+{
+    const int32 Index = Object->GetInternalIndex();
+    if (Index < 0 || static_cast<size_t>(Index) >= ObjectSlots.size()) return;
+    const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
+    if (Slot.Object != Object || !Slot.Info) return;
+    if (bShadows) Slot.Info->Tracker.PrefetchShadows();
+    else Slot.Info->Tracker.PrefetchShared();
 }
 
 void UNetDriver::ForgetCollectedObjects()

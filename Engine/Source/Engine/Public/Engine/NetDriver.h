@@ -316,6 +316,9 @@ private:
     static void PrefetchSharedState(const FActorInfo& Info);
     static void PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor);
     void PrefetchSlot(const UObject* Object) const;
+    // Once its entry has arrived: the tracker's shared state (bShadows false), then, once that has
+    // arrived, the values the frame's comparison reads (true).
+    void PrefetchTracker(const UObject* Object, bool bShadows) const;
     // The object's slot itself (once the object's header has arrived).
     void PrefetchSlotEntry(const UObject* Object) const;
     // Brings the shared comparisons of the actor and its sub-objects up to this frame and stamps them.

@@ -37,33 +37,6 @@ bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent,
     return IsLifetimeConditionActive(Condition, Flags);
 }
 
-// The places of a layout's shadow values (one slot per parent, none for delta structs), made once
-// for each layout and shared by every sender replicator of it; the layout is kept with them.
-std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces> ShadowPlacesOf(const TSharedPtr<const FRepLayout>& Layout)
-{
-    using UE::Net::Private::FPropertyValuePlaces;
-    struct FEntry
-    {
-        TSharedPtr<const FRepLayout> Layout;
-        std::shared_ptr<const FPropertyValuePlaces> Places;
-    };
-    static std::mutex Mutex;
-    static std::unordered_map<const FRepLayout*, FEntry> Entries;
-    const std::lock_guard<std::mutex> Lock(Mutex);
-    FEntry& Entry = Entries[Layout.get()];
-    if (!Entry.Places)
-    {
-        std::vector<const FProperty*> Properties(static_cast<size_t>(Layout->GetNumParents()), nullptr);
-        for (int32 I = 0; I < Layout->GetNumParents(); ++I)
-        {
-            const FRepLayout::FRepParent& Parent = Layout->GetParent(I);
-            if (!Parent.bIsDeltaStruct) Properties[static_cast<size_t>(I)] = Parent.Property;
-        }
-        Entry.Layout = Layout;
-        Entry.Places = std::make_shared<const FPropertyValuePlaces>(Properties);
-    }
-    return Entry.Places;
-}
 }
 
 struct FObjectReplicator::FSharedWriteValues
@@ -359,7 +332,7 @@ void FObjectReplicator::InitWithObject(UObject* Object, bool bSender)
             if (Parent.bIsDeltaStruct) continue;
             if (Defaults && Defaults != Object) Values[I] = Parent.Property->ContainerPtrToValuePtr<void>(Defaults);
         }
-        Impl->Shadows.Init(ShadowPlacesOf(Impl->Layout), Values);
+        Impl->Shadows.Init(Impl->Layout->GetShadowPlaces(), Values);
     }
     else
     {
@@ -769,7 +742,7 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     // only the written ones are read.
     FSharedValuesRef Kept = FSharedValuesRef::MakeNew();
     const std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces>& Places = Impl->Shadows.GetPlaces();
-    if (!Places || Kept->Values.GetPlaces() != Places) Kept->Values.Init(Places ? Places : ShadowPlacesOf(Impl->Layout), {});
+    if (!Places || Kept->Values.GetPlaces() != Places) Kept->Values.Init(Places ? Places : Impl->Layout->GetShadowPlaces(), {});
     Kept->Revision = Shared.Revision;
     Kept->To = Shared.To;
     Kept->NumBits = Shared.NumBits;

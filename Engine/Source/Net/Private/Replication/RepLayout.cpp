@@ -46,8 +46,9 @@ struct FRepChangedPropertyTracker::FShared
     uint64 Serial = 0;
     uint64 LastFrame = 0;
     uint32 Version = 0;
-    // Per parent: the value last seen (null for delta structs) and the version of its last change.
-    std::vector<std::unique_ptr<UE::Net::Private::FPropertyValue>> Shadows;
+    // Per parent: the value last seen (none for delta structs), all in one block, and the version
+    // of its last change.
+    UE::Net::Private::FPropertyValueBlock Shadows;
     std::vector<uint32> Versions;
     // The object's dirty marks, when the layout has push-based properties.
     UE::Net::PushModel::FHandle PushHandle;
@@ -83,16 +84,15 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
         Shared->Layout = &Layout;
         Shared->LastFrame = Frame;
         Shared->Version = 1;
-        Shared->Shadows.resize(static_cast<size_t>(NumParents));
         Shared->Versions.assign(static_cast<size_t>(NumParents), 1u);
         NextPoint();
+        std::vector<const void*> Values(static_cast<size_t>(NumParents), nullptr);
         for (int32 Index = 0; Index < NumParents; ++Index)
         {
             const FRepLayout::FRepParent& Parent = Layout.GetParent(Index);
-            if (Parent.bIsDeltaStruct) continue;
-            Shared->Shadows[Index] = std::make_unique<UE::Net::Private::FPropertyValue>(
-                Parent.Property, Parent.Property->ContainerPtrToValuePtr<void>(Object));
+            if (!Parent.bIsDeltaStruct) Values[static_cast<size_t>(Index)] = Parent.Property->ContainerPtrToValuePtr<void>(Object);
         }
+        Shared->Shadows.Init(Layout.GetShadowPlaces(), Values);
         if (Layout.HasPushBasedParents() || Layout.HasFastArrayParents())
         {
             Shared->PushHandle = UE::Net::PushModel::AddObject(Object, NumParents, PushWatcher);
@@ -119,18 +119,18 @@ void FRepChangedPropertyTracker::UpdateSharedChanges(const UObject* Object, cons
     for (int32 Index = 0; Index < NumParents; ++Index)
     {
         const FRepLayout::FRepParent& Parent = Layout.GetParent(Index);
-        UE::Net::Private::FPropertyValue* Shadow = Shared->Shadows[Index].get();
-        if (!Shadow) continue;
         if (Dirty && Parent.bIsPushBased && ((Dirty[Index / 64] >> (Index % 64)) & 1u) == 0) continue;
+        void* Shadow = Shared->Shadows.Get(static_cast<size_t>(Index));
+        if (!Shadow) continue;
         const void* Value = Parent.Property->ContainerPtrToValuePtr<void>(Object);
-        if (Parent.Property->IdenticalComplete(Value, Shadow->Get())) continue;
+        if (Parent.Property->IdenticalComplete(Value, Shadow)) continue;
         if (!bBumped)
         {
             ++Shared->Version;
             NextPoint();
             bBumped = true;
         }
-        Parent.Property->CopyCompleteValue(Shadow->Get(), Value);
+        Parent.Property->CopyCompleteValue(Shadow, Value);
         Shared->Versions[Index] = Shared->Version;
     }
     UE::Net::PushModel::ClearDirty(Shared->PushHandle);
@@ -170,6 +170,13 @@ uint64 FRepChangedPropertyTracker::GetSharedSerial() const
 void FRepChangedPropertyTracker::PrefetchVersions() const
 {
     if (Shared && !Shared->Versions.empty()) FPlatformMisc::Prefetch(Shared->Versions.data());
+}
+
+void FRepChangedPropertyTracker::PrefetchShadows() const
+{
+    if (!Shared) return;
+    const char* Values = static_cast<const char*>(Shared->Shadows.Data());
+    for (size_t Offset = 0; Values && Offset < Shared->Shadows.GetSize(); Offset += 64) FPlatformMisc::Prefetch(Values + Offset);
 }
 
 uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const
@@ -349,6 +356,12 @@ FRepLayout::FRepLayout(const UClass* InClass) : Owner(InClass)
         if (Parent.bIsDeltaStruct && !bFastArray) bHasOpaqueDeltaParents = true;
     }
     bAllChangesMarked = bEveryChangeMarked && !bHasOpaqueDeltaParents;
+    std::vector<const FProperty*> Shadowed(static_cast<size_t>(Parents.Num()), nullptr);
+    for (const FRepParent& Parent : Parents)
+    {
+        if (!Parent.bIsDeltaStruct) Shadowed[Parent.RepIndex] = Parent.Property;
+    }
+    ShadowPlaces = std::make_shared<const UE::Net::Private::FPropertyValuePlaces>(Shadowed);
 }
 
 bool FRepLayout::IsFastArrayParent(const FRepParent& Parent)

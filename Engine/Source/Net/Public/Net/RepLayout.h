@@ -56,6 +56,10 @@ public:
 };
 
 class FRepLayout;
+namespace UE::Net::Private
+{
+class FPropertyValuePlaces;
+}
 
 class FRepChangedPropertyTracker : public IRepChangedPropertyTracker
 {
@@ -107,6 +111,8 @@ public:
     // then (once that has arrived) the versions of its parents.
     void PrefetchShared() const { FPlatformMisc::Prefetch(Shared.get()); }
     void PrefetchVersions() const;
+    // Once the shared state has arrived: the values it compares the object with.
+    void PrefetchShadows() const;
 
     void SetCustomIsActiveOverride(UObject* OwningObject, uint16 RepIndex, bool bIsActive) override;
     void SetDynamicCondition(const UObject* OwningObject, uint16 RepIndex, ELifetimeCondition Condition) override;
@@ -211,6 +217,9 @@ public:
     // on and the object is watched): each compared property is push-based, each delta struct is a
     // fast array list bound to the object, and no condition is chosen at run time.
     bool AreAllChangesMarked() const { return bAllChangesMarked; }
+    // Where a block of shadow values of the layout keeps each parent's value (none for delta
+    // structs), shared by every such block: the tracker's and each sender replicator's.
+    const std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces>& GetShadowPlaces() const { return ShadowPlaces; }
 
     explicit FRepLayout(const UClass* InClass);
     static bool IsFastArrayParent(const FRepParent& Parent);
@@ -225,6 +234,7 @@ private:
     bool bHasOpaqueDeltaParents = false;
     bool bHasFastArrayParents = false;
     bool bAllChangesMarked = false;
+    std::shared_ptr<const UE::Net::Private::FPropertyValuePlaces> ShadowPlaces;
 };
 
 // Inside PreReplication(IRepChangedPropertyTracker& ChangedPropertyTracker) of the object:
