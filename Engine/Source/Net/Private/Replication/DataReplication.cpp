@@ -60,6 +60,14 @@ struct FObjectReplicator::FSharedWriteValues
 
 namespace
 {
+// Asks for every cache line of Bytes bytes at Data, at most the first MaxLines.
+void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
+{
+    const char* Begin = static_cast<const char*>(Data);
+    const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
+    for (size_t Line = 0; Line < Lines; ++Line) FPlatformMisc::Prefetch(Begin + Line * 64);
+}
+
 // Kept values no one holds any more, on the thread that let them go (kept values and their holds
 // belong to one driver and are used on its thread): the next write kept on the thread fills one
 // of them again, its arrays and value block already made, instead of making a new record. The
@@ -75,6 +83,19 @@ public:
         if (Records.empty()) return nullptr;
         std::unique_ptr<FObjectReplicator::FSharedWriteValues> Record = std::move(Records.back());
         Records.pop_back();
+        // Let go long ago, the next ones taken are cold: the record after next is asked for now,
+        // and the arrays and value block of the next (its record was asked for at the last take),
+        // which the next write fills.
+        const size_t Num = Records.size();
+        if (Num >= 2) PrefetchLines(Records[Num - 2].get(), sizeof(FObjectReplicator::FSharedWriteValues));
+        if (Num >= 1)
+        {
+            const FObjectReplicator::FSharedWriteValues& Next = *Records[Num - 1];
+            if (!Next.Parents.IsEmpty()) FPlatformMisc::PrefetchForWrite(Next.Parents.GetData());
+            if (!Next.Active.IsEmpty()) FPlatformMisc::PrefetchForWrite(Next.Active.GetData());
+            if (!Next.Versions.IsEmpty()) FPlatformMisc::PrefetchForWrite(Next.Versions.GetData());
+            if (void* Values = Next.Values.Data()) FPlatformMisc::PrefetchForWrite(Values);
+        }
         return Record;
     }
     // Deleted when the list is full.
@@ -383,17 +404,6 @@ bool FObjectReplicator::LastWriteHasDeltaStruct() const
 int32 FObjectReplicator::GetLastResentCount() const
 {
     return Impl->LastResentCount;
-}
-
-namespace
-{
-// Asks for every cache line of Bytes bytes at Data, at most the first MaxLines.
-void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
-{
-    const char* Begin = static_cast<const char*>(Data);
-    const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
-    for (size_t Line = 0; Line < Lines; ++Line) FPlatformMisc::Prefetch(Begin + Line * 64);
-}
 }
 
 void FObjectReplicator::PrefetchState() const
