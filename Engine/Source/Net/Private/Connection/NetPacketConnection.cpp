@@ -394,7 +394,8 @@ bool FNetPacketConnection::SendBunchBits(uint32 ChannelIndex, const uint8* Data,
         else if (PartBytes > 0)
         {
             if (bReliable) std::memcpy(Out, Data, PartBytes);
-            if ((PartBits & 7) != 0) Out[PartBytes - 1] &= static_cast<uint8>((1u << (PartBits & 7)) - 1u);
+            // Taken from the source, not read back: the copy's lines may still be on their way.
+            if ((PartBits & 7) != 0) Out[PartBytes - 1] = static_cast<uint8>(Data[PartBytes - 1] & ((1u << (PartBits & 7)) - 1u));
         }
         QueuedSendBytes += static_cast<int64>(PartBytes);
 
