@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace RepTest;
 
 TEST(ReplicationLayout, ParentsFirstThenDeclarationOrder)
@@ -531,4 +534,78 @@ TEST(ReplicationMalformed, FuzzedUpdatesNeverCrash)
     // Some flipped updates stay well formed (a flipped value bit); most are refused.
     EXPECT_GT(Accepted, 0);
     EXPECT_LT(Accepted, 3000);
+}
+
+// The tracker compares the object once a frame with one shadow value a parent: a change of one
+// property moves that parent's version alone, whatever the kind of value, and the next comparison
+// finds the shadow holding the new value. A delta struct (a fast array list) has no shadow.
+TEST(ReplicationTracker, AChangeMovesItsOwnParentsVersionAlone)
+{
+    struct FCase
+    {
+        const TCHAR* Name;
+        std::function<void(URepTestKinds&)> Change;
+    };
+    const FCase Cases[] = {
+        {TEXT("bFlag"), [](URepTestKinds& O) { O.bFlag = true; }},
+        {TEXT("bPacked"), [](URepTestKinds& O) { O.FlagBits |= 0x04; }},
+        {TEXT("I8"), [](URepTestKinds& O) { O.I8 = -3; }},
+        {TEXT("I64"), [](URepTestKinds& O) { O.I64 = int64(1) << 40; }},
+        {TEXT("U16"), [](URepTestKinds& O) { O.U16 = 65535; }},
+        {TEXT("F32"), [](URepTestKinds& O) { O.F32 = 0.5f; }},
+        {TEXT("F64"), [](URepTestKinds& O) { O.F64 = -2.25; }},
+        {TEXT("Str"), [](URepTestKinds& O) { O.Str = TEXT("a string long enough to live on the heap"); }},
+        {TEXT("Name"), [](URepTestKinds& O) { O.Name = FName(TEXT("Changed")); }},
+        {TEXT("Outer"), [](URepTestKinds& O) { O.Outer.Inner.Values.Add(7); }},
+        {TEXT("InnerArray"), [](URepTestKinds& O) { O.InnerArray.Add(FRepTestInner{3, TEXT("x"), {1, 2}}); }},
+        {TEXT("StringMap"), [](URepTestKinds& O) { O.StringMap.Add(TEXT("key"), 4); }},
+        {TEXT("MaybeString"), [](URepTestKinds& O) { O.MaybeString = FString(TEXT("set")); }},
+    };
+    const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(URepTestKinds::StaticClass());
+    ASSERT_TRUE(Layout);
+    const auto VersionsOf = [&](const FRepChangedPropertyTracker& Tracker)
+    {
+        std::vector<uint32> Versions;
+        for (int32 I = 0; I < Layout->GetNumParents(); ++I) Versions.push_back(Tracker.GetParentVersion(I));
+        return Versions;
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const int32 Changed = FRepLayout::FindRepIndex(URepTestKinds::StaticClass(), FName(Case.Name));
+        ASSERT_NE(Changed, INDEX_NONE);
+        URepTestKinds* Object = NewObject<URepTestKinds>(GetTransientPackage());
+        FRepChangedPropertyTracker Tracker;
+        Tracker.UpdateSharedChanges(Object, *Layout, 1);
+        const std::vector<uint32> Before = VersionsOf(Tracker);
+        Tracker.UpdateSharedChanges(Object, *Layout, 2);
+        EXPECT_EQ(VersionsOf(Tracker), Before);
+
+        Case.Change(*Object);
+        Tracker.UpdateSharedChanges(Object, *Layout, 3);
+        const std::vector<uint32> After = VersionsOf(Tracker);
+        for (int32 I = 0; I < Layout->GetNumParents(); ++I)
+        {
+            if (I == Changed) EXPECT_GT(After[I], Before[I]);
+            else EXPECT_EQ(After[I], Before[I]) << *Layout->GetParent(I).Property->GetName();
+        }
+        Tracker.UpdateSharedChanges(Object, *Layout, 4);
+        EXPECT_EQ(VersionsOf(Tracker), After);
+    }
+
+    // A list beside a plain property: the list's changes show only to its own serializer.
+    const TSharedPtr<const FRepLayout> ListLayout = FRepLayout::Get(URepTestListHolder::StaticClass());
+    const int32 List = FRepLayout::FindRepIndex(URepTestListHolder::StaticClass(), TEXT("List"));
+    const int32 Counter = FRepLayout::FindRepIndex(URepTestListHolder::StaticClass(), TEXT("Counter"));
+    ASSERT_NE(List, INDEX_NONE);
+    ASSERT_NE(Counter, INDEX_NONE);
+    URepTestListHolder* Holder = NewObject<URepTestListHolder>(GetTransientPackage());
+    FRepChangedPropertyTracker Tracker;
+    Tracker.UpdateSharedChanges(Holder, *ListLayout, 1);
+    const uint32 ListBefore = Tracker.GetParentVersion(List);
+    const uint32 CounterBefore = Tracker.GetParentVersion(Counter);
+    Holder->Counter = 5;
+    Tracker.UpdateSharedChanges(Holder, *ListLayout, 2);
+    EXPECT_EQ(Tracker.GetParentVersion(List), ListBefore);
+    EXPECT_GT(Tracker.GetParentVersion(Counter), CounterBefore);
 }
