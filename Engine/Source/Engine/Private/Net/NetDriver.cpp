@@ -2274,7 +2274,9 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             // And what every connection's update of the actor reads alike: each connection walks its
             // candidates on its own, so between two connections' updates of an actor the others'
             // push it out of the nearer caches. The actor and its entry, then the shared state and
-            // write, then the versions and the values the write takes.
+            // write, then the versions and the values the write takes. Only the first connection
+            // makes the writes: the others' steady updates read no more of the write than its
+            // parents and kept values, and lines asked for in vain hold up those that are needed.
             if (CandidateIndex + EntriesAhead < Candidates.Num())
             {
                 const FCandidate& Ahead = Candidates[CandidateIndex + EntriesAhead];
@@ -2283,9 +2285,9 @@ void UNetDriver::ServerReplicateActors(float DeltaSeconds)
             }
             if (CandidateIndex + ReplicatorsAhead < Candidates.Num())
             {
-                if (const FActorInfo* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Info) PrefetchSharedState(*Ahead);
+                if (const FActorInfo* Ahead = Candidates[CandidateIndex + ReplicatorsAhead].Info) PrefetchSharedState(*Ahead, bMakesWrites);
             }
-            if (CandidateIndex + PropertiesAhead < Candidates.Num())
+            if (bMakesWrites && CandidateIndex + PropertiesAhead < Candidates.Num())
             {
                 const FCandidate& Ahead = Candidates[CandidateIndex + PropertiesAhead];
                 if (Ahead.Info) PrefetchSharedValues(*Ahead.Info, Ahead.Actor);
@@ -2515,15 +2517,18 @@ void UNetDriver::PrefetchInfo(const FActorInfo& Info)
     for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) FPlatformMisc::Prefetch(Entry + Offset);
 }
 
-void UNetDriver::PrefetchSharedState(const FActorInfo& Info)
+void UNetDriver::PrefetchSharedState(const FActorInfo& Info, bool bWhole)
 {
     Info.Tracker.PrefetchShared();
     const FObjectReplicator::FSharedWrite& Write = Info.SharedWrite;
     if (!Write.bValid) return;
-    if (!Write.Bytes.IsEmpty()) FPlatformMisc::Prefetch(Write.Bytes.GetData());
     if (!Write.Parents.IsEmpty()) FPlatformMisc::Prefetch(Write.Parents.GetData());
-    if (!Write.Active.IsEmpty()) FPlatformMisc::Prefetch(Write.Active.GetData());
-    if (!Write.Stepped.IsEmpty()) FPlatformMisc::Prefetch(Write.Stepped.GetData());
+    if (bWhole)
+    {
+        if (!Write.Bytes.IsEmpty()) FPlatformMisc::Prefetch(Write.Bytes.GetData());
+        if (!Write.Active.IsEmpty()) FPlatformMisc::Prefetch(Write.Active.GetData());
+        if (!Write.Stepped.IsEmpty()) FPlatformMisc::Prefetch(Write.Stepped.GetData());
+    }
     // The kept values' hold count: a take holds them, a new write lets them go.
     if (Write.Values) FPlatformMisc::PrefetchForWrite(Write.Values.Get());
 }

@@ -312,8 +312,9 @@ private:
     static void PrefetchActor(const AActor* Actor);
     static void PrefetchInfo(const FActorInfo& Info);
     // An entry's shared comparison state and write (once the entry has arrived), then the versions
-    // and the object's values the write takes (once those have).
-    static void PrefetchSharedState(const FActorInfo& Info);
+    // and the object's values the write takes (once those have). A steady update reads only the
+    // write's parents and kept values of it; a whole one (bWhole) the rest as well.
+    static void PrefetchSharedState(const FActorInfo& Info, bool bWhole);
     static void PrefetchSharedValues(const FActorInfo& Info, const AActor* Actor);
     void PrefetchSlot(const UObject* Object) const;
     // Once its entry has arrived: the tracker's shared state (bShadows false), then, once that has
