@@ -1,3 +1,4 @@
+#include "BehaviorTree/BtControls.h"
 #include "BehaviorTree/BtDefinition.h"
 #include "BehaviorTree/BtInstance.h"
 #include "BehaviorTree/BtRuntimeSubsystem.h"
@@ -515,6 +516,53 @@ TEST(FBtBrainLinesTest, ARunCoversEveryLineItsBytesTouch)
     EXPECT_EQ(Lines.Count, FBtBrainLines::Capacity);
     EXPECT_TRUE(AsksFor(Lines, 0, Lines.Count, Block + 64 * (FBtBrainLines::Capacity - 1)));
     EXPECT_FALSE(AsksFor(Lines, 0, Lines.Count, Block + 64 * FBtBrainLines::Capacity));
+}
+
+// A node's object begins on a cache line whatever its class (a task, one with overrides, the controls)
+// and however many are made, so the fields its calls read, from the base's to its class's last, lie on
+// the fewest lines their bytes need and a brain's record asks that many for every node.
+TEST_F(FBtBrainTest, ANodeBeginsOnACacheLineSoTheFieldsItsCallsReadTakeTheFewestLines)
+{
+    const struct
+    {
+        UClass* Class;
+        const TCHAR* Name;
+    } Classes[] = {
+        {UBtTestTask::StaticClass(), TEXT("task")},
+        {UBtTestScriptedTask::StaticClass(), TEXT("task with overrides")},
+        {UBtControl_Sequence::StaticClass(), TEXT("sequence")},
+        {UBtControl_ParallelAll::StaticClass(), TEXT("parallel")},
+    };
+    for (const auto& Case : Classes)
+    {
+        EXPECT_GE(Case.Class->GetMinAlignment(), UBtRuntimeNode::NodeAlignment) << Case.Name;
+        TSet<uint64> Counts;
+        for (int32 Index = 0; Index < 16; ++Index)
+        {
+            const UBtRuntimeNode* Node = NewObject<UBtRuntimeNode>(GetTransientPackage(), Case.Class);
+            ASSERT_NE(Node, nullptr) << Case.Name;
+            const char* const Object = reinterpret_cast<const char*>(Node);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(Object) % 64, 0u) << Case.Name << " " << Index;
+            const size_t Begin = Node->GetCalledFields().Begin;
+            const size_t End = static_cast<size_t>(Case.Class->GetPropertiesSize());
+            FBtBrainLines Lines;
+            Lines.Add(Object + Begin, End - Begin);
+            ASSERT_EQ(Lines.Count, 1) << Case.Name;
+            const uint64 Noted = (Lines.Runs[0] & 63) + 1;
+            // The lines the fields' offsets span from a line start.
+            EXPECT_EQ(Noted, (End - 1) / 64 - Begin / 64 + 1)
+                << Case.Name << " " << Index;
+            Counts.Add(Noted);
+        }
+        EXPECT_EQ(Counts.Num(), 1) << Case.Name << ": the same lines in every placement";
+    }
+    const URZ_BtComponent* Brain = RunningBrain();
+    const UBtInstance* Instance = Brain->GetInstance();
+    ASSERT_NE(Instance, nullptr);
+    for (int32 Occurrence = 0; Occurrence < Instance->GetNodeCount(); ++Occurrence)
+    {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(Instance->GetNode(Occurrence)) % 64, 0u) << "an instance's node " << Occurrence;
+    }
 }
 
 // A walk over the brains asks ahead only when the walk before it reached AskFromBrains brains (a walk

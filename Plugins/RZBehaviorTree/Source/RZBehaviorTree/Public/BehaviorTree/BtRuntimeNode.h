@@ -106,6 +106,8 @@ public:
         size_t End = 0;
     };
     FFieldRange GetCalledFields() const;
+    // The least alignment of a node's object: a cache line.
+    static constexpr int32 NodeAlignment = 64;
 
 protected:
     // The instance while it is inside one of this node's own callbacks (it is then running on the stack
@@ -223,6 +225,10 @@ private:
 template <typename TClass>
 void UBtRuntimeNode::OnNativeClassCreated(UClass* Class)
 {
+    // A node's objects begin on a cache line, so the fields its calls read (the base's, then its class's)
+    // lie on as few lines as their bytes need: from a 16-byte start, a node whose fields fit one line
+    // crosses into a second in some of the four placements. A script subclass keeps its parent's.
+    Class->SetMinAlignment(FMath::Max(Class->GetMinAlignment(), NodeAlignment));
     uint8 Operations = 0;
     if constexpr (!std::is_same_v<decltype(&TClass::CanEnter_Implementation), bool (UBtRuntimeNode::*)() const>)
     {
