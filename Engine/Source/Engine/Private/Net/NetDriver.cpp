@@ -2562,12 +2562,10 @@ void UNetDriver::PrefetchSlot(const UObject* Object) const
 
 void UNetDriver::PrefetchTracker(const UObject* Object, bool bShadows) const
 {
-    const int32 Index = Object->GetInternalIndex();
-    if (Index < 0 || static_cast<size_t>(Index) >= ObjectSlots.size()) return;
-    const FObjectSlot& Slot = ObjectSlots[static_cast<size_t>(Index)];
-    if (Slot.Object != Object || !Slot.Info) return;
-    if (bShadows) Slot.Info->Tracker.PrefetchShadows();
-    else Slot.Info->Tracker.PrefetchShared();
+    const FObjectSlot* Slot = FindSlot(Object);
+    if (!Slot) return;
+    if (bShadows) Slot->Info->Tracker.PrefetchShadows();
+    else Slot->Info->Tracker.PrefetchShared();
 }
 
 void UNetDriver::ForgetCollectedObjects()
