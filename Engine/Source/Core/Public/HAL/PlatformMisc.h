@@ -41,4 +41,11 @@ struct FPlatformMisc
         __builtin_prefetch(Address, 1);
 #endif
     }
+    // Prefetch for each 64-byte step of Bytes bytes from Data (the lines a block of that size
+    // starting on a line takes).
+    static void PrefetchLines(const void* Data, size_t Bytes)
+    {
+        const char* Begin = static_cast<const char*>(Data);
+        for (size_t Offset = 0; Offset < Bytes; Offset += 64) Prefetch(Begin + Offset);
+    }
 };

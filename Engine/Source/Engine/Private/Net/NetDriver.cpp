@@ -2513,8 +2513,7 @@ void UNetDriver::PrefetchActor(const AActor* Actor)
 
 void UNetDriver::PrefetchInfo(const FActorInfo& Info)
 {
-    const char* Entry = reinterpret_cast<const char*>(&Info);
-    for (size_t Offset = 0; Offset < sizeof(FActorInfo); Offset += 64) FPlatformMisc::Prefetch(Entry + Offset);
+    FPlatformMisc::PrefetchLines(&Info, sizeof(FActorInfo));
 }
 
 void UNetDriver::PrefetchSharedState(const FActorInfo& Info, bool bWhole)

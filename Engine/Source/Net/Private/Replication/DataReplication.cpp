@@ -10,9 +10,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <unordered_map>
 
 using UE::Net::Private::FPropertyValue;
 
@@ -63,9 +61,7 @@ namespace
 // Asks for every cache line of Bytes bytes at Data, at most the first MaxLines.
 void PrefetchLines(const void* Data, size_t Bytes, size_t MaxLines = 4)
 {
-    const char* Begin = static_cast<const char*>(Data);
-    const size_t Lines = std::min(MaxLines, (Bytes + 63) / 64);
-    for (size_t Line = 0; Line < Lines; ++Line) FPlatformMisc::Prefetch(Begin + Line * 64);
+    FPlatformMisc::PrefetchLines(Data, std::min(Bytes, MaxLines * 64));
 }
 
 // Kept values no one holds any more, on the thread that let them go (kept values and their holds

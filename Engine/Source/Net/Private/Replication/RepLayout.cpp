@@ -175,8 +175,7 @@ void FRepChangedPropertyTracker::PrefetchVersions() const
 void FRepChangedPropertyTracker::PrefetchShadows() const
 {
     if (!Shared) return;
-    const char* Values = static_cast<const char*>(Shared->Shadows.Data());
-    for (size_t Offset = 0; Values && Offset < Shared->Shadows.GetSize(); Offset += 64) FPlatformMisc::Prefetch(Values + Offset);
+    if (const void* Values = Shared->Shadows.Data()) FPlatformMisc::PrefetchLines(Values, Shared->Shadows.GetSize());
 }
 
 uint32 FRepChangedPropertyTracker::GetParentVersion(int32 ParentIndex) const
