@@ -238,12 +238,33 @@ TEST(ReplicationLoss, ATakenSharedWriteNamesTheMakersPropertiesForItsOwnLosses)
     EXPECT_TRUE(Taker.MarkLost(Short[0], 8));
 }
 
-TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopiedEach)
+namespace
 {
-    // Two makers and two takers of the same object: one taker notes the writes it takes (its
-    // maker keeps the written values), the other copies each into its own state at once. Whatever
-    // bunches of theirs are lost, they must mark the same properties to go again and then write
-    // the same bits. Five takes: more than a taker notes before it makes the oldest its own.
+// Sets numbers of a URepTestDerived as SetNumbers does: BaseA, BaseB, DerivedA and Counter.
+TArray<uint16> SetDerivedNumbers(URepTestDerived& Object, std::initializer_list<int32> Which, int32 Value)
+{
+    static const TCHAR* const Names[] = {TEXT("BaseA"), TEXT("BaseB"), TEXT("DerivedA"), TEXT("Counter")};
+    int32* const Numbers[] = {&Object.BaseA, &Object.BaseB, &Object.DerivedA, &Object.Counter};
+    TArray<uint16> Parents;
+    for (const int32 Index : Which)
+    {
+        *Numbers[Index] = Value;
+        const int32 Parent = FRepLayout::FindRepIndex(URepTestDerived::StaticClass(), Names[Index]);
+        EXPECT_NE(Parent, INDEX_NONE) << Names[Index];
+        Parents.Add(static_cast<uint16>(Parent));
+    }
+    Parents.Sort();
+    return Parents;
+}
+
+// Two makers and two takers of the same object: one taker notes the writes it takes (its maker
+// keeps the written values), the other copies each into its own state at once. Whatever bunches
+// of theirs are lost, they must mark the same properties to go again and then write the same bits.
+// Five takes: more than a taker notes before it makes the oldest its own.
+template <typename TObject, typename FSetNumbers>
+void ExpectNotedTakesLikeCopiedOnes(FSetNumbers SetNumbers, std::initializer_list<int32> First, const std::initializer_list<int32> (&Writes)[5],
+                                    int32 Besides)
+{
     struct FCase
     {
         const char* Name;
@@ -253,11 +274,10 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
         {"nothing lost", {}},           {"the first take's bunch", {0}},  {"the third's", {2}},
         {"the last's", {4}},            {"the second's and fourth's", {1, 3}}, {"every one", {0, 1, 2, 3, 4}},
     };
-    const std::initializer_list<int32> Writes[] = {{0, 1, 6}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};
     for (const FCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        URepTestKinds* Server = NewObject<URepTestKinds>(GetTransientPackage());
+        TObject* Server = NewObject<TObject>(GetTransientPackage());
         FObjectReplicator Makers[2], Takers[2];
         FObjectReplicator::FSharedWrite Shared[2];
         Shared[0].bKeepValues = true;
@@ -267,7 +287,7 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
             Makers[Side].InitWithObject(Server, true);
             Takers[Side].InitWithObject(Server, true);
         }
-        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(URepTestKinds::StaticClass());
+        const TSharedPtr<const FRepLayout> Layout = FRepLayout::Get(TObject::StaticClass());
         FRepChangedPropertyTracker Tracker;
         FReplicationFlags Flags;
         Flags.bNetSimulated = true;
@@ -289,12 +309,12 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
             }
             EXPECT_EQ(Bits[0].GetBuffer(), Bits[1].GetBuffer());
         };
-        SetKindsNumbers(*Server, {0, 5}, 1);
+        SetNumbers(*Server, First, 1);
         WriteAll(true);
         std::vector<TArray<uint16>> Carried;
         for (size_t Index = 0; Index < std::size(Writes); ++Index)
         {
-            Carried.push_back(SetKindsNumbers(*Server, Writes[Index], static_cast<int32>(Index) + 2));
+            Carried.push_back(SetNumbers(*Server, Writes[Index], static_cast<int32>(Index) + 2));
             WriteAll(false);
             for (FObjectReplicator& Taker : Takers) Taker.SetLastWrittenTag(100 + Index);
         }
@@ -317,7 +337,7 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
             EXPECT_GT(Marked, 0) << "some property goes again";
         }
         // Then each writes on its own (a value changed besides): what goes again, and nothing else.
-        SetKindsNumbers(*Server, {7}, 40);
+        SetNumbers(*Server, {Besides}, 40);
         Tracker.UpdateSharedChanges(Server, *Layout, ++Frame);
         FBitWriter Own[2];
         bool bWrote[2] = {};
@@ -329,5 +349,22 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
         EXPECT_EQ(Takers[0].GetLastResentCount(), Takers[1].GetLastResentCount());
         EXPECT_EQ(Takers[1].GetLastResentCount(), Marked);
         EXPECT_EQ(Takers[0].HasUnsentState(), Takers[1].HasUnsentState());
+    }
+}
+}
+
+TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopiedEach)
+{
+    // A class of many properties, whose kept lists are held apart from their record, and one of a
+    // few, whose lists are held in it.
+    {
+        SCOPED_TRACE("many properties");
+        const std::initializer_list<int32> Writes[] = {{0, 1, 6}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};
+        ExpectNotedTakesLikeCopiedOnes<URepTestKinds>(SetKindsNumbers, {0, 5}, Writes, 7);
+    }
+    {
+        SCOPED_TRACE("a few properties");
+        const std::initializer_list<int32> Writes[] = {{0, 1}, {1}, {2, 3}, {1, 3}, {1}};
+        ExpectNotedTakesLikeCopiedOnes<URepTestDerived>(SetDerivedNumbers, {0, 2}, Writes, 2);
     }
 }

@@ -37,24 +37,83 @@ bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent,
 
 }
 
-struct FObjectReplicator::FSharedWriteValues
+namespace
+{
+// A kept write's lists in one run of bytes, held in its record when they fit (mostly: a fold reads
+// them all, so they take the fewest lines there): the tracker's version of each parent after the
+// write, the written parents, the parents the write stepped on, then each parent's activity.
+class FKeptLists
+{
+public:
+    // Room for the lists of NumAll parents, NumParents written and NumStepped stepped on, with
+    // those two lists and the activity copied in; the versions are filled through GetVersions.
+    void Set(TConstArrayView<uint16> Parents, TConstArrayView<uint16> Stepped, TConstArrayView<uint8> Active)
+    {
+        NumAll = static_cast<uint32>(Active.Num());
+        NumParents = static_cast<uint32>(Parents.Num());
+        NumStepped = static_cast<uint32>(Stepped.Num());
+        const size_t Bytes = ActiveAt() + NumAll;
+        if (Bytes > InlineBytes && Bytes > OverflowBytes)
+        {
+            Overflow = std::make_unique<uint8[]>(Bytes);
+            OverflowBytes = Bytes;
+        }
+        bInline = Bytes <= InlineBytes;
+        uint8* Data = GetData();
+        if (NumParents > 0) std::memcpy(Data + ParentsAt(), Parents.GetData(), sizeof(uint16) * NumParents);
+        if (NumStepped > 0) std::memcpy(Data + SteppedAt(), Stepped.GetData(), sizeof(uint16) * NumStepped);
+        if (NumAll > 0) std::memcpy(Data + ActiveAt(), Active.GetData(), NumAll);
+    }
+    TArrayView<uint32> GetVersions() { return {reinterpret_cast<uint32*>(GetData()), static_cast<int32>(NumAll)}; }
+    TConstArrayView<uint32> GetVersions() const { return {reinterpret_cast<const uint32*>(GetData()), static_cast<int32>(NumAll)}; }
+    TConstArrayView<uint16> GetParents() const
+    {
+        return {reinterpret_cast<const uint16*>(GetData() + ParentsAt()), static_cast<int32>(NumParents)};
+    }
+    TConstArrayView<uint16> GetStepped() const
+    {
+        return {reinterpret_cast<const uint16*>(GetData() + SteppedAt()), static_cast<int32>(NumStepped)};
+    }
+    TConstArrayView<uint8> GetActive() const { return {GetData() + ActiveAt(), static_cast<int32>(NumAll)}; }
+    // The lists when they are held apart from the record (null when they are in it), and their bytes.
+    const void* GetOverflow() const { return bInline ? nullptr : Overflow.get(); }
+    size_t GetBytes() const { return ActiveAt() + NumAll; }
+
+private:
+    size_t ParentsAt() const { return sizeof(uint32) * NumAll; }
+    size_t SteppedAt() const { return ParentsAt() + sizeof(uint16) * NumParents; }
+    size_t ActiveAt() const { return SteppedAt() + sizeof(uint16) * NumStepped; }
+    uint8* GetData() { return bInline ? Inline : Overflow.get(); }
+    const uint8* GetData() const { return bInline ? Inline : Overflow.get(); }
+
+    static constexpr size_t InlineBytes = 80;
+    uint32 NumAll = 0;
+    uint32 NumParents = 0;
+    uint32 NumStepped = 0;
+    bool bInline = true;
+    size_t OverflowBytes = 0;
+    std::unique_ptr<uint8[]> Overflow;
+    alignas(uint32) uint8 Inline[InlineBytes] = {};
+};
+}
+
+// Three cache lines from a line's start: what a take reads first, the value block, then the lists.
+struct alignas(64) FObjectReplicator::FSharedWriteValues
 {
     int32 Holds = 1;
+    bool bSteppedKnown = false;
     uint64 Revision = 0;
     // Where the write left its maker and how many bits it wrote (FSharedWrite's To and NumBits), so
     // a take noted elsewhere needs only these values, its tag and its flags.
     FStepPoint To;
     int64 NumBits = 0;
-    // The written parents and their values as written (the other slots hold nothing of use).
-    TArray<uint16> Parents;
+    // The written parents' values as written (the other slots hold nothing of use).
     UE::Net::Private::FPropertyValueBlock Values;
-    // Each parent's activity after the write, and the tracker's version of each then; Stepped as in
-    // the write.
-    TArray<uint8> Active;
-    TArray<uint32> Versions;
-    TArray<uint16> Stepped;
-    bool bSteppedKnown = false;
+    // The written parents; each parent's activity after the write, and the tracker's version of each
+    // then; Stepped as in the write.
+    FKeptLists Lists;
 };
+static_assert(sizeof(FObjectReplicator::FSharedWriteValues) <= 192);
 
 namespace
 {
@@ -87,9 +146,7 @@ public:
         if (Num >= 1)
         {
             const FObjectReplicator::FSharedWriteValues& Next = *Records[Num - 1];
-            if (!Next.Parents.IsEmpty()) FPlatformMisc::PrefetchForWrite(Next.Parents.GetData());
-            if (!Next.Active.IsEmpty()) FPlatformMisc::PrefetchForWrite(Next.Active.GetData());
-            if (!Next.Versions.IsEmpty()) FPlatformMisc::PrefetchForWrite(Next.Versions.GetData());
+            if (const void* Lists = Next.Lists.GetOverflow()) FPlatformMisc::PrefetchForWrite(Lists);
             if (void* Values = Next.Values.Data()) FPlatformMisc::PrefetchForWrite(Values);
         }
         return Record;
@@ -246,7 +303,7 @@ struct FObjectReplicator::FImpl
         WrittenOverflow.Add(ParentIndex);
         ++NumWritten;
     }
-    void SetWritten(const TArray<uint16>& Parents)
+    void SetWritten(TConstArrayView<uint16> Parents)
     {
         if (Parents.Num() <= InlineWritten)
         {
@@ -254,13 +311,14 @@ struct FObjectReplicator::FImpl
             NumWritten = Parents.Num();
             return;
         }
-        WrittenOverflow = Parents;
+        WrittenOverflow.Reset();
+        WrittenOverflow.Append(Parents.GetData(), Parents.Num());
         NumWritten = Parents.Num();
     }
 
     // One write's parent states after it: only those it stepped on when taken from the same parent
     // states as the maker's (under exactly its flags), otherwise every parent.
-    void StepAsWrite(const TArray<uint8>& Active, bool bExactFlags, bool bSteppedKnown, const TArray<uint16>& Stepped,
+    void StepAsWrite(TConstArrayView<uint8> Active, bool bExactFlags, bool bSteppedKnown, TConstArrayView<uint16> Stepped,
                      const auto& VersionOf)
     {
         const auto Step = [&](int32 I)
@@ -285,14 +343,15 @@ struct FObjectReplicator::FImpl
         for (int32 K = 0; K < NumDeferred; ++K)
         {
             const FObjectReplicator::FSharedWriteValues& Write = *DeferredValues[K].Get();
-            for (const uint16 ParentIndex : Write.Parents)
+            for (const uint16 ParentIndex : Write.Lists.GetParents())
             {
                 const FRepLayout::FRepParent& Parent = Layout->GetParent(ParentIndex);
                 Parent.Property->CopyCompleteValue(Shadows.Get(ParentIndex), Write.Values.Get(ParentIndex));
                 Senders[ParentIndex].LastSendTag = DeferredTags[K];
             }
             const bool bExactFlags = (DeferredExact >> K & 1) != 0;
-            StepAsWrite(Write.Active, bExactFlags, Write.bSteppedKnown, Write.Stepped, [&](int32 I) { return Write.Versions[I]; });
+            const TConstArrayView<uint32> Versions = Write.Lists.GetVersions();
+            StepAsWrite(Write.Lists.GetActive(), bExactFlags, Write.bSteppedKnown, Write.Lists.GetStepped(), [&](int32 I) { return Versions[I]; });
             DeferredValues[K].Reset();
         }
         NumDeferred = 0;
@@ -429,11 +488,8 @@ void FObjectReplicator::PrefetchKeptLists(const FSharedValuesRef& Values)
     // version, and the parents the write stepped on.
     const FSharedWriteValues* Kept = Values.Get();
     if (!Kept) return;
-    if (!Kept->Parents.IsEmpty()) FPlatformMisc::Prefetch(Kept->Parents.GetData());
     if (void* Data = Kept->Values.Data()) PrefetchLines(Data, Kept->Values.GetSize());
-    if (!Kept->Active.IsEmpty()) FPlatformMisc::Prefetch(Kept->Active.GetData());
-    if (!Kept->Versions.IsEmpty()) PrefetchLines(Kept->Versions.GetData(), sizeof(uint32) * static_cast<size_t>(Kept->Versions.Num()));
-    if (!Kept->Stepped.IsEmpty()) FPlatformMisc::Prefetch(Kept->Stepped.GetData());
+    if (const void* Lists = Kept->Lists.GetOverflow()) PrefetchLines(Lists, Kept->Lists.GetBytes());
 }
 
 bool FObjectReplicator::HasUnsentState() const
@@ -713,7 +769,8 @@ bool FObjectReplicator::GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) 
 void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, bool bExactFlags, uint64 Tag)
 {
     // ApplySharedWrite's noted take, then the tag.
-    Impl->SetWritten(Values->Parents);
+    const TConstArrayView<uint16> Parents = Values->Lists.GetParents();
+    Impl->SetWritten(Parents);
     Impl->bLastWroteDelta = false;
     Impl->LastResentCount = 0;
     if (Impl->NumDeferred == FImpl::MaxDeferred) Impl->FoldDeferred();
@@ -722,7 +779,7 @@ void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, bool bExa
     Impl->DeferredTags[K] = 0;
     Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
     Impl->LastWrittenBits = Values->NumBits;
-    Impl->LastWrittenCount = Values->Parents.Num();
+    Impl->LastWrittenCount = Parents.Num();
     Impl->bInStep = true;
     Impl->StepPoint = Values->To;
     SetLastWrittenTag(Tag);
@@ -752,13 +809,12 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     Kept->Revision = Shared.Revision;
     Kept->To = Shared.To;
     Kept->NumBits = Shared.NumBits;
-    Kept->Parents = Shared.Parents;
-    Kept->Active = Shared.Active;
-    Kept->Stepped = Shared.Stepped;
     Kept->bSteppedKnown = Shared.bSteppedKnown;
-    Kept->Versions.SetNumUninitialized(Impl->Senders.Num());
+    // Active has one entry per parent, as Senders does.
+    Kept->Lists.Set(Shared.Parents, Shared.Stepped, Shared.Active);
+    const TArrayView<uint32> KeptVersions = Kept->Lists.GetVersions();
     const TConstArrayView<uint32> Versions = Tracker.GetParentVersions();
-    for (int32 I = 0; I < Impl->Senders.Num(); ++I) Kept->Versions[I] = FRepChangedPropertyTracker::VersionAt(Versions, I);
+    for (int32 I = 0; I < KeptVersions.Num(); ++I) KeptVersions[I] = FRepChangedPropertyTracker::VersionAt(Versions, I);
     for (const uint16 ParentIndex : Shared.Parents)
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);
