@@ -112,7 +112,7 @@ void UNetConnection::SettleNotedTakes(FChannelSendState& State, FObjectReplicato
     for (int32 K = 0; K < State.NumNotes; ++K)
     {
         FNotedTake& Take = Block.Takes[K];
-        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.IsExactFlags(), Take.GetTag());
+        if (Replicator) Replicator->TakeNotedWrite(Take.Values, Take.Tag);
         Take.Values.Reset();
     }
     FreeNotedTakes.push_back(State.Notes - 1);

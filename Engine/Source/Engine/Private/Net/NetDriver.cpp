@@ -3153,9 +3153,10 @@ void UNetDriver::CountActorBunch(UNetConnection* Connection, bool bReliable, boo
 bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState& Sending, AActor* Actor, uint32 ActorGuid, FActorInfo& Info)
 {
     // What ReplicateActor would do for this update, given what is checked here: the channel open
-    // and sent to, holding the actor's state alone (its entry knows where the replicator stands); the actor not dormant, compared and
-    // stamped this frame, without sub-objects; its shared write starting where the replicator
-    // stands (FitsSharedWrite's test), its values kept, and its bunch for this role stored. An
+    // and sent to, holding the actor's state alone (its entry knows where the replicator stands);
+    // the actor not dormant, compared and stamped this frame, without sub-objects; its shared write
+    // starting where the replicator stands, under exactly its flags (FitsSharedWrite's test, exact),
+    // its values kept, and its bunch for this role stored. An
     // entry with no room for another note has its takes made the replicator's own first, as the
     // whole update would (FindOrAddActorState), which leaves the replicator where the entry says.
     if (!bSendSteadyUpdates || !bShareObjectWrites || !bShareActorBunches || !bDeferSharedTakes || !Scratch) return false;
@@ -3171,8 +3172,9 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     Flags.bNetInitial = 0;
     Flags.bNetSimulated = Role == ROLE_SimulatedProxy ? 1 : 0;
     const uint32 Key = FObjectReplicator::FlagsKeyOf(Flags);
-    constexpr uint32 InitialBit = 1u << 1;
-    if ((Sending.StepFlagsKey != Key && Sending.StepFlagsKey != (Key | InitialBit)) || Shared.From.FlagsKey != Key) return false;
+    // Only a take under exactly the flags the replicator stands under is noted (the whole update
+    // takes one under the first send's flags at once).
+    if (Sending.StepFlagsKey != Key || Shared.From.FlagsKey != Key) return false;
     const FRepChangedPropertyTracker& Tracker = Info.Tracker;
     if (Shared.To.TrackerSerial != Tracker.GetSharedSerial() || Shared.To.ChangeVersion != Tracker.GetChangeVersion() ||
         Shared.To.ConditionEpoch != Tracker.GetConditionEpoch())
@@ -3217,7 +3219,6 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
     Sending.bLastStampValid = Info.bStampValid;
     Sending.LastChangeStamp = Info.ChangeStamp;
     Sending.bLastNetOwner = Flags.bNetOwner != 0;
-    const bool bExactFlags = Sending.StepFlagsKey == Key;
     Sending.StepPoint = Shared.To.PointId;
     Sending.StepFlagsKey = static_cast<uint16>(Shared.To.FlagsKey);
 
@@ -3229,7 +3230,7 @@ bool UNetDriver::SendSteadyUpdate(UNetConnection* Connection, FChannelSendState&
         Tag = Ledger.Begin(ChannelIndex);
         for (const uint16 ParentIndex : Shared.Parents) Ledger.Add(ActorGuid, ParentIndex);
     }
-    Connection->NoteTake(Sending, UNetConnection::FNotedTake(Shared.Values, Tag, bExactFlags));
+    Connection->NoteTake(Sending, UNetConnection::FNotedTake(Shared.Values, Tag));
     const bool bQueued = Packets->SendBunchBits(ChannelIndex, Bits, NumBits, bReliable, Tag);
     if (OnActorBunchSent)
     {

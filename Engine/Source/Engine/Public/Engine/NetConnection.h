@@ -86,29 +86,18 @@ public:
     void PrefetchActorChannel(FNetworkGUID ActorGUID) const { ChannelsByActor.Prefetch(ActorGUID.Value); }
     FActorChannel* FindActorChannel(const AActor* Actor) const;
     // Takes of an actor's shared write that a steady update noted for a channel (see
-    // FChannelSendState), oldest first: Replicator (the channel's actor state, null when it has
-    // none) makes them its own, and the channel's StepPoint is forgotten. What every connection
-    // taking the write has alike (where it leaves the replicator, its number of bits) is kept once
-    // with the write's values, which every take holds; a take adds only its own: the tag of the
-    // bunch it went in (1, 2, 3 ... on a connection: 63 bits are plenty) and whether it was taken
-    // under exactly the maker's flags. Four takes to a cache line.
+    // FChannelSendState), oldest first, each under exactly the maker's flags: Replicator (the
+    // channel's actor state, null when it has none) makes them its own, and the channel's
+    // StepPoint is forgotten. What every connection taking the write has alike (where it leaves the
+    // replicator, its number of bits) is kept once with the write's values, which every take
+    // holds; a take adds only its own: the tag of the bunch it went in. Four takes to a cache line.
     struct FNotedTake
     {
         FObjectReplicator::FSharedValuesRef Values;
-        // The tag in the low 63 bits, the exact-flags bit on top: one word, so that a take is
-        // written into its place whole, without reading the place first.
-        uint64 TagAndFlags = 0;
+        uint64 Tag = 0;
 
         FNotedTake() = default;
-        FNotedTake(FObjectReplicator::FSharedValuesRef InValues, uint64 Tag, bool bExactFlags)
-            : Values(std::move(InValues)), TagAndFlags((Tag & ~ExactFlagsBit) | (bExactFlags ? ExactFlagsBit : 0))
-        {
-        }
-        uint64 GetTag() const { return TagAndFlags & ~ExactFlagsBit; }
-        bool IsExactFlags() const { return (TagAndFlags & ExactFlagsBit) != 0; }
-
-    private:
-        static constexpr uint64 ExactFlagsBit = uint64(1) << 63;
+        FNotedTake(FObjectReplicator::FSharedValuesRef InValues, uint64 InTag) : Values(std::move(InValues)), Tag(InTag) {}
     };
     static_assert(sizeof(FNotedTake) == 16);
     static constexpr int32 MaxNotedTakes = 7;

@@ -40,32 +40,35 @@ bool IsParentActive(const UObject* Object, const FRepLayout::FRepParent& Parent,
 namespace
 {
 // A kept write's lists in one run of bytes, held in its record when they fit (mostly: a fold reads
-// them all, so they take the fewest lines there): the tracker's version of each parent after the
-// write, the written parents, the parents the write stepped on, then each parent's activity.
+// them all, so they take the fewest lines there): the tracker's version after the write of each
+// parent it stepped on, the written parents, the parents it stepped on, then the activity of each
+// of those. Only a take under exactly the maker's flags, of a write whose stepped parents are
+// known, is kept for later (ApplySharedWrite), and such a take changes only the stepped parents'
+// state.
 class FKeptLists
 {
 public:
-    // Room for the lists of NumAll parents, NumParents written and NumStepped stepped on, with
-    // those two lists and the activity copied in; the versions are filled through GetVersions.
-    void Set(TConstArrayView<uint16> Parents, TConstArrayView<uint16> Stepped, TConstArrayView<uint8> Active)
+    // Room for the lists of NumParents written and NumStepped stepped on, those two copied in; the
+    // stepped parents' activity and versions are filled through GetStepActive and GetStepVersions.
+    void Set(TConstArrayView<uint16> Parents, TConstArrayView<uint16> Stepped)
     {
-        NumAll = static_cast<uint32>(Active.Num());
         NumParents = static_cast<uint32>(Parents.Num());
         NumStepped = static_cast<uint32>(Stepped.Num());
-        const size_t Bytes = ActiveAt() + NumAll;
+        const size_t Bytes = GetBytes();
         if (Bytes > InlineBytes && Bytes > OverflowBytes)
         {
             Overflow = std::make_unique<uint8[]>(Bytes);
-            OverflowBytes = Bytes;
+            OverflowBytes = static_cast<uint32>(Bytes);
         }
         bInline = Bytes <= InlineBytes;
         uint8* Data = GetData();
         if (NumParents > 0) std::memcpy(Data + ParentsAt(), Parents.GetData(), sizeof(uint16) * NumParents);
         if (NumStepped > 0) std::memcpy(Data + SteppedAt(), Stepped.GetData(), sizeof(uint16) * NumStepped);
-        if (NumAll > 0) std::memcpy(Data + ActiveAt(), Active.GetData(), NumAll);
     }
-    TArrayView<uint32> GetVersions() { return {reinterpret_cast<uint32*>(GetData()), static_cast<int32>(NumAll)}; }
-    TConstArrayView<uint32> GetVersions() const { return {reinterpret_cast<const uint32*>(GetData()), static_cast<int32>(NumAll)}; }
+    TArrayView<uint32> GetStepVersions() { return {reinterpret_cast<uint32*>(GetData()), static_cast<int32>(NumStepped)}; }
+    TConstArrayView<uint32> GetStepVersions() const { return {reinterpret_cast<const uint32*>(GetData()), static_cast<int32>(NumStepped)}; }
+    TArrayView<uint8> GetStepActive() { return {GetData() + ActiveAt(), static_cast<int32>(NumStepped)}; }
+    TConstArrayView<uint8> GetStepActive() const { return {GetData() + ActiveAt(), static_cast<int32>(NumStepped)}; }
     TConstArrayView<uint16> GetParents() const
     {
         return {reinterpret_cast<const uint16*>(GetData() + ParentsAt()), static_cast<int32>(NumParents)};
@@ -74,46 +77,44 @@ public:
     {
         return {reinterpret_cast<const uint16*>(GetData() + SteppedAt()), static_cast<int32>(NumStepped)};
     }
-    TConstArrayView<uint8> GetActive() const { return {GetData() + ActiveAt(), static_cast<int32>(NumAll)}; }
     // The lists when they are held apart from the record (null when they are in it), and their bytes.
     const void* GetOverflow() const { return bInline ? nullptr : Overflow.get(); }
-    size_t GetBytes() const { return ActiveAt() + NumAll; }
+    size_t GetBytes() const { return ActiveAt() + NumStepped; }
 
 private:
-    size_t ParentsAt() const { return sizeof(uint32) * NumAll; }
+    size_t ParentsAt() const { return sizeof(uint32) * NumStepped; }
     size_t SteppedAt() const { return ParentsAt() + sizeof(uint16) * NumParents; }
     size_t ActiveAt() const { return SteppedAt() + sizeof(uint16) * NumStepped; }
     uint8* GetData() { return bInline ? Inline : Overflow.get(); }
     const uint8* GetData() const { return bInline ? Inline : Overflow.get(); }
 
-    static constexpr size_t InlineBytes = 80;
-    uint32 NumAll = 0;
+    // A write of two properties, each stepped on, takes 18 bytes.
+    static constexpr size_t InlineBytes = 24;
     uint32 NumParents = 0;
     uint32 NumStepped = 0;
+    uint32 OverflowBytes = 0;
     bool bInline = true;
-    size_t OverflowBytes = 0;
     std::unique_ptr<uint8[]> Overflow;
     alignas(uint32) uint8 Inline[InlineBytes] = {};
 };
 }
 
-// Three cache lines from a line's start: what a take reads first, the value block, then the lists.
+// Two cache lines from a line's start, all of which a take reads; the value block is the third.
 struct alignas(64) FObjectReplicator::FSharedWriteValues
 {
     int32 Holds = 1;
-    bool bSteppedKnown = false;
     uint64 Revision = 0;
     // Where the write left its maker and how many bits it wrote (FSharedWrite's To and NumBits), so
-    // a take noted elsewhere needs only these values, its tag and its flags.
+    // a take noted elsewhere needs only these values and its tag.
     FStepPoint To;
     int64 NumBits = 0;
     // The written parents' values as written (the other slots hold nothing of use).
     UE::Net::Private::FPropertyValueBlock Values;
-    // The written parents; each parent's activity after the write, and the tracker's version of each
-    // then; Stepped as in the write.
+    // The written parents; the parents the write stepped on (Stepped, always known for kept
+    // values), with their activity and the tracker's version of each after the write.
     FKeptLists Lists;
 };
-static_assert(sizeof(FObjectReplicator::FSharedWriteValues) <= 192);
+static_assert(sizeof(FObjectReplicator::FSharedWriteValues) == 128);
 
 namespace
 {
@@ -252,16 +253,14 @@ struct FObjectReplicator::FImpl
     // Whether the last ReplicateProperties left this connection in step with the tracker, and where.
     bool bInStep = false;
     bool bLastWroteDelta = false;
-    // Shared writes taken and not yet made this connection's own (oldest first, at most
-    // MaxDeferred): each stands for copying its values into the shadows, its tag (DeferredTags)
-    // and step into the per-property state, as the take would have (under exactly the maker's
-    // flags when its bit in DeferredExact is set). Made its own (FoldDeferred) before anything
-    // reads that state.
+    // Shared writes taken under exactly their maker's flags and not yet made this connection's own
+    // (oldest first, at most MaxDeferred): each stands for copying its values into the shadows, its
+    // tag (DeferredTags) and step into the per-property state, as the take would have. Made its
+    // own (FoldDeferred) before anything reads that state.
     static constexpr int32 MaxDeferred = 3;
     uint8 NumDeferred = 0;
     int32 LastWrittenCount = 0;
     int32 LastResentCount = 0;
-    uint8 DeferredExact = 0;
     FObjectReplicator::FStepPoint StepPoint;
     int64 LastWrittenBits = 0;
     // The properties the last write carried. A steady update writes one or two, so the list is
@@ -349,13 +348,19 @@ struct FObjectReplicator::FImpl
                 Parent.Property->CopyCompleteValue(Shadows.Get(ParentIndex), Write.Values.Get(ParentIndex));
                 Senders[ParentIndex].LastSendTag = DeferredTags[K];
             }
-            const bool bExactFlags = (DeferredExact >> K & 1) != 0;
-            const TConstArrayView<uint32> Versions = Write.Lists.GetVersions();
-            StepAsWrite(Write.Lists.GetActive(), bExactFlags, Write.bSteppedKnown, Write.Lists.GetStepped(), [&](int32 I) { return Versions[I]; });
+            // Taken under exactly the maker's flags: the parents it stepped on step as the maker's did.
+            const TConstArrayView<uint16> Stepped = Write.Lists.GetStepped();
+            const TConstArrayView<uint8> Active = Write.Lists.GetStepActive();
+            const TConstArrayView<uint32> Versions = Write.Lists.GetStepVersions();
+            for (int32 Step = 0; Step < Stepped.Num(); ++Step)
+            {
+                FSenderParent& State = Senders[Stepped[Step]];
+                State.bWasActive = Active[Step] != 0;
+                if (State.bWasActive) State.SeenVersion = Versions[Step];
+            }
             DeferredValues[K].Reset();
         }
         NumDeferred = 0;
-        DeferredExact = 0;
     }
 
     void QueueNotify(int32 ParentIndex, const void* ValueBefore)
@@ -726,14 +731,13 @@ void FObjectReplicator::ApplySharedWrite(const FRepChangedPropertyTracker& Track
     Impl->SetWritten(Shared.Parents);
     Impl->bLastWroteDelta = false;
     Impl->LastResentCount = 0;
-    if (Shared.Values && Shared.Values->Revision == Shared.Revision)
+    if (bExactFlags && CanNoteSharedWrite(Shared))
     {
         // Noted only: the maker's values and parent states stay with the write until needed.
         if (Impl->NumDeferred == FImpl::MaxDeferred) Impl->FoldDeferred();
         const int32 K = Impl->NumDeferred++;
         Impl->DeferredValues[K] = Shared.Values;
         Impl->DeferredTags[K] = 0;
-        Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
     }
     else
     {
@@ -766,7 +770,7 @@ bool FObjectReplicator::GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) 
     return true;
 }
 
-void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, bool bExactFlags, uint64 Tag)
+void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, uint64 Tag)
 {
     // ApplySharedWrite's noted take, then the tag.
     const TConstArrayView<uint16> Parents = Values->Lists.GetParents();
@@ -777,7 +781,6 @@ void FObjectReplicator::TakeNotedWrite(const FSharedValuesRef& Values, bool bExa
     const int32 K = Impl->NumDeferred++;
     Impl->DeferredValues[K] = Values;
     Impl->DeferredTags[K] = 0;
-    Impl->DeferredExact |= static_cast<uint8>((bExactFlags ? 1u : 0u) << K);
     Impl->LastWrittenBits = Values->NumBits;
     Impl->LastWrittenCount = Parents.Num();
     Impl->bInStep = true;
@@ -799,7 +802,9 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
 {
     Shared.Values.Reset();
     UObject* Obj = Impl->Object.Get();
-    if (!Shared.bKeepValues || !Obj) return;
+    // A write whose stepped parents are not known changes every parent of a taker: it is taken
+    // whole, at once.
+    if (!Shared.bKeepValues || !Shared.bSteppedKnown || !Obj) return;
     // Mostly a record let go earlier (see MakeNew): its value block is made again only when it was
     // made for other places. The values of parents the write did not carry are left as they are:
     // only the written ones are read.
@@ -809,12 +814,16 @@ void FObjectReplicator::KeepSharedValues(const FRepChangedPropertyTracker& Track
     Kept->Revision = Shared.Revision;
     Kept->To = Shared.To;
     Kept->NumBits = Shared.NumBits;
-    Kept->bSteppedKnown = Shared.bSteppedKnown;
-    // Active has one entry per parent, as Senders does.
-    Kept->Lists.Set(Shared.Parents, Shared.Stepped, Shared.Active);
-    const TArrayView<uint32> KeptVersions = Kept->Lists.GetVersions();
+    Kept->Lists.Set(Shared.Parents, Shared.Stepped);
+    const TArrayView<uint8> StepActive = Kept->Lists.GetStepActive();
+    const TArrayView<uint32> StepVersions = Kept->Lists.GetStepVersions();
     const TConstArrayView<uint32> Versions = Tracker.GetParentVersions();
-    for (int32 I = 0; I < KeptVersions.Num(); ++I) KeptVersions[I] = FRepChangedPropertyTracker::VersionAt(Versions, I);
+    for (int32 Step = 0; Step < Shared.Stepped.Num(); ++Step)
+    {
+        const int32 ParentIndex = Shared.Stepped[Step];
+        StepActive[Step] = Shared.Active[ParentIndex];
+        StepVersions[Step] = FRepChangedPropertyTracker::VersionAt(Versions, ParentIndex);
+    }
     for (const uint16 ParentIndex : Shared.Parents)
     {
         const FRepLayout::FRepParent& Parent = Impl->Layout->GetParent(ParentIndex);

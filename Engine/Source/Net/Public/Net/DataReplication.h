@@ -138,11 +138,12 @@ public:
         // Which write this is: a new number (never used before in the process) each time a write
         // is kept, so what was built from these bits can tell they are still the ones kept.
         uint64 Revision = 0;
-        // Whether a maker keeps, beside the bits, the values it wrote and the parents' state after
-        // it (Values, of this Revision). A taker then only notes the write and makes it its own
-        // state when it first needs that state (its next own write, a loss): a connection in step
-        // over many takes does not touch its shadows or per-property state at all. What is sent
-        // is the same either way.
+        // Whether a maker keeps, beside the bits, the values it wrote and the state after it of the
+        // parents it stepped on (Values, of this Revision; only when those are known). A taker
+        // under exactly the maker's flags then only notes the write and makes it its own state
+        // when it first needs that state (its next own write, a loss): a connection in step over
+        // many takes does not touch its shadows or per-property state at all. What is sent is the
+        // same either way.
         bool bKeepValues = true;
         FSharedValuesRef Values;
     };
@@ -169,16 +170,17 @@ public:
     // stands as if it had written Shared's bits, which the caller writes where they go (no copy in
     // between), and true is returned; otherwise nothing changes.
     bool TakeSharedWrite(const FReplicationFlags& Flags, const FRepChangedPropertyTracker& Tracker, const FSharedWrite& Shared);
-    // Whether a take of Shared's write can be noted only (its values are kept with it).
+    // Whether a take of Shared's write under exactly the maker's flags can be noted only (its values
+    // are kept with it).
     static bool CanNoteSharedWrite(const FSharedWrite& Shared);
     // The tracker point (FStepPoint::PointId) and flags key this replicator is in step at; false when
     // it is not in step or cannot share writes.
     bool GetStepPointId(uint64& OutPointId, uint32& OutFlagsKey) const;
-    // A take of a shared write noted elsewhere (Values of the write, which also hold its To and its
-    // number of bits; whether it was taken under exactly the maker's flags; the tag of the bunch it
-    // went in), made now: this replicator then stands exactly as if TakeSharedWrite had taken that
-    // write then and SetLastWrittenTag(Tag) had followed.
-    void TakeNotedWrite(const FSharedValuesRef& Values, bool bExactFlags, uint64 Tag);
+    // A take of a shared write noted elsewhere, under exactly the maker's flags (Values of the write,
+    // which also hold its To and its number of bits; the tag of the bunch it went in), made now:
+    // this replicator then stands exactly as if TakeSharedWrite had taken that write then and
+    // SetLastWrittenTag(Tag) had followed.
+    void TakeNotedWrite(const FSharedValuesRef& Values, uint64 Tag);
 
     // Hints for walks that know which replicators come next (they change nothing): the sending state,
     // then (once that has arrived) the per-property state and shadows.
