@@ -24,9 +24,11 @@
 #include "UObject/ReflectionBuilder.h"
 
 #include <benchmark/benchmark.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -189,21 +191,50 @@ struct FChanges
 
 // The plainest server that sends the same changes: each changed actor's changed properties written
 // once (the actor's number, then each property's handle and value), and those bytes copied into the
-// packet of every client (1,200-byte packets; a full one is handed on and its buffer reused).
+// packet of every client (1,200-byte packets; a full one is handed on and its buffer reused). Each
+// packet handed on is also sealed with its client's own key, as every connection's packets are
+// (libsodium's ChaCha20-Poly1305 with a counter for nonce, the construction the connections use),
+// and the seals are timed apart (SealSeconds), so the copying alone is the frame less them.
 struct FCopyReference
 {
     struct FClient
     {
         std::vector<uint8> Packet;
         int64 PacketsSent = 0;
+        uint8 Key[crypto_aead_chacha20poly1305_ietf_KEYBYTES] = {};
+        uint64 Counter = 0;
+        std::vector<uint8> Sealed;
     };
     std::vector<FClient> Clients;
     FBitWriter Writer;
     int64 Bytes = 0;
+    double SealSeconds = 0.0;
 
     explicit FCopyReference(int32 NumClients) : Clients(static_cast<size_t>(NumClients))
     {
-        for (FClient& Client : Clients) Client.Packet.reserve(1200);
+        // Once in the process (the connections' own start does it too); 1 when already done.
+        if (sodium_init() < 0) std::abort();
+        for (FClient& Client : Clients)
+        {
+            Client.Packet.reserve(1200);
+            Client.Sealed.resize(1200 + crypto_aead_chacha20poly1305_ietf_ABYTES);
+            crypto_aead_chacha20poly1305_ietf_keygen(Client.Key);
+        }
+    }
+
+    void HandOn(FClient& Client)
+    {
+        ++Client.PacketsSent;
+        const auto Begin = std::chrono::steady_clock::now();
+        uint8 Nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES] = {};
+        const uint64 Counter = ++Client.Counter;
+        std::memcpy(Nonce, &Counter, sizeof(Counter));
+        unsigned long long SealedBytes = 0;
+        crypto_aead_chacha20poly1305_ietf_encrypt(Client.Sealed.data(), &SealedBytes, Client.Packet.data(), Client.Packet.size(), nullptr, 0, nullptr,
+                                                  Nonce, Client.Key);
+        benchmark::DoNotOptimize(SealedBytes);
+        SealSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+        Client.Packet.clear();
     }
 
     void Frame(const std::vector<ANetBenchActor*>& Actors, const std::vector<int32>& Changed)
@@ -232,20 +263,14 @@ struct FCopyReference
             const size_t NumBytes = static_cast<size_t>((Writer.GetNumBits() + 7) / 8);
             for (FClient& Client : Clients)
             {
-                if (Client.Packet.size() + NumBytes > PacketBytes)
-                {
-                    ++Client.PacketsSent;
-                    Client.Packet.clear();
-                }
+                if (Client.Packet.size() + NumBytes > PacketBytes) HandOn(Client);
                 Client.Packet.insert(Client.Packet.end(), Writer.GetData(), Writer.GetData() + NumBytes);
                 Bytes += static_cast<int64>(NumBytes);
             }
         }
         for (FClient& Client : Clients)
         {
-            if (Client.Packet.empty()) continue;
-            ++Client.PacketsSent;
-            Client.Packet.clear();
+            if (!Client.Packet.empty()) HandOn(Client);
         }
         benchmark::DoNotOptimize(Clients.data());
     }
@@ -254,7 +279,8 @@ struct FCopyReference
 // Args: actors, clients, changed properties per frame (-1: 1% of all), push-based (1) or compared (0).
 // Two references. The copying one (copy_reference_ms, copy_ratio = replicated / it) writes each
 // frame's changed actors once and copies their bytes into every client's packet, in the same
-// iterations, before or after the server's frame in turn. The other is the same world's frame
+// iterations, before or after the server's frame in turn; with the seals of its packets it is
+// copy_seal_reference_ms (copy_seal_ratio). The other is the same world's frame
 // with the same kind of changes before any client joined (the host listening, its own player in):
 // ReferenceFrames of them, then the clients join, SteadyFrames pass untimed, and the timed frames
 // follow. "ratio" is replicated / reference, and the per-actor and per-property figures are the
@@ -305,6 +331,7 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     const int64 SharedBefore = Driver->SharedObjectWrites;
     double ReplicatedSeconds = 0.0;
     double CopySeconds = 0.0;
+    double SealSeconds = 0.0;
     FCopyReference Copy(NumClients);
     Replicated.ServerCpuSeconds = 0.0;
     for (auto _ : State)
@@ -314,8 +341,11 @@ void BM_ServerReplicationFrame(benchmark::State& State)
         auto CopyFrame = [&]
         {
             const auto Begin = std::chrono::steady_clock::now();
+            const double SealedBefore = Copy.SealSeconds;
             Copy.Frame(Replicated.Actors, Changes.Last);
-            CopySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+            const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+            SealSeconds += Seconds;
+            CopySeconds += Seconds - (Copy.SealSeconds - SealedBefore);
         };
         if (Frames % 2 == 0) CopyFrame();
         const double Seconds = Replicated.ServerFrame();
@@ -347,6 +377,9 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     {
         State.counters["copy_reference_ms"] = benchmark::Counter(CopyPerFrame * 1e3);
         State.counters["copy_ratio"] = benchmark::Counter(CopyPerFrame > 0.0 ? PerFrame / CopyPerFrame : 0.0);
+        const double SealPerFrame = SealSeconds / static_cast<double>(Frames);
+        State.counters["copy_seal_reference_ms"] = benchmark::Counter(SealPerFrame * 1e3);
+        State.counters["copy_seal_ratio"] = benchmark::Counter(SealPerFrame > 0.0 ? PerFrame / SealPerFrame : 0.0);
     }
     if (Changed == 0)
     {
