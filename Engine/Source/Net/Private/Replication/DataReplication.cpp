@@ -489,8 +489,8 @@ void FObjectReplicator::PrefetchKeptValues(const FSharedValuesRef& Values)
 
 void FObjectReplicator::PrefetchKeptLists(const FSharedValuesRef& Values)
 {
-    // What folding the take reads: the written parents and their values, each parent's activity and
-    // version, and the parents the write stepped on.
+    // What folding the take reads beyond the record (PrefetchKeptValues): the written parents' values,
+    // and the lists when they are too long for the record.
     const FSharedWriteValues* Kept = Values.Get();
     if (!Kept) return;
     if (void* Data = Kept->Values.Data()) PrefetchLines(Data, Kept->Values.GetSize());
