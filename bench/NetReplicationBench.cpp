@@ -331,7 +331,7 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     const int64 SharedBefore = Driver->SharedObjectWrites;
     double ReplicatedSeconds = 0.0;
     double CopySeconds = 0.0;
-    double SealSeconds = 0.0;
+    double CopySealSeconds = 0.0;
     FCopyReference Copy(NumClients);
     Replicated.ServerCpuSeconds = 0.0;
     for (auto _ : State)
@@ -344,7 +344,7 @@ void BM_ServerReplicationFrame(benchmark::State& State)
             const double SealedBefore = Copy.SealSeconds;
             Copy.Frame(Replicated.Actors, Changes.Last);
             const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
-            SealSeconds += Seconds;
+            CopySealSeconds += Seconds;
             CopySeconds += Seconds - (Copy.SealSeconds - SealedBefore);
         };
         if (Frames % 2 == 0) CopyFrame();
@@ -377,9 +377,9 @@ void BM_ServerReplicationFrame(benchmark::State& State)
     {
         State.counters["copy_reference_ms"] = benchmark::Counter(CopyPerFrame * 1e3);
         State.counters["copy_ratio"] = benchmark::Counter(CopyPerFrame > 0.0 ? PerFrame / CopyPerFrame : 0.0);
-        const double SealPerFrame = SealSeconds / static_cast<double>(Frames);
-        State.counters["copy_seal_reference_ms"] = benchmark::Counter(SealPerFrame * 1e3);
-        State.counters["copy_seal_ratio"] = benchmark::Counter(SealPerFrame > 0.0 ? PerFrame / SealPerFrame : 0.0);
+        const double CopySealPerFrame = CopySealSeconds / static_cast<double>(Frames);
+        State.counters["copy_seal_reference_ms"] = benchmark::Counter(CopySealPerFrame * 1e3);
+        State.counters["copy_seal_ratio"] = benchmark::Counter(CopySealPerFrame > 0.0 ? PerFrame / CopySealPerFrame : 0.0);
     }
     if (Changed == 0)
     {

@@ -124,13 +124,32 @@ TEST(ReplicationLoss, AnOvertakenUpdateChangesNothingItCarried)
 
 namespace
 {
-// Ten numbers of URepTestKinds: writes of one to ten properties, short and long lists alike.
-struct FKindsNumbers
+// A number property of a test class, by name, and how to set it.
+template <typename TObject>
+struct TRepNumber
 {
     const TCHAR* Name;
-    void (*Set)(URepTestKinds&, int32);
+    void (*Set)(TObject&, int32);
 };
-const FKindsNumbers KindsNumbers[] = {
+
+// Sets the numbers at Which to Value; their parents in handle order.
+template <typename TObject, size_t N>
+TArray<uint16> SetNumbersFrom(const TRepNumber<TObject> (&Numbers)[N], TObject& Object, std::initializer_list<int32> Which, int32 Value)
+{
+    TArray<uint16> Parents;
+    for (const int32 Index : Which)
+    {
+        Numbers[Index].Set(Object, Value);
+        const int32 Parent = FRepLayout::FindRepIndex(TObject::StaticClass(), Numbers[Index].Name);
+        EXPECT_NE(Parent, INDEX_NONE) << Numbers[Index].Name;
+        Parents.Add(static_cast<uint16>(Parent));
+    }
+    Parents.Sort();
+    return Parents;
+}
+
+// Ten numbers of URepTestKinds: writes of one to ten properties, short and long lists alike.
+const TRepNumber<URepTestKinds> KindsNumbers[] = {
     {TEXT("I8"), [](URepTestKinds& O, int32 V) { O.I8 = static_cast<int8>(V); }},
     {TEXT("I16"), [](URepTestKinds& O, int32 V) { O.I16 = static_cast<int16>(V); }},
     {TEXT("I32"), [](URepTestKinds& O, int32 V) { O.I32 = V; }},
@@ -143,19 +162,9 @@ const FKindsNumbers KindsNumbers[] = {
     {TEXT("F64"), [](URepTestKinds& O, int32 V) { O.F64 = V; }},
 };
 
-// Sets the numbers at Which to Value; their parents in handle order.
 TArray<uint16> SetKindsNumbers(URepTestKinds& Object, std::initializer_list<int32> Which, int32 Value)
 {
-    TArray<uint16> Parents;
-    for (const int32 Index : Which)
-    {
-        KindsNumbers[Index].Set(Object, Value);
-        const int32 Parent = FRepLayout::FindRepIndex(URepTestKinds::StaticClass(), KindsNumbers[Index].Name);
-        EXPECT_NE(Parent, INDEX_NONE) << KindsNumbers[Index].Name;
-        Parents.Add(static_cast<uint16>(Parent));
-    }
-    Parents.Sort();
-    return Parents;
+    return SetNumbersFrom(KindsNumbers, Object, Which, Value);
 }
 }
 
@@ -240,21 +249,17 @@ TEST(ReplicationLoss, ATakenSharedWriteNamesTheMakersPropertiesForItsOwnLosses)
 
 namespace
 {
-// Sets numbers of a URepTestDerived as SetNumbers does: BaseA, BaseB, DerivedA and Counter.
+// The numbers of a URepTestDerived, its base's first.
+const TRepNumber<URepTestDerived> DerivedNumbers[] = {
+    {TEXT("BaseA"), [](URepTestDerived& O, int32 V) { O.BaseA = V; }},
+    {TEXT("BaseB"), [](URepTestDerived& O, int32 V) { O.BaseB = V; }},
+    {TEXT("DerivedA"), [](URepTestDerived& O, int32 V) { O.DerivedA = V; }},
+    {TEXT("Counter"), [](URepTestDerived& O, int32 V) { O.Counter = V; }},
+};
+
 TArray<uint16> SetDerivedNumbers(URepTestDerived& Object, std::initializer_list<int32> Which, int32 Value)
 {
-    static const TCHAR* const Names[] = {TEXT("BaseA"), TEXT("BaseB"), TEXT("DerivedA"), TEXT("Counter")};
-    int32* const Numbers[] = {&Object.BaseA, &Object.BaseB, &Object.DerivedA, &Object.Counter};
-    TArray<uint16> Parents;
-    for (const int32 Index : Which)
-    {
-        *Numbers[Index] = Value;
-        const int32 Parent = FRepLayout::FindRepIndex(URepTestDerived::StaticClass(), Names[Index]);
-        EXPECT_NE(Parent, INDEX_NONE) << Names[Index];
-        Parents.Add(static_cast<uint16>(Parent));
-    }
-    Parents.Sort();
-    return Parents;
+    return SetNumbersFrom(DerivedNumbers, Object, Which, Value);
 }
 
 // Two makers and two takers of the same object: one taker notes the writes it takes (its maker
@@ -355,8 +360,9 @@ void ExpectNotedTakesLikeCopiedOnes(FSetNumbers SetNumbers, std::initializer_lis
 
 TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopiedEach)
 {
-    // A class of many properties, whose kept lists are held apart from their record, and one of a
-    // few, whose lists are held in it.
+    // A class of many properties and one of a few. A kept write's lists are held apart from its
+    // record when the write carries and steps on three properties or more (the first and third
+    // writes of the first class), and in the record otherwise.
     {
         SCOPED_TRACE("many properties");
         const std::initializer_list<int32> Writes[] = {{0, 1, 6}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};

@@ -60,7 +60,6 @@ public:
             Overflow = std::make_unique<uint8[]>(Bytes);
             OverflowBytes = static_cast<uint32>(Bytes);
         }
-        bInline = Bytes <= InlineBytes;
         uint8* Data = GetData();
         if (NumParents > 0) std::memcpy(Data + ParentsAt(), Parents.GetData(), sizeof(uint16) * NumParents);
         if (NumStepped > 0) std::memcpy(Data + SteppedAt(), Stepped.GetData(), sizeof(uint16) * NumStepped);
@@ -78,22 +77,22 @@ public:
         return {reinterpret_cast<const uint16*>(GetData() + SteppedAt()), static_cast<int32>(NumStepped)};
     }
     // The lists when they are held apart from the record (null when they are in it), and their bytes.
-    const void* GetOverflow() const { return bInline ? nullptr : Overflow.get(); }
+    const void* GetOverflow() const { return IsInline() ? nullptr : Overflow.get(); }
     size_t GetBytes() const { return ActiveAt() + NumStepped; }
 
 private:
     size_t ParentsAt() const { return sizeof(uint32) * NumStepped; }
     size_t SteppedAt() const { return ParentsAt() + sizeof(uint16) * NumParents; }
     size_t ActiveAt() const { return SteppedAt() + sizeof(uint16) * NumStepped; }
-    uint8* GetData() { return bInline ? Inline : Overflow.get(); }
-    const uint8* GetData() const { return bInline ? Inline : Overflow.get(); }
+    bool IsInline() const { return GetBytes() <= InlineBytes; }
+    uint8* GetData() { return IsInline() ? Inline : Overflow.get(); }
+    const uint8* GetData() const { return IsInline() ? Inline : Overflow.get(); }
 
     // A write of two properties, each stepped on, takes 18 bytes.
     static constexpr size_t InlineBytes = 24;
     uint32 NumParents = 0;
     uint32 NumStepped = 0;
     uint32 OverflowBytes = 0;
-    bool bInline = true;
     std::unique_ptr<uint8[]> Overflow;
     alignas(uint32) uint8 Inline[InlineBytes] = {};
 };
