@@ -19,7 +19,9 @@
 // engine form runs on 50 fresh rows of 10^3 parts and one of 5 * 10^4 (as many tasks each way, the
 // sizes in turn, the first alternating), with the union-find beside each row, and prints the two costs
 // a task and their ratio ("LargeOverSmall", 1 for a cost that follows the work) beside the
-// union-find's own ("UnionFindLargeOverSmall").
+// union-find's own ("UnionFindLargeOverSmall") and that of the same islands kept in std::unordered_map
+// and std::unordered_set ("HashedLargeOverSmall"), maps reached by key that grow with the world as
+// the world maps do but publish nothing.
 #include "Navigation/PurroWorldGridTaskWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +31,9 @@
 #include <chrono>
 #include <cstdint>
 #include <numeric>
+#include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -145,6 +149,52 @@ private:
     std::vector<int32> Size;
 };
 
+// The same islands over the containers one would reach for first: the part's island in a
+// std::unordered_map keyed by the part's address, each island's members in a std::unordered_set,
+// and the part of each grid tile column in a std::unordered_map. A task files its part under its
+// column, gives the part an island of its own and merges it with its neighbour's when their border
+// tiles meet, the smaller island's members moving to the larger. Like the world maps, these grow
+// with the world and are reached by key, so their cost at a large size shows what keyed maps alone
+// do there.
+class FHashedIslands
+{
+public:
+    void Add(const FPlainRowPart* Part, int32 Column)
+    {
+        // A fresh row writes each column once: the look-up finds no old part to replace.
+        PartByColumn.emplace(Column, Part);
+        const int32 Id = NextIsland++;
+        IslandByPart.emplace(Part, Id);
+        MembersByIsland[Id].insert(Part);
+        if (const auto Before = PartByColumn.find(Column - 1);
+            Before != PartByColumn.end() && HoldsTile(*Before->second, Part->BorderBefore) && HoldsTile(*Part, Before->second->BorderAfter))
+        {
+            Merge(Id, IslandByPart.at(Before->second));
+        }
+    }
+    int32 IslandOf(const FPlainRowPart* Part) const { return IslandByPart.at(Part); }
+
+private:
+    void Merge(int32 A, int32 B)
+    {
+        if (A == B) return;
+        auto Into = MembersByIsland.find(A);
+        auto From = MembersByIsland.find(B);
+        if (Into->second.size() < From->second.size()) std::swap(Into, From);
+        for (const FPlainRowPart* Member : From->second)
+        {
+            IslandByPart[Member] = Into->first;
+            Into->second.insert(Member);
+        }
+        MembersByIsland.erase(From);
+    }
+
+    std::unordered_map<const FPlainRowPart*, int32> IslandByPart;
+    std::unordered_map<int32, std::unordered_set<const FPlainRowPart*>> MembersByIsland;
+    std::unordered_map<int32, const FPlainRowPart*> PartByColumn;
+    int32 NextIsland = 0;
+};
+
 // Island ids renumbered by first appearance, so two forms that number islands differently compare equal.
 std::vector<int32> Canonical(const std::vector<int32>& Ids)
 {
@@ -220,6 +270,25 @@ double TimeUnionFindRow(int32 N, std::vector<int32>& Islands)
     Islands.clear();
     Islands.reserve(static_cast<size_t>(N));
     for (int32 X = 0; X < N; ++X) Islands.push_back(Sets.Find(X));
+    return Elapsed;
+}
+
+// The keyed maps over the same row, each part on the heap as the game's are: the seconds of their
+// steps alone, each part's island in Islands.
+double TimeHashedRow(int32 N, std::vector<int32>& Islands)
+{
+    std::vector<std::unique_ptr<FPlainRowPart>> Row;
+    Row.reserve(static_cast<size_t>(N));
+    FHashedIslands Sets;
+    const double Elapsed = TimeTasksOnFreshParts(
+        N, UnionFindTasksPerReading, [&Row](int32 X) { Row.push_back(std::make_unique<FPlainRowPart>(MakePlainRowPart(X))); },
+        [&](int32 X) {
+            Sets.Add(Row[X].get(), X);
+            benchmark::DoNotOptimize(Sets.IslandOf(Row[X].get()));
+        });
+    Islands.clear();
+    Islands.reserve(static_cast<size_t>(N));
+    for (const std::unique_ptr<FPlainRowPart>& Part : Row) Islands.push_back(Sets.IslandOf(Part.get()));
     return Elapsed;
 }
 
@@ -307,33 +376,38 @@ void BM_WorldGridTaskScaling(benchmark::State& State)
     double LargeSeconds = 0.0;
     double SmallUnionFindSeconds = 0.0;
     double LargeUnionFindSeconds = 0.0;
+    double SmallHashedSeconds = 0.0;
+    double LargeHashedSeconds = 0.0;
     int64 Iterations = 0;
     std::vector<int32> EngineIslands;
     std::vector<int32> UnionFindIslands;
+    std::vector<int32> HashedIslands;
     bool bAgree = true;
-    auto RunSize = [&](int32 N, int32 Rounds, double& EngineSeconds, double& UnionFindSeconds) {
+    auto RunSize = [&](int32 N, int32 Rounds, double& EngineSeconds, double& UnionFindSeconds, double& HashedSeconds) {
         for (int32 Round = 0; Round < Rounds && bAgree; ++Round)
         {
             EngineSeconds += TimeEngineRow(N, EngineIslands);
             UnionFindSeconds += TimeUnionFindRow(N, UnionFindIslands);
-            bAgree = Canonical(EngineIslands) == Canonical(UnionFindIslands);
+            HashedSeconds += TimeHashedRow(N, HashedIslands);
+            const std::vector<int32> Expected = Canonical(UnionFindIslands);
+            bAgree = Canonical(EngineIslands) == Expected && Canonical(HashedIslands) == Expected;
         }
     };
     for (auto _ : State)
     {
         if (Iterations++ % 2 == 0)
         {
-            RunSize(SmallParts, SmallRounds, SmallSeconds, SmallUnionFindSeconds);
-            RunSize(LargeParts, 1, LargeSeconds, LargeUnionFindSeconds);
+            RunSize(SmallParts, SmallRounds, SmallSeconds, SmallUnionFindSeconds, SmallHashedSeconds);
+            RunSize(LargeParts, 1, LargeSeconds, LargeUnionFindSeconds, LargeHashedSeconds);
         }
         else
         {
-            RunSize(LargeParts, 1, LargeSeconds, LargeUnionFindSeconds);
-            RunSize(SmallParts, SmallRounds, SmallSeconds, SmallUnionFindSeconds);
+            RunSize(LargeParts, 1, LargeSeconds, LargeUnionFindSeconds, LargeHashedSeconds);
+            RunSize(SmallParts, SmallRounds, SmallSeconds, SmallUnionFindSeconds, SmallHashedSeconds);
         }
         if (!bAgree)
         {
-            State.SkipWithError("the world grid tasks and the union-find disagree");
+            State.SkipWithError("the world grid tasks, the union-find and the keyed maps disagree");
             break;
         }
     }
@@ -344,6 +418,9 @@ void BM_WorldGridTaskScaling(benchmark::State& State)
     State.counters["UnionFindSmallUsPerTask"] = SmallUnionFindSeconds * 1e6 / Tasks;
     State.counters["UnionFindLargeUsPerTask"] = LargeUnionFindSeconds * 1e6 / Tasks;
     State.counters["UnionFindLargeOverSmall"] = SmallUnionFindSeconds > 0.0 ? LargeUnionFindSeconds / SmallUnionFindSeconds : 0.0;
+    State.counters["HashedSmallUsPerTask"] = SmallHashedSeconds * 1e6 / Tasks;
+    State.counters["HashedLargeUsPerTask"] = LargeHashedSeconds * 1e6 / Tasks;
+    State.counters["HashedLargeOverSmall"] = SmallHashedSeconds > 0.0 ? LargeHashedSeconds / SmallHashedSeconds : 0.0;
 }
 }
 
