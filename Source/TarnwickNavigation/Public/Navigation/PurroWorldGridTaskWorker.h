@@ -16,28 +16,34 @@ struct FWorldIslandMember
     int32 IslandId = -1;
 };
 
+// About how many keys a chunk of a world map holds (TNavChunkedMap's ChunkTarget).
+inline constexpr int32 WorldMapChunkTarget = 16;
+
 // The world maps' cells (see TNavChunkedMap): a world grid task writes the parts of one grid tile and
 // reads its neighbours', and grid tiles are analysed near the ones before them, so the keys a task
 // touches are near the last task's. Tile parts made one after the other lie near each other in
-// memory: the parts in one 4 KiB span of addresses share a cell (a part object is over 800 bytes, so
-// at most five of them). Grid tiles: a cell of 2 x 2 grid tiles of one layer.
+// memory: the parts in one 8 KiB span of addresses share a cell (a part object is over 800 bytes, so
+// at most ten of them, about half of WorldMapChunkTarget). Grid tiles: a cell of 4 x 2 grid tiles
+// of one layer (8 keys, half of WorldMapChunkTarget). A large world's chunks are spread over more
+// memory than the caches hold; with cells this size, several tasks in a row find the chunk they
+// write, and the nodes above it, as the task before them left it.
 struct FTilePartAddressCell
 {
-    static constexpr uint32 SpanBits = 12;
+    static constexpr uint32 SpanBits = 13;
     static uint64 Of(const PurroGridTilePart* Part) { return static_cast<uint64>(reinterpret_cast<UPTRINT>(Part)) >> SpanBits; }
 };
 struct FGridTileCell
 {
-    static uint64 Of(const FTarnwickTile& Tile) { return GetTypeHash(FTarnwickTile(Tile.X >> 1, Tile.Y >> 1, Tile.Z)); }
+    static uint64 Of(const FTarnwickTile& Tile) { return GetTypeHash(FTarnwickTile(Tile.X >> 2, Tile.Y >> 1, Tile.Z)); }
 };
 
 // The parts of one world island by address.
-using FWorldIslandParts = TNavChunkedMap<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>, 8, FTilePartAddressCell>;
+using FWorldIslandParts = TNavChunkedMap<const PurroGridTilePart*, TWeakPtr<PurroGridTilePart>, WorldMapChunkTarget, FTilePartAddressCell>;
 
-using FIslandIdByTilePartMap = TNavChunkedMap<const PurroGridTilePart*, FWorldIslandMember, 8, FTilePartAddressCell>;
+using FIslandIdByTilePartMap = TNavChunkedMap<const PurroGridTilePart*, FWorldIslandMember, WorldMapChunkTarget, FTilePartAddressCell>;
 // Published: each island's parts as a snapshot of its set.
 using FTilePartsByIslandMap = TNavChunkedMap<int32, TSharedPtr<const FWorldIslandParts::FSnapshot>>;
-using FTilePartsByGridTileMap = TNavChunkedMap<FTarnwickTile, TArray<TSharedPtr<PurroGridTilePart>>, 8, FGridTileCell>;
+using FTilePartsByGridTileMap = TNavChunkedMap<FTarnwickTile, TArray<TSharedPtr<PurroGridTilePart>>, WorldMapChunkTarget, FGridTileCell>;
 
 // The world-level connectivity of one world grid controller: world islands (tile parts joined by
 // ground links across grid tiles) and the current parts of each grid tile. Written only by the one

@@ -551,7 +551,7 @@ TEST(NavigationChunkedMap, KeysChunkedByCellMatchAPlainModelUnderRandomWrites)
 template <typename KeyType, typename CellType, typename KeyFnType>
 void CheckWorldMapAgainstTMap(KeyFnType&& KeyOf, int32 KeyRange, uint32 Seed)
 {
-    using FMap = TNavChunkedMap<KeyType, int32, 8, CellType>;
+    using FMap = TNavChunkedMap<KeyType, int32, WorldMapChunkTarget, CellType>;
     uint32 State = Seed;
     auto Next = [&State](uint32 Bound) {
         State = State * 1664525u + 1013904223u;
@@ -631,7 +631,7 @@ TEST(NavigationChunkedMap, TheWorldMapsCellsMatchATMapUnderRandomWrites)
 // many in cells far apart copy a path each.
 TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
 {
-    TNavChunkedMap<FTarnwickTile, int32, 8, FGridTileCell> Tiles;
+    TNavChunkedMap<FTarnwickTile, int32, WorldMapChunkTarget, FGridTileCell> Tiles;
     for (int32 X = 0; X < 64; ++X)
     {
         for (int32 Y = 0; Y < 64; ++Y)
@@ -643,9 +643,13 @@ TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
     Tiles.Add(FTarnwickTile(10, 20, 0), -1);
     Tiles.Publish();
     const int32 OnePath = Tiles.GetLastPublishedPointers();
-    for (const FTarnwickTile& T : {FTarnwickTile(10, 20, 0), FTarnwickTile(11, 20, 0), FTarnwickTile(10, 21, 0), FTarnwickTile(11, 21, 0)})
+    // The 4 x 2 grid tiles of the cell of (10, 20).
+    for (int32 X = 8; X < 12; ++X)
     {
-        Tiles.Add(T, -2);
+        for (int32 Y = 20; Y < 22; ++Y)
+        {
+            Tiles.Add(FTarnwickTile(X, Y, 0), -2);
+        }
     }
     Tiles.Publish();
     EXPECT_EQ(Tiles.GetLastPublishedPointers(), OnePath);
@@ -656,8 +660,8 @@ TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
     Tiles.Publish();
     EXPECT_GT(Tiles.GetLastPublishedPointers(), OnePath);
 
-    // Parts made one after the other, 900 bytes apart from the start of a span: the first four share a cell.
-    TNavChunkedMap<const PurroGridTilePart*, int32, 8, FTilePartAddressCell> Parts;
+    // Parts made one after the other, 900 bytes apart from the start of a span: the first ten share a cell.
+    TNavChunkedMap<const PurroGridTilePart*, int32, WorldMapChunkTarget, FTilePartAddressCell> Parts;
     const UPTRINT Base = UPTRINT{0x7f0000000000} + (UPTRINT{1} << 30);
     auto PartAt = [Base](int32 I) { return reinterpret_cast<const PurroGridTilePart*>(Base + static_cast<UPTRINT>(I) * 900); };
     for (int32 I = 0; I < 4000; ++I)
@@ -668,7 +672,7 @@ TEST(NavigationChunkedMap, TheKeysOfOneCellArePublishedAlongOnePath)
     Parts.Add(PartAt(0), -1);
     Parts.Publish();
     const int32 OnePartPath = Parts.GetLastPublishedPointers();
-    for (int32 I = 0; I < 4; ++I)
+    for (int32 I = 0; I < 10; ++I)
     {
         Parts.Add(PartAt(I), -2);
     }
