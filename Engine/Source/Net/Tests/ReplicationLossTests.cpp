@@ -257,19 +257,18 @@ const TRepNumber<URepTestDerived> DerivedNumbers[] = {
     {TEXT("Counter"), [](URepTestDerived& O, int32 V) { O.Counter = V; }},
 };
 
-TArray<uint16> SetDerivedNumbers(URepTestDerived& Object, std::initializer_list<int32> Which, int32 Value)
-{
-    return SetNumbersFrom(DerivedNumbers, Object, Which, Value);
-}
-
 // Two makers and two takers of the same object: one taker notes the writes it takes (its maker
 // keeps the written values), the other copies each into its own state at once. Whatever bunches
 // of theirs are lost, they must mark the same properties to go again and then write the same bits.
 // Five takes: more than a taker notes before it makes the oldest its own.
-template <typename TObject, typename FSetNumbers>
-void ExpectNotedTakesLikeCopiedOnes(FSetNumbers SetNumbers, std::initializer_list<int32> First, const std::initializer_list<int32> (&Writes)[5],
-                                    int32 Besides)
+// The writes name numbers of the table by index.
+template <typename TObject, size_t N>
+void ExpectNotedTakesLikeCopiedOnes(const TRepNumber<TObject> (&Numbers)[N], std::initializer_list<int32> First,
+                                    const std::initializer_list<int32> (&Writes)[5], int32 Besides)
 {
+    const auto SetNumbers = [&Numbers](TObject& Object, std::initializer_list<int32> Which, int32 Value) {
+        return SetNumbersFrom(Numbers, Object, Which, Value);
+    };
     struct FCase
     {
         const char* Name;
@@ -366,11 +365,11 @@ TEST(ReplicationLoss, ATakerThatNotedSeveralWritesLosesAndResendsAsOneThatCopied
     {
         SCOPED_TRACE("many properties");
         const std::initializer_list<int32> Writes[] = {{0, 1, 6}, {1}, {2, 3, 4}, {1, 5}, {0, 9}};
-        ExpectNotedTakesLikeCopiedOnes<URepTestKinds>(SetKindsNumbers, {0, 5}, Writes, 7);
+        ExpectNotedTakesLikeCopiedOnes(KindsNumbers, {0, 5}, Writes, 7);
     }
     {
         SCOPED_TRACE("a few properties");
         const std::initializer_list<int32> Writes[] = {{0, 1}, {1}, {2, 3}, {1, 3}, {1}};
-        ExpectNotedTakesLikeCopiedOnes<URepTestDerived>(SetDerivedNumbers, {0, 2}, Writes, 2);
+        ExpectNotedTakesLikeCopiedOnes(DerivedNumbers, {0, 2}, Writes, 2);
     }
 }

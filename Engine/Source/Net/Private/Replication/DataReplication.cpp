@@ -314,17 +314,21 @@ struct FObjectReplicator::FImpl
         NumWritten = Parents.Num();
     }
 
+    // One parent's state after a write: whether it was active then, and if so the tracker's version
+    // of it then (Version, read only for an active parent).
+    void StepParent(int32 ParentIndex, bool bActive, const auto& Version)
+    {
+        FSenderParent& State = Senders[ParentIndex];
+        State.bWasActive = bActive;
+        if (bActive) State.SeenVersion = Version();
+    }
+
     // One write's parent states after it: only those it stepped on when taken from the same parent
     // states as the maker's (under exactly its flags), otherwise every parent.
     void StepAsWrite(TConstArrayView<uint8> Active, bool bExactFlags, bool bSteppedKnown, TConstArrayView<uint16> Stepped,
                      const auto& VersionOf)
     {
-        const auto Step = [&](int32 I)
-        {
-            FSenderParent& State = Senders[I];
-            State.bWasActive = Active[I] != 0;
-            if (State.bWasActive) State.SeenVersion = VersionOf(I);
-        };
+        const auto Step = [&](int32 I) { StepParent(I, Active[I] != 0, [&] { return VersionOf(I); }); };
         if (bExactFlags && bSteppedKnown)
         {
             for (const uint16 ParentIndex : Stepped) Step(ParentIndex);
@@ -353,9 +357,7 @@ struct FObjectReplicator::FImpl
             const TConstArrayView<uint32> Versions = Write.Lists.GetStepVersions();
             for (int32 Step = 0; Step < Stepped.Num(); ++Step)
             {
-                FSenderParent& State = Senders[Stepped[Step]];
-                State.bWasActive = Active[Step] != 0;
-                if (State.bWasActive) State.SeenVersion = Versions[Step];
+                StepParent(Stepped[Step], Active[Step] != 0, [&] { return Versions[Step]; });
             }
             DeferredValues[K].Reset();
         }
